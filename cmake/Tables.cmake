@@ -1,0 +1,19 @@
+# Standard tables, generated at build time from installed data into ${CMAKE_BINARY_DIR}/generated.
+
+set(MVPDF_PYTHON /usr/bin/python3 CACHE FILEPATH "A Python that has fontTools")
+
+# mvpdf_generate_table(<file under generated/> <script in tools/> [script arguments...])
+# The script gets the path to write as its first argument.
+function(mvpdf_generate_table name script)
+  set(output "${CMAKE_BINARY_DIR}/generated/${name}")
+  get_filename_component(folder "${output}" DIRECTORY)
+  file(MAKE_DIRECTORY "${folder}")
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND "${MVPDF_PYTHON}" "${PROJECT_SOURCE_DIR}/tools/${script}" "${output}" ${ARGN}
+    DEPENDS "${PROJECT_SOURCE_DIR}/tools/${script}"
+    VERBATIM)
+  target_sources(mvpdf_engine PRIVATE "${output}")
+endfunction()
+
+mvpdf_generate_table(StandardNames.inc make-font-program-tables.py)
