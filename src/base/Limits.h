@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/// Every bound that keeps a hostile file from exhausting the stack, the memory or the host's patience.
+/// Each is far above what honest files need, and small enough for a 32-bit process with a 1 MB stack.
+namespace PDF::limits {
+
+inline constexpr size_t kMegabyte = size_t{1} << 20;
+
+// Objects and syntax
+
+// Streams and filters
+
+// Cross-reference data and loading
+
+// Pages and document structure
+
+// Content streams
+
+/// Form XObjects drawn inside one another.
+inline constexpr size_t kFormDepth = 32;
+
+// Functions and colour
+
+// Images
+
+// Font programs
+
+// Fonts and CMaps
+
+// Rendering
+
+// Metafiles
+
+// Annotations, actions and forms
+
+}  // namespace PDF::limits

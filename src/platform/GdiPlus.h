@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/Windows.h"
+
+#include <gdiplus.h>
+
+#include "base/Geometry.h"
+
+namespace Win {
+
+/// Keeps GDI+ started while it lives. Declare it before the members that hold GDI+ objects.
+/// Windows forbids starting or stopping GDI+ while a DLL loads or unloads, so none may be a static object.
+class GdiPlusSession {
+public:
+    GdiPlusSession();
+    ~GdiPlusSession();
+    GdiPlusSession(const GdiPlusSession&) = delete;
+    GdiPlusSession& operator=(const GdiPlusSession&) = delete;
+
+    explicit operator bool() const { return m_started; }
+
+private:
+    ULONG_PTR m_token = 0;
+    bool m_started = false;
+};
+
+/// Puts back the transform, clip and modes of a graphics object when the scope is left.
+class SavedGraphicsState {
+public:
+    explicit SavedGraphicsState(Gdiplus::Graphics& graphics) : m_graphics(graphics), m_state(graphics.Save()) {}
+    ~SavedGraphicsState() { m_graphics.Restore(m_state); }
+    SavedGraphicsState(const SavedGraphicsState&) = delete;
+    SavedGraphicsState& operator=(const SavedGraphicsState&) = delete;
+
+private:
+    Gdiplus::Graphics& m_graphics;
+    Gdiplus::GraphicsState m_state;
+};
+
+inline Gdiplus::PointF ToGdiPlus(PDF::Point point) {
+    return {static_cast<float>(point.x), static_cast<float>(point.y)};
+}
+
+inline Gdiplus::RectF ToGdiPlus(const PDF::Rect& rect) {
+    return {static_cast<float>(rect.left), static_cast<float>(rect.bottom), static_cast<float>(rect.Width()),
+            static_cast<float>(rect.Height())};
+}
+
+Gdiplus::Matrix ToGdiPlus(const PDF::Matrix& matrix);
+
+inline PDF::Point FromGdiPlus(const Gdiplus::PointF& point) {
+    return {point.X, point.Y};
+}
+
+inline PDF::Rect FromGdiPlus(const Gdiplus::RectF& rect) {
+    return {rect.X, rect.Y, double{rect.X} + rect.Width, double{rect.Y} + rect.Height};
+}
+
+PDF::Matrix FromGdiPlus(const Gdiplus::Matrix& matrix);
+
+}  // namespace Win
