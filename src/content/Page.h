@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+#include "base/Flags.h"
+#include "content/OpContentStream.h"
+
+namespace PDF::Content {
+
+enum class WriteFlag : uint32_t {
+    None = 0,
+    DropTransparency = 0x1,  ///< Leave out what is painted semi-transparently.
+    ConvertCMYK = 0x2,       ///< Replace CMYK colours by RGB.
+};
+PDF_DECLARE_FLAGS(WriteFlag);
+
+/// The content of one drawable: a list of operators or, while packed, their compressed text.
+/// Whatever needs the operators unpacks them first.
+class Page final {
+public:
+    static std::unique_ptr<Page> Create(IPDFDrawable* drawable);
+    explicit Page(IPDFDrawable* drawable);
+
+    /// Appends the operators of decoded content text. What cannot be read is skipped silently.
+    void Parse(ByteSpan text);
+    /// The content as text, without the operators of the types in `leftOut`.
+    Bytes Write(WriteFlag flags = WriteFlag::None, const OpTypeSet* leftOut = nullptr);
+    void Play(IGraphics& graphics);
+    /// Trades the operators for compressed text. Pointers to them become invalid.
+    void Pack();
+    bool IsPacked() const { return !m_packed.empty(); }
+    IPDFDrawable* GetDrawable() const { return m_stream.GetOwner(); }
+    void Clear();
+    /// Removes an operator and the resources that only it used. Does nothing for a pointer that is
+    /// not, or no longer, an operator of this content.
+    void RemoveOperator(IOperator* op);
+    /// Replaces the content of `other` by a copy of this one.
+    void CopyTo(Page& other);
+    const OperatorList& GetOperatorList();
+    /// Where to draw in order to add content.
+    OpContentStream& GetContentStream();
+
+private:
+    void Unpack();
+
+    OpContentStream m_stream;
+    Bytes m_packed;
+};
+
+using IPage = Page;
+
+}  // namespace PDF::Content

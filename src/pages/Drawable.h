@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "base/Bytes.h"
+#include "base/Geometry.h"
+
+namespace PDF {
+
+class CPDFDictionary;
+class CPDFDocument;
+class CPDFImage;
+class CPDFObject;
+class CPDFStream;
+class DrawableCache;
+
+namespace Content {
+class IOperator;
+class Page;
+struct InlineImageData;
+struct Quad;
+}  // namespace Content
+
+namespace DOM::Tools {
+enum class ColorFamily;
+class IPDFEnumPicturesCallback;
+class IPDFEnumTextCallback;
+}  // namespace DOM::Tools
+
+enum class ResourceCategory { ExtGState = 0, ColorSpace, Pattern, Shading, XObject, Font, Properties };
+
+class IEnumXObjectsCallback {
+public:
+    /// `xobject` is null when the resources lack the name that the Do operator gives.
+    virtual void OnXObject(Content::IOperator& op, CPDFStream* xobject, const Matrix& ctm) = 0;
+
+protected:
+    ~IEnumXObjectsCallback() = default;
+};
+
+/// Placeholder text to replacement text.
+using AutoTextMap = std::map<std::wstring, std::wstring>;
+
+/// Anything that has content and resources: a page, or a stream such as a form XObject, a tiling
+/// pattern or a glyph procedure. An implementer supplies the virtual operations; all else is shared.
+class IPDFDrawable {
+public:
+    // What an implementer supplies.
+
+    /// The content object, empty until LoadContent. Never null.
+    virtual Content::Page* GetContent() = 0;
+    /// Parses the stored content into the content object, once.
+    virtual bool LoadContent() = 0;
+    virtual CPDFDocument* GetDocument() = 0;
+    /// The page dictionary or the stream.
+    virtual CPDFObject* GetObject() = 0;
+    /// /Resources, or null; made when missing and `create` is set.
+    virtual CPDFDictionary* GetResources(bool /*create*/) { return nullptr; }
+    /// The stored content as one stream without filters, or null.
+    virtual CPDFStream* GetPlainContentStream() { return nullptr; }
+    /// Offers text that was drawn in `box`; a page makes a link of it when it is an address.
+    virtual void AddURILink(std::wstring_view /*text*/, const RectD& /*box*/) {}
+    virtual RectF GetBBox(int /*rotation*/) { return {}; }
+    virtual RectF GetRotatedBBox() { return {}; }
+
+    // Resources.
+
+    /// The components of a device colour space or of a ColorSpace resource; 0 when unknown.
+    virtual int GetColorSpaceComponents(std::string_view name);
+    /// Whether that colour space, or one that it is based on, is of the family.
+    bool IsColorSpaceFamily(std::string_view name, DOM::Tools::ColorFamily family);
+    CPDFDictionary* GetResourceCategory(ResourceCategory category, bool create);
+    /// The name under which the resources hold the object; it is added under a new one if need be.
+    std::string MakeResourceName(CPDFObject* object, ResourceCategory category);
+    /// Resolved; null when absent.
+    CPDFObject* GetResource(ResourceCategory category, std::string_view name);
+    /// False, and nothing stored, when the category dictionary does not exist.
+    bool SetResource(ResourceCategory category, std::string_view name, CPDFObject* object);
+    /// Removes the entry for this drawable only: dictionaries that others may share are copied first.
+    virtual void RemoveResource(ResourceCategory category, std::string_view name);
+    /// The image object for an inline image of this content; equal inline images share one.
+    virtual CPDFImage* GetInlineImage(const Content::InlineImageData& image);
+
+    void CollectFonts(std::unordered_set<CPDFObject*>& fonts);
+    void CollectImages(std::unordered_set<CPDFObject*>& images);
+    /// Adds this drawable and all forms, tiling patterns, soft masks and glyph procedures below it.
+    void CollectDrawables(std::unordered_set<IPDFDrawable*>& drawables);
+    /// Moves the decoded pixels of images of at least `threshold` bytes to temporary files.
+    void SwapOutImages(uint32_t threshold);
+    bool HasNormalOrOverprintExtGState();
+
+    // Editing. Each operation loads the content first.
+
+    /// LoadContent, then GetContent.
+    Content::Page& GetLoadedContent();
+    void PackContent();
+    /// Clips all present content to the rectangle.
+    void AddClipRect(const RectD& rect);
+    /// Fills the rectangle underneath the present content.
+    void FillRect(const RectD& rect, double red, double green, double blue);
+    void FillRectColorRef(const RectD& rect, uint32_t color);
+    /// Draws an XObject under or over the present content, and returns its Do operator.
+    Content::IOperator* PlaceXObject(CPDFObject* xobject, const Matrix& matrix, bool underneath, const RectD* clip);
+    Content::IOperator* DrawXObjectInRect(CPDFObject* xobject, const RectD& rect, bool underneath, const RectD* clip);
+    /// Does nothing for null or for an operator of other content.
+    void RemoveOperator(Content::IOperator* op);
+    void RemoveObject(Content::IOperator* op) { RemoveOperator(op); }
+    /// The transformation in force at the operator; the one at the end when it is not in the content.
+    Matrix GetOperatorMatrix(const Content::IOperator* op);
+    /// The unit square under that transformation: (0, 0), (1, 0), (1, 1), (0, 1).
+    Content::Quad GetObjectTransform(const Content::IOperator* op);
+    /// Draws the operator under `matrix`, on top of its present transformation or in its place.
+    void TransformOperator(Content::IOperator* op, const Matrix& matrix, bool relative);
+    void SetObjectRect(Content::IOperator* op, const RectD& rect);
+    /// Removes the XObjects of an optional content group, and those that are no streams, with their uses.
+    void RemoveOptionalContentXObjects(const CPDFObject* group);
+    /// Reports each Do of this content; forms are not entered.
+    void EnumXObjects(IEnumXObjectsCallback& callback);
+    /// Rewrites the text shown in marked content with that tag from the template that its properties
+    /// hold under `key`, here and in forms. Returns whether anything changed; without a map, whether
+    /// there is any such content.
+    bool UpdateAutoTextEx(std::string_view tag, std::string_view key, const AutoTextMap* replacements);
+    bool UpdateAutoText(std::string_view tag, std::string_view key) { return UpdateAutoTextEx(tag, key, nullptr); }
+
+protected:
+    IPDFDrawable();
+    ~IPDFDrawable();
+
+private:
+    DrawableCache& GetCache();
+
+    std::unique_ptr<DrawableCache> m_cache;  ///< Made on first use: most streams never need one.
+};
+
+}  // namespace PDF
