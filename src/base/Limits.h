@@ -11,6 +11,15 @@ inline constexpr size_t kMegabyte = size_t{1} << 20;
 
 // Objects and syntax
 
+/// Arrays and dictionaries inside one another, when they are parsed or written.
+inline constexpr size_t kObjectDepth = 256;
+/// Levels that cloning descends before it postpones the rest. It cuts nothing off.
+inline constexpr size_t kCloneDepth = 128;
+/// References that lead to references.
+inline constexpr size_t kReferenceChain = 64;
+/// The /Parent dictionaries searched for an inherited entry.
+inline constexpr size_t kInheritanceDepth = 4096;
+
 // Streams and filters
 
 // Cross-reference data and loading

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "objects/Value.h"
+
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace PDF {
+
+/// The entries of a dictionary, in the order in which every dictionary is walked and written.
+///
+/// That order is the one of a chained hash table: the keys of one bucket lie together, sorted, and
+/// buckets follow each other as they came into use. The map does not own its values.
+class EntryMap {
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+public:
+    template <class T>
+    struct Entry {
+        /// Valid until a key is added or this one is removed.
+        const std::string& key;
+        T* value;
+    };
+
+    /// During a walk, values may be replaced and the current entry may be removed. After any other
+    /// change the walk stays safe, but may skip or repeat entries.
+    template <class T>
+    class Iterator {
+    public:
+        explicit Iterator(const EntryMap& map) : m_map(&map), m_slot(map.m_first) {}
+
+        Entry<T> operator*() const {
+            const Slot& slot = m_map->m_slots[m_slot];
+            return {slot.key, static_cast<T*>(slot.value)};
+        }
+        Iterator& operator++() {
+            m_slot = m_map->NextInUse(m_slot);
+            return *this;
+        }
+        bool operator==(std::default_sentinel_t) const { return m_slot == kNone; }
+
+    private:
+        const EntryMap* m_map;
+        uint32_t m_slot;
+    };
+
+    EntryMap() = default;
+    EntryMap(EntryMap&& other) noexcept { Swap(other); }
+    void Swap(EntryMap& other) noexcept;
+
+    size_t GetCount() const { return m_count; }
+    IObject* Find(std::string_view key) const;
+    /// Returns the value that was replaced, if any. `value` is not null.
+    IObject* Set(std::string_view key, IObject* value);
+    /// Returns the value that was removed, if any.
+    IObject* Remove(std::string_view key);
+    void Clear();
+
+private:
+    struct Slot {
+        std::string key;
+        /// Null in a slot that is not in use.
+        IObject* value;
+        uint32_t hash;
+        uint32_t next;
+        /// Links the free list in a slot that is not in use.
+        uint32_t previous;
+    };
+
+    uint32_t NextInUse(uint32_t slot) const;
+    uint32_t BucketOf(uint32_t hash) const;
+    uint32_t FindRun(uint32_t bucket) const;
+    uint32_t FindSlot(std::string_view key) const;
+    uint32_t NewSlot(std::string_view key, IObject* value);
+    void Link(uint32_t slot);
+    void Unlink(uint32_t slot);
+    void Grow();
+
+    std::vector<Slot> m_slots;
+    /// The first slot of each bucket's run. Empty while there are eight buckets, which are searched directly.
+    std::vector<uint32_t> m_runs;
+    uint32_t m_first = kNone;
+    uint32_t m_last = kNone;
+    uint32_t m_free = kNone;
+    uint32_t m_count = 0;
+};
+
+}  // namespace PDF

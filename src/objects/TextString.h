@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace PDF {
+
+/// PDFDocEncoding when that can hold `text`, else UTF-16BE behind FE FF. The text ends at a NUL.
+std::string EncodeTextString(std::wstring_view text);
+std::wstring DecodeTextString(std::string_view bytes);
+
+/// The character of a PDFDocEncoding code; 0 when it has none.
+wchar_t PdfDocEncodingToUnicode(unsigned char code);
+
+}  // namespace PDF
