@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "base/Bytes.h"
+#include "objects/filters/SampleFormat.h"
+
+namespace PDF {
+class CPDFDictionary;
+}
+
+namespace PDF::DOM::Tools {
+
+enum class FilterCode { RunLength = 1, Flate = 2, Ascii85 = 3, AsciiHex = 4, Lzw = 5 };
+
+/// Undoes one stage of a stream's /Filter chain; `parameters` is that stage's /DecodeParms, or null.
+///
+/// Damaged data gives what could be decoded. There is no result for empty input, an unknown filter, data of which
+/// nothing can be used, and output above limits::kDecodedStreamSize. Only JPXDecode fills `format`.
+std::optional<Bytes> DecodeFilter(ByteSpan data, std::string_view filterName,
+                                  const CPDFDictionary* parameters = nullptr, SampleFormat* format = nullptr);
+
+/// The same for the filters that are not image codecs.
+std::optional<Bytes> DecodeBuffer(ByteSpan data, FilterCode code, const CPDFDictionary* parameters = nullptr);
+
+}  // namespace PDF::DOM::Tools

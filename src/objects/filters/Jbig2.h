@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include "base/Bytes.h"
+
+namespace PDF::DOM::Tools {
+
+/// Rows of 1-bit pixels in which, as in JBIG2, 1 is black.
+struct Jbig2Page {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t stride = 0;
+    Bytes rows;
+};
+
+/// The page of segments as a PDF stream holds them, with the segments of /JBIG2Globals, if any.
+std::optional<Jbig2Page> DecodeEmbeddedJbig2(ByteSpan data, ByteSpan globals = {});
+
+/// The first page of a JBIG2 file.
+std::optional<Jbig2Page> DecodeJbig2File(ByteSpan file);
+
+}  // namespace PDF::DOM::Tools

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "base/Bytes.h"
+#include "objects/filters/SampleFormat.h"
+
+namespace PDF::DOM::Tools {
+
+struct Jpeg2000Component {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    /// The spacing of this component's samples on the image's grid.
+    uint32_t dx = 1;
+    uint32_t dy = 1;
+    int precision = 0;
+    /// `width` times `height` values, row by row.
+    std::span<const int32_t> samples;
+};
+
+struct Jpeg2000Image {
+    /// Never empty.
+    std::vector<Jpeg2000Component> components;
+    /// Owns the samples.
+    std::shared_ptr<void> storage;
+};
+
+/// Decodes a JP2 file or a bare code stream. Nothing when it is damaged or has more than limits::kJpeg2000Samples.
+std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data);
+
+/// The same as interleaved rows of packed samples. Nothing when the components differ in size or precision, or
+/// the precision is not 1, 2, 4, 8 or 16; `format` is filled even then.
+std::optional<Bytes> DecodeJpeg2000(ByteSpan data, SampleFormat* format = nullptr);
+
+/// A lossless JP2 file of interleaved 8-bit samples with 1 (grey) or 3 (sRGB) components.
+std::optional<Bytes> EncodeJpeg2000(ByteSpan samples, uint32_t width, uint32_t height, uint32_t componentCount);
+
+}  // namespace PDF::DOM::Tools

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace PDF::DOM::Tools {
+
+/// What encoded image data says of its own samples.
+struct SampleFormat {
+    int bitsPerComponent = 0;
+    int componentCount = 0;
+};
+
+}  // namespace PDF::DOM::Tools
