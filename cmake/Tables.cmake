@@ -17,3 +17,6 @@ function(mvpdf_generate_table name script)
 endfunction()
 
 mvpdf_generate_table(StandardNames.inc make-font-program-tables.py)
+mvpdf_generate_table(GlyphList.inc make-font-tables.py glyphs)
+mvpdf_generate_table(BaseEncodings.inc make-font-tables.py encodings)
+mvpdf_generate_table(StandardWidths.inc make-font-tables.py widths)

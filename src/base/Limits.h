@@ -48,6 +48,17 @@ inline constexpr size_t kFormDepth = 32;
 
 // Fonts and CMaps
 
+/// CMaps that build on one another.
+inline constexpr size_t kCMapDepth = 8;
+/// Code space ranges of one CMap; splitting a string tries them all for every code.
+inline constexpr size_t kCodeSpaceRanges = 256;
+/// Bytes kept of the text that a ToUnicode map gives one code.
+inline constexpr size_t kCMapDestinationBytes = 512;
+/// Widths read from one /W or /W2 array, whose groups may all refer to the same long list.
+inline constexpr size_t kCIDWidthEntries = size_t{1} << 18;
+/// Type 3 glyphs that show text in Type 3 fonts.
+inline constexpr size_t kType3Depth = 4;
+
 // Rendering
 
 // Metafiles

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "fonts/encodings/CharCode.h"
+
+namespace PDF {
+
+/// Maps the codes of one font to CIDs, glyphs, glyph names and Unicode.
+struct IPDFFontEncoding {
+    virtual ~IPDFFontEncoding() = default;
+
+    /// Takes the next code off the front of `codes`; false at the end.
+    virtual bool NextCode(std::string_view& codes, CharCode& code) = 0;
+    /// These two load the font's program.
+    virtual uint16_t CodeToGID(CharCode code) = 0;
+    virtual uint16_t CIDToGID(uint16_t cid) = 0;
+    /// Of a simple font's code; empty for none.
+    virtual std::string_view GetGlyphName(CharCode code) = 0;
+    /// The index of the code's metrics: the CID in a Type 0 font, the byte in a simple one.
+    virtual uint16_t CharToCode(CharCode code) = 0;
+    /// Appends one UTF-16 unit for each code.
+    virtual void CodesToText(std::wstring& text, std::string_view codes);
+    virtual bool IsMultiByte() = 0;
+    /// One UTF-16 unit, with ligatures folded into one character, or kNoUnicode.
+    virtual uint16_t CodeToUnicode(CharCode code) = 0;
+    /// In bytes.
+    virtual size_t GetCodeLength(CharCode code) = 0;
+};
+
+/// NextCode for codes that all have `length` bytes. A shorter rest ends the string.
+bool NextFixedCode(std::string_view& codes, size_t length, CharCode& code);
+
+}  // namespace PDF

@@ -1,0 +1,49 @@
+#include "fonts/encodings/StandardFonts.h"
+
+#include <algorithm>
+
+namespace PDF {
+namespace {
+
+#include "StandardWidths.inc"
+
+constexpr StandardFont kStandardFonts[] = {
+    {"Courier", "CourierNew", 0.629, -0.157, false, false, kCourierWidths},
+    {"Courier-Oblique", "CourierNew,Italic", 0.629, -0.157, false, true, kCourierObliqueWidths},
+    {"Courier-Bold", "CourierNew,Bold", 0.629, -0.157, true, false, kCourierBoldWidths},
+    {"Courier-BoldOblique", "CourierNew,BoldItalic", 0.629, -0.157, true, true, kCourierBoldObliqueWidths},
+    {"Helvetica", "Arial", 0.718, -0.207, false, false, kHelveticaWidths},
+    {"Helvetica-Oblique", "Arial,Italic", 0.718, -0.207, false, true, kHelveticaObliqueWidths},
+    {"Helvetica-Bold", "Arial,Bold", 0.718, -0.207, true, false, kHelveticaBoldWidths},
+    {"Helvetica-BoldOblique", "Arial,BoldItalic", 0.718, -0.207, true, true, kHelveticaBoldObliqueWidths},
+    {"Times-Roman", "TimesNewRoman", 0.683, -0.217, false, false, kTimesRomanWidths},
+    {"Times-Italic", "TimesNewRoman,Italic", 0.683, -0.217, false, true, kTimesItalicWidths},
+    {"Times-Bold", "TimesNewRoman,Bold", 0.683, -0.217, true, false, kTimesBoldWidths},
+    {"Times-BoldItalic", "TimesNewRoman,BoldItalic", 0.683, -0.217, true, true, kTimesBoldItalicWidths},
+    {"Symbol", "Symbol", 1.01, -0.293, false, false, kSymbolWidths},
+    {"ZapfDingbats", "ZapfDingbats", 0.82, -0.143, false, false, kZapfDingbatsWidths},
+};
+
+}  // namespace
+
+double StandardFont::GetWidth(std::string_view glyphName) const {
+    if (glyphName == ".notdef") glyphName = "space";
+    const auto* const found = std::ranges::lower_bound(kWidthGlyphNames, glyphName);
+    if (found == std::end(kWidthGlyphNames) || *found != glyphName) return 0;
+    return widths[static_cast<size_t>(found - kWidthGlyphNames)] / 1000.0;
+}
+
+const StandardFont* FindStandardFont(std::string_view baseFont) {
+    if (baseFont == "Times") baseFont = "Times-Roman";
+    for (const StandardFont& font : kStandardFonts) {
+        if (font.name == baseFont || font.alias == baseFont) return &font;
+    }
+    return nullptr;
+}
+
+double GetStandardWidth(std::string_view glyphName, std::string_view baseFont) {
+    const StandardFont* const font = FindStandardFont(baseFont);
+    return font ? font->GetWidth(glyphName) : 0;
+}
+
+}  // namespace PDF
