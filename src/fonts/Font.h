@@ -98,6 +98,10 @@ public:
     static CPDFFont* CreateStandardType1Font(CPDFDocument& document, std::string_view baseFont);
 
     ClassCode GetClassCode() const override { return kClassCode; }
+    /// For PDF/A, with the widths of the program that is written and without an encoding that contradicts it.
+    void Write(Output& output, uint32_t number, uint32_t generation) override;
+    /// A created font becomes the target's font of the same LOGFONTW.
+    CPDFObject* Clone(ObjectStore& target, IPDFObjectFilter* filter, CloneMap& map) override;
 
     FontFlag GetFlags() const { return m_flags; }
     void SetFlags(FontFlag flags, bool on) { SetFlag(m_flags, flags, on); }
@@ -210,6 +214,10 @@ public:
     bool EmbedFontFile(const std::wstring& path);
 
 private:
+    CPDFObject* NewCopy(ObjectStore& target) override;
+    /// The widths of codes 0 to 255 where PDF/A needs other ones than the dictionary has; else empty.
+    std::vector<double> GetPdfAWidths();
+
     /// Forgets everything read from the dictionary or the program, for when either is replaced.
     void Unload();
     /// Turns the font into one created from `logFont`, and unloads it.
@@ -220,6 +228,7 @@ private:
     UsedCharacters& GetUsedCharacters();
     FontProgram& GetProgram();
     FontFaces& GetFaces();
+    std::unique_ptr<Gdiplus::Font> CreateSystemGdiplusFont();
     bool CanShowWithTwoBytes(wchar_t character);
     bool CanShowWithOneByte(wchar_t character);
 
