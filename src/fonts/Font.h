@@ -52,7 +52,7 @@ enum class FontFlag : uint32_t {
     /// Created, and built at once as a Type 0 font.
     CreatedType0 = 0x200,
 };
-MVPDF_FLAGS(FontFlag)
+MVPDF_FLAGS(FontFlag);
 
 /// In ems. The last three matter to vertical writing only, and are 0 unless the font is Type 0.
 struct GlyphMetrics {

@@ -20,7 +20,7 @@ enum class DescriptorFlag : uint32_t {
     Nonsymbolic = 0x20,
     Italic = 0x40,
 };
-MVPDF_FLAGS(DescriptorFlag)
+MVPDF_FLAGS(DescriptorFlag);
 
 /// The character collection of a Type 0 font.
 enum class CIDOrdering { Other = -1, Identity = 0, Japan1 = 1, Japan2 = 2, GB1 = 3, CNS1 = 4, Korea1 = 5 };
