@@ -35,6 +35,9 @@ inline constexpr size_t kJpeg2000Samples = 128 * kMegabyte;
 
 // Pages and document structure
 
+/// A page that the page tree lists again is copied, unless its dictionary has more entries than this.
+inline constexpr size_t kRepeatedPageEntries = 64;
+
 // Content streams
 
 /// Form XObjects drawn inside one another.

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <unordered_set>
+
+#include "base/Geometry.h"
+#include "objects/Dictionary.h"
+#include "pages/Drawable.h"
+#include "pages/PageRecords.h"
+
+namespace PDFQUORVEL {
+struct IPage;
+struct IPage2;
+}  // namespace PDFQUORVEL
+
+namespace PDF {
+
+class CPDFPageTreeNode;
+
+/// A page dictionary with its content. Boxes are in user space; one that lies outside the media box
+/// comes back with a width or height that is not positive.
+class CPDFPage final : public CPDFDictionary, public IPDFDrawable {
+public:
+    static constexpr ClassCode kClassCode = ClassCode::Page;
+
+    /// `makeGroup` is for a page that is made rather than read: it becomes an RGB transparency group.
+    explicit CPDFPage(ObjectStore& store, bool makeGroup = false);
+    ~CPDFPage() override;
+
+    ClassCode GetClassCode() const override { return kClassCode; }
+    CPDFDocument* GetDocument() override { return &CPDFObject::GetDocument(); }
+
+    /// The page as hosts see it, and the way back; null gives null.
+    PDFQUORVEL::IPage2& GetInterface();
+    static CPDFPage* From(PDFQUORVEL::IPage* page);
+
+    // Geometry.
+
+    /// The box `name`, or its default, cut to the media box; all zeros when there is none. A
+    /// rotation of 90 or 270 degrees exchanges width and height and keeps the lower left corner.
+    static Rect GetBox(const CPDFDictionary& page, std::string_view name, int rotation = 0);
+    Rect GetBox(std::string_view name, int rotation = 0) const { return GetBox(*this, name, rotation); }
+    Rect GetRotatedBox(std::string_view name) const { return GetBox(name, GetRotate()); }
+    /// The unrotated crop box.
+    Rect GetVisibleBox() const { return GetBox("CropBox"); }
+    /// Null removes the page's own entry.
+    void SetBox(std::string_view name, const Rect* box);
+    /// Also ends any cropping.
+    void SetMediaBox(const Rect& box);
+    /// 0, 90, 180 or 270.
+    int GetRotate() const;
+    void SetRotate(int degrees);
+    double GetUserUnit() const;
+    void SetUserUnit(double unit);
+    /// To and from coordinates that run downwards from the top-left corner of the visible box. Each
+    /// edge keeps its name, so that `top` is less than `bottom` there.
+    Rect UserToCropRect(const Rect& rect) const;
+    Rect CropToUserRect(const Rect& rect) const;
+    /// Scales the visible box and the content about the origin of user space.
+    void Scale(bool scaleFormMatrices, bool scaleAnnotations, double kx, double ky);
+
+    // Its place in the document.
+
+    /// -1 for a page that is not in the page list.
+    int GetIndex() const;
+    /// Whether the page was taken out of the page list and has not come back.
+    bool IsRemoved() const { return m_removed; }
+    void SetRemoved(bool removed) { m_removed = removed; }
+    /// Null unless a range starts at this page.
+    const PageLabel* GetPageLabel() const { return m_label.get(); }
+    void SetPageLabel(const PageLabel& label);
+    void ClearPageLabel();
+    const ThumbnailSettings* GetThumbnailSettings() const { return m_thumbnailSettings.get(); }
+    void SetThumbnailSettings(const ThumbnailSettings& settings);
+    void ClearThumbnailSettings();
+    /// A new page of the same document, outside the page tree, that looks like this one and has
+    /// annotations of its own. Streams and resources are shared.
+    CPDFPage* Duplicate();
+
+    // Content.
+
+    Content::Page* GetContent() override { return m_content.get(); }
+    bool LoadContent() override;
+    CPDFObject* GetObject() override { return this; }
+    /// Asked to create them, a page that inherits or shares its resources gets a copy of its own.
+    CPDFDictionary* GetResources(bool create) override;
+    CPDFStream* GetPlainContentStream() override;
+    Rect GetBBox(int rotation) override { return GetBox("CropBox", rotation); }
+    Rect GetRotatedBBox() override { return GetRotatedBox("CropBox"); }
+    bool IsContentLoaded() const { return m_contentLoaded; }
+    /// Makes /Contents a stream that is written from the content object.
+    void BindContentStream();
+    /// Notes an object that a save has put into /Contents or the XObject resources for its own length.
+    void AddSaveTimeContent(const CPDFObject* object) { m_saveTimeContent.insert(object); }
+    void RemoveSaveTimeContent();
+    /// Unpaints a filled rectangle that the content starts with.
+    void RemoveBackgroundFill();
+
+private:
+    friend class CPageList;
+    friend class CPDFPageTreeNode;
+
+    CPDFObject* NewCopy(ObjectStore& target) override;
+    void FillCopy(CPDFObject& copy, IPDFObjectFilter* filter, CloneMap& map) override;
+    /// Gives `copy` the operators when they, and not /Contents, say what the page shows.
+    bool CopyEditedContentTo(CPDFPage& copy);
+    /// Makes the attributes that `source` inherits this page's own.
+    void AdoptInheritedAttributes(const CPDFPage& source);
+    /// Overrides the attributes that `parent` would pass down and that would change the page.
+    void ShieldFromAttributesOf(const CPDFDictionary& parent);
+
+    std::unique_ptr<Content::Page> m_content;
+    std::unordered_set<const CPDFObject*> m_saveTimeContent;
+    std::unique_ptr<PageLabel> m_label;
+    std::unique_ptr<ThumbnailSettings> m_thumbnailSettings;
+    /// Where the page list last saw the page.
+    mutable size_t m_listIndex = 0;
+    bool m_inTree = false;
+    bool m_removed = false;
+    bool m_contentLoaded = false;
+};
+
+}  // namespace PDF
