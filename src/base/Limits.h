@@ -33,6 +33,17 @@ inline constexpr size_t kJpeg2000Samples = 128 * kMegabyte;
 
 // Cross-reference data and loading
 
+/// Entries in use, over all revisions of a file.
+inline constexpr size_t kXRefEntries = 8'388'607;
+/// Larger object numbers are ignored, which leaves an incremental update room for its own.
+inline constexpr uint32_t kObjectNumber = INT32_MAX;
+/// Bytes in one field of a cross-reference stream.
+inline constexpr size_t kXRefFieldWidth = 32;
+/// Objects that have to be loaded in order to load another, such as the /Length of an object stream.
+inline constexpr size_t kLoadDepth = 16;
+/// How many times over the source may be parsed, when damage or malice makes objects or sections overlap.
+inline constexpr uint64_t kSourceRereads = 8;
+
 // Pages and document structure
 
 /// A page that the page tree lists again is copied, unless its dictionary has more entries than this.

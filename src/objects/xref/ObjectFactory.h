@@ -1,0 +1,49 @@
+#pragma once
+
+#include "objects/Parser.h"
+
+namespace PDF {
+class CPDFDocument;
+class CPDFObject;
+class CPDFStream;
+}  // namespace PDF
+
+namespace PDF::DOM {
+
+/// Builds what a parser reads as objects of a document, each dictionary and stream in the class that its entries name.
+/// By itself it knows no cross-reference data, so its references lead nowhere.
+class CDocumentObjectFactory : public IObjectFactory {
+public:
+    explicit CDocumentObjectFactory(CPDFDocument& document) : m_document(document) {}
+    virtual ~CDocumentObjectFactory() = default;
+
+    /// The next object that `parser` reads, or null.
+    CPDFObject* Parse(Parser& parser);
+
+    ObjectPtr CreateNull() override;
+    ObjectPtr CreateBoolean(bool value) override;
+    ObjectPtr CreateNumber(double value) override;
+    ObjectPtr CreateReference(uint32_t number, uint32_t generation) override;
+    ObjectPtr CreateName(std::string_view bytes) override;
+    ObjectPtr CreateString(std::string_view bytes) override;
+    ObjectPtr CreateArray() override;
+    void AddToArray(IObject& array, ObjectPtr element) override;
+    ObjectPtr CreateStream(Dictionary&& entries) override;
+    /// Copies the data, still encoded, and sets /Length to what was really there.
+    void ReadStreamData(IObject& stream, Parser& parser) override;
+    ObjectPtr CreateDictionary(Dictionary&& entries) override;
+    bool AcceptsReferences() const override { return true; }
+
+protected:
+    CPDFDocument& GetDocument() const { return m_document; }
+
+private:
+    void CopyStreamData(CPDFStream& stream, Parser& parser, uint64_t length);
+
+    CPDFDocument& m_document;
+};
+
+/// The stream object that `bytes` spell from its dictionary on, made in `document`; null for anything else.
+CPDFStream* ParseStreamFromMemory(CPDFDocument& document, ByteSpan bytes);
+
+}  // namespace PDF::DOM

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "objects/Object.h"
+#include "objects/security/SecurityHandler.h"
+#include "objects/xref/ObjectFactory.h"
+#include "objects/xref/ObjectScan.h"
+#include "objects/xref/XRefReader.h"
+
+namespace PDF {
+class IProgress;
+struct DocumentInfoStrings;
+}  // namespace PDF
+
+namespace PDF::DOM {
+
+/// The source of a document, where each of its objects lies, and the loader of those objects.
+///
+/// References point at the table's entries, so the document drops its objects before it drops the table.
+class CPDFXRefTable final : public CDocumentObjectFactory {
+public:
+    /// With `copy`, the source is copied into memory, or into a temporary file when it is large, and destroyed.
+    CPDFXRefTable(CPDFDocument& document, std::unique_ptr<Stream> source, bool copy);
+    ~CPDFXRefTable() override;
+
+    // The source and its cross-reference data: XRefTable.cpp
+
+    /// Null once it is released. Others may move its position, and append to one that is read in place.
+    Stream* GetSource() const { return m_source.get(); }
+    /// Closes the source. Objects that are not loaded by then never will be: see LoadAllObjects.
+    void ReleaseSource();
+
+    /// Reads the cross-reference data, or rebuilds it by a scan, and puts the newest trailer into the document's.
+    void LoadXRef();
+    /// Objects loaded from now on are decrypted by `handler`.
+    void SetDecryptionHandler(SecurityHandler handler) { m_decryption = std::move(handler); }
+    /// After a scan, enters the contents of the object streams it met, which can be read only once they can be
+    /// decrypted, and reads the trailer again.
+    void RecoverCompressedObjects();
+
+    bool HasXRefStreams() const { return m_chain.hasStreams; }
+    /// Whether the cross-reference data was found wanting, so that an update cannot build on it.
+    bool WasRepaired() const { return m_scan.has_value(); }
+    /// The bytes before the header that the offsets in the file do not count.
+    uint64_t GetHeaderOffset() const { return m_chain.headerOffset; }
+    uint32_t GetHighestObjectNumber() const { return m_chain.highestObjectNumber; }
+    /// The sections, from the newest on, that each lie before the one that names them: more than 1 after an update.
+    size_t CountDescendingSections() const;
+    /// The /Info of each revision as the source holds it, newest first. Empty once the source is released.
+    std::vector<DocumentInfoStrings> ReadRevisionInfo();
+
+    /// The newest entry in use with this number and generation, or null.
+    CPDFXRefEntry* FindXRefEntry(uint32_t number, uint32_t generation) const;
+    ObjectPtr CreateReference(uint32_t number, uint32_t generation) override;
+
+    // Loading: ObjectLoader.cpp
+
+    /// The object of `entry`, parsed on the first call; null when that fails. Throws StreamError when the source does.
+    CPDFObject* LoadObject(CPDFXRefEntry* entry, LoadFlags flags = LoadFlags::None);
+    /// Loads all that is not loaded yet, after which no object needs the source.
+    /// Throws CPDFLoadException when `progress`, which may be null, cancels.
+    void LoadAllObjects(IProgress* progress);
+    /// Enters the objects loaded so far into the document's update cache. Later ones enter it as they are loaded.
+    void RecordLoadedObjects();
+    /// The object behind the first object header of the source, or null.
+    CPDFObject* ParseFirstObject();
+
+private:
+    /// By object number and generation.
+    using EntryIndex = std::unordered_map<uint64_t, CPDFXRefEntry*>;
+
+    static uint64_t KeyOf(uint32_t number, uint32_t generation) { return uint64_t{generation} << 32 | number; }
+    static uint64_t KeyOf(const CPDFXRefEntry& entry) { return KeyOf(entry.number, entry.GetGeneration()); }
+
+    const ObjectScan& GetScan();
+    void RebuildXRef();
+    void ReadTrailer(CPDFDictionary& trailer, uint64_t position);
+    bool TrailerLeadsToCatalog() const;
+    CPDFXRefEntry& AddRecoveredEntry(const CPDFXRefEntry& entry);
+    /// Every entry, hidden ones too, in the order of the sections.
+    std::vector<CPDFXRefEntry*> ListEntries();
+
+    CPDFObject* LoadFromFile(const CPDFXRefEntry& entry, LoadFlags flags);
+    CPDFObject* LoadFromObjectStream(const CPDFXRefEntry& entry);
+    bool MoveToObject(const CPDFXRefEntry& entry);
+    CPDFObject* ParseWithinBudget(Parser& parser);
+
+    std::unique_ptr<Stream> m_source;
+    /// Over the source. Loads nest, so each puts the position back.
+    std::optional<Parser> m_parser;
+    SecurityHandler m_decryption;
+    XRefChain m_chain;
+    std::optional<ObjectScan> m_scan;
+    /// Entries that no section lists.
+    std::deque<CPDFXRefEntry> m_recovered;
+    EntryIndex m_index;
+    std::optional<uint64_t> m_trailerPosition;
+    bool m_rebuilt = false;
+    bool m_allLoaded = false;
+    size_t m_loadDepth = 0;
+    /// The bytes that may still be parsed.
+    uint64_t m_parseBudget = 0;
+};
+
+}  // namespace PDF::DOM
