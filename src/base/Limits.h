@@ -60,6 +60,26 @@ inline constexpr size_t kFormDepth = 32;
 
 // Font programs
 
+/// Tables in the directory of a TrueType or OpenType file.
+inline constexpr size_t kSfntTables = 256;
+/// How many times over the tables of a font file, or the glyphs of a table, may cover its bytes.
+inline constexpr size_t kSfntOverlap = 4;
+/// Charstring operators and operands, or TrueType points and components, that one glyph may take.
+inline constexpr size_t kGlyphSteps = 200'000;
+/// What all the glyphs of a program may take beyond that, for each byte of the program.
+inline constexpr size_t kGlyphStepsPerProgramByte = 32;
+/// Composite TrueType glyphs inside one another, and the components of one.
+inline constexpr size_t kGlyphComponentDepth = 16;
+inline constexpr size_t kGlyphComponents = 1024;
+/// Accented charstring glyphs inside one another. The formats allow one level.
+inline constexpr size_t kAccentDepth = 3;
+inline constexpr size_t kCharstringCallDepth = 32;
+inline constexpr size_t kCharstringOperands = 10'000;
+inline constexpr size_t kCffDictSize = 0x10000;
+inline constexpr size_t kGlyphNameLength = 255;
+/// Points of a glyph converted to TrueType, which counts them in 16 bits.
+inline constexpr size_t kSynthesisedGlyphPoints = 0x7FFF;
+
 // Fonts and CMaps
 
 /// CMaps that build on one another.

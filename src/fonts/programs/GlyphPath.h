@@ -4,30 +4,16 @@
 #include <span>
 #include <vector>
 
+#include "base/Geometry.h"
+
 namespace PDF {
-
-struct GlyphPoint {
-    float x = 0;
-    float y = 0;
-
-    bool operator==(const GlyphPoint&) const = default;
-};
-
-/// An affine map in PDF's order: x' = a x + c y + e, y' = b x + d y + f.
-struct GlyphTransform {
-    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-
-    GlyphPoint Apply(GlyphPoint point) const;
-    /// This map followed by `next`.
-    GlyphTransform Then(const GlyphTransform& next) const;
-};
 
 /// Receives an outline. Every figure begins with MoveTo, has at least one segment and ends with
 /// ClosePath. Outlines are filled by the non-zero winding rule.
 struct IPathSink {
-    virtual void MoveTo(GlyphPoint point) = 0;
-    virtual void LineTo(GlyphPoint point) = 0;
-    virtual void CurveTo(GlyphPoint control1, GlyphPoint control2, GlyphPoint end) = 0;
+    virtual void MoveTo(Point point) = 0;
+    virtual void LineTo(Point point) = 0;
+    virtual void CurveTo(Point control1, Point control2, Point end) = 0;
     virtual void ClosePath() = 0;
 
 protected:
@@ -38,17 +24,18 @@ protected:
 /// a segment drawn after ClosePath opens a figure at the current point, and lone moves are dropped.
 class GlyphPath final : public IPathSink {
 public:
-    void MoveTo(GlyphPoint point) override;
-    void LineTo(GlyphPoint point) override;
-    void CurveTo(GlyphPoint control1, GlyphPoint control2, GlyphPoint end) override;
+    void MoveTo(Point point) override;
+    void LineTo(Point point) override;
+    void CurveTo(Point control1, Point control2, Point end) override;
     void ClosePath() override;
 
-    void Play(IPathSink& sink, const GlyphTransform& transform = {}) const;
-    void Transform(const GlyphTransform& transform);
+    void Play(IPathSink& sink, const Matrix& transform = {}) const;
+    /// Also clamps the points, so that they are finite whatever a damaged font computed.
+    void Transform(const Matrix& transform);
 
     bool IsEmpty() const { return m_points.empty(); }
     /// End points and control points, in drawing order.
-    std::span<const GlyphPoint> GetPoints() const { return m_points; }
+    std::span<const Point> GetPoints() const { return m_points; }
 
 private:
     enum class Verb : uint8_t { Move, Line, Curve };
@@ -56,8 +43,8 @@ private:
     void OpenFigure();
 
     std::vector<Verb> m_verbs;
-    std::vector<GlyphPoint> m_points;
-    GlyphPoint m_current;
+    std::vector<Point> m_points;
+    Point m_current;
     bool m_open = false;
 };
 

@@ -38,13 +38,13 @@ private:
     uint16_t LookupHighByte(uint16_t code) const;
     uint16_t LookupSegments(uint16_t code) const;
     uint16_t LookupGroups(uint16_t code) const;
-    uint32_t GetSegmentEnd(size_t segment) const;
+    /// The first segment that does not end before `code`, or the number of segments.
     size_t FindSegment(uint16_t code) const;
+    void IndexSegments(size_t count, size_t firstEnd, size_t stride, size_t endSize);
 
     /// Runs to the end of the cmap table: the lengths that subtables state are often wrong.
     ByteSpan m_data;
     uint16_t m_format = 0;
-    size_t m_segmentCount = 0;
     /// The running maximum of the segments' last codes, which orders even an unsorted subtable.
     std::vector<uint16_t> m_segmentReach;
 };

@@ -14,6 +14,8 @@ namespace PDF {
 struct IGlyphs;
 struct IPDFFont;
 
+constexpr int kSynthesisedUnitsPerEm = 2048;
+
 /// A Windows Unicode cmap whose characters are the codes of `font`. Nothing when the mapping is too
 /// scattered for the 64 KB of a format 4 subtable.
 std::optional<SfntTable> CreateCmapTable(IPDFFont& font, uint16_t numGlyphs);
@@ -31,7 +33,7 @@ struct GlyfTables {
     uint16_t maxContours = 0;
 };
 
-/// The outlines of `source` as quadratic curves, at 2048 units to the em.
+/// The outlines of `source` as quadratic curves.
 GlyfTables CreateGlyfTables(IGlyphs& source);
 
 SfntTable CreateHheaTable();
