@@ -5,6 +5,7 @@
 #include "objects/Object.h"
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -109,6 +110,10 @@ public:
     const std::string* GetDestName() const;
     /// Null removes /Dest.
     void SetDestName(const char* name);
+    /// /Dest as text: a string is read as a PDF text string, a name in the ANSI code page.
+    std::optional<std::wstring> GetDestText() const;
+    void SetDestText(const wchar_t* name);
+    bool HasDest() const { return Get("Dest") != nullptr; }
     Rect GetBBox() const;
     void SetBBox(const Rect& box);
     /// False, and an empty rectangle, when /BBox is no array. The size may be negative.

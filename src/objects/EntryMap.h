@@ -71,13 +71,17 @@ private:
     };
 
     uint32_t NextInUse(uint32_t slot) const;
+    size_t GetBucketCount() const;
     uint32_t BucketOf(uint32_t hash) const;
+    bool IsInBucket(uint32_t slot, uint32_t bucket) const;
     uint32_t FindRun(uint32_t bucket) const;
     uint32_t FindSlot(std::string_view key) const;
     uint32_t NewSlot(std::string_view key, IObject* value);
     void Link(uint32_t slot);
     void Unlink(uint32_t slot);
-    void Grow();
+    uint32_t& LinkAfter(uint32_t slot);
+    uint32_t& LinkBefore(uint32_t slot);
+    void Rehash(std::vector<uint32_t> emptyRuns);
 
     std::vector<Slot> m_slots;
     /// The first slot of each bucket's run. Empty while there are eight buckets, which are searched directly.

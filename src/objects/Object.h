@@ -20,6 +20,7 @@ class CPDFObject;
 class CPDFStream;
 class CPDFString;
 class ObjectStore;
+enum class SaveMark : uint32_t;
 struct SaveEntry;
 struct UpdateCacheRecord;
 
@@ -71,14 +72,14 @@ private:
     friend class CPDFObject;
 
     /// A copy so deep in the graph that it is filled after the stack has unwound.
-    struct Postponed {
+    struct Unfilled {
         CPDFObject* source;
         CPDFObject* copy;
         IPDFObjectFilter* filter;
     };
 
     std::unordered_map<const CPDFObject*, CPDFObject*> m_copies;
-    std::vector<Postponed> m_postponed;
+    std::vector<Unfilled> m_unfilled;
     size_t m_depth = 0;
 };
 
@@ -132,13 +133,15 @@ public:
 
     /// Null outside a save, and for objects made since it began.
     SaveEntry* GetSaveEntry() const;
+    bool HasSaveMark(SaveMark mark) const;
     /// Leaves the object out of the running save.
     void SetDeleted(bool deleted = true);
     /// Whether this object, or the end of its chain of references, is missing or left out of the running save.
     bool IsNullOrDeleted();
 
 protected:
-    CPDFObject(ObjectStore& store, ObjectType type) : m_store(&store), m_type(static_cast<uint32_t>(type)) {}
+    CPDFObject(ObjectStore& store, ObjectType type)
+        : m_store(&store), m_type(static_cast<uint32_t>(type) & kTypeMask) {}
     static void operator delete(void*) {}
 
     /// The first step of Clone: an object of the right class in `target`, without children yet.
@@ -159,7 +162,9 @@ private:
     friend class ObjectStore;
 
     static constexpr uint32_t kUnlisted = UINT32_MAX;
-    static constexpr int kRecordBits = 28;
+    static constexpr int kTypeBits = 4;
+    static constexpr uint32_t kTypeMask = (1u << kTypeBits) - 1;
+    static constexpr int kRecordBits = 32 - kTypeBits;
 
     ObjectPtr Clone() const final { return nullptr; }
     void Write(Output&) const final {}
@@ -169,7 +174,7 @@ private:
     ObjectStore* m_store;
     /// The position in the store's object list. Objects held by value are in no list.
     uint32_t m_index = kUnlisted;
-    uint32_t m_type : 4;
+    uint32_t m_type : kTypeBits;
     /// One more than the index of the update record, or 0.
     uint32_t m_record : kRecordBits = 0;
 };

@@ -46,6 +46,7 @@ struct SaveEntry {
 
 /// An indirect object as it was read from the source. Its direct objects share the record.
 struct UpdateCacheRecord {
+    /// Null once the object has been recorded again.
     CPDFObject* container = nullptr;
     uint32_t number = 0;
     uint32_t generation = 0;

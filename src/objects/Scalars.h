@@ -72,6 +72,13 @@ protected:
     std::string m_bytes;
 };
 
+/// The value of `object` if it is a T, else `fallback`. Takes null, and follows no reference.
+template <class T, class Value>
+Value ValueOr(CPDFObject* object, Value fallback) {
+    const T* const typed = As<T>(object);
+    return typed ? Value(typed->GetValue()) : fallback;
+}
+
 /// `object` when it is a name or a string, else null.
 CPDFByteValue* AsNameOrString(CPDFObject* object);
 
@@ -101,6 +108,8 @@ public:
     /// The bytes read as a PDF text string.
     std::wstring GetText() const;
     void SetText(std::wstring_view text);
+    /// GetText as a BSTR for the caller to free. Null gives null.
+    static wchar_t* GetTextBSTR(const CPDFString* string);
 
     /// Decrypts a string just read from the indirect object `number`. Does nothing without a cipher or a number.
     void Decrypt(IObjectCipher* cipher, uint32_t number, uint32_t generation);

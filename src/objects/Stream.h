@@ -4,6 +4,7 @@
 #include "objects/Output.h"
 #include "platform/Windows.h"
 
+#include <new>
 #include <stdexcept>
 
 namespace PDF {
@@ -18,6 +19,20 @@ public:
 private:
     HRESULT m_result;
 };
+
+/// Runs an IStream operation for a caller that expects no exception, and answers a failure as a result code.
+template <class Operation>
+HRESULT ToResult(Operation operation) noexcept {
+    try {
+        return operation();
+    } catch (const StreamError& error) {
+        return error.GetResult();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const std::exception&) {
+        return E_FAIL;
+    }
+}
 
 /// The base of the engine's byte streams: an IStream that is also an Output and a source for a Parser.
 ///

@@ -130,6 +130,11 @@ public:
     void Write(Output& output, uint32_t number, uint32_t generation) override;
 
 protected:
+    /// GetStoredData that leaves a temporary file where it is, and copies from it.
+    DecodedData PeekStoredData();
+    /// The operators that stand in for the data, if any.
+    virtual IStreamContent* GetEditedContent() const;
+
     CPDFObject* NewCopy(ObjectStore& target) override;
     /// Decodes this stream in place, then FillCopyAsStored.
     void FillCopy(CPDFObject& copy, IPDFObjectFilter* filter, CloneMap& map) override;
@@ -148,11 +153,15 @@ protected:
 private:
     void StoreData(Bytes data, uint64_t memoryLimit);
     CipherKind GetCipherKind() const;
+    bool WriteWithSingleCmap(Output& output, uint32_t number, uint32_t generation);
+    void WriteCompressed(Output& output, uint32_t number, uint32_t generation, ByteSpan data);
 
     CPDFDictionary m_dictionary;
     std::unique_ptr<StreamData> m_data;
     IStreamContent* m_content = nullptr;
     bool m_plain = true;
+    /// Decoding was tried, and filters remain.
+    bool m_undecodable = false;
     bool m_madeByEngine = false;
     bool m_embeddedFile = false;
 };

@@ -95,7 +95,17 @@ private:
     size_t Buffered() const { return static_cast<size_t>(m_end - m_cursor); }
     /// False when the data has fewer than `count` bytes left.
     bool FillBuffer(size_t count);
-    std::string_view ReadEscapedName();
+    /// Consumes accepted bytes up to the end of the window.
+    template <class Predicate>
+    std::string_view TakeBuffered(Predicate accepts);
+    template <class Predicate>
+    void SkipWhile(Predicate accepts);
+    /// SkipWhile that appends the bytes to the token.
+    template <class Predicate>
+    void CollectWhile(Predicate accepts);
+    bool SkipByte(int byte);
+    double ReadFraction(double whole);
+    void ReadNameEscape();
     void ReadStringEscape();
 
     const uint8_t* m_begin = nullptr;

@@ -15,10 +15,9 @@ public:
     explicit CPDFPageContentStream(ObjectStore& store, IStreamContent* pageContent = nullptr);
 
     ClassCode GetClassCode() const override { return kClassCode; }
-    void Write(Output& output, uint32_t number, uint32_t generation) override;
 
 private:
-    void FillCopy(CPDFObject& copy, IPDFObjectFilter* filter, CloneMap& map) override;
+    IStreamContent* GetEditedContent() const override;
 
     IStreamContent* m_pageContent;
 };

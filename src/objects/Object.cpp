@@ -1,0 +1,144 @@
+#include "objects/Object.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "base/Limits.h"
+#include "base/ScopeExit.h"
+#include "objects/Objects.h"
+
+namespace PDF {
+namespace {
+
+void AppendChildren(CPDFObject& object, std::vector<CPDFObject*>& children) {
+    if (const auto* const array = As<CPDFArray>(&object)) {
+        children.insert(children.end(), array->begin(), array->end());
+    } else if (const auto* const dictionary = As<CPDFDictionary>(&object)) {
+        for (const auto& entry : *dictionary) {
+            children.push_back(entry.value);
+        }
+    } else if (auto* const stream = As<CPDFStream>(&object)) {
+        children.push_back(&stream->GetDictionary());
+    } else if (auto* const reference = As<CPDFIndirect>(&object)) {
+        if (CPDFObject* const target = reference->GetTarget()) children.push_back(target);
+    }
+}
+
+class VisitOnce final : public IPDFObjectFilter {
+public:
+    bool Filter(CPDFObject& object) override { return m_seen.insert(&object).second; }
+
+private:
+    std::unordered_set<const CPDFObject*> m_seen;
+};
+
+}  // namespace
+
+CPDFObject* CloneMap::Find(const CPDFObject* source) const {
+    const auto found = m_copies.find(source);
+    return found == m_copies.end() ? nullptr : found->second;
+}
+
+void CloneMap::Record(const CPDFObject* source, CPDFObject* copy) {
+    m_copies[source] = copy;
+}
+
+CPDFDocument& CPDFObject::GetDocument() const {
+    return *m_store->m_document;
+}
+
+CPDFIndirect* CPDFObject::NewReference() {
+    return New<CPDFIndirect>(this);
+}
+
+CPDFObject* CPDFObject::ResolveReference(CPDFObject& reference) {
+    return static_cast<CPDFIndirect&>(reference).GetTarget();
+}
+
+void CPDFObject::Accept(IPDFObjectFilter* filter) {
+    VisitOnce visitOnce;
+    if (!filter) filter = &visitOnce;
+
+    std::vector<CPDFObject*> pending{this};
+    while (!pending.empty()) {
+        CPDFObject& object = *pending.back();
+        pending.pop_back();
+        if (!filter->Filter(object)) continue;
+        const auto firstChild = std::ssize(pending);
+        AppendChildren(object, pending);
+        std::reverse(pending.begin() + firstChild, pending.end());
+    }
+}
+
+CPDFObject* CPDFObject::Clone(ObjectStore& target, IPDFObjectFilter* filter, CloneMap& map) {
+    if (CPDFObject* const known = map.Find(this)) return known;
+    CPDFObject* const copy = NewCopy(target);
+    map.Record(this, copy);
+
+    const auto fill = [&map](const CloneMap::Unfilled& job) {
+        job.source->FillCopy(*job.copy, job.filter, map);
+        if (job.filter) job.filter->OnClone(*job.source, *job.copy);
+    };
+    const bool isOutermost = map.m_depth == 0;
+    const DepthGuard nesting(map.m_depth, limits::kCloneDepth);
+    if (nesting && !isOutermost) {
+        fill({this, copy, filter});
+        return copy;
+    }
+    map.m_unfilled.push_back({this, copy, filter});
+    if (isOutermost) {
+        const ScopeExit forgetOnFailure([&map] { map.m_unfilled.clear(); });
+        while (!map.m_unfilled.empty()) {
+            const CloneMap::Unfilled job = map.m_unfilled.back();
+            map.m_unfilled.pop_back();
+            fill(job);
+        }
+    }
+    return copy;
+}
+
+CPDFObject* CPDFObject::CloneToDocument(IPDFObjectFilter* filter, CPDFObject* source, ObjectStore& target,
+                                        CloneMap* map) {
+    if (!source) return nullptr;
+    CloneMap ownMap;
+    return source->Clone(target, filter, map ? *map : ownMap);
+}
+
+void CPDFObject::FillCopy(CPDFObject&, IPDFObjectFilter*, CloneMap&) {}
+
+void CPDFObject::MarkModified() {
+    if (UpdateCacheRecord* const record = GetUpdateRecord()) record->modified = true;
+}
+
+UpdateCacheRecord* CPDFObject::GetUpdateRecord() const {
+    if (m_record == 0 || m_record > m_store->m_updateRecords.size()) return nullptr;
+    return &m_store->m_updateRecords[m_record - 1u];
+}
+
+SaveEntry* CPDFObject::GetSaveEntry() const {
+    return m_index < m_store->m_saveEntries.size() ? &m_store->m_saveEntries[m_index] : nullptr;
+}
+
+bool CPDFObject::HasSaveMark(SaveMark mark) const {
+    const SaveEntry* const entry = GetSaveEntry();
+    return entry && entry->Has(mark);
+}
+
+void CPDFObject::SetDeleted(bool deleted) {
+    if (SaveEntry* const entry = GetSaveEntry()) entry->Set(SaveMark::Deleted, deleted);
+}
+
+bool CPDFObject::IsNullOrDeleted() {
+    CPDFObject* object = this;
+    for (size_t links = 0; object && links <= limits::kReferenceChain; ++links) {
+        if (object->GetType() != ObjectType::Indirect) return object->HasSaveMark(SaveMark::Deleted);
+        object = ResolveReference(*object);
+    }
+    return true;
+}
+
+std::shared_ptr<void>& CPDFObject::GetViewSlot(const void* tag) {
+    return m_store->m_views[{this, tag}];
+}
+
+}  // namespace PDF
