@@ -3,6 +3,7 @@
 #include <mvpdf/engine/Document.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,19 +21,34 @@ namespace Win {
 class GdiPlusSession;
 }
 
+namespace PDFQUORVEL {
+struct IPageMap;
+}
+
 namespace PDF {
 
 namespace DOM {
 class CPDFXRefTable;
 }
 
+namespace DOM::Actions {
+struct Destination;
+}
+
 class CFormatInfo;
 class CPageList;
+class CPDFPage;
 class CPDFPageTreeNode;
 class IProgress;
 class SecurityHandler;
+class PageUpdateBatch;
 class Stream;
+struct DocumentInfoStrings;
 struct DocumentSettings;
+struct FileSpec;
+struct PageImports;
+struct PageLabel;
+struct ThumbnailSettings;
 
 enum class NoticeKind : uint32_t {
     FontNotEmbedded = 1,
@@ -138,18 +154,93 @@ public:
 
     // The catalog and its named objects: DocumentCatalog.cpp
 
-    /// Null when there is none and `create` is false.
+    /// These three give null when there is none and `create` is false.
     CPDFDictionary* GetCatalog(bool create);
+    CPDFDictionary* GetNamesDictionary(bool create);
+    /// `category` is a key of the name dictionary; see NameTree.h.
+    CPDFDictionary* GetNameTree(std::string_view category, bool create);
+
+    /// The destination of a name object, and that of a string given by its bytes.
+    DOM::Actions::Destination ReadDestsDictionaryEntry(std::string_view name);
+    DOM::Actions::Destination ReadNamedDestination(std::string_view key);
+    /// Here and below, null removes the entry.
+    void SetNamedDestination(std::string_view key, const DOM::Actions::Destination* destination);
+    void ImportDestinationsInto(CPDFDocument& target, PDFQUORVEL::IPageMap* pageMap, bool replace);
+
+    void GetJavaScriptNames(std::set<std::wstring>& names);
+    /// Null unless the entry is a JavaScript action.
+    CPDFDictionary* GetJavaScript(std::wstring_view name);
+    void SetJavaScript(std::wstring_view name, CPDFDictionary* action);
+    void RemoveJavaScripts();
+
+    CPDFObject* GetEmbeddedFileSpec(std::wstring_view name);
+    FileSpec ReadEmbeddedFile(std::wstring_view name);
+    void SetEmbeddedFileSpec(std::wstring_view name, CPDFObject* fileSpec);
+
+    // Document information: DocumentMetadata.cpp
+
+    CPDFDictionary* GetInfoDictionary(bool create);
+    /// Fills the record either way, and returns whether there is an /Info dictionary.
+    bool GetDocumentInfo(DocumentInfoStrings& info);
+    /// Writes the texts, not the dates. Null removes /Info.
+    void SetDocumentInfo(const DocumentInfoStrings* info);
+    /// Brings the dates, the thumbnails and, for PDF/A, the XMP packet up to date before a save.
+    void SynchronizeMetadata();
+
+    // Pages: DocumentPages.cpp, DocumentMetafilePage.cpp
+
+    /// Never null: made when missing.
+    CPDFPageTreeNode* GetPageTreeRoot();
+    void RebuildPageList();
+    size_t GetPageCount() const;
+    /// Null past the end.
+    CPDFPage* GetPageAt(size_t index) const;
+    /// -1 for a page that is not in the page list.
+    int GetIndexOfPage(const CPDFPage* page) const;
+    /// As CPDFPageTreeNode::InsertPage. Null while a batch defers insertions.
+    CPDFPage* InsertPage(CPDFPage* page, size_t index, uint32_t annotationMask);
+    /// A `box` without area stands for the metafile's frame. Null when that has none either.
+    CPDFPage* InsertPageFromEMF(size_t index, IProgress* progress, Rect box, double dpiX, double dpiY,
+                                HENHMETAFILE__* metafile);
+    /// Returns the page, which can be inserted again; null past the end.
+    CPDFPage* RemovePageAt(size_t index);
+    /// `newIndex` counts the pages that stay. The moved pages join the ranges that they land in.
+    void MovePages(size_t first, size_t last, size_t newIndex);
+    /// A form XObject of this document that shows `page`, of any document, without its rotation.
+    CPDFStream* CreateFormFromPage(CPDFPage& page);
+
+    /// See PDFQUORVEL::IPages. Clear abandons an open batch.
+    void BeginPageUpdate(bool defer);
+    void EndPageUpdate(CPDFDocument* source, PageImports imports);
+    PageUpdateBatch& GetPageUpdateBatch();
+
+    // Page labels and thumbnail settings: DocumentPageRanges.cpp
+
+    size_t FindPageLabelRangeStart(size_t index) const;
+    size_t FindThumbnailRangeStart(size_t index) const;
+    /// The record of the page's range, or the default; valid until a range changes.
+    const PageLabel& GetPageLabelForPage(size_t index) const;
+    const ThumbnailSettings& GetThumbnailSettingsForPage(size_t index) const;
+    std::wstring GetPageLabelText(size_t index) const;
+    /// The pages after `last` keep what they had.
+    void SetPageLabelRange(size_t first, size_t last, PageLabel label);
+    void SetThumbnailRange(size_t first, size_t last, ThumbnailSettings settings);
+    /// Derives the default thumbnail settings from the pages' present thumbnails.
+    void UpdateThumbnailDefaults();
+    /// Replaces the label records by those of /PageLabels.
+    void ClearPageRecords();
+    void ReadPageLabelsNode(CPDFDictionary* root);
+    void WritePageLabels();
+
+    // Those duties for a host: PagesInterface.cpp, InformationInterface.cpp, NamedObjectInterfaces.cpp
+
+    PDFQUORVEL::IPages* GetPages() override;
+    PDFQUORVEL::IStream* CreateFormFromPage(PDFQUORVEL::IPage* page) override;
     PDFQUORVEL::IDocumentInformation* GetDocumentInformation() override;
     PDFQUORVEL::IEmbeddedFileStreams* GetEmbeddedFileStreams() override;
     PDFQUORVEL::IJavaScripts* GetJavaScripts() override;
     PDFQUORVEL::IAppearances* GetAppearances() override;
     PDFQUORVEL::INamedDestinations* GetNamedDestinations() override;
-
-    // Pages: DocumentPages.cpp
-
-    PDFQUORVEL::IPages* GetPages() override;
-    PDFQUORVEL::IStream* CreateFormFromPage(PDFQUORVEL::IPage* page) override;
 
 private:
     template <class State>
@@ -161,6 +252,14 @@ private:
         State state;
     };
 
+    /// Interfaces whose operations clash by name are objects of their own, made on first use.
+    template <class Implementation, class Interface>
+    Interface* GetInterface(std::shared_ptr<Interface>& slot) {
+        if (!slot) slot = std::make_shared<Implementation>(*this);
+        return slot.get();
+    }
+
+    CPDFPage* InsertPageNow(CPDFPage* page, size_t index, uint32_t annotationMask);
     void ReadSource(OpenFlag flags, IProgress* progress, MV_PDF_LIB::IPassword* password);
     void ReadHeader();
     void OpenEncryption(MV_PDF_LIB::IPassword* password, OpenFlag flags);
@@ -176,6 +275,12 @@ private:
     std::unique_ptr<DOM::CPDFXRefTable> m_xref;
     std::unique_ptr<CPageList> m_pageList;
     std::vector<ConversionNotice> m_notices;
+    std::shared_ptr<PDFQUORVEL::IPages> m_pagesInterface;
+    std::shared_ptr<PDFQUORVEL::IDocumentInformation> m_informationInterface;
+    std::shared_ptr<PDFQUORVEL::IEmbeddedFileStreams> m_embeddedFilesInterface;
+    std::shared_ptr<PDFQUORVEL::IJavaScripts> m_javaScriptsInterface;
+    std::shared_ptr<PDFQUORVEL::IAppearances> m_appearancesInterface;
+    std::shared_ptr<PDFQUORVEL::INamedDestinations> m_destinationsInterface;
 };
 
 }  // namespace PDF

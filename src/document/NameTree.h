@@ -16,6 +16,12 @@ namespace PDF {
 class CPDFDictionary;
 class CPDFObject;
 
+/// The trees of the catalog's name dictionary.
+inline constexpr std::string_view kAppearancesTree = "AP";
+inline constexpr std::string_view kDestsTree = "Dests";
+inline constexpr std::string_view kEmbeddedFilesTree = "EmbeddedFiles";
+inline constexpr std::string_view kJavaScriptTree = "JavaScript";
+
 /// The key's value, resolved; null when there is none.
 CPDFObject* NameTreeLookup(CPDFDictionary* root, std::wstring_view key);
 

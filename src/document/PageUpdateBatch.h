@@ -12,6 +12,14 @@ namespace PDF {
 
 class CPDFPage;
 
+/// What is carried over from the source document when a batch ends.
+struct PageImports {
+    bool outlines = false;
+    bool form = false;
+    bool optionalContent = false;
+    bool destinations = false;
+};
+
 /// What a document keeps between BeginPageUpdate and EndPageUpdate.
 class PageUpdateBatch {
 public:

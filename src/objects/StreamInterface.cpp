@@ -1,5 +1,7 @@
 #include "objects/StreamInterface.h"
 
+#include <mvpdf/Exceptions.h>
+
 #include "base/Checked.h"
 #include "objects/Date.h"
 #include "objects/Objects.h"
@@ -13,6 +15,12 @@ PDFQUORVEL::IStream* StreamInterface::Of(CPDFStream* stream) {
 
 CPDFStream* StreamInterface::ToObject(PDFQUORVEL::IStream* stream) {
     return stream ? &static_cast<StreamInterface*>(stream)->m_stream : nullptr;
+}
+
+CPDFStream* StreamInterface::ToObjectOf(const ObjectStore& store, PDFQUORVEL::IStream* stream) {
+    CPDFStream* const object = ToObject(stream);
+    if (object && &object->GetStore() != &store) throw MV_PDF_LIB::IExceptionInvalidUse();
+    return object;
 }
 
 MV_PDF_LIB::PDF_Rect StreamInterface::GetBBox() {

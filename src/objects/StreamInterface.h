@@ -17,6 +17,8 @@ public:
     /// These two take null.
     static PDFQUORVEL::IStream* Of(CPDFStream* stream);
     static CPDFStream* ToObject(PDFQUORVEL::IStream* stream);
+    /// ToObject for a stream that is to be stored in `store`. Raises IExceptionInvalidUse for one of another document.
+    static CPDFStream* ToObjectOf(const ObjectStore& store, PDFQUORVEL::IStream* stream);
 
     MV_PDF_LIB::PDF_Rect GetBBox() override;
     void SetBBox(const MV_PDF_LIB::PDF_Rect& box) override;

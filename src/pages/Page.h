@@ -9,6 +9,8 @@
 #include "pages/Drawable.h"
 #include "pages/PageRecords.h"
 
+struct HENHMETAFILE__;
+
 namespace PDFQUORVEL {
 struct IPage;
 struct IPage2;
@@ -17,6 +19,7 @@ struct IPage2;
 namespace PDF {
 
 class CPDFPageTreeNode;
+class IProgress;
 
 /// A page dictionary with its content. Boxes are in user space; one that lies outside the media box
 /// comes back with a width or height that is not positive.
@@ -44,6 +47,8 @@ public:
     Rect GetRotatedBox(std::string_view name) const { return GetBox(name, GetRotate()); }
     /// The unrotated crop box.
     Rect GetVisibleBox() const { return GetBox("CropBox"); }
+    /// What the boxes have in common; all zeros for none.
+    Rect IntersectBoxes(std::span<const std::string_view> names) const;
     /// Null removes the page's own entry.
     void SetBox(std::string_view name, const Rect* box);
     /// Also ends any cropping.
@@ -57,6 +62,8 @@ public:
     /// edge keeps its name, so that `top` is less than `bottom` there.
     Rect UserToCropRect(const Rect& rect) const;
     Rect CropToUserRect(const Rect& rect) const;
+    /// From user space to the page as it is shown: rotated, in points, y downwards from its top-left corner.
+    Matrix GetUprightMatrix() const;
     /// Scales the visible box and the content about the origin of user space.
     void Scale(bool scaleFormMatrices, bool scaleAnnotations, double kx, double ky);
 
@@ -89,6 +96,8 @@ public:
     Rect GetBBox(int rotation) override { return GetBox("CropBox", rotation); }
     Rect GetRotatedBBox() override { return GetRotatedBox("CropBox"); }
     bool IsContentLoaded() const { return m_contentLoaded; }
+    /// Adds the metafile's drawing to the content. `progress` may be null.
+    void ImportEMF(HENHMETAFILE__* metafile, double dpiX, double dpiY, IProgress* progress);
     /// Makes /Contents a stream that is written from the content object.
     void BindContentStream();
     /// Notes an object that a save has put into /Contents or the XObject resources for its own length.
@@ -103,6 +112,8 @@ private:
 
     CPDFObject* NewCopy(ObjectStore& target) override;
     void FillCopy(CPDFObject& copy, IPDFObjectFilter* filter, CloneMap& map) override;
+    template <class Record>
+    void ReplaceRecord(std::unique_ptr<Record>& slot, const Record* record);
     /// Gives `copy` the operators when they, and not /Contents, say what the page shows.
     bool CopyEditedContentTo(CPDFPage& copy);
     /// Makes the attributes that `source` inherits this page's own.
