@@ -1,0 +1,44 @@
+# The engine, as a static library that tests link too, and the DLL around it.
+
+enable_language(RC)
+
+file(GLOB_RECURSE engine_sources CONFIGURE_DEPENDS src/*.cpp)
+file(GLOB_RECURSE api_sources CONFIGURE_DEPENDS src/api/*.cpp)
+list(REMOVE_ITEM engine_sources ${api_sources})
+
+add_library(mvpdf_engine STATIC ${engine_sources})
+target_include_directories(mvpdf_engine PUBLIC include src ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(mvpdf_engine PUBLIC mvpdf_dependencies)
+target_precompile_headers(mvpdf_engine PRIVATE ${MVPDF_PRECOMPILED_HEADERS})
+# A thin archive only names its members, so an edit does not copy them all again.
+set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_FINISH "")
+
+# Every module has an allocator of its own, so the DLL and each test program link this.
+add_library(mvpdf_allocator INTERFACE)
+if(MVPDF_CHECKED)
+    add_library(mvpdf_guard_pages OBJECT tests/support/checked/GuardPages.cpp)
+    target_link_libraries(mvpdf_allocator INTERFACE $<TARGET_OBJECTS:mvpdf_guard_pages>)
+    add_dependencies(mvpdf_allocator mvpdf_guard_pages)
+endif()
+
+configure_file(src/api/Module.rc.in generated/Module.rc)
+add_library(mv-pdf-lib SHARED ${api_sources} src/api/Exports.def ${CMAKE_BINARY_DIR}/generated/Module.rc)
+set_target_properties(mv-pdf-lib PROPERTIES PREFIX "" DEFINE_SYMBOL "")
+target_include_directories(mv-pdf-lib PUBLIC include)
+target_link_libraries(mv-pdf-lib PRIVATE mvpdf_engine mvpdf_allocator)
+target_precompile_headers(mv-pdf-lib REUSE_FROM mvpdf_engine)
+
+# The compiler's runtime goes beside the DLL.
+foreach(name libgcc_s_dw2-1.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
+        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(IS_ABSOLUTE ${path})
+        file(COPY ${path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    endif()
+endforeach()
+
+# Runs a program that this build made: ${MVPDF_WINE} PROGRAM ARGUMENTS...
+set(MVPDF_WINE ${CMAKE_SOURCE_DIR}/tools/wine/run ${CMAKE_SYSTEM_PROCESSOR})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${MVPDF_WINE})

@@ -1,0 +1,15 @@
+# The sample host and the benchmarks.
+
+file(GLOB host_sources CONFIGURE_DEPENDS samples/mvpdf/*.cpp)
+add_executable(mvpdf ${host_sources})
+target_link_libraries(mvpdf PRIVATE mv-pdf-lib gdiplus shlwapi)
+target_link_options(mvpdf PRIVATE -municode)
+
+file(GLOB bench_sources CONFIGURE_DEPENDS bench/*Bench.cpp)
+if(bench_sources AND NOT MVPDF_CHECKED)
+    find_package(benchmark CONFIG REQUIRED)
+    add_executable(bench ${bench_sources})
+    target_compile_definitions(bench PRIVATE BENCHMARK_STATIC_DEFINE)
+    target_link_libraries(bench PRIVATE test_support mvpdf_engine benchmark::benchmark_main)
+    add_dependencies(bench mv-pdf-lib)
+endif()

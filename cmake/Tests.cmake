@@ -1,0 +1,54 @@
+# One test program for each folder of tests/. Those of tests/api see the DLL and the public headers only.
+
+find_package(GTest CONFIG REQUIRED)
+include(GoogleTest)
+
+if(WIN32)
+    file(GLOB_RECURSE test_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} tests/*.cpp)
+else()
+    set(test_files ${portable_files})
+endif()
+
+function(files_of_area result area)
+    list(FILTER test_files INCLUDE REGEX "^tests/${area}/")
+    set(${result} ${test_files} PARENT_SCOPE)
+endfunction()
+
+# Programs of their own, such as stand-in DLLs, are in folders below tests/support.
+files_of_area(support_sources support)
+list(FILTER support_sources INCLUDE REGEX "^tests/support/[^/]*$")
+add_library(test_support STATIC ${support_sources})
+target_include_directories(test_support PUBLIC tests)
+target_link_libraries(test_support PUBLIC mvpdf_engine GTest::gmock)
+if(WIN32)
+    target_precompile_headers(test_support PRIVATE ${MVPDF_PRECOMPILED_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+endif()
+
+# Emulated processors are several times slower.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(seconds_per_test 180)
+else()
+    set(seconds_per_test 60)
+endif()
+
+file(GLOB areas CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/tests tests/*)
+list(REMOVE_ITEM areas support)
+foreach(area ${areas})
+    files_of_area(sources ${area})
+    if(NOT sources)
+        continue()
+    endif()
+    add_executable(test-${area} ${sources})
+    target_link_libraries(test-${area} PRIVATE test_support GTest::gtest_main)
+    if(WIN32)
+        target_precompile_headers(test-${area} REUSE_FROM test_support)
+        target_link_libraries(test-${area} PRIVATE mvpdf_allocator)
+    endif()
+    gtest_discover_tests(test-${area} TEST_PREFIX ${area}. NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT ${seconds_per_test})
+endforeach()
+
+if(WIN32)
+    target_link_libraries(test-api PRIVATE mv-pdf-lib)
+    add_dependencies(test-api mvpdf)
+endif()

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "base/ByteReader.h"
+#include "base/Checked.h"
+#include "base/Geometry.h"
+#include "base/NestingGuard.h"
+#include "base/NumberFormat.h"
+
+namespace PDF {
+namespace {
+
+constexpr size_t kHuge = std::numeric_limits<size_t>::max();
+
+TEST(Checked, RefusesWhatDoesNotFitASize) {
+    EXPECT_EQ(CheckedMul(3, 4u, int64_t{5}), 60u);
+    EXPECT_EQ(CheckedMul(kHuge, 0), 0u);
+    EXPECT_THROW(CheckedMul(kHuge / 2 + 1, 2), DataError);
+    EXPECT_THROW(CheckedMul(-1, -1), DataError);
+    EXPECT_THROW(CheckedAdd(kHuge, 1), DataError);
+    EXPECT_THROW(CheckedCast<uint8_t>(256), DataError);
+}
+
+TEST(Checked, SaturatesRealsAtTheEndsOfTheRange) {
+    EXPECT_EQ(SaturatedCast<int32_t>(1e30), INT32_MAX);
+    EXPECT_EQ(SaturatedCast<int64_t>(9223372036854775808.0), INT64_MAX);
+    EXPECT_EQ(SaturatedCast<int32_t>(-1e30), INT32_MIN);
+    EXPECT_EQ(SaturatedCast<uint8_t>(-3), 0);
+    EXPECT_EQ(SaturatedCast<int32_t>(std::nan("")), 0);
+    EXPECT_EQ(SaturatedRound<int32_t>(-2.5), -3);
+}
+
+TEST(ByteReader, ReadsBothByteOrdersAndNeverLeavesItsData) {
+    const Bytes data{0xFF, 0xFE, 0x01, 0x02, 0x03};
+    ByteReader reader(data);
+    EXPECT_EQ(reader.I16(), -2);
+    EXPECT_EQ(reader.Read<uint16_t>(), 0x0201);
+    EXPECT_THROW(reader.U16(), DataError);
+    EXPECT_THROW(reader.Slice(2, kHuge), DataError);
+    EXPECT_THROW(reader.ReadArray<uint32_t>(kHuge / 2), DataError);
+    EXPECT_EQ(reader.U8(), 3);
+}
+
+TEST(NestingGuard, StopsCyclesAndDepth) {
+    NestingStack inProgress;
+    const int objects[3] = {};
+    const NestingGuard outer(inProgress, &objects[0], 2);
+    EXPECT_FALSE(NestingGuard(inProgress, &objects[0], 2));
+    {
+        const NestingGuard inner(inProgress, &objects[1], 2);
+        EXPECT_TRUE(inner);
+        EXPECT_FALSE(NestingGuard(inProgress, &objects[2], 2));
+    }
+    EXPECT_TRUE(NestingGuard(inProgress, &objects[2], 2));
+}
+
+TEST(Matrix, AppliesItsLeftFactorFirstAndInverts) {
+    const Matrix matrix = Matrix::Rotation(90) * Matrix::Translation(10, 0);
+    EXPECT_EQ(matrix.Apply(Point{1, 0}), (Point{10, 1}));
+    EXPECT_EQ(matrix.Apply(Rect{0, 0, 2, 3}), (Rect{7, 0, 10, 2}));
+    EXPECT_TRUE((matrix * *matrix.Inverted()).IsIdentity());
+    EXPECT_FALSE(Matrix::Scaling(1, 0).Inverted());
+}
+
+TEST(NumberFormat, WritesPlainDecimals) {
+    const std::pair<double, std::string_view> cases[] = {
+        {100, "100"},      {-0.5, "-0.5"},          {0.1234567, "0.123457"},         {-1e-9, "0"},
+        {9.9999999, "10"}, {std::nan(""), "0"}, {1e20, "100000000000000000000"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(FormatReal(value), text);
+    }
+    EXPECT_EQ(FormatReal(99.6, 0), "100");
+    EXPECT_EQ(FormatInteger(-7, 3), "-007");
+    EXPECT_EQ(FormatInteger(INT64_MIN), "-9223372036854775808");
+}
+
+TEST(NumberFormat, ConsumesOneFiniteNumber) {
+    std::string_view text = "+12.5pt";
+    EXPECT_EQ(ConsumeReal(text), 12.5);
+    EXPECT_EQ(text, "pt");
+    text = "inf";
+    EXPECT_FALSE(ConsumeReal(text));
+}
+
+}  // namespace
+}  // namespace PDF

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "platform/SystemLibrary.h"
+#include "platform/Text.h"
+#include "support/PdfBuilder.h"
+#include "support/ScratchFolder.h"
+
+namespace Win {
+namespace {
+
+using Testing::ScratchFolder;
+
+TEST(Text, KeepsNulsAndSurrogatePairs) {
+    const std::wstring wide(L"a\0\u00E9\U0001F600", 5);
+    const std::string utf8("a\0\xC3\xA9\xF0\x9F\x98\x80", 8);
+    EXPECT_EQ(ToUtf8(wide), utf8);
+    EXPECT_EQ(FromUtf8(utf8), wide);
+    EXPECT_EQ(ToUtf8(L""), "");
+}
+
+TEST(SystemLibrary, LooksInTheSystemFolderOnly) {
+    EXPECT_NE(SystemLibrary(L"rpcrt4.dll").Find<void()>("UuidCreate"), nullptr);
+    // This one lies beside the program, where a bare name would find it.
+    EXPECT_FALSE(SystemLibrary(L"libwinpthread-1.dll"));
+    EXPECT_TRUE(SystemLibrary::FromPath(ModuleFolder(ThisModule()) + L"libwinpthread-1.dll"));
+}
+
+TEST(ScratchFolder, LetsOutsideToolsJudgeAFile) {
+    const ScratchFolder folder;
+    folder.Write("good.pdf", Testing::PdfBuilder::Pages(2).Build());
+    folder.Write("bad.pdf", "not a PDF");
+    EXPECT_EQ(folder.Run("qpdf --check good.pdf").exitCode, 0);
+    EXPECT_NE(folder.Run("qpdf --check bad.pdf").exitCode, 0);
+    EXPECT_EQ(folder.Output("pdftotext -raw -f 2 good.pdf -"), "Page 2\f");
+}
+
+}  // namespace
+}  // namespace Win

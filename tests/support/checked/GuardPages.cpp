@@ -1,0 +1,100 @@
+// The allocator of the checked build. A block ends where an inaccessible page begins, and its addresses are never
+// used again, so an overrun or a use after free faults at once.
+//
+// Guarded blocks are slow and each costs the kernel two mappings, so only so many are handed out, in all and at one
+// time. Beyond that the C heap serves.
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr size_t kPageSize = 4096;
+constexpr size_t kRegionSize = size_t{1} << 30;
+constexpr size_t kLargestGuardedBlock = size_t{1} << 20;
+constexpr int kMostLiveBlocks = 12000;
+constexpr size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+constexpr uint8_t kUnwritten = 0xCD;
+
+// Stands just before each guarded block.
+struct Header {
+    size_t size;
+};
+
+std::atomic<size_t> usedBytes;
+std::atomic<int> liveBlocks;
+
+constexpr size_t RoundUp(size_t value, size_t unit) {
+    return (value + unit - 1) / unit * unit;
+}
+
+uint8_t* Region() {
+    // A function-local static would need the C++ runtime, which may itself be allocating.
+    static constinit std::atomic<uint8_t*> region;
+    if (!region) {
+        uint8_t* none = nullptr;
+        void* const reserved = VirtualAlloc(nullptr, kRegionSize, MEM_RESERVE, PAGE_NOACCESS);
+        if (!region.compare_exchange_strong(none, static_cast<uint8_t*>(reserved))) {
+            VirtualFree(reserved, 0, MEM_RELEASE);
+        }
+    }
+    return region;
+}
+
+bool IsGuarded(const void* block) {
+    return reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(Region()) < kRegionSize;
+}
+
+size_t PageBytesFor(size_t size) {
+    return RoundUp(RoundUp(size, kAlignment) + sizeof(Header), kPageSize);
+}
+
+void* AllocateGuarded(size_t size) {
+    if (size > kLargestGuardedBlock || liveBlocks >= kMostLiveBlocks || usedBytes >= kRegionSize) return nullptr;
+    const size_t pageBytes = PageBytesFor(size);
+    const size_t offset = usedBytes.fetch_add(pageBytes + kPageSize);
+    if (offset + pageBytes + kPageSize > kRegionSize) return nullptr;
+    uint8_t* const pages = Region() + offset;
+    if (!VirtualAlloc(pages, pageBytes, MEM_COMMIT, PAGE_READWRITE)) return nullptr;
+    ++liveBlocks;
+    uint8_t* const block = pages + pageBytes - RoundUp(size, kAlignment);
+    reinterpret_cast<Header*>(block)[-1].size = size;
+    std::memset(block, kUnwritten, RoundUp(size, kAlignment));
+    return block;
+}
+
+void FreeGuarded(uint8_t* block) {
+    const size_t size = reinterpret_cast<Header*>(block)[-1].size;
+    uint8_t* const end = block + RoundUp(size, kAlignment);
+    // Alignment leaves a few bytes before the guard page; a write there shows only now.
+    for (const uint8_t* slack = block + size; slack != end; ++slack) {
+        if (*slack != kUnwritten) std::abort();
+    }
+    VirtualFree(end - PageBytesFor(size), PageBytesFor(size), MEM_DECOMMIT);
+    --liveBlocks;
+}
+
+}  // namespace
+
+void* operator new(size_t size) {
+    if (void* const block = AllocateGuarded(size)) return block;
+    if (void* const block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    if (IsGuarded(block)) {
+        FreeGuarded(static_cast<uint8_t*>(block));
+    } else {
+        std::free(block);
+    }
+}
+
+void operator delete(void* block, size_t) noexcept {
+    operator delete(block);
+}
