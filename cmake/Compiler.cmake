@@ -28,7 +28,7 @@ if(NOT WIN32)
 endif()
 
 add_compile_definitions(UNICODE _UNICODE NOMINMAX)
-add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-pipe;-fpch-preprocess;-Wa,-mbig-obj>")
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-pipe;-fmax-errors=12;-fpch-preprocess;-Wa,-mbig-obj>")
 # An exception crosses from the DLL to its host only if both use the one shared unwinder.
 add_link_options(-static-libstdc++ -shared-libgcc LINKER:--dynamicbase,--nxcompat)
 

@@ -29,6 +29,9 @@ endif()
 
 if(WIN32)
     import_library(jxr JXRGlue.h SUFFIXES jxrlib)
+    # It brings a guiddef.h and a sal.h of its own, which must not hide Windows'.
+    set_target_properties(dependency::jxr PROPERTIES
+        INTERFACE_INCLUDE_DIRECTORIES "" INTERFACE_COMPILE_OPTIONS -idirafter${jxr_INCLUDE_DIR})
     target_link_libraries(mvpdf_dependencies INTERFACE
         gdiplus gdi32 ole32 oleaut32 uuid shlwapi shell32 version winmm winspool wininet crypt32 bcrypt ws2_32)
     # MinGW's own folder must keep its place behind the C++ headers in the search order.

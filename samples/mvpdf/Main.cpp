@@ -1,1 +1,3 @@
-int wmain() { return 2; }
+int wmain() {
+    return 2;
+}

@@ -1,6 +1,12 @@
 extern "C" {
-void* OpenLibrary() { return nullptr; }
+void* OpenLibrary() {
+    return nullptr;
+}
 void CloseLibrary() {}
-void* CreateWindowManager() { return nullptr; }
-void* GetRichEdit() { return nullptr; }
+void* CreateWindowManager() {
+    return nullptr;
+}
+void* GetRichEdit() {
+    return nullptr;
+}
 }

@@ -66,7 +66,7 @@ TEST(Matrix, AppliesItsLeftFactorFirstAndInverts) {
 
 TEST(NumberFormat, WritesPlainDecimals) {
     const std::pair<double, std::string_view> cases[] = {
-        {100, "100"},      {-0.5, "-0.5"},          {0.1234567, "0.123457"},         {-1e-9, "0"},
+        {100, "100"},      {-0.5, "-0.5"},      {0.1234567, "0.123457"},         {-1e-9, "0"},
         {9.9999999, "10"}, {std::nan(""), "0"}, {1e20, "100000000000000000000"},
     };
     for (const auto& [value, text] : cases) {

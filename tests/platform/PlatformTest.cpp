@@ -31,7 +31,7 @@ TEST(ScratchFolder, LetsOutsideToolsJudgeAFile) {
     folder.Write("bad.pdf", "not a PDF");
     EXPECT_EQ(folder.Run("qpdf --check good.pdf").exitCode, 0);
     EXPECT_NE(folder.Run("qpdf --check bad.pdf").exitCode, 0);
-    EXPECT_EQ(folder.Output("pdftotext -raw -f 2 good.pdf -"), "Page 2\f");
+    EXPECT_EQ(folder.Output("pdftotext -raw -f 2 good.pdf -"), "Page 2\n\f");
 }
 
 }  // namespace

@@ -47,10 +47,13 @@ configure_and_build() {
         say "Configuring $preset"
         logged "$ROOT/build/$preset/configure.log" "configure $preset" cmake --preset "$preset"
     fi
-    # Away from a terminal, a line for each file would bury the diagnostics.
-    local quiet=--quiet
-    [ ! -t 2 ] || quiet=
-    ninja -C "build/$preset" -j "$JOBS" -k 10 $quiet "${@:2}" >&2 || fail "the $preset build failed; see above."
+    local ninja=(ninja -C "build/$preset" -j "$JOBS" -k 10 "${@:2}")
+    if [ -t 2 ]; then
+        "${ninja[@]}" >&2
+    else
+        # Away from a terminal, a line for each file and the echo of failed commands would bury the diagnostics.
+        "${ninja[@]}" --quiet | sed -E '/^(env CCACHE_|: && )/d' >&2
+    fi || fail "the $preset build failed; see above."
 }
 
 # build PRESET TARGET...
