@@ -18,9 +18,9 @@ set(CMAKE_CXX_ARCHIVE_FINISH "")
 # Every module has an allocator of its own, so the DLL and each test program link this.
 add_library(mvpdf_allocator INTERFACE)
 if(MVPDF_CHECKED)
-    add_library(mvpdf_guard_pages OBJECT tests/support/checked/GuardPages.cpp)
-    target_link_libraries(mvpdf_allocator INTERFACE $<TARGET_OBJECTS:mvpdf_guard_pages>)
-    add_dependencies(mvpdf_allocator mvpdf_guard_pages)
+    add_library(mvpdf_checks OBJECT tests/support/checked/GuardPages.cpp tests/support/checked/Backtrace.cpp)
+    target_link_libraries(mvpdf_allocator INTERFACE $<TARGET_OBJECTS:mvpdf_checks>)
+    add_dependencies(mvpdf_allocator mvpdf_checks)
 endif()
 
 configure_file(src/api/Module.rc.in generated/Module.rc)
