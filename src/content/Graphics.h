@@ -86,7 +86,7 @@ public:
     virtual void EndMarkedContent() = 0;                        ///< EMC
 
     /// Adds the quadrilaterals to the path, each turned by `rotation` (may be null) about its pivot.
-    virtual void DrawQuads(std::span<const Quad> quads, std::span<const PointD> pivots, const Matrix* rotation);
+    virtual void DrawQuads(std::span<const Quad> quads, std::span<const Point> pivots, const Matrix* rotation);
     /// Adds one quadrilateral to the path, as `re` when it is upright.
     virtual void DrawQuad(const Quad& quad);
     /// Draws the text with its background and lines, and offers it to `drawable` (may be null) as a link.

@@ -29,6 +29,9 @@ public:
     void SetCursor(IOperator* op) { m_cursor = op; }
     const OperatorList& GetOperators() const { return m_operators; }
     IPDFDrawable* GetOwner() const { return m_owner; }
+    /// Set by every change to the list.
+    bool IsEdited() const { return m_edited; }
+    void SetEdited(bool edited) { m_edited = edited; }
 
     /// Whether `op` is in this list. The pointer is only compared, so it may be stale.
     bool Contains(const IOperator* op);
@@ -46,11 +49,12 @@ public:
 private:
     void Record(const IOperator& op) override { InsertCopy(op); }
     OperatorIndex& GetIndex();
-    void ReleaseTextFont(const IOperator& text);
+    void ReleaseTextFont(IOperator& text);
 
     OperatorList m_operators;
     IOperator* m_cursor = nullptr;
     IPDFDrawable* m_owner;
+    bool m_edited = false;
     CVirtualHeap m_heap;
     std::unique_ptr<OperatorIndex> m_index;  ///< Made by the first edit that needs it.
 };

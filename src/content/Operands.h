@@ -30,6 +30,10 @@ enum class TextMove {
     SetLeading = 1,   ///< TD
 };
 
+/// Operands of Tr.
+inline constexpr int32_t kFillText = 0;
+inline constexpr int32_t kFillAndStrokeText = 2;
+
 using Components = std::span<const double>;
 
 struct DashPattern {

@@ -69,6 +69,10 @@ public:
 protected:
     /// Receives every call. The operator and its operands live during the call only.
     virtual void Record(const IOperator& op) = 0;
+
+private:
+    template <class Chosen, class Other>
+    void RecordEither(bool choice, const typename Chosen::OperandsType& operands);
 };
 
 }  // namespace PDF::Content

@@ -12,7 +12,7 @@ enum class WriteFlag : uint32_t {
     DropTransparency = 0x1,  ///< Leave out what is painted semi-transparently.
     ConvertCMYK = 0x2,       ///< Replace CMYK colours by RGB.
 };
-PDF_DECLARE_FLAGS(WriteFlag);
+MVPDF_FLAGS(WriteFlag);
 
 /// The content of one drawable: a list of operators or, while packed, their compressed text.
 /// Whatever needs the operators unpacks them first.
@@ -23,6 +23,12 @@ public:
 
     /// Appends the operators of decoded content text. What cannot be read is skipped silently.
     void Parse(ByteSpan text);
+    /// Replaces the content by the stored text of the drawable, which does not count as an edit.
+    void Load(ByteSpan text);
+    /// Whether the content may differ from what was loaded.
+    bool IsEdited() const { return m_stream.IsEdited(); }
+    /// To be called after changing the operands of an operator in place.
+    void MarkEdited() { m_stream.SetEdited(true); }
     /// The content as text, without the operators of the types in `leftOut`.
     Bytes Write(WriteFlag flags = WriteFlag::None, const OpTypeSet* leftOut = nullptr);
     void Play(IGraphics& graphics);

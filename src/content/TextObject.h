@@ -11,7 +11,7 @@ namespace PDF::Content {
 
 /// An upright rectangle has p1 straight above or below p0, and p3 straight beside it.
 struct Quad {
-    PointD p0, p1, p2, p3;
+    Point p0, p1, p2, p3;
 
     bool operator==(const Quad&) const = default;
 };
@@ -39,11 +39,11 @@ enum class TextObjectFlag : uint32_t {
     StrikeOut = 0x8,
     Underline = 0x10,
 };
-PDF_DECLARE_FLAGS(TextObjectFlag);
+MVPDF_FLAGS(TextObjectFlag);
 
 /// Styles that the font lacks and the drawing imitates.
 enum class SyntheticStyle : uint32_t { None = 0, Bold = 0x1, Italic = 0x2 };
-PDF_DECLARE_FLAGS(SyntheticStyle);
+MVPDF_FLAGS(SyntheticStyle);
 
 /// One piece of text output of a metafile, as IGraphics::DrawTextObject draws it.
 struct TextObject {
@@ -53,7 +53,7 @@ struct TextObject {
     std::vector<Quad> textBoxes;  ///< One for each run.
     std::vector<Quad> strikeOutQuads;
     std::vector<Quad> underlineQuads;
-    std::vector<PointD> pivots;  ///< One for each run: its box and lines turn about it.
+    std::vector<Point> pivots;  ///< One for each run: its box and lines turn about it.
     double angle = 0;            ///< Radians.
     double boxScale = 1;         ///< Divides the width of a text box when a gap is measured.
     uint32_t textColor = 0;      ///< A COLORREF: red in the low byte.
@@ -72,6 +72,8 @@ struct TextObject {
     /// Offers the text and its bounds to the drawable as a link.
     void ReportLink(IPDFDrawable& drawable) const;
 
+    /// The turn by `angle`.
+    Matrix GetRotation() const;
     /// The text matrix, sheared for a synthetic italic.
     Matrix GetDrawingMatrix() const;
     /// Writes the stroke colour and line style with which bold is imitated, without the line width.
@@ -80,6 +82,9 @@ struct TextObject {
     /// Writes the runs as Tj, or as TJ when there are several.
     void ShowRuns(IGraphics& graphics) const;
 };
+
+/// The text that a string of UTF-16 units, low byte first, holds.
+std::wstring TextFromUnits(std::string_view units);
 
 /// Sets an RGB colour from a COLORREF.
 void SetColorRef(IGraphics& graphics, uint32_t color, Paint paint);

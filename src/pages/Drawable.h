@@ -66,9 +66,9 @@ public:
     /// The stored content as one stream without filters, or null.
     virtual CPDFStream* GetPlainContentStream() { return nullptr; }
     /// Offers text that was drawn in `box`; a page makes a link of it when it is an address.
-    virtual void AddURILink(std::wstring_view /*text*/, const RectD& /*box*/) {}
-    virtual RectF GetBBox(int /*rotation*/) { return {}; }
-    virtual RectF GetRotatedBBox() { return {}; }
+    virtual void AddURILink(std::wstring_view /*text*/, const Rect& /*box*/) {}
+    virtual Rect GetBBox(int /*rotation*/) { return {}; }
+    virtual Rect GetRotatedBBox() { return {}; }
 
     // Resources.
 
@@ -84,7 +84,10 @@ public:
     /// False, and nothing stored, when the category dictionary does not exist.
     bool SetResource(ResourceCategory category, std::string_view name, CPDFObject* object);
     /// Removes the entry for this drawable only: dictionaries that others may share are copied first.
-    virtual void RemoveResource(ResourceCategory category, std::string_view name);
+    void RemoveResource(ResourceCategory category, std::string_view name);
+    /// The content has stopped using the entry. It is removed unless a form or a Type 3 font
+    /// without resources of its own may still need it.
+    virtual void ReleaseResource(ResourceCategory category, std::string_view name);
     /// The image object for an inline image of this content; equal inline images share one.
     virtual CPDFImage* GetInlineImage(const Content::InlineImageData& image);
 
@@ -102,13 +105,13 @@ public:
     Content::Page& GetLoadedContent();
     void PackContent();
     /// Clips all present content to the rectangle.
-    void AddClipRect(const RectD& rect);
+    void AddClipRect(const Rect& rect);
     /// Fills the rectangle underneath the present content.
-    void FillRect(const RectD& rect, double red, double green, double blue);
-    void FillRectColorRef(const RectD& rect, uint32_t color);
+    void FillRect(const Rect& rect, double red, double green, double blue);
+    void FillRectColorRef(const Rect& rect, uint32_t color);
     /// Draws an XObject under or over the present content, and returns its Do operator.
-    Content::IOperator* PlaceXObject(CPDFObject* xobject, const Matrix& matrix, bool underneath, const RectD* clip);
-    Content::IOperator* DrawXObjectInRect(CPDFObject* xobject, const RectD& rect, bool underneath, const RectD* clip);
+    Content::IOperator* PlaceXObject(CPDFObject* xobject, const Matrix& matrix, bool underneath, const Rect* clip);
+    Content::IOperator* DrawXObjectInRect(CPDFObject* xobject, const Rect& rect, bool underneath, const Rect* clip);
     /// Does nothing for null or for an operator of other content.
     void RemoveOperator(Content::IOperator* op);
     void RemoveObject(Content::IOperator* op) { RemoveOperator(op); }
@@ -118,7 +121,7 @@ public:
     Content::Quad GetObjectTransform(const Content::IOperator* op);
     /// Draws the operator under `matrix`, on top of its present transformation or in its place.
     void TransformOperator(Content::IOperator* op, const Matrix& matrix, bool relative);
-    void SetObjectRect(Content::IOperator* op, const RectD& rect);
+    void SetObjectRect(Content::IOperator* op, const Rect& rect);
     /// Removes the XObjects of an optional content group, and those that are no streams, with their uses.
     void RemoveOptionalContentXObjects(const CPDFObject* group);
     /// Reports each Do of this content; forms are not entered.

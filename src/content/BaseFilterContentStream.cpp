@@ -1,0 +1,21 @@
+#include "content/BaseFilterContentStream.h"
+
+namespace PDF::Content {
+
+void BaseFilterContentStream::FlushAndPaintXObject(std::string_view name) {
+    BeforeOperation();
+    m_inner.FlushAndPaintXObject(name);
+    AfterOperation();
+}
+
+void BaseFilterContentStream::SetPosition(size_t) {
+    throw "not implemented";
+}
+
+void BaseFilterContentStream::Record(const IOperator& op) {
+    BeforeOperation();
+    op.Play(m_inner);
+    AfterOperation();
+}
+
+}  // namespace PDF::Content
