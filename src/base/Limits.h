@@ -53,6 +53,8 @@ inline constexpr size_t kRepeatedPageEntries = 64;
 
 // Content streams
 
+/// Operands kept before one operator: enough for the 32 colorants of a DeviceN space and a pattern name.
+inline constexpr size_t kContentOperands = 40;
 /// Form XObjects drawn inside one another.
 inline constexpr size_t kFormDepth = 32;
 

@@ -5,13 +5,8 @@
 #include "pages/Drawable.h"
 
 namespace PDF::Content {
-namespace {
 
-constexpr size_t kChunkSize = 0x8000;
-
-}  // namespace
-
-OpContentStream::OpContentStream(IPDFDrawable* owner) : m_owner(owner), m_heap(kChunkSize) {}
+OpContentStream::OpContentStream(IPDFDrawable* owner) : m_owner(owner) {}
 
 OpContentStream::~OpContentStream() = default;
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/OperatorHeap.h"
 #include "content/OperatorList.h"
 #include "content/OperatorRecorder.h"
 
@@ -55,7 +56,7 @@ private:
     IOperator* m_cursor = nullptr;
     IPDFDrawable* m_owner;
     bool m_edited = false;
-    CVirtualHeap m_heap;
+    OperatorHeap m_heap;
     std::unique_ptr<OperatorIndex> m_index;  ///< Made by the first edit that needs it.
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "content/Operator.h"
+
+namespace PDF::Content {
+
+inline constexpr size_t kLongestKeyword = 3;
+
+std::string_view GetKeyword(OpType type);
+
+/// The operator that has exactly this keyword.
+std::optional<OpType> FindKeyword(std::string_view word);
+
+/// The operator with the longest keyword that `text` starts with.
+std::optional<OpType> FindKeywordPrefix(std::string_view text);
+
+}  // namespace PDF::Content
