@@ -55,6 +55,8 @@ inline constexpr size_t kRepeatedPageEntries = 64;
 
 /// Operands kept before one operator: enough for the 32 colorants of a DeviceN space and a pattern name.
 inline constexpr size_t kContentOperands = 40;
+/// The decoded streams of one page together; /Contents may list one stream any number of times.
+inline constexpr size_t kPageContentSize = 512 * kMegabyte;
 /// Form XObjects drawn inside one another.
 inline constexpr size_t kFormDepth = 32;
 

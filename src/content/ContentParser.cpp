@@ -119,7 +119,7 @@ void ContentParser::SkipToken() {
     if (IsNumberStart(next)) {
         ReadNumber();
     } else if (IsRegular(next)) {
-        if (!MatchBytes("true") && !MatchBytes("false")) ReadKeyword();
+        ReadKeyword();
     } else if (!MatchBytes("<<") && !MatchBytes(">>")) {
         Advance();
         if (next == '/') ReadName();

@@ -4,6 +4,7 @@
 
 #include "base/Flags.h"
 #include "content/OpContentStream.h"
+#include "objects/StreamObject.h"
 
 namespace PDF::Content {
 
@@ -16,7 +17,7 @@ MVPDF_FLAGS(WriteFlag);
 
 /// The content of one drawable: a list of operators or, while packed, their compressed text.
 /// Whatever needs the operators unpacks them first.
-class Page final {
+class Page final : public IStreamContent {
 public:
     static std::unique_ptr<Page> Create(IPDFDrawable* drawable);
     explicit Page(IPDFDrawable* drawable);
@@ -26,11 +27,12 @@ public:
     /// Replaces the content by the stored text of the drawable, which does not count as an edit.
     void Load(ByteSpan text);
     /// Whether the content may differ from what was loaded.
-    bool IsEdited() const { return m_stream.IsEdited(); }
+    bool IsEdited() const override { return m_stream.IsEdited(); }
     /// To be called after changing the operands of an operator in place.
     void MarkEdited() { m_stream.SetEdited(true); }
     /// The content as text, without the operators of the types in `leftOut`.
     Bytes Write(WriteFlag flags = WriteFlag::None, const OpTypeSet* leftOut = nullptr);
+    void WriteContent(Output& output, bool pdfA) override;
     void Play(IGraphics& graphics);
     /// Trades the operators for compressed text. Pointers to them become invalid.
     void Pack();
@@ -48,6 +50,7 @@ public:
 
 private:
     void Unpack();
+    void WriteTo(Output& output, WriteFlag flags, const OpTypeSet* leftOut);
 
     OpContentStream m_stream;
     Bytes m_packed;

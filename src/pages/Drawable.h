@@ -19,7 +19,7 @@ class CPDFDocument;
 class CPDFImage;
 class CPDFObject;
 class CPDFStream;
-class DrawableCache;
+struct DrawableCache;
 
 namespace Content {
 class IOperator;
@@ -29,12 +29,13 @@ struct Quad;
 }  // namespace Content
 
 namespace DOM::Tools {
-enum class ColorFamily;
-class IPDFEnumPicturesCallback;
-class IPDFEnumTextCallback;
+enum class ColorFamily : uint32_t;
 }  // namespace DOM::Tools
 
 enum class ResourceCategory { ExtGState = 0, ColorSpace, Pattern, Shading, XObject, Font, Properties };
+
+/// The key under which a resource dictionary holds the category.
+std::string_view GetResourceKey(ResourceCategory category);
 
 class IEnumXObjectsCallback {
 public:
@@ -95,6 +96,8 @@ public:
     void CollectImages(std::unordered_set<CPDFObject*>& images);
     /// Adds this drawable and all forms, tiling patterns, soft masks and glyph procedures below it.
     void CollectDrawables(std::unordered_set<IPDFDrawable*>& drawables);
+    /// This drawable and the forms below it, each once, even where forms contain themselves.
+    std::vector<IPDFDrawable*> GetFormTree();
     /// Moves the decoded pixels of images of at least `threshold` bytes to temporary files.
     void SwapOutImages(uint32_t threshold);
     bool HasNormalOrOverprintExtGState();
@@ -138,6 +141,9 @@ protected:
 
 private:
     DrawableCache& GetCache();
+    CPDFDictionary& GetOwnCategory(ResourceCategory category);
+    bool LendsResources();
+    void IsolateContent();
 
     std::unique_ptr<DrawableCache> m_cache;  ///< Made on first use: most streams never need one.
 };

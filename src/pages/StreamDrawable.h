@@ -1,0 +1,40 @@
+#pragma once
+
+#include "content/Page.h"
+#include "pages/Drawable.h"
+
+namespace PDF {
+
+/// A stream that holds content, seen as a drawable: a form XObject, an appearance, a tiling pattern or a
+/// glyph procedure. Once its operators are edited, they are saved in place of the stream's data.
+class StreamDrawable final : public IPDFDrawable, private IStreamContent {
+public:
+    /// The one drawable of the stream, which lives as long as the document's objects.
+    static StreamDrawable& Of(CPDFStream& stream) { return stream.GetView<StreamDrawable>(); }
+    /// Null unless `object` is a stream and no image.
+    static StreamDrawable* OfForm(CPDFObject* object);
+
+    /// For CPDFStream::GetView; others use Of.
+    explicit StreamDrawable(CPDFStream& stream);
+
+    Content::Page* GetContent() override { return &m_content; }
+    /// Always true. Content that has been drawn or cleared counts as loaded.
+    bool LoadContent() override;
+    CPDFDocument* GetDocument() override { return &m_stream.GetDocument(); }
+    CPDFObject* GetObject() override { return &m_stream; }
+    CPDFDictionary* GetResources(bool create) override;
+    CPDFStream* GetPlainContentStream() override;
+    Rect GetBBox(int) override { return GetRotatedBBox(); }
+    Rect GetRotatedBBox() override { return m_stream.GetDictionary().GetBBox().Normalized(); }
+    CPDFStream& GetStream() const { return m_stream; }
+
+private:
+    bool IsEdited() const override { return m_content.IsEdited(); }
+    void WriteContent(Output& output, bool pdfA) override;
+
+    CPDFStream& m_stream;
+    Content::Page m_content{this};
+    bool m_loaded = false;
+};
+
+}  // namespace PDF
