@@ -12,7 +12,9 @@ public:
 
     void Flush() override {}
     void FlushAndPaintXObject(std::string_view name) override;
-    void Accept(IOperatorVisitor& visitor, const OpTypeSet* types = nullptr) override { m_inner.Accept(visitor, types); }
+    void Accept(IOperatorVisitor& visitor, const OpTypeSet* types = nullptr) override {
+        m_inner.Accept(visitor, types);
+    }
     IOperator* InsertCopy(const IOperator& op) override { return m_inner.InsertCopy(op); }
     void Play(IGraphics& graphics) const override { m_inner.Play(graphics); }
     /// Throws a C string: a filter only appends.

@@ -70,9 +70,9 @@ public:
 private:
     /// The colour space of one side, as the original content has it.
     struct Selection {
-        ColorSpacePtr cmykSpace;            ///< Set when its colours are converted.
-        std::string_view patternSpace = {}; ///< Its name, when it is a Pattern space.
-        bool replaced = false;              ///< The copy has left the Pattern space for an RGB colour.
+        ColorSpacePtr cmykSpace;             ///< Set when its colours are converted.
+        std::string_view patternSpace = {};  ///< Its name, when it is a Pattern space.
+        bool replaced = false;               ///< The copy has left the Pattern space for an RGB colour.
     };
 
     struct State {
@@ -82,7 +82,9 @@ private:
     };
 
     Selection& Side(Paint paint) { return m_state->sides[static_cast<size_t>(paint)]; }
-    ColorSpacePtr FindSpace(std::string_view name) const { return CreateColorSpaceFromName(name, m_spaces, m_defaults); }
+    ColorSpacePtr FindSpace(std::string_view name) const {
+        return CreateColorSpaceFromName(name, m_spaces, m_defaults);
+    }
     bool ConvertColor(Components components, Paint paint);
     void WriteColor(Argb color, Paint paint);
     bool ColorFollows(Paint paint) const;
@@ -143,7 +145,8 @@ void RGBConverter::SetColorN(std::string_view pattern, Components components, Pa
     if (ConvertColor(components, paint)) return;
     Selection& side = Side(paint);
     if (!side.patternSpace.empty() && !pattern.empty()) {
-        if (const auto color = GetPatternColor(DictionaryOf(m_drawable.GetResource(ResourceCategory::Pattern, pattern)))) {
+        if (const auto color =
+                GetPatternColor(DictionaryOf(m_drawable.GetResource(ResourceCategory::Pattern, pattern)))) {
             side.replaced = true;
             return WriteColor(*color, paint);
         }
@@ -193,15 +196,18 @@ bool RGBConverter::ColorFollows(Paint paint) const {
 
 bool UsesCMYK(const OperatorList& operators, IPDFDrawable& drawable) {
     return std::ranges::any_of(operators, [&](const IOperator& op) {
-        if (const auto* space = op.As<Op::CS>()) return drawable.IsColorSpaceFamily(space->name, ColorFamily::DeviceCMYK);
-        if (const auto* space = op.As<Op::cs>()) return drawable.IsColorSpaceFamily(space->name, ColorFamily::DeviceCMYK);
+        if (const auto* space = op.As<Op::CS>())
+            return drawable.IsColorSpaceFamily(space->name, ColorFamily::DeviceCMYK);
+        if (const auto* space = op.As<Op::cs>())
+            return drawable.IsColorSpaceFamily(space->name, ColorFamily::DeviceCMYK);
         return op.GetType() == OpType::K || op.GetType() == OpType::k;
     });
 }
 
 void CopyWithRGBColors(const OperatorList& operators, IPDFDrawable& drawable, OpContentStream& copy) {
     RGBConverter converter(drawable, copy);
-    for (const IOperator& op : operators) converter.Convert(op);
+    for (const IOperator& op : operators)
+        converter.Convert(op);
 }
 
 }  // namespace PDF::Content

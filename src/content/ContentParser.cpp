@@ -13,7 +13,8 @@ namespace {
 
 /// Whether the word is nothing but keywords written without separators, like "qBT".
 bool IsKeywordRun(std::string_view word) {
-    while (const std::optional<OpType> type = FindKeywordPrefix(word)) word.remove_prefix(GetKeyword(*type).size());
+    while (const std::optional<OpType> type = FindOperatorAtStart(word))
+        word.remove_prefix(GetKeyword(*type).size());
     return word.empty();
 }
 
@@ -132,14 +133,15 @@ void ContentParser::SkipToken() {
 std::string_view ContentParser::PeekWord() const {
     const ByteSpan rest = AsBytes(m_text).subspan(Offset());
     size_t length = 0;
-    while (length < rest.size() && !IsNumberStart(rest[length]) && IsRegular(rest[length])) ++length;
+    while (length < rest.size() && !IsNumberStart(rest[length]) && IsRegular(rest[length]))
+        ++length;
     if (length == 1 && rest[0] == 'd' && rest.size() > 1 && (rest[1] == '0' || rest[1] == '1')) ++length;
     return AsText(rest.first(length));
 }
 
 void ContentParser::ReadWord() {
     const std::string_view word = PeekWord();
-    if (const std::optional<OpType> type = FindKeyword(word)) return Execute(*type);
+    if (const std::optional<OpType> type = FindOperator(word)) return Execute(*type);
     // A compatibility section announces operators of later versions, which must not be taken apart.
     if (m_compatibilityDepth == 0 && IsKeywordRun(word)) return ReadKeywordRun(word);
 
@@ -155,7 +157,7 @@ void ContentParser::ReadWord() {
 void ContentParser::ReadKeywordRun(std::string_view word) {
     const size_t end = Offset() + word.size();
     while (Offset() < end) {
-        const std::optional<OpType> type = FindKeywordPrefix(m_text.substr(Offset(), end - Offset()));
+        const std::optional<OpType> type = FindOperatorAtStart(m_text.substr(Offset(), end - Offset()));
         if (!type) return;
         Execute(*type);
     }
@@ -175,10 +177,11 @@ void ContentParser::Build<Op::BI>() {
 /// Consumes the keyword and makes its operator.
 void ContentParser::Execute(OpType type) {
     switch (type) {
-#define PDF_OPERATOR_BUILD(Class, code, keyword, ...)             \
-    case OpType::Class:                                           \
-        for (size_t i = 1; i < sizeof(keyword); ++i) Advance();   \
-        Build<Op::Class>();                                       \
+#define PDF_OPERATOR_BUILD(Class, code, keyword, ...) \
+    case OpType::Class:                               \
+        for (size_t i = 1; i < sizeof(keyword); ++i)  \
+            Advance();                                \
+        Build<Op::Class>();                           \
         break;
         PDF_CONTENT_OPERATORS(PDF_OPERATOR_BUILD)
 #undef PDF_OPERATOR_BUILD
@@ -193,7 +196,8 @@ void ContentParser::ReadInlineImage() {
     if (!MatchBytes("ID")) return;
     const auto extent = ParseInlineImage(dictionary, m_text.substr(Offset()), m_list.GetOwner());
     SetPosition(extent ? Offset() + extent->end : m_text.size());
-    if (extent && !extent->data.empty()) m_list.InsertCopy(Op::BI({{dictionary, AsBytes(extent->data)}}));
+    if (extent && !extent->data.empty())
+        m_list.InsertCopy(Op::BI({InlineImageData{dictionary, AsBytes(extent->data)}}));
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ void IGraphics::DrawQuad(const Quad& quad) {
         return;
     }
     MoveTo(quad.p0.x, quad.p0.y);
-    for (const Point corner : {quad.p1, quad.p2, quad.p3, quad.p0}) LineTo(corner.x, corner.y);
+    for (const Point corner : {quad.p1, quad.p2, quad.p3, quad.p0})
+        LineTo(corner.x, corner.y);
 }
 
 void IGraphics::DrawTextObject(const TextObject& text, IPDFDrawable* drawable) {

@@ -36,7 +36,8 @@ int CountComponents(const Dictionary& image, IPDFDrawable* owner) {
 
 /// In floating point, where no product overflows; 0 when the dictionary does not tell.
 double GetUnfilteredSize(const Dictionary& image, IPDFDrawable* owner) {
-    const double rowBits = CountComponents(image, owner) * GetWholeNumber(image, "BPC", 1) * GetWholeNumber(image, "W", 0);
+    const double rowBits =
+        CountComponents(image, owner) * GetWholeNumber(image, "BPC", 1) * GetWholeNumber(image, "W", 0);
     return std::ceil(rowBits / 8) * GetWholeNumber(image, "H", 0);
 }
 
@@ -62,7 +63,7 @@ bool StartsWithOperator(std::string_view text) {
         tokens.ReadName();
     }
     if (tokens.AtEnd()) return text.size() <= kOperatorLookAhead;
-    return FindKeyword(tokens.ReadKeyword()) && !IsRegular(tokens.Peek());
+    return FindOperator(tokens.ReadKeyword()) && !IsRegular(tokens.Peek());
 }
 
 /// Encoded data may hold the letters EI. The keyword has white space on both sides or, from a careless

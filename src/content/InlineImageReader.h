@@ -8,8 +8,8 @@
 namespace PDF::Content {
 
 struct InlineImageExtent {
-    std::string_view data; ///< Empty when the image is unusable.
-    size_t end = 0;        ///< The offset behind EI.
+    std::string_view data;  ///< Empty when the image is unusable.
+    size_t end = 0;         ///< The offset behind EI.
 };
 
 /// Finds the data of an inline image in `text`, which starts behind ID. Nothing when it has no end.

@@ -8,7 +8,8 @@ namespace {
 /// A word of up to three bytes as one number that keeps its length.
 constexpr uint32_t Pack(std::string_view word) {
     uint32_t packed = 1;
-    for (const char byte : word) packed = packed << 8 | static_cast<uint8_t>(byte);
+    for (const char byte : word)
+        packed = packed << 8 | static_cast<uint8_t>(byte);
     return packed;
 }
 
@@ -21,20 +22,20 @@ std::string_view GetKeyword(OpType type) {
     return kKeywords[static_cast<size_t>(type)];
 }
 
-std::optional<OpType> FindKeyword(std::string_view word) {
+std::optional<OpType> FindOperator(std::string_view word) {
     if (word.size() > kLongestKeyword) return std::nullopt;
     switch (Pack(word)) {
 #define PDF_OPERATOR_CASE(Class, code, keyword, ...) \
     case Pack(keyword): return OpType::Class;
         PDF_CONTENT_OPERATORS(PDF_OPERATOR_CASE)
 #undef PDF_OPERATOR_CASE
-    default: return std::nullopt;
+        default: return std::nullopt;
     }
 }
 
-std::optional<OpType> FindKeywordPrefix(std::string_view text) {
+std::optional<OpType> FindOperatorAtStart(std::string_view text) {
     for (size_t length = std::min(text.size(), kLongestKeyword); length > 0; --length) {
-        if (const std::optional<OpType> type = FindKeyword(text.substr(0, length))) return type;
+        if (const std::optional<OpType> type = FindOperator(text.substr(0, length))) return type;
     }
     return std::nullopt;
 }

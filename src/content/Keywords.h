@@ -12,9 +12,9 @@ inline constexpr size_t kLongestKeyword = 3;
 std::string_view GetKeyword(OpType type);
 
 /// The operator that has exactly this keyword.
-std::optional<OpType> FindKeyword(std::string_view word);
+std::optional<OpType> FindOperator(std::string_view word);
 
 /// The operator with the longest keyword that `text` starts with.
-std::optional<OpType> FindKeywordPrefix(std::string_view text);
+std::optional<OpType> FindOperatorAtStart(std::string_view text);
 
 }  // namespace PDF::Content

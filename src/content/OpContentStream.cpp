@@ -32,7 +32,8 @@ IOperator* OpContentStream::InsertCopy(const IOperator& op) {
 }
 
 void OpContentStream::Play(IGraphics& graphics) const {
-    for (const IOperator& op : m_operators) op.Play(graphics);
+    for (const IOperator& op : m_operators)
+        op.Play(graphics);
 }
 
 void OpContentStream::SetPosition(size_t index) {
@@ -59,7 +60,8 @@ void OpContentStream::ReleaseTextFont(IOperator& text) {
     const OperatorIndex::FontUse* font = GetIndex().FindFont(text);
     Unlink(text);
     if (!font || font->textCount != 0) return;
-    for (IOperator* selector : font->selectors) Unlink(*selector);
+    for (IOperator* selector : font->selectors)
+        Unlink(*selector);
     m_owner->ReleaseResource(ResourceCategory::Font, font->name);
 }
 

@@ -65,7 +65,8 @@ void OpWriter::WriteTextArray(std::span<const TextArrayItem> items) {
 }
 
 void OpWriter::WriteNumbers(std::span<const double> numbers) {
-    for (const double number : numbers) WriteNumber(m_output, number);
+    for (const double number : numbers)
+        WriteNumber(m_output, number);
 }
 
 void OpWriter::WriteOperands(const Operands::Number& operands) {

@@ -45,12 +45,20 @@ private:
     void WriteOperands(const Op::Operands::Transform& operands);
     void WriteOperands(const Op::Operands::Name& operands);
     void WriteOperands(const Op::Operands::Font& operands);
-    void WriteOperands(const Op::Operands::Text& operands) { WriteText(operands.bytes); }
+    void WriteOperands(const Op::Operands::Text& operands) {
+        WriteText(operands.bytes);
+    }
     void WriteOperands(const Op::Operands::SpacedText& operands);
-    void WriteOperands(const Op::Operands::TextArray& operands) { WriteTextArray(operands.items); }
-    void WriteOperands(const Op::Operands::Color& operands) { WriteNumbers(operands.components); }
+    void WriteOperands(const Op::Operands::TextArray& operands) {
+        WriteTextArray(operands.items);
+    }
+    void WriteOperands(const Op::Operands::Color& operands) {
+        WriteNumbers(operands.components);
+    }
     void WriteOperands(const Op::Operands::ColorN& operands);
-    void WriteOperands(const Op::Operands::Dash& operands) { WriteDashPattern(operands); }
+    void WriteOperands(const Op::Operands::Dash& operands) {
+        WriteDashPattern(operands);
+    }
     void WriteOperands(const Op::Operands::Marked& operands);
 
     Output& m_output;

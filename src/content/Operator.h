@@ -35,7 +35,8 @@ private:
 };
 
 inline constexpr OpTypeSet kTextShowingOperators = {OpType::Tj, OpType::TJ, OpType::q_1, OpType::q_2};
-inline constexpr OpTypeSet kFillingOperators = {OpType::b, OpType::B, OpType::b_a, OpType::B_a, OpType::f, OpType::F, OpType::f_a};
+inline constexpr OpTypeSet kFillingOperators = {OpType::b, OpType::B, OpType::b_a, OpType::B_a,
+                                                OpType::f, OpType::F, OpType::f_a};
 inline constexpr OpTypeSet kStrokingOperators = {OpType::b, OpType::B, OpType::b_a, OpType::B_a, OpType::s, OpType::S};
 
 /// One recorded operator; the classes are in content/Operators.h.

@@ -18,7 +18,8 @@ const std::string_view* GetResourceName(const IOperator& op) {
 
 OperatorIndex::OperatorIndex(const OperatorList& operators) : m_operators(operators) {
     m_members.reserve(operators.size());
-    for (const IOperator& op : operators) OnInsert(op);
+    for (const IOperator& op : operators)
+        OnInsert(op);
 }
 
 void OperatorIndex::OnInsert(const IOperator& op) {

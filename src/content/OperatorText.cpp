@@ -25,7 +25,8 @@ std::wstring GetOperatorText(const IOperator& op, CPDFFont* font) {
     if (const std::string_view* bytes = FindString(op)) return font->DecodeText(*bytes);
     std::wstring text;
     if (const auto* array = op.As<Op::TJ>()) {
-        for (const TextArrayItem& item : array->items) text += font->DecodeText(item.bytes);
+        for (const TextArrayItem& item : array->items)
+            text += font->DecodeText(item.bytes);
     }
     return text;
 }

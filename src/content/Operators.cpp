@@ -45,12 +45,14 @@ namespace Op::Operands {
 void TextArray::Keep(IVirtualHeap& heap) {
     // Kerned text is mostly strings of a few bytes, so they share one block.
     size_t total = 0;
-    for (const TextArrayItem& item : items) total += item.bytes.size();
+    for (const TextArrayItem& item : items)
+        total += item.bytes.size();
     const std::span<TextArrayItem> copy = CopyElements(heap, items);
     char* next = total != 0 ? static_cast<char*>(AllocateFrom(heap, total)) : nullptr;
     for (TextArrayItem& item : copy) {
         char* const start = next;
-        for (const char byte : item.bytes) *next++ = byte;
+        for (const char byte : item.bytes)
+            *next++ = byte;
         item.bytes = {start, item.bytes.size()};
     }
     items = copy;
@@ -82,22 +84,22 @@ void Image::Keep(IVirtualHeap& heap) {
 
 }  // namespace Op::Operands
 
-#define PDF_OPERATOR_MEMBERS(Class, code, keyword, Shape, ...)                    \
-    static_assert(std::is_trivially_destructible_v<Op::Class>);                   \
-    void Op::Class::Accept(IOperatorVisitor& visitor) {                           \
-        visitor.Visit(*this);                                                     \
-    }                                                                             \
-    IOperator* Op::Class::Clone(IVirtualHeap& heap) const {                       \
-        return Create(heap, GetOperands());                                       \
-    }                                                                             \
-    void Op::Class::Play(IGraphics& graphics) const {                             \
-        graphics.__VA_ARGS__;                                                     \
-    }                                                                             \
-    bool Op::Class::OperandsEqual(const IOperator& other) const {                 \
-        return GetOperands() == static_cast<const Class&>(other).GetOperands();   \
-    }                                                                             \
-    void IOperatorVisitor::Visit(Op::Class& op) {                                 \
-        VisitOther(op);                                                           \
+#define PDF_OPERATOR_MEMBERS(Class, code, keyword, Shape, ...)                  \
+    static_assert(std::is_trivially_destructible_v<Op::Class>);                 \
+    void Op::Class::Accept(IOperatorVisitor& visitor) {                         \
+        visitor.Visit(*this);                                                   \
+    }                                                                           \
+    IOperator* Op::Class::Clone(IVirtualHeap& heap) const {                     \
+        return Create(heap, GetOperands());                                     \
+    }                                                                           \
+    void Op::Class::Play(IGraphics& graphics) const {                           \
+        graphics.__VA_ARGS__;                                                   \
+    }                                                                           \
+    bool Op::Class::OperandsEqual(const IOperator& other) const {               \
+        return GetOperands() == static_cast<const Class&>(other).GetOperands(); \
+    }                                                                           \
+    void IOperatorVisitor::Visit(Op::Class& op) {                               \
+        VisitOther(op);                                                         \
     }
 PDF_CONTENT_OPERATORS(PDF_OPERATOR_MEMBERS)
 #undef PDF_OPERATOR_MEMBERS

@@ -36,11 +36,12 @@ void OptimizeContentStream::SetRGBColor(double r, double g, double b, Paint pain
 }
 
 void OptimizeContentStream::SetColor(Components components, Paint paint) {
-    m_state->requested.ColorOf(paint) = {ColorKind::Components, {components.begin(), components.end()}};
+    m_state->requested.ColorOf(paint) = {ColorKind::InSpace, {components.begin(), components.end()}};
 }
 
 void OptimizeContentStream::SetColorN(std::string_view pattern, Components components, Paint paint) {
-    m_state->requested.ColorOf(paint) = {ColorKind::Named, {components.begin(), components.end()}, std::string(pattern)};
+    m_state->requested.ColorOf(paint) = {
+        ColorKind::Named, {components.begin(), components.end()}, std::string(pattern)};
     WriteColor(paint);
 }
 
@@ -73,12 +74,12 @@ void OptimizeContentStream::WriteColor(Paint paint) {
     if (!CatchUp(m_state->emitted.ColorOf(paint), color)) return;
     const std::vector<double>& values = color.components;
     switch (color.kind) {
-    case ColorKind::Initial: return;
-    case ColorKind::Gray: return Inner().SetGray(values[0], paint);
-    case ColorKind::RGB: return Inner().SetRGBColor(values[0], values[1], values[2], paint);
-    case ColorKind::CMYK: return Inner().SetCMYKColor(values[0], values[1], values[2], values[3], paint);
-    case ColorKind::Components: return Inner().SetColor(values, paint);
-    case ColorKind::Named: return Inner().SetColorN(color.pattern, values, paint);
+        case ColorKind::Initial: return;
+        case ColorKind::Gray: return Inner().SetGray(values[0], paint);
+        case ColorKind::RGB: return Inner().SetRGBColor(values[0], values[1], values[2], paint);
+        case ColorKind::CMYK: return Inner().SetCMYKColor(values[0], values[1], values[2], values[3], paint);
+        case ColorKind::InSpace: return Inner().SetColor(values, paint);
+        case ColorKind::Named: return Inner().SetColorN(color.pattern, values, paint);
     }
 }
 

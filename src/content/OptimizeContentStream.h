@@ -30,7 +30,7 @@ public:
 
 private:
     /// `Initial` is the colour that selecting a colour space leaves.
-    enum class ColorKind { Initial, Gray, RGB, CMYK, Components, Named };
+    enum class ColorKind { Initial, Gray, RGB, CMYK, InSpace, Named };
 
     struct Color {
         ColorKind kind = ColorKind::RGB;

@@ -104,7 +104,8 @@ void Page::CopyTo(Page& other) {
     if (&other == this) return;
     const OperatorList& operators = GetOperatorList();
     other.Clear();
-    for (const IOperator& op : operators) other.m_stream.InsertCopy(op);
+    for (const IOperator& op : operators)
+        other.m_stream.InsertCopy(op);
 }
 
 const OperatorList& Page::GetOperatorList() {

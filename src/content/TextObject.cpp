@@ -56,7 +56,8 @@ void TextObject::Merge(const TextObject& other) {
 void TextObject::ReportLink(IPDFDrawable& drawable) const {
     if (textBoxes.empty()) return;
     std::wstring text;
-    for (const TextRun& run : runs) text += TextFromUnits(run.text);
+    for (const TextRun& run : runs)
+        text += TextFromUnits(run.text);
 
     const Point first = textBoxes.front().p0;
     Rect bounds = {first.x, first.y, first.x, first.y};
@@ -104,7 +105,8 @@ void TextObject::ShowRuns(IGraphics& graphics) const {
 std::wstring TextFromUnits(std::string_view units) {
     const ByteSpan bytes = AsBytes(units);
     std::wstring text(bytes.size() / 2, L'\0');
-    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<wchar_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<wchar_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     return text;
 }
 

@@ -54,9 +54,9 @@ struct TextObject {
     std::vector<Quad> strikeOutQuads;
     std::vector<Quad> underlineQuads;
     std::vector<Point> pivots;  ///< One for each run: its box and lines turn about it.
-    double angle = 0;            ///< Radians.
-    double boxScale = 1;         ///< Divides the width of a text box when a gap is measured.
-    uint32_t textColor = 0;      ///< A COLORREF: red in the low byte.
+    double angle = 0;           ///< Radians.
+    double boxScale = 1;        ///< Divides the width of a text box when a gap is measured.
+    uint32_t textColor = 0;     ///< A COLORREF: red in the low byte.
     uint32_t backgroundColor = 0;
     Matrix textMatrix;
     std::string fontName;  ///< A key of the Font resources.

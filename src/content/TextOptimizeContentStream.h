@@ -7,8 +7,8 @@ namespace PDF::Content {
 
 /// The two text options of a document's settings.
 struct TextOptimization {
-    bool mergeSameStyle = false;  ///< Neighbours of one style on one baseline become one TJ.
-    bool shareTextObject = false; ///< Undecorated neighbours are written between one BT and ET.
+    bool mergeSameStyle = false;   ///< Neighbours of one style on one baseline become one TJ.
+    bool shareTextObject = false;  ///< Undecorated neighbours are written between one BT and ET.
 };
 
 /// Holds back text objects in order to write several at once. Every other operation flushes them.

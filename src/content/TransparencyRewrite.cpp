@@ -76,7 +76,8 @@ void OpaqueCopier::Finish() {
 void OpaqueCopier::EndRun(const IOperator& end) {
     // A Q undoes all that the run did to the state. Without one, later content may build on it.
     if (end.GetType() != OpType::Q || !IsRunSelfContained()) {
-        for (const IOperator* op : m_run) CopyWithoutPainting(*op);
+        for (const IOperator* op : m_run)
+            CopyWithoutPainting(*op);
     }
     m_run.clear();
 }
@@ -108,14 +109,14 @@ void OpaqueCopier::CopyWithoutPainting(const IOperator& op) {
 }  // namespace
 
 bool UsesTransparency(const OperatorList& operators, IPDFDrawable& drawable) {
-    return std::ranges::any_of(operators, [&](const IOperator& op) {
-        return ApplyExtGState(op, drawable, {}).GetLeast() < kNoticeableAlpha;
-    });
+    return std::ranges::any_of(
+        operators, [&](const IOperator& op) { return ApplyExtGState(op, drawable, {}).GetLeast() < kNoticeableAlpha; });
 }
 
 void CopyOpaqueContent(const OperatorList& operators, IPDFDrawable& drawable, OpContentStream& copy) {
     OpaqueCopier copier(drawable, copy);
-    for (const IOperator& op : operators) copier.Add(op);
+    for (const IOperator& op : operators)
+        copier.Add(op);
     copier.Finish();
 }
 

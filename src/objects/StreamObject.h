@@ -166,4 +166,10 @@ private:
     bool m_embeddedFile = false;
 };
 
+/// The dictionary of a stream, a dictionary itself, and null for anything else.
+inline CPDFDictionary* DictionaryOf(CPDFObject* object) {
+    auto* stream = As<CPDFStream>(object);
+    return stream ? &stream->GetDictionary() : As<CPDFDictionary>(object);
+}
+
 }  // namespace PDF

@@ -59,6 +59,10 @@ public:
     virtual Content::Page* GetContent() = 0;
     /// Parses the stored content into the content object, once.
     virtual bool LoadContent() = 0;
+    /// Whether the content object, rather than the stored content, says what is drawn.
+    virtual bool IsContentLoaded() const = 0;
+    /// Loads the stored content into any content object; false when there is none to read.
+    virtual bool ReadStoredContent(Content::Page& target) = 0;
     virtual CPDFDocument* GetDocument() = 0;
     /// The page dictionary or the stream.
     virtual CPDFObject* GetObject() = 0;

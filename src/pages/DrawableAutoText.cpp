@@ -1,9 +1,9 @@
+#include "base/Strings.h"
 #include "content/FontTracker.h"
 #include "content/InlineDictionary.h"
 #include "content/OperatorText.h"
 #include "objects/Objects.h"
 #include "objects/TextString.h"
-#include "objects/TextUtilities.h"
 #include "pages/StreamDrawable.h"
 
 namespace PDF {
@@ -85,7 +85,8 @@ std::optional<std::wstring> CUpdateAutoTextFilter::FindTemplate(const IOperator&
 }
 
 std::wstring CUpdateAutoTextFilter::Expand(std::wstring text) const {
-    for (const auto& [placeholder, replacement] : *m_replacements) ReplaceAll(text, placeholder, replacement);
+    for (const auto& [placeholder, replacement] : *m_replacements)
+        ReplaceAll(text, placeholder, replacement);
     return text.empty() ? L" " : text;
 }
 

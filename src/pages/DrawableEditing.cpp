@@ -44,7 +44,8 @@ void BalanceStates(OpContentStream& stream) {
             stream.Unlink(op);
     }
     stream.SetPosition(IContentStream::kEnd);
-    for (; depth > 0; --depth) stream.RestoreState();
+    for (; depth > 0; --depth)
+        stream.RestoreState();
 }
 
 template <class SetColor>
@@ -170,7 +171,8 @@ void IPDFDrawable::RemoveOptionalContentXObjects(const CPDFObject* group) {
         auto* paint = std::exchange(next, next->GetNext())->As<Op::Do>();
         if (paint && names.contains(paint->name)) stream.Unlink(*paint);
     }
-    for (const std::string& name : names) RemoveResource(ResourceCategory::XObject, name);
+    for (const std::string& name : names)
+        RemoveResource(ResourceCategory::XObject, name);
 }
 
 void IPDFDrawable::EnumXObjects(IEnumXObjectsCallback& callback) {

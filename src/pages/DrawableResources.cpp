@@ -4,6 +4,7 @@
 #include "content/OperatorIndex.h"
 #include "content/colour/ColorSpace.h"
 #include "objects/Objects.h"
+#include "pages/ContentLease.h"
 #include "pages/DrawableCache.h"
 #include "pages/StreamDrawable.h"
 
@@ -17,8 +18,9 @@ struct CategoryNames {
     std::string_view prefix;
 };
 
-constexpr CategoryNames kCategories[] = {{"ExtGState", "Gs"}, {"ColorSpace", "Cs"}, {"Pattern", "P"},    {"Shading", "Sh"},
-                                         {"XObject", "I"},    {"Font", "F"},        {"Properties", "Pr"}};
+constexpr CategoryNames kCategories[] = {{"ExtGState", "Gs"}, {"ColorSpace", "Cs"}, {"Pattern", "P"},
+                                         {"Shading", "Sh"},   {"XObject", "I"},     {"Font", "F"},
+                                         {"Properties", "Pr"}};
 
 /// Finds and makes the names of a category dictionary without walking it. It belongs to the dictionary,
 /// which several drawables may share, and starts afresh when others have added or removed entries.
@@ -43,7 +45,8 @@ public:
 private:
     void Rebuild() {
         m_names.clear();
-        for (const auto& [key, value] : m_entries) m_names.try_emplace(CPDFObject::Resolve(value), key);
+        for (const auto& [key, value] : m_entries)
+            m_names.try_emplace(CPDFObject::Resolve(value), key);
         m_lastNumber = 0;
         m_knownCount = m_entries.GetCount();
     }
@@ -90,21 +93,25 @@ const CPDFDictionary* AsType3Font(CPDFObject* object) {
 /// Every resource of the drawable that may be a stream with content.
 std::vector<CPDFObject*> GetContentResources(IPDFDrawable& drawable) {
     std::vector<CPDFObject*> objects = GetEntries(drawable, ResourceCategory::XObject);
-    for (CPDFObject* pattern : GetEntries(drawable, ResourceCategory::Pattern)) objects.push_back(pattern);
+    for (CPDFObject* pattern : GetEntries(drawable, ResourceCategory::Pattern))
+        objects.push_back(pattern);
     for (CPDFObject* entry : GetEntries(drawable, ResourceCategory::ExtGState)) {
         const auto* state = As<CPDFDictionary>(entry);
-        if (const CPDFDictionary* mask = state ? state->GetDictionary("SMask") : nullptr) objects.push_back(mask->Get("G"));
+        if (const CPDFDictionary* mask = state ? state->GetDictionary("SMask") : nullptr)
+            objects.push_back(mask->Get("G"));
     }
     for (CPDFObject* entry : GetEntries(drawable, ResourceCategory::Font)) {
         const CPDFDictionary* font = AsType3Font(entry);
-        for (CPDFObject* glyph : GetValues(font ? font->GetDictionary("CharProcs") : nullptr)) objects.push_back(glyph);
+        for (CPDFObject* glyph : GetValues(font ? font->GetDictionary("CharProcs") : nullptr))
+            objects.push_back(glyph);
     }
     return objects;
 }
 
 /// The drawables that `getBelow` leads to from `root`, with it, in so far as they are not yet in `seen`.
 template <class GetBelow>
-std::vector<IPDFDrawable*> FindDrawables(IPDFDrawable& root, std::unordered_set<IPDFDrawable*>& seen, GetBelow getBelow) {
+std::vector<IPDFDrawable*> FindDrawables(IPDFDrawable& root, std::unordered_set<IPDFDrawable*>& seen,
+                                         GetBelow getBelow) {
     std::vector<IPDFDrawable*> found;
     if (seen.insert(&root).second) found.push_back(&root);
     for (size_t i = 0; i < found.size(); ++i) {
@@ -118,7 +125,7 @@ std::vector<IPDFDrawable*> FindDrawables(IPDFDrawable& root, std::unordered_set<
 
 /// Whether the content has a Do or a Tf.
 bool NamesResources(IPDFDrawable& drawable) {
-    return std::ranges::any_of(drawable.GetLoadedContent().GetOperatorList(),
+    return std::ranges::any_of(ContentLease(drawable)->GetOperatorList(),
                                [](const Content::IOperator& op) { return GetResourceName(op) != nullptr; });
 }
 

@@ -95,9 +95,10 @@ public:
     CPDFStream* GetPlainContentStream() override;
     Rect GetBBox(int rotation) override { return GetBox("CropBox", rotation); }
     Rect GetRotatedBBox() override { return GetRotatedBox("CropBox"); }
-    bool IsContentLoaded() const { return m_contentLoaded; }
     /// Adds the metafile's drawing to the content. `progress` may be null.
     void ImportEMF(HENHMETAFILE__* metafile, double dpiX, double dpiY, IProgress* progress);
+    bool IsContentLoaded() const override;
+    bool ReadStoredContent(Content::Page& target) override;
     /// Makes /Contents a stream that is written from the content object.
     void BindContentStream();
     /// Notes an object that a save has put into /Contents or the XObject resources for its own length.

@@ -20,7 +20,7 @@ std::vector<CPDFStream*> GetStreams(CPDFObject* contents) {
 
 struct JoinedText {
     Bytes text;
-    bool complete = true; ///< False when the text stops before a stream that cannot be decoded.
+    bool complete = true;  ///< False when the text stops before a stream that cannot be decoded.
 };
 
 /// The streams stay encoded: they take less room so, and an incremental save need not write them.
@@ -45,17 +45,26 @@ JoinedText JoinStreams(const std::vector<CPDFStream*>& streams) {
 }  // namespace
 
 bool CPDFPage::LoadContent() {
-    if (m_contentLoaded || m_content->IsEdited()) return m_contentLoaded = true;
-    const JoinedText joined = JoinStreams(GetStreams(Get("Contents")));
-    m_content->Load(joined.text);
+    const bool found = IsContentLoaded() || ReadStoredContent(*m_content);
     m_contentLoaded = true;
+    return found;
+}
+
+bool CPDFPage::IsContentLoaded() const {
+    return m_contentLoaded || m_content->IsEdited();
+}
+
+bool CPDFPage::ReadStoredContent(Content::Page& target) {
+    const JoinedText joined = JoinStreams(GetStreams(Get("Contents")));
+    target.Load(joined.text);
     return !joined.text.empty() || (joined.complete && GetStream("Contents"));
 }
 
 CPDFStream* CPDFPage::GetPlainContentStream() {
     if (m_content->IsEdited()) BindContentStream();
     CPDFObject* contents = Get("Contents");
-    if (auto* bound = As<CPDFPageContentStream>(contents); bound && IsContentLoaded()) bound->SetData(m_content->Write());
+    if (auto* bound = As<CPDFPageContentStream>(contents); bound && IsContentLoaded())
+        bound->SetData(m_content->Write());
     if (auto* stream = As<CPDFStream>(contents)) {
         stream->Uncompress();
         return stream->GetDictionary().HasKey("Filter") ? nullptr : stream;
@@ -72,8 +81,8 @@ CPDFStream* CPDFPage::GetPlainContentStream() {
 void CPDFPage::BindContentStream() {
     // Content that was only read keeps its stored bytes, with whatever the parser did not understand.
     if (!m_content->IsEdited() && !(m_contentLoaded && GetStore().IsPdfA())) return;
-    m_contentLoaded = true;
-    if (!GetAs<CPDFPageContentStream>("Contents")) SetReference("Contents", New<CPDFPageContentStream>(m_content.get()));
+    if (!GetAs<CPDFPageContentStream>("Contents"))
+        SetReference("Contents", New<CPDFPageContentStream>(m_content.get()));
 }
 
 void CPDFPage::RemoveSaveTimeContent() {
@@ -89,14 +98,16 @@ void CPDFPage::RemoveSaveTimeContent() {
         for (const auto& [name, value] : *xobjects) {
             if (m_saveTimeContent.contains(value)) added.emplace_back(name);
         }
-        for (const std::string& name : added) xobjects->RemoveKey(name);
+        for (const std::string& name : added)
+            xobjects->RemoveKey(name);
     }
     m_saveTimeContent.clear();
 }
 
 void CPDFPage::RemoveBackgroundFill() {
     using Content::OpType;
-    static constexpr Content::OpTypeSet kBackground[] = {{OpType::q}, {OpType::re}, {OpType::g, OpType::rg}, {OpType::f}};
+    static constexpr Content::OpTypeSet kBackground[] = {
+        {OpType::q}, {OpType::re}, {OpType::g, OpType::rg}, {OpType::f}};
     Content::OpContentStream& stream = m_content->GetContentStream();
     Content::IOperator* fill = nullptr;
     for (const Content::OpTypeSet& types : kBackground) {

@@ -14,11 +14,16 @@ StreamDrawable::StreamDrawable(CPDFStream& stream) : m_stream(stream) {
 }
 
 bool StreamDrawable::LoadContent() {
-    if (m_loaded || m_content.IsEdited()) return true;
-    if (const std::optional<DecodedData> text = m_stream.GetDecodedData()) m_content.Load(text->GetBytes());
+    if (!IsContentLoaded()) ReadStoredContent(m_content);
     m_loaded = true;
-    m_stream.ReleaseMemory();
     return true;
+}
+
+bool StreamDrawable::ReadStoredContent(Content::Page& target) {
+    const std::optional<DecodedData> text = m_stream.GetDecodedData();
+    target.Load(text ? text->GetBytes() : ByteSpan());
+    m_stream.ReleaseMemory();
+    return text.has_value();
 }
 
 CPDFDictionary* StreamDrawable::GetResources(bool create) {

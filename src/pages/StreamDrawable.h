@@ -18,8 +18,11 @@ public:
     explicit StreamDrawable(CPDFStream& stream);
 
     Content::Page* GetContent() override { return &m_content; }
-    /// Always true. Content that has been drawn or cleared counts as loaded.
+    /// Always true.
     bool LoadContent() override;
+    /// Content that has been drawn or cleared counts as loaded.
+    bool IsContentLoaded() const override { return m_loaded || m_content.IsEdited(); }
+    bool ReadStoredContent(Content::Page& target) override;
     CPDFDocument* GetDocument() override { return &m_stream.GetDocument(); }
     CPDFObject* GetObject() override { return &m_stream; }
     CPDFDictionary* GetResources(bool create) override;

@@ -25,8 +25,8 @@ protected:
 
 struct IEnumPicturesCallback {
     /// Called for each picture of a page in content order, with its outline in page space.
-    /// False ends the enumeration.
-    virtual bool OnPicture(int pictureIndex, const MV_PDF_LIB::PDF_Quad* outline) = 0;
+    /// `picture` is a handle for IContentProvider::GetPictureBitmap. False ends the enumeration.
+    virtual bool OnPicture(void* picture, const MV_PDF_LIB::PDF_Quad* outline) = 0;
 
 protected:
     ~IEnumPicturesCallback() = default;
