@@ -1,0 +1,36 @@
+#pragma once
+
+#include <csetjmp>
+#include <cstdio>
+
+// jpeglib.h needs FILE and size_t, and includes neither.
+#include <jpeglib.h>
+
+namespace PDF::DOM::Tools {
+
+/// libjpeg's error manager, made silent. The library's own ends the process on a fatal error.
+class JpegErrors : public jpeg_error_mgr {
+public:
+    JpegErrors() {
+        jpeg_std_error(this);
+        error_exit = Abort;
+        emit_message = [](j_common_ptr, int) {};
+        output_message = [](j_common_ptr) {};
+    }
+
+    /// Runs calls into the library. False after a fatal error, which leaves `calls` by longjmp: it must hold
+    /// nothing that has a destructor, and the codec object can then only be destroyed.
+    template <class Calls>
+    [[gnu::noinline]] bool Try(const Calls& calls) {
+        if (setjmp(m_exit) != 0) return false;
+        calls();
+        return true;
+    }
+
+    [[noreturn]] static void Abort(j_common_ptr codec) { std::longjmp(static_cast<JpegErrors*>(codec->err)->m_exit, 1); }
+
+private:
+    std::jmp_buf m_exit;
+};
+
+}  // namespace PDF::DOM::Tools
