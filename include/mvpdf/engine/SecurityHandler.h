@@ -58,6 +58,7 @@ struct IStandardSecuritySettings {
     /// The text belongs to the handler and lasts until the password changes.
     virtual const wchar_t* GetOwnerPassword() = 0;
     /// Null means empty. With an empty owner password, the user password gives owner rights.
+    /// When the user password is not known, saving with an empty owner password throws IExceptionInvalidUse.
     virtual void SetOwnerPassword(const wchar_t* password) = 0;
     /// Empty when it is not known, as after opening a 256-bit document with the owner password.
     virtual const wchar_t* GetUserPassword() = 0;

@@ -28,4 +28,10 @@ size_t CryptBuffer(CipherAlgorithm algorithm, const uint8_t* input, size_t lengt
 /// Encrypts or decrypts `data` in place. `key` must not be empty.
 void Rc4Crypt(MutableByteSpan data, ByteSpan key);
 
+inline constexpr size_t kAesBlockSize = 16;
+
+/// AES in CBC mode, in place and without padding: `data` is whole blocks. An empty `iv` stands for zeros.
+void AesCbcEncrypt(MutableByteSpan data, ByteSpan key, ByteSpan iv = {});
+void AesCbcDecrypt(MutableByteSpan data, ByteSpan key, ByteSpan iv = {});
+
 }  // namespace PDF
