@@ -91,7 +91,8 @@ std::optional<Bytes> DecodeFilter(ByteSpan data, std::string_view filterName, co
     }
     try {
         if (filterName == "DCTDecode" || filterName == "DCT") return DecodeJpeg(data);
-        if (filterName == "CCITTFaxDecode" || filterName == "CCF") return DecodeFax(data, ReadFaxParameters(parameters));
+        if (filterName == "CCITTFaxDecode" || filterName == "CCF")
+            return DecodeFax(data, ReadFaxParameters(parameters));
         if (filterName == "JBIG2Decode") return DecodeJbig2(data, parameters);
         if (filterName == "JPXDecode") return DecodeJpeg2000(data, format);
     } catch (const DataError&) {

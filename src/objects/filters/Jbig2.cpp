@@ -1,5 +1,7 @@
 #include "objects/filters/Jbig2.h"
 
+#if MVPDF_WITH_JBIG2
+
 #include <cstdlib>
 #include <memory>
 
@@ -62,3 +64,19 @@ std::optional<Jbig2Page> DecodeJbig2File(ByteSpan file) {
 }
 
 }  // namespace PDF::DOM::Tools
+
+#else
+
+namespace PDF::DOM::Tools {
+
+std::optional<Jbig2Page> DecodeEmbeddedJbig2(ByteSpan, ByteSpan) {
+    return std::nullopt;
+}
+
+std::optional<Jbig2Page> DecodeJbig2File(ByteSpan) {
+    return std::nullopt;
+}
+
+}  // namespace PDF::DOM::Tools
+
+#endif

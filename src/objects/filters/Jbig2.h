@@ -15,6 +15,7 @@ struct Jbig2Page {
 };
 
 /// The page of segments as a PDF stream holds them, with the segments of /JBIG2Globals, if any.
+/// Neither function gives anything in a build without MVPDF_WITH_JBIG2.
 std::optional<Jbig2Page> DecodeEmbeddedJbig2(ByteSpan data, ByteSpan globals = {});
 
 /// The first page of a JBIG2 file.

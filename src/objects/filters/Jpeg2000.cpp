@@ -106,7 +106,8 @@ void PackSamples(std::span<const int32_t> samples, unsigned bits, uint8_t* row, 
             row[2 * index] = static_cast<uint8_t>(sample >> 8);
             row[2 * index + 1] = static_cast<uint8_t>(sample);
         } else {
-            row[index * bits / 8] |= static_cast<uint8_t>((sample & ((1 << bits) - 1)) << (8 - bits - index * bits % 8));
+            row[index * bits / 8] |=
+                static_cast<uint8_t>((sample & ((1 << bits) - 1)) << (8 - bits - index * bits % 8));
         }
         index += step;
     }
@@ -146,7 +147,8 @@ std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data) {
     opj_image_t* header = nullptr;
     const bool hasHeader = opj_read_header(stream.get(), codec.get(), &header);
     Image image(header, opj_image_destroy);
-    if (!hasHeader || !IsWithinLimit(*image) || !opj_decode(codec.get(), stream.get(), image.get())) return std::nullopt;
+    if (!hasHeader || !IsWithinLimit(*image) || !opj_decode(codec.get(), stream.get(), image.get()))
+        return std::nullopt;
 
     Jpeg2000Image result;
     for (const opj_image_comp_t& source : Components(*image)) {

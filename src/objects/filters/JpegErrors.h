@@ -27,7 +27,9 @@ public:
         return true;
     }
 
-    [[noreturn]] static void Abort(j_common_ptr codec) { std::longjmp(static_cast<JpegErrors*>(codec->err)->m_exit, 1); }
+    [[noreturn]] static void Abort(j_common_ptr codec) {
+        std::longjmp(static_cast<JpegErrors*>(codec->err)->m_exit, 1);
+    }
 
 private:
     std::jmp_buf m_exit;

@@ -91,7 +91,8 @@ bool CStandardSecurityHandler::ReadStandardFilter(const CPDFDictionary& encrypt)
     if (method == (m_algorithm == Algorithm::LongKey ? "AESV3" : "AESV2")) {
         m_method = kEncryptionAES;
         m_keyBits = m_algorithm == Algorithm::LongKey ? kLongKey : kMediumKey;
-    } else if (method != "V2" || m_algorithm == Algorithm::LongKey || (m_keyBits != kShortKey && m_keyBits != kMediumKey)) {
+    } else if (method != "V2" || m_algorithm == Algorithm::LongKey ||
+               (m_keyBits != kShortKey && m_keyBits != kMediumKey)) {
         return false;
     }
     return ReadScope(encrypt, "StrF", kEncryptStrings, m_scope) &&

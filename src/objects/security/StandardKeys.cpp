@@ -91,7 +91,8 @@ Bytes StandardKeys::ComputeUserCheck(ByteSpan fileKey) const {
 }
 
 bool StandardKeys::UnwrapFileKey(std::string_view password, ByteSpan entry, ByteSpan context, const Hash& wrappedKey) {
-    if (!StartsWith(entry, Sha256({AsBytes(password), entry.subspan(kValidationSalt, kSaltSize), context}))) return false;
+    if (!StartsWith(entry, Sha256({AsBytes(password), entry.subspan(kValidationSalt, kSaltSize), context})))
+        return false;
     m_fileKey = ToBytes(wrappedKey);
     AesCbcDecrypt(m_fileKey, Sha256({AsBytes(password), entry.subspan(kKeySalt), context}));
     return true;

@@ -62,7 +62,8 @@ void CStandardSecurityHandler::SetMethod(int32_t method, uint32_t keyLength) {
     m_settingsChanged = true;
 }
 
-void CStandardSecurityHandler::ChangeBits(uint32_t& bits, uint32_t values, uint32_t mask, uint32_t requiredWithShortKey) {
+void CStandardSecurityHandler::ChangeBits(uint32_t& bits, uint32_t values, uint32_t mask,
+                                          uint32_t requiredWithShortKey) {
     RequireOwner();
     const uint32_t changed = (bits & ~mask) | (values & mask);
     if (m_keyBits == kShortKey && (~changed & requiredWithShortKey) != 0) throw MV_PDF_LIB::IExceptionInvalidUse();
@@ -129,7 +130,8 @@ void CStandardSecurityHandler::FitToVersion(IFormatInfo& format) {
     if (!m_userPassword && m_keyBits == kLongKey) return;
 
     const uint32_t version = format.GetVersion();
-    if (m_keyBits == kLongKey && (version < kVersion1_7 || format.GetExtensionLevel(L"ADBE") < kLongKeyExtensionLevel)) {
+    if (m_keyBits == kLongKey &&
+        (version < kVersion1_7 || format.GetExtensionLevel(L"ADBE") < kLongKeyExtensionLevel)) {
         SetMethod(m_method, kMediumKey);
     }
     if (version < kVersion1_6) SetMethod(kEncryptionRC4, m_keyBits);

@@ -22,7 +22,8 @@ class CStandardSecurityHandler final : public PDFQUORVEL::IStandardSecuritySetti
 public:
     /// Without `tryEmptyUserPassword`, Open asks for a password even when the user password is empty, which gives
     /// the owner a chance to enter theirs.
-    explicit CStandardSecurityHandler(bool tryEmptyUserPassword = true) : m_tryEmptyUserPassword(tryEmptyUserPassword) {}
+    explicit CStandardSecurityHandler(bool tryEmptyUserPassword = true)
+        : m_tryEmptyUserPassword(tryEmptyUserPassword) {}
 
     int32_t GetMethod() override { return m_method; }
     uint32_t GetKeyLength() override { return m_keyBits; }
