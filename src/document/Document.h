@@ -30,6 +30,9 @@ namespace PDF {
 namespace DOM {
 class CPDFXRefTable;
 }
+namespace DOM::Tools {
+class CURLValidator;
+}
 
 namespace DOM::Actions {
 struct Destination;
@@ -269,6 +272,7 @@ private:
     std::unique_ptr<Win::GdiPlusSession> m_gdiPlus;
     std::unique_ptr<Gdiplus::PrivateFontCollection> m_privateFonts;
     CPDFDictionary m_trailer;
+    std::unique_ptr<DOM::Tools::CURLValidator> m_urlValidator;
     std::unique_ptr<DocumentSettings> m_settings;
     std::unique_ptr<CFormatInfo> m_format;
     std::unique_ptr<SecurityHandler> m_security;

@@ -1,6 +1,9 @@
 #include "objects/TypedStreams.h"
 
+#include <algorithm>
+
 #include "base/Checked.h"
+#include "base/Limits.h"
 #include "objects/Objects.h"
 #include "objects/TextString.h"
 #include "objects/Tokenizer.h"
@@ -40,22 +43,42 @@ void CPDFDictionary::SetMetadata(std::wstring_view text) {
     metadata->SetText(text);
 }
 
+const std::vector<CPDFObjectStream::Member>& CPDFObjectStream::GetMembers() {
+    if (!m_members) ReadHeader();
+    return *m_members;
+}
+
 uint64_t CPDFObjectStream::GetObjectOffset(size_t index) {
-    if (!m_offsets) ReadHeader();
-    return index < m_offsets->size() ? (*m_offsets)[index] : 0;
+    return index < GetMembers().size() ? GetMembers()[index].offset : 0;
+}
+
+std::optional<uint64_t> CPDFObjectStream::FindObjectOffset(uint32_t number, size_t index) {
+    const std::vector<Member>& members = GetMembers();
+    const bool isListed = index < members.size();
+    if (!isListed || members[index].number != number) {
+        if (m_offsetsByNumber.empty()) {
+            for (const Member& member : members) {
+                m_offsetsByNumber[member.number] = member.offset;
+            }
+        }
+        if (const auto found = m_offsetsByNumber.find(number); found != m_offsetsByNumber.end()) return found->second;
+    }
+    return isListed ? std::optional(GetObjectOffset(index)) : std::nullopt;
 }
 
 void CPDFObjectStream::ReadHeader() {
-    m_offsets.emplace();
-    const double count = ValueOr<CPDFNumber>(GetDictionary().GetRaw("N"), 0.0);
-    const auto first = SaturatedCast<uint64_t>(ValueOr<CPDFNumber>(GetDictionary().GetRaw("First"), 0.0));
+    const size_t count = std::min(SaturatedCast<size_t>(GetDictionary().GetNumberOr("N")), limits::kXRefEntries);
+    const uint64_t first = SaturatedCast<uint32_t>(GetDictionary().GetNumberOr("First"));
 
+    std::vector<Member> members;
     Tokenizer header(GetData());
-    while (static_cast<double>(m_offsets->size()) < count && header.SkipBlanks() != Tokenizer::kEnd) {
+    while (members.size() < count && header.SkipBlanks() != Tokenizer::kEnd) {
+        const auto number = SaturatedCast<uint32_t>(header.ReadNumber().value);
         header.SkipToWhitespace();
         header.SkipBlanks();
-        m_offsets->push_back(first + SaturatedCast<uint64_t>(header.ReadNumber().value));
+        members.push_back({number, first + SaturatedCast<uint32_t>(header.ReadNumber().value)});
     }
+    m_members = std::move(members);
 }
 
 }  // namespace PDF

@@ -2,6 +2,7 @@
 
 #include "objects/StreamObject.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace PDF {
@@ -42,16 +43,29 @@ class CPDFObjectStream final : public CPDFStream {
 public:
     static constexpr ClassCode kClassCode = ClassCode::ObjectStream;
 
+    struct Member {
+        uint32_t number;
+        /// Where the object starts in the decoded data.
+        uint64_t offset;
+    };
+
     using CPDFStream::CPDFStream;
 
     ClassCode GetClassCode() const override { return kClassCode; }
+    /// The objects as the header lists them.
+    const std::vector<Member>& GetMembers();
+    /// Where the object `number` starts, which its cross-reference entry expects at `index`. Where the header
+    /// disagrees with the entry, the header holds.
+    std::optional<uint64_t> FindObjectOffset(uint32_t number, size_t index);
     /// Where the object at `index` starts in the decoded data; 0 for an index that the header lacks.
     uint64_t GetObjectOffset(size_t index);
 
 private:
     void ReadHeader();
 
-    std::optional<std::vector<uint64_t>> m_offsets;
+    std::optional<std::vector<Member>> m_members;
+    /// Filled when the first wrong index is met.
+    std::unordered_map<uint32_t, uint64_t> m_offsetsByNumber;
 };
 
 }  // namespace PDF

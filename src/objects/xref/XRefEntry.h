@@ -36,6 +36,10 @@ public:
     EntryKind kind;
     /// A load is under way or over. It is never tried again, which also ends cycles.
     bool loadAttempted = false;
+    /// Found by a scan rather than listed in the file.
+    bool recovered = false;
+    /// An object stream whose decoded data has been added to what the loader may parse.
+    bool budgeted = false;
 };
 
 }  // namespace PDF::DOM

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "objects/xref/XRefReader.h"
 
 namespace PDF {
+class CPDFObjectStream;
 class IProgress;
 struct DocumentInfoStrings;
 }  // namespace PDF
@@ -79,9 +81,10 @@ private:
 
     const ObjectScan& GetScan();
     void RebuildXRef();
-    void ReadTrailer(CPDFDictionary& trailer, uint64_t position);
+    void RecoverMembers(const CPDFXRefEntry& container, CPDFObjectStream& stream);
+    void ReadDocumentTrailer();
     bool TrailerLeadsToCatalog() const;
-    CPDFXRefEntry& AddRecoveredEntry(const CPDFXRefEntry& entry);
+    void AddRecoveredEntry(const CPDFXRefEntry& entry);
     /// Every entry, hidden ones too, in the order of the sections.
     std::vector<CPDFXRefEntry*> ListEntries();
 
@@ -89,6 +92,7 @@ private:
     CPDFObject* LoadFromObjectStream(const CPDFXRefEntry& entry);
     bool MoveToObject(const CPDFXRefEntry& entry);
     CPDFObject* ParseWithinBudget(Parser& parser);
+    void Spend(uint64_t bytes) { m_parseBudget -= std::min(m_parseBudget, bytes); }
 
     std::unique_ptr<Stream> m_source;
     /// Over the source. Loads nest, so each puts the position back.
@@ -103,7 +107,7 @@ private:
     bool m_rebuilt = false;
     bool m_allLoaded = false;
     size_t m_loadDepth = 0;
-    /// The bytes that may still be parsed.
+    /// The bytes that may still be parsed. Objects that overlap would otherwise take quadratic time and memory.
     uint64_t m_parseBudget = 0;
 };
 

@@ -1,0 +1,101 @@
+#include <mvpdf/Exceptions.h>
+
+#include "document/Callbacks.h"
+#include "document/Document.h"
+#include "objects/StreamInterface.h"
+#include "objects/StreamObject.h"
+
+namespace PDF {
+namespace {
+
+using namespace MV_PDF_LIB;
+
+/// Runs `open(progress, password, flags)` on a host's behalf and raises what its result stands for.
+template <class Open>
+void OpenForHost(const wchar_t* password, IPassword* passwordCallback, MV_PDF_LIB::IProgress* progress, bool keepSource,
+                 Open open) {
+    OpenResult result;
+    try {
+        CPDFPasswordProvider provider(password, passwordCallback);
+        CPDFProgress reporter(progress);
+        result = open(&reporter, &provider,
+                      OpenFlag::Public | OpenFlag::OnDemand | (keepSource ? OpenFlag::ReadInPlace : OpenFlag::None));
+    } catch (...) {
+        throw IExceptionOutOfMemory();
+    }
+
+    switch (result) {
+        case OpenResult::Opened:
+        case OpenResult::UnknownVersion: return;
+        case OpenResult::BadFormat: throw IExceptionBadFormat();
+        case OpenResult::WrongPassword: throw IExceptionBadPass();
+        case OpenResult::CannotOpenFile: throw IExceptionBadPath();
+        default: throw IExceptionOutOfMemory();
+    }
+}
+
+}  // namespace
+
+void CPDFDocument::OpenFile(const wchar_t* path, const wchar_t* password, IPassword* passwordCallback,
+                            MV_PDF_LIB::IProgress* progress, bool keepSource) {
+    if (!path || !*path) throw IExceptionBadPath();
+    OpenForHost(password, passwordCallback, progress, keepSource,
+                [&](auto... arguments) { return OpenFile(path, arguments...); });
+}
+
+void CPDFDocument::OpenStream(::IStream* source, const wchar_t* password, IPassword* passwordCallback,
+                              MV_PDF_LIB::IProgress* progress, bool keepSource) {
+    if (!source) throw IExceptionBadPtr();
+    OpenForHost(password, passwordCallback, progress, keepSource,
+                [&](auto... arguments) { return OpenStream(source, arguments...); });
+}
+
+void CPDFDocument::SaveFile(const wchar_t*, MV_PDF_LIB::IProgress*) {
+    throw IExceptionInvalidUse();
+}
+
+bool CPDFDocument::SaveStream(::IStream*, MV_PDF_LIB::IProgress*) {
+    throw IExceptionInvalidUse();
+}
+
+PDFQUORVEL::IOutlines* CPDFDocument::GetOutlines() {
+    return nullptr;
+}
+
+PDFQUORVEL::IOptionalContent* CPDFDocument::GetOptionalContent() {
+    return nullptr;
+}
+
+PDFQUORVEL::IForm* CPDFDocument::GetForm() {
+    return nullptr;
+}
+
+PDFQUORVEL::IContentProvider* CPDFDocument::GetContentProvider() {
+    return nullptr;
+}
+
+PDFQUORVEL::IStream* CPDFDocument::CreateStream() {
+    return StreamInterface::Of(New<CPDFStream>());
+}
+
+PDFQUORVEL::IStream* CPDFDocument::CreateBitmapAppearance(Gdiplus::Bitmap*) {
+    return nullptr;
+}
+
+PDFQUORVEL::IStream* CPDFDocument::CreateEMFAppearance(HENHMETAFILE__*, double, double) {
+    return nullptr;
+}
+
+void CPDFDocument::SetJavaScriptAction(uint32_t, const wchar_t*) {
+    throw IExceptionInvalidUse();
+}
+
+PDFQUORVEL::IAnnotation* CPDFDocument::CreateAnnotation(uint32_t) {
+    return nullptr;
+}
+
+DOM::Actions::CPDFAction* CPDFDocument::CreateAction(uint32_t) {
+    return nullptr;
+}
+
+}  // namespace PDF

@@ -1,0 +1,155 @@
+#include <algorithm>
+
+#include "base/Limits.h"
+#include "base/NestingGuard.h"
+#include "base/ScopeExit.h"
+#include "document/Callbacks.h"
+#include "document/Document.h"
+#include "objects/Objects.h"
+#include "objects/TypedStreams.h"
+#include "objects/xref/XRefTable.h"
+
+namespace PDF::DOM {
+namespace {
+
+/// How far from its entry's offset the keyword of a garbled object header is looked for.
+constexpr size_t kGarbledHeaderLength = 32;
+
+/// Decrypts the strings and the stream data of one indirect object.
+class CDecryptCallback final : public IPDFObjectFilter {
+public:
+    CDecryptCallback(IObjectCipher& cipher, ObjectId id) : m_cipher(cipher), m_id(id) {}
+
+    bool Filter(CPDFObject& object) override {
+        if (CPDFString* string = As<CPDFString>(&object)) {
+            string->Decrypt(&m_cipher, m_id.number, m_id.generation);
+        } else if (CPDFStream* stream = As<CPDFStream>(&object)) {
+            stream->Decrypt(&m_cipher, m_id.number, m_id.generation);
+        }
+        return object.GetType() != ObjectType::Indirect;
+    }
+
+private:
+    IObjectCipher& m_cipher;
+    ObjectId m_id;
+};
+
+}  // namespace
+
+CPDFObject* CPDFXRefTable::LoadObject(CPDFXRefEntry* entry, LoadFlags flags) {
+    if (!entry) return nullptr;
+    if (entry->loadAttempted) return entry->object;
+    const DepthGuard depth(m_loadDepth, limits::kLoadDepth);
+    if (!depth || !m_parser) return nullptr;
+
+    // A load that an exception ends may be tried again; otherwise a later save would quietly leave the object out.
+    entry->loadAttempted = true;
+    ScopeExit allowRetry([entry] { entry->loadAttempted = false; });
+    CPDFObject* object = entry->kind == EntryKind::InFile ? LoadFromFile(*entry, flags) : LoadFromObjectStream(*entry);
+    if (object) GetDocument().RecordLoadedObject(*object, entry->number, entry->GetGeneration());
+    allowRetry.Dismiss();
+    entry->object = object;
+    return object;
+}
+
+CPDFObject* CPDFXRefTable::LoadFromFile(const CPDFXRefEntry& entry, LoadFlags flags) {
+    const ScopeExit moveBack([this, position = m_parser->GetPosition()] { m_parser->SetPosition(position); });
+    CPDFObject* object = m_parseBudget != 0 && MoveToObject(entry) ? ParseWithinBudget(*m_parser) : nullptr;
+    if (!object) return nullptr;
+
+    if (CPDFStream* stream = As<CPDFStream>(object)) {
+        // An embedded file has a crypt filter of its own, also when it is not reached through its file specification.
+        const CPDFName* type = As<CPDFName>(stream->GetDictionary().GetRaw("Type"));
+        stream->AddLoadFlags(type && type->GetValue() == "EmbeddedFile" ? LoadFlags::EmbeddedFile : flags);
+        if (type && type->GetValue() == "XRef") return object;
+    }
+    if (m_decryption) {
+        CDecryptCallback decrypt(m_decryption, {entry.number, entry.GetGeneration()});
+        object->Accept(&decrypt);
+    }
+    return object;
+}
+
+// Moves the parser behind the object's "obj". An offset that does not lead to the object's own header is wrong,
+// unless the object is nowhere else and no other entry claims the place: then it is the header that is damaged.
+bool CPDFXRefTable::MoveToObject(const CPDFXRefEntry& entry) {
+    const uint64_t position = std::min<uint64_t>(entry.position, INT64_MAX) + m_chain.headerOffset;
+    m_parser->SetPosition(position);
+    const std::optional<ObjectId> header = ReadObjectHeader(*m_parser);
+    Spend(m_parser->GetPosition() - position);
+    if (header && header->number == entry.number) return true;
+
+    const ObjectScan& scan = GetScan();
+    if (const auto found = scan.latestPositions.find(entry.number); found != scan.latestPositions.end()) {
+        m_parser->SetPosition(found->second);
+        return ReadObjectHeader(*m_parser).has_value();
+    }
+
+    const CPDFXRefEntry* other = header ? FindXRefEntry(header->number, header->generation) : nullptr;
+    if (entry.position == 0 || (other && other->position == entry.position)) return false;
+    m_parser->SetPosition(position);
+    const size_t keyword = m_parser->PeekBytes(kGarbledHeaderLength).find(" obj");
+    if (keyword == std::string_view::npos) return false;
+    m_parser->SetPosition(position + keyword + std::string_view(" obj").size());
+    return true;
+}
+
+CPDFObject* CPDFXRefTable::LoadFromObjectStream(const CPDFXRefEntry& entry) {
+    CPDFXRefEntry* container = FindXRefEntry(static_cast<uint32_t>(entry.position), 0);
+    if (!container || container->kind != EntryKind::InFile) return nullptr;
+    CPDFObjectStream* stream = As<CPDFObjectStream>(LoadObject(container));
+    if (!stream) return nullptr;
+
+    const std::optional<uint64_t> offset = stream->FindObjectOffset(entry.number, entry.generationOrIndex);
+    const ByteSpan data = stream->GetData();
+    if (!std::exchange(container->budgeted, true)) m_parseBudget += data.size() * limits::kSourceRereads;
+    if (!offset || m_parseBudget == 0) return nullptr;
+
+    Parser parser(data);
+    parser.SetPosition(*offset);
+    return ParseWithinBudget(parser);
+}
+
+CPDFObject* CPDFXRefTable::ParseWithinBudget(Parser& parser) {
+    const uint64_t start = parser.GetPosition();
+    CPDFObject* object = Parse(parser);
+    Spend(parser.GetPosition() - start);
+    return object;
+}
+
+CPDFObject* CPDFXRefTable::ParseFirstObject() {
+    m_parser->SetPosition(FindHeaderOffset(*m_source));
+    return ReadObjectHeader(*m_parser) ? Parse(*m_parser) : nullptr;
+}
+
+void CPDFXRefTable::LoadAllObjects(IProgress* progress) {
+    if (m_allLoaded) return;
+    const std::vector<CPDFXRefEntry*> entries = ListEntries();
+    const auto total = static_cast<double>(m_chain.freeEntryCount + entries.size());
+    const auto report = [&](uint64_t visited) {
+        if (!progress) return;
+        progress->SetProgress(static_cast<double>(visited) * 100 / total);
+        if (progress->IsCancelled()) throw CPDFLoadException{OpenResult::Cancelled};
+    };
+
+    uint64_t visited = m_chain.freeEntryCount;
+    if (visited != 0) report(0);
+    for (CPDFXRefEntry* entry : entries) {
+        // No reference leads to a definition that a later one hides.
+        if (FindXRefEntry(entry->number, entry->GetGeneration()) == entry) LoadObject(entry);
+        report(visited++);
+    }
+
+    for (const CPDFXRefEntry* entry : entries) {
+        if (CPDFObjectStream* stream = As<CPDFObjectStream>(entry->object)) stream->ClearData();
+    }
+    m_allLoaded = true;
+}
+
+void CPDFXRefTable::RecordLoadedObjects() {
+    for (const CPDFXRefEntry* entry : ListEntries()) {
+        if (entry->object) GetDocument().RecordLoadedObject(*entry->object, entry->number, entry->GetGeneration());
+    }
+}
+
+}  // namespace PDF::DOM

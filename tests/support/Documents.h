@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "document/Callbacks.h"
+#include "document/Document.h"
+#include "objects/streams/MemoryStream.h"
+#include "objects/xref/XRefTable.h"
+#include "support/PdfBuilder.h"
+
+// For tests that link the engine. An empty document is simply `PDF::CPDFDocument document;`.
+namespace Testing {
+
+/// Opens a copy of `file` in `document`.
+inline PDF::OpenResult Open(PDF::CPDFDocument& document, std::string_view file,
+                            PDF::OpenFlag flags = PDF::OpenFlag::OnDemand, const wchar_t* password = nullptr) {
+    PDF::CPDFPasswordProvider provider(password, nullptr);
+    auto source = std::make_unique<PDF::DOM::Tools::CMemoryStream>(PDF::ToBytes(file));
+    return document.LoadDocument(flags | PDF::OpenFlag::Public, std::move(source), nullptr, &provider);
+}
+
+/// The document that `file` holds, with pages or without. Throws when it does not open.
+inline std::unique_ptr<PDF::CPDFDocument> OpenDocument(std::string_view file,
+                                                       PDF::OpenFlag flags = PDF::OpenFlag::OnDemand,
+                                                       const wchar_t* password = nullptr) {
+    auto document = std::make_unique<PDF::CPDFDocument>();
+    const PDF::OpenResult result = Open(*document, file, flags, password);
+    if (!document->GetXRefTable()) throw std::runtime_error("open result " + std::to_string(static_cast<int>(result)));
+    return document;
+}
+
+inline std::unique_ptr<PDF::CPDFDocument> OpenDocument(const PdfBuilder& builder,
+                                                       PDF::OpenFlag flags = PDF::OpenFlag::OnDemand) {
+    return OpenDocument(builder.Build(), flags);
+}
+
+/// The object that `number 0 R` refers to in the document's source; null when there is none.
+inline PDF::CPDFObject* LoadObject(PDF::CPDFDocument& document, uint32_t number) {
+    PDF::DOM::CPDFXRefTable& table = *document.GetXRefTable();
+    return table.LoadObject(table.FindXRefEntry(number, 0));
+}
+
+template <class T>
+T* LoadAs(PDF::CPDFDocument& document, uint32_t number) {
+    return PDF::As<T>(LoadObject(document, number));
+}
+
+}  // namespace Testing
