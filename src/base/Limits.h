@@ -62,7 +62,27 @@ inline constexpr size_t kFormDepth = 32;
 
 // Functions and colour
 
+/// Colour spaces that are the base or alternate of one another, and the components of one.
+inline constexpr size_t kColorSpaceDepth = 8;
+inline constexpr size_t kColorComponents = 256;
+/// Stitching functions inside one another.
+inline constexpr size_t kFunctionDepth = 16;
+/// Inputs and outputs of one function.
+inline constexpr size_t kFunctionArity = 256;
+/// Each input along which a sampled function interpolates doubles the work; further ones take the nearest sample.
+inline constexpr size_t kInterpolatedInputs = 8;
+/// The operand stack, the nesting of braces and the length of a calculator program.
+inline constexpr size_t kCalculatorStack = 256;
+inline constexpr size_t kCalculatorDepth = 256;
+inline constexpr size_t kCalculatorTokens = 200'000;
+
 // Images
+
+/// The width or height of an image, and the bytes of its samples or of its decoded pixels.
+inline constexpr size_t kImageSide = size_t{1} << 20;
+inline constexpr size_t kImageBytes = 1024 * kMegabyte;
+/// The pixels that may be made up for an image whose data ends early.
+inline constexpr size_t kImagePaddingPixels = 64'000'000;
 
 // Font programs
 

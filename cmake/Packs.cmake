@@ -1,0 +1,44 @@
+# The data packs, written beside the DLL and the test programs.
+
+set(MVPDF_PACK_KEY "{6C0B7E52-93D4-4A1F-B8E7-25F0C4A9D613}" CACHE STRING
+    "The key with which enciphered data packs are read; the packs made here are not enciphered")
+set(MVPDF_ICC_DIR /usr/share/color/icc CACHE PATH "Where the installed ICC profiles are")
+set(MVPDF_PACK_DIR "${CMAKE_BINARY_DIR}/bin")
+
+set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/Common/OLETools/CompFile.cpp" APPEND PROPERTY
+             COMPILE_DEFINITIONS "MVPDF_PACK_KEY=\"${MVPDF_PACK_KEY}\"")
+
+# mvpdf_add_pack(<file name> [ENCIPHERED] [TEST_ONLY] <source>...)
+# A source is <stream name>=<file>, a file, or a folder that stands for all files below it; paths are absolute, and a
+# file may be the output of a custom command. Packs that ship are listed in the global property MVPDF_PACKS.
+function(mvpdf_add_pack name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ENCIPHERED;TEST_ONLY" "" "")
+  set(pack "${MVPDF_PACK_DIR}/${name}")
+  set(tool "${PROJECT_SOURCE_DIR}/tools/make-pack")
+  list(TRANSFORM arg_UNPARSED_ARGUMENTS REPLACE "^[^=]*=" "" OUTPUT_VARIABLE inputs)
+  if(arg_ENCIPHERED)
+    set(key --key "${MVPDF_PACK_KEY}")
+  endif()
+  add_custom_command(
+    OUTPUT "${pack}"
+    COMMAND "${MVPDF_PYTHON}" "${tool}" ${key} "${pack}" ${arg_UNPARSED_ARGUMENTS}
+    DEPENDS "${tool}" ${inputs}
+    VERBATIM)
+  set_property(TARGET mvpdf_packs APPEND PROPERTY SOURCES "${pack}")
+  if(NOT arg_TEST_ONLY)
+    set_property(GLOBAL APPEND PROPERTY MVPDF_PACKS "${pack}")
+  endif()
+endfunction()
+
+add_custom_target(mvpdf_packs ALL)
+add_dependencies(mvpdf_engine mvpdf_packs)
+
+# sRGB.icc is a version 2 profile, as the output intent of PDF/A-1 must be.
+mvpdf_add_pack(StdColors.dat
+  "cmyk.icm=${MVPDF_ICC_DIR}/ghostscript/default_cmyk.icc"
+  "rgb4.icm=${MVPDF_ICC_DIR}/sRGB.icc"
+  "rgb.icm=${MVPDF_ICC_DIR}/sRGB.icc")
+
+mvpdf_add_pack(EncipheredTestPack.dat ENCIPHERED TEST_ONLY
+  "rgb.icm=${MVPDF_ICC_DIR}/sRGB.icc"
+  "profiles/gray=${MVPDF_ICC_DIR}/Gray.icc")

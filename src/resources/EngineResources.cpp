@@ -1,0 +1,130 @@
+#include "resources/EngineResources.h"
+
+#include <comdef.h>
+#include <d2d1.h>
+#include <dwrite.h>
+
+#include "Common/OLETools/CompFile.h"
+#include "content/colour/DeviceColorTransforms.h"
+#include "content/colour/ProfileTransforms.h"
+#include "platform/Text.h"
+
+namespace PDF {
+namespace {
+
+using DOM::Tools::CDeviceColorTransforms;
+using DOM::Tools::ProfileCache;
+
+/// In the order of DataPack.
+constexpr const wchar_t* kPackFileNames[] = {L"StdFonts.dat", L"StdCMaps.dat", L"StdColors.dat", L"StdAnnots.dat", L"StdStore.dat"};
+
+constexpr std::wstring_view kDeviceCmykProfile = L"cmyk.icm";
+constexpr std::wstring_view kDeviceRgbProfile = L"rgb4.icm";
+
+template <class Function>
+Function* LoadExport(Win::SystemLibrary& library, std::wstring_view fileName, const char* name) {
+    if (!library) library = Win::SystemLibrary(fileName);
+    return library.Find<Function>(name);
+}
+
+}  // namespace
+
+CEngineResources::CEngineResources() : m_dataFolder(Win::ModuleFolder(Win::ThisModule())) {}
+
+CEngineResources::~CEngineResources() = default;
+
+void CEngineResources::SetDataFolder(std::wstring_view folder) {
+    const auto lock = Lock();
+    m_dataFolder = folder;
+    m_deviceColorTransforms.reset();
+    m_profileCache.reset();
+}
+
+std::wstring CEngineResources::GetPackPath(DataPack pack) const {
+    const auto lock = Lock();
+    return m_dataFolder + L'\\' + kPackFileNames[static_cast<size_t>(pack)];
+}
+
+std::optional<Bytes> CEngineResources::ReadPackStream(DataPack pack, std::wstring_view name) const {
+    const auto lock = Lock();
+    try {
+        return Common::OLETools::CCompFile(GetPackPath(pack)).ReadStream(std::wstring(L"\\").append(name));
+    } catch (const _com_error&) {
+        return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Bytes> CEngineResources::GetStandardFontProgram(std::string_view name) const {
+    return ReadPackStream(DataPack::Fonts, Win::FromAnsi(name) + L".pfb");
+}
+
+ByteSpan CEngineResources::GetColorProfile(std::wstring_view name) {
+    const auto lock = Lock();
+    if (const auto cached = m_colorProfiles.find(name); cached != m_colorProfiles.end()) return cached->second;
+    std::optional<Bytes> profile = ReadPackStream(DataPack::Colors, name);
+    if (!profile) return {};
+    return m_colorProfiles.emplace(name, std::move(*profile)).first->second;
+}
+
+const CDeviceColorTransforms& CEngineResources::GetDeviceColorTransforms() {
+    const auto lock = Lock();
+    if (!m_deviceColorTransforms) {
+        m_deviceColorTransforms = std::make_unique<CDeviceColorTransforms>(GetColorProfile(kDeviceCmykProfile), GetColorProfile(kDeviceRgbProfile));
+    }
+    return *m_deviceColorTransforms;
+}
+
+ProfileCache& CEngineResources::GetProfileCache() {
+    const auto lock = Lock();
+    if (!m_profileCache) m_profileCache = std::make_unique<ProfileCache>(GetColorProfile(kDeviceRgbProfile));
+    return *m_profileCache;
+}
+
+HRESULT CEngineResources::CreateD2DFactory(ID2D1Factory** factory) {
+    using Create = HRESULT WINAPI(D2D1_FACTORY_TYPE, REFIID, const D2D1_FACTORY_OPTIONS*, void**);
+    const auto lock = Lock();
+    auto* const create = LoadExport<Create>(m_direct2D, L"d2d1.dll", "D2D1CreateFactory");
+    if (!create) return E_NOTIMPL;
+    return create(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory), nullptr, reinterpret_cast<void**>(factory));
+}
+
+HRESULT CEngineResources::CreateDWriteFactory(IDWriteFactory** factory) {
+    const auto lock = Lock();
+    auto* const create = LoadExport<decltype(DWriteCreateFactory)>(m_directWrite, L"dwrite.dll", "DWriteCreateFactory");
+    if (!create) return E_NOTIMPL;
+    return create(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory), reinterpret_cast<IUnknown**>(factory));
+}
+
+uint32_t CEngineResources::GetModuleOption() const {
+    const auto lock = Lock();
+    return m_moduleOption;
+}
+
+void CEngineResources::SetModuleOption(uint32_t option) {
+    const auto lock = Lock();
+    m_moduleOption = option;
+}
+
+MV_PDF_LIB::IExternalSigner* CEngineResources::GetExternalSigner() const {
+    const auto lock = Lock();
+    return m_externalSigner;
+}
+
+void CEngineResources::SetExternalSigner(MV_PDF_LIB::IExternalSigner* signer) {
+    const auto lock = Lock();
+    m_externalSigner = signer;
+}
+
+MV_PDF_LIB::IBarcodeGenerator* CEngineResources::GetBarcodeGenerator() const {
+    const auto lock = Lock();
+    return m_barcodeGenerator;
+}
+
+void CEngineResources::SetBarcodeGenerator(MV_PDF_LIB::IBarcodeGenerator* generator) {
+    const auto lock = Lock();
+    m_barcodeGenerator = generator;
+}
+
+}  // namespace PDF

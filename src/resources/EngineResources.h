@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/Bytes.h"
+#include "platform/CriticalSection.h"
+#include "platform/SystemLibrary.h"
+
+struct ID2D1Factory;
+struct IDWriteFactory;
+
+namespace MV_PDF_LIB {
+struct IBarcodeGenerator;
+struct IExternalSigner;
+}  // namespace MV_PDF_LIB
+
+namespace PDF {
+
+namespace DOM::Tools {
+class CDeviceColorTransforms;
+class ProfileCache;
+}  // namespace DOM::Tools
+
+enum class DataPack { Fonts, CMaps, Colors, Annots, Store };
+
+/// What all documents of the process share: the data packs and what has been read from them.
+/// CPDFLibrary::GetEngineResources gives the one instance.
+///
+/// Every operation takes the lock. To use a shared object that one of them returns, hold Lock() meanwhile.
+class CEngineResources {
+public:
+    /// The data folder starts as the module's own.
+    CEngineResources();
+    ~CEngineResources();
+
+    [[nodiscard]] Win::Lock Lock() const { return Win::Lock(m_lock); }
+
+    /// Drops the colour transforms. Data already cached keeps being served.
+    void SetDataFolder(std::wstring_view folder);
+    std::wstring GetPackPath(DataPack pack) const;
+    std::wstring GetAnnotsPackPath() const { return GetPackPath(DataPack::Annots); }
+
+    /// A stream of a pack's root storage; nothing when the pack or the stream is missing or damaged.
+    std::optional<Bytes> ReadPackStream(DataPack pack, std::wstring_view name) const;
+
+    /// The Type 1 program, in PFB form, of a standard font. Not cached.
+    std::optional<Bytes> GetStandardFontProgram(std::string_view name) const;
+
+    /// "cmyk.icm", "rgb4.icm" or "rgb.icm", valid as long as this object. Empty when it is missing.
+    ByteSpan GetColorProfile(std::wstring_view name);
+
+    /// Without profiles they convert by formula.
+    const DOM::Tools::CDeviceColorTransforms& GetDeviceColorTransforms();
+    /// The transforms of the CIE-based colour spaces used lately.
+    DOM::Tools::ProfileCache& GetProfileCache();
+
+    /// A new factory, which is the caller's. E_NOTIMPL on a system that has none.
+    HRESULT CreateD2DFactory(ID2D1Factory** factory);
+    HRESULT CreateDWriteFactory(IDWriteFactory** factory);
+
+    /// The host's own value, which the engine only keeps.
+    uint32_t GetModuleOption() const;
+    void SetModuleOption(uint32_t option);
+
+    /// These objects stay the host's and may be null.
+    MV_PDF_LIB::IExternalSigner* GetExternalSigner() const;
+    void SetExternalSigner(MV_PDF_LIB::IExternalSigner* signer);
+    MV_PDF_LIB::IBarcodeGenerator* GetBarcodeGenerator() const;
+    void SetBarcodeGenerator(MV_PDF_LIB::IBarcodeGenerator* generator);
+
+private:
+    mutable Win::CriticalSection m_lock;
+    Win::SystemLibrary m_direct2D;
+    Win::SystemLibrary m_directWrite;
+    std::wstring m_dataFolder;
+    std::map<std::wstring, Bytes, std::less<>> m_colorProfiles;
+    std::unique_ptr<DOM::Tools::CDeviceColorTransforms> m_deviceColorTransforms;
+    std::unique_ptr<DOM::Tools::ProfileCache> m_profileCache;
+    uint32_t m_moduleOption = 0;
+    MV_PDF_LIB::IExternalSigner* m_externalSigner = nullptr;
+    MV_PDF_LIB::IBarcodeGenerator* m_barcodeGenerator = nullptr;
+};
+
+}  // namespace PDF
