@@ -25,7 +25,8 @@ T ReadAt(HANDLE file, uint64_t offset) {
 }
 
 DWORD ReadStateBitsFromFile(const std::wstring& path) {
-    const UniqueKernelHandle file(NullIfInvalid(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)));
+    const UniqueKernelHandle file(NullIfInvalid(CreateFileW(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)));
     if (!file) return 0;
     const auto sectorShift = ReadAt<uint16_t>(file.Get(), kSectorShiftOffset);
     if (sectorShift > kLargestSectorShift) return 0;

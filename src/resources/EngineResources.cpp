@@ -16,7 +16,8 @@ using DOM::Tools::CDeviceColorTransforms;
 using DOM::Tools::ProfileCache;
 
 /// In the order of DataPack.
-constexpr const wchar_t* kPackFileNames[] = {L"StdFonts.dat", L"StdCMaps.dat", L"StdColors.dat", L"StdAnnots.dat", L"StdStore.dat"};
+constexpr const wchar_t* kPackFileNames[] = {L"StdFonts.dat", L"StdCMaps.dat", L"StdColors.dat", L"StdAnnots.dat",
+                                             L"StdStore.dat"};
 
 constexpr std::wstring_view kDeviceCmykProfile = L"cmyk.icm";
 constexpr std::wstring_view kDeviceRgbProfile = L"rgb4.icm";
@@ -71,7 +72,8 @@ ByteSpan CEngineResources::GetColorProfile(std::wstring_view name) {
 const CDeviceColorTransforms& CEngineResources::GetDeviceColorTransforms() {
     const auto lock = Lock();
     if (!m_deviceColorTransforms) {
-        m_deviceColorTransforms = std::make_unique<CDeviceColorTransforms>(GetColorProfile(kDeviceCmykProfile), GetColorProfile(kDeviceRgbProfile));
+        m_deviceColorTransforms = std::make_unique<CDeviceColorTransforms>(GetColorProfile(kDeviceCmykProfile),
+                                                                           GetColorProfile(kDeviceRgbProfile));
     }
     return *m_deviceColorTransforms;
 }
@@ -87,7 +89,8 @@ HRESULT CEngineResources::CreateD2DFactory(ID2D1Factory** factory) {
     const auto lock = Lock();
     auto* const create = LoadExport<Create>(m_direct2D, L"d2d1.dll", "D2D1CreateFactory");
     if (!create) return E_NOTIMPL;
-    return create(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory), nullptr, reinterpret_cast<void**>(factory));
+    return create(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory), nullptr,
+                  reinterpret_cast<void**>(factory));
 }
 
 HRESULT CEngineResources::CreateDWriteFactory(IDWriteFactory** factory) {

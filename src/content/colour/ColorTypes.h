@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -65,6 +66,16 @@ enum class ColorFamily : uint32_t {
     DeviceN = 11,
     Pattern = 12,
 };
+
+/// The device family with so many components, or None.
+constexpr ColorFamily GetDeviceFamily(size_t componentCount) {
+    switch (componentCount) {
+        case 1: return ColorFamily::DeviceGray;
+        case 3: return ColorFamily::DeviceRGB;
+        case 4: return ColorFamily::DeviceCMYK;
+        default: return ColorFamily::None;
+    }
+}
 
 /// The values are those of the ICC.
 enum class RenderingIntent : uint32_t {

@@ -30,8 +30,11 @@ void* CDeviceColorTransforms::GetTransform(Route route) const {
     std::optional<Lcms::Transform>& transform = m_transforms[route];
     if (!transform) {
         const auto& [from, to, flags] = kRoutes[route];
-        const auto profileFor = [&](cmsUInt32Number format) { return T_COLORSPACE(format) == PT_CMYK ? m_cmykProfile.get() : m_rgbProfile.get(); };
-        transform.emplace(cmsCreateTransform(profileFor(from), from, profileFor(to), to, INTENT_RELATIVE_COLORIMETRIC, flags | cmsFLAGS_BLACKPOINTCOMPENSATION));
+        const auto profileFor = [&](cmsUInt32Number format) {
+            return T_COLORSPACE(format) == PT_CMYK ? m_cmykProfile.get() : m_rgbProfile.get();
+        };
+        transform.emplace(cmsCreateTransform(profileFor(from), from, profileFor(to), to, INTENT_RELATIVE_COLORIMETRIC,
+                                             flags | cmsFLAGS_BLACKPOINTCOMPENSATION));
     }
     return transform->get();
 }
@@ -54,7 +57,8 @@ Cmyk CDeviceColorTransforms::ConvertRGBToCMYK(const Rgb& rgb) const {
         Rgb clamped;
         std::ranges::transform(rgb, clamped.begin(), ClampToUnit);
         cmsDoTransform(transform, clamped.data(), cmyk.data(), 1);
-        for (double& ink : cmyk) ink /= kPercent;
+        for (double& ink : cmyk)
+            ink /= kPercent;
     } else {
         const double brightest = std::ranges::max(rgb);
         cmyk = {brightest - rgb[0], brightest - rgb[1], brightest - rgb[2], 1 - brightest};
@@ -85,7 +89,8 @@ void CDeviceColorTransforms::ConvertRGBPixelsToCMYK(ByteSpan rgb, MutableByteSpa
     for (size_t i = 0; i < count; ++i) {
         const ByteSpan pixel = rgb.subspan(i * 3, 3);
         const uint8_t brightest = std::ranges::max(pixel);
-        for (size_t ink = 0; ink < 3; ++ink) cmyk[i * 4 + ink] = static_cast<uint8_t>(brightest - pixel[ink]);
+        for (size_t ink = 0; ink < 3; ++ink)
+            cmyk[i * 4 + ink] = static_cast<uint8_t>(brightest - pixel[ink]);
         cmyk[i * 4 + 3] = static_cast<uint8_t>(255 - brightest);
     }
 }

@@ -13,7 +13,8 @@ void TransformDeleter::operator()(void* transform) const {
 }
 
 Profile OpenProfile(ByteSpan data) {
-    return Profile(data.empty() ? nullptr : cmsOpenProfileFromMem(data.data(), static_cast<cmsUInt32Number>(data.size())));
+    return Profile(data.empty() ? nullptr
+                                : cmsOpenProfileFromMem(data.data(), static_cast<cmsUInt32Number>(data.size())));
 }
 
 }  // namespace PDF::Lcms

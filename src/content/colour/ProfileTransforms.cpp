@@ -41,7 +41,8 @@ Lcms::Profile CreateCalibratedProfile(const ProfileSource& source) {
     }
     if (source.family == ColorFamily::CalGray) return Lcms::Profile(cmsCreateGrayProfile(&white, curves[0].get()));
 
-    const cmsCIExyYTRIPLE primaries{ToChromaticity(&source.matrix[0]), ToChromaticity(&source.matrix[3]), ToChromaticity(&source.matrix[6])};
+    const cmsCIExyYTRIPLE primaries{ToChromaticity(&source.matrix[0]), ToChromaticity(&source.matrix[3]),
+                                    ToChromaticity(&source.matrix[6])};
     if (!IsFinite(primaries.Red) || !IsFinite(primaries.Green) || !IsFinite(primaries.Blue)) return nullptr;
     cmsToneCurve* const channelCurves[] = {curves[0].get(), curves[1].get(), curves[2].get()};
     return Lcms::Profile(cmsCreateRGBProfile(&white, &primaries, channelCurves));
@@ -76,8 +77,9 @@ void* ProfileTransforms::GetTransform(Input input, RenderingIntent intent) const
     if (!transform) {
         const bool doubles = input == Input::Doubles;
         const cmsUInt32Number format = cmsFormatterForColorspaceOfProfile(m_profile.get(), doubles ? 0 : 1, doubles);
-        transform.emplace(cmsCreateTransform(m_profile.get(), format, m_display.get(), doubles ? TYPE_RGB_DBL : TYPE_BGRA_8, intentCode,
-                                             cmsFLAGS_BLACKPOINTCOMPENSATION | (doubles ? cmsFLAGS_HIGHRESPRECALC : 0)));
+        transform.emplace(
+            cmsCreateTransform(m_profile.get(), format, m_display.get(), doubles ? TYPE_RGB_DBL : TYPE_BGRA_8,
+                               intentCode, cmsFLAGS_BLACKPOINTCOMPENSATION | (doubles ? cmsFLAGS_HIGHRESPRECALC : 0)));
     }
     return transform->get();
 }
@@ -87,7 +89,9 @@ Argb ProfileTransforms::TransformToRGB(std::span<const double> components, Rende
     if (!transform || components.size() != m_channelCount) return kOpaqueBlack;
     const double scale = IsInkSpace(m_pixelType) ? 100 : 1;
     std::array<double, cmsMAXCHANNELS> channels{};
-    std::ranges::transform(components, channels.begin(), [&](double value) { return HasUnitRange(m_pixelType) ? ClampToUnit(value) * scale : value; });
+    std::ranges::transform(components, channels.begin(), [&](double value) {
+        return HasUnitRange(m_pixelType) ? ClampToUnit(value) * scale : value;
+    });
     double rgb[3] = {};
     cmsDoTransform(transform, channels.data(), rgb, 1);
     return DisplayColor(rgb[0], rgb[1], rgb[2]);
@@ -118,7 +122,8 @@ ProfileTransformsPtr ProfileCache::Get(const ProfileSource& source) {
 }
 
 ProfileTransformsPtr ProfileCache::Build(const ProfileSource& source) const {
-    Lcms::Profile profile = source.family == ColorFamily::ICCBased ? Lcms::OpenProfile(source.iccProfile) : CreateCalibratedProfile(source);
+    Lcms::Profile profile =
+        source.family == ColorFamily::ICCBased ? Lcms::OpenProfile(source.iccProfile) : CreateCalibratedProfile(source);
     Lcms::Profile display = Lcms::OpenProfile(m_displayProfile);
     if (!display) display.reset(cmsCreate_sRGBProfile());
     if (!profile || !display) return nullptr;

@@ -33,6 +33,9 @@ struct Interval {
     friend bool operator==(const Interval&, const Interval&) = default;
 };
 
+/// What a sample of eight bits spans.
+inline constexpr Interval kByteSamples{0, 255};
+
 /// The elements of `array`, which may be null, up to the first that is no number.
 std::vector<double> ReadLeadingNumbers(CPDFArray* array, size_t maxCount = SIZE_MAX);
 

@@ -15,167 +15,166 @@ constexpr double kDegree = std::numbers::pi / 180;
 constexpr double kFullTurn = 360;
 constexpr int kIntegerBits = 32;
 
-int32_t ToInteger(Value value)
-{
+int32_t ToInteger(Value value) {
     return std::isnan(value.number) ? 0 : static_cast<int32_t>(std::clamp<double>(value.number, INT32_MIN, INT32_MAX));
 }
 
-Status Succeeded(bool ok)
-{
+Status Succeeded(bool ok) {
     return ok ? Status::Ok : Status::Failed;
 }
 
 template <auto Operation>
-Status Unary(Stack& stack)
-{
-    if (stack.IsEmpty())
-        return Status::StackEmpty;
+Status Unary(Stack& stack) {
+    if (stack.IsEmpty()) return Status::StackEmpty;
     stack.Top() = Operation(stack.Top());
     return Status::Ok;
 }
 
 template <auto Operation>
-Status Binary(Stack& stack)
-{
-    if (stack.IsEmpty())
-        return Status::StackEmpty;
+Status Binary(Stack& stack) {
+    if (stack.IsEmpty()) return Status::StackEmpty;
     const Value b = stack.Pop();
-    if (stack.IsEmpty())
-        return Status::StackEmpty;
+    if (stack.IsEmpty()) return Status::StackEmpty;
     const std::optional<Value> result = Operation(stack.Top(), b);
-    if (result)
-        stack.Top() = *result;
+    if (result) stack.Top() = *result;
     return Succeeded(result.has_value());
 }
 
 template <class Operation>
-Value Arithmetic(Value a, Value b)
-{
+Value Arithmetic(Value a, Value b) {
     const double result = Operation{}(a.number, b.number);
     return a.kind == Kind::Real || b.kind == Kind::Real ? Value::Real(result) : Value::Whole(result);
 }
 
 template <class Operation>
-std::optional<Value> IntegerDivision(Value a, Value b)
-{
-    if (ToInteger(b) == 0)
-        return std::nullopt;
+std::optional<Value> IntegerDivision(Value a, Value b) {
+    if (ToInteger(b) == 0) return std::nullopt;
     return Value::Whole(static_cast<double>(Operation{}(int64_t{ToInteger(a)}, int64_t{ToInteger(b)})));
 }
 
 template <class Operation>
-Value Bitwise(Value a, Value b)
-{
+Value Bitwise(Value a, Value b) {
     const int32_t result = Operation{}(ToInteger(a), ToInteger(b));
     return a.kind == Kind::Boolean && b.kind == Kind::Boolean ? Value::Boolean(result != 0) : Value::Integer(result);
 }
 
 template <class Relation>
-Value Compare(Value a, Value b)
-{
+Value Compare(Value a, Value b) {
     return Value::Boolean(Relation{}(a.number, b.number));
 }
 
-Value BitShift(Value a, Value b)
-{
+Value BitShift(Value a, Value b) {
     const auto bits = static_cast<uint32_t>(ToInteger(a));
     const int32_t shift = ToInteger(b);
-    if (shift <= -kIntegerBits || shift >= kIntegerBits)
-        return Value::Integer(0);
+    if (shift <= -kIntegerBits || shift >= kIntegerBits) return Value::Integer(0);
     return Value::Integer(static_cast<int32_t>(shift < 0 ? bits >> -shift : bits << shift));
 }
 
-Value Atan(Value numerator, Value denominator)
-{
+Value Atan(Value numerator, Value denominator) {
     const double degrees = std::atan2(numerator.number, denominator.number) / kDegree;
     const Value angle = Value::Real(degrees < 0 ? degrees + kFullTurn : degrees);
     return angle.number < kFullTurn ? angle : Value::Real(0);
 }
 
-Value SameKind(Value operand, double result)
-{
+Value SameKind(Value operand, double result) {
     return operand.kind == Kind::Real ? Value::Real(result) : Value::Whole(result);
 }
 
-Value Div(Value a, Value b) { return Value::Real(a.number / b.number); }
-Value Exp(Value a, Value b) { return Value::Real(std::pow(a.number, b.number)); }
-Value Not(Value x) { return x.kind == Kind::Boolean ? Value::Boolean(x.number == 0) : Value::Integer(~ToInteger(x)); }
-Value Sqrt(Value x) { return Value::Real(std::sqrt(x.number)); }
-Value Ln(Value x) { return Value::Real(std::log(x.number)); }
-Value Log10(Value x) { return Value::Real(std::log10(x.number)); }
-Value Sin(Value x) { return Value::Real(std::sin(x.number * kDegree)); }
-Value Cos(Value x) { return Value::Real(std::cos(x.number * kDegree)); }
-Value Cvi(Value x) { return Value::Integer(ToInteger(x)); }
-Value Cvr(Value x) { return Value::Real(x.number); }
-Value Abs(Value x) { return SameKind(x, std::abs(x.number)); }
-Value Neg(Value x) { return SameKind(x, -x.number); }
-Value Truncate(Value x) { return SameKind(x, std::trunc(x.number)); }
-Value Ceiling(Value x) { return SameKind(x, std::ceil(x.number)); }
-Value Floor(Value x) { return SameKind(x, std::floor(x.number)); }
-Value Round(Value x) { return SameKind(x, std::floor(x.number + 0.5)); }
+Value Div(Value a, Value b) {
+    return Value::Real(a.number / b.number);
+}
+Value Exp(Value a, Value b) {
+    return Value::Real(std::pow(a.number, b.number));
+}
+Value Not(Value x) {
+    return x.kind == Kind::Boolean ? Value::Boolean(x.number == 0) : Value::Integer(~ToInteger(x));
+}
+Value Sqrt(Value x) {
+    return Value::Real(std::sqrt(x.number));
+}
+Value Ln(Value x) {
+    return Value::Real(std::log(x.number));
+}
+Value Log10(Value x) {
+    return Value::Real(std::log10(x.number));
+}
+Value Sin(Value x) {
+    return Value::Real(std::sin(x.number * kDegree));
+}
+Value Cos(Value x) {
+    return Value::Real(std::cos(x.number * kDegree));
+}
+Value Cvi(Value x) {
+    return Value::Integer(ToInteger(x));
+}
+Value Cvr(Value x) {
+    return Value::Real(x.number);
+}
+Value Abs(Value x) {
+    return SameKind(x, std::abs(x.number));
+}
+Value Neg(Value x) {
+    return SameKind(x, -x.number);
+}
+Value Truncate(Value x) {
+    return SameKind(x, std::trunc(x.number));
+}
+Value Ceiling(Value x) {
+    return SameKind(x, std::ceil(x.number));
+}
+Value Floor(Value x) {
+    return SameKind(x, std::floor(x.number));
+}
+Value Round(Value x) {
+    return SameKind(x, std::floor(x.number + 0.5));
+}
 
-Status Nothing(Stack&)
-{
+Status Nothing(Stack&) {
     return Status::Ok;
 }
 
-Status Pop(Stack& stack)
-{
-    if (stack.IsEmpty())
-        return Status::StackEmpty;
+Status Pop(Stack& stack) {
+    if (stack.IsEmpty()) return Status::StackEmpty;
     stack.Pop();
     return Status::Ok;
 }
 
-Status Exch(Stack& stack)
-{
-    if (stack.Size() < 2)
-        return Status::Failed;
+Status Exch(Stack& stack) {
+    if (stack.Size() < 2) return Status::Failed;
     std::ranges::reverse(stack.Top(2));
     return Status::Ok;
 }
 
-Status Dup(Stack& stack)
-{
+Status Dup(Stack& stack) {
     return stack.IsEmpty() ? Status::StackEmpty : Succeeded(stack.Push(stack.Top()));
 }
 
 /// Pops a count and answers that many of the values under it.
-std::optional<std::span<Value>> PopGroup(Stack& stack)
-{
-    if (stack.IsEmpty())
-        return std::nullopt;
+std::optional<std::span<Value>> PopGroup(Stack& stack) {
+    if (stack.IsEmpty()) return std::nullopt;
     const int32_t count = ToInteger(stack.Pop());
-    if (count < 0 || static_cast<size_t>(count) > stack.Size())
-        return std::nullopt;
+    if (count < 0 || static_cast<size_t>(count) > stack.Size()) return std::nullopt;
     return stack.Top(static_cast<size_t>(count));
 }
 
-Status Copy(Stack& stack)
-{
+Status Copy(Stack& stack) {
     const auto group = PopGroup(stack);
     return Succeeded(group && std::ranges::all_of(*group, [&](Value value) { return stack.Push(value); }));
 }
 
-Status Index(Stack& stack)
-{
-    if (stack.IsEmpty())
-        return Status::StackEmpty;
+Status Index(Stack& stack) {
+    if (stack.IsEmpty()) return Status::StackEmpty;
     const int32_t depth = ToInteger(stack.Top());
-    if (depth < 0 || static_cast<size_t>(depth) >= stack.Size() - 1)
-        return Status::Failed;
+    if (depth < 0 || static_cast<size_t>(depth) >= stack.Size() - 1) return Status::Failed;
     stack.Top() = stack.Top(static_cast<size_t>(depth) + 2).front();
     return Status::Ok;
 }
 
-Status Roll(Stack& stack)
-{
-    if (stack.IsEmpty())
-        return Status::Failed;
+Status Roll(Stack& stack) {
+    if (stack.IsEmpty()) return Status::Failed;
     const int32_t amount = ToInteger(stack.Pop());
     const auto group = PopGroup(stack);
-    if (!group)
-        return Status::Failed;
+    if (!group) return Status::Failed;
     if (const auto count = static_cast<int32_t>(group->size()); count > 1)
         std::rotate(group->begin(), group->end() - (amount % count + count) % count, group->end());
     return Status::Ok;
@@ -236,8 +235,7 @@ constexpr Operator kOperators[] = {
 };
 static_assert(std::size(kOperators) == static_cast<size_t>(Code::Conditional));
 
-void PrintBranch(std::ostream& out, std::string_view heading, const std::vector<CCommand>& commands)
-{
+void PrintBranch(std::ostream& out, std::string_view heading, const std::vector<CCommand>& commands) {
     out << heading << '\n';
     for (const CCommand& command : commands)
         command.Print(out);
@@ -246,21 +244,16 @@ void PrintBranch(std::ostream& out, std::string_view heading, const std::vector<
 
 }  // namespace
 
-Status CCommand::Execute(Stack& stack) const
-{
+Status CCommand::Execute(Stack& stack) const {
     for (const Value& operand : operands) {
-        if (!stack.Push(operand))
-            return Status::Failed;
+        if (!stack.Push(operand)) return Status::Failed;
     }
-    if (code != Code::Conditional)
-        return kOperators[static_cast<size_t>(code)].run(stack);
-    if (stack.IsEmpty())
-        return Status::StackEmpty;
+    if (code != Code::Conditional) return kOperators[static_cast<size_t>(code)].run(stack);
+    if (stack.IsEmpty()) return Status::StackEmpty;
     return ExecuteAll(stack.Pop().number != 0 ? trueBranch : falseBranch, stack);
 }
 
-void CCommand::Print(std::ostream& out) const
-{
+void CCommand::Print(std::ostream& out) const {
     if (code == Code::Conditional) {
         PrintBranch(out, "If True {  ", trueBranch);
         PrintBranch(out, "If Else {", falseBranch);
@@ -273,19 +266,15 @@ void CCommand::Print(std::ostream& out) const
     out << (code == Code::Push ? "  \n" : "\n");
 }
 
-std::optional<Code> FindKeyword(std::string_view word)
-{
+std::optional<Code> FindKeyword(std::string_view word) {
     const Operator* found = std::ranges::find(kOperators, word, &Operator::keyword);
-    if (found == std::end(kOperators))
-        return std::nullopt;
+    if (found == std::end(kOperators)) return std::nullopt;
     return static_cast<Code>(found - kOperators);
 }
 
-Status ExecuteAll(const std::vector<CCommand>& commands, Stack& stack)
-{
+Status ExecuteAll(const std::vector<CCommand>& commands, Stack& stack) {
     for (const CCommand& command : commands) {
-        if (const Status status = command.Execute(stack); status != Status::Ok)
-            return status;
+        if (const Status status = command.Execute(stack); status != Status::Ok) return status;
     }
     return Status::Ok;
 }

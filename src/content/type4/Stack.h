@@ -21,8 +21,7 @@ struct Value {
     static Value Real(double value) { return {static_cast<float>(value), Kind::Real}; }
 
     /// An integer where the whole number `value` fits one, else a real.
-    static Value Whole(double value)
-    {
+    static Value Whole(double value) {
         return value >= INT32_MIN && value <= INT32_MAX ? Value{value, Kind::Integer} : Real(value);
     }
 };
@@ -41,10 +40,8 @@ public:
     bool IsEmpty() const { return m_size == 0; }
 
     /// False when the stack is full.
-    bool Push(Value value)
-    {
-        if (m_size == m_values.size())
-            return false;
+    bool Push(Value value) {
+        if (m_size == m_values.size()) return false;
         m_values[m_size++] = value;
         return true;
     }

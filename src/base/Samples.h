@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/Bytes.h"
+
+// Samples packed most significant bit first, as in images and sampled functions.
+namespace PDF {
+
+/// The bytes that hold `count` samples of `bits` bits.
+constexpr uint64_t PackedLength(uint64_t count, unsigned bits) {
+    return (count * bits + 7) / 8;
+}
+
+/// The sample at `index`, for any width from 1 to 32 bits; 0 when `data` ends before it does.
+inline uint32_t ReadSample(ByteSpan data, uint64_t index, unsigned bits) {
+    const uint64_t endByte = PackedLength(index + 1, bits);
+    if (endByte > data.size()) return 0;
+    uint64_t window = 0;
+    for (auto at = static_cast<size_t>(index * bits / 8); at < endByte; ++at)
+        window = window << 8 | data[at];
+    return static_cast<uint32_t>(window >> (endByte * 8 - (index + 1) * bits) & ((uint64_t{1} << bits) - 1));
+}
+
+/// Spreads the first samples of `packed`, of 1, 2, 4 or 8 bits, over one byte each.
+inline void UnpackSamples(ByteSpan packed, unsigned bits, MutableByteSpan samples) {
+    const unsigned mask = (1u << bits) - 1;
+    size_t bit = 0;
+    for (uint8_t& sample : samples) {
+        sample = static_cast<uint8_t>(packed[bit / 8] >> (8 - bits - bit % 8) & mask);
+        bit += bits;
+    }
+}
+
+/// The inverse of UnpackSamples, for samples that fit `bits`. Unused bits of the last byte are cleared.
+inline void PackSamples(ByteSpan samples, unsigned bits, MutableByteSpan packed) {
+    size_t bit = 0;
+    for (const uint8_t sample : samples) {
+        uint8_t& byte = packed[bit / 8];
+        byte = static_cast<uint8_t>((bit % 8 == 0 ? 0 : byte) | sample << (8 - bits - bit % 8));
+        bit += bits;
+    }
+}
+
+}  // namespace PDF

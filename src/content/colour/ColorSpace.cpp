@@ -1,0 +1,80 @@
+#include "content/colour/ColorSpace.h"
+
+#include "base/Limits.h"
+#include "base/NestingGuard.h"
+#include "content/colour/CieSpaces.h"
+#include "content/colour/SpecialSpaces.h"
+#include "objects/Objects.h"
+
+namespace PDF::DOM::Tools {
+namespace {
+
+ColorSpacePtr Create(CPDFObject* object, NestingStack& inProgress);
+
+ColorSpacePtr CreateDeviceSpace(ColorFamily family, CPDFObject* object) {
+    switch (family) {
+        case ColorFamily::DeviceGray: return std::make_shared<CDeviceGrayColorSpace>(object);
+        case ColorFamily::DeviceRGB: return std::make_shared<CDeviceRGBColorSpace>(object);
+        case ColorFamily::DeviceCMYK:
+        case ColorFamily::CalCMYK: return std::make_shared<CDeviceCMYKColorSpace>(object);
+        default: return std::make_shared<CColorSpace>(object);
+    }
+}
+
+ColorSpacePtr CreateProfileAlternate(const CPDFStream* profile, NestingStack& inProgress) {
+    if (!profile) return nullptr;
+    if (ColorSpacePtr alternate = Create(profile->GetDictionary().Get("Alternate"), inProgress)) return alternate;
+    return CreateDeviceColorSpace(GetDeviceFamily(static_cast<size_t>(profile->GetDictionary().GetIntOr("N"))));
+}
+
+ColorSpacePtr Create(CPDFObject* object, NestingStack& inProgress) {
+    object = CPDFObject::Resolve(object);
+    if (!object) return nullptr;
+    const NestingGuard nesting(inProgress, object, limits::kColorSpaceDepth);
+    if (!nesting) return std::make_shared<CColorSpace>(object);
+
+    ColorSpacePtr base = Create(GetColorSpaceBase(object), inProgress);
+    auto* const array = As<CPDFArray>(object);
+    switch (const ColorFamily family = GetColorSpaceFamily(object)) {
+        case ColorFamily::CalGray:
+        case ColorFamily::CalRGB: return std::make_shared<CCIEBasedColorSpace>(*array, family);
+        case ColorFamily::Lab: return std::make_shared<CLabColorSpace>(*array);
+        case ColorFamily::ICCBased:
+            return std::make_shared<CICCBasedColorSpace>(*array,
+                                                         CreateProfileAlternate(array->GetStream(1), inProgress));
+        case ColorFamily::Indexed: return std::make_shared<CIndexedColorSpace>(*array, std::move(base));
+        case ColorFamily::Separation:
+        case ColorFamily::DeviceN: return std::make_shared<CSeparationColorSpace>(*array, family, std::move(base));
+        case ColorFamily::Pattern: return std::make_shared<CPatternColorSpace>(object, std::move(base));
+        default: return CreateDeviceSpace(family, object);
+    }
+}
+
+}  // namespace
+
+ColorSpacePtr CreateColorSpace(CPDFObject* object) {
+    NestingStack inProgress;
+    return Create(object, inProgress);
+}
+
+ColorSpacePtr CreateDeviceColorSpace(ColorFamily family) {
+    return CreateDeviceSpace(family, nullptr);
+}
+
+ColorSpacePtr CreateColorSpaceFromName(std::string_view name, CPDFDictionary* resources,
+                                       const DefaultColorSpaces& defaults) {
+    if (name == "Pattern") return std::make_shared<CPatternColorSpace>(nullptr, nullptr);
+    if (name == "DeviceGray") return defaults.gray ? defaults.gray : CreateDeviceColorSpace(ColorFamily::DeviceGray);
+    if (name == "DeviceRGB") return defaults.rgb ? defaults.rgb : CreateDeviceColorSpace(ColorFamily::DeviceRGB);
+    if (name == "DeviceCMYK") return defaults.cmyk ? defaults.cmyk : CreateDeviceColorSpace(ColorFamily::DeviceCMYK);
+    ColorSpacePtr space = CreateColorSpace(resources ? resources->Get(name) : nullptr);
+    return space ? space : std::make_shared<CColorSpace>(nullptr);
+}
+
+bool ColorSpaceIsCMYK(const IPDFColorSpace* space) {
+    while (space && space->GetFamily() != ColorFamily::DeviceCMYK)
+        space = space->GetBase().get();
+    return space != nullptr;
+}
+
+}  // namespace PDF::DOM::Tools
