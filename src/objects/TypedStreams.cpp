@@ -5,8 +5,8 @@
 #include "base/Checked.h"
 #include "base/Limits.h"
 #include "objects/Objects.h"
-#include "objects/TextString.h"
 #include "objects/Tokenizer.h"
+#include "platform/Text.h"
 
 namespace PDF {
 
@@ -18,7 +18,7 @@ IStreamContent* CPDFPageContentStream::GetEditedContent() const {
 }
 
 void CPDFMetadataStream::SetText(std::wstring_view text) {
-    SetData(ToBytes(EncodeTextString(text)));
+    SetData(ToBytes(Win::ToUtf8(text)));
 }
 
 void CPDFMetadataStream::Write(Output& output, uint32_t number, uint32_t generation) {

@@ -31,7 +31,7 @@ public:
     using CPDFStream::CPDFStream;
 
     ClassCode GetClassCode() const override { return kClassCode; }
-    /// Replaces the data by `text` as a PDF text string.
+    /// Replaces the data by `text` in UTF-8.
     void SetText(std::wstring_view text);
     void Write(Output& output, uint32_t number, uint32_t generation) override;
 

@@ -3,6 +3,9 @@
 #include <mvpdf/Geometry.h>
 #include <stdint.h>
 
+// GetObject is a macro there: the operation below has to be renamed as its callers are.
+#include <windows.h>
+
 namespace Gdiplus {
 class Matrix;
 }

@@ -1,0 +1,104 @@
+#include <mvpdf/engine/FormatInfo.h>
+
+#include "document/Document.h"
+#include "document/DocumentInfo.h"
+#include "document/FormatInfo.h"
+#include "document/PageList.h"
+#include "objects/Date.h"
+#include "objects/Objects.h"
+#include "objects/TextUtilities.h"
+#include "pages/Page.h"
+
+namespace PDF {
+namespace {
+
+std::wstring Attribute(std::wstring_view name, std::wstring_view value) {
+    return L" " + std::wstring(name) + L"=\"" + EscapeXml(value) + L"\"";
+}
+
+/// An rdf:Description of the document in one namespace.
+std::wstring Description(const std::wstring& prefix, std::wstring_view uri, const std::wstring& attributes,
+                         const std::wstring& children = {}) {
+    const std::wstring start = L"\t\t<rdf:Description rdf:about=\"\"" + Attribute(L"xmlns:" + prefix, uri) + attributes;
+    return start + (children.empty() ? L"/>\n" : L">\n" + children + L"\t\t</rdf:Description>\n");
+}
+
+/// A property whose value is a list of one item.
+std::wstring ListOfOne(const std::wstring& name, const std::wstring& list, const std::wstring& itemAttributes,
+                       std::wstring_view text) {
+    return L"\t\t\t<" + name + L"><" + list + L"><rdf:li" + itemAttributes + L">" + EscapeXml(text) + L"</rdf:li></" +
+           list + L"></" + name + L">\n";
+}
+
+std::wstring MakePdfAPacket(const DocumentInfoStrings& info, std::wstring_view conformance) {
+    const std::wstring modified = FormatDate(info.modDate, DateForm::Xmp);
+    const std::wstring anyLanguage = Attribute(L"xml:lang", L"x-default");
+
+    std::wstring packet = L"<?xpacket begin='\uFEFF' id='W5M0MpCehiHzreSzNTczkc9d' ?>\n";
+    packet += L"<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n";
+    packet += L"\t<rdf:RDF" + Attribute(L"xmlns:iX", L"http://ns.adobe.com/iX/1.0/") +
+              Attribute(L"xmlns:rdf", L"http://www.w3.org/1999/02/22-rdf-syntax-ns#") + L">\n";
+    packet += Description(L"pdf", L"http://ns.adobe.com/pdf/1.3/",
+                          Attribute(L"pdf:Keywords", info.keywords) + Attribute(L"pdf:Producer", info.producer));
+    packet += Description(L"pdfx", L"http://ns.adobe.com/pdfx/1.3/", {});
+    packet += Description(L"xap", L"http://ns.adobe.com/xap/1.0/",
+                          Attribute(L"xap:CreateDate", FormatDate(info.creationDate, DateForm::Xmp)) +
+                              Attribute(L"xap:CreatorTool", info.creator) + Attribute(L"xap:MetadataDate", modified) +
+                              Attribute(L"xap:ModifyDate", modified));
+    packet += Description(L"dc", L"http://purl.org/dc/elements/1.1/", Attribute(L"dc:format", L"application/pdf"),
+                          ListOfOne(L"dc:creator", L"rdf:Seq", {}, info.author) +
+                              ListOfOne(L"dc:description", L"rdf:Alt", anyLanguage, info.subject) +
+                              ListOfOne(L"dc:title", L"rdf:Alt", anyLanguage, info.title));
+    packet += Description(L"pdfaid", L"http://www.aiim.org/pdfa/ns/id/",
+                          Attribute(L"pdfaid:conformance", conformance) + Attribute(L"pdfaid:part", L"1"));
+    return packet + L"\t</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";
+}
+
+void UpdateThumbnails(CPDFDocument& document) {
+    for (size_t index = 0; index < document.GetPageCount(); ++index) {
+        if (!document.GetThumbnailSettingsForPage(index).enabled) document.GetPageAt(index)->RemoveKey("Thumb");
+    }
+}
+
+}  // namespace
+
+CPDFDictionary* CPDFDocument::GetInfoDictionary(bool create) {
+    CPDFDictionary* info = m_trailer.GetDictionary("Info");
+    if (info || !create) return info;
+    info = New<CPDFDictionary>();
+    m_trailer.SetReference("Info", info);
+    return info;
+}
+
+bool CPDFDocument::GetDocumentInfo(DocumentInfoStrings& info) {
+    const CPDFDictionary* entries = GetInfoDictionary(false);
+    info.Read(entries);
+    return entries != nullptr;
+}
+
+void CPDFDocument::SetDocumentInfo(const DocumentInfoStrings* info) {
+    if (info) {
+        info->WriteTexts(*GetInfoDictionary(true));
+    } else {
+        m_trailer.RemoveKey("Info");
+    }
+}
+
+void CPDFDocument::SynchronizeMetadata() {
+    CPDFDictionary* entries = GetInfoDictionary(true);
+    DocumentInfoStrings info;
+    info.Read(entries);
+    GetLocalTime(&info.modDate);
+    entries->SetKey("CreationDate", New<CPDFString>(FormatDate(info.creationDate)));
+    entries->SetKey("ModDate", New<CPDFString>(FormatDate(info.modDate)));
+
+    CPDFDictionary* catalog = GetCatalog(true);
+    if (IsPdfA()) {
+        const bool tagged = m_format->GetComplianceMode() == PDFQUORVEL::ComplianceMode::PdfA1a;
+        catalog->SetMetadata(MakePdfAPacket(info, tagged ? L"A" : L"B"));
+        if (tagged) catalog->SetNewDictionary("MarkInfo")->SetBoolean("Marked", true);
+    }
+    UpdateThumbnails(*this);
+}
+
+}  // namespace PDF

@@ -1,0 +1,91 @@
+#include "document/PageList.h"
+
+#include <algorithm>
+
+#include "pages/Page.h"
+
+namespace PDF {
+namespace {
+
+size_t FindAtOrBefore(const std::set<size_t>& starts, size_t index) {
+    const auto after = starts.upper_bound(index);
+    return after == starts.begin() ? 0 : *std::prev(after);
+}
+
+void SetMember(std::set<size_t>& set, size_t value, bool isMember) {
+    if (isMember) {
+        set.insert(value);
+    } else {
+        set.erase(value);
+    }
+}
+
+}  // namespace
+
+int CPageList::IndexOf(const CPDFPage* page) const {
+    if (!page) return -1;
+    while (GetAt(page->m_listIndex) != page) {
+        if (m_numbered == m_pages.size()) return -1;
+        m_pages[m_numbered]->m_listIndex = m_numbered;
+        ++m_numbered;
+    }
+    return static_cast<int>(page->m_listIndex);
+}
+
+void CPageList::Assign(std::vector<CPDFPage*> pages) {
+    m_pages = std::move(pages);
+    OnPagesShifted(0);
+}
+
+size_t CPageList::Insert(size_t index, CPDFPage& page) {
+    index = std::min(index, m_pages.size());
+    m_pages.insert(m_pages.begin() + static_cast<ptrdiff_t>(index), &page);
+    page.m_listIndex = index;
+    if (index + 1 == m_pages.size()) {
+        OnRecordsChanged(page);
+    } else {
+        OnPagesShifted(index);
+    }
+    return index;
+}
+
+void CPageList::Erase(size_t index) {
+    m_pages.erase(m_pages.begin() + static_cast<ptrdiff_t>(index));
+    OnPagesShifted(index);
+}
+
+size_t CPageList::FindLabelRangeStart(size_t index) const {
+    return FindAtOrBefore(GetRangeStarts().labels, index);
+}
+
+size_t CPageList::FindThumbnailRangeStart(size_t index) const {
+    return FindAtOrBefore(GetRangeStarts().thumbnails, index);
+}
+
+void CPageList::OnRecordsChanged(const CPDFPage& page) {
+    if (!m_rangeStarts) return;
+    const int index = IndexOf(&page);
+    if (index >= 0) m_rangeStarts->Update(static_cast<size_t>(index), page);
+}
+
+void CPageList::RangeStarts::Update(size_t index, const CPDFPage& page) {
+    SetMember(labels, index, page.GetPageLabel() != nullptr);
+    SetMember(thumbnails, index, page.GetThumbnailSettings() != nullptr);
+}
+
+const CPageList::RangeStarts& CPageList::GetRangeStarts() const {
+    if (!m_rangeStarts) {
+        RangeStarts starts;
+        for (size_t index = 0; index < m_pages.size(); ++index)
+            starts.Update(index, *m_pages[index]);
+        m_rangeStarts = std::move(starts);
+    }
+    return *m_rangeStarts;
+}
+
+void CPageList::OnPagesShifted(size_t index) {
+    m_numbered = std::min(m_numbered, index);
+    m_rangeStarts.reset();
+}
+
+}  // namespace PDF
