@@ -1,5 +1,3 @@
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <array>
 
@@ -7,6 +5,7 @@
 #include "document/Document.h"
 #include "document/FormatInfo.h"
 #include "document/Settings.h"
+#include "objects/security/Digests.h"
 #include "objects/streams/ComStream.h"
 #include "objects/streams/FileStream.h"
 #include "objects/xref/XRefTable.h"
@@ -26,12 +25,10 @@ uint32_t ReadHeaderVersion(Stream& source) {
     return ParseVersion(std::string{digit(header[5]), '.', digit(header[7])});
 }
 
-auto DigestStart(Stream& source, uint32_t length) {
+Md5Digest DigestStart(Stream& source, uint32_t length) {
     Bytes start(static_cast<size_t>(std::min<uint64_t>(source.GetSize(), length)));
     start.resize(source.ReadAt(0, start));
-    std::array<uint8_t, 16> digest{};
-    EVP_Digest(start.data(), start.size(), digest.data(), nullptr, EVP_md5(), nullptr);
-    return digest;
+    return Md5({start});
 }
 
 }  // namespace
