@@ -33,6 +33,17 @@ endfunction()
 add_custom_target(mvpdf_packs ALL)
 add_dependencies(mvpdf_engine mvpdf_packs)
 
+set(standard_fonts "${CMAKE_BINARY_DIR}/generated/standard-fonts")
+add_custom_command(
+  OUTPUT "${standard_fonts}"
+  COMMAND "${MVPDF_PYTHON}" "${PROJECT_SOURCE_DIR}/tools/make-font-tables.py" "${standard_fonts}" programs
+  COMMAND "${CMAKE_COMMAND}" -E touch "${standard_fonts}"
+  DEPENDS "${PROJECT_SOURCE_DIR}/tools/make-font-tables.py"
+  VERBATIM)
+mvpdf_add_pack(StdFonts.dat "${standard_fonts}")
+
+mvpdf_add_pack(StdCMaps.dat /usr/share/poppler/cMap)
+
 # sRGB.icc is a version 2 profile, as the output intent of PDF/A-1 must be.
 mvpdf_add_pack(StdColors.dat
   "cmyk.icm=${MVPDF_ICC_DIR}/ghostscript/default_cmyk.icc"

@@ -3,6 +3,13 @@
 
 set(MVPDF_PORTABLE
     src/base/*.cpp
+    src/fonts/encodings/BaseEncodings.cpp
+    src/fonts/encodings/CMap*.cpp
+    src/fonts/encodings/CodeRangeMap.cpp
+    src/fonts/encodings/FontEncoding.cpp
+    src/fonts/encodings/GlyphList.cpp
+    src/fonts/encodings/StandardFonts.cpp
     tests/base/*.cpp
+    tests/fonts/encodings/*.cpp
     tests/support/PdfBuilder.cpp
 )

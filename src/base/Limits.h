@@ -116,6 +116,8 @@ inline constexpr size_t kCodeSpaceRanges = 256;
 inline constexpr size_t kCMapDestinationBytes = 512;
 /// Widths read from one /W or /W2 array, whose groups may all refer to the same long list.
 inline constexpr size_t kCIDWidthEntries = size_t{1} << 18;
+/// A font file that the host or the registry names.
+inline constexpr size_t kFontFileBytes = 256 * kMegabyte;
 /// Type 3 glyphs that show text in Type 3 fonts.
 inline constexpr size_t kType3Depth = 4;
 

@@ -5,6 +5,7 @@
 
 #include "content/colour/DeviceColorTransforms.h"
 #include "document/Document.h"
+#include "fonts/system/FontFinder.h"
 #include "resources/EngineResources.h"
 
 namespace PDF {
@@ -54,11 +55,13 @@ void CPDFLibrary::SetAppearanceCallback(MV_PDF_LIB::IBarcodeGenerator* generator
     GetEngineResources().SetBarcodeGenerator(generator);
 }
 
-const wchar_t* CPDFLibrary::AddPrivateFont(::IStream*) {
-    return nullptr;
+const wchar_t* CPDFLibrary::AddPrivateFont(::IStream* font) {
+    return LockedFontMapper()->AddPrivateFont(font);
 }
 
-void CPDFLibrary::RemovePrivateFont(const wchar_t*) {}
+void CPDFLibrary::RemovePrivateFont(const wchar_t* name) {
+    if (name) LockedFontMapper()->RemovePrivateFont(name);
+}
 
 void CPDFLibrary::ConvertRGBToCMYK(const double rgb[3], double cmyk[4]) {
     std::ranges::copy(DOM::Tools::ConvertRGBToCMYK({rgb[0], rgb[1], rgb[2]}), cmyk);

@@ -84,6 +84,14 @@ struct FontEmbeddingSettings {
     bool subset = false;
 };
 
+/// What embedded font programs may become when a page is drawn.
+enum class FontProgramMode : int {
+    Outlines = 0,
+    GdiplusFonts = 1,
+    /// GDI+ fonts that are also installed for GDI.
+    InstalledFonts = 2,
+};
+
 /// What the host has set on one document, and what is known of its source.
 struct DocumentSettings {
     /// Derives the limits from one factor; ignores one above MemoryLimits::kMaxFactor.
@@ -125,6 +133,7 @@ struct DocumentSettings {
 
     ImageOutputSettings imageOutput;
     FontEmbeddingSettings fontEmbedding;
+    FontProgramMode fontProgramMode = FontProgramMode::Outlines;
     /// When false, the catalog's entry is left out of a saved file that is not PDF/A.
     bool keepAcroForm = true;
     bool keepOutlines = true;

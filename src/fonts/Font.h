@@ -19,7 +19,6 @@ struct IStream;
 
 namespace Gdiplus {
 class Font;
-class Graphics;
 class GraphicsPath;
 }  // namespace Gdiplus
 
@@ -28,6 +27,7 @@ namespace PDF {
 class CPDFStream;
 class CType3Glyphs;
 class FontWidths;
+class GdiplusGlyphs;
 struct FontFaces;
 struct FontProgram;
 struct TextCodes;
@@ -107,7 +107,7 @@ public:
     void SetFlags(FontFlag flags, bool on) { SetFlag(m_flags, flags, on); }
     bool IsCreated() const { return Has(m_flags, FontFlag::Created); }
 
-    // What the dictionary says (Font.cpp, FontNames.cpp)
+    // What the dictionary says (FontDictionary.cpp)
 
     FontType GetFontType();
     bool IsType0();
@@ -168,6 +168,8 @@ public:
     /// Reads the font's program, or that of a substitute. Only drawing needs it.
     bool Load() { return GetGlyphSource() != nullptr; }
     IGlyphs* GetGlyphSource();
+    /// Whether it has a readable program, embedded or installed as Type 1, and so needs no Windows font.
+    bool HasOwnGlyphs();
     /// The tables behind the glyph source, when that is a Windows font; else null.
     const SfntFont* GetSystemProgram();
     /// Null unless the font is Type 3.
@@ -226,7 +228,11 @@ private:
     FontWidths& GetWidths();
     TextCodes& GetTextCodes();
     UsedCharacters& GetUsedCharacters();
+    /// The first has not looked for a substitute yet.
+    FontProgram& GetOwnProgram();
     FontProgram& GetProgram();
+    /// The font must have a glyph source.
+    GdiplusGlyphs& GetGdiplusGlyphs();
     FontFaces& GetFaces();
     std::unique_ptr<Gdiplus::Font> CreateSystemGdiplusFont();
     bool CanShowWithTwoBytes(wchar_t character);
@@ -252,6 +258,9 @@ private:
     std::unique_ptr<IPDFFontEncoding> m_encoding;
     std::unique_ptr<FontFaces> m_faces;
 };
+
+/// Empty when the file cannot be read.
+Bytes ReadFontFile(const std::wstring& path);
 
 /// Whether `name` begins with six capital letters and "+".
 bool HasSubsetTagPrefix(std::string_view name);

@@ -63,6 +63,8 @@ public:
     ObjectStore& operator=(const ObjectStore&) = delete;
     virtual ~ObjectStore();
 
+    CPDFDocument& GetOwningDocument() const { return *m_document; }
+
     /// Makes `T(store or document, args...)`, which lives until DropObjects. Throws std::bad_alloc.
     template <class T, class... Args>
     T* New(Args&&... args) {

@@ -5,8 +5,11 @@
 #include <dwrite.h>
 
 #include "Common/OLETools/CompFile.h"
+#include "base/Limits.h"
 #include "content/colour/DeviceColorTransforms.h"
 #include "content/colour/ProfileTransforms.h"
+#include "fonts/encodings/CMap.h"
+#include "fonts/system/FontFinder.h"
 #include "platform/Text.h"
 
 namespace PDF {
@@ -59,6 +62,32 @@ std::optional<Bytes> CEngineResources::ReadPackStream(DataPack pack, std::wstrin
 
 std::optional<Bytes> CEngineResources::GetStandardFontProgram(std::string_view name) const {
     return ReadPackStream(DataPack::Fonts, Win::FromAnsi(name) + L".pfb");
+}
+
+template <class Map>
+std::shared_ptr<const Map> CEngineResources::GetPackedMap(MapCache<Map>& cache, std::string_view name, size_t depth) {
+    if (name.empty() || depth == limits::kCMapDepth) return nullptr;
+    const auto lock = Lock();
+    if (const auto cached = cache.find(name); cached != cache.end()) return cached->second;
+    const std::optional<Bytes> text = ReadPackStream(DataPack::CMaps, Win::FromAnsi(name));
+    if (!text) return nullptr;
+    auto map = std::make_shared<const Map>(
+        AsText(*text), [&](std::string_view parent) { return GetPackedMap(cache, parent, depth + 1); });
+    return cache.emplace(name, std::move(map)).first->second;
+}
+
+std::shared_ptr<const DOM::Tools::CMap> CEngineResources::GetPredefinedCMap(std::string_view name) {
+    return GetPackedMap(m_cmaps, name, 0);
+}
+
+std::shared_ptr<const DOM::Tools::ToUnicode> CEngineResources::GetToUnicodeCMap(std::string_view name) {
+    return GetPackedMap(m_toUnicodeMaps, name, 0);
+}
+
+IFontMapper& CEngineResources::GetFontMapper() {
+    const auto lock = Lock();
+    if (!m_fontFinder) m_fontFinder = std::make_unique<DOM::Tools::CPDFFindFont>();
+    return *m_fontFinder;
 }
 
 ByteSpan CEngineResources::GetColorProfile(std::wstring_view name) {

@@ -23,8 +23,13 @@ namespace PDF {
 
 namespace DOM::Tools {
 class CDeviceColorTransforms;
+class CMap;
+class CPDFFindFont;
 class ProfileCache;
+class ToUnicode;
 }  // namespace DOM::Tools
+
+struct IFontMapper;
 
 enum class DataPack { Fonts, CMaps, Colors, Annots, Store };
 
@@ -51,6 +56,12 @@ public:
     /// The Type 1 program, in PFB form, of a standard font. Not cached.
     std::optional<Bytes> GetStandardFontProgram(std::string_view name) const;
 
+    /// A map of the CMaps pack, read once; null when the pack has none of that name.
+    std::shared_ptr<const DOM::Tools::CMap> GetPredefinedCMap(std::string_view name);
+    std::shared_ptr<const DOM::Tools::ToUnicode> GetToUnicodeCMap(std::string_view name);
+
+    IFontMapper& GetFontMapper();
+
     /// "cmyk.icm", "rgb4.icm" or "rgb.icm", valid as long as this object. Empty when it is missing.
     ByteSpan GetColorProfile(std::wstring_view name);
 
@@ -74,10 +85,19 @@ public:
     void SetBarcodeGenerator(MV_PDF_LIB::IBarcodeGenerator* generator);
 
 private:
+    template <class Map>
+    using MapCache = std::map<std::string, std::shared_ptr<const Map>, std::less<>>;
+
+    template <class Map>
+    std::shared_ptr<const Map> GetPackedMap(MapCache<Map>& cache, std::string_view name, size_t depth);
+
     mutable Win::CriticalSection m_lock;
     Win::SystemLibrary m_direct2D;
     Win::SystemLibrary m_directWrite;
     std::wstring m_dataFolder;
+    MapCache<DOM::Tools::CMap> m_cmaps;
+    MapCache<DOM::Tools::ToUnicode> m_toUnicodeMaps;
+    std::unique_ptr<DOM::Tools::CPDFFindFont> m_fontFinder;
     std::map<std::wstring, Bytes, std::less<>> m_colorProfiles;
     std::unique_ptr<DOM::Tools::CDeviceColorTransforms> m_deviceColorTransforms;
     std::unique_ptr<DOM::Tools::ProfileCache> m_profileCache;

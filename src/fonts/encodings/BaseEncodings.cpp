@@ -17,6 +17,9 @@ constexpr std::string_view kEncodingNames[] = {
 
 constexpr UnicodeTable kNoCharacters{};
 
+constexpr wchar_t kBullet = 0x2022;
+constexpr uint8_t kWinAnsiBulletCode = 0x95;
+
 }  // namespace
 
 std::optional<BaseEncoding> FindBaseEncoding(std::string_view name) {
@@ -43,6 +46,7 @@ std::optional<uint8_t> FindCodeOfName(BaseEncoding encoding, std::string_view na
 }
 
 std::optional<uint8_t> FindCodeOfCharacter(const UnicodeTable& table, wchar_t character) {
+    if (character == kBullet && table[kWinAnsiBulletCode] == kBullet) return kWinAnsiBulletCode;
     const auto found = std::ranges::find(table, character);
     if (found == table.end()) return std::nullopt;
     return static_cast<uint8_t>(found - table.begin());

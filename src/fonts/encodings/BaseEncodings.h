@@ -21,7 +21,8 @@ std::optional<BaseEncoding> FindBaseEncoding(std::string_view name);
 std::string_view GetEncodingGlyphName(BaseEncoding encoding, uint8_t code);
 const UnicodeTable& GetEncodingTable(BaseEncoding encoding);
 
-/// The lowest code of a glyph name or a character.
+/// The lowest code of a glyph name or a character. The character bullet, which fills the gaps of WinAnsiEncoding,
+/// gives its proper code there.
 std::optional<uint8_t> FindCodeOfName(BaseEncoding encoding, std::string_view name);
 std::optional<uint8_t> FindCodeOfCharacter(const UnicodeTable& table, wchar_t character);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ struct IPDFFontEncoding {
     virtual uint16_t CodeToUnicode(CharCode code) = 0;
     /// In bytes.
     virtual size_t GetCodeLength(CharCode code) = 0;
+    /// The entry of the descendant font's /CIDToGIDMap stream, if there is one.
+    virtual std::optional<uint16_t> FindInCIDToGIDMap(uint16_t /*cid*/) { return std::nullopt; }
 };
 
 /// NextCode for codes that all have `length` bytes. A shorter rest ends the string.

@@ -14,6 +14,14 @@ std::wstring_view GetFaceName(const LOGFONTW& logFont);
 /// Cuts a name that is too long.
 void SetFaceName(LOGFONTW& logFont, std::wstring_view name);
 
+/// IPDFFont::kStyleBold and kStyleItalic, which are GDI+'s style bits too.
+int GetStyleBits(const LOGFONTW& logFont);
+/// Whether face name (in any case), weight and slant are the same.
+bool IsSameFont(const LOGFONTW& a, const LOGFONTW& b);
+
+/// Compares two font names, leaving out the characters in `ignored`.
+bool EqualsWithout(std::wstring_view ignored, std::wstring_view a, std::wstring_view b);
+
 /// A Windows font selected into a memory device context.
 class FontMetricsDC {
 public:
@@ -37,9 +45,18 @@ private:
 
 bool IsPostScriptOutlineFont(const LOGFONTW& logFont);
 
+/// The tables that name, measure and draw a Windows font with TrueType or CFF outlines.
+SfntFont ReadSystemFont(const LOGFONTW& logFont);
+
 /// The GDI+ style that the font asks for when its family offers it, else the first that it offers.
 /// GDI+ must be running.
 int GetFontStyleMask(const LOGFONTW& logFont);
+
+/// IPDFFont::kStyleBold and kStyleItalic, for what `logFont` asks for and the installed font `name` lacks.
+int GetSyntheticStyle(const std::wstring& name, const LOGFONTW& logFont);
+
+/// The PostScript name, with ",Bold", ",Italic" or ",BoldItalic" for a synthetic style.
+std::wstring BaseFontNameFromLogFont(const LOGFONTW& logFont);
 
 /// The advance widths of a Windows font.
 class GlyphWidthSource {

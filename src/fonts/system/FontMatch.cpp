@@ -1,0 +1,221 @@
+#include <algorithm>
+#include <optional>
+
+#include "fonts/system/FontFinder.h"
+#include "fonts/system/GdiFont.h"
+#include "fonts/system/PanoseMapper.h"
+
+namespace PDF::DOM::Tools {
+namespace {
+
+struct StyleSuffix {
+    std::wstring_view word;
+    bool bold;
+    bool italic;
+};
+
+constexpr StyleSuffix kStyleSuffixes[] = {
+    {L"BoldOblique", true, true}, {L"Bold", true, false}, {L"Italic", false, true}, {L"Oblique", false, true}};
+
+/// By the name that is left of a standard font's when its style is cut off.
+constexpr std::pair<std::wstring_view, std::wstring_view> kAliases[] = {{L"Courier", L"Courier New"},
+                                                                        {L"Helvetica", L"Arial"},
+                                                                        {L"Times", L"Times New Roman"},
+                                                                        {L"Times-Roman", L"Times New Roman"}};
+
+constexpr BYTE kFamilyMask = 0xF0;
+constexpr size_t kPanoseWeight = 2;
+
+/// The bits of ulCodePageRange1 of which a font for the collection needs one; 0 when any font will do.
+uint32_t GetCodePageBits(CIDOrdering ordering) {
+    constexpr uint32_t kJapanese = 0x20000, kSimplifiedChinese = 0x40000, kTraditionalChinese = 0x100000;
+    constexpr uint32_t kKoreanWansungOrJohab = 0x280000;
+    switch (ordering) {
+        case CIDOrdering::Japan1:
+        case CIDOrdering::Japan2: return kJapanese;
+        case CIDOrdering::GB1: return kSimplifiedChinese;
+        case CIDOrdering::CNS1: return kTraditionalChinese;
+        case CIDOrdering::Korea1: return kKoreanWansungOrJohab;
+        default: return 0;
+    }
+}
+
+bool HasPanose(const CFontInfo& font) {
+    return std::any_of(font.metrics.panose.begin() + 1, font.metrics.panose.end(),
+                       [](uint8_t digit) { return digit != 0; });
+}
+
+/// 1 for equal values, falling to 0 at nine steps apart.
+double Closeness(double steps) {
+    constexpr double kMostSteps = 9;
+    return 1 - std::min(std::abs(steps), kMostSteps) / kMostSteps;
+}
+
+struct Match {
+    const CFontInfo* font = nullptr;
+    double score = 0;
+};
+
+class FontSearch {
+public:
+    FontSearch(const FontRecords& records, const FontDescription& description, CIDOrdering ordering)
+        : m_records(records),
+          m_description(description),
+          m_codePageBits(GetCodePageBits(ordering)),
+          m_name(description.fontName.empty() ? description.faceName : description.fontName) {
+        CutStyleOffName();
+        m_weight = m_namedBold ? kBoldWeight : description.weight;
+        m_italic = m_namedItalic || Has(description.flags, DescriptorFlag::Italic);
+    }
+
+    double Run(LOGFONTW& logFont) const {
+        if (const CFontInfo* const chosen = FindHostsChoice()) {
+            logFont = chosen->logFont;
+            return 1;
+        }
+        Match match = FindByName();
+        if (!match.font) match = FindInFamily();
+        if (match.font) return Deliver(match, m_namedBold, m_namedItalic, logFont);
+        match = FindByPanose();
+        if (!match.font) match = FindByLikeness();
+        if (match.font) return Deliver(match, m_weight >= kBoldWeight, m_italic, logFont);
+        logFont = {};
+        SetFaceName(logFont, kFallbackFace);
+        logFont.lfWeight = m_weight;
+        logFont.lfItalic = m_italic;
+        return 0;
+    }
+
+private:
+    /// A record describes one style of its family; GDI finds the others.
+    static double Deliver(const Match& match, bool bold, bool italic, LOGFONTW& logFont) {
+        logFont = match.font->logFont;
+        if (bold) logFont.lfWeight = std::max<LONG>(logFont.lfWeight, FW_BOLD);
+        if (italic) logFont.lfItalic = TRUE;
+        return match.score;
+    }
+
+    bool CutNameAt(std::wstring_view text) {
+        const size_t position = m_name.find(text);
+        m_name = m_name.substr(0, position);
+        return position != m_name.npos;
+    }
+
+    void CutStyleOffName() {
+        m_namedBold = m_namedItalic = m_name.find(L"BoldItalic") != m_name.npos;
+        for (const auto& [word, bold, italic] : kStyleSuffixes) {
+            if (CutNameAt(L"," + std::wstring(word)) || CutNameAt(L"-" + std::wstring(word)) || CutNameAt(word)) {
+                m_namedBold = m_namedBold || bold;
+                m_namedItalic = m_namedItalic || italic;
+                break;
+            }
+        }
+        CutNameAt(L"MT");
+        CutNameAt(L"PS");
+    }
+
+    bool IsCandidate(const CFontInfo& font) const {
+        return font.path.empty() && (m_codePageBits == 0 || (font.metrics.ulCodePageRange1 & m_codePageBits) != 0);
+    }
+
+    const CFontInfo* FindRecord(std::wstring_view name) const {
+        const auto found = m_records.find(name);
+        return found != m_records.end() ? &found->second : nullptr;
+    }
+
+    const CFontInfo* FindHostsChoice() const {
+        for (const CFontInfo* const font : {FindRecord(m_description.faceName), FindRecord(m_description.fontName)}) {
+            if (font && font->chosenByHost) return font;
+        }
+        return nullptr;
+    }
+
+    Match FindByName() const {
+        const CFontInfo* const font = FindRecord(m_name);
+        return font && IsCandidate(*font) ? Match{font, 1} : Match{};
+    }
+
+    bool IsOfFamily(const CFontInfo& font) const {
+        const std::wstring_view face = GetFaceName(font.logFont);
+        return EqualsWithout(L" ", face, m_name) || std::ranges::any_of(kAliases, [&](const auto& alias) {
+                   return alias.first == m_name && EqualsWithout(L" ", face, alias.second);
+               });
+    }
+
+    Match FindInFamily() const {
+        constexpr double kStylePenalty = 0.25;
+        Match best;
+        for (const auto& [name, font] : m_records) {
+            if (!IsCandidate(font) || !IsOfFamily(font)) continue;
+            const bool otherWeight = font.logFont.lfWeight != m_weight;
+            const bool otherSlant = (font.logFont.lfItalic != 0) != m_italic;
+            if ((otherWeight && !m_namedBold) || (otherSlant && !m_namedItalic)) continue;
+            const double score = 1 - kStylePenalty * (otherWeight + otherSlant);
+            if (score > best.score) best = {&font, score};
+        }
+        return best;
+    }
+
+    Match FindByPanose() const {
+        constexpr double kLowestScore = 0.05, kScoreRange = 0.9;
+        if (!m_description.hasPanose) return {};
+        std::vector<Panose> numbers;
+        for (const auto& [name, font] : m_records) {
+            const bool hasCodePage = font.metrics.ulCodePageRange1 != 0 || font.metrics.ulCodePageRange2 != 0;
+            numbers.push_back(IsCandidate(font) && hasCodePage && HasPanose(font) ? font.metrics.panose : Panose{});
+        }
+        const std::optional<PanosePick> pick = PickByPanose(m_description.panose, numbers);
+        if (!pick || numbers[pick->index] == Panose{}) return {};
+        const CFontInfo& font = std::next(m_records.begin(), pick->index)->second;
+        return {&font, kLowestScore + kScoreRange * pick->matchValue / UINT16_MAX};
+    }
+
+    /// The first value is the product of how well slant, pitch, family, weight and width agree. That is 0 for nearly
+    /// every font when an italic or a fixed-pitch one is wanted, so a sum of the same factors settles ties at 0.
+    std::pair<double, double> RateLikeness(const CFontInfo& font) const {
+        const SfntMetrics& metrics = font.metrics;
+        const bool panoseHasWeight = HasPanose(font) && metrics.panose[kPanoseWeight] > 1;
+        const int weight = panoseHasWeight ? (metrics.panose[kPanoseWeight] - 1) * 100 : metrics.usWeightClass;
+        const double shape =
+            Closeness((m_weight - weight) / 100.0) * Closeness(m_description.stretch - metrics.usWidthClass);
+        const BYTE wantedFamily = Has(m_description.flags, DescriptorFlag::Serif) ? FF_ROMAN : FF_SWISS;
+        const bool family = (font.logFont.lfPitchAndFamily & kFamilyMask) == wantedFamily;
+        const bool pitch = (metrics.isFixedPitch != 0) == Has(m_description.flags, DescriptorFlag::FixedPitch);
+        const bool slant = (metrics.italicAngle != 0) == m_italic;
+        if (family && pitch && slant) return {shape, 0};
+        const bool showsText = font.logFont.lfCharSet != SYMBOL_CHARSET;
+        return {0, 8 * showsText + 4 * pitch + 2 * family + shape};
+    }
+
+    Match FindByLikeness() const {
+        constexpr double kLowestScore = 0.02, kScoreRange = 0.03;
+        Match best;
+        std::pair<double, double> bestRating;
+        for (const auto& [name, font] : m_records) {
+            if (!IsCandidate(font)) continue;
+            const std::pair<double, double> rating = RateLikeness(font);
+            if (best.font && rating <= bestRating) continue;
+            best = {&font, kLowestScore + kScoreRange * rating.first};
+            bestRating = rating;
+        }
+        return best;
+    }
+
+    const FontRecords& m_records;
+    const FontDescription& m_description;
+    uint32_t m_codePageBits;
+    std::wstring_view m_name;
+    bool m_namedBold = false;
+    bool m_namedItalic = false;
+    int m_weight = 0;
+    bool m_italic = false;
+};
+
+}  // namespace
+
+double MatchFont(const FontRecords& records, const FontDescription& description, CIDOrdering ordering,
+                 LOGFONTW& logFont) {
+    return FontSearch(records, description, ordering).Run(logFont);
+}
+
+}  // namespace PDF::DOM::Tools
