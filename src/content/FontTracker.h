@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/OpWriter.h"
+#include "content/syntax/OpWriter.h"
 #include "content/StateStack.h"
 
 namespace PDF {

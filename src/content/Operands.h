@@ -56,7 +56,7 @@ struct TextArrayItem {
 enum class PropertiesKind : int32_t { Absent = 1, Name = 3, Dictionary = 5 };
 
 /// The properties of BDC and DP. Tagged pages hold thousands of inline dictionaries that hardly
-/// anybody reads, so they stay text until asked for: see content/InlineDictionary.h.
+/// anybody reads, so they stay text until asked for: see content/syntax/InlineDictionary.h.
 struct Properties {
     PropertiesKind kind = PropertiesKind::Absent;
     std::string_view name;        ///< A key of the Properties resources, for kind Name.

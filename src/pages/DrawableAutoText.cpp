@@ -1,6 +1,6 @@
 #include "base/Strings.h"
 #include "content/FontTracker.h"
-#include "content/InlineDictionary.h"
+#include "content/syntax/InlineDictionary.h"
 #include "content/OperatorText.h"
 #include "objects/Objects.h"
 #include "objects/TextString.h"

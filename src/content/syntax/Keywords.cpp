@@ -1,4 +1,4 @@
-#include "content/Keywords.h"
+#include "content/syntax/Keywords.h"
 
 #include <algorithm>
 

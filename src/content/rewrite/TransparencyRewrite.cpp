@@ -1,5 +1,5 @@
 #include "content/Operators.h"
-#include "content/Rewrites.h"
+#include "content/rewrite/Rewrites.h"
 #include "content/StateStack.h"
 #include "content/colour/ColorTypes.h"
 #include "objects/Dictionary.h"

@@ -1,4 +1,4 @@
-#include "content/OperandStack.h"
+#include "content/syntax/OperandStack.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "content/OptimizeContentStream.h"
+#include "content/rewrite/OptimizeContentStream.h"
 
 namespace PDF::Content {
 namespace {

@@ -1,4 +1,4 @@
-#include "content/InlineDictionary.h"
+#include "content/syntax/InlineDictionary.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "content/TextOptimizeContentStream.h"
+#include "content/rewrite/TextOptimizeContentStream.h"
 
 #include <cmath>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "content/ContentParser.h"
+#include "content/syntax/ContentParser.h"
 
 #include <functional>
 
-#include "content/InlineImageReader.h"
-#include "content/Keywords.h"
+#include "content/syntax/InlineImageReader.h"
+#include "content/syntax/Keywords.h"
 #include "content/OpContentStream.h"
-#include "content/OperandStack.h"
+#include "content/syntax/OperandStack.h"
 #include "objects/Tokenizer.h"
 
 namespace PDF::Content {

@@ -1,6 +1,6 @@
 #include "content/BaseFilterContentStream.h"
 #include "content/Operators.h"
-#include "content/Rewrites.h"
+#include "content/rewrite/Rewrites.h"
 #include "content/StateStack.h"
 #include "content/colour/ColorSpace.h"
 #include "content/functions/Function.h"

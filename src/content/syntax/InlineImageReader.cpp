@@ -1,9 +1,9 @@
-#include "content/InlineImageReader.h"
+#include "content/syntax/InlineImageReader.h"
 
 #include <cmath>
 
-#include "content/InlineDictionary.h"
-#include "content/Keywords.h"
+#include "content/syntax/InlineDictionary.h"
+#include "content/syntax/Keywords.h"
 #include "objects/Tokenizer.h"
 #include "pages/Drawable.h"
 

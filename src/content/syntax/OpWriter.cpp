@@ -1,7 +1,7 @@
-#include "content/OpWriter.h"
+#include "content/syntax/OpWriter.h"
 
-#include "content/InlineDictionary.h"
-#include "content/Keywords.h"
+#include "content/syntax/InlineDictionary.h"
+#include "content/syntax/Keywords.h"
 #include "objects/SyntaxWriter.h"
 #include "objects/Tokenizer.h"
 
