@@ -11,5 +11,23 @@ set(MVPDF_PORTABLE
     src/fonts/encodings/StandardFonts.cpp
     tests/base/*.cpp
     tests/fonts/encodings/*.cpp
+    src/content/BaseFilterContentStream.cpp
+    src/content/Graphics.cpp
+    src/content/OpContentStream.cpp
+    src/content/OperatorHeap.cpp
+    src/content/OperatorIndex.cpp
+    src/content/OperatorRecorder.cpp
+    src/content/Operators.cpp
+    src/content/TextObject.cpp
+    src/content/rewrite/*ContentStream.cpp
+    src/content/syntax/*.cpp
+    tests/content/ContentSyntaxTest.cpp
+    tests/content/OptimizersTest.cpp
+    src/objects/EntryMap.cpp
+    src/objects/Output.cpp
+    src/objects/Parser.cpp
+    src/objects/SyntaxWriter.cpp
+    src/objects/Tokenizer.cpp
+    src/objects/Values.cpp
     tests/support/PdfBuilder.cpp
 )
