@@ -21,7 +21,9 @@ if(CCACHE)
 endif()
 
 if(NOT WIN32)
+    # The vptr check would need the type information of classes that are not portable.
     add_compile_options(-O1 -fsanitize=address,undefined,float-cast-overflow,fuzzer-no-link -fno-sanitize-recover=all)
+    add_compile_options(-fno-sanitize=vptr)
     add_compile_definitions(_GLIBCXX_ASSERTIONS MVPDF_CHECKED)
     add_link_options(-fsanitize=address,undefined -fuse-ld=lld)
     return()

@@ -1,9 +1,9 @@
 #include <cstdlib>
 
-#include "content/syntax/ContentParser.h"
 #include "content/OpContentStream.h"
-#include "content/syntax/OpWriter.h"
 #include "content/rewrite/OptimizeContentStream.h"
+#include "content/syntax/ContentParser.h"
+#include "content/syntax/OpWriter.h"
 
 using namespace PDF;
 using namespace PDF::Content;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "content/syntax/OpWriter.h"
 #include "content/StateStack.h"
+#include "content/syntax/OpWriter.h"
 
 namespace PDF {
 class CPDFDictionary;

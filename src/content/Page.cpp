@@ -1,8 +1,8 @@
 #include "content/Page.h"
 
-#include "content/syntax/ContentParser.h"
 #include "content/FontTracker.h"
 #include "content/rewrite/Rewrites.h"
+#include "content/syntax/ContentParser.h"
 #include "objects/filters/Flate.h"
 #include "pages/Drawable.h"
 

@@ -15,7 +15,7 @@ public:
     void Put(std::string_view text) { WriteBytes(AsBytes(text)); }
 
     /// printf-style. For integers and text only: reals go through WriteNumber, which ignores the locale.
-    [[gnu::format(gnu_printf, 2, 3)]] void WriteFormat(const char* format, ...);
+    void WriteFormat(const char* format, ...);
 
 protected:
     ~Output() = default;

@@ -1,7 +1,7 @@
 #include "base/Strings.h"
 #include "content/FontTracker.h"
-#include "content/syntax/InlineDictionary.h"
 #include "content/OperatorText.h"
+#include "content/syntax/InlineDictionary.h"
 #include "objects/Objects.h"
 #include "objects/TextString.h"
 #include "pages/StreamDrawable.h"

@@ -50,7 +50,9 @@ TEST(ContentSyntax, EveryOperatorSurvivesParsingWritingPlayingAndCopying) {
 
 TEST(ContentSyntax, VariantsReachTheSinkWithTheirFlags) {
     struct Sink : NullGraphics {
-        void CurveToV(double, double, double, double, CurveForm form) override { log += form == CurveForm::V ? "v" : "y"; }
+        void CurveToV(double, double, double, double, CurveForm form) override {
+            log += form == CurveForm::V ? "v" : "y";
+        }
         void SetGray(double, Paint paint) override { log += paint == Paint::Fill ? "g" : "G"; }
         void Fill(FillRule rule) override { log += rule == FillRule::EvenOdd ? "*" : "f"; }
         void MoveText(double, double, TextMove move) override { log += move == TextMove::SetLeading ? "D" : "d"; }
@@ -90,15 +92,18 @@ TEST(ContentSyntax, IrregularAndDamagedText) {
         {"/T <</A 1 BDC f", "/T <</A 1>>BDC f"},
         {"q (never closed Tj Q", " q"},
     };
-    for (const auto& [text, written] : cases) EXPECT_EQ(Rewritten(text), written) << text;
+    for (const auto& [text, written] : cases)
+        EXPECT_EQ(Rewritten(text), written) << text;
 }
 
 TEST(ContentSyntax, ManyOperandsStayInBounds) {
     std::string colorants;
-    for (int i = 1; i <= 32; ++i) colorants += " " + std::to_string(i);
+    for (int i = 1; i <= 32; ++i)
+        colorants += " " + std::to_string(i);
     EXPECT_EQ(Rewritten(colorants + " scn"), colorants + " scn");
     EXPECT_EQ(Rewritten(colorants + colorants + colorants + " l"), " 31 32 l");
-    EXPECT_EQ(Rewritten(std::string(100'000, '[') + " TJ /T " + std::string(100'000, '<') + " BDC").substr(0, 6), "[]TJ/T");
+    EXPECT_EQ(Rewritten(std::string(100'000, '[') + " TJ /T " + std::string(100'000, '<') + " BDC").substr(0, 6),
+              "[]TJ/T");
 }
 
 TEST(ContentSyntax, FindsTheEndOfInlineImages) {
@@ -111,7 +116,10 @@ TEST(ContentSyntax, FindsTheEndOfInlineImages) {
         {"BI /W 99999999999 /H 99999999999 ID abc EI Q", {"abc"}},
         {"BI /F /A85 ID 9EI\nEI ~>EI", {"9EI\nEI ~>"}},
         {"BI /F [/AHx /Fl] ID 41> EI", {" 41> "}},
-        {"BI /F /DCT ID \xFF EIx\xFE" "EI \xFD\nEI Q", {"\xFF EIx\xFE" "EI \xFD"}},
+        {"BI /F /DCT ID \xFF EIx\xFE"
+         "EI \xFD\nEI Q",
+         {"\xFF EIx\xFE"
+          "EI \xFD"}},
         {"BI /F /Fl ID abEI Q BI /F /Fl ID cd EI/G gs BI /F /Fl ID ef EI", {"ab", "cd", "ef"}},
         {"BI /F /Fl ID aEIbEI?", {"aEIb"}},
         {"BI /F /Fl ID EI BI /F /Fl ID a EI", {"a"}},
@@ -152,12 +160,14 @@ TEST(OpContentStream, InsertsBeforeACursorThatOutlivesItsOperator) {
 TEST(OpContentStream, OperatorsCompareByTypeAndOperands) {
     EXPECT_FALSE(Op::g({0}).Equals(Op::G({0})));
     EXPECT_FALSE(Op::Tf({"F", 1}).Equals(Op::Tf({"F", 2})));
-    EXPECT_FALSE(Op::BI({InlineImageData{"/W 1", AsBytes("ab")}}).Equals(Op::BI({InlineImageData{"/W 2", AsBytes("ab")}})));
+    EXPECT_FALSE(
+        Op::BI({InlineImageData{"/W 1", AsBytes("ab")}}).Equals(Op::BI({InlineImageData{"/W 2", AsBytes("ab")}})));
 }
 
 TEST(OpContentStream, ShortContentTakesLittleMemory) {
     OperatorHeap heap;
-    for (int i = 0; i < 10; ++i) Op::l::Create(heap, {1, 2});
+    for (int i = 0; i < 10; ++i)
+        Op::l::Create(heap, {1, 2});
     EXPECT_LE(heap.GetFootprint(), 1024U);
 }
 

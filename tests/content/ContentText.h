@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "content/syntax/ContentParser.h"
 #include "content/OpContentStream.h"
+#include "content/syntax/ContentParser.h"
 #include "content/syntax/OpWriter.h"
 
 namespace Testing {

@@ -36,7 +36,8 @@ TextObject Underlined(TextObject word) {
 std::string Drawn(const std::vector<TextObject>& words, TextOptimization options = {}) {
     OpContentStream list;
     TextOptimizeContentStream optimizer(list, nullptr, options);
-    for (const TextObject& word : words) optimizer.DrawTextObject(word, nullptr);
+    for (const TextObject& word : words)
+        optimizer.DrawTextObject(word, nullptr);
     optimizer.EndPath();
     return WrittenText(list);
 }

@@ -1,9 +1,9 @@
 #include "content/BaseFilterContentStream.h"
 #include "content/Operators.h"
-#include "content/rewrite/Rewrites.h"
 #include "content/StateStack.h"
 #include "content/colour/ColorSpace.h"
 #include "content/functions/Function.h"
+#include "content/rewrite/Rewrites.h"
 #include "objects/Objects.h"
 #include "pages/Drawable.h"
 

@@ -1,7 +1,7 @@
 #include "content/Operators.h"
-#include "content/rewrite/Rewrites.h"
 #include "content/StateStack.h"
 #include "content/colour/ColorTypes.h"
+#include "content/rewrite/Rewrites.h"
 #include "objects/Dictionary.h"
 #include "pages/Drawable.h"
 

@@ -2,9 +2,9 @@
 
 #include <functional>
 
+#include "content/OpContentStream.h"
 #include "content/syntax/InlineImageReader.h"
 #include "content/syntax/Keywords.h"
-#include "content/OpContentStream.h"
 #include "content/syntax/OperandStack.h"
 #include "objects/Tokenizer.h"
 
