@@ -3,14 +3,6 @@
 
 set(MVPDF_PORTABLE
     src/base/*.cpp
-    src/fonts/encodings/BaseEncodings.cpp
-    src/fonts/encodings/CMap*.cpp
-    src/fonts/encodings/CodeRangeMap.cpp
-    src/fonts/encodings/FontEncoding.cpp
-    src/fonts/encodings/GlyphList.cpp
-    src/fonts/encodings/StandardFonts.cpp
-    tests/base/*.cpp
-    tests/fonts/encodings/*.cpp
     src/content/BaseFilterContentStream.cpp
     src/content/Graphics.cpp
     src/content/OpContentStream.cpp
@@ -21,13 +13,37 @@ set(MVPDF_PORTABLE
     src/content/TextObject.cpp
     src/content/rewrite/*ContentStream.cpp
     src/content/syntax/*.cpp
-    tests/content/ContentSyntaxTest.cpp
-    tests/content/OptimizersTest.cpp
+    src/fonts/encodings/BaseEncodings.cpp
+    src/fonts/encodings/CMap*.cpp
+    src/fonts/encodings/CodeRangeMap.cpp
+    src/fonts/encodings/FontEncoding.cpp
+    src/fonts/encodings/GlyphList.cpp
+    src/fonts/encodings/StandardFonts.cpp
+    src/objects/Array.cpp
+    src/objects/Bounds.cpp
+    src/objects/Dictionary.cpp
     src/objects/EntryMap.cpp
+    src/objects/FilterChain.cpp
+    src/objects/Object.cpp
+    src/objects/ObjectStore.cpp
     src/objects/Output.cpp
+    src/objects/PaperMetaData.cpp
     src/objects/Parser.cpp
+    src/objects/Scalars.cpp
     src/objects/SyntaxWriter.cpp
+    src/objects/TextString.cpp
+    src/objects/TextUtilities.cpp
     src/objects/Tokenizer.cpp
     src/objects/Values.cpp
+    src/objects/VirtualHeap.cpp
+    tests/base/*.cpp
+    tests/content/ContentSyntaxTest.cpp
+    tests/content/OptimizersTest.cpp
+    tests/fonts/encodings/*.cpp
+    tests/objects/DocumentObjectsTest.cpp
+    tests/objects/ParserTest.cpp
+    tests/objects/SyntaxWriterTest.cpp
+    tests/objects/TextTest.cpp
+    tests/objects/ValuesTest.cpp
     tests/support/PdfBuilder.cpp
 )

@@ -14,6 +14,8 @@ uint32_t LowBits(double number) {
 }  // namespace
 
 ObjectPtr Parser::ParseObject(IObjectFactory& factory) {
+    m_tooDeep = m_tooDeep && m_depth != 0;
+    if (m_tooDeep) return nullptr;
     const int first = SkipBlanks();
     switch (first) {
         case '/': Advance(); return factory.CreateName(ReadName());
@@ -65,7 +67,8 @@ ObjectPtr Parser::ParseRestOfReference(IObjectFactory& factory, double number) {
 
 ObjectPtr Parser::ParseArray(IObjectFactory& factory) {
     const DepthGuard nesting(m_depth, limits::kObjectDepth);
-    if (!nesting) return nullptr;
+    m_tooDeep = !nesting;
+    if (m_tooDeep) return nullptr;
     Advance();
     ObjectPtr array = factory.CreateArray();
     while (ObjectPtr element = ParseObject(factory)) {
@@ -76,7 +79,8 @@ ObjectPtr Parser::ParseArray(IObjectFactory& factory) {
 
 ObjectPtr Parser::ParseDictionaryOrStream(IObjectFactory& factory) {
     const DepthGuard nesting(m_depth, limits::kObjectDepth);
-    if (!nesting) return nullptr;
+    m_tooDeep = !nesting;
+    if (m_tooDeep) return nullptr;
     MoveBy(2);
     Dictionary entries = ParseDictionaryBody(factory);
     if (SkipBlanks() != 's') return factory.CreateDictionary(std::move(entries));

@@ -68,6 +68,8 @@ private:
     bool SkipLiteral(std::string_view word);
 
     size_t m_depth = 0;
+    /// Nesting has passed the limit, which ends every array and dictionary that is open.
+    bool m_tooDeep = false;
 };
 
 }  // namespace PDF
