@@ -81,8 +81,10 @@ inline constexpr size_t kCalculatorTokens = 200'000;
 /// The width or height of an image, and the bytes of its samples or of its decoded pixels.
 inline constexpr size_t kImageSide = size_t{1} << 20;
 inline constexpr size_t kImageBytes = 1024 * kMegabyte;
-/// The pixels that may be made up for an image whose data ends early.
-inline constexpr size_t kImagePaddingPixels = 64'000'000;
+/// The samples that may be made up for an image whose data ends early.
+inline constexpr size_t kImagePaddingSamples = 100'000'000;
+/// An image is enlarged to the size of its mask only up to this; beyond, the mask is shrunk.
+inline constexpr size_t kMaskedImagePixels = 40'000'000;
 
 // Font programs
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,10 +24,14 @@ inline uint32_t ReadSample(ByteSpan data, uint64_t index, unsigned bits) {
     return static_cast<uint32_t>(window >> (endByte * 8 - (index + 1) * bits) & ((uint64_t{1} << bits) - 1));
 }
 
-/// Spreads the first samples of `packed`, of 1, 2, 4 or 8 bits, over one byte each.
-inline void UnpackSamples(ByteSpan packed, unsigned bits, MutableByteSpan samples) {
+/// Spreads the samples of `packed`, of 1, 2, 4 or 8 bits, over one byte each, from the one at `first` on.
+inline void UnpackSamples(ByteSpan packed, unsigned bits, MutableByteSpan samples, size_t first = 0) {
+    if (bits == 8) {
+        std::ranges::copy(packed.subspan(first, samples.size()), samples.begin());
+        return;
+    }
     const unsigned mask = (1u << bits) - 1;
-    size_t bit = 0;
+    size_t bit = first * bits;
     for (uint8_t& sample : samples) {
         sample = static_cast<uint8_t>(packed[bit / 8] >> (8 - bits - bit % 8) & mask);
         bit += bits;

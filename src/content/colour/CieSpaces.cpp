@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "document/Document.h"
+#include "document/Settings.h"
 #include "objects/Objects.h"
 
 namespace PDF::DOM::Tools {
@@ -81,7 +83,7 @@ Argb CLabColorSpace::GetColor(std::span<const double> components, RenderingInten
 CICCBasedColorSpace::CICCBasedColorSpace(CPDFArray& array, ColorSpacePtr alternate) : CCIEBasedColorSpace(array) {
     CPDFStream* stream = array.GetStream(1);
     if (!stream) return;
-    m_transforms = stream->GetView<StreamProfile>().transforms;
+    if (stream->GetDocument().GetSettings().useIccProfiles) m_transforms = stream->GetView<StreamProfile>().transforms;
     if (m_transforms) {
         m_componentCount = m_transforms->GetChannelCount();
     } else if (alternate) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/Checked.h"
+#include "base/Limits.h"
 #include "objects/Objects.h"
 
 namespace PDF::DOM::Tools {
@@ -16,12 +17,21 @@ size_t ToIndex(double value) {
     return std::min(static_cast<size_t>(SaturatedCast<int>(value)), kLastIndex);
 }
 
+/// The decoded table of a lookup stream, kept with the stream.
+struct StreamLookup {
+    explicit StreamLookup(CPDFStream& stream) {
+        const std::optional<DecodedData> decoded = stream.GetDecodedData();
+        const ByteSpan bytes = decoded ? decoded->GetBytes() : ByteSpan();
+        table = ToBytes(bytes.first(std::min(bytes.size(), (kLastIndex + 1) * limits::kColorComponents)));
+    }
+
+    Bytes table;
+};
+
 ByteSpan GetLookupData(CPDFObject* table) {
-    if (const auto* string = As<CPDFString>(table)) return AsBytes(string->GetValue());
-    auto* stream = As<CPDFStream>(table);
-    if (!stream) return {};
-    const ByteSpan data = stream->GetData();
-    return stream->GetDictionary().HasKey("Filter") ? ByteSpan() : data;
+    if (auto* stream = As<CPDFStream>(table)) return stream->GetView<StreamLookup>().table;
+    const auto* string = As<CPDFString>(table);
+    return string ? AsBytes(string->GetValue()) : ByteSpan();
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "render/bitmap/BitmapData.h"
+
+namespace PDF::DOM::Tools {
+
+enum class MaskKind {
+    /// The gray level is the alpha.
+    Soft,
+    /// White is transparent.
+    Stencil,
+};
+
+/// `image` with the alpha of `mask`, at the size of whichever has more pixels. It keeps a palette where one can hold
+/// the result. A mask that has no palette, so more than one component, is ignored.
+CBitmapData ApplyMask(CBitmapData image, CBitmapData mask, MaskKind kind);
+
+}  // namespace PDF::DOM::Tools

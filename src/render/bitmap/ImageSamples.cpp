@@ -1,0 +1,116 @@
+#include "render/bitmap/ImageSamples.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "base/Limits.h"
+#include "base/Samples.h"
+#include "objects/Array.h"
+#include "objects/filters/Jpeg.h"
+
+namespace PDF::DOM::Tools {
+namespace {
+
+constexpr unsigned kDeepestSample = 16;
+
+unsigned GetUnsigned(const CPDFDictionary& dictionary, std::string_view key, int fallback = 0) {
+    return static_cast<unsigned>(std::max(dictionary.GetIntOr(key, fallback), 0));
+}
+
+std::vector<Interval> ReadDecode(const CPDFArray* array, std::vector<Interval> decode) {
+    for (size_t i = 0; array && i < decode.size(); ++i) {
+        decode[i] = {array->GetNumberOr(2 * i, decode[i].first), array->GetNumberOr(2 * i + 1, decode[i].last)};
+    }
+    return decode;
+}
+
+}  // namespace
+
+bool IsImageMask(const CPDFDictionary& image) {
+    return image.GetBooleanOr("ImageMask");
+}
+
+std::optional<ImageSamples> ImageSamples::Read(CPDFStream& image) {
+    std::optional<DecodedData> data = image.GetDecodedData();
+    if (!data || data->GetBytes().empty()) return std::nullopt;
+    ImageSamples samples(std::move(*data));
+    samples.ReadDictionary(image.GetDictionary());
+    samples.FollowCodec(image);
+    if (!samples.IsUsable()) return std::nullopt;
+    samples.decode = ReadDecode(image.GetDictionary().GetArray("Decode"), samples.space->GetDefaultDecode(samples.bits));
+    return samples;
+}
+
+void ImageSamples::ReadDictionary(const CPDFDictionary& dictionary) {
+    size = {GetUnsigned(dictionary, "Width"), GetUnsigned(dictionary, "Height")};
+    intent = GetRenderingIntent(dictionary.GetNameOr("Intent"));
+    if (!IsImageMask(dictionary)) {
+        bits = GetUnsigned(dictionary, "BitsPerComponent", 1);
+        space = CreateColorSpace(dictionary.Get("ColorSpace"));
+    }
+    if (!space) space = CreateDeviceColorSpace(ColorFamily::DeviceGray);
+    samplesPerPixel = space->GetComponentCount();
+}
+
+void ImageSamples::FollowCodec(CPDFStream& image) {
+    auto count = static_cast<size_t>(m_data.componentCount);
+    auto depth = static_cast<unsigned>(m_data.bitsPerComponent);
+    PixelSize actualSize = size;
+    const auto jpeg = image.HasFilter("DCTDecode") ? ReadJpegHeader(image.PeekStoredData().GetBytes()) : std::nullopt;
+    if (jpeg) {
+        count = static_cast<size_t>(jpeg->componentCount);
+        depth = 8;
+        // Rows beyond those that the dictionary promises are often padding.
+        actualSize = {jpeg->width, jpeg->width == size.width ? std::min(jpeg->height, size.height) : jpeg->height};
+    }
+    if (count == 0) return;
+
+    const bool hasSpace = image.GetDictionary().HasKey("ColorSpace");
+    matchesDictionary = hasSpace && count == samplesPerPixel && depth == bits && actualSize == size;
+    const bool fits = count == samplesPerPixel || (!jpeg && hasSpace && count == samplesPerPixel + 1);
+    if (!fits) space = CreateDeviceColorSpace(GetDeviceFamily(count == 2 ? 1 : count));
+    samplesPerPixel = count;
+    bits = depth;
+    size = actualSize;
+}
+
+bool ImageSamples::IsUsable() const {
+    if (size.Area() == 0 || std::max(size.width, size.height) > limits::kImageSide) return false;
+    if (space->GetComponentCount() == 0 || !std::has_single_bit(bits) || bits > kDeepestSample) return false;
+    if (GetPackedLength() * size.height > limits::kImageBytes) return false;
+    const uint64_t rowsPresent = std::min<uint64_t>(m_data.GetBytes().size() / GetPackedLength(), size.height);
+    return (size.height - rowsPresent) * size.width * samplesPerPixel <= limits::kImagePaddingSamples;
+}
+
+uint64_t ImageSamples::GetPackedLength() const {
+    return PackedLength(uint64_t{size.width} * samplesPerPixel, bits);
+}
+
+ByteSpan ImageSamples::GetPackedRow(uint32_t y) {
+    const auto length = static_cast<size_t>(GetPackedLength());
+    const ByteSpan data = m_data.GetBytes();
+    const ByteSpan rest = data.subspan(std::min(y * length, data.size()));
+    if (rest.size() >= length) return rest.first(length);
+    m_padded.assign(rest.begin(), rest.end());
+    m_padded.resize(length);
+    return m_padded;
+}
+
+ByteSpan ImageSamples::GetRow(uint32_t y) {
+    const ByteSpan packed = GetPackedRow(y);
+    const size_t componentCount = decode.size();
+    if (bits == 8 && componentCount == samplesPerPixel) return packed;
+
+    m_unpacked.resize(size.width * samplesPerPixel);
+    if (bits == kDeepestSample) {
+        for (size_t i = 0; i < m_unpacked.size(); ++i) m_unpacked[i] = packed[i * 2];
+    } else {
+        UnpackSamples(packed, bits, m_unpacked);
+    }
+    for (size_t x = 1; componentCount != samplesPerPixel && x < size.width; ++x) {
+        for (size_t i = 0; i < componentCount; ++i) m_unpacked[x * componentCount + i] = m_unpacked[x * samplesPerPixel + i];
+    }
+    return ByteSpan(m_unpacked).first(size.width * componentCount);
+}
+
+}  // namespace PDF::DOM::Tools

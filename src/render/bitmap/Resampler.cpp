@@ -1,0 +1,110 @@
+#include "render/bitmap/Resampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+namespace PDF::DOM::Tools {
+namespace {
+
+double Triangle(double distance) {
+    return std::max(0.0, 1 - distance);
+}
+
+double CatmullRom(double distance) {
+    if (distance < 1) return (1.5 * distance - 2.5) * distance * distance + 1;
+    return distance < 2 ? ((2.5 - 0.5 * distance) * distance - 4) * distance + 2 : 0;
+}
+
+/// For each target position along one axis, the source positions that it is made of.
+class Axis {
+public:
+    struct Taps {
+        uint32_t first;
+        std::span<const float> weights;
+    };
+
+    Axis(uint32_t from, uint32_t to, Interpolation interpolation) {
+        const double scale = static_cast<double>(from) / to;
+        const bool cubic = interpolation == Interpolation::HighQuality || interpolation == Interpolation::Bicubic || interpolation == Interpolation::HighQualityBicubic;
+        for (uint32_t i = 0; i < to; ++i) {
+            const double centre = (i + 0.5) * scale;
+            if (from == to || interpolation == Interpolation::NearestNeighbor) {
+                m_firsts.push_back(static_cast<uint32_t>(centre));
+                m_weights.push_back(1);
+            } else {
+                AddFiltered(centre, from, std::max(scale, 1.0), cubic);
+            }
+            m_offsets.push_back(m_weights.size());
+        }
+    }
+
+    Taps operator[](size_t i) const { return {m_firsts[i], {m_weights.data() + m_offsets[i], m_offsets[i + 1] - m_offsets[i]}}; }
+
+private:
+    void AddFiltered(double centre, uint32_t length, double stretch, bool cubic) {
+        const double reach = (cubic ? 2 : 1) * stretch;
+        const auto first = static_cast<uint32_t>(std::max(0.0, centre - reach + 0.5));
+        const auto end = static_cast<uint32_t>(std::min<double>(length, centre + reach + 0.5));
+        double sum = 0;
+        for (uint32_t at = first; at < end; ++at) {
+            const double distance = std::abs(at + 0.5 - centre) / stretch;
+            m_weights.push_back(static_cast<float>(cubic ? CatmullRom(distance) : Triangle(distance)));
+            sum += m_weights.back();
+        }
+        for (float& weight : std::span(m_weights).last(end - first)) weight = static_cast<float>(weight / sum);
+        m_firsts.push_back(first);
+    }
+
+    std::vector<uint32_t> m_firsts;
+    std::vector<size_t> m_offsets{0};
+    std::vector<float> m_weights;
+};
+
+void BlendRows(Axis::Taps taps, const Resampler::RowSource& source, std::vector<float>& blend) {
+    std::ranges::fill(blend, 0.0f);
+    for (const float weight : taps.weights) {
+        const uint8_t* sample = source(taps.first++).first(blend.size()).data();
+        for (float& sum : blend) sum += weight * *sample++;
+    }
+}
+
+void BlendColumns(const Axis& columns, const std::vector<float>& blend, size_t channelCount, Bytes& row) {
+    for (size_t x = 0, at = 0; at < row.size(); ++x) {
+        const Axis::Taps taps = columns[x];
+        for (size_t channel = 0; channel < channelCount; ++channel) {
+            size_t source = taps.first * channelCount + channel;
+            float sum = 0.5f;
+            for (const float weight : taps.weights) {
+                sum += weight * blend[source];
+                source += channelCount;
+            }
+            row[at++] = static_cast<uint8_t>(std::clamp(sum, 0.0f, 255.0f));
+        }
+    }
+}
+
+}  // namespace
+
+void Resampler::Run(const RowSource& source, const RowSink& sink) const {
+    // Rows are blended at the source's width, so a wide, flat source for a narrow, tall result is narrowed first.
+    if (to.width < from.width && to.height > from.height) {
+        const PixelSize narrowed{to.width, from.height};
+        const size_t rowLength = to.width * channelCount;
+        Bytes rows;
+        Resampler{from, narrowed, channelCount, interpolation}.Run(source, [&](ByteSpan row) { Append(rows, row); });
+        Resampler{narrowed, to, channelCount, interpolation}.Run([&](uint32_t y) { return ByteSpan(rows).subspan(y * rowLength, rowLength); }, sink);
+        return;
+    }
+    const Axis columns(from.width, to.width, interpolation);
+    const Axis rows(from.height, to.height, interpolation);
+    std::vector<float> blend(from.width * channelCount);
+    Bytes row(to.width * channelCount);
+    for (uint32_t y = 0; y < to.height; ++y) {
+        BlendRows(rows[y], source, blend);
+        BlendColumns(columns, blend, channelCount, row);
+        sink(row);
+    }
+}
+
+}  // namespace PDF::DOM::Tools
