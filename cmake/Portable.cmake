@@ -13,6 +13,9 @@ set(MVPDF_PORTABLE
     src/content/TextObject.cpp
     src/content/rewrite/*ContentStream.cpp
     src/content/syntax/*.cpp
+    src/content/type4/*.cpp
+    src/render/bitmap/Quantizer.cpp
+    src/render/bitmap/Resampler.cpp
     src/fonts/encodings/BaseEncodings.cpp
     src/fonts/encodings/CMap*.cpp
     src/fonts/encodings/CodeRangeMap.cpp
@@ -39,6 +42,9 @@ set(MVPDF_PORTABLE
     tests/base/*.cpp
     tests/content/ContentSyntaxTest.cpp
     tests/content/OptimizersTest.cpp
+    tests/content/type4/*.cpp
+    tests/render/bitmap/QuantizerTest.cpp
+    tests/render/bitmap/ResamplerTest.cpp
     tests/fonts/encodings/*.cpp
     tests/objects/DocumentObjectsTest.cpp
     tests/objects/ParserTest.cpp

@@ -8,6 +8,7 @@
 #include "objects/PaperMetaData.h"
 #include "objects/TypedStreams.h"
 #include "objects/Values.h"
+#include "pages/Image.h"
 #include "pages/Page.h"
 #include "pages/PageTreeNode.h"
 
@@ -30,6 +31,7 @@ Base* New(CPDFDocument& document) {
 }
 
 const ClassTable<CPDFStream> kStreamsBySubtype = {
+    {"Image", New<CPDFImage, CPDFStream>},
     {"XML", New<CPDFMetadataStream, CPDFStream>},
 };
 

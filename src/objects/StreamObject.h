@@ -80,6 +80,8 @@ public:
     virtual std::optional<DecodedData> GetDecodedData();
     /// The bytes as they are held, in memory and encoded as /Filter says.
     ByteSpan GetStoredData();
+    /// GetStoredData that leaves a temporary file where it is, and copies from it.
+    DecodedData PeekStoredData();
     /// The holder of the stored bytes, for those who fill it piecewise. It decodes and marks nothing.
     DOM::Tools::CFileMemoryStream& GetDataHolder();
 
@@ -130,8 +132,6 @@ public:
     void Write(Output& output, uint32_t number, uint32_t generation) override;
 
 protected:
-    /// GetStoredData that leaves a temporary file where it is, and copies from it.
-    DecodedData PeekStoredData();
     /// The operators that stand in for the data, if any.
     virtual IStreamContent* GetEditedContent() const;
 

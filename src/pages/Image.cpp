@@ -18,8 +18,13 @@ using namespace DOM::Tools;
 namespace {
 
 constexpr std::pair<std::string_view, ImageCodec> kFilterCodecs[] = {
-    {"RunLengthDecode", ImageCodec::RunLength}, {"FlateDecode", ImageCodec::Flate}, {"LZWDecode", ImageCodec::Lzw},
-    {"DCTDecode", ImageCodec::Dct}, {"JPXDecode", ImageCodec::Jpx}, {"CCITTFaxDecode", ImageCodec::CcittFax}, {"JBIG2Decode", ImageCodec::Jbig2},
+    {"RunLengthDecode", ImageCodec::RunLength},
+    {"FlateDecode", ImageCodec::Flate},
+    {"LZWDecode", ImageCodec::Lzw},
+    {"DCTDecode", ImageCodec::Dct},
+    {"JPXDecode", ImageCodec::Jpx},
+    {"CCITTFaxDecode", ImageCodec::CcittFax},
+    {"JBIG2Decode", ImageCodec::Jbig2},
 };
 
 /// The codec that `filter` names, else `fallback`.
@@ -80,7 +85,8 @@ CPDFImage* CreateSoftMask(ObjectStore& store, const CBitmapData& pixels) {
     const AlphaKind kind = pixels.GetAlphaKind();
     if (kind == AlphaKind::Opaque) return nullptr;
     auto* mask = store.New<CPDFImage>();
-    Fill(*mask, pixels.GetSize(), store.New<CPDFName>("DeviceGray"), static_cast<unsigned>(kind), Deflate([&](Output& sink) { pixels.WriteAlphaSamples(sink, kind); }));
+    Fill(*mask, pixels.GetSize(), store.New<CPDFName>("DeviceGray"), static_cast<unsigned>(kind),
+         Deflate([&](Output& sink) { pixels.WriteAlphaSamples(sink, kind); }));
     return mask;
 }
 
@@ -111,7 +117,8 @@ RenderingIntent CPDFImage::GetIntent() const {
 ImageCompression CPDFImage::GetCompression() const {
     ImageCodec codec = FindCodec(GetDictionary().Get("Filter"), ImageCodec::None);
     if (const CPDFArray* filters = GetDictionary().GetArray("Filter")) {
-        for (CPDFObject* filter : *filters) codec = FindCodec(filter, codec);
+        for (CPDFObject* filter : *filters)
+            codec = FindCodec(filter, codec);
     }
     const bool bilevel = codec == ImageCodec::CcittFax || codec == ImageCodec::Jbig2;
     return {codec, !bilevel && ColorSpaceUsesFamily(GetDictionary().Get("ColorSpace"), ColorFamily::DeviceCMYK)};

@@ -25,12 +25,14 @@ constexpr uint32_t kLargestJpegSide = 65500;
 /// The image as it is written. It and its new values are no part of the document, which a save leaves as it is.
 class SavedImage final : public CPDFStream {
 public:
-    explicit SavedImage(CPDFImage& image) : CPDFStream(image.GetStore()), m_colorSpace(GetStore()), m_colorKey(GetStore()) {
+    explicit SavedImage(CPDFImage& image)
+        : CPDFStream(image.GetStore()), m_colorSpace(GetStore()), m_colorKey(GetStore()) {
         GetDictionary().Merge(image.GetDictionary());
     }
 
     void Remove(std::initializer_list<std::string_view> keys) {
-        for (const std::string_view key : keys) GetDictionary().RemoveKey(key);
+        for (const std::string_view key : keys)
+            GetDictionary().RemoveKey(key);
     }
 
     void SetName(std::string_view key, std::string_view name) { GetDictionary().SetKey(key, MakeName(name)); }
@@ -95,7 +97,8 @@ ImageCodec FitToFormat(ImageCodec codec, CFormatInfo& format) {
 }
 
 bool CanEncode(ImageCodec codec) {
-    return codec == ImageCodec::None || codec == ImageCodec::RunLength || codec == ImageCodec::Flate || codec == ImageCodec::Dct;
+    return codec == ImageCodec::None || codec == ImageCodec::RunLength || codec == ImageCodec::Flate ||
+           codec == ImageCodec::Dct;
 }
 
 std::optional<PixelSize> GetDownsampledSize(const CPDFImage& image, const ImageOutputSettings& settings) {
@@ -108,7 +111,8 @@ std::optional<PixelSize> GetDownsampledSize(const CPDFImage& image, const ImageO
     return PixelSize{scaled(image.GetWidth()), scaled(image.GetHeight())};
 }
 
-std::unique_ptr<CEncoder> CreateEncoder(ImageCodec codec, int quality, ::IStream& sink, PixelSize size, size_t jpegComponents) {
+std::unique_ptr<CEncoder> CreateEncoder(ImageCodec codec, int quality, ::IStream& sink, PixelSize size,
+                                        size_t jpegComponents) {
     if (codec == ImageCodec::None) return std::make_unique<CIdentityEncoder>(sink);
     if (codec == ImageCodec::RunLength) return std::make_unique<CRunLengthEncoder>(sink);
     if (codec == ImageCodec::Dct && jpegComponents != 0 && std::max(size.width, size.height) <= kLargestJpegSide) {
@@ -131,12 +135,14 @@ public:
         if (m_colorKey) ProtectColorKey();
     }
 
-    /// The new data, which the saved dictionary then describes. Nothing when the stored data will do, or cannot be decoded.
+    /// The new data, which the saved dictionary then describes. Nothing when the stored data will do, or cannot be
+    /// decoded.
     std::optional<Bytes> Reencode() {
         const bool toRgb = m_plan.target == ColorFamily::DeviceRGB && m_family != ColorFamily::DeviceRGB;
         if (toRgb || m_plan.downsampledSize || m_plan.makesHardMask) return EncodePixels();
 
-        const bool toCmyk = m_plan.target == ColorFamily::DeviceCMYK && m_family == ColorFamily::DeviceRGB && m_image.GetBitsPerComponent() == 8 && !m_image.GetDictionary().HasKey("Decode");
+        const bool toCmyk = m_plan.target == ColorFamily::DeviceCMYK && m_family == ColorFamily::DeviceRGB &&
+                            m_image.GetBitsPerComponent() == 8 && !m_image.GetDictionary().HasKey("Decode");
         if (!toCmyk && !m_plan.changesCodec) return std::nullopt;
         std::optional<ImageSamples> samples = ImageSamples::Read(m_image);
         if (!samples) return std::nullopt;
@@ -147,16 +153,21 @@ public:
 
 private:
     static ColorFamily GetFamily(const CPDFImage& image) {
-        return image.IsImageMask() ? ColorFamily::DeviceGray : GetColorSpaceFamily(image.GetDictionary().Get("ColorSpace"));
+        return image.IsImageMask() ? ColorFamily::DeviceGray
+                                   : GetColorSpaceFamily(image.GetDictionary().Get("ColorSpace"));
     }
 
     void MakePlan() {
-        const ImageCompression request = m_settings.compression != 0 ? ImageCompression::FromCode(m_settings.compression, m_settings.quality) : m_image.GetRequestedCompression();
+        const ImageCompression request = m_settings.compression != 0
+                                             ? ImageCompression::FromCode(m_settings.compression, m_settings.quality)
+                                             : m_image.GetRequestedCompression();
         const bool hasRequest = request.GetCode() != 0;
-        const ImageCodec wanted = FitToFormat(request.codec == ImageCodec::Unspecified ? m_current : request.codec, m_format);
+        const ImageCodec wanted =
+            FitToFormat(request.codec == ImageCodec::Unspecified ? m_current : request.codec, m_format);
         m_plan.codec = CanEncode(wanted) ? wanted : m_current;
         if (hasRequest) m_plan.quality = request.quality;
-        m_plan.changesCodec = wanted != m_current || (wanted == ImageCodec::Dct && m_plan.quality < ImageCompression::kBestQuality);
+        m_plan.changesCodec =
+            wanted != m_current || (wanted == ImageCodec::Dct && m_plan.quality < ImageCompression::kBestQuality);
 
         m_plan.target = m_family;
         if (m_family != ColorFamily::DeviceGray && (hasRequest || m_format.IsPdfA())) {
@@ -184,7 +195,8 @@ private:
         const Interval sampleRange{0, static_cast<double>((1u << samples->bits) - 1)};
         const auto corner = [&](size_t end) {
             std::vector<double> components;
-            for (const Interval& decode : samples->decode) components.push_back(sampleRange.MapTo(decode, m_colorKey->GetNumberOr(2 * components.size() + end)));
+            for (const Interval& decode : samples->decode)
+                components.push_back(sampleRange.MapTo(decode, m_colorKey->GetNumberOr(2 * components.size() + end)));
             return samples->space->GetColor(components, samples->intent);
         };
         m_saved.SetColorKey(corner(0), corner(1));
@@ -211,7 +223,8 @@ private:
     Bytes EncodeSamples(ImageSamples& samples, bool toCmyk) {
         const bool fitsJpeg = samples.bits == 8 && m_family == GetDeviceFamily(samples.samplesPerPixel);
         return Encode(samples.size, samples.bits, fitsJpeg ? samples.samplesPerPixel : 0, toCmyk, [&](Output& sink) {
-            for (uint32_t y = 0; y < samples.size.height; ++y) sink.WriteBytes(samples.GetPackedRow(y));
+            for (uint32_t y = 0; y < samples.size.height; ++y)
+                sink.WriteBytes(samples.GetPackedRow(y));
         });
     }
 
@@ -219,7 +232,9 @@ private:
         // The masks stay images of their own.
         CBitmapData pixels = CBitmapData::LoadFromImage(m_image, ImageMasks::Ignore);
         if (!pixels.HasPixels()) return std::nullopt;
-        if (m_plan.downsampledSize) pixels = CBitmapData::LoadResampled(pixels, *m_plan.downsampledSize, static_cast<Interpolation>(m_settings.interpolationMode));
+        if (m_plan.downsampledSize)
+            pixels = CBitmapData::LoadResampled(pixels, *m_plan.downsampledSize,
+                                                static_cast<Interpolation>(m_settings.interpolationMode));
         m_saved.Remove({"Decode"});
         if (m_plan.makesHardMask || m_image.IsImageMask()) {
             pixels = ToStencil(pixels);
@@ -231,7 +246,8 @@ private:
 
         const size_t jpegComponents = pixels.IsWrittenIndexed() ? 0 : pixels.IsGray() ? 1 : 3;
         const bool toCmyk = m_plan.target == ColorFamily::DeviceCMYK && jpegComponents == 3;
-        return Encode(pixels.GetSize(), pixels.GetBitsPerComponent(), jpegComponents, toCmyk, [&](Output& sink) { pixels.WriteColorSamples(sink); });
+        return Encode(pixels.GetSize(), pixels.GetBitsPerComponent(), jpegComponents, toCmyk,
+                      [&](Output& sink) { pixels.WriteColorSamples(sink); });
     }
 
     /// A soft mask hides where it is dark, an image mask where it is light.

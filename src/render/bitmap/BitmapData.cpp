@@ -1,12 +1,11 @@
 #include "render/bitmap/BitmapData.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "base/Limits.h"
 #include "base/Samples.h"
+#include "objects/security/Digests.h"
 #include "objects/streams/FileMemoryStream.h"
 
 namespace PDF::DOM::Tools {
@@ -45,7 +44,8 @@ size_t CBitmapData::GetRowLength() const {
 }
 
 void CBitmapData::InvertPalette() {
-    for (Argb& color : m_palette) color ^= kColorMask;
+    for (Argb& color : m_palette)
+        color ^= kColorMask;
 }
 
 bool CBitmapData::HasTransparentEntry() const {
@@ -91,7 +91,8 @@ void CBitmapData::ReadColors(uint32_t x, uint32_t y, std::span<Argb> colors, std
     if (IsIndexed(m_format)) {
         m_indexes.resize(colors.size());
         ReadIndexes(x, y, m_indexes);
-        std::ranges::transform(m_indexes, colors.begin(), [&](uint8_t index) { return index < palette.size() ? palette[index] : 0; });
+        std::ranges::transform(m_indexes, colors.begin(),
+                               [&](uint8_t index) { return index < palette.size() ? palette[index] : 0; });
         return;
     }
     const size_t pixelLength = BitsPerPixel(m_format) / 8;
@@ -109,26 +110,22 @@ void CBitmapData::ReadColors(uint32_t x, uint32_t y, std::span<Argb> colors, std
 void CBitmapData::ReadLevels(uint32_t y, MutableByteSpan levels) const {
     if (IsIndexed(m_format)) {
         ReadIndexes(0, y, levels);
-        for (uint8_t& level : levels) level = level < m_palette.size() ? BlueOf(m_palette[level]) : 0;
+        for (uint8_t& level : levels)
+            level = level < m_palette.size() ? BlueOf(m_palette[level]) : 0;
         return;
     }
     const ByteSpan row = GetRow(y);
     const size_t pixelLength = BitsPerPixel(m_format) / 8;
-    for (size_t x = 0; x < levels.size(); ++x) levels[x] = row[x * pixelLength];
+    for (size_t x = 0; x < levels.size(); ++x)
+        levels[x] = row[x * pixelLength];
 }
 
 CBitmapData::Digest CBitmapData::GetDigest() const {
-    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> hash(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!hash || !EVP_DigestInit(hash.get(), EVP_sha256())) throw std::bad_alloc();
-    const auto add = [&](ByteSpan bytes) { EVP_DigestUpdate(hash.get(), bytes.data(), bytes.size()); };
-
-    const uint32_t shape[] = {m_size.width, m_size.height, static_cast<uint32_t>(m_format), static_cast<uint32_t>(m_palette.size())};
-    add(AsPixelBytes(shape));
-    add(AsPixelBytes(m_palette));
+    const uint32_t shape[] = {m_size.width, m_size.height, static_cast<uint32_t>(m_format)};
+    Digest digest = Sha256({AsPixelBytes(shape), AsPixelBytes(m_palette)});
     const uint32_t rowCount = HasPixels() ? m_size.height : 0;
-    for (uint32_t y = 0; y < rowCount; ++y) add(GetRow(y));
-    Digest digest{};
-    EVP_DigestFinal(hash.get(), digest.data(), nullptr);
+    for (uint32_t y = 0; y < rowCount; ++y)
+        digest = Sha256({digest, GetRow(y)});
     return digest;
 }
 

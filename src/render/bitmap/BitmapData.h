@@ -35,14 +35,20 @@ enum class BitmapFormat : int32_t {
     Argb32 = 0x26200A,
 };
 
-constexpr unsigned BitsPerPixel(BitmapFormat format) { return static_cast<unsigned>(format) >> 8 & 0xFF; }
-constexpr bool IsIndexed(BitmapFormat format) { return format != BitmapFormat::None && BitsPerPixel(format) <= 8; }
+constexpr unsigned BitsPerPixel(BitmapFormat format) {
+    return static_cast<unsigned>(format) >> 8 & 0xFF;
+}
+constexpr bool IsIndexed(BitmapFormat format) {
+    return format != BitmapFormat::None && BitsPerPixel(format) <= 8;
+}
 
 inline constexpr size_t kLargestPalette = 256;
 
 /// The narrowest format for a palette of this size.
 constexpr BitmapFormat IndexedFormatFor(size_t colorCount) {
-    return colorCount <= 2 ? BitmapFormat::Indexed1 : colorCount <= 16 ? BitmapFormat::Indexed4 : BitmapFormat::Indexed8;
+    return colorCount <= 2    ? BitmapFormat::Indexed1
+           : colorCount <= 16 ? BitmapFormat::Indexed4
+                              : BitmapFormat::Indexed8;
 }
 
 /// A part of a bitmap. With a width or height of 0 it stands for the whole.
@@ -118,7 +124,8 @@ public:
     bool IsGray() const { return m_gray; }
     void SetGray(bool gray) { m_gray = gray; }
 
-    /// Each adds one whole row: as it is stored, as one palette index per byte, or, where there is no palette, as colours.
+    /// Each adds one whole row: as it is stored, as one palette index per byte, or, where there is no palette, as
+    /// colours.
     void AppendRow(ByteSpan row);
     void AppendIndexes(ByteSpan indexes);
     void AppendColors(std::span<const Argb> colors);

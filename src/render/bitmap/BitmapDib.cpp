@@ -26,7 +26,8 @@ std::optional<Argb> GetKeyColor(const DibSource& source, const BITMAPINFOHEADER&
 }
 
 BitmapFormat ChooseFormat(const DibSource& source, const BITMAPINFOHEADER& header) {
-    if (header.biPlanes != 1 || header.biCompression != BI_RGB || header.biSize < sizeof header) return BitmapFormat::None;
+    if (header.biPlanes != 1 || header.biCompression != BI_RGB || header.biSize < sizeof header)
+        return BitmapFormat::None;
     switch (header.biBitCount) {
         case 1: return BitmapFormat::Indexed1;
         case 4: return BitmapFormat::Indexed4;
@@ -44,7 +45,8 @@ std::vector<Argb> ReadColorTable(const DibSource& source, const BITMAPINFOHEADER
     const size_t count = header.biClrUsed == 0 ? capacity : std::min<size_t>(header.biClrUsed, capacity);
     std::vector<Argb> palette = ByteReader(source.info).Slice(header.biSize).ReadArray<Argb>(count);
     const std::optional<Argb> key = GetKeyColor(source, header);
-    for (Argb& color : palette) color = WithAlpha(color, (color | kAlphaMask) == key ? 0 : 255);
+    for (Argb& color : palette)
+        color = WithAlpha(color, (color | kAlphaMask) == key ? 0 : 255);
     return palette;
 }
 

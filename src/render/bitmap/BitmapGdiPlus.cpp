@@ -16,7 +16,9 @@ constexpr size_t kPaletteHeaderWords = 2;
 std::vector<Argb> ReadPalette(Gdiplus::Bitmap& bitmap) {
     const auto size = static_cast<size_t>(std::max(bitmap.GetPaletteSize(), 0));
     std::vector<Argb> words(std::max(size / sizeof(Argb), kPaletteHeaderWords));
-    if (bitmap.GetPalette(reinterpret_cast<Gdiplus::ColorPalette*>(words.data()), static_cast<INT>(size)) != Gdiplus::Ok) return {};
+    if (bitmap.GetPalette(reinterpret_cast<Gdiplus::ColorPalette*>(words.data()), static_cast<INT>(size)) !=
+        Gdiplus::Ok)
+        return {};
     const size_t count = std::min<size_t>({words[1], words.size() - kPaletteHeaderWords, kLargestPalette});
     return {words.data() + kPaletteHeaderWords, words.data() + kPaletteHeaderWords + count};
 }
@@ -31,13 +33,15 @@ void WritePalette(Gdiplus::Bitmap& bitmap, const CBitmapData& source) {
 }
 
 Gdiplus::Rect ToGdiPlus(PixelRect rect) {
-    return {static_cast<INT>(rect.x), static_cast<INT>(rect.y), static_cast<INT>(rect.width), static_cast<INT>(rect.height)};
+    return {static_cast<INT>(rect.x), static_cast<INT>(rect.y), static_cast<INT>(rect.width),
+            static_cast<INT>(rect.height)};
 }
 
 CBitmapData LoadIndexed(Gdiplus::Bitmap& bitmap, PixelRect rect, BitmapFormat format) {
     std::vector<Argb> palette = ReadPalette(bitmap);
     // The lock starts at the left edge, since no address leads into the middle of a byte.
-    const Win::LockedBits bits(bitmap, ToGdiPlus({0, rect.y, rect.x + rect.width, rect.height}), Gdiplus::ImageLockModeRead, static_cast<Gdiplus::PixelFormat>(format));
+    const Win::LockedBits bits(bitmap, ToGdiPlus({0, rect.y, rect.x + rect.width, rect.height}),
+                               Gdiplus::ImageLockModeRead, static_cast<Gdiplus::PixelFormat>(format));
     if (!bits || palette.empty()) return {};
 
     CBitmapData result({rect.width, rect.height}, format);
@@ -55,7 +59,9 @@ CBitmapData LoadIndexed(Gdiplus::Bitmap& bitmap, PixelRect rect, BitmapFormat fo
 class DirectPixels {
 public:
     DirectPixels(Gdiplus::Bitmap& bitmap, PixelRect rect, BitmapFormat format)
-        : m_bits(bitmap, ToGdiPlus(rect), Gdiplus::ImageLockModeRead, static_cast<Gdiplus::PixelFormat>(format)), m_size{rect.width, rect.height}, m_format(format) {}
+        : m_bits(bitmap, ToGdiPlus(rect), Gdiplus::ImageLockModeRead, static_cast<Gdiplus::PixelFormat>(format)),
+          m_size{rect.width, rect.height},
+          m_format(format) {}
 
     CBitmapData Load() {
         if (!m_bits) return {};
@@ -97,7 +103,8 @@ private:
             uint8_t index = 0;
             for (size_t x = 0; x < indexes.size(); ++x) {
                 const Argb color = ColorAt(row, x);
-                if (color != m_colors[index]) index = static_cast<uint8_t>(std::ranges::lower_bound(m_colors, color) - m_colors.begin());
+                if (color != m_colors[index])
+                    index = static_cast<uint8_t>(std::ranges::lower_bound(m_colors, color) - m_colors.begin());
                 indexes[x] = index;
             }
             result.AppendIndexes(indexes);
@@ -107,7 +114,8 @@ private:
 
     CBitmapData Copy() const {
         CBitmapData result(m_size, m_format);
-        for (uint32_t y = 0; y < m_size.height; ++y) result.AppendRow(m_bits.Row(y));
+        for (uint32_t y = 0; y < m_size.height; ++y)
+            result.AppendRow(m_bits.Row(y));
         return result;
     }
 
@@ -126,7 +134,8 @@ CBitmapData CBitmapData::LoadFromBitmap(Gdiplus::Bitmap& bitmap, PixelRect rect)
     if (rect.width == 0) return {};
     const Gdiplus::PixelFormat format = bitmap.GetPixelFormat();
     if (Gdiplus::IsIndexedPixelFormat(format)) return LoadIndexed(bitmap, rect, static_cast<BitmapFormat>(format));
-    return DirectPixels(bitmap, rect, Gdiplus::IsAlphaPixelFormat(format) ? BitmapFormat::Argb32 : BitmapFormat::Rgb24).Load();
+    return DirectPixels(bitmap, rect, Gdiplus::IsAlphaPixelFormat(format) ? BitmapFormat::Argb32 : BitmapFormat::Rgb24)
+        .Load();
 }
 
 bool CBitmapData::EqualsBitmap(Gdiplus::Bitmap& bitmap) const {

@@ -18,12 +18,14 @@ constexpr size_t kLevelsPerColor = kLargestPalette / 2;
 class AlphaRows {
 public:
     AlphaRows(CBitmapData mask, MaskKind kind, PixelSize size)
-        : m_mask(mask.GetSize() == size ? std::move(mask) : CBitmapData::LoadResampled(mask, size, kInterpolation)), m_alphas(size.width) {
+        : m_mask(mask.GetSize() == size ? std::move(mask) : CBitmapData::LoadResampled(mask, size, kInterpolation)),
+          m_alphas(size.width) {
         if (kind == MaskKind::Stencil) m_mask.InvertPalette();
     }
 
     bool IsBinary() const {
-        return std::ranges::all_of(m_mask.GetPalette(), [](Argb color) { return BlueOf(color) == 0 || BlueOf(color) == 255; });
+        return std::ranges::all_of(m_mask.GetPalette(),
+                                   [](Argb color) { return BlueOf(color) == 0 || BlueOf(color) == 255; });
     }
 
     ByteSpan operator[](uint32_t y) {
@@ -81,15 +83,19 @@ CBitmapData AddTransparentEntry(CBitmapData image, PixelSize size, AlphaRows& ma
     std::vector<Argb> palette = image.GetPalette();
     const auto hidden = static_cast<uint8_t>(palette.size());
     palette.push_back(0);
-    return Reindex(std::move(image), size, mask, std::move(palette), [&](uint8_t index, uint8_t alpha) { return alpha == 0 ? hidden : index; });
+    return Reindex(std::move(image), size, mask, std::move(palette),
+                   [&](uint8_t index, uint8_t alpha) { return alpha == 0 ? hidden : index; });
 }
 
 CBitmapData GradeTwoColors(CBitmapData image, PixelSize size, AlphaRows& mask) {
     std::vector<Argb> palette;
     for (const Argb color : image.GetPalette()) {
-        for (size_t level = 0; level < kLevelsPerColor; ++level) palette.push_back(WithAlpha(color, static_cast<uint8_t>(level * AlphaOf(color) / (kLevelsPerColor - 1))));
+        for (size_t level = 0; level < kLevelsPerColor; ++level)
+            palette.push_back(WithAlpha(color, static_cast<uint8_t>(level * AlphaOf(color) / (kLevelsPerColor - 1))));
     }
-    return Reindex(std::move(image), size, mask, std::move(palette), [](uint8_t index, uint8_t alpha) { return static_cast<uint8_t>(index * kLevelsPerColor + alpha / 2); });
+    return Reindex(std::move(image), size, mask, std::move(palette), [](uint8_t index, uint8_t alpha) {
+        return static_cast<uint8_t>(index * kLevelsPerColor + alpha / 2);
+    });
 }
 
 CBitmapData AddAlphaChannel(const CBitmapData& image, PixelSize size, AlphaRows& mask) {
@@ -107,7 +113,8 @@ CBitmapData AddAlphaChannel(const CBitmapData& image, PixelSize size, AlphaRows&
 CBitmapData ApplyMask(CBitmapData image, CBitmapData mask, MaskKind kind) {
     if (!mask.HasPixels() || !IsIndexed(mask.GetFormat())) return image;
     const bool sameSize = mask.GetSize() == image.GetSize();
-    const bool enlarges = mask.GetSize().Area() > image.GetSize().Area() && mask.GetSize().Area() <= limits::kMaskedImagePixels;
+    const bool enlarges =
+        mask.GetSize().Area() > image.GetSize().Area() && mask.GetSize().Area() <= limits::kMaskedImagePixels;
     const PixelSize size = enlarges ? mask.GetSize() : image.GetSize();
     AlphaRows alphas(std::move(mask), kind, size);
     if (!IsIndexed(image.GetFormat())) return AddAlphaChannel(image, size, alphas);
@@ -118,7 +125,8 @@ CBitmapData ApplyMask(CBitmapData image, CBitmapData mask, MaskKind kind) {
         image.SetPalette(std::move(palette));
         return image;
     }
-    if (kind == MaskKind::Stencil && palette.size() < kLargestPalette) return AddTransparentEntry(std::move(image), size, alphas);
+    if (kind == MaskKind::Stencil && palette.size() < kLargestPalette)
+        return AddTransparentEntry(std::move(image), size, alphas);
     if (palette.size() == 2) return GradeTwoColors(std::move(image), size, alphas);
     return AddAlphaChannel(image, size, alphas);
 }

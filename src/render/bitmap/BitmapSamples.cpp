@@ -27,11 +27,13 @@ void ReadAlphas(const CBitmapData& source, uint32_t y, MutableByteSpan alphas) {
     if (IsIndexed(source.GetFormat())) {
         const std::vector<Argb>& palette = source.GetPalette();
         source.ReadIndexes(0, y, alphas);
-        for (uint8_t& alpha : alphas) alpha = alpha < palette.size() ? AlphaOf(palette[alpha]) : 255;
+        for (uint8_t& alpha : alphas)
+            alpha = alpha < palette.size() ? AlphaOf(palette[alpha]) : 255;
         return;
     }
     const ByteSpan row = source.GetRow(y);
-    for (size_t x = 0; x < alphas.size(); ++x) alphas[x] = row[x * sizeof(Argb) + 3];
+    for (size_t x = 0; x < alphas.size(); ++x)
+        alphas[x] = row[x * sizeof(Argb) + 3];
 }
 
 void WriteLevels(const CBitmapData& source, Output& sink) {
@@ -105,7 +107,8 @@ void CBitmapData::WriteAlphaSamples(Output& sink, AlphaKind kind) const {
     for (uint32_t y = 0; y < m_size.height; ++y) {
         ReadAlphas(*this, y, alphas);
         if (kind == AlphaKind::Binary) {
-            for (uint8_t& alpha : alphas) alpha /= 255;
+            for (uint8_t& alpha : alphas)
+                alpha /= 255;
             PackSamples(alphas, 1, bits);
         }
         sink.WriteBytes(kind == AlphaKind::Binary ? bits : alphas);

@@ -12,7 +12,9 @@ namespace {
 template <class Change>
 Argb ChangeChannels(Argb color, Change change) {
     const auto changed = [&](unsigned value) { return static_cast<uint8_t>(change(value, unsigned{AlphaOf(color)})); };
-    return AlphaOf(color) == 255 ? color : MakeArgb(changed(RedOf(color)), changed(GreenOf(color)), changed(BlueOf(color)), AlphaOf(color));
+    return AlphaOf(color) == 255
+               ? color
+               : MakeArgb(changed(RedOf(color)), changed(GreenOf(color)), changed(BlueOf(color)), AlphaOf(color));
 }
 
 Argb Premultiply(Argb color) {
@@ -20,7 +22,8 @@ Argb Premultiply(Argb color) {
 }
 
 Argb Unpremultiply(Argb color) {
-    return ChangeChannels(color, [](unsigned value, unsigned alpha) { return alpha == 0 ? 0 : (value * 255 + alpha / 2) / alpha; });
+    return ChangeChannels(
+        color, [](unsigned value, unsigned alpha) { return alpha == 0 ? 0 : (value * 255 + alpha / 2) / alpha; });
 }
 
 /// A bicubic filter overshoots, and no premultiplied channel may exceed its alpha.
@@ -30,7 +33,8 @@ Argb LimitToAlpha(Argb color) {
 
 /// `read` fills a source row; its colours and those that `sink` gets are premultiplied.
 template <class Read>
-void ResamplePremultiplied(PixelSize from, PixelSize to, Interpolation interpolation, Read read, const ColorRowSink& sink) {
+void ResamplePremultiplied(PixelSize from, PixelSize to, Interpolation interpolation, Read read,
+                           const ColorRowSink& sink) {
     std::vector<Argb> input(from.width);
     std::vector<Argb> output(to.width);
     const auto source = [&](uint32_t y) {
@@ -49,7 +53,8 @@ void ResampleLevels(const CBitmapData& source, Interpolation interpolation, CBit
     const std::vector<Argb>& palette = source.GetPalette();
     uint8_t nearest[256];
     for (int level = 0; level < 256; ++level) {
-        const auto entry = std::ranges::min_element(palette, {}, [&](Argb color) { return std::abs(BlueOf(color) - level); });
+        const auto entry =
+            std::ranges::min_element(palette, {}, [&](Argb color) { return std::abs(BlueOf(color) - level); });
         nearest[level] = static_cast<uint8_t>(entry - palette.begin());
     }
     Bytes levels(source.GetWidth());
@@ -84,7 +89,9 @@ void ResampleColors(const CBitmapData& source, PixelSize size, Interpolation int
         }
         return;
     }
-    const auto read = [&](uint32_t y, std::span<Argb> colors) { source.ReadTile(colors, {0, y, source.GetWidth(), 1}); };
+    const auto read = [&](uint32_t y, std::span<Argb> colors) {
+        source.ReadTile(colors, {0, y, source.GetWidth(), 1});
+    };
     ResamplePremultiplied(source.GetSize(), size, interpolation, read, [&](std::span<Argb> colors) {
         std::ranges::transform(colors, colors.begin(), Unpremultiply);
         sink(colors);
@@ -109,7 +116,8 @@ void CBitmapData::ReadTile(std::span<Argb> tile, PixelRect rect, Argb maskColor)
     rect = rect.Within(m_size);
     if (!HasPixels() || rect.width == 0 || tile.size() / rect.width < rect.height) return;
     std::vector<Argb> palette = m_palette;
-    for (Argb& color : palette) color = Premultiply(color == kOpaqueBlack ? maskColor : color);
+    for (Argb& color : palette)
+        color = Premultiply(color == kOpaqueBlack ? maskColor : color);
     for (uint32_t y = 0; y < rect.height; ++y) {
         const std::span<Argb> row = tile.subspan(size_t{y} * rect.width, rect.width);
         ReadColors(rect.x, rect.y + y, row, palette);
@@ -122,9 +130,12 @@ void CBitmapData::ReadTileResampled(std::span<Argb> tile, PixelRect rect, Argb m
     const PixelSize from{rect.width, rect.height};
     if (size == from) return ReadTile(tile, rect, maskColor);
     if (!HasPixels() || rect.width == 0 || size.Area() == 0 || tile.size() < size.Area()) return;
-    const auto read = [&](uint32_t y, std::span<Argb> colors) { ReadTile(colors, {rect.x, rect.y + y, rect.width, 1}, maskColor); };
+    const auto read = [&](uint32_t y, std::span<Argb> colors) {
+        ReadTile(colors, {rect.x, rect.y + y, rect.width, 1}, maskColor);
+    };
     auto next = tile.begin();
-    ResamplePremultiplied(from, size, Interpolation::HighQualityBicubic, read, [&](std::span<Argb> colors) { next = std::ranges::copy(colors, next).out; });
+    ResamplePremultiplied(from, size, Interpolation::HighQualityBicubic, read,
+                          [&](std::span<Argb> colors) { next = std::ranges::copy(colors, next).out; });
 }
 
 }  // namespace PDF::DOM::Tools

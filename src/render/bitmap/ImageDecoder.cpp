@@ -33,7 +33,8 @@ std::vector<KeyRange> ReadKeyRanges(const CPDFDictionary& image, const ImageSamp
     }
     const CPDFArray* bounds = FindMaskImage(image) ? nullptr : image.GetArray("Mask");
     std::vector<KeyRange> ranges;
-    for (size_t i = 0; bounds && i < samples.decode.size(); ++i) ranges.push_back({bounds->GetIntOr(2 * i, -1), bounds->GetIntOr(2 * i + 1, -1)});
+    for (size_t i = 0; bounds && i < samples.decode.size(); ++i)
+        ranges.push_back({bounds->GetIntOr(2 * i, -1), bounds->GetIntOr(2 * i + 1, -1)});
     return ranges;
 }
 
@@ -52,14 +53,16 @@ public:
 
 private:
     double DecodeSample(size_t component, size_t sample) const {
-        return Interval{0, static_cast<double>(m_samples.GetLargestSample())}.MapTo(m_samples.decode[component], static_cast<double>(sample));
+        return Interval{0, static_cast<double>(m_samples.GetLargestSample())}.MapTo(m_samples.decode[component],
+                                                                                    static_cast<double>(sample));
     }
 
     std::vector<Argb> BuildPalette() const {
         const IPDFColorSpace& space = *m_samples.space;
         uint64_t count = m_samples.GetLargestSample() + 1;
         // Under another Decode array, any sample may stand for one of the few colours of an Indexed space.
-        if (m_samples.decode == space.GetDefaultDecode(m_samples.bits)) count = std::min(count, space.GetColorCount(m_samples.bits));
+        if (m_samples.decode == space.GetDefaultDecode(m_samples.bits))
+            count = std::min(count, space.GetColorCount(m_samples.bits));
         std::vector<Argb> palette;
         for (uint32_t sample = 0; sample < count; ++sample) {
             const double value = DecodeSample(0, sample);
@@ -74,14 +77,16 @@ private:
         CBitmapData result(m_samples.size, IndexedFormatFor(palette.size()), m_memoryLimit);
         result.SetPalette(palette);
         const auto lastIndex = static_cast<uint8_t>(palette.size() - 1);
-        const bool rowsFit = m_samples.samplesPerPixel == 1 && m_samples.bits == BitsPerPixel(result.GetFormat()) && lastIndex == m_samples.GetLargestSample();
+        const bool rowsFit = m_samples.samplesPerPixel == 1 && m_samples.bits == BitsPerPixel(result.GetFormat()) &&
+                             lastIndex == m_samples.GetLargestSample();
         Bytes indexes(result.GetWidth());
         for (uint32_t y = 0; y < result.GetHeight(); ++y) {
             if (rowsFit) {
                 result.AppendRow(m_samples.GetPackedRow(y));
                 continue;
             }
-            std::ranges::transform(m_samples.GetRow(y), indexes.begin(), [&](uint8_t sample) { return std::min(sample, lastIndex); });
+            std::ranges::transform(m_samples.GetRow(y), indexes.begin(),
+                                   [&](uint8_t sample) { return std::min(sample, lastIndex); });
             result.AppendIndexes(indexes);
         }
         return result;
@@ -93,7 +98,8 @@ private:
         if (m_samples.bits >= 8 && m_samples.decode == ranges) return {};
         std::vector<Bytes> tables(ranges.size(), Bytes(m_samples.GetLargestSample() + 1));
         for (size_t i = 0; i < tables.size(); ++i) {
-            for (size_t sample = 0; sample < tables[i].size(); ++sample) tables[i][sample] = UnitToByte(ranges[i].FractionOf(DecodeSample(i, sample)));
+            for (size_t sample = 0; sample < tables[i].size(); ++sample)
+                tables[i][sample] = UnitToByte(ranges[i].FractionOf(DecodeSample(i, sample)));
         }
         return tables;
     }
@@ -113,13 +119,16 @@ private:
     void HideKeyedPixels(ByteSpan packed, std::span<Argb> colors) const {
         for (size_t x = 0; x < colors.size(); ++x) {
             size_t at = x * m_samples.samplesPerPixel;
-            const auto matches = [&](const KeyRange& range) { return range.Contains(ReadSample(packed, at++, m_samples.bits)); };
+            const auto matches = [&](const KeyRange& range) {
+                return range.Contains(ReadSample(packed, at++, m_samples.bits));
+            };
             if (std::ranges::all_of(m_keyRanges, matches)) colors[x] &= kColorMask;
         }
     }
 
     CBitmapData DecodeColors() {
-        CBitmapData result(m_samples.size, m_keyRanges.empty() ? BitmapFormat::Rgb24 : BitmapFormat::Argb32, m_memoryLimit);
+        CBitmapData result(m_samples.size, m_keyRanges.empty() ? BitmapFormat::Rgb24 : BitmapFormat::Argb32,
+                           m_memoryLimit);
         const std::vector<Bytes> tables = BuildSampleTables();
         Bytes translated;
         std::vector<Argb> colors(result.GetWidth());

@@ -37,7 +37,8 @@ std::optional<ImageSamples> ImageSamples::Read(CPDFStream& image) {
     samples.ReadDictionary(image.GetDictionary());
     samples.FollowCodec(image);
     if (!samples.IsUsable()) return std::nullopt;
-    samples.decode = ReadDecode(image.GetDictionary().GetArray("Decode"), samples.space->GetDefaultDecode(samples.bits));
+    samples.decode =
+        ReadDecode(image.GetDictionary().GetArray("Decode"), samples.space->GetDefaultDecode(samples.bits));
     return samples;
 }
 
@@ -103,12 +104,14 @@ ByteSpan ImageSamples::GetRow(uint32_t y) {
 
     m_unpacked.resize(size.width * samplesPerPixel);
     if (bits == kDeepestSample) {
-        for (size_t i = 0; i < m_unpacked.size(); ++i) m_unpacked[i] = packed[i * 2];
+        for (size_t i = 0; i < m_unpacked.size(); ++i)
+            m_unpacked[i] = packed[i * 2];
     } else {
         UnpackSamples(packed, bits, m_unpacked);
     }
     for (size_t x = 1; componentCount != samplesPerPixel && x < size.width; ++x) {
-        for (size_t i = 0; i < componentCount; ++i) m_unpacked[x * componentCount + i] = m_unpacked[x * samplesPerPixel + i];
+        for (size_t i = 0; i < componentCount; ++i)
+            m_unpacked[x * componentCount + i] = m_unpacked[x * samplesPerPixel + i];
     }
     return ByteSpan(m_unpacked).first(size.width * componentCount);
 }

@@ -20,7 +20,9 @@ constexpr Triple kWeight{2, 3, 1};
 /// The cells that are filled together.
 constexpr Triple kBlockCells{8, 8, 4};
 
-Triple ToTriple(Argb color) { return {BlueOf(color), GreenOf(color), RedOf(color)}; }
+Triple ToTriple(Argb color) {
+    return {BlueOf(color), GreenOf(color), RedOf(color)};
+}
 
 Argb ToColor(const Triple& value) {
     return MakeArgb(static_cast<uint8_t>(value[2]), static_cast<uint8_t>(value[1]), static_cast<uint8_t>(value[0]));
@@ -31,12 +33,17 @@ Triple PixelAt(ByteSpan pixels, size_t index) {
     return {pixel[0], pixel[1], pixel[2]};
 }
 
-Triple CellOf(const Triple& value) { return {value[0] >> kCellShift[0], value[1] >> kCellShift[1], value[2] >> kCellShift[2]}; }
+Triple CellOf(const Triple& value) {
+    return {value[0] >> kCellShift[0], value[1] >> kCellShift[1], value[2] >> kCellShift[2]};
+}
 
-size_t IndexOf(const Triple& cell) { return static_cast<size_t>((cell[0] * kCellCount[1] + cell[1]) * kCellCount[2] + cell[2]); }
+size_t IndexOf(const Triple& cell) {
+    return static_cast<size_t>((cell[0] * kCellCount[1] + cell[1]) * kCellCount[2] + cell[2]);
+}
 
 Triple CentreOf(Triple cell) {
-    for (size_t c = 0; c < kChannels; ++c) cell[c] = (cell[c] * 2 + 1) << (kCellShift[c] - 1);
+    for (size_t c = 0; c < kChannels; ++c)
+        cell[c] = (cell[c] * 2 + 1) << (kCellShift[c] - 1);
     return cell;
 }
 
@@ -60,18 +67,22 @@ struct Box {
     void ForEachCell(Visit visit) const {
         for (int blue = low[0]; blue <= high[0]; ++blue) {
             for (int green = low[1]; green <= high[1]; ++green) {
-                for (int red = low[2]; red <= high[2]; ++red) visit(Triple{blue, green, red});
+                for (int red = low[2]; red <= high[2]; ++red)
+                    visit(Triple{blue, green, red});
             }
         }
     }
 
-    int Side(size_t channel) const { return ((high[channel] - low[channel]) << kCellShift[channel]) * kWeight[channel]; }
+    int Side(size_t channel) const {
+        return ((high[channel] - low[channel]) << kCellShift[channel]) * kWeight[channel];
+    }
 };
 
 class MedianCut {
 public:
     explicit MedianCut(ByteSpan pixels) : m_histogram(kCellTotal) {
-        for (size_t i = 0; i < pixels.size() / kChannels; ++i) ++m_histogram[IndexOf(CellOf(PixelAt(pixels, i)))];
+        for (size_t i = 0; i < pixels.size() / kChannels; ++i)
+            ++m_histogram[IndexOf(CellOf(PixelAt(pixels, i)))];
     }
 
     std::vector<Argb> ChoosePalette(size_t colorCount) const {
@@ -79,12 +90,15 @@ public:
         while (boxes.size() < colorCount) {
             // The first half of the colours goes where most shades are, the rest where they lie furthest apart.
             const bool byPopulation = boxes.size() * 2 <= colorCount;
-            Box& box = *std::ranges::max_element(boxes, {}, [&](const Box& each) { return byPopulation && each.volume > 0 ? each.usedCells : each.volume; });
+            Box& box = *std::ranges::max_element(boxes, {}, [&](const Box& each) {
+                return byPopulation && each.volume > 0 ? each.usedCells : each.volume;
+            });
             if (box.volume == 0) break;
             boxes.push_back(SplitOff(box));
         }
         std::vector<Argb> palette;
-        for (const Box& box : boxes) palette.push_back(MeanColor(box));
+        for (const Box& box : boxes)
+            palette.push_back(MeanColor(box));
         return palette;
     }
 
@@ -120,10 +134,12 @@ private:
         box.ForEachCell([&](const Triple& cell) {
             const int64_t count = m_histogram[IndexOf(cell)];
             total += count;
-            for (size_t c = 0; c < kChannels; ++c) sums[c] += count * CentreOf(cell)[c];
+            for (size_t c = 0; c < kChannels; ++c)
+                sums[c] += count * CentreOf(cell)[c];
         });
         Triple mean;
-        for (size_t c = 0; c < kChannels; ++c) mean[c] = static_cast<int>((sums[c] + total / 2) / total);
+        for (size_t c = 0; c < kChannels; ++c)
+            mean[c] = static_cast<int>((sums[c] + total / 2) / total);
         return ToColor(mean);
     }
 
@@ -153,7 +169,8 @@ void Dither(ByteSpan pixels, size_t width, QuantizedImage& image) {
             const size_t behind = forwards ? here - 1 : here + 1;
 
             Triple value = PixelAt(pixels, y * width + x);
-            for (size_t c = 0; c < kChannels; ++c) value[c] = std::clamp(value[c] + LimitError(current[here][c]), 0, 255);
+            for (size_t c = 0; c < kChannels; ++c)
+                value[c] = std::clamp(value[c] + LimitError(current[here][c]), 0, 255);
             const uint8_t index = table.Find(ToColor(value));
             image.indexes[y * width + x] = index;
 
@@ -198,7 +215,8 @@ std::vector<size_t> FindCandidates(std::span<const Argb> palette, const Box& blo
 
 }  // namespace
 
-NearestColorTable::NearestColorTable(std::span<const Argb> palette) : m_palette(palette.begin(), palette.end()), m_cells(kCellTotal) {}
+NearestColorTable::NearestColorTable(std::span<const Argb> palette)
+    : m_palette(palette.begin(), palette.end()), m_cells(kCellTotal) {}
 
 uint8_t NearestColorTable::Find(Argb color) {
     const uint16_t& cell = m_cells[IndexOf(CellOf(ToTriple(color)))];
@@ -207,7 +225,8 @@ uint8_t NearestColorTable::Find(Argb color) {
 }
 
 void NearestColorTable::MapToPalette(ByteSpan pixels, MutableByteSpan indexes) {
-    for (size_t i = 0; i < indexes.size(); ++i) indexes[i] = Find(ToColor(PixelAt(pixels, i)));
+    for (size_t i = 0; i < indexes.size(); ++i)
+        indexes[i] = Find(ToColor(PixelAt(pixels, i)));
 }
 
 void NearestColorTable::FillBlockAround(Argb color) {
@@ -219,7 +238,8 @@ void NearestColorTable::FillBlockAround(Argb color) {
     const std::vector<size_t> candidates = FindCandidates(m_palette, block);
     block.ForEachCell([&](const Triple& cell) {
         const Triple centre = CentreOf(cell);
-        const size_t nearest = std::ranges::min(candidates, {}, [&](size_t entry) { return SquaredDistance(ToTriple(m_palette[entry]), centre); });
+        const size_t nearest = std::ranges::min(
+            candidates, {}, [&](size_t entry) { return SquaredDistance(ToTriple(m_palette[entry]), centre); });
         m_cells[IndexOf(cell)] = static_cast<uint16_t>(nearest + 1);
     });
 }
@@ -227,7 +247,8 @@ void NearestColorTable::FillBlockAround(Argb color) {
 QuantizedImage Quantize(ByteSpan pixels, size_t width, size_t colorCount) {
     const size_t pixelCount = pixels.size() / kChannels;
     if (pixelCount == 0 || width == 0) return {};
-    QuantizedImage image{MedianCut(pixels).ChoosePalette(std::min<size_t>(colorCount, UINT8_MAX + 1)), Bytes(pixelCount)};
+    QuantizedImage image{MedianCut(pixels).ChoosePalette(std::min<size_t>(colorCount, UINT8_MAX + 1)),
+                         Bytes(pixelCount)};
     Dither(pixels, width, image);
     return image;
 }

@@ -26,7 +26,8 @@ public:
 
     Axis(uint32_t from, uint32_t to, Interpolation interpolation) {
         const double scale = static_cast<double>(from) / to;
-        const bool cubic = interpolation == Interpolation::HighQuality || interpolation == Interpolation::Bicubic || interpolation == Interpolation::HighQualityBicubic;
+        const bool cubic = interpolation == Interpolation::HighQuality || interpolation == Interpolation::Bicubic ||
+                           interpolation == Interpolation::HighQualityBicubic;
         for (uint32_t i = 0; i < to; ++i) {
             const double centre = (i + 0.5) * scale;
             if (from == to || interpolation == Interpolation::NearestNeighbor) {
@@ -39,7 +40,9 @@ public:
         }
     }
 
-    Taps operator[](size_t i) const { return {m_firsts[i], {m_weights.data() + m_offsets[i], m_offsets[i + 1] - m_offsets[i]}}; }
+    Taps operator[](size_t i) const {
+        return {m_firsts[i], {m_weights.data() + m_offsets[i], m_offsets[i + 1] - m_offsets[i]}};
+    }
 
 private:
     void AddFiltered(double centre, uint32_t length, double stretch, bool cubic) {
@@ -52,7 +55,8 @@ private:
             m_weights.push_back(static_cast<float>(cubic ? CatmullRom(distance) : Triangle(distance)));
             sum += m_weights.back();
         }
-        for (float& weight : std::span(m_weights).last(end - first)) weight = static_cast<float>(weight / sum);
+        for (float& weight : std::span(m_weights).last(end - first))
+            weight = static_cast<float>(weight / sum);
         m_firsts.push_back(first);
     }
 
@@ -65,7 +69,8 @@ void BlendRows(Axis::Taps taps, const Resampler::RowSource& source, std::vector<
     std::ranges::fill(blend, 0.0f);
     for (const float weight : taps.weights) {
         const uint8_t* sample = source(taps.first++).first(blend.size()).data();
-        for (float& sum : blend) sum += weight * *sample++;
+        for (float& sum : blend)
+            sum += weight * *sample++;
     }
 }
 
@@ -93,7 +98,8 @@ void Resampler::Run(const RowSource& source, const RowSink& sink) const {
         const size_t rowLength = to.width * channelCount;
         Bytes rows;
         Resampler{from, narrowed, channelCount, interpolation}.Run(source, [&](ByteSpan row) { Append(rows, row); });
-        Resampler{narrowed, to, channelCount, interpolation}.Run([&](uint32_t y) { return ByteSpan(rows).subspan(y * rowLength, rowLength); }, sink);
+        Resampler{narrowed, to, channelCount, interpolation}.Run(
+            [&](uint32_t y) { return ByteSpan(rows).subspan(y * rowLength, rowLength); }, sink);
         return;
     }
     const Axis columns(from.width, to.width, interpolation);

@@ -24,7 +24,8 @@ enum class Interpolation : int {
     HighQualityBicubic = 7,
 };
 
-/// Scales rows of interleaved 8-bit channels. Every source pixel counts when shrinking, and the edges keep their colour.
+/// Scales rows of interleaved 8-bit channels. Every source pixel counts when shrinking, and the edges keep their
+/// colour.
 struct Resampler {
     /// Gives a source row, which need last only until the next call. Rows are asked for several times.
     using RowSource = std::function<ByteSpan(uint32_t y)>;

@@ -19,7 +19,10 @@ void CRGB2CMYKConverter::WriteBytes(ByteSpan rgb) {
 }
 
 CSMaskConverter::CSMaskConverter(unsigned bitsPerSample, Output& sink, uint32_t width)
-    : m_bitsPerSample(bitsPerSample), m_sink(sink), m_bits(width), m_packed(static_cast<size_t>(PackedLength(width, 1))) {}
+    : m_bitsPerSample(bitsPerSample),
+      m_sink(sink),
+      m_bits(width),
+      m_packed(static_cast<size_t>(PackedLength(width, 1))) {}
 
 void CSMaskConverter::WriteBytes(ByteSpan samples) {
     const auto rowLength = static_cast<size_t>(PackedLength(m_bits.size(), m_bitsPerSample));
@@ -32,7 +35,8 @@ void CSMaskConverter::WriteBytes(ByteSpan samples) {
 }
 
 void CSMaskConverter::ConvertRow() {
-    for (size_t x = 0; x < m_bits.size(); ++x) m_bits[x] = ReadSample(m_pending, x, m_bitsPerSample) >> (m_bitsPerSample - 1) == 0;
+    for (size_t x = 0; x < m_bits.size(); ++x)
+        m_bits[x] = ReadSample(m_pending, x, m_bitsPerSample) >> (m_bitsPerSample - 1) == 0;
     PackSamples(m_bits, 1, m_packed);
     m_sink.WriteBytes(m_packed);
     m_pending.clear();
