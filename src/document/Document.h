@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/OpenResult.h"
+#include "document/save/SaveTypes.h"
 #include "objects/Dictionary.h"
 #include "objects/ObjectStore.h"
 
@@ -134,6 +135,20 @@ public:
                             MV_PDF_LIB::IPassword* password);
     /// Whether the document tracks changes and `source` has the size and the first bytes of what it was opened from.
     bool IsSourceUnchanged(Stream& source);
+
+    // Saving: save/DocumentSave.cpp. `progress` may be null. After a failure the document can be saved again.
+
+    /// False when the target cannot be written or the source not read. A file that was at `path` is then unchanged.
+    /// Saving onto the file that the document holds open lets go of it, so that no update can follow.
+    bool SaveToFile(const wchar_t* path, IProgress* progress);
+    bool SaveToStream(::IStream* target, IProgress* progress);
+    /// Writes the source and, behind it, what has changed since opening, encrypted as the source is. A null
+    /// `sourcePath` means the document's own source. The update is appended in place when both paths are null or equal.
+    IncrementalResult SaveIncrementalToFile(const wchar_t* targetPath, const wchar_t* sourcePath, IProgress* progress);
+    IncrementalResult SaveIncrementalToStream(::IStream* source, ::IStream* target, IProgress* progress);
+    /// What the above come down to. Both throw StreamError. `verify` is for a source that the caller supplied.
+    void SaveDocument(Stream& output, IProgress* progress, FileKind kind);
+    IncrementalResult SaveIncremental(Stream& source, Stream& target, IProgress* progress, bool verify);
 
     // The host's way in, with its exceptions: DocumentInterface.cpp
 

@@ -2,6 +2,7 @@
 
 #include "document/Callbacks.h"
 #include "document/Document.h"
+#include "document/PageList.h"
 #include "objects/StreamInterface.h"
 #include "objects/StreamObject.h"
 
@@ -34,6 +35,18 @@ void OpenForHost(const wchar_t* password, IPassword* passwordCallback, MV_PDF_LI
     }
 }
 
+/// The result of `save(progress)`, run on a host's behalf.
+template <class Save>
+bool SaveForHost(CPDFDocument& document, MV_PDF_LIB::IProgress* progress, Save save) {
+    if (document.GetPageList().GetCount() == 0) throw IExceptionInvalidUse();
+    try {
+        CPDFProgress reporter(progress);
+        return save(&reporter);
+    } catch (...) {
+        throw IExceptionOutOfMemory();
+    }
+}
+
 }  // namespace
 
 void CPDFDocument::OpenFile(const wchar_t* path, const wchar_t* password, IPassword* passwordCallback,
@@ -50,12 +63,18 @@ void CPDFDocument::OpenStream(::IStream* source, const wchar_t* password, IPassw
                 [&](auto... arguments) { return OpenStream(source, arguments...); });
 }
 
-void CPDFDocument::SaveFile(const wchar_t*, MV_PDF_LIB::IProgress*) {
-    throw IExceptionInvalidUse();
+void CPDFDocument::SaveFile(const wchar_t* path, MV_PDF_LIB::IProgress* progress) {
+    if (!path) throw IExceptionBadPath();
+    if (!SaveForHost(*this, progress, [&](PDF::IProgress* reporter) { return SaveToFile(path, reporter); })) {
+        throw IExceptionBadPath();
+    }
 }
 
-bool CPDFDocument::SaveStream(::IStream*, MV_PDF_LIB::IProgress*) {
-    throw IExceptionInvalidUse();
+bool CPDFDocument::SaveStream(::IStream* target, MV_PDF_LIB::IProgress* progress) {
+    if (!SaveForHost(*this, progress, [&](PDF::IProgress* reporter) { return SaveToStream(target, reporter); })) {
+        throw IExceptionBadPtr();
+    }
+    return true;
 }
 
 PDFQUORVEL::IOutlines* CPDFDocument::GetOutlines() {

@@ -41,6 +41,7 @@ public:
     void LoadXRef();
     /// Objects loaded from now on are decrypted by `handler`.
     void SetDecryptionHandler(SecurityHandler handler) { m_decryption = std::move(handler); }
+    const SecurityHandler& GetDecryptionHandler() const { return m_decryption; }
     /// After a scan, enters the contents of the object streams it met, which can be read only once they can be
     /// decrypted, and reads the trailer again.
     void RecoverCompressedObjects();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace PDF {
+
+namespace DOM::Tools {
+class CFileStream;
+}
+
+class Stream;
+
+/// A file that is written beside `path` and takes its place only when complete. Without Commit it is deleted, and
+/// whatever was at `path` is untouched.
+class ReplacementFile {
+public:
+    /// Throws StreamError when the file cannot be made.
+    explicit ReplacementFile(std::wstring path);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    /// Valid until Commit.
+    Stream& GetStream() const;
+    /// False when the file at `path` is open elsewhere or protected; it may then be tried again.
+    bool Commit();
+
+private:
+    std::wstring m_path;
+    std::wstring m_temporaryPath;
+    std::unique_ptr<DOM::Tools::CFileStream> m_stream;
+};
+
+/// Whether both paths lead to one existing file, however they are spelled.
+bool IsSameFile(const std::wstring& first, const std::wstring& second);
+
+}  // namespace PDF

@@ -1,0 +1,36 @@
+#include "document/save/ResourceFilters.h"
+
+#include "objects/Objects.h"
+#include "pages/Page.h"
+
+namespace PDF {
+
+void EnumerationFilter::Walk(CPDFObject* root) {
+    if (root) root->Accept(this);
+}
+
+bool EnumerationFilter::Filter(CPDFObject& object) {
+    if (m_stopped || object.IsNullOrDeleted()) return false;
+    if (object.GetType() == ObjectType::Indirect) return m_visited.insert(CPDFObject::Resolve(&object)).second;
+    const CPDFPage* page = As<CPDFPage>(&object);
+    return !(page && page->IsRemoved()) && Visit(object);
+}
+
+bool CPDFEnumFontsFilter::Visit(CPDFObject& object) {
+    if (object.GetClassCode() != ClassCode::Font) return object.GetClassCode() != ClassCode::Image;
+    const std::string_view subtype = As<CPDFDictionary>(&object)->GetSubtypeName();
+    if (subtype != "CIDFontType0" && subtype != "CIDFontType2") Report(object);
+    return false;
+}
+
+bool CPDFEnumImagesFilter::Visit(CPDFObject& object) {
+    if (object.GetClassCode() != ClassCode::Image) return true;
+    Report(object);
+    for (const auto key : {"Mask", "SMask"}) {
+        CPDFStream* mask = As<CPDFStream>(&object)->GetDictionary().GetStream(key);
+        if (mask && mask->GetClassCode() == ClassCode::Image) m_masks.insert(mask);
+    }
+    return true;
+}
+
+}  // namespace PDF

@@ -1,0 +1,155 @@
+#include "document/save/SaveSession.h"
+
+#include "document/Callbacks.h"
+#include "document/Document.h"
+#include "document/FormatInfo.h"
+#include "document/PageList.h"
+#include "document/save/BodyWriter.h"
+#include "document/save/ResourceFilters.h"
+#include "document/save/SaveWalk.h"
+#include "document/save/Watermarks.h"
+#include "fonts/Font.h"
+#include "objects/Objects.h"
+#include "objects/security/Random.h"
+#include "pages/Page.h"
+#include "pages/StreamDrawable.h"
+
+namespace PDF {
+
+namespace {
+
+using DrawableSet = std::unordered_set<IPDFDrawable*>;
+
+void CollectAppearance(CPDFObject* appearance, DrawableSet& drawables) {
+    if (StreamDrawable* form = StreamDrawable::OfForm(CPDFObject::Resolve(appearance)))
+        form->CollectDrawables(drawables);
+}
+
+void CollectAppearances(const CPDFDictionary& appearances, DrawableSet& drawables) {
+    for (const auto key : {"N", "R", "D"}) {
+        CollectAppearance(appearances.GetRaw(key), drawables);
+        const CPDFDictionary* states = appearances.GetDictionary(key);
+        if (!states) continue;
+        for (const auto& state : *states) {
+            CollectAppearance(state.value, drawables);
+        }
+    }
+}
+
+/// The pages, their annotations' appearances, and the forms that those use.
+DrawableSet CollectDrawables(CPDFDocument& document) {
+    DrawableSet drawables;
+    for (CPDFPage* page : document.GetPageList()) {
+        page->CollectDrawables(drawables);
+        const CPDFArray* annotations = page->GetArray("Annots");
+        for (size_t i = 0; annotations && i < annotations->GetCount(); ++i) {
+            const CPDFDictionary* annotation = annotations->GetDictionary(i);
+            const CPDFDictionary* appearances = annotation ? annotation->GetDictionary("AP") : nullptr;
+            if (appearances) CollectAppearances(*appearances, drawables);
+        }
+    }
+    return drawables;
+}
+
+}  // namespace
+
+SaveSession::~SaveSession() {
+    try {
+        Restore();
+    } catch (...) {
+        // The failure that ended the save is the one to report.
+    }
+}
+
+void SaveSession::Keep(CPDFDictionary& dictionary, std::initializer_list<std::string_view> keys) {
+    for (const std::string_view key : keys) {
+        m_keptEntries.push_back({&dictionary, key, dictionary.GetRaw(key)});
+    }
+}
+
+void SaveSession::Report(double percent) {
+    if (m_progress) m_progress->SetProgress(percent);
+}
+
+void SaveSession::PrepareCatalog(FileKind kind) {
+    CPDFDictionary& catalog = *m_document.GetCatalog(true);
+    Keep(catalog, {"OutputIntents", "MarkInfo", "Metadata"});
+    if (catalog.GetTypeName() != "Catalog") catalog.SetKey("Type", catalog.New<CPDFName>("Catalog"));
+    CFormatInfo& format = m_document.GetFormat();
+    format.WriteCatalogVersion();
+    // The packet made for PDF/A must go into a stream of its own, or the document's could not be put back.
+    if (m_document.IsPdfA() && kind == FileKind::Pdf) catalog.RemoveKey("Metadata");
+    if (kind == FileKind::Pdf) m_document.SynchronizeMetadata();
+
+    PrepareContent();
+    if (format.GetVersion() < PDFQUORVEL::kVersion1_6) FlattenWatermarks(m_document);
+    m_document.WritePageLabels();
+    Report(BodyWriter::kPreparedPercent);
+}
+
+void SaveSession::PrepareContent() {
+    // PDF/A rewrites all content from its operators. Otherwise only edited content needs anything done.
+    if (m_document.IsPdfA()) {
+        const DrawableSet drawables = CollectDrawables(m_document);
+        double done = 0;
+        for (IPDFDrawable* drawable : drawables) {
+            if (m_progress && m_progress->IsCancelled()) break;
+            drawable->LoadContent();
+            Report(done++ * BodyWriter::kPreparedPercent / static_cast<double>(drawables.size()));
+        }
+    } else {
+        Report(0);
+    }
+    for (CPDFPage* page : m_document.GetPageList()) {
+        page->BindContentStream();
+    }
+}
+
+void SaveSession::ReplaceSecurity(SecurityHandler handler) {
+    m_keptSecurity = std::exchange(m_document.GetSecurity(), std::move(handler));
+}
+
+void SaveSession::PrepareEncryption(FileKind kind) {
+    const SecurityHandler& own = m_document.GetSecurity();
+    const bool isSupported =
+        own && (own->GetSettings() || m_document.GetFormat().GetVersion() >= PDFQUORVEL::kVersion1_5);
+    const bool encrypts = isSupported && kind == FileKind::Pdf && !m_document.IsPdfA();
+    // New keys go into a copy: the document's own handler and trailer go on describing its source.
+    ReplaceSecurity(encrypts ? own.Clone() : SecurityHandler());
+    CPDFDictionary& trailer = m_document.GetTrailer();
+    Keep(trailer, {"Encrypt"});
+    if (encrypts) {
+        Keep(trailer, {"ID"});
+        m_document.GetSecurity()->WriteEncryptDictionary(&m_document);
+        return;
+    }
+    trailer.RemoveKey("Encrypt");
+    if (m_document.IsPdfA() && !trailer.GetArray("ID")) SetFileId(trailer, CreateFileId());
+}
+
+void SaveSession::UseEncryptionOfSource(SecurityHandler source) {
+    ReplaceSecurity(std::move(source));
+}
+
+void SaveSession::MarkObjects() {
+    m_document.BuildObjectNumberTable();
+    MarkObjectsToSave(m_document);
+}
+
+void SaveSession::Finish() {
+    Restore();
+    Report(100);
+}
+
+void SaveSession::Restore() {
+    m_document.FreeObjectNumberTable();
+    if (m_keptSecurity) m_document.GetSecurity() = *std::exchange(m_keptSecurity, std::nullopt);
+    for (const auto& [dictionary, key, value] : std::exchange(m_keptEntries, {})) {
+        if (dictionary->GetRaw(key) != value) dictionary->SetKey(key, value);
+    }
+    for (CPDFPage* page : m_document.GetPageList()) {
+        page->RemoveSaveTimeContent();
+    }
+}
+
+}  // namespace PDF

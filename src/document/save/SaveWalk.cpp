@@ -1,0 +1,113 @@
+#include "document/save/SaveWalk.h"
+
+#include <algorithm>
+
+#include "document/Document.h"
+#include "document/FormatInfo.h"
+#include "document/Settings.h"
+#include "fonts/Font.h"
+#include "objects/Objects.h"
+#include "pages/Page.h"
+
+namespace PDF {
+
+namespace {
+
+using Names = std::initializer_list<std::string_view>;
+
+bool IsOneOf(std::string_view name, Names names) {
+    return std::ranges::count(names, name) != 0;
+}
+
+void Mark(CPDFObject* object, SaveMark mark) {
+    if (SaveEntry* entry = object ? object->GetSaveEntry() : nullptr) entry->Set(mark);
+}
+
+void SetValuesDeleted(const CPDFDictionary& dictionary, Names keys, bool deleted = true) {
+    for (const std::string_view key : keys) {
+        if (CPDFObject* value = dictionary.Get(key)) value->SetDeleted(deleted);
+    }
+}
+
+bool IsPdfAAnnotation(const CPDFDictionary& annotation) {
+    return IsOneOf(annotation.GetSubtypeName(),
+                   {"Link", "Text", "Stamp", "Widget", "FreeText", "Line", "Square", "Circle", "Highlight", "Underline",
+                    "Squiggly", "StrikeOut", "Ink", "Popup", "PrinterMark", "TrapNet"});
+}
+
+bool IsPdfAAction(const CPDFDictionary& action) {
+    const std::string_view type = action.GetNameOr("S");
+    if (type == "Named") return IsOneOf(action.GetNameOr("N"), {"NextPage", "PrevPage", "FirstPage", "LastPage"});
+    return IsOneOf(type, {"GoTo", "GoToR", "Thread", "URI", "Hide", "SubmitForm"});
+}
+
+class CPDFSaveCallback final : public IPDFObjectFilter {
+public:
+    explicit CPDFSaveCallback(CPDFDocument& document)
+        : m_isPdfA(document.IsPdfA()),
+          m_keepsWatermarks(document.GetFormat().GetVersion() >= PDFQUORVEL::kVersion1_6),
+          m_keepsWidgets(document.GetSettings().keepAcroForm) {}
+
+    bool Filter(CPDFObject& object) override {
+        if (object.IsNullOrDeleted()) return false;
+        if (object.GetType() == ObjectType::Indirect) return Reach(*CPDFObject::Resolve(&object));
+        if (auto* stream = As<CPDFStream>(&object); stream && m_isPdfA) RestrictToPdfA(*stream);
+
+        auto* dictionary = As<CPDFDictionary>(&object);
+        if (!dictionary) return true;
+        if (!IsKept(*dictionary)) {
+            object.SetDeleted();
+            return false;
+        }
+        if (m_isPdfA) RestrictToPdfA(*dictionary);
+        return true;
+    }
+
+private:
+    static bool Reach(CPDFObject& target) {
+        SaveEntry* entry = target.GetSaveEntry();
+        if (!entry || entry->Has(SaveMark::Reached)) return false;
+        entry->Set(SaveMark::Reached);
+        return true;
+    }
+
+    bool IsKept(CPDFDictionary& dictionary) const {
+        switch (dictionary.GetClassCode()) {
+            case ClassCode::Page: return !As<CPDFPage>(&dictionary)->IsRemoved();
+            case ClassCode::Action: return !m_isPdfA || IsPdfAAction(dictionary);
+            case ClassCode::Annotation:
+                if (dictionary.GetSubtypeName() == "Watermark" && !m_keepsWatermarks) return false;
+                if (dictionary.GetSubtypeName() == "Widget" && !m_keepsWidgets) return false;
+                return !m_isPdfA || IsPdfAAnnotation(dictionary);
+            default: return true;
+        }
+    }
+
+    static void RestrictToPdfA(CPDFDictionary& dictionary) {
+        SetValuesDeleted(dictionary, {"EF"});
+        if (dictionary.GetClassCode() == ClassCode::Annotation) SetValuesDeleted(dictionary, {"CA", "AA"});
+        if (dictionary.GetClassCode() == ClassCode::Page) SetValuesDeleted(dictionary, {"Group"});
+    }
+
+    static void RestrictToPdfA(CPDFStream& stream) {
+        if (stream.HasFilter("LZWDecode")) stream.Uncompress();
+        const CPDFDictionary& dictionary = stream.GetDictionary();
+        SetValuesDeleted(dictionary, {"F", "FFilter", "FDecodeParms", "OPI", "Interpolate", "Group", "Level1", "Ref"});
+        if (stream.GetClassCode() != ClassCode::Image) return;
+        SetValuesDeleted(dictionary, {"Alternates", "Intent"});
+        Mark(dictionary.GetStream("SMask"), SaveMark::SoftMask);
+    }
+
+    bool m_isPdfA;
+    bool m_keepsWatermarks;
+    bool m_keepsWidgets;
+};
+
+}  // namespace
+
+void MarkObjectsToSave(CPDFDocument& document) {
+    CPDFSaveCallback walk(document);
+    document.GetTrailer().Accept(&walk);
+}
+
+}  // namespace PDF
