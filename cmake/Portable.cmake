@@ -22,6 +22,10 @@ set(MVPDF_PORTABLE
     src/fonts/encodings/FontEncoding.cpp
     src/fonts/encodings/GlyphList.cpp
     src/fonts/encodings/StandardFonts.cpp
+    src/fonts/programs/Glyph*.cpp
+    src/fonts/programs/StandardNames.cpp
+    src/fonts/programs/postscript/*.cpp
+    src/fonts/programs/sfnt/*.cpp
     src/objects/Array.cpp
     src/objects/Bounds.cpp
     src/objects/Dictionary.cpp
@@ -46,6 +50,7 @@ set(MVPDF_PORTABLE
     tests/render/bitmap/QuantizerTest.cpp
     tests/render/bitmap/ResamplerTest.cpp
     tests/fonts/encodings/*.cpp
+    tests/fonts/programs/readers/*.cpp
     tests/objects/DocumentObjectsTest.cpp
     tests/objects/ParserTest.cpp
     tests/objects/SyntaxWriterTest.cpp

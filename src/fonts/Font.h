@@ -26,6 +26,7 @@ namespace PDF {
 
 class CPDFStream;
 class CType3Glyphs;
+class FontMetricsDC;
 class FontWidths;
 class GdiplusGlyphs;
 struct FontFaces;
@@ -207,15 +208,39 @@ public:
 
     // Creation and embedding (embedding/)
 
+    /// Makes this a created font. One with PostScript outlines gets its dictionary now, any other at each save.
     void SetLogFont(const tagLOGFONTW& logFont);
+    /// Replaces the dictionary by that of a Windows font. A TrueType font gets WinAnsiEncoding and no program.
     void BuildFromLogFont(const tagLOGFONTW& logFont);
+    /// Replaces the dictionary by a simple font of a PFA or PFB file. False, with nothing changed, for any other file.
+    bool BuildType1Font(ByteSpan file, const FontMetricsDC& windowsFont);
+    /// Makes `font` a Type 0 font of the whole `program`. Its codes are UTF-16 units; `glyphCodes` overrides the cmap.
+    static void CreateType0Font(const SfntFont& program, const std::map<uint16_t, uint16_t>& glyphCodes,
+                                CPDFFont& font);
+    /// Null removes the entry.
+    void SetFontFileStream(std::string_view key, CPDFStream* stream);
+    /// Whether a loaded font came with a program, or a created one needs two-byte codes and so a program.
     bool IsEmbedded();
+    /// Whether the program is written: `atSave` under the document's policy, else going by the host's request alone.
     bool ShouldEmbed(bool atSave);
+    /// Gives a loaded font that lacks a program a standard or installed one, if a save would write it.
     void PrepareEmbeddingState();
+    /// Completes the dictionary once the used characters are marked. Throws DataError, with the dictionary as it
+    /// was, when a created font must be embedded and cannot be.
     void PrepareForSave();
+    /// Names the program of a loaded font that has none. False for a file that is unreadable or of the wrong kind.
     bool EmbedFontFile(const std::wstring& path);
 
 private:
+    void FinishSimpleTrueTypeFont();
+    void FinishType0Font();
+    bool IsEmbeddingWanted(bool atSave);
+    void CreateMissingProgram(FontType type);
+    void EmbedStandardType1Program();
+    void EmbedSystemTrueTypeProgram();
+    void AddCharSet();
+    void AddCIDSet();
+
     CPDFObject* NewCopy(ObjectStore& target) override;
     /// The widths of codes 0 to 255 where PDF/A needs other ones than the dictionary has; else empty.
     std::vector<double> GetPdfAWidths();

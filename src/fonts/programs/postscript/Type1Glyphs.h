@@ -13,6 +13,7 @@ public:
     bool Init(ByteSpan file);
 
     GlyphsType GetType() const override { return GlyphsType::Type1; }
+    Matrix GetFontMatrix(uint16_t) const override { return m_fontMatrix; }
 
 private:
     /// Points into the program's text, and is decrypted when first used.
@@ -28,7 +29,6 @@ private:
     ByteSpan Decrypt(const Charstring& charstring) const;
 
     const ITable& GetCodeTable() const override { return m_encoding; }
-    Matrix GetFontMatrix(uint16_t) const override { return m_fontMatrix; }
     CharstringType GetCharstringType() const override { return CharstringType::Type1; }
     std::optional<ByteSpan> GetCharstring(uint16_t glyph) const override;
     std::optional<ByteSpan> GetSubroutine(uint16_t glyph, int operand, bool global) const override;

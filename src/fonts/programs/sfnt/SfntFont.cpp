@@ -97,6 +97,13 @@ double SfntFont::GetAdvance(uint16_t glyph) const {
     return U16(GetTableData(SfntTag::Hmtx), std::min<size_t>(glyph, longMetrics - 1) * kLongMetricSize) / unitsPerEm;
 }
 
+std::optional<int16_t> SfntFont::GetLeftSideBearing(uint16_t glyph) const {
+    const size_t longMetrics = U16(GetTableData(SfntTag::Hhea), kHheaNumberOfHMetrics);
+    const size_t field = glyph < longMetrics ? glyph * kLongMetricSize + 2 : 2 * (longMetrics + glyph);
+    const ByteSpan hmtx = GetTableData(SfntTag::Hmtx);
+    return longMetrics != 0 && Fits(hmtx, field, 2) ? std::optional(S16(hmtx, field)) : std::nullopt;
+}
+
 std::vector<uint16_t> SfntFont::GetGlyphMap() const {
     std::vector<uint16_t> glyphs(kCodeCount);
     for (size_t code = 0; code < kCodeCount; ++code)

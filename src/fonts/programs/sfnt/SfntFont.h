@@ -48,6 +48,8 @@ public:
     void ReadTablesFromDC(HDC__* dc, std::span<const SfntTag> tags);
     /// The tables that draw and describe a TrueType font.
     void ReadFromDC(HDC__* dc, bool withName);
+    /// Every table of the font, whatever kind of outlines it has.
+    void ReadWholeFontFromDC(HDC__* dc);
     /// cmap, head, hhea and hmtx; returns LoadMetrics().
     bool ReadMetricsFromDC(HDC__* dc);
 
@@ -68,6 +70,8 @@ public:
     bool LoadMetrics() const;
     /// In ems.
     double GetAdvance(uint16_t glyph) const;
+    /// In font units; nothing for a glyph that the hmtx table does not cover.
+    std::optional<int16_t> GetLeftSideBearing(uint16_t glyph) const;
     double GetCharAdvance(uint16_t code) const { return GetAdvance(GetGlyphId(code)); }
     uint16_t GetGlyphId(uint16_t code) const { return m_cmap.Lookup(code); }
     /// The glyph of each of the 65536 codes.

@@ -81,7 +81,8 @@ struct Metrics {
 };
 
 /// The glyphs from the last long metric on share its advance, and go on sharing it.
-Metrics CopyMetrics(ByteSpan hmtx, size_t longMetrics, const Renumbering& ids) {
+Metrics CopyMetrics(const SfntFont& font, size_t longMetrics, const Renumbering& ids) {
+    const ByteSpan hmtx = font.GetTableData(SfntTag::Hmtx);
     const size_t lastLong = longMetrics - 1;
     Metrics out;
     bool hasSharedAdvance = false;
@@ -91,9 +92,7 @@ Metrics CopyMetrics(ByteSpan hmtx, size_t longMetrics, const Renumbering& ids) {
             ++out.longMetrics;
             hasSharedAdvance = glyph >= lastLong;
         }
-        const size_t bearing =
-            glyph <= lastLong ? glyph * kLongMetricSize + 2 : longMetrics * kLongMetricSize + 2 * (glyph - longMetrics);
-        Append16(out.hmtx, U16(hmtx, bearing));
+        Append16(out.hmtx, font.GetLeftSideBearing(static_cast<uint16_t>(glyph)).value_or(0));
     }
     return out;
 }
@@ -123,7 +122,7 @@ bool SfntFont::SubsetGlyphs(const CodeSet& used, std::span<uint16_t> codeToGlyph
     std::optional<Outlines> outlines =
         CopyOutlines(table, ids, uint64_t{GetTableData(SfntTag::Glyf).size()} * limits::kSfntOverlap);
     if (!outlines) return false;
-    Metrics metrics = CopyMetrics(GetTableData(SfntTag::Hmtx), longMetrics, ids);
+    Metrics metrics = CopyMetrics(*this, longMetrics, ids);
 
     AddTable(WithField(*FindTable(SfntTag::Maxp), kMaxpNumGlyphs, ids.GetKept().size()));
     AddTable(WithField(*FindTable(SfntTag::Hhea), kHheaNumberOfHMetrics, metrics.longMetrics));

@@ -65,7 +65,10 @@ const ITable* CTrueTypeGlyphs::GetTable(TableKind kind, PlatformEncoding subtabl
 std::optional<CGlyphs::Glyph> CTrueTypeGlyphs::DrawGlyph(uint16_t glyph, WorkBudget& budget) {
     std::optional<GlyphPath> path = m_outlines.DrawGlyph(glyph, budget);
     if (!path) return std::nullopt;
-    path->Transform({.a = 1 / m_unitsPerEm, .d = 1 / m_unitsPerEm});
+    // Rasterisers put a glyph's left edge where its bearing says, whatever its coordinates.
+    const int16_t xMin = S16(m_outlines.GetGlyphData(glyph), 2);
+    const int shift = m_font->GetLeftSideBearing(glyph).value_or(xMin) - xMin;
+    path->Transform(Matrix::Translation(shift, 0) * Matrix::Scaling(1 / m_unitsPerEm, 1 / m_unitsPerEm));
     return Glyph{.path = std::move(*path)};
 }
 

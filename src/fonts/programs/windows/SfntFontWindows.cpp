@@ -61,6 +61,18 @@ void SfntFont::ReadFromDC(HDC dc, bool withName) {
     ReadTablesFromDC(dc, std::span(kTags).first(std::size(kTags) - (withName ? 0 : 1)));
 }
 
+void SfntFont::ReadWholeFontFromDC(HDC dc) {
+    // Only the directory is taken from the file: in a collection, its offsets count from a start that GDI hides.
+    const auto read = [dc](uint32_t offset, uint32_t length) {
+        Bytes data(length);
+        return GetFontData(dc, 0, offset, data.data(), length) == length ? data : Bytes();
+    };
+    std::vector<SfntTag> tags;
+    for (const SfntDirectoryEntry& entry : ReadSfntDirectory(UINT32_MAX, read))
+        tags.push_back(entry.tag);
+    ReadTablesFromDC(dc, tags);
+}
+
 bool SfntFont::ReadMetricsFromDC(HDC dc) {
     using enum SfntTag;
     constexpr SfntTag kTags[] = {Cmap, Head, Hhea, Hmtx};
