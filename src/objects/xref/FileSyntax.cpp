@@ -1,6 +1,7 @@
 #include "objects/xref/FileSyntax.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Checked.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 /// White space that may stand between the data and "endstream".
 constexpr size_t kMaxPadding = 64;
+/// What may stand between "stream" and the end of its line.
+constexpr size_t kMaxRemark = 255;
 
 std::optional<uint32_t> ReadUnsigned(Tokenizer& tokens) {
     if (!IsDigit(tokens.SkipBlanks())) return std::nullopt;
@@ -83,7 +86,7 @@ StreamExtent MeasureStreamData(Tokenizer& tokens, std::optional<uint64_t> declar
     // What follows the keyword on its line may be a remark rather than data.
     const uint64_t end = tokens.GetPosition();
     tokens.SetPosition(start);
-    tokens.SkipToEndOfLine();
+    if (tokens.PeekBytes(kMaxRemark).find_first_of("\r\n") != std::string_view::npos) tokens.SkipToEndOfLine();
     const uint64_t nextLine = tokens.GetPosition();
     if (EndsAsDeclared(tokens, nextLine, declaredLength)) return {nextLine, *declaredLength};
     tokens.SetPosition(end);

@@ -86,7 +86,7 @@ bool CPDFXRefTable::MoveToObject(const CPDFXRefEntry& entry) {
     }
 
     const CPDFXRefEntry* other = header ? FindXRefEntry(header->number, header->generation) : nullptr;
-    if (entry.position == 0 || (other && other->position == entry.position)) return false;
+    if (other && other->position == entry.position) return false;
     m_parser->SetPosition(position);
     const size_t keyword = m_parser->PeekBytes(kGarbledHeaderLength).find(" obj");
     if (keyword == std::string_view::npos) return false;

@@ -95,9 +95,10 @@ XRefChain ChainReader::Read() {
     if (offset) m_chain.headerOffset = ChooseHeaderOffset(*offset);
 
     std::unordered_set<uint64_t> visited;
-    while (offset && visited.insert(*offset).second) {
+    while (offset) {
         XRefSection section;
-        const Outcome outcome = ReadSection(*offset, section, offset);
+        const Outcome outcome =
+            visited.insert(*offset).second ? ReadSection(*offset, section, offset) : Outcome::Missing;
         if (outcome == Outcome::Damaged) return {};
         if (outcome == Outcome::Missing) {
             m_chain.isBroken = true;
@@ -223,7 +224,8 @@ void ChainReader::AddEntry(XRefSection& section, EntryKind kind, uint64_t number
                            uint32_t generation) {
     if (number > limits::kObjectNumber) return;
     m_chain.highestObjectNumber = std::max(m_chain.highestObjectNumber, static_cast<uint32_t>(number));
-    if (kind == EntryKind::Free) {
+    // Several writers list the numbers that they did not use as in use at offset 0.
+    if (kind == EntryKind::Free || position == 0) {
         ++m_chain.freeEntryCount;
     } else if (m_entriesLeft != 0) {
         --m_entriesLeft;

@@ -31,7 +31,7 @@ struct XRefChain {
     uint64_t freeEntryCount = 0;
     uint32_t highestObjectNumber = 0;
     bool hasStreams = false;
-    /// A /Prev led to no section, so older objects may be missing.
+    /// A /Prev led to no new section, or a stream was cut short, so objects may be missing.
     bool isBroken = false;
 };
 
