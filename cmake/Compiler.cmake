@@ -30,6 +30,11 @@ if(NOT WIN32)
 endif()
 
 add_compile_definitions(UNICODE _UNICODE NOMINMAX)
+# At -O2, GCC 12 reports out-of-bounds copies inside inlined standard-library code that cannot happen (its bugs
+# 105329 and 105651, among others). The checked and native builds keep these checks.
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND NOT MVPDF_CHECKED)
+    add_compile_options(-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+endif()
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-pipe;-fmax-errors=12;-fpch-preprocess;-Wa,-mbig-obj>")
 # An exception crosses from the DLL to its host only if both use the one shared unwinder.
 add_link_options(-static-libstdc++ -shared-libgcc LINKER:--dynamicbase,--nxcompat)
