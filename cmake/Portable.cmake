@@ -42,6 +42,10 @@ set(MVPDF_PORTABLE
     src/objects/TextUtilities.cpp
     src/objects/Tokenizer.cpp
     src/objects/Values.cpp
+    src/objects/filters/Decoders.cpp
+    src/objects/filters/Fax.cpp
+    src/objects/filters/Flate.cpp
+    src/objects/filters/Predictor.cpp
     src/objects/VirtualHeap.cpp
     tests/base/*.cpp
     tests/content/ContentSyntaxTest.cpp
