@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "objects/security/StandardSecurityHandler.h"
+#include "support/Documents.h"
+#include "support/ScratchFolder.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+
+/// What qpdf's encryption at each revision looks like in its arguments.
+struct Cipher {
+    const char* name;
+    const char* qpdfArguments;
+    const char* revisionText;
+};
+
+constexpr Cipher kCiphers[] = {
+    {"R2", "40", "R = 2"},
+    {"R3", "128 --use-aes=n", "R = 3"},
+    {"R4", "128 --use-aes=y", "R = 4"},
+    {"R5", "256 --force-R5", "R = 5"},
+};
+
+std::string SaveToBytes(CPDFDocument& document) {
+    DOM::Tools::CMemoryStream output;
+    document.SaveDocument(output, nullptr, FileKind::Pdf);
+    const ByteSpan bytes = output.GetBytes();
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+class Encryption : public testing::TestWithParam<Cipher> {
+protected:
+    /// Two pages encrypted by qpdf with the user password "user" and the owner password "owner".
+    std::string EncryptedByQpdf() {
+        folder.Write("plain.pdf", PdfBuilder::Pages(2).Build());
+        folder.Output(std::string("qpdf --allow-weak-crypto --encrypt user owner ") + GetParam().qpdfArguments +
+                      " -- plain.pdf encrypted.pdf");
+        return folder.Read("encrypted.pdf");
+    }
+
+    std::string TextOf(std::string_view name, std::string_view password) {
+        folder.Output("qpdf --password=" + std::string(password) + " --decrypt " + std::string(name) + " plain-out.pdf");
+        return folder.Output("pdftotext plain-out.pdf -");
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_P(Encryption, FilesOfQpdfOpenWithEitherPasswordAndSaveAsTheyWere) {
+    const std::string file = EncryptedByQpdf();
+    for (const wchar_t* password : {L"user", L"owner"}) {
+        CPDFDocument document;
+        ASSERT_EQ(Open(document, file, OpenFlag::OnDemand, password), OpenResult::Opened);
+        EXPECT_EQ(document.GetPageCount(), 2u);
+        const bool isOwner = std::wstring_view(password) == L"owner";
+        EXPECT_EQ(document.GetSecurity()->GetSettings()->HasFullAccess(), isOwner);
+
+        folder.Write("ours.pdf", SaveToBytes(document));
+        EXPECT_NE(folder.Output("qpdf --show-encryption --password=user ours.pdf").find(GetParam().revisionText),
+                  std::string::npos);
+        // Both passwords still open what we wrote, also after an owner's save.
+        EXPECT_NE(TextOf("ours.pdf", "user").find("Page 2"), std::string::npos);
+        EXPECT_NE(TextOf("ours.pdf", "owner").find("Page 2"), std::string::npos);
+    }
+}
+
+TEST_P(Encryption, AScanOfADamagedFileFindsItsEncryption) {
+    std::string file = EncryptedByQpdf();
+    file.replace(file.rfind("startxref"), 9, "startxrfe");
+    auto document = OpenDocument(file, OpenFlag::None, L"user");
+    ASSERT_EQ(document->GetPageCount(), 2u);
+    folder.Write("repaired.pdf", SaveToBytes(*document));
+    EXPECT_NE(TextOf("repaired.pdf", "user").find("Page 2"), std::string::npos);
+}
+
+TEST_P(Encryption, AWrongPasswordIsRefused) {
+    CPDFDocument document;
+    EXPECT_EQ(Open(document, EncryptedByQpdf(), OpenFlag::OnDemand, L"neither"), OpenResult::WrongPassword);
+}
+
+TEST_P(Encryption, DroppingEncryptionWritesAPlainFile) {
+    CPDFDocument document;
+    ASSERT_EQ(Open(document, EncryptedByQpdf(), OpenFlag::OnDemand, L"owner"), OpenResult::Opened);
+    document.RemoveSecurityHandler();
+    const std::string saved = SaveToBytes(document);
+    EXPECT_EQ(saved.find("/Encrypt"), std::string::npos);
+    folder.Write("plain-ours.pdf", saved);
+    EXPECT_NE(folder.Output("qpdf --show-encryption plain-ours.pdf").find("not encrypted"), std::string::npos);
+    EXPECT_NE(folder.Output("pdftotext plain-ours.pdf -").find("Page 1"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Revisions, Encryption, testing::ValuesIn(kCiphers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// Encrypts a new document with the settings that `configure` makes and returns the file.
+template <class Configure>
+std::string EncryptNew(Configure configure) {
+    auto document = OpenDocument(PdfBuilder::Pages(1));
+    auto* settings = document->SetSecurityHandler(nullptr)->GetSettings();
+    configure(*settings);
+    return SaveToBytes(*document);
+}
+
+TEST(NewEncryption, AnEmptyOwnerPasswordStandsForTheUserPasswordAtEveryRevision) {
+    const std::pair<int32_t, uint32_t> methods[] = {{PDFQUORVEL::kEncryptionRC4, 40},
+                                                    {PDFQUORVEL::kEncryptionRC4, 128},
+                                                    {PDFQUORVEL::kEncryptionAES, 128},
+                                                    {PDFQUORVEL::kEncryptionAES, 256}};
+    for (const auto& [method, bits] : methods) {
+        SCOPED_TRACE(bits);
+        const std::string file = EncryptNew([&](PDFQUORVEL::IStandardSecuritySettings& settings) {
+            settings.SetMethod(method, bits);
+            settings.SetUserPassword(L"secret");
+            settings.SetOwnerPassword(nullptr);
+        });
+        CPDFDocument withoutPassword;
+        EXPECT_EQ(Open(withoutPassword, file, OpenFlag::OnDemand, L""), OpenResult::WrongPassword);
+        CPDFDocument withPassword;
+        ASSERT_EQ(Open(withPassword, file, OpenFlag::OnDemand, L"secret"), OpenResult::Opened);
+        EXPECT_TRUE(withPassword.GetSecurity()->GetSettings()->HasFullAccess());
+    }
+}
+
+}  // namespace
+}  // namespace Testing

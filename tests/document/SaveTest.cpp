@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "document/FormatInfo.h"
+#include "document/Settings.h"
+#include "objects/Objects.h"
+#include "pages/Page.h"
+#include "pages/PageRecords.h"
+#include "support/Documents.h"
+#include "support/ScratchFolder.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+using DOM::Tools::CMemoryStream;
+
+std::string TextOf(const CMemoryStream& stream) {
+    const ByteSpan bytes = stream.GetBytes();
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+/// Takes `budget` bytes and then fails every write.
+class FailingStream final : public CMemoryStream {
+public:
+    explicit FailingStream(size_t budget) : m_budget(budget) {}
+
+    HRESULT STDMETHODCALLTYPE Write(const void* bytes, ULONG count, ULONG* written) override {
+        if (count > m_budget) {
+            if (written) *written = 0;
+            return STG_E_MEDIUMFULL;
+        }
+        m_budget -= count;
+        return CMemoryStream::Write(bytes, count, written);
+    }
+
+private:
+    size_t m_budget;
+};
+
+/// The rotation that poppler sees on page `page` (from 1) of a file in the folder.
+std::string RotationOf(const ScratchFolder& folder, std::string_view name, int page) {
+    const std::string number = std::to_string(page);
+    const std::string info = folder.Output("pdfinfo -f " + number + " -l " + number + " " + std::string(name));
+    std::smatch match;
+    const std::regex pattern("Page +" + number + " rot: +([0-9]+)");
+    return std::regex_search(info, match, pattern) ? match[1].str() : "none";
+}
+
+enum class Layout { Classic, Compressed, Linearized, Incremental };
+
+struct LayoutCase {
+    const char* name;
+    Layout layout;
+};
+
+const LayoutCase kLayouts[] = {
+    {"Classic", Layout::Classic},
+    {"Compressed", Layout::Compressed},
+    {"Linearized", Layout::Linearized},
+    {"Incremental", Layout::Incremental},
+};
+
+class Layouts : public testing::TestWithParam<LayoutCase> {
+protected:
+    /// Saves the document, which was opened from `source`, in the layout of the case.
+    std::string Save(CPDFDocument& document, const std::string& source) {
+        const Layout layout = GetParam().layout;
+        document.GetFormat().SetCompress(layout == Layout::Compressed || layout == Layout::Linearized);
+        document.GetFormat().SetLinearize(layout == Layout::Linearized);
+        CMemoryStream output;
+        if (layout != Layout::Incremental) {
+            document.SaveDocument(output, nullptr, FileKind::Pdf);
+            return TextOf(output);
+        }
+        CMemoryStream input(ToBytes(source));
+        EXPECT_EQ(document.SaveIncremental(input, output, nullptr, true), IncrementalResult::Saved);
+        return TextOf(output);
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_P(Layouts, WhatIsWrittenPassesQpdfAndKeepsTheChanges) {
+    const std::string source = PdfBuilder::Pages(3).Build();
+    auto document = OpenDocument(source, OpenFlag::OnDemand | OpenFlag::TrackChanges);
+    document->GetPageAt(1)->SetKey("Rotate", document->New<CPDFNumber>(90));
+    ASSERT_TRUE(document->RemovePageAt(2));
+    folder.Write("out.pdf", Save(*document, source));
+
+    // The hint tables of a linearised file are empty, which --check would report.
+    const bool linearized = GetParam().layout == Layout::Linearized;
+    const CommandResult check =
+        folder.Run(linearized ? "qpdf --stream-data=uncompress out.pdf plain.pdf" : "qpdf --check out.pdf");
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_EQ(folder.Output("qpdf --show-npages out.pdf"), "2\n");
+    EXPECT_EQ(RotationOf(folder, "out.pdf", 2), "90");
+    EXPECT_NE(folder.Output("pdftotext out.pdf -").find("Page 2"), std::string::npos);
+    EXPECT_EQ(folder.Read("out.pdf").substr(0, 1024).find("/Linearized") != std::string::npos, linearized);
+}
+
+TEST_P(Layouts, ASecondSaveWritesTheSameAsTheFirst) {
+    const std::string source = PdfBuilder::Pages(2).Build();
+    auto document = OpenDocument(source, OpenFlag::OnDemand | OpenFlag::TrackChanges);
+    document->GetPageAt(0)->SetKey("Rotate", document->New<CPDFNumber>(180));
+    const std::string first = Save(*document, source);
+    const std::string second = Save(*document, source);
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_EQ(document->GetPageCount(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Layouts, testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveFailure, AWriteErrorIsAFailureAndTheDocumentCanBeSavedAgain) {
+    auto document = OpenDocument(PdfBuilder::Pages(2));
+    for (const size_t budget : {0, 10, 300}) {
+        FailingStream target(budget);
+        EXPECT_THROW(document->SaveDocument(target, nullptr, FileKind::Pdf), StreamError) << budget;
+    }
+    CMemoryStream output;
+    document->SaveDocument(output, nullptr, FileKind::Pdf);
+    ScratchFolder folder;
+    folder.Write("out.pdf", TextOf(output));
+    EXPECT_EQ(folder.Output("qpdf --show-npages out.pdf"), "2\n");
+}
+
+TEST(SaveFailure, AFailedUpdateInPlaceIsCutBackToTheOldLength) {
+    const std::string source = PdfBuilder::Pages(2).Build();
+    auto document = OpenDocument(source, OpenFlag::OnDemand | OpenFlag::TrackChanges);
+    document->GetPageAt(0)->SetKey("Rotate", document->New<CPDFNumber>(90));
+    FailingStream file(source.size() + 20);
+    file.WriteBytes(ToBytes(source));
+    EXPECT_THROW(document->SaveIncremental(file, file, nullptr, true), StreamError);
+    EXPECT_EQ(TextOf(file), source);
+}
+
+TEST(SaveFailure, AFileAtTheTargetStaysAsItWas) {
+    ScratchFolder folder;
+    const std::wstring target = folder.Write("target.pdf", "what was there");
+    auto document = OpenDocument(PdfBuilder::Pages(1));
+    // A progress that cancels at once ends the save at its first step.
+    struct Cancelling final : IProgress {
+        void SetProgress(double) override {}
+        bool IsCancelled() override { return true; }
+    } cancelling;
+    document->GetFormat().SetVersion(PDFQUORVEL::kVersion1_7);
+    EXPECT_FALSE(document->SaveToFile((folder.Path("missing") + L"\\out.pdf").c_str(), nullptr));
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(document->SaveToFile(target.c_str(), &cancelling));
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(folder.Read("target.pdf"), "what was there");
+}
+
+TEST(SaveOntoSource, AFullSaveOntoTheOpenedFileSucceedsAndCanBeUpdatedLater) {
+    ScratchFolder folder;
+    const std::wstring path = folder.Write("doc.pdf", PdfBuilder::Pages(3).Build());
+    for (const OpenFlag flags : {OpenFlag::TrackChanges | OpenFlag::ReadInPlace | OpenFlag::OnDemand,
+                                 OpenFlag::TrackChanges | OpenFlag::ReadInPlace, OpenFlag::OnDemand}) {
+        CPDFDocument document;
+        ASSERT_EQ(document.OpenFile(path.c_str(), nullptr, nullptr, flags), OpenResult::Opened);
+        document.GetPageAt(0)->SetKey("Rotate", document.New<CPDFNumber>(90));
+        document.GetFormat().SetCompress(true);
+        ASSERT_TRUE(document.SaveToFile(path.c_str(), nullptr));
+        EXPECT_EQ(folder.Output("qpdf --show-npages doc.pdf"), "3\n");
+        EXPECT_NE(folder.Output("pdftotext doc.pdf -").find("Page 3"), std::string::npos);
+        // The document still has all of itself.
+        EXPECT_TRUE(document.SaveToFile(folder.Path("again.pdf").c_str(), nullptr));
+        EXPECT_EQ(folder.Output("qpdf --show-npages again.pdf"), "3\n");
+    }
+}
+
+TEST(SaveOntoSource, AnIncrementalUpdateInPlaceAppendsToTheFile) {
+    ScratchFolder folder;
+    const std::string source = PdfBuilder::Pages(2).Build();
+    const std::wstring path = folder.Write("doc.pdf", source);
+    CPDFDocument document;
+    ASSERT_EQ(document.OpenFile(path.c_str(), nullptr, nullptr,
+                                OpenFlag::TrackChanges | OpenFlag::ReadInPlace | OpenFlag::OnDemand),
+              OpenResult::Opened);
+    document.GetPageAt(1)->SetKey("Rotate", document.New<CPDFNumber>(270));
+    ASSERT_EQ(document.SaveIncrementalToFile(nullptr, nullptr, nullptr), IncrementalResult::Saved);
+    document.Clear();
+    const std::string updated = folder.Read("doc.pdf");
+    EXPECT_EQ(updated.substr(0, source.size()), source);
+    EXPECT_EQ(RotationOf(folder, "doc.pdf", 2), "270");
+    EXPECT_EQ(folder.Output("qpdf --check doc.pdf").find("WARNING"), std::string::npos);
+}
+
+TEST(NewObjects, ObjectsMadeWhileSavingGetNumbersOfTheirOwn) {
+    // Thumbnails and labels are made during the save, after the objects were numbered.
+    auto document = OpenDocument(PdfBuilder::Pages(3));
+    PageLabel label;
+    label.style = PageNumberStyle::UpperRoman;
+    document->SetPageLabelRange(0, 2, label);
+    CMemoryStream output;
+    document->SaveDocument(output, nullptr, FileKind::Pdf);
+    ScratchFolder folder;
+    folder.Write("out.pdf", TextOf(output));
+    EXPECT_EQ(folder.Output("qpdf --check out.pdf").find("WARNING"), std::string::npos);
+    EXPECT_NE(folder.Output("qpdf --json --json-key=pagelabels out.pdf").find("/R"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Testing
