@@ -41,7 +41,8 @@ protected:
     }
 
     std::string TextOf(std::string_view name, std::string_view password) {
-        folder.Output("qpdf --password=" + std::string(password) + " --decrypt " + std::string(name) + " plain-out.pdf");
+        folder.Output("qpdf --password=" + std::string(password) + " --decrypt " + std::string(name) +
+                      " plain-out.pdf");
         return folder.Output("pdftotext plain-out.pdf -");
     }
 
