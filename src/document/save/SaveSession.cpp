@@ -5,6 +5,7 @@
 #include "document/FormatInfo.h"
 #include "document/PageList.h"
 #include "document/save/BodyWriter.h"
+#include "document/save/FontPreparation.h"
 #include "document/save/ResourceFilters.h"
 #include "document/save/SaveWalk.h"
 #include "document/save/Watermarks.h"
@@ -81,16 +82,18 @@ void SaveSession::PrepareCatalog(FileKind kind) {
     if (m_document.IsPdfA() && kind == FileKind::Pdf) catalog.RemoveKey("Metadata");
     if (kind == FileKind::Pdf) m_document.SynchronizeMetadata();
 
-    PrepareContent();
+    const DrawableSet drawables = CollectDrawables(m_document);
+    const std::vector<CPDFFont*> fonts = PrepareFonts(m_document, drawables);
+    PrepareContent(drawables);
     if (format.GetVersion() < PDFQUORVEL::kVersion1_6) FlattenWatermarks(m_document);
     m_document.WritePageLabels();
+    PrepareFontPrograms(fonts);
     Report(BodyWriter::kPreparedPercent);
 }
 
-void SaveSession::PrepareContent() {
+void SaveSession::PrepareContent(const std::unordered_set<IPDFDrawable*>& drawables) {
     // PDF/A rewrites all content from its operators. Otherwise only edited content needs anything done.
     if (m_document.IsPdfA()) {
-        const DrawableSet drawables = CollectDrawables(m_document);
         double done = 0;
         for (IPDFDrawable* drawable : drawables) {
             if (m_progress && m_progress->IsCancelled()) break;

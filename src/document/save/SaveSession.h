@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "document/save/SaveTypes.h"
@@ -12,6 +13,7 @@ namespace PDF {
 class CPDFDictionary;
 class CPDFDocument;
 class CPDFObject;
+class IPDFDrawable;
 class IProgress;
 
 /// Brings a document into the state in which it is written and, however the save ends, back out of it.
@@ -45,7 +47,7 @@ private:
 
     void Keep(CPDFDictionary& dictionary, std::initializer_list<std::string_view> keys);
     void ReplaceSecurity(SecurityHandler handler);
-    void PrepareContent();
+    void PrepareContent(const std::unordered_set<IPDFDrawable*>& drawables);
     void Report(double percent);
     void Restore();
 

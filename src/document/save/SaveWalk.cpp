@@ -60,6 +60,7 @@ public:
             return false;
         }
         if (m_isPdfA) RestrictToPdfA(*dictionary);
+        if (dictionary->GetClassCode() == ClassCode::Font) MarkFontPrograms(*static_cast<CPDFFont*>(dictionary));
         return true;
     }
 
@@ -81,6 +82,24 @@ private:
                 return !m_isPdfA || IsPdfAAnnotation(dictionary);
             default: return true;
         }
+    }
+
+    /// A program that the font is not to carry in this save is left out, but stays for a later one.
+    void MarkFontPrograms(CPDFFont& font) const {
+        const std::string_view subtype = font.GetSubtypeName();
+        if (subtype == "CIDFontType0" || subtype == "CIDFontType2") return;
+        CPDFDictionary* const descriptor = font.GetFontDescriptor();
+        if (!descriptor) return;
+        if (m_isPdfA) {
+            Mark(descriptor, SaveMark::AddMissingWidth);
+            if (subtype == "TrueType" && Has(font.GetDescriptorFlags(), DescriptorFlag::Symbolic))
+                Mark(descriptor->GetStream("FontFile2"), SaveMark::TrueTypeCmap);
+        }
+        // A created TrueType font has just been given the form in which its program belongs.
+        const bool isCreatedTrueType = font.IsCreated() && !Has(font.GetFlags(), FontFlag::CreatedType1) &&
+                                       !Has(font.GetFlags(), FontFlag::CreatedType0);
+        if (!isCreatedTrueType)
+            SetValuesDeleted(*descriptor, {"FontFile", "FontFile2", "FontFile3"}, !font.ShouldEmbed(true));
     }
 
     static void RestrictToPdfA(CPDFDictionary& dictionary) {
