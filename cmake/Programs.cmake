@@ -4,6 +4,12 @@ file(GLOB host_sources CONFIGURE_DEPENDS samples/mvpdf/*.cpp)
 add_executable(mvpdf ${host_sources})
 target_link_libraries(mvpdf PRIVATE mv-pdf-lib gdiplus shlwapi)
 target_link_options(mvpdf PRIVATE -municode)
+# The tour's samples go beside the program.
+file(GLOB tour_samples CONFIGURE_DEPENDS samples/mvpdf/tour/*)
+foreach(sample ${tour_samples})
+    get_filename_component(name ${sample} NAME)
+    configure_file(${sample} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/tour/${name} COPYONLY)
+endforeach()
 
 file(GLOB bench_sources CONFIGURE_DEPENDS bench/*Bench.cpp)
 if(bench_sources AND NOT MVPDF_CHECKED)
