@@ -21,29 +21,29 @@ struct Case {
 // Every function type, with expected values worked out by hand from the definitions in the PDF standard.
 TEST(Functions, EvaluateAllFourTypes) {
     const std::string samples2x2 = "\x0A\x14\x1E\x28";
-    const auto document =
-        Testing::OpenDocument(PdfBuilder::OnePage()
-                                  .Stream(5, "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 8",
-                                          std::string("\x00\xFF", 2))
-                                  .Stream(6,
-                                          "/FunctionType 0 /Domain [0 1 0 1] /Range [0 255] /Size [2 2] "
-                                          "/BitsPerSample 8",
-                                          samples2x2)
-                                  .Stream(7,
-                                          "/FunctionType 0 /Domain [0 1] /Range [0 1 0 1] /Size [3] /BitsPerSample 4 "
-                                          "/Decode [1 0 0 1] /Encode [0 2]",
-                                          std::string("\x0F\x08\x80", 3))
-                                  .Object(8, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1 >>")
-                                  .Object(9, "<< /FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [1 0] /N 2 >>")
-                                  .Object(10, "<< /FunctionType 3 /Domain [0 1] /Functions [8 0 R 11 0 R] "
-                                              "/Bounds [0.5] /Encode [0 1 1 0] >>")
-                                  .Object(11, "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] >>")
-                                  .Stream(12, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]",
-                                          "{ 2 copy add 2 div 3 1 roll mul exch }")
-                                  .Stream(13, "/FunctionType 4 /Domain [0 1] /Range [0 1 0 1]", "{ pop }")
-                                  .Stream(14, "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [1] /BitsPerSample 32",
-                                          "\xFF\xFF\xFF\xFF")
-                                  .Build());
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage()
+            .Stream(5, "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 8",
+                    std::string("\x00\xFF", 2))
+            .Stream(6,
+                    "/FunctionType 0 /Domain [0 1 0 1] /Range [0 255] /Size [2 2] "
+                    "/BitsPerSample 8",
+                    samples2x2)
+            .Stream(7,
+                    "/FunctionType 0 /Domain [0 1] /Range [0 1 0 1] /Size [3] /BitsPerSample 4 "
+                    "/Decode [1 0 0 1] /Encode [0 2]",
+                    std::string("\x0F\x08\x80", 3))
+            .Object(8, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1 >>")
+            .Object(9, "<< /FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [1 0] /N 2 >>")
+            .Object(10,
+                    "<< /FunctionType 3 /Domain [0 1] /Functions [8 0 R 11 0 R] "
+                    "/Bounds [0.5] /Encode [0 1 1 0] >>")
+            .Object(11, "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] >>")
+            .Stream(12, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]",
+                    "{ 2 copy add 2 div 3 1 roll mul exch }")
+            .Stream(13, "/FunctionType 4 /Domain [0 1] /Range [0 1 0 1]", "{ pop }")
+            .Stream(14, "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [1] /BitsPerSample 32", "\xFF\xFF\xFF\xFF")
+            .Build());
     const Case cases[] = {
         // Sampled: multilinear interpolation between the samples.
         {5, {0.7}, {0.7}},
