@@ -1,11 +1,44 @@
+#include <mvpdf/Documents.h>
+#include <mvpdf/Exceptions.h>
+
+#include <memory>
+#include <new>
+
+#include "api/Documents.h"
+#include "document/Library.h"
+
+namespace {
+
+/// Made by the first OpenLibrary. A host that never calls CloseLibrary leaves it to the process's end.
+MV_PDF_LIB::CDocuments* g_documents = nullptr;
+
+}  // namespace
+
 extern "C" {
-void* OpenLibrary() {
-    return nullptr;
+
+MV_PDF_LIB::IDocuments* OpenLibrary() {
+    if (!g_documents) {
+        g_documents = new (std::nothrow) MV_PDF_LIB::CDocuments();
+        if (!g_documents) throw MV_PDF_LIB::IExceptionOutOfMemory();
+    }
+    return g_documents;
 }
-void CloseLibrary() {}
+
+void CloseLibrary() {
+    if (!g_documents) return;
+    try {
+        delete g_documents;
+    } catch (...) {
+        // The engine's caches go all the same.
+    }
+    g_documents = nullptr;
+    PDF::CPDFLibrary::Get().ReleaseResources();
+}
+
 void* CreateWindowManager() {
     return nullptr;
 }
+
 void* GetRichEdit() {
     return nullptr;
 }

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <stdint.h>
+
+struct IStream;
+
+namespace PDFQUORVEL {
+struct IDocument;
+}
+
+namespace MV_PDF_LIB {
+
+struct IActions;
+struct IBookmarks;
+struct IDocumentInfo;
+struct IEmbFiles;
+struct IFonts;
+struct IFormFields;
+struct IImages;
+struct ILayerGroups;
+struct INamedDests;
+struct IPDFConverter;
+struct IPDFPrinter;
+struct IPDFScanner;
+struct IPages;
+struct IPassword;
+struct IPortableCollection;
+struct IProgress;
+struct ISecurityInfo;
+struct ISignatureCallback;
+
+/// The conformance of a file that SaveAsPDFAToFile and SaveAsPDFAToStream write.
+enum PdfALevel : int32_t {
+    /// Level A: the document's structure is kept as well.
+    kPdfA1a = 0,
+    /// Level B: what the pages look like is preserved.
+    kPdfA1b = 1,
+};
+
+/// One PDF document.
+///
+/// A document always has content: a new one is empty, an open replaces what it held, and Close
+/// empties it again. The getters return objects that the document owns; they stay valid until it
+/// is destroyed. The callbacks may be null and are used only during the call that is given them.
+///
+/// Operations that this version of the library does not provide raise IExceptionInvalidUse.
+struct IDocument {
+    virtual IPages* GetPages() = 0;
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual IPDFPrinter* GetPrinter() = 0;
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual IPDFConverter* GetConverter() = 0;
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual IPDFScanner* GetTwainScanner(const wchar_t* source) = 0;
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual IPDFScanner* GetWiaScanner(const wchar_t* device) = 0;
+    virtual IDocumentInfo* GetDocumentInfo() = 0;
+    virtual ISecurityInfo* GetSecurityInfo() = 0;
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual IBookmarks* GetBookmarks() = 0;
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual INamedDests* GetNamedDests() = 0;
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual IEmbFiles* GetEmbeddedFiles() = 0;
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual IPortableCollection* GetPortableCollection() = 0;
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual IFormFields* GetFormFields() = 0;
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual IImages* GetImages() = 0;
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual IFonts* GetFonts() = 0;
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual ILayerGroups* GetLayerGroups() = 0;
+    /// Not provided: raise IExceptionInvalidUse.
+    virtual const wchar_t* GetJavaScript() = 0;
+    virtual void SetJavaScript(const wchar_t* script) = 0;
+
+    /// Whether the next open reads objects only when they are first needed. Off by default.
+    virtual bool GetLoadOnDemand() = 0;
+    virtual void SetLoadOnDemand(bool onDemand) = 0;
+
+    /// Whether the next open reads its file or stream where it is and holds it until the content is
+    /// replaced, instead of copying it. On by default; an incremental save into the opened file needs it.
+    virtual bool GetKeepSourceOpen() = 0;
+    virtual void SetKeepSourceOpen(bool keep) = 0;
+
+    /// Whether saving writes object streams and a cross-reference stream (from PDF 1.5).
+    virtual bool GetCompression() = 0;
+    virtual void SetCompression(bool compress) = 0;
+
+    /// These replace the document's content by the document in `source` and return 0.
+    /// `passwordCallback`, when given, is asked instead of using `password`; it is asked only when the
+    /// empty password does not open the document. Raise IExceptionBadFormat for data that is not a PDF
+    /// or is damaged beyond repair, IExceptionBadPass when the password opens nothing, IExceptionBadPtr
+    /// for a stream that cannot be read (OpenStream), IExceptionBadPath for a file that cannot be opened
+    /// (OpenFile), and IExceptionOutOfMemory for anything else, a null source or empty path among it.
+    /// After a failure the document is empty.
+    virtual int32_t OpenStream(::IStream* source, const wchar_t* password, IPassword* passwordCallback,
+                               IProgress* progress) = 0;
+    virtual int32_t OpenFile(const wchar_t* path, const wchar_t* password, IPassword* passwordCallback,
+                             IProgress* progress) = 0;
+
+    /// Write the whole document. A document without pages raises IExceptionInvalidUse; a stream that
+    /// cannot be written raises IExceptionBadPtr, a file IExceptionBadPath, and then the file that was
+    /// at `path` is left as it was. The Producer entry is set to this library's name and version.
+    virtual void SaveToStream(::IStream* target, IProgress* progress, ISignatureCallback* signature) = 0;
+    virtual void SaveToFile(const wchar_t* path, IProgress* progress, ISignatureCallback* signature) = 0;
+
+    /// Empties the document, as if it had just been created.
+    virtual void Close() = 0;
+
+    /// As OpenStream and OpenFile, and prepare the document for an incremental save.
+    virtual int32_t OpenStreamForUpdate(::IStream* source, const wchar_t* password, IPassword* passwordCallback,
+                                        IProgress* progress) = 0;
+    virtual int32_t OpenFileForUpdate(const wchar_t* path, const wchar_t* password, IPassword* passwordCallback,
+                                      IProgress* progress) = 0;
+
+    /// Appends what has changed since the open to `stream`, which must hold the document as it was
+    /// opened. Raises IExceptionBadPtr for a stream that is null or cannot be read or written, and
+    /// IExceptionInvalidUse when the stream holds something else or the document was not opened for update.
+    virtual void SaveIncrementalToStream(::IStream* stream, IProgress* progress, ISignatureCallback* signature) = 0;
+
+    /// Appends what has changed since the open. With a null `sourcePath` the source is the opened file:
+    /// a null `targetPath` appends to it in place (after OpenFileForUpdate), another path receives a copy
+    /// of it followed by the changes. With both paths the changes go from the source file into the target
+    /// file, in place when they are the same. Raises IExceptionBadPath for a file that cannot be opened,
+    /// read or written, and IExceptionInvalidUse when the source is not what the document was opened from.
+    virtual void SaveIncrementalToFile(const wchar_t* sourcePath, const wchar_t* targetPath, IProgress* progress,
+                                       ISignatureCallback* signature) = 0;
+
+    /// As SaveToStream and SaveToFile, prepared for PDF/A-1 at a PdfALevel (any other value means A).
+    virtual void SaveAsPDFAToStream(::IStream* target, int32_t level, IProgress* progress,
+                                    ISignatureCallback* signature) = 0;
+    virtual void SaveAsPDFAToFile(const wchar_t* path, int32_t level, IProgress* progress,
+                                  ISignatureCallback* signature) = 0;
+
+    /// Not provided: raise IExceptionInvalidUse.
+    virtual void BeginPageImport() = 0;
+    virtual void EndPageImport(IDocument* source, uint32_t options) = 0;
+    virtual void GetMetadata(::IStream* target) = 0;
+    virtual void SetMetadata(::IStream* source) = 0;
+    virtual void GetXFA(::IStream* target) = 0;
+    virtual void SetXFA(::IStream* source) = 0;
+    virtual IActions* GetActions(uint32_t trigger) = 0;
+
+    /// The engine's document behind this one; it belongs to this document.
+    virtual PDFQUORVEL::IDocument* GetEngineDocument(int32_t reserved) = 0;
+
+    /// Only the documents collection destroys a document.
+    virtual ~IDocument() = default;
+};
+
+}  // namespace MV_PDF_LIB

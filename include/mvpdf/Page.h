@@ -1,0 +1,125 @@
+#pragma once
+
+#include <mvpdf/Geometry.h>
+#include <stdint.h>
+
+struct IStream;
+
+namespace MV_PDF_LIB {
+
+struct IActions;
+struct IAnnotations;
+struct ILayers;
+struct IPictures;
+struct IPlainTextCallback;
+struct ISelection;
+// The lists of the annotations of one type.
+struct IAttachments;
+struct ICarets;
+struct ICircles;
+struct IComments;
+struct IControls;
+struct IFreeTexts;
+struct IHighlights;
+struct IInks;
+struct ILines;
+struct ILinks;
+struct IMovies;
+struct IPolygons;
+struct IPolyLines;
+struct IScreens;
+struct ISounds;
+struct ISquares;
+struct ISquigglies;
+struct IStamps;
+struct IStrikeOuts;
+struct I3DArtworks;
+struct IUnderlines;
+struct IWatermarks;
+
+/// One page of a document, owned by its IPages.
+///
+/// Sizes are in points. The visible box is the crop box (the media box when there is none) cut to the
+/// media box; the page's rotation exchanges neither its width and height nor any coordinate. Rectangles
+/// are measured from the top-left corner of the visible box, with y running downwards.
+///
+/// Operations that this version of the library does not provide raise IExceptionInvalidUse.
+struct IPage {
+    virtual double GetHeight() = 0;
+    /// Makes the visible box, which becomes the media box, that high; its top edge stays.
+    virtual void SetHeight(double height) = 0;
+    virtual double GetWidth() = 0;
+    /// As SetHeight; the left edge stays.
+    virtual void SetWidth(double width) = 0;
+
+    /// Degrees clockwise, a multiple of 90.
+    virtual int32_t GetRotation() = 0;
+    virtual void SetRotation(int32_t degrees) = 0;
+
+    /// The length of one unit of the page's space, in points.
+    virtual double GetUserUnit() = 0;
+    virtual void SetUserUnit(double unit) = 0;
+
+    /// Not provided: raise IExceptionInvalidUse.
+    virtual IPictures* GetPictures() = 0;
+    virtual ILayers* GetLayers() = 0;
+    virtual IAnnotations* GetAnnotations() = 0;
+    virtual ILinks* GetLinks() = 0;
+    virtual IStamps* GetStamps() = 0;
+    virtual IComments* GetComments() = 0;
+    virtual IWatermarks* GetWatermarks() = 0;
+    virtual IControls* GetFormControls() = 0;
+    virtual ISounds* GetSounds() = 0;
+    virtual IMovies* GetMovies() = 0;
+    virtual IAttachments* GetAttachments() = 0;
+    virtual IHighlights* GetHighlights() = 0;
+    virtual IUnderlines* GetUnderlines() = 0;
+    virtual ISquigglies* GetSquigglies() = 0;
+    virtual IStrikeOuts* GetStrikeOuts() = 0;
+    virtual ICarets* GetCarets() = 0;
+    virtual ILines* GetLines() = 0;
+    virtual ISquares* GetSquares() = 0;
+    virtual ICircles* GetCircles() = 0;
+    virtual IPolygons* GetPolygons() = 0;
+    virtual IPolyLines* GetPolyLines() = 0;
+    virtual IFreeTexts* GetFreeTexts() = 0;
+    virtual I3DArtworks* Get3DArtworks() = 0;
+    virtual IInks* GetInks() = 0;
+    virtual IScreens* GetScreens() = 0;
+
+    /// Moves the visible box, which becomes the media box, right by `offset.x` and down by `offset.y`
+    /// over the content.
+    virtual void MoveBox(PDF_Point offset) = 0;
+
+    /// Scales the content by `percent.width` vertically and `percent.height` horizontally, in percent;
+    /// the page keeps its size, and the content its top-left corner.
+    virtual void ScaleContent(PDF_Size percent) = 0;
+
+    /// Clips the whole content to `rect`.
+    virtual void ClipToRect(PDF_Rect rect) = 0;
+
+    /// Writes edited content back into the page's content stream. Moving the data of large images into
+    /// temporary files, which `swapImages` asks for, is not provided: it raises IExceptionInvalidUse.
+    virtual void PackContent(bool swapImages) = 0;
+
+    /// Not provided: raise IExceptionInvalidUse.
+    virtual const wchar_t* GetText(const wchar_t* wordSeparator) = 0;
+    virtual int32_t EnumText(IPlainTextCallback* callback) = 0;
+    virtual void GetTextQuads(ISelection* target, int32_t first, int32_t end, int32_t merge) = 0;
+    virtual ISelection* GetSelection(const wchar_t* name) = 0;
+
+    /// Empties `target` and writes the page's XMP metadata into it; leaves it untouched when the page
+    /// has none. Null raises IExceptionBadPtr, as does a stream that cannot be written.
+    virtual void GetMetadata(::IStream* target) = 0;
+    /// Makes the whole of `source` the page's XMP metadata. Null raises IExceptionBadPtr, as does a
+    /// stream that cannot be read, and then the metadata stays as it was.
+    virtual void SetMetadata(::IStream* source) = 0;
+
+    /// Not provided: raises IExceptionInvalidUse.
+    virtual IActions* GetActions(uint32_t trigger) = 0;
+
+    /// Only the page collection destroys a page.
+    virtual ~IPage() = default;
+};
+
+}  // namespace MV_PDF_LIB

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <mvpdf/Page.h>
+
+#include "api/Boundary.h"
+
+namespace PDF {
+class CPDFPage;
+}
+
+namespace MV_PDF_LIB {
+
+/// The public view of one engine page, made and owned by the page collection.
+class CPDFPage final : public IPage {
+public:
+    explicit CPDFPage(PDF::CPDFPage& page) : m_page(page) {}
+
+    PDF::CPDFPage* GetEnginePage() const { return &m_page; }
+
+    double GetHeight() override;
+    void SetHeight(double height) override;
+    double GetWidth() override;
+    void SetWidth(double width) override;
+    int32_t GetRotation() override;
+    void SetRotation(int32_t degrees) override;
+    double GetUserUnit() override;
+    void SetUserUnit(double unit) override;
+
+    IPictures* GetPictures() override { RaiseNotProvided(); }
+    ILayers* GetLayers() override { RaiseNotProvided(); }
+    IAnnotations* GetAnnotations() override { RaiseNotProvided(); }
+    ILinks* GetLinks() override { RaiseNotProvided(); }
+    IStamps* GetStamps() override { RaiseNotProvided(); }
+    IComments* GetComments() override { RaiseNotProvided(); }
+    IWatermarks* GetWatermarks() override { RaiseNotProvided(); }
+    IControls* GetFormControls() override { RaiseNotProvided(); }
+    ISounds* GetSounds() override { RaiseNotProvided(); }
+    IMovies* GetMovies() override { RaiseNotProvided(); }
+    IAttachments* GetAttachments() override { RaiseNotProvided(); }
+    IHighlights* GetHighlights() override { RaiseNotProvided(); }
+    IUnderlines* GetUnderlines() override { RaiseNotProvided(); }
+    ISquigglies* GetSquigglies() override { RaiseNotProvided(); }
+    IStrikeOuts* GetStrikeOuts() override { RaiseNotProvided(); }
+    ICarets* GetCarets() override { RaiseNotProvided(); }
+    ILines* GetLines() override { RaiseNotProvided(); }
+    ISquares* GetSquares() override { RaiseNotProvided(); }
+    ICircles* GetCircles() override { RaiseNotProvided(); }
+    IPolygons* GetPolygons() override { RaiseNotProvided(); }
+    IPolyLines* GetPolyLines() override { RaiseNotProvided(); }
+    IFreeTexts* GetFreeTexts() override { RaiseNotProvided(); }
+    I3DArtworks* Get3DArtworks() override { RaiseNotProvided(); }
+    IInks* GetInks() override { RaiseNotProvided(); }
+    IScreens* GetScreens() override { RaiseNotProvided(); }
+
+    void MoveBox(PDF_Point offset) override;
+    void ScaleContent(PDF_Size percent) override;
+    void ClipToRect(PDF_Rect rect) override;
+    void PackContent(bool swapImages) override;
+
+    const wchar_t* GetText(const wchar_t*) override { RaiseNotProvided(); }
+    int32_t EnumText(IPlainTextCallback*) override { RaiseNotProvided(); }
+    void GetTextQuads(ISelection*, int32_t, int32_t, int32_t) override { RaiseNotProvided(); }
+    ISelection* GetSelection(const wchar_t*) override { RaiseNotProvided(); }
+
+    void GetMetadata(::IStream* target) override;
+    void SetMetadata(::IStream* source) override;
+
+    IActions* GetActions(uint32_t) override { RaiseNotProvided(); }
+
+private:
+    PDF::CPDFPage& m_page;
+};
+
+}  // namespace MV_PDF_LIB

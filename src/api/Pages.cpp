@@ -1,0 +1,315 @@
+#include "api/Pages.h"
+
+#include <mvpdf/Drawing.h>
+#include <mvpdf/engine/Page.h>
+
+#include <algorithm>
+#include <cwchar>
+
+#include "api/Boundary.h"
+#include "api/Conversions.h"
+#include "api/Page.h"
+#include "document/Callbacks.h"
+#include "document/Document.h"
+#include "document/Settings.h"
+#include "pages/Page.h"
+#include "pages/PageRecords.h"
+#include "platform/GdiPlus.h"
+#include "platform/Handles.h"
+
+namespace MV_PDF_LIB {
+
+CPDFPages::CPDFPages() = default;
+CPDFPages::~CPDFPages() = default;
+
+void CPDFPages::Bind(PDF::CPDFDocument& document) {
+    m_wrappers.clear();
+    m_document = &document;
+}
+
+void CPDFPages::Unbind() {
+    m_wrappers.clear();
+    m_document = nullptr;
+}
+
+uint32_t CPDFPages::GetCount() {
+    return m_document ? static_cast<uint32_t>(m_document->GetPageCount()) : 0;
+}
+
+PDF::CPDFPage& CPDFPages::RequirePage(uint32_t index) const {
+    PDF::CPDFPage* page = m_document ? m_document->GetPageAt(index) : nullptr;
+    if (!page) throw IExceptionOutOfRange();
+    return *page;
+}
+
+PDF::CPDFPage* CPDFPages::FindEnginePage(IPage* page) const {
+    const auto found = std::ranges::find_if(m_wrappers, [&](const auto& entry) { return entry.second.get() == page; });
+    return found == m_wrappers.end() ? nullptr : const_cast<PDF::CPDFPage*>(found->first);
+}
+
+uint32_t CPDFPages::AddPage(double width, double height) {
+    if (!(width > 0) || !(height > 0)) throw IExceptionInvalidUse();
+    if (!m_document) return 0;
+    CallEngine([&] {
+        auto* page = m_document->New<PDF::CPDFPage>(true);
+        page->SetMediaBox({0, 0, width, height});
+        if (!m_document->InsertPage(page, m_document->GetPageCount(), kAllAnnotations)) throw IExceptionOutOfMemory();
+    });
+    return GetCount() - 1;
+}
+
+PDF::CPDFPage* CPDFPages::AppendMetafilePage(HENHMETAFILE__* metafile, double dpiX, double dpiY, IProgress* progress) {
+    if (!metafile) throw IExceptionBadHandle();
+    if (!m_document) return nullptr;
+    PDF::CPDFPage* page = CallEngine([&] {
+        PDF::CPDFProgress reporter(progress);
+        return m_document->InsertPageFromEMF(m_document->GetPageCount(), &reporter,
+                                             MetafilePageBox(metafile, dpiX, dpiY), dpiX, dpiY, metafile);
+    });
+    if (!page) throw IExceptionBadHandle();
+    return page;
+}
+
+uint32_t CPDFPages::AddPageFromEMFEx(HENHMETAFILE__* metafile, double dpiX, double dpiY, IProgress* progress) {
+    AppendMetafilePage(metafile, dpiX, dpiY, progress);
+    return GetCount() - 1;
+}
+
+uint32_t CPDFPages::AddPageFromEMF(HENHMETAFILE__* metafile, IProgress* progress) {
+    return AddPageFromEMFEx(metafile, 0, 0, progress);
+}
+
+uint32_t CPDFPages::AddPageFromMetafileEx(Gdiplus::Metafile* metafile, double dpiX, double dpiY, IProgress* progress) {
+    RequirePointer(metafile);
+    const Win::UniqueMetafile handle(CallEngine([&] { return EnhancedMetafileOf(*metafile); }));
+    if (!handle) throw IExceptionBadHandle();
+    return AddPageFromEMFEx(handle.Get(), dpiX, dpiY, progress);
+}
+
+uint32_t CPDFPages::AddPageFromMetafile(Gdiplus::Metafile* metafile, IProgress* progress) {
+    return AddPageFromMetafileEx(metafile, 0, 0, progress);
+}
+
+uint32_t CPDFPages::AddPageFromWMF(HMETAFILE__* metafile, IProgress* progress) {
+    const Win::UniqueMetafile converted(CallEngine([&] { return ConvertWmfToEmf(metafile); }));
+    if (!converted) throw IExceptionBadHandle();
+    return AddPageFromEMF(converted.Get(), progress);
+}
+
+void CPDFPages::InsertPageFromEMF(uint32_t index, HENHMETAFILE__* metafile, IProgress* progress) {
+    RequirePage(index);
+    AppendMetafilePage(metafile, 0, 0, progress);
+    CallEngine([&] { m_document->MovePages(GetCount() - 1, GetCount() - 1, index); });
+}
+
+void CPDFPages::InsertPageFromWMF(uint32_t index, HMETAFILE__* metafile, IProgress* progress) {
+    RequirePage(index);
+    const Win::UniqueMetafile converted(CallEngine([&] { return ConvertWmfToEmf(metafile); }));
+    if (!converted) throw IExceptionBadHandle();
+    InsertPageFromEMF(index, converted.Get(), progress);
+}
+
+// Drawing belongs to the renderer, which this version does not have.
+
+int32_t CPDFPages::DrawPage(uint32_t, Gdiplus::Graphics*, PDF_Point, double, int32_t, uint32_t) {
+    RaiseNotProvided();
+}
+
+void CPDFPages::DrawPageOnDCEx(uint32_t, HDC__*, int32_t, PDF_Point, double, int32_t, uint32_t) {
+    RaiseNotProvided();
+}
+
+void CPDFPages::DrawPageOnDC(uint32_t, HDC__*, PDF_Point, double, int32_t, uint32_t) {
+    RaiseNotProvided();
+}
+
+HBITMAP__* CPDFPages::GetThumbnailHBITMAP(uint32_t, bool) {
+    RaiseNotProvided();
+}
+
+Gdiplus::Bitmap* CPDFPages::GetThumbnailBitmap(uint32_t, bool) {
+    RaiseNotProvided();
+}
+
+void CPDFPages::PlacePage(uint32_t, IPage*, PDF_Point, double, int32_t, uint32_t, int32_t, ILayerGroup*) {
+    RaiseNotProvided();
+}
+
+void CPDFPages::PlacePageUnder(uint32_t, IPage*, PDF_Point, double, int32_t, uint32_t, int32_t, ILayerGroup*) {
+    RaiseNotProvided();
+}
+
+void CPDFPages::PlacePageWithMatrix(uint32_t, IPage*, Gdiplus::Matrix*, int32_t, int32_t, ILayerGroup*) {
+    RaiseNotProvided();
+}
+
+ISelection* CPDFPages::GetSelection(const wchar_t*) {
+    RaiseNotProvided();
+}
+
+int32_t CPDFPages::GetPageRotation(uint32_t index) {
+    return RequirePage(index).GetRotate();
+}
+
+void CPDFPages::GetPageLabel(uint32_t index, PDF_PageLabel* label, uint32_t* rangeStart) {
+    RequirePointer(label);
+    RequirePage(index);
+    CallEngine([&] {
+        const size_t start = m_document->FindPageLabelRangeStart(index);
+        const PDF::PageLabel& record = m_document->GetPageLabelForPage(index);
+        label->style = static_cast<int32_t>(record.style);
+        const size_t length = std::min<size_t>(record.prefix.size(), kPageLabelPrefixSize - 1);
+        std::wmemcpy(label->prefix, record.prefix.data(), length);
+        label->prefix[length] = 0;
+        label->firstNumber = record.firstNumber;
+        if (rangeStart) *rangeStart = static_cast<uint32_t>(start);
+    });
+}
+
+void CPDFPages::SetPageLabel(uint32_t first, uint32_t last, const PDF_PageLabel* label) {
+    RequirePointer(label);
+    RequirePage(first);
+    RequirePage(last);
+    if (last < first) throw IExceptionInvalidUse();
+    CallEngine([&] {
+        const std::wstring prefix(label->prefix, wcsnlen(label->prefix, kPageLabelPrefixSize - 1));
+        m_document->SetPageLabelRange(first, last,
+                                      {static_cast<PDF::PageNumberStyle>(label->style), prefix, label->firstNumber});
+    });
+}
+
+const wchar_t* CPDFPages::GetPageLabelText(uint32_t index) {
+    RequirePage(index);
+    m_labelText = CallEngine([&] { return m_document->GetPageLabelText(index); });
+    return m_labelText.c_str();
+}
+
+void CPDFPages::GetThumbnailSettings(uint32_t index, PDF_ThumbnailSettings* settings, uint32_t* rangeStart) {
+    RequirePointer(settings);
+    RequirePage(index);
+    const PDF::ThumbnailSettings& record = m_document->GetThumbnailSettingsForPage(index);
+    *settings = {record.enabled ? 1 : 0, record.width, record.height};
+    if (rangeStart) *rangeStart = static_cast<uint32_t>(m_document->FindThumbnailRangeStart(index));
+}
+
+void CPDFPages::SetThumbnailSettings(uint32_t first, uint32_t last, const PDF_ThumbnailSettings* settings) {
+    RequirePointer(settings);
+    RequirePage(first);
+    RequirePage(last);
+    if (last < first) throw IExceptionInvalidUse();
+    CallEngine([&] {
+        m_document->SetThumbnailRange(first, last, {settings->enabled != 0, settings->width, settings->height});
+    });
+}
+
+IPage* CPDFPages::GetPage(uint32_t index) {
+    return GetPageOf(&RequirePage(index).GetInterface());
+}
+
+IPage* CPDFPages::GetPageOf(PDFQUORVEL::IPage* page) {
+    PDF::CPDFPage* engine = PDF::CPDFPage::From(page);
+    if (!engine) throw IExceptionBadHandle();
+    std::unique_ptr<CPDFPage>& wrapper = m_wrappers[engine];
+    if (!wrapper) {
+        wrapper = CallEngine([&] { return std::make_unique<CPDFPage>(*engine); });
+    }
+    return wrapper.get();
+}
+
+PDF_Size CPDFPages::GetPageSize(uint32_t index) {
+    const PDF::Rect box = RequirePage(index).GetVisibleBox();
+    return {box.Width(), box.Height()};
+}
+
+uint32_t CPDFPages::IndexOf(IPage* page) {
+    PDF::CPDFPage* engine = FindEnginePage(page);
+    const int index = engine ? m_document->GetIndexOfPage(engine) : -1;
+    if (index < 0) throw IExceptionBadPtr();
+    return static_cast<uint32_t>(index);
+}
+
+void CPDFPages::InsertPage(uint32_t index, IPage* page, int32_t) {
+    if (!m_document) return;
+    if (!page) throw IExceptionBadHandle();
+    if (index > GetCount()) throw IExceptionOutOfRange();
+    // A page of another document is reached through its own wrapper.
+    PDF::CPDFPage* engine = static_cast<CPDFPage*>(page)->GetEnginePage();
+    CallEngine([&] { m_document->InsertPage(engine, index, kAllAnnotations); });
+}
+
+uint32_t CPDFPages::MovePage(uint32_t from, uint32_t to) {
+    RequirePage(from);
+    const uint32_t count = GetCount();
+    uint32_t target = std::min(to, count);
+    // `to` names the page to come before, counted before the move; after the page has left its place,
+    // the pages behind it are one nearer. Moving a page before itself leaves it where it is.
+    if (target > from) --target;
+    CallEngine([&] { m_document->MovePages(from, from, target); });
+    return target;
+}
+
+void CPDFPages::RemovePage(uint32_t index) {
+    PDF::CPDFPage& page = RequirePage(index);
+    m_wrappers.erase(&page);
+    CallEngine([&] { m_document->RemovePageAt(index); });
+}
+
+void CPDFPages::BeginPageImport() {
+    if (m_document) CallEngine([&] { m_document->BeginPageUpdate(false); });
+}
+
+bool CPDFPages::HasEngineOption(uint32_t option) const {
+    return m_document && Has(m_document->GetSettings().options, static_cast<PDF::EngineOption>(option));
+}
+
+void CPDFPages::SetEngineOption(uint32_t option, bool on) {
+    if (!m_document) return;
+    PDF::EngineOption& options = m_document->GetSettings().options;
+    const auto bit = static_cast<PDF::EngineOption>(option);
+    options = on ? options | bit : options & ~bit;
+}
+
+bool CPDFPages::GetMaskFloatExceptions() {
+    return HasEngineOption(static_cast<uint32_t>(PDF::EngineOption::MaskFloatExceptions));
+}
+
+void CPDFPages::SetMaskFloatExceptions(bool on) {
+    SetEngineOption(static_cast<uint32_t>(PDF::EngineOption::MaskFloatExceptions), on);
+}
+
+bool CPDFPages::GetRecordEmfPlus() {
+    return HasEngineOption(static_cast<uint32_t>(PDF::EngineOption::UseEmfPlus));
+}
+
+void CPDFPages::SetRecordEmfPlus(bool on) {
+    SetEngineOption(static_cast<uint32_t>(PDF::EngineOption::UseEmfPlus), on);
+}
+
+bool CPDFPages::GetFontNameStyles() {
+    return HasEngineOption(static_cast<uint32_t>(PDF::EngineOption::FontNameStyles));
+}
+
+void CPDFPages::SetFontNameStyles(bool on) {
+    SetEngineOption(static_cast<uint32_t>(PDF::EngineOption::FontNameStyles), on);
+}
+
+bool CPDFPages::GetEmbedAllFonts() {
+    return m_document && m_document->GetSettings().fontEmbedding.mode == PDF::FontEmbedding::AsEachFontAsks;
+}
+
+void CPDFPages::SetEmbedAllFonts(bool on) {
+    if (m_document) {
+        m_document->GetSettings().fontEmbedding.mode =
+            on ? PDF::FontEmbedding::AsEachFontAsks : PDF::FontEmbedding::None;
+    }
+}
+
+const wchar_t* CPDFPages::GetDefaultFontName() {
+    return m_document ? m_document->GetSettings().defaultFontName.c_str() : nullptr;
+}
+
+void CPDFPages::SetDefaultFontName(const wchar_t* name) {
+    if (m_document && name && *name) m_document->GetSettings().defaultFontName = name;
+}
+
+}  // namespace MV_PDF_LIB

@@ -1,0 +1,198 @@
+#include "api/PublicDocument.h"
+
+#include "api/Pages.h"
+
+#include <mvpdf/engine/FormatInfo.h>
+#include "document/Callbacks.h"
+#include "document/Document.h"
+#include "document/Library.h"
+#include "document/OpenResult.h"
+#include "document/PageList.h"
+#include "document/save/SaveTypes.h"
+
+namespace MV_PDF_LIB {
+
+using PDF::OpenFlag;
+using PDF::OpenResult;
+
+void CPDFDocument::EngineRelease::operator()(PDF::CPDFDocument* document) const {
+    document->Release();
+}
+
+CPDFDocument::CPDFDocument() : m_pages(std::make_unique<CPDFPages>()), m_info(*this), m_security(*this) {
+    Bind();
+}
+
+// The wrappers go first: they hold pointers into the engine document.
+CPDFDocument::~CPDFDocument() {
+    m_pages.reset();
+}
+
+void CPDFDocument::Bind() {
+    m_pages->Unbind();
+    m_engine.reset();
+    PDFQUORVEL::IDocument* created = PDF::CPDFLibrary::Get().CreateDocument();
+    if (!created) throw IExceptionOutOfMemory();
+    m_engine.reset(created->GetEngineDocument());
+    m_loadOnDemand = false;
+    m_keepSourceOpen = true;
+    m_info.Forget();
+    m_info.PrepareForSave(true);
+    m_pages->Bind(*m_engine);
+}
+
+void CPDFDocument::OnContentReplaced() {
+    m_info.Forget();
+    // The engine pages of the previous content are gone, and so must be their wrappers.
+    m_pages->Bind(*m_engine);
+}
+
+PDFQUORVEL::IDocument* CPDFDocument::GetEngineDocument(int32_t) {
+    return m_engine.get();
+}
+
+IPages* CPDFDocument::GetPages() {
+    return m_pages.get();
+}
+
+bool CPDFDocument::GetCompression() {
+    return m_engine->GetFormatInfo()->GetCompress();
+}
+
+void CPDFDocument::SetCompression(bool compress) {
+    m_engine->GetFormatInfo()->SetCompress(compress);
+}
+
+template <class BadSource, class Open>
+int32_t CPDFDocument::OpenSource(const wchar_t* password, IPassword* passwordCallback, IProgress* progress,
+                                 bool forUpdate, Open open) {
+    PDF::CPDFPasswordProvider provider(password, passwordCallback);
+    PDF::CPDFProgress reporter(progress);
+    OpenFlag flags = OpenFlag::Public;
+    if (m_loadOnDemand) flags |= OpenFlag::OnDemand;
+    if (m_keepSourceOpen) flags |= OpenFlag::ReadInPlace;
+    if (forUpdate) flags |= OpenFlag::TrackChanges;
+    const OpenResult result = CallEngine([&] { return open(&reporter, &provider, flags); });
+    // The engine emptied the document before it read anything, so the wrappers go whatever the result.
+    CallEngine([&] { OnContentReplaced(); });
+    switch (result) {
+        case OpenResult::Opened:
+        case OpenResult::UnknownVersion: return 0;
+        case OpenResult::BadFormat: throw IExceptionBadFormat();
+        case OpenResult::WrongPassword: throw IExceptionBadPass();
+        case OpenResult::CannotOpenFile: throw BadSource();
+        default: throw IExceptionOutOfMemory();
+    }
+}
+
+int32_t CPDFDocument::OpenStream(::IStream* source, const wchar_t* password, IPassword* passwordCallback,
+                                 IProgress* progress) {
+    return OpenSource<IExceptionBadPtr>(password, passwordCallback, progress, false,
+                                        [&](auto... arguments) { return m_engine->OpenStream(source, arguments...); });
+}
+
+int32_t CPDFDocument::OpenFile(const wchar_t* path, const wchar_t* password, IPassword* passwordCallback,
+                               IProgress* progress) {
+    return OpenSource<IExceptionBadPath>(password, passwordCallback, progress, false,
+                                         [&](auto... arguments) { return m_engine->OpenFile(path, arguments...); });
+}
+
+int32_t CPDFDocument::OpenStreamForUpdate(::IStream* source, const wchar_t* password, IPassword* passwordCallback,
+                                          IProgress* progress) {
+    return OpenSource<IExceptionBadPtr>(password, passwordCallback, progress, true,
+                                        [&](auto... arguments) { return m_engine->OpenStream(source, arguments...); });
+}
+
+int32_t CPDFDocument::OpenFileForUpdate(const wchar_t* path, const wchar_t* password, IPassword* passwordCallback,
+                                        IProgress* progress) {
+    return OpenSource<IExceptionBadPath>(password, passwordCallback, progress, true,
+                                         [&](auto... arguments) { return m_engine->OpenFile(path, arguments...); });
+}
+
+template <class Failure, class Save>
+void CPDFDocument::SaveFull(IProgress* progress, Save save) {
+    if (m_engine->GetPageCount() == 0) throw IExceptionInvalidUse();
+    const bool saved = CallEngine([&] {
+        m_info.PrepareForSave(false);
+        PDF::CPDFProgress reporter(progress);
+        return save(&reporter);
+    });
+    if (!saved) throw Failure();
+}
+
+void CPDFDocument::SaveToStream(::IStream* target, IProgress* progress, ISignatureCallback*) {
+    SaveFull<IExceptionBadPtr>(progress, [&](auto* reporter) { return m_engine->SaveToStream(target, reporter); });
+}
+
+void CPDFDocument::SaveToFile(const wchar_t* path, IProgress* progress, ISignatureCallback*) {
+    SaveFull<IExceptionBadPath>(progress, [&](auto* reporter) { return m_engine->SaveToFile(path, reporter); });
+}
+
+namespace {
+
+void RaiseIncrementalResult(PDF::IncrementalResult result) {
+    switch (result) {
+        case PDF::IncrementalResult::Saved: return;
+        case PDF::IncrementalResult::BadFile: throw IExceptionBadPath();
+        case PDF::IncrementalResult::BadStream: throw IExceptionBadPtr();
+        default: throw IExceptionInvalidUse();
+    }
+}
+
+}  // namespace
+
+void CPDFDocument::SaveIncrementalToStream(::IStream* stream, IProgress* progress, ISignatureCallback*) {
+    RaiseIncrementalResult(CallEngine([&] {
+        m_info.PrepareForSave(false);
+        PDF::CPDFProgress reporter(progress);
+        return m_engine->SaveIncrementalToStream(stream, stream, &reporter);
+    }));
+}
+
+void CPDFDocument::SaveIncrementalToFile(const wchar_t* sourcePath, const wchar_t* targetPath, IProgress* progress,
+                                         ISignatureCallback*) {
+    RaiseIncrementalResult(CallEngine([&] {
+        m_info.PrepareForSave(false);
+        PDF::CPDFProgress reporter(progress);
+        return m_engine->SaveIncrementalToFile(targetPath, sourcePath, &reporter);
+    }));
+}
+
+namespace {
+
+/// Saves in a PDF/A mode and puts the mode that was set back, also when the save fails.
+class CompliancePeriod {
+public:
+    CompliancePeriod(PDFQUORVEL::IFormatInfo& format, int32_t level)
+        : m_format(format), m_previous(format.GetComplianceMode()) {
+        m_format.SetComplianceMode(level == kPdfA1b ? PDFQUORVEL::ComplianceMode::PdfA1b
+                                                    : PDFQUORVEL::ComplianceMode::PdfA1a);
+    }
+    ~CompliancePeriod() { m_format.SetComplianceMode(m_previous); }
+    CompliancePeriod(const CompliancePeriod&) = delete;
+    CompliancePeriod& operator=(const CompliancePeriod&) = delete;
+
+private:
+    PDFQUORVEL::IFormatInfo& m_format;
+    PDFQUORVEL::ComplianceMode m_previous;
+};
+
+}  // namespace
+
+void CPDFDocument::SaveAsPDFAToStream(::IStream* target, int32_t level, IProgress* progress,
+                                      ISignatureCallback* signature) {
+    const CompliancePeriod period(*m_engine->GetFormatInfo(), level);
+    SaveToStream(target, progress, signature);
+}
+
+void CPDFDocument::SaveAsPDFAToFile(const wchar_t* path, int32_t level, IProgress* progress,
+                                    ISignatureCallback* signature) {
+    const CompliancePeriod period(*m_engine->GetFormatInfo(), level);
+    SaveToFile(path, progress, signature);
+}
+
+void CPDFDocument::Close() {
+    CallEngine([&] { Bind(); });
+}
+
+}  // namespace MV_PDF_LIB

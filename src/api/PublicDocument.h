@@ -1,0 +1,110 @@
+#pragma once
+
+#include <mvpdf/Document.h>
+
+#include <memory>
+
+#include "api/Boundary.h"
+#include "api/DocumentInfo.h"
+#include "api/SecurityInfo.h"
+
+namespace PDF {
+class CPDFDocument;
+enum class OpenFlag : uint32_t;
+enum class OpenResult : uint32_t;
+}  // namespace PDF
+
+namespace MV_PDF_LIB {
+
+class CPDFPages;
+
+/// The public document: it owns one engine document and the wrappers through which a host reaches it.
+class CPDFDocument final : public IDocument {
+public:
+    CPDFDocument();
+    ~CPDFDocument() override;
+
+    /// The engine document of the present content.
+    PDF::CPDFDocument& GetEngine() const { return *m_engine; }
+
+    IPages* GetPages() override;
+    IPDFPrinter* GetPrinter() override { RaiseNotProvided(); }
+    IPDFConverter* GetConverter() override { RaiseNotProvided(); }
+    IPDFScanner* GetTwainScanner(const wchar_t*) override { RaiseNotProvided(); }
+    IPDFScanner* GetWiaScanner(const wchar_t*) override { RaiseNotProvided(); }
+    IDocumentInfo* GetDocumentInfo() override { return &m_info; }
+    ISecurityInfo* GetSecurityInfo() override { return &m_security; }
+    IBookmarks* GetBookmarks() override { RaiseNotProvided(); }
+    INamedDests* GetNamedDests() override { RaiseNotProvided(); }
+    IEmbFiles* GetEmbeddedFiles() override { RaiseNotProvided(); }
+    IPortableCollection* GetPortableCollection() override { RaiseNotProvided(); }
+    IFormFields* GetFormFields() override { RaiseNotProvided(); }
+    IImages* GetImages() override { RaiseNotProvided(); }
+    IFonts* GetFonts() override { RaiseNotProvided(); }
+    ILayerGroups* GetLayerGroups() override { RaiseNotProvided(); }
+    const wchar_t* GetJavaScript() override { RaiseNotProvided(); }
+    void SetJavaScript(const wchar_t*) override { RaiseNotProvided(); }
+
+    bool GetLoadOnDemand() override { return m_loadOnDemand; }
+    void SetLoadOnDemand(bool onDemand) override { m_loadOnDemand = onDemand; }
+    bool GetKeepSourceOpen() override { return m_keepSourceOpen; }
+    void SetKeepSourceOpen(bool keep) override { m_keepSourceOpen = keep; }
+    bool GetCompression() override;
+    void SetCompression(bool compress) override;
+
+    int32_t OpenStream(::IStream* source, const wchar_t* password, IPassword* passwordCallback,
+                       IProgress* progress) override;
+    int32_t OpenFile(const wchar_t* path, const wchar_t* password, IPassword* passwordCallback,
+                     IProgress* progress) override;
+    void SaveToStream(::IStream* target, IProgress* progress, ISignatureCallback* signature) override;
+    void SaveToFile(const wchar_t* path, IProgress* progress, ISignatureCallback* signature) override;
+    void Close() override;
+    int32_t OpenStreamForUpdate(::IStream* source, const wchar_t* password, IPassword* passwordCallback,
+                                IProgress* progress) override;
+    int32_t OpenFileForUpdate(const wchar_t* path, const wchar_t* password, IPassword* passwordCallback,
+                              IProgress* progress) override;
+    void SaveIncrementalToStream(::IStream* stream, IProgress* progress, ISignatureCallback* signature) override;
+    void SaveIncrementalToFile(const wchar_t* sourcePath, const wchar_t* targetPath, IProgress* progress,
+                               ISignatureCallback* signature) override;
+    void SaveAsPDFAToStream(::IStream* target, int32_t level, IProgress* progress,
+                            ISignatureCallback* signature) override;
+    void SaveAsPDFAToFile(const wchar_t* path, int32_t level, IProgress* progress,
+                          ISignatureCallback* signature) override;
+
+    void BeginPageImport() override { RaiseNotProvided(); }
+    void EndPageImport(IDocument*, uint32_t) override { RaiseNotProvided(); }
+    void GetMetadata(::IStream*) override { RaiseNotProvided(); }
+    void SetMetadata(::IStream*) override { RaiseNotProvided(); }
+    void GetXFA(::IStream*) override { RaiseNotProvided(); }
+    void SetXFA(::IStream*) override { RaiseNotProvided(); }
+    IActions* GetActions(uint32_t) override { RaiseNotProvided(); }
+
+    PDFQUORVEL::IDocument* GetEngineDocument(int32_t reserved) override;
+
+private:
+    struct EngineRelease {
+        void operator()(PDF::CPDFDocument* document) const;
+    };
+
+    /// Gives the document a new, empty engine document and binds the wrappers to it.
+    void Bind();
+    /// Opens through `open(progress, password, flags)` and raises what a failure stands for; `BadSource`
+    /// is raised when the source cannot be opened.
+    template <class BadSource, class Open>
+    int32_t OpenSource(const wchar_t* password, IPassword* passwordCallback, IProgress* progress, bool forUpdate,
+                       Open open);
+    /// What the content that the engine now holds makes stale.
+    void OnContentReplaced();
+    /// Runs `save(progress)`, a full save, and raises `Failure` when it answers false.
+    template <class Failure, class Save>
+    void SaveFull(IProgress* progress, Save save);
+
+    std::unique_ptr<PDF::CPDFDocument, EngineRelease> m_engine;
+    std::unique_ptr<CPDFPages> m_pages;
+    CDocumentInfo m_info;
+    CSecurityInfo m_security;
+    bool m_loadOnDemand = false;
+    bool m_keepSourceOpen = true;
+};
+
+}  // namespace MV_PDF_LIB

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <mvpdf/Document.h>
+#include <mvpdf/Documents.h>
+#include <mvpdf/Exceptions.h>
+#include <objidl.h>
+
+#include <string>
+#include <string_view>
+
+// What the tests of the public interfaces share. They see the DLL through its headers only.
+namespace Testing {
+
+/// The error code of what `call` raises through the public boundary; -1 when it raises nothing.
+template <class Call>
+int CodeOf(Call&& call) {
+    try {
+        call();
+    } catch (const MV_PDF_LIB::IExceptionPDF& exception) {
+        return exception.GetCode();
+    }
+    return -1;
+}
+
+/// A memory stream holding `data`, positioned at its start; the caller releases it.
+inline IStream* MemoryStream(std::string_view data = {}) {
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return nullptr;
+    ULONG written = 0;
+    stream->Write(data.data(), static_cast<ULONG>(data.size()), &written);
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    return stream;
+}
+
+/// All the bytes of a stream.
+inline std::string ContentOf(IStream* stream) {
+    STATSTG status{};
+    stream->Stat(&status, STATFLAG_NONAME);
+    std::string data(static_cast<size_t>(status.cbSize.QuadPart), '\0');
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    ULONG read = 0;
+    stream->Read(data.data(), static_cast<ULONG>(data.size()), &read);
+    return data;
+}
+
+/// A document of the library's collection, removed again at the end of the test.
+class LibraryDocument {
+public:
+    LibraryDocument() : m_documents(OpenLibrary()), m_document(m_documents->CreateDocument()) {}
+    ~LibraryDocument() { m_documents->Remove(m_document); }
+    LibraryDocument(const LibraryDocument&) = delete;
+    LibraryDocument& operator=(const LibraryDocument&) = delete;
+
+    MV_PDF_LIB::IDocument* operator->() const { return m_document; }
+    MV_PDF_LIB::IDocument& operator*() const { return *m_document; }
+
+    /// Opens `data` from memory.
+    void Open(std::string_view data, const wchar_t* password = nullptr) const {
+        IStream* stream = MemoryStream(data);
+        try {
+            m_document->OpenStream(stream, password, nullptr, nullptr);
+        } catch (...) {
+            stream->Release();
+            throw;
+        }
+        stream->Release();
+    }
+
+    /// The bytes of a full save into memory.
+    std::string Save() const {
+        IStream* stream = MemoryStream();
+        try {
+            m_document->SaveToStream(stream, nullptr, nullptr);
+        } catch (...) {
+            stream->Release();
+            throw;
+        }
+        std::string data = ContentOf(stream);
+        stream->Release();
+        return data;
+    }
+
+private:
+    MV_PDF_LIB::IDocuments* m_documents;
+    MV_PDF_LIB::IDocument* m_document;
+};
+
+}  // namespace Testing
