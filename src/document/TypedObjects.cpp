@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "document/Document.h"
+#include "fonts/Font.h"
 #include "objects/Objects.h"
 #include "objects/PaperMetaData.h"
 #include "objects/TypedStreams.h"
@@ -41,7 +42,10 @@ const ClassTable<CPDFStream> kStreamsByType = {
 };
 
 /// These hold whatever /Type says.
-const ClassTable<CPDFDictionary> kFontsBySubtype = {};
+const ClassTable<CPDFDictionary> kFontsBySubtype = {
+    {"Type0", New<CPDFFont>},    {"Type1", New<CPDFFont>}, {"MMType1", New<CPDFFont>},
+    {"TrueType", New<CPDFFont>}, {"Type3", New<CPDFFont>},
+};
 
 /// "Annot" and "Action" name the classes for the subtypes that their own tables lack.
 const ClassTable<CPDFDictionary> kDictionariesByType = {

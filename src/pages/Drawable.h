@@ -30,6 +30,9 @@ struct Quad;
 
 namespace DOM::Tools {
 enum class ColorFamily : uint32_t;
+enum class ReplaceStatus;
+class IPDFEnumPicturesCallback;
+class IPDFEnumTextCallback;
 }  // namespace DOM::Tools
 
 enum class ResourceCategory { ExtGState = 0, ColorSpace, Pattern, Shading, XObject, Font, Properties };
@@ -138,6 +141,28 @@ public:
     /// there is any such content.
     bool UpdateAutoTextEx(std::string_view tag, std::string_view key, const AutoTextMap* replacements);
     bool UpdateAutoText(std::string_view tag, std::string_view key) { return UpdateAutoTextEx(tag, key, nullptr); }
+
+    // Analysis and cutting, by the content filters (DrawableFilters.cpp). Forms count as painted by their box.
+
+    /// Removes what has at least `threshold` of its bounding box inside one of the rectangles.
+    void CutByRect(const Rect& rect, double threshold);
+    void CutByRects(std::span<const Rect> rects, double threshold);
+    /// Removes what lies wholly left of the line from (x1, y1) to (x2, y2).
+    void CutByLine(double x1, double y1, double x2, double y2);
+    /// Four numbers for each line. With `all`, removes what lies left of every line, else left of any.
+    void CutByLines(std::span<const double> lines, bool all);
+    /// What the content draws, in user space. False, and all zeros, when it draws nothing.
+    bool GetContentBounds(Rect& bounds);
+    /// Reports the text of the glyphs from `first` up to `end` (kNoLimit for all), here and in forms, in runs; with
+    /// `merge`, a run lasts to the end of its text operator or to a break. `matrix` maps user space to where the
+    /// quadrilaterals go, which `geometry` asks for. Returns the number of glyphs counted.
+    uint32_t EnumTextWithMatrix(DOM::Tools::IPDFEnumTextCallback& callback, uint32_t first, uint32_t end, bool geometry,
+                                bool merge, const Matrix* matrix);
+    uint32_t EnumText(DOM::Tools::IPDFEnumTextCallback& callback);
+    /// Reports the images painted here and in forms; `matrix` maps user space to where the quadrilaterals go.
+    void EnumPictures(DOM::Tools::IPDFEnumPicturesCallback& callback, const Matrix* matrix);
+    /// Makes the glyphs from `first` up to `end`, which must lie in one text operator, show `text`.
+    DOM::Tools::ReplaceStatus ReplaceGlyphs(uint32_t first, uint32_t end, std::wstring_view text);
 
 protected:
     IPDFDrawable();

@@ -1,0 +1,127 @@
+#include "pages/filters/StateTracker.h"
+
+#include "fonts/Font.h"
+#include "objects/Array.h"
+
+namespace PDF::DOM::Tools {
+namespace {
+
+constexpr double kThousandths = 1000;
+/// The code that word spacing widens, where a code has one byte.
+constexpr CharCode kSpaceCode = 0x20;
+
+}  // namespace
+
+StateTracker::StateTracker(CPDFDictionary* resources, const DrawingState* parent)
+    : m_extGStates(resources ? resources->GetDictionary("ExtGState") : nullptr),
+      m_fonts(resources ? resources->GetDictionary("Font") : nullptr) {
+    if (parent) m_state = *parent;
+}
+
+bool StateTracker::IsVertical() const {
+    return m_state.font && m_state.font->GetWritingMode() == 1;
+}
+
+void StateTracker::SaveState() {
+    m_saved.push_back(m_state);
+}
+
+void StateTracker::RestoreState() {
+    if (m_saved.empty()) return;
+    m_state = m_saved.back();
+    m_saved.pop_back();
+}
+
+void StateTracker::SetExtGState(std::string_view name) {
+    const CPDFDictionary* parameters = m_extGStates ? m_extGStates->GetDictionary(name) : nullptr;
+    const CPDFArray* fontAndSize = parameters ? parameters->GetArray("Font") : nullptr;
+    if (!fontAndSize) return;
+    if (CPDFFont* font = fontAndSize->GetAs<CPDFFont>(0)) {
+        m_state.font = font;
+        m_state.fontSize = fontAndSize->GetNumberOr(1, m_state.fontSize);
+    }
+}
+
+void StateTracker::ConcatMatrix(const Matrix& matrix) {
+    m_state.ctm = matrix * m_state.ctm;
+}
+
+void StateTracker::BeginText() {
+    m_text = {};
+}
+
+void StateTracker::SetFont(std::string_view name, double size) {
+    m_state.font = m_fonts ? m_fonts->GetAs<CPDFFont>(name) : nullptr;
+    m_state.fontSize = size;
+}
+
+void StateTracker::SetTextMatrix(const Matrix& matrix) {
+    m_text.textMatrix = m_text.lineMatrix = matrix;
+}
+
+void StateTracker::MoveText(double tx, double ty, Content::TextMove move) {
+    if (move == Content::TextMove::SetLeading) m_state.leading = -ty;
+    m_text.textMatrix = m_text.lineMatrix = Matrix::Translation(tx, ty) * m_text.lineMatrix;
+}
+
+void StateTracker::NextLine() {
+    MoveText(0, -m_state.leading, Content::TextMove::KeepLeading);
+}
+
+void StateTracker::ShowText(std::string_view bytes) {
+    ShowCodes(bytes);
+}
+
+void StateTracker::ShowTextArray(std::span<const Content::TextArrayItem> items) {
+    for (const Content::TextArrayItem& item : items) {
+        Adjust(item.adjustment);
+        if (!ShowCodes(item.bytes)) return;
+    }
+}
+
+void StateTracker::Adjust(double thousandths) {
+    const double distance = -thousandths / kThousandths * m_state.fontSize;
+    Advance(IsVertical() ? distance : distance * m_state.horizontalScaling);
+}
+
+void StateTracker::Advance(double distance) {
+    const Matrix move = IsVertical() ? Matrix::Translation(0, distance) : Matrix::Translation(distance, 0);
+    m_text.textMatrix = move * m_text.textMatrix;
+}
+
+const StateTracker::FontExtent& StateTracker::GetExtent() {
+    if (m_extent.font != m_state.font) {
+        const FontDescription description = m_state.font->GetFontDescription(false);
+        m_extent = {m_state.font, description.ascent, description.descent, IsVertical()};
+        if (m_extent.ascent <= m_extent.descent) m_extent.ascent = m_extent.descent + 1;
+    }
+    return m_extent;
+}
+
+bool StateTracker::ShowCodes(std::string_view bytes) {
+    CPDFFont* font = m_state.font;
+    if (!font) return true;
+    const FontExtent& extent = GetExtent();
+    IPDFFontEncoding& encoding = font->GetEncoding();
+    const double size = m_state.fontSize;
+    const double height = (extent.ascent - extent.descent) * size;
+    for (CharCode code = 0; encoding.NextCode(bytes, code);) {
+        const GlyphMetrics metrics = font->GetGlyphMetrics(code);
+        const double wordSpacing = code == kSpaceCode && encoding.GetCodeLength(code) == 1 ? m_state.wordSpacing : 0;
+        if (extent.vertical) {
+            const Rect box{-metrics.originX * size, (extent.descent - metrics.originY) * size,
+                           (metrics.advance - metrics.originX) * size, (extent.ascent - metrics.originY) * size};
+            if (m_sink && !m_sink->OnGlyphBox({box, {0, metrics.verticalAdvance * size}})) return false;
+            Advance(metrics.verticalAdvance * size + m_state.charSpacing + wordSpacing);
+        } else {
+            const double width = metrics.advance * size * m_state.horizontalScaling;
+            const Rect box{0, m_state.rise + extent.descent * size, width,
+                           m_state.rise + extent.descent * size + height};
+            if (m_sink && !m_sink->OnGlyphBox({box, {width, 0}})) return false;
+            Advance(width + (m_state.charSpacing + wordSpacing) * m_state.horizontalScaling);
+        }
+    }
+    return true;
+}
+
+}  // namespace PDF::DOM::Tools

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/Flags.h"
+#include "base/NestingGuard.h"
+#include "content/TextObject.h"
+#include "pages/filters/ContentFilter.h"
+
+namespace PDF::Content {
+class OpContentStream;
+}
+
+namespace PDF::DOM::Tools {
+
+/// What follows a run of text.
+enum class TextBreak : uint32_t {
+    None = 0,
+    /// T*, ' or " came before the next text.
+    LineOperator = 0x1,
+    /// The next text starts a word's space or more away, or further back than that.
+    Word = 0x4,
+    /// The next text lies on another line.
+    Line = 0x8,
+};
+MVPDF_FLAGS(TextBreak);
+
+class IPDFEnumTextCallback {
+public:
+    /// `text` points into the decoded text of the operator, and is null when the run is empty. `quad`, in the
+    /// drawable's user space, is given when geometry was asked for. False ends the enumeration.
+    virtual bool OnText(const wchar_t* text, size_t length, const Content::Quad* quad, TextBreak breaks) = 0;
+
+protected:
+    ~IPDFEnumTextCallback() = default;
+};
+
+/// How CPDFEnumTextFilter::Replace ended.
+enum class ReplaceStatus { Replaced = 0, CannotEncode = 1, NotFound = 2 };
+
+/// Reports the text of a drawable, and of the forms that it paints, in runs; or replaces a range of its glyphs.
+///
+/// Glyphs are counted in content order over the drawable and its forms. A form is entered where it is painted,
+/// under its /Matrix; a form that paints itself, or lies deeper than the form limit, is left out.
+class CPDFEnumTextFilter final : private IFilter {
+public:
+    static constexpr uint32_t kNoLimit = UINT32_MAX;
+
+    /// The walk starts in `parent`, or in the initial state.
+    CPDFEnumTextFilter(IPDFDrawable& drawable, const DrawingState* parent);
+
+    /// Reports the glyphs from `first` up to `end` in runs: one for each glyph unless `merge` is set, in which case
+    /// a run lasts to the end of its text operator or to a break. Returns the number of glyphs counted.
+    uint32_t Enumerate(IPDFEnumTextCallback& callback, uint32_t first, uint32_t end, bool geometry, bool merge);
+    /// Makes the glyphs from `first` up to `end` show `text`. They must lie in one text operator.
+    ReplaceStatus Replace(uint32_t first, uint32_t end, std::wstring_view text);
+
+private:
+    struct Gap {
+        double along = 0;
+        double across = 0;
+    };
+
+    /// False when the walk was ended.
+    bool Walk(IPDFDrawable& drawable, const DrawingState* parent);
+    FilterDecision Visit(Content::IOperator& op) override;
+    FilterDecision VisitBox(const GlyphBox& glyph) override;
+    FilterDecision EnterForm(std::string_view name);
+    bool StartText(Content::IOperator& op);
+    FilterDecision ReplaceAt();
+    void CountGlyph(const GlyphBox& glyph);
+    Gap MeasureGap();
+    TextBreak GetBreaks(const Gap& gap) const;
+    /// Reports the pending run. False when the callback ended the enumeration.
+    bool Flush(bool last);
+    Content::Quad MapGlyph(const GlyphBox& glyph);
+
+    IPDFDrawable& m_root;
+    const DrawingState* m_rootState;
+    CPDFFilter* m_walk = nullptr;
+    Content::OpContentStream* m_stream = nullptr;
+    NestingStack m_forms;
+
+    IPDFEnumTextCallback* m_callback = nullptr;
+    uint32_t m_first = 0;
+    uint32_t m_end = kNoLimit;
+    uint32_t m_counter = 0;
+    bool m_geometry = false;
+    bool m_merge = false;
+
+    bool m_replace = false;
+    std::wstring_view m_replacement;
+    ReplaceStatus m_status = ReplaceStatus::NotFound;
+
+    /// The callback ended the enumeration.
+    bool m_stopped = false;
+    bool m_lineOperator = false;
+    bool m_newOperator = false;
+    bool m_pending = false;
+    bool m_vertical = false;
+    /// From the end of the last glyph counted to the drawable's user space, and that glyph's size.
+    std::optional<Matrix> m_glyphEnd;
+    double m_glyphSize = 0;
+    Content::IOperator* m_operator = nullptr;
+    std::wstring m_text;
+    size_t m_runStart = 0;
+    size_t m_glyphIndex = 0;
+    Content::Quad m_run;
+    Point m_direction{1, 0};
+};
+
+}  // namespace PDF::DOM::Tools

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "pages/Page.h"
+#include "support/Documents.h"
+#include "text/EnumTextCallback.h"
+
+namespace PDF {
+namespace {
+
+using namespace DOM::Tools;
+
+constexpr std::string_view kFont = "/Font << /F1 5 0 R >>";
+
+Testing::PdfBuilder PageWith(std::string_view content, std::string_view resources = kFont) {
+    return Testing::PdfBuilder::OnePage(content, resources)
+        .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+}
+
+std::wstring TextOf(CPDFPage& page, bool merge = true) {
+    CEnumTextCallback collector(L"\n", L" ", false);
+    page.EnumTextWithMatrix(collector, 0, CPDFEnumTextFilter::kNoLimit, false, merge, nullptr);
+    return collector.GetText();
+}
+
+struct ExtractionCase {
+    const char* content;
+    const wchar_t* text;
+};
+
+class Extraction : public testing::TestWithParam<ExtractionCase> {};
+
+TEST_P(Extraction, SeparatesWordsAndLines) {
+    auto document = Testing::OpenDocument(PageWith(GetParam().content));
+    CPDFPage& page = *document->GetPageAt(0);
+    EXPECT_EQ(TextOf(page, true), GetParam().text);
+    EXPECT_EQ(TextOf(page, false), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Extraction,
+    testing::Values(ExtractionCase{"BT /F1 12 Tf (ab) Tj ET", L"ab"},
+                    // The first two words are separated like all others.
+                    ExtractionCase{"BT /F1 12 Tf (Hello) Tj 100 0 Td (World) Tj 100 0 Td (x) Tj ET", L"Hello World x"},
+                    ExtractionCase{"BT /F1 12 Tf 10 100 Td (one) Tj 0 -14 Td (two) Tj ET", L"one\ntwo"},
+                    ExtractionCase{"BT /F1 12 Tf 14 TL (one) Tj T* (two) Tj ET", L"one\ntwo"},
+                    ExtractionCase{"BT /F1 12 Tf 14 TL (one) ' (two) ' ET", L"one\ntwo"},
+                    // Lines closer than the font size still break, and so do words placed by cm.
+                    ExtractionCase{"BT /F1 12 Tf 10 100 Td (end) Tj 0 -8 Td (start) Tj ET", L"end start"},
+                    ExtractionCase{"BT /F1 12 Tf (Hello) Tj ET q 1 0 0 1 100 0 cm BT /F1 12 Tf (World) Tj ET Q",
+                                   L"Hello World"},
+                    ExtractionCase{"BT /F1 12 Tf [(Hel) -20 (lo) -400 (World)] TJ ET", L"Hello World"},
+                    ExtractionCase{"BT /F1 12 Tf 2 Tw (a b) Tj ET", L"a b"},
+                    ExtractionCase{"BT /F1 12 Tf (a) Tj /F9 12 Tf (b) Tj ET", L"a"}));
+
+TEST(Extraction, EntersFormsUnderTheirMatrixAndOnce) {
+    auto document = Testing::OpenDocument(
+        PageWith("BT /F1 12 Tf (Page) Tj ET /Fm Do /Fm Do", "/Font << /F1 5 0 R >> /XObject << /Fm 6 0 R >>")
+            .Stream(6, "/Subtype /Form /BBox [0 0 200 200] /Matrix [1 0 0 1 100 0] /Resources 7 0 R",
+                    "BT /F1 12 Tf (Form) Tj ET /Fm Do")
+            .Object(7, "<< /Font << /F1 5 0 R >> /XObject << /Fm 6 0 R >> >>"));
+    EXPECT_EQ(TextOf(*document->GetPageAt(0)), L"Page Form Form");
+}
+
+struct GeometryCollector final : IPDFEnumTextCallback {
+    bool OnText(const wchar_t* text, size_t length, const Content::Quad* quad, TextBreak) override {
+        texts.emplace_back(text, length);
+        quads.push_back(*quad);
+        return true;
+    }
+    std::vector<std::wstring> texts;
+    std::vector<Content::Quad> quads;
+};
+
+TEST(Extraction, GivesRunQuadrilateralsInUserSpace) {
+    // Helvetica's a and b are 0.556 em wide each.
+    auto document = Testing::OpenDocument(
+        PageWith("BT /F1 10 Tf 20 30 Td (ab) Tj ET /Fm Do", "/Font << /F1 5 0 R >> /XObject << /Fm 6 0 R >>")
+            .Stream(6, "/Subtype /Form /BBox [0 0 9 9] /Matrix [2 0 0 2 100 0] /Resources << /Font << /F1 5 0 R >> >>",
+                    "BT /F1 10 Tf (b) Tj ET"));
+    GeometryCollector runs;
+    document->GetPageAt(0)->EnumTextWithMatrix(runs, 0, CPDFEnumTextFilter::kNoLimit, true, true, nullptr);
+    ASSERT_EQ(runs.texts, (std::vector<std::wstring>{L"ab", L"b"}));
+    EXPECT_NEAR(runs.quads[0].p0.x, 20, 1e-9);
+    EXPECT_NEAR(runs.quads[0].p1.x, 31.12, 1e-9);
+    EXPECT_NEAR(runs.quads[1].p0.x, 100, 1e-9);
+    EXPECT_NEAR(runs.quads[1].p1.x, 111.12, 1e-9);
+    EXPECT_LT(runs.quads[0].p0.y, 30);
+    EXPECT_GT(runs.quads[0].p3.y, 30);
+}
+
+TEST(Extraction, ReportsOnlyTheRange) {
+    auto document = Testing::OpenDocument(PageWith("BT /F1 12 Tf (abcdef) Tj (gh) Tj ET"));
+    CEnumTextCallback collector(L"\n", L" ", false);
+    EXPECT_EQ(document->GetPageAt(0)->EnumTextWithMatrix(collector, 2, 4, false, true, nullptr), 4u);
+    EXPECT_EQ(collector.GetText(), L"cd");
+}
+
+TEST(Replacement, ChangesOneOperatorOnly) {
+    auto document = Testing::OpenDocument(PageWith("BT /F1 12 Tf (abcdef) Tj (gh) Tj ET"));
+    CPDFPage& page = *document->GetPageAt(0);
+    EXPECT_EQ(page.ReplaceGlyphs(5, 7, L"x"), ReplaceStatus::NotFound);
+    EXPECT_EQ(TextOf(page), L"abcdefgh");
+    EXPECT_EQ(page.ReplaceGlyphs(0, 3, L"xyz"), ReplaceStatus::Replaced);
+    EXPECT_EQ(page.ReplaceGlyphs(6, 8, L"\u4E00"), ReplaceStatus::CannotEncode);
+    EXPECT_EQ(TextOf(page), L"xyzdefgh");
+}
+
+struct CollectorCase {
+    std::vector<std::pair<std::wstring, TextBreak>> runs;
+    bool replaceLetters;
+    const wchar_t* text;
+};
+
+TEST(TextCollector, AppendsSeparatorsAndSpellsOutLetters) {
+    using enum TextBreak;
+    const CollectorCase cases[] = {
+        {{{L"ab", LineOperator | Word}, {L"c", None}}, false, L"ab_|c"},
+        {{{L"a", Line}, {L"b", static_cast<TextBreak>(2)}, {L"", Line}}, false, L"a|b"},
+        {{{L"e\uFB03cient", None}, {L"\uFB04", None}, {L"Stra\u00DFe", None}}, true, L"efficientfflStrasse"},
+        {{{std::wstring(L"a\0b", 3), None}, {L"\uFB01", None}}, false, L"a b\uFB01"},
+    };
+    for (const CollectorCase& test : cases) {
+        CEnumTextCallback collector(L"|", L"_", test.replaceLetters);
+        for (const auto& [text, breaks] : test.runs)
+            collector.OnText(text.empty() ? nullptr : text.data(), text.size(), nullptr, breaks);
+        EXPECT_EQ(collector.GetText(), test.text);
+        EXPECT_EQ(collector.GetText(), test.text);
+    }
+}
+
+}  // namespace
+}  // namespace PDF
