@@ -116,6 +116,11 @@ TEST(NewEncryption, AnEmptyOwnerPasswordStandsForTheUserPasswordAtEveryRevision)
             settings.SetUserPassword(L"secret");
             settings.SetOwnerPassword(nullptr);
         });
+        ScratchFolder folder;
+        folder.Write("new.pdf", file);
+        EXPECT_EQ(folder.Run("qpdf --password=secret --check new.pdf").exitCode, 0);
+        EXPECT_NE(folder.Output("qpdf --password=secret --show-encryption new.pdf").find("owner password"),
+                  std::string::npos);
         CPDFDocument withoutPassword;
         EXPECT_EQ(Open(withoutPassword, file, OpenFlag::OnDemand, L""), OpenResult::WrongPassword);
         CPDFDocument withPassword;

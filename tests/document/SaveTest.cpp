@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "document/FormatInfo.h"
 #include "document/Settings.h"
@@ -200,6 +203,89 @@ TEST(NewObjects, ObjectsMadeWhileSavingGetNumbersOfTheirOwn) {
     folder.Write("out.pdf", TextOf(output));
     EXPECT_EQ(folder.Output("qpdf --check out.pdf").find("WARNING"), std::string::npos);
     EXPECT_NE(folder.Output("qpdf --json --json-key=pagelabels out.pdf").find("/R"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Testing
+
+namespace Testing {
+namespace {
+
+/// The objects up to `highest` whose definitions an update of a `sourceSize` byte file replaced, as qpdf sees them.
+std::set<int> RewrittenObjects(const ScratchFolder& folder, std::string_view name, size_t sourceSize, int highest) {
+    std::map<int, bool> isNew;
+    std::vector<std::pair<int, int>> compressed;
+    std::istringstream lines(folder.Output("qpdf --show-xref " + std::string(name)));
+    std::string line;
+    std::smatch match;
+    const std::regex inFile("^([0-9]+)/0: uncompressed; offset = ([0-9]+)");
+    const std::regex inStream("^([0-9]+)/0: compressed; stream = ([0-9]+)");
+    while (std::getline(lines, line)) {
+        if (std::regex_search(line, match, inFile)) {
+            isNew[std::stoi(match[1])] = std::stoull(match[2]) >= sourceSize;
+        } else if (std::regex_search(line, match, inStream)) {
+            compressed.emplace_back(std::stoi(match[1]), std::stoi(match[2]));
+        }
+    }
+    for (const auto& [number, stream] : compressed)
+        isNew[number] = isNew[stream];
+    std::set<int> rewritten;
+    for (const auto& [number, replaced] : isNew) {
+        if (replaced && number <= highest) rewritten.insert(number);
+    }
+    return rewritten;
+}
+
+struct UpdateCase {
+    const char* name;
+    const char* qpdfArguments;
+    bool changePage;
+};
+
+const UpdateCase kUpdates[] = {
+    {"ClassicUntouched", "", false},
+    {"ClassicChanged", "", true},
+    {"StreamsUntouched", "--object-streams=generate", false},
+    {"StreamsChanged", "--object-streams=generate", true},
+};
+
+class Incremental : public testing::TestWithParam<UpdateCase> {};
+
+// Saving rewrites the catalog for its /Version, and adds /Info for the dates.
+TEST_P(Incremental, AnUpdateInTheFormOfItsSourceHoldsOnlyWhatChanged) {
+    ScratchFolder folder;
+    folder.Write("plain.pdf", PdfBuilder::Pages(3).Build());
+    folder.Output("qpdf --static-id " + std::string(GetParam().qpdfArguments) + " plain.pdf source.pdf");
+    const std::string source = folder.Read("source.pdf");
+    const bool usesStreams = source.find("/XRef") != std::string::npos;
+    auto document = OpenDocument(source, OpenFlag::OnDemand | OpenFlag::TrackChanges);
+    const int highest = static_cast<int>(document->GetXRefTable()->GetHighestObjectNumber());
+    if (GetParam().changePage) document->GetPageAt(2)->SetKey("Rotate", document->New<CPDFNumber>(90));
+
+    CMemoryStream input(ToBytes(source));
+    CMemoryStream output;
+    ASSERT_EQ(document->SaveIncremental(input, output, nullptr, true), IncrementalResult::Saved);
+    const std::string updated = TextOf(output);
+    ASSERT_EQ(updated.substr(0, source.size()), source);
+    const std::string update = updated.substr(source.size());
+    EXPECT_EQ(update.find("/Type/XRef") != std::string::npos, usesStreams);
+    EXPECT_EQ(update.find("\nxref") == std::string::npos, usesStreams);
+
+    folder.Write("updated.pdf", updated);
+    EXPECT_EQ(folder.Run("qpdf --check updated.pdf").exitCode, 0);
+    EXPECT_EQ(RotationOf(folder, "updated.pdf", 3), GetParam().changePage ? "90" : "0");
+    EXPECT_EQ(RewrittenObjects(folder, "updated.pdf", source.size(), highest).size(), GetParam().changePage ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, Incremental, testing::ValuesIn(kUpdates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IncrementalSource, AChangedOneIsRefused) {
+    const std::string source = PdfBuilder::Pages(2).Build();
+    auto document = OpenDocument(source, OpenFlag::OnDemand | OpenFlag::TrackChanges);
+    CMemoryStream other(ToBytes(PdfBuilder::Pages(3).Build()));
+    CMemoryStream output;
+    EXPECT_EQ(document->SaveIncremental(other, output, nullptr, true), IncrementalResult::SourceChanged);
 }
 
 }  // namespace
