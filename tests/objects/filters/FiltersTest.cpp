@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/NumberFormat.h"
+#include "objects/StreamObject.h"
+#include "objects/TestStore.h"
+#include "objects/filters/DecodeFilter.h"
+#include "objects/filters/Flate.h"
+#include "support/PdfBuilder.h"
+#include "support/ScratchFolder.h"
+
+namespace PDF {
+namespace {
+
+using namespace Testing;
+using namespace std::string_view_literals;
+
+/// Bytes with runs and repeats in them, as images and text have, so that every code path of a coder is taken.
+std::string SampleBytes(size_t size, uint32_t seed) {
+    std::string bytes;
+    while (bytes.size() < size) {
+        seed = seed * 1103515245 + 12345;
+        const auto byte = static_cast<char>(seed >> 16);
+        bytes.append((seed >> 28) % 4 == 0 ? (seed >> 24) % 9 + 1 : 1, byte);
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+std::string Deflate(std::string_view data) {
+    return std::string(AsText(*DOM::Tools::FlateCompress(AsBytes(data))));
+}
+
+/// The LZW coder of the PDF and TIFF standards. With `earlyChange` 1, codes widen one code early.
+std::string EncodeLzw(std::string_view data, int earlyChange) {
+    constexpr int kClear = 256;
+    constexpr int kEndOfData = 257;
+    constexpr int kFirstCode = 258;
+    // Clearing before the table is full keeps every reader in step.
+    constexpr int kClearAt = 4093;
+
+    std::string output;
+    uint32_t bits = 0;
+    int held = 0;
+    int emitted = 0;
+    const auto emit = [&](int code) {
+        // The reader adds its table entry one code later than the writer does.
+        const int readerNext = emitted == 0 ? kFirstCode : kFirstCode - 1 + emitted;
+        int width = 9;
+        while (width < 12 && readerNext + earlyChange >= 1 << width) {
+            ++width;
+        }
+        bits = bits << width | static_cast<uint32_t>(code);
+        held += width;
+        for (; held >= 8; held -= 8) {
+            output += static_cast<char>(bits >> (held - 8));
+        }
+        ++emitted;
+    };
+
+    std::map<std::string, int> table;
+    int next = kFirstCode;
+    emit(kClear);
+    emitted = 0;
+    std::string current;
+    for (const char byte : data) {
+        const std::string extended = current + byte;
+        if (extended.size() == 1 || table.contains(extended)) {
+            current = extended;
+            continue;
+        }
+        emit(current.size() == 1 ? static_cast<uint8_t>(current[0]) : table[current]);
+        table[extended] = next++;
+        current = std::string(1, byte);
+        if (next == kClearAt) {
+            emit(kClear);
+            emitted = 0;
+            table.clear();
+            next = kFirstCode;
+        }
+    }
+    if (!current.empty()) emit(current.size() == 1 ? static_cast<uint8_t>(current[0]) : table[current]);
+    emit(kEndOfData);
+    if (held > 0) output += static_cast<char>(bits << (8 - held));
+    return output;
+}
+
+struct RowLayout {
+    int colors, bitsPerComponent, columns;
+
+    size_t RowSize() const { return (static_cast<size_t>(colors * bitsPerComponent * columns) + 7) / 8; }
+    size_t PixelSize() const { return (static_cast<size_t>(colors * bitsPerComponent) + 7) / 8; }
+    std::string Parameters(int predictor) const {
+        return "<</Predictor " + FormatInteger(predictor) + "/Colors " + FormatInteger(colors) + "/BitsPerComponent " +
+               FormatInteger(bitsPerComponent) + "/Columns " + FormatInteger(columns) + ">>";
+    }
+};
+
+/// Rows of samples whose pad bits are 0, so that no reader has to settle what they become.
+std::string SampleRows(const RowLayout& layout, int rows, uint32_t seed) {
+    std::string data = SampleBytes(layout.RowSize() * static_cast<size_t>(rows), seed);
+    const int padBits =
+        static_cast<int>(layout.RowSize() * 8) - layout.colors * layout.bitsPerComponent * layout.columns;
+    for (size_t end = layout.RowSize(); end <= data.size(); end += layout.RowSize()) {
+        data[end - 1] = static_cast<char>(data[end - 1] & (0xFF << padBits));
+    }
+    return data;
+}
+
+/// Each row gets the next of the five PNG algorithms in turn.
+std::string EncodePng(std::string_view data, const RowLayout& layout) {
+    const size_t rowSize = layout.RowSize();
+    const size_t pixel = layout.PixelSize();
+    const std::string blank(rowSize, '\0');
+    std::string output;
+    for (size_t start = 0, row = 0; start < data.size(); start += rowSize, ++row) {
+        const auto byte = [&](std::string_view line, size_t i, size_t back) -> int {
+            return i >= back ? static_cast<uint8_t>(line[i - back]) : 0;
+        };
+        const std::string_view line = data.substr(start, rowSize);
+        const std::string_view above = start == 0 ? blank : data.substr(start - rowSize, rowSize);
+        const int algorithm = static_cast<int>(row % 5);
+        output += static_cast<char>(algorithm);
+        for (size_t i = 0; i < rowSize; ++i) {
+            const int left = byte(line, i, pixel);
+            const int up = byte(above, i, 0);
+            const int upLeft = byte(above, i, pixel);
+            const int p = left + up - upLeft;
+            const int paeth = std::abs(p - left) <= std::abs(p - up) && std::abs(p - left) <= std::abs(p - upLeft)
+                                  ? left
+                                  : (std::abs(p - up) <= std::abs(p - upLeft) ? up : upLeft);
+            const int prediction[] = {0, left, up, (left + up) / 2, paeth};
+            output += static_cast<char>(static_cast<uint8_t>(line[i]) - prediction[algorithm]);
+        }
+    }
+    return output;
+}
+
+/// Horizontal differencing of samples of any of the depths 1, 2, 4, 8 and 16.
+std::string EncodeTiff(std::string data, const RowLayout& layout) {
+    const auto bits = static_cast<size_t>(layout.bitsPerComponent);
+    const uint32_t mask = (1u << bits) - 1;
+    const auto samples = static_cast<size_t>(layout.colors * layout.columns);
+    const auto get = [&](size_t row, size_t i) {
+        uint32_t value = 0;
+        for (size_t bit = i * bits; bit < (i + 1) * bits; ++bit) {
+            value = value << 1 | (static_cast<uint8_t>(data[row + bit / 8]) >> (7 - bit % 8) & 1);
+        }
+        return value;
+    };
+    const auto set = [&](size_t row, size_t i, uint32_t value) {
+        for (size_t bit = (i + 1) * bits; bit-- > i * bits; value >>= 1) {
+            auto& byte = reinterpret_cast<uint8_t&>(data[row + bit / 8]);
+            byte = static_cast<uint8_t>((byte & ~(0x80 >> bit % 8)) | (value & 1) << (7 - bit % 8));
+        }
+    };
+    for (size_t row = 0; row < data.size(); row += layout.RowSize()) {
+        for (size_t i = samples; i-- > static_cast<size_t>(layout.colors);) {
+            set(row, i, (get(row, i) - get(row, i - static_cast<size_t>(layout.colors))) & mask);
+        }
+    }
+    return data;
+}
+
+struct FilterCase {
+    std::string name;
+    std::string entries;
+    std::string encoded;
+};
+
+std::vector<FilterCase> FilterCases() {
+    const std::string text = SampleBytes(70'000, 7);
+    std::vector<FilterCase> cases = {
+        {"eight megabytes of white", "/Filter/FlateDecode", Deflate(std::string(8 << 20, '\xFF'))},
+        {"deflated", "/Filter/Fl", Deflate(text)},
+        {"LZW, widening early", "/Filter/LZWDecode", EncodeLzw(text, 1)},
+        {"LZW, widening on time", "/Filter/LZW/DecodeParms<</EarlyChange 0>>", EncodeLzw(text, 0)},
+        {"LZW, the standard's example", "/Filter/LZWDecode", "\x80\x0B\x60\x50\x22\x0C\x0C\x85\x01"},
+        {"ASCII85", "/Filter/ASCII85Decode", "9jqo^BlbD-\nBleB1 z z9jqo~>ignored"},
+        {"ASCII85, a short final group", "/Filter/A85", "9jqo"},
+        {"hexadecimal", "/Filter/ASCIIHexDecode", "48 65 6c6C\n6F 2\n>"},
+        {"run lengths", "/Filter/RunLengthDecode",
+         "\x02"
+         "abc"
+         "\xFE"
+         "x"
+         "\x7F" +
+             text.substr(0, 128) + "\x80"},
+        {"two filters with an array of parameters", "/Filter[/AHx/Fl]/DecodeParms[null<</Predictor 12/Columns 4>>]",
+         ""},
+    };
+    std::string hex;
+    for (const char byte : Deflate(EncodePng(text.substr(0, 4000), {1, 8, 4}))) {
+        constexpr std::string_view kDigits = "0123456789ABCDEF";
+        hex += kDigits[static_cast<uint8_t>(byte) >> 4];
+        hex += kDigits[static_cast<uint8_t>(byte) & 0xF];
+    }
+    cases.back().encoded = hex + ">";
+
+    const RowLayout layouts[] = {{3, 8, 5}, {1, 1, 13}, {2, 16, 3}, {1, 4, 7}, {4, 2, 9}, {1, 2, 300}};
+    for (const RowLayout& layout : layouts) {
+        const std::string rows = SampleRows(layout, 40, static_cast<uint32_t>(layout.columns));
+        const std::string label = layout.Parameters(0);
+        cases.push_back({"PNG " + label, "/Filter/FlateDecode/DecodeParms" + layout.Parameters(15),
+                         Deflate(EncodePng(rows, layout))});
+        cases.push_back({"TIFF " + label, "/Filter/LZWDecode/DecodeParms" + layout.Parameters(2),
+                         EncodeLzw(EncodeTiff(rows, layout), 1)});
+    }
+    return cases;
+}
+
+TEST(Filters, DecodeAsAnotherReaderDoes) {
+    const std::vector<FilterCase> cases = FilterCases();
+    PdfBuilder pdf = PdfBuilder::OnePage();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        pdf.Stream(static_cast<int>(i) + 5, cases[i].entries, cases[i].encoded);
+    }
+    ScratchFolder folder;
+    folder.Write("filters.pdf", pdf.Build());
+
+    TestStore store;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string expected =
+            folder.Output("qpdf --show-object=" + FormatInteger(i + 5) + " --filtered-stream-data filters.pdf");
+        ASSERT_FALSE(expected.empty());
+        auto* const stream = store.New<CPDFStream>();
+        stream->GetDictionary().Merge(*store.Make("<<" + cases[i].entries + ">>"));
+        stream->SetEncodedData(ToBytes(cases[i].encoded));
+        const std::optional<DecodedData> decoded = stream->GetDecodedData();
+        ASSERT_TRUE(decoded);
+        EXPECT_TRUE(AsText(decoded->GetBytes()) == expected)
+            << decoded->GetBytes().size() << " bytes, where " << expected.size() << " are expected";
+    }
+}
+
+TEST(Filters, GiveTheDataBeforeTheDamage) {
+    const std::string text = SampleBytes(20'000, 3);
+    const std::string deflated = Deflate(text);
+    for (const size_t kept : {deflated.size() / 2, deflated.size() - 4}) {
+        const std::optional<Bytes> decoded = DOM::Tools::DecodeFlate(AsBytes(deflated).first(kept));
+        ASSERT_TRUE(decoded);
+        EXPECT_GT(decoded->size(), kept);
+        EXPECT_TRUE(AsText(*decoded) == std::string_view(text).substr(0, decoded->size()));
+    }
+    // What follows the end of the data is not looked at.
+    const std::optional<Bytes> whole = DOM::Tools::DecodeFlate(AsBytes(deflated + "trailing"));
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(AsText(*whole) == text);
+}
+
+TEST(Filters, TakeNoSizeFromParametersUnchecked) {
+    const std::string deflated = Deflate("\2abcd\2abcd"sv);
+    TestStore store;
+    const std::string_view parameters[] = {
+        "<</Predictor 12/Columns 0>>",
+        "<</Predictor 12/Columns -4>>",
+        "<</Predictor 2/Colors -1>>",
+        "<</Predictor 15/BitsPerComponent 0>>",
+        "<</Predictor 12/Columns 2147483647/Colors 255/BitsPerComponent 16>>",
+        "<</Predictor 2/Columns 2147483647/Colors 255/BitsPerComponent 16>>",
+    };
+    for (const std::string_view entries : parameters) {
+        SCOPED_TRACE(entries);
+        const std::optional<Bytes> decoded =
+            DOM::Tools::DecodeFilter(AsBytes(deflated), "FlateDecode", store.Make(entries));
+        EXPECT_TRUE(!decoded || decoded->empty());
+    }
+    EXPECT_FALSE(DOM::Tools::DecodeFilter(AsBytes("\x00\x10\xFF\xFF"sv), "CCITTFaxDecode",
+                                          store.Make("<</Columns 2147483647>>")));
+    // Columns below 1 are taken as 1, and each row then gives a byte.
+    EXPECT_EQ(DOM::Tools::DecodeFilter(AsBytes("\xFF\xFF"sv), "CCITTFaxDecode",
+                                       store.Make("<</Columns -5/K -1/EndOfBlock false/Rows 3>>"))
+                  ->size(),
+              3u);
+}
+
+}  // namespace
+}  // namespace PDF
