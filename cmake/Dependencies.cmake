@@ -20,7 +20,11 @@ endfunction()
 
 import_library(z zlib.h)
 import_library(jpeg jpeglib.h)
-import_library(openjp2 openjpeg.h SUFFIXES openjpeg-2.5 DEFINITIONS OPJ_STATIC)
+# Our own Windows build of OpenJPEG is static; the build machine's is a shared library, which this would hide.
+if(WIN32)
+    set(openjp2_definitions OPJ_STATIC)
+endif()
+import_library(openjp2 openjpeg.h SUFFIXES openjpeg-2.5 DEFINITIONS ${openjp2_definitions})
 import_library(lcms2 lcms2.h DEFINITIONS CMS_NO_REGISTER_KEYWORD)
 import_library(crypto openssl/evp.h)
 if(MVPDF_WITH_JBIG2)

@@ -45,6 +45,9 @@ set(MVPDF_PORTABLE
     src/objects/filters/Decoders.cpp
     src/objects/filters/Fax.cpp
     src/objects/filters/Flate.cpp
+    src/objects/filters/Jbig2.cpp
+    src/objects/filters/Jpeg.cpp
+    src/objects/filters/Jpeg2000.cpp
     src/objects/filters/Predictor.cpp
     src/objects/VirtualHeap.cpp
     tests/base/*.cpp
