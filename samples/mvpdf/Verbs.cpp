@@ -3,6 +3,11 @@
 #include "Verb.h"
 
 namespace mvpdf {
+
+extern const Verb kInfo;
+extern const Verb kCopy;
+extern const Verb kMerge;
+
 namespace {
 
 // Each verb's file defines its entry, as Info.cpp would:
@@ -14,7 +19,7 @@ namespace {
 //
 // and a new verb adds its declaration and a line to the list below.
 
-const std::initializer_list<const Verb*> kVerbs = {};
+const std::initializer_list<const Verb*> kVerbs = {&kInfo, &kCopy, &kMerge};
 
 }  // namespace
 

@@ -51,7 +51,11 @@ COLORREF CMYKColorToColorRef(uint32_t cmyk) {
 }
 
 void WriteStreamToIStream(PDF::CPDFStream& stream, ::IStream& target, bool truncate) {
-    if (truncate && FAILED(target.SetSize(ULARGE_INTEGER{}))) throw IExceptionBadPtr();
+    // An emptied stream is written from its start, or it would begin with a gap where its old data was.
+    if (truncate &&
+        (FAILED(target.SetSize(ULARGE_INTEGER{})) || FAILED(target.Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr)))) {
+        throw IExceptionBadPtr();
+    }
     const PDF::ByteSpan data = stream.GetData();
     for (size_t done = 0; done < data.size();) {
         const ULONG chunk = static_cast<ULONG>(std::min<size_t>(data.size() - done, 0x40000000));

@@ -40,8 +40,8 @@ void GetObjectMetadata(PDF::CPDFDictionary* dictionary, ::IStream* target);
 /// IExceptionBadPtr when the source cannot be read, and leaves the metadata as it was.
 void SetObjectMetadata(PDF::CPDFDictionary& dictionary, ::IStream* source);
 
-/// Writes all the decoded data of `stream` at the target's position, after emptying it with `truncate`.
-/// Raises IExceptionBadPtr when the target fails.
+/// Writes all the decoded data of `stream` at the target's position; with `truncate` the target is emptied
+/// first and written from its start. Raises IExceptionBadPtr when the target fails.
 void WriteStreamToIStream(PDF::CPDFStream& stream, ::IStream& target, bool truncate);
 
 /// Replaces the data of `stream` by all of `source`, unfiltered. Raises IExceptionBadPtr when the source

@@ -32,6 +32,36 @@ inline IStream* MemoryStream(std::string_view data = {}) {
     return stream;
 }
 
+/// A stream whose every read, write and seek fails, as a full disk or a broken connection would.
+class FailingStream final : public IStream {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+        *object = this;
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE Read(void*, ULONG, ULONG* done) override { return Fail(done); }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* done) override { return Fail(done); }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return STG_E_MEDIUMFULL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return STG_E_MEDIUMFULL; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return STG_E_INVALIDFUNCTION; }
+
+private:
+    static HRESULT Fail(ULONG* done) {
+        if (done) *done = 0;
+        return STG_E_MEDIUMFULL;
+    }
+};
+
 /// All the bytes of a stream.
 inline std::string ContentOf(IStream* stream) {
     STATSTG status{};

@@ -1,0 +1,157 @@
+#include <gmock/gmock.h>
+#include <mvpdf/Page.h>
+#include <mvpdf/Pages.h>
+
+#include <string>
+
+#include "api/ApiFixtures.h"
+#include "support/PdfBuilder.h"
+
+namespace {
+
+using namespace MV_PDF_LIB;
+using Testing::CodeOf;
+using Testing::LibraryDocument;
+using Testing::PdfBuilder;
+
+/// The pages' widths, which tell the pages of PdfBuilder::Pages apart: 200 + their first index.
+std::string Order(IPages& pages) {
+    std::string order;
+    for (uint32_t index = 0; index < pages.GetCount(); ++index) {
+        order += std::to_string(static_cast<int>(pages.GetPageSize(index).width) - 200);
+    }
+    return order;
+}
+
+TEST(Pages, MovePageTakesThePageBeforeTheOneNamed) {
+    const struct {
+        uint32_t from;
+        uint32_t to;
+        uint32_t landsAt;
+        const char* order;
+    } cases[] = {
+        {1, 5, 2, "021"},                                      // past the end: to the end
+        {2, 0, 0, "201"}, {0, 2, 1, "102"}, {1, 1, 1, "012"},  // before itself: it stays
+        {1, 2, 1, "012"},                                      // before its successor: it stays too
+    };
+    for (const auto& test : cases) {
+        LibraryDocument document;
+        document.Open(PdfBuilder::Pages(3).Build());
+        IPages& pages = *document->GetPages();
+        EXPECT_EQ(pages.MovePage(test.from, test.to), test.landsAt) << test.from << " to " << test.to;
+        EXPECT_EQ(Order(pages), test.order) << test.from << " to " << test.to;
+    }
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(3).Build());
+    EXPECT_EQ(CodeOf([&] { document->GetPages()->MovePage(3, 0); }), kErrorOutOfRange);
+}
+
+TEST(Pages, AddInsertAndRemoveKeepTheWrappersRight) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(3).Build());
+    IPages& pages = *document->GetPages();
+    EXPECT_EQ(CodeOf([&] { pages.AddPage(0, 100); }), kErrorInvalidUse);
+    EXPECT_EQ(pages.AddPage(595, 842), 3u);
+    EXPECT_EQ(pages.GetPageSize(3).height, 842);
+
+    IPage* last = pages.GetPage(3);
+    EXPECT_EQ(pages.GetPage(3), last);
+    EXPECT_EQ(pages.IndexOf(last), 3u);
+    pages.RemovePage(0);
+    EXPECT_EQ(pages.IndexOf(last), 2u);
+    EXPECT_EQ(pages.GetCount(), 3u);
+    EXPECT_EQ(Order(pages), "12395");
+
+    LibraryDocument other;
+    other.Open(PdfBuilder::Pages(2).Build());
+    EXPECT_EQ(CodeOf([&] { pages.IndexOf(other->GetPages()->GetPage(0)); }), kErrorBadPtr);
+    pages.InsertPage(3, other->GetPages()->GetPage(1), 0);  // equal to the count: appends
+    EXPECT_EQ(CodeOf([&] { pages.InsertPage(5, other->GetPages()->GetPage(1), 0); }), kErrorOutOfRange);
+    EXPECT_EQ(CodeOf([&] { pages.InsertPage(0, nullptr, 0); }), kErrorBadHandle);
+    EXPECT_EQ(Order(pages), "123951");
+    EXPECT_EQ(other->GetPages()->GetCount(), 2u);
+
+    // The copy survives its source and the save.
+    LibraryDocument copy;
+    copy.Open(document.Save());
+    EXPECT_EQ(Order(*copy->GetPages()), "123951");
+}
+
+TEST(Pages, LabelAndThumbnailRanges) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(4).Build());
+    IPages& pages = *document->GetPages();
+    PDF_PageLabel label{};
+    uint32_t start = 99;
+    pages.GetPageLabel(2, &label, &start);
+    EXPECT_EQ(label.style, kNumberingDecimal);
+    EXPECT_EQ(label.firstNumber, 1);
+    EXPECT_EQ(start, 0u);
+
+    PDF_PageLabel roman{kNumberingLowerRoman, L"", 1};
+    wcscpy(roman.prefix, L"A-");
+    pages.SetPageLabel(1, 2, &roman);
+    EXPECT_STREQ(pages.GetPageLabelText(0), L"1");
+    EXPECT_STREQ(pages.GetPageLabelText(2), L"A-ii");
+    EXPECT_STREQ(pages.GetPageLabelText(3), L"4");
+    pages.GetPageLabel(2, &label, &start);
+    EXPECT_EQ(start, 1u);
+    EXPECT_STREQ(label.prefix, L"A-");
+    EXPECT_EQ(CodeOf([&] { pages.SetPageLabel(1, 4, &roman); }), kErrorOutOfRange);
+    EXPECT_EQ(CodeOf([&] { pages.SetPageLabel(1, 2, nullptr); }), kErrorBadPtr);
+
+    PDF_ThumbnailSettings thumbnails{};
+    pages.GetThumbnailSettings(3, &thumbnails, nullptr);
+    EXPECT_EQ(thumbnails.enabled, 0);
+    EXPECT_EQ(thumbnails.width, 106);
+    const PDF_ThumbnailSettings small{1, 50, 60};
+    pages.SetThumbnailSettings(2, 3, &small);
+    pages.GetThumbnailSettings(3, &thumbnails, &start);
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(thumbnails.height, 60);
+}
+
+TEST(Page, BoxOperationsWriteTheMediaBox) {
+    const std::string letter = PdfBuilder::OnePage("", "", "/MediaBox [0 0 612 792] /CropBox [0 0 612 792]").Build();
+    LibraryDocument document;
+    document.Open(letter);
+    IPage& page = *document->GetPages()->GetPage(0);
+    page.SetHeight(500);
+    EXPECT_EQ(page.GetHeight(), 500);
+    EXPECT_THAT(document.Save(), testing::HasSubstr("/MediaBox[ 0 292 612 792]"));
+    EXPECT_THAT(document.Save(), testing::Not(testing::HasSubstr("/CropBox")));
+
+    document.Open(letter);
+    IPage& moved = *document->GetPages()->GetPage(0);
+    moved.MoveBox({10, 20});
+    EXPECT_THAT(document.Save(), testing::HasSubstr("/MediaBox[ 10 -20 622 772]"));
+    moved.SetRotation(90);
+    EXPECT_EQ(document->GetPages()->GetPageRotation(0), 90);
+    EXPECT_EQ(moved.GetWidth(), 612);  // rotation exchanges nothing
+}
+
+TEST(Page, MetadataRoundTripsAndFailingStreamsAreReported) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1).Build());
+    IPage& page = *document->GetPages()->GetPage(0);
+    IStream* target = Testing::MemoryStream("untouched");
+    page.GetMetadata(target);
+    EXPECT_EQ(Testing::ContentOf(target), "untouched");  // no metadata: nothing written
+
+    IStream* source = Testing::MemoryStream("<x:xmpmeta/>");
+    page.SetMetadata(source);
+    page.GetMetadata(target);
+    EXPECT_EQ(Testing::ContentOf(target), "<x:xmpmeta/>");
+    EXPECT_EQ(CodeOf([&] { page.GetMetadata(nullptr); }), kErrorBadPtr);
+
+    // A stream that fails is reported, and what could not be read leaves the metadata as it was.
+    Testing::FailingStream failing;
+    EXPECT_EQ(CodeOf([&] { page.GetMetadata(&failing); }), kErrorBadPtr);
+    EXPECT_EQ(CodeOf([&] { page.SetMetadata(&failing); }), kErrorBadPtr);
+    page.GetMetadata(target);
+    EXPECT_EQ(Testing::ContentOf(target), "<x:xmpmeta/>");
+    source->Release();
+    target->Release();
+}
+
+}  // namespace
