@@ -89,5 +89,64 @@ TEST(WrittenText, ComesBackFromAnotherReaderAlsoAfterASaveThatAddsCharacters) {
     }
 }
 
+/// For each Type 0 font of written.pdf, its name and, for each character of its line (an argument), the advance of
+/// the character's glyph, when the font's code, CID and /W lead to that glyph and that advance; else a complaint.
+constexpr auto kJudgeWidths = R"py(
+import base64, io, json, re, sys
+from fontTools.ttLib import TTFont
+objects = json.load(open("written.json"))["qpdf"][1]
+resolve = lambda v: objects[f"obj:{v}"].get("value") if isinstance(v, str) and v.endswith(" R") else v
+data = lambda v: base64.b64decode(objects[f"obj:{v}"]["stream"]["data"])
+lines = iter(sys.argv[1:])
+for number in sorted(int(key[4:].split()[0]) for key in objects if key.startswith("obj:")):
+    font = resolve(f"{number} 0 R")
+    if not isinstance(font, dict) or font.get("/Subtype") != "/Type0": continue
+    descendant = resolve(resolve(font["/DescendantFonts"])[0])
+    descriptor = resolve(descendant["/FontDescriptor"])
+    program = TTFont(io.BytesIO(data(descriptor.get("/FontFile2") or descriptor.get("/FontFile3"))))
+    order = program.getGlyphOrder()
+    cids = {}
+    if font["/Encoding"] == "/Identity-H":
+        gids = data(descendant["/CIDToGIDMap"])
+        cids = {u: u for u in range(len(gids) // 2)}
+        glyphOf = lambda cid: order[int.from_bytes(gids[2 * cid:2 * cid + 2], "big")]
+    else:
+        for low, high, first in re.findall(r"<(\w+)> <(\w+)> (\d+)", data(font["/Encoding"]).decode()):
+            cids.update({u: int(first) + u - int(low, 16) for u in range(int(low, 16), int(high, 16) + 1)})
+        glyphOf = lambda cid: f"cid{cid:05}" if order[1].startswith("cid") else order[cid]
+    widths, w, i = {}, descendant["/W"], 0
+    while i < len(w):
+        if isinstance(w[i + 1], list):
+            widths.update({w[i] + j: v for j, v in enumerate(w[i + 1])})
+            i += 2
+        else:
+            widths.update({cid: w[i + 2] for cid in range(w[i], w[i + 1] + 1)})
+            i += 3
+    # A subset has no cmap: its glyphs are reached through /CIDToGIDMap alone.
+    cmap = program.getBestCmap() if "cmap" in program else {}
+    print(font["/BaseFont"][8 if "+" in font["/BaseFont"] else 1:], end=":")
+    for u in map(ord, next(lines)):
+        cid = cids.get(u, 0)
+        glyph = cmap.get(u, glyphOf(cid))
+        advance = round(program["hmtx"][glyph][0] * 1000 / program["head"].unitsPerEm)
+        width = widths.get(cid, descendant.get("/DW", 1000))
+        ok = cid != 0 and glyphOf(cid) == glyph and abs(width - advance) <= 0.5
+        print("", advance if ok else f"wrong: CID {cid} is {glyphOf(cid)}, not {glyph}, or {width} not {advance}", end="")
+    print()
+)py";
+
+TEST(WrittenText, CodesAndWidthsLeadToTheGlyphsAndAdvancesOfTheProgram) {
+    ScratchFolder folder;
+    folder.Write("judge.py", kJudgeWidths);
+    WrittenPage page;
+    page.AddLine(L"P052", L"Qu\u00E9\u00DF");
+    page.AddLine(L"Noto Sans CJK JP", L"\u6F22\u304B");
+    page.AddLine(L"DejaVu Sans", L"\u0416\u044A");
+    page.SaveAndExtract(folder, "written.pdf");
+    folder.Output("qpdf --json --json-stream-data=inline --decode-level=generalized written.pdf > written.json");
+    EXPECT_EQ(folder.Output("/usr/bin/python3 judge.py Qu\u00E9\u00DF \u6F22\u304B \u0416\u044A"),
+              "P052-Roman: 786 603 479 556\nNotoSansCJKjp-Regular: 1000 1000\nDejaVuSans: 1077 707\n");
+}
+
 }  // namespace
 }  // namespace Testing

@@ -13,6 +13,7 @@ namespace {
 using namespace PDF;
 
 /// Prints the glyphs of outlines.txt that have a point more than one unit from all that fontTools draws, or lack one.
+/// A line holds a glyph id, a glyph name and an outline; a bare CFF program stands for the first font of kCidFile.
 constexpr auto kCompareOutlines = R"(
 import re, sys
 from fontTools import t1Lib, ttLib
@@ -24,12 +25,16 @@ class Points(BasePen):
     _curveToOne = _lineTo
 
 path = sys.argv[1]
-font = t1Lib.T1Font(path) if path.endswith(".pfb") else ttLib.TTFont(path)
+if path.endswith(".pfb"): font = t1Lib.T1Font(path)
+elif path.endswith(".cff"): font = ttLib.TTFont(sys.argv[2], fontNumber=0)
+else: font = ttLib.TTFont(path)
 glyphs = font.getGlyphSet()
 scale = 1000 / font["head"].unitsPerEm if path.endswith(".ttf") else 1
-covers = lambda a, b: all(any(abs(p - q) <= scale for q in a) for p in b)
+# One font unit, and what printing with two decimals may add.
+covers = lambda a, b: all(any(abs(p - q) <= scale + 0.01 for q in a) for p in b)
 for line in open("outlines.txt"):
-    name, outline = line.split(":")
+    glyph, name, outline = line.split(":")
+    if path.endswith(".cff"): name = font.getGlyphOrder()[int(glyph)]
     pen = Points(glyphs)
     pen.points = []
     glyphs[name].draw(pen)
@@ -41,19 +46,29 @@ for line in open("outlines.txt"):
 constexpr auto kTrueTypeFile = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 constexpr auto kType1File = "/usr/share/fonts/X11/Type1/C059-Italic.pfb";
 constexpr auto kCffFile = "/usr/share/fonts/opentype/urw-base35/P052-Roman.otf";
+constexpr auto kCidFile = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
 TEST(InstalledPrograms, OutlinesMatchFontTools) {
     ScratchFolder folder;
     folder.Write("compare.py", kCompareOutlines);
-    for (const std::string path : {kTrueTypeFile, kType1File, kCffFile}) {
+    folder.Output(std::string("/usr/bin/python3 -c 'from fontTools import ttLib; open(\"cid.cff\", \"wb\").write(") +
+                  "ttLib.TTFont(\"" + kCidFile + "\", fontNumber=0).reader[\"CFF \"])'");
+    constexpr size_t kGlyphs = 300;
+    for (const std::string path : {kTrueTypeFile, kType1File, kCffFile, "cid.cff"}) {
+        SCOPED_TRACE(path);
         const auto source = CreateGlyphSource(GlyphsType::Type1, AsBytes(folder.Output("cat " + path)));
-        ASSERT_TRUE(source) << path;
+        ASSERT_TRUE(source);
+        // The glyphs of a large font are taken from all over it.
+        const size_t step = std::max<size_t>(1, source->GetGlyphCount() / kGlyphs);
         std::string outlines;
-        for (uint16_t glyph = 0; glyph < 300; ++glyph)
-            outlines.append(source->GetTable(TableKind::GlyphNames)->GetName(glyph))
-                .append(':' + Outline(*source, glyph) + '\n');
+        for (size_t glyph = 0; glyph < std::min<size_t>(source->GetGlyphCount(), kGlyphs * step); glyph += step) {
+            const auto id = static_cast<uint16_t>(glyph);
+            outlines.append(std::to_string(glyph) + ':')
+                .append(source->GetTable(TableKind::GlyphNames)->GetName(id))
+                .append(':' + Outline(*source, id) + '\n');
+        }
         folder.Write("outlines.txt", outlines);
-        EXPECT_EQ(folder.Output("/usr/bin/python3 compare.py " + path), "") << path;
+        EXPECT_EQ(folder.Output("/usr/bin/python3 compare.py " + path + ' ' + kCidFile), "");
     }
 }
 
