@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "fonts/Font.h"
+#include "fonts/Type3.h"
+#include "objects/Objects.h"
+#include "support/Documents.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+
+/// Fonts read from objects 5 on of a one-page file.
+class FontObject : public ::testing::Test {
+protected:
+    CPDFFont& Font(std::string_view text, std::string_view others = "") {
+        PdfBuilder builder = PdfBuilder::OnePage().Object(5, text);
+        // Further objects, separated by "|", are numbered 6 on.
+        int number = 6;
+        for (size_t start = 0; start < others.size(); ++number) {
+            const size_t end = std::min(others.find('|', start), others.size());
+            builder.Object(number, others.substr(start, end - start));
+            start = end + 1;
+        }
+        m_documents.push_back(OpenDocument(builder));
+        CPDFFont* font = LoadAs<CPDFFont>(*m_documents.back(), 5);
+        if (!font) throw std::runtime_error("no font");
+        return *font;
+    }
+
+    std::vector<std::unique_ptr<CPDFDocument>> m_documents;
+};
+
+TEST_F(FontObject, SimpleWidthsComeFromTheArrayThenTheDefaults) {
+    CPDFFont& listed = Font(
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Foo /FirstChar 32 /Widths [250 300 350] "
+        "/FontDescriptor << /Type /FontDescriptor /MissingWidth 111 >> >>");
+    CPDFFont& standard = Font("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /Widths [250] >>");
+    const struct {
+        CPDFFont& font;
+        CharCode code;
+        double advance;
+    } cases[] = {
+        {listed, 32, 0.25},  {listed, 34, 0.35},   {listed, 35, 0.111},
+        {listed, 31, 0.111}, {standard, 32, 0.25}, {standard, 'A', 0.667},
+    };
+    for (const auto& [font, code, advance] : cases) {
+        EXPECT_NEAR(font.GetGlyphMetrics(code).advance, advance, 1e-9) << code;
+    }
+}
+
+TEST_F(FontObject, CIDWidthsReadGroupsUntilOneIsMisshapen) {
+    CPDFFont& plain = Font("<< /Type /Font /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [6 0 R] >>",
+                           "<< /Type /Font /Subtype /CIDFontType2 /DW 500 >>");
+    const GlyphMetrics defaults = plain.GetGlyphMetrics(0x3412);
+    EXPECT_DOUBLE_EQ(defaults.advance, 0.5);
+    EXPECT_DOUBLE_EQ(defaults.originX, 0.25);
+    EXPECT_DOUBLE_EQ(defaults.originY, 0.88);
+    EXPECT_DOUBLE_EQ(defaults.verticalAdvance, -1);
+
+    CPDFFont& grouped = Font("<< /Type /Font /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [6 0 R] >>",
+                             "<< /Type /Font /Subtype /CIDFontType2 /W [1 [100 200 /x 300] 10 12 700 20 (bad) 30 [1]] "
+                             "/W2 [1 2 -900 50 800] /DW2 [800 -950] >>");
+    // Codes are read with their first byte lowest; Identity-H makes the code as written the CID.
+    const auto cid = [](uint16_t value) -> CharCode { return static_cast<CharCode>(value >> 8 | (value & 0xFF) << 8); };
+    const struct {
+        uint16_t cid;
+        double advance;
+    } cases[] = {{1, 0.1}, {2, 0.2}, {3, 1}, {10, 0.7}, {12, 0.7}, {13, 1}, {20, 1}, {30, 1}};
+    for (const auto& [value, advance] : cases) {
+        EXPECT_DOUBLE_EQ(grouped.GetGlyphMetrics(cid(value)).advance, advance) << value;
+    }
+    const GlyphMetrics vertical = grouped.GetGlyphMetrics(cid(2));
+    EXPECT_DOUBLE_EQ(vertical.verticalAdvance, -0.9);
+    EXPECT_DOUBLE_EQ(vertical.originX, 0.05);
+    EXPECT_DOUBLE_EQ(vertical.originY, 0.8);
+    const GlyphMetrics unlisted = grouped.GetGlyphMetrics(cid(3));
+    EXPECT_DOUBLE_EQ(unlisted.verticalAdvance, -0.95);
+    EXPECT_DOUBLE_EQ(unlisted.originY, 0.8);
+
+    // A range is kept as a range, however many CIDs it names; they wrap at 65536.
+    CPDFFont& wide = Font("<< /Type /Font /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [6 0 R] >>",
+                          "<< /Type /Font /Subtype /CIDFontType2 /W [0 4000000000 700] >>");
+    EXPECT_DOUBLE_EQ(wide.GetGlyphMetrics(cid(65535)).advance, 0.7);
+}
+
+TEST_F(FontObject, StandardNamesDecideTheDescription) {
+    CPDFFont& font = Font(
+        "<< /Type /Font /Subtype /TrueType /BaseFont /TimesNewRoman,BoldItalic "
+        "/FontDescriptor << /Type /FontDescriptor /FontName /ABCDEF+Other /Ascent 900 /Descent 300 /FontWeight 300 "
+        "/Flags 32 >> >>");
+    const FontDescription description = font.GetFontDescription(true);
+    EXPECT_EQ(description.weight, 700);
+    EXPECT_TRUE(Has(description.flags, DescriptorFlag::Italic));
+    EXPECT_DOUBLE_EQ(description.ascent, 0.683);
+    EXPECT_DOUBLE_EQ(description.descent, -0.217);
+    EXPECT_TRUE(font.IsStandardFont());
+    EXPECT_FALSE(Font("<< /Type /Font /Subtype /Type1 /BaseFont /helvetica >>").IsStandardFont());
+}
+
+TEST_F(FontObject, SingleByteTextIsEncodedThroughTheCodeTable) {
+    const struct {
+        std::string dictionary;
+        std::wstring text;
+        std::string codes;
+    } cases[] = {
+        {"/Subtype /TrueType /BaseFont /Foo /Encoding /WinAnsiEncoding", L"\u00E9A", "\xE9\x41"},
+        {"/Subtype /Type1 /BaseFont /Foo", L"\u00E9A", std::string("\0\x41", 2)},
+        {"/Subtype /Type1 /BaseFont /Foo /Encoding << /Differences [32 /space /exclam 300 /Zcaron 254 /Euro /eacute "
+         "/Zcaron] >>",
+         L"!\u20AC\u00E9\u017D", std::string("!\xFE\xFF\0", 4)},
+        {"/Subtype /Type1 /BaseFont /Foo /Encoding << /Differences [65 /notinthelist] >>", L"A", "A"},
+    };
+    for (const auto& [dictionary, text, codes] : cases) {
+        EXPECT_EQ(Font("<< /Type /Font " + dictionary + " >>").EncodeText(text), codes) << dictionary;
+    }
+}
+
+TEST_F(FontObject, CanEncodeOnlyWhatHasACodeAndAWidth) {
+    CPDFFont& font = Font(
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Foo /Encoding /WinAnsiEncoding /FirstChar 65 /Widths [500 0] >>");
+    EXPECT_TRUE(font.CanEncode(L"A\rA"));
+    EXPECT_FALSE(font.CanEncode(L"B"));
+    EXPECT_FALSE(font.CanEncode(L"C"));
+    EXPECT_TRUE(Font("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>").CanEncode(L"C"));
+}
+
+TEST_F(FontObject, WritingModeAndOrderingComeFromTheDictionaries) {
+    EXPECT_EQ(Font("<< /Type /Font /Subtype /Type0 /Encoding /UniJIS-UCS2-V /DescendantFonts [6 0 R] >>",
+                   "<< /Type /Font /Subtype /CIDFontType0 >>")
+                  .GetWritingMode(),
+              1);
+    const struct {
+        std::string registry;
+        std::string ordering;
+        CIDOrdering expected;
+    } cases[] = {
+        {"Adobe", "Japan1", CIDOrdering::Japan1},
+        {"Adobe", "Korea1", CIDOrdering::Korea1},
+        {"Foo", "Japan1", CIDOrdering::Other},
+    };
+    for (const auto& [registry, ordering, expected] : cases) {
+        CPDFFont& font = Font("<< /Type /Font /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [6 0 R] >>",
+                              "<< /Type /Font /Subtype /CIDFontType2 /CIDSystemInfo << /Registry (" + registry +
+                                  ") /Ordering (" + ordering + ") /Supplement 0 >> >>");
+        EXPECT_EQ(font.GetOrdering(), expected) << ordering;
+        EXPECT_EQ(font.GetWritingMode(), 0);
+    }
+}
+
+TEST_F(FontObject, Type3GlyphNamesFollowTheEncoding) {
+    const struct {
+        std::string encoding;
+        std::vector<std::pair<uint8_t, std::string_view>> names;
+    } cases[] = {
+        {"<< /Differences [65 /square /circle] >>", {{65, "square"}, {66, "circle"}, {32, "space"}}},
+        {"<< /Differences [300 /a 66 /b] >>", {{66, "b"}, {44, "comma"}}},
+        {"/SymbolEncoding", {{65, "A"}}},
+    };
+    for (const auto& [encoding, names] : cases) {
+        CPDFFont& font = Font(
+            "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 1 1] "
+            "/CharProcs << >> /Encoding " +
+            encoding + " >>");
+        ASSERT_TRUE(font.Load()) << encoding;
+        for (const auto& [code, name] : names) {
+            EXPECT_EQ(font.GetType3Glyphs()->GetGlyphName(code), name) << encoding << ' ' << int{code};
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Testing
