@@ -4,6 +4,7 @@
 set(MVPDF_PORTABLE
     src/base/*.cpp
     src/content/BaseFilterContentStream.cpp
+    src/content/EmfPlusPath.cpp
     src/content/Graphics.cpp
     src/content/OpContentStream.cpp
     src/content/OperatorHeap.cpp
@@ -52,6 +53,7 @@ set(MVPDF_PORTABLE
     src/objects/VirtualHeap.cpp
     tests/base/*.cpp
     tests/content/ContentSyntaxTest.cpp
+    tests/content/EmfPlusPathTest.cpp
     tests/content/OptimizersTest.cpp
     tests/content/type4/*.cpp
     tests/render/bitmap/QuantizerTest.cpp
