@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "base/NumberFormat.h"
+#include "document/FormatInfo.h"
+#include "objects/Objects.h"
+#include "support/Documents.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+
+/// The offset that the last "startxref" gives.
+size_t StartXRef(const std::string& file) {
+    return std::stoul(file.substr(file.rfind("startxref") + 10));
+}
+
+/// Appends an update that defines `objects` (number, text) and frees `freed`, with a classic table.
+std::string AppendUpdate(std::string file, const std::vector<std::pair<int, std::string>>& objects, int freed = 0) {
+    const size_t previous = StartXRef(file);
+    std::string table = "xref\n";
+    for (const auto& [number, text] : objects) {
+        table += std::to_string(number) + " 1\n" + FormatInteger(static_cast<int64_t>(file.size()), 10) + " 00000 n \n";
+        file += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
+    }
+    if (freed != 0) table += std::to_string(freed) + " 1\n0000000000 00001 f \n";
+    const size_t offset = file.size();
+    return file + table + "trailer\n<< /Size 50 /Root 1 0 R /Prev " + std::to_string(previous) + " >>\nstartxref\n" +
+           std::to_string(offset) + "\n%%EOF\n";
+}
+
+std::string Replace(std::string text, const std::string& pattern, const std::string& replacement) {
+    return std::regex_replace(text, std::regex(pattern), replacement);
+}
+
+std::string MarkerOf(CPDFDocument& document, uint32_t number) {
+    const CPDFDictionary* object = LoadAs<CPDFDictionary>(document, number);
+    return object ? std::string(object->GetStringOr("M")) : "none";
+}
+
+struct XRefCase {
+    const char* name;
+    std::string file;
+    std::string marker;
+    bool repaired;
+};
+
+std::string Base() {
+    return PdfBuilder::OnePage().Object(5, "<< /M (old) >>").Build();
+}
+
+std::vector<XRefCase> Cases() {
+    const std::string base = Base();
+    const std::string updated = AppendUpdate(base, {{5, "<< /M (new) >>"}});
+    std::string twoStartXRefs = base;
+    twoStartXRefs.insert(twoStartXRefs.find("xref\n"), "% startxref 9 in a comment\n");
+    std::string lost = base.substr(0, base.find("trailer"));
+    return {
+        {"Plain", base, "old", false},
+        {"NewerRevisionWins", updated, "new", false},
+        // A free entry of the same generation in a newer revision hides nothing.
+        {"FreedInNewerRevision", AppendUpdate(base, {}, 5), "old", false},
+        {"LastStartXRefCounts", Replace(twoStartXRefs, "startxref\n([0-9]+)", "startxref\n$1"), "old", true},
+        {"LinesOfNineteenBytes", Replace(base, " \n", "\n"), "old", false},
+        {"SubsectionCountedFromOne", Replace(base, "xref\n0 ", "xref\n1 "), "old", false},
+        {"TableWithoutTrailer", lost, "none", true},
+        {"PrevLeadsBackToItself", Replace(updated, "/Prev [0-9]+", "/Prev " + std::to_string(StartXRef(updated))),
+         "new", true},
+        {"HugeSubsectionCount", Replace(base, "xref\n0 6", "xref\n0 999999999"), "old", true},
+    };
+}
+
+TEST(XRefReader, FindsTheNewestDefinitionInEveryKindOfTable) {
+    for (const XRefCase& test : Cases()) {
+        SCOPED_TRACE(test.name);
+        CPDFDocument document;
+        const OpenResult result = Open(document, test.file);
+        if (test.marker == "none") {
+            // Without a trailer there is nothing to open, but nothing breaks either.
+            EXPECT_NE(result, OpenResult::Opened);
+            continue;
+        }
+        ASSERT_EQ(result, OpenResult::Opened);
+        EXPECT_EQ(MarkerOf(document, 5), test.marker);
+        EXPECT_EQ(document.GetPageCount(), 1u);
+        if (!test.repaired) {
+            EXPECT_FALSE(document.GetXRefTable()->WasRepaired());
+        }
+    }
+}
+
+/// A cross-reference stream over the objects of `file`, whose classic table it replaces.
+std::string WithXRefStream(const std::string& file, const std::string& widths, bool typeThree) {
+    std::string body = file.substr(0, file.find("xref\n"));
+    std::string rows;
+    const auto put = [&](uint64_t value, int width) {
+        for (int byte = width - 1; byte >= 0; --byte)
+            rows += static_cast<char>(value >> (8 * byte) & 0xFF);
+    };
+    const bool hasType = widths[1] != '0';
+    // Object 6 is the stream itself.
+    for (int number = 0; number < 7; ++number) {
+        const size_t at = number == 0   ? 0
+                          : number == 6 ? body.size()
+                                        : body.find("\n" + std::to_string(number) + " 0 obj") + 1;
+        if (hasType) put(number == 0 ? 0 : (typeThree && number == 5 ? 3 : 1), 1);
+        put(number == 0 ? 0 : at, 2);
+        put(number == 0 ? 65535 : 0, 1);
+    }
+    const size_t offset = body.size();
+    body += "6 0 obj\n" + StreamText("/Type /XRef /Size 7 /Root 1 0 R /W " + widths, rows) + "\nendobj\n";
+    return body + "startxref\n" + std::to_string(offset) + "\n%%EOF\n";
+}
+
+TEST(XRefReader, ReadsStreamsWithAndWithoutTheTypeField) {
+    const std::string base = Base();
+    struct {
+        const char* widths;
+        bool typeThree;
+        const char* marker;
+    } const cases[] = {{"[1 2 1]", false, "old"}, {"[0 2 1]", false, "old"}, {"[1 2 1]", true, "none"}};
+    for (const auto& [widths, typeThree, marker] : cases) {
+        SCOPED_TRACE(widths);
+        auto document = OpenDocument(WithXRefStream(base, widths, typeThree));
+        EXPECT_EQ(document->GetPageCount(), 1u);
+        EXPECT_EQ(MarkerOf(*document, 5), marker);
+    }
+}
+
+TEST(XRefReader, AnUpdateOfALinearisedFileEndsItsLinearisation) {
+    const std::string file = PdfBuilder::Pages(2).Build();
+    // Our own linearised layout is the fixture: the first-page section lies before the main one.
+    auto document = OpenDocument(file);
+    document->GetFormat().SetLinearize(true);
+    DOM::Tools::CMemoryStream output;
+    document->SaveDocument(output, nullptr, FileKind::Pdf);
+    const std::string linearized(reinterpret_cast<const char*>(output.GetBytes().data()), output.GetBytes().size());
+
+    EXPECT_TRUE(OpenDocument(linearized)->GetFormat().GetLinearize());
+    const std::string updated = AppendUpdate(linearized, {{40, "<< /M (added) >>"}});
+    auto reopened = OpenDocument(updated);
+    EXPECT_FALSE(reopened->GetFormat().GetLinearize());
+    EXPECT_EQ(reopened->GetXRefTable()->CountDescendingSections(), 2u);
+    EXPECT_EQ(MarkerOf(*reopened, 40), "added");
+}
+
+}  // namespace
+}  // namespace Testing
