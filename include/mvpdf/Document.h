@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mvpdf/Callbacks.h>
 #include <stdint.h>
 
 struct IStream;
@@ -23,9 +24,7 @@ struct IPDFConverter;
 struct IPDFPrinter;
 struct IPDFScanner;
 struct IPages;
-struct IPassword;
 struct IPortableCollection;
-struct IProgress;
 struct ISecurityInfo;
 struct ISignatureCallback;
 

@@ -42,7 +42,8 @@ struct IDocumentInfo {
     /// A version of 0 stands for 1.7.
     virtual void SetVersion(PDF_Version version) = 0;
 
-    /// Whether saving also writes the entries into the XMP metadata. Off by default.
+    /// Whether saving also writes the entries into the XMP metadata. Off by default; switching it on is
+    /// not provided and raises IExceptionInvalidUse.
     virtual bool GetSyncXMP() = 0;
     virtual void SetSyncXMP(bool sync) = 0;
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/Boundary.h"
 #include "api/PublicDocument.h"
 #include "document/Document.h"
 #include "objects/Objects.h"
@@ -92,6 +93,12 @@ void CDocumentInfo::SetVersion(PDF_Version version) {
     PDFQUORVEL::IFormatInfo& format = *m_document.GetEngine().GetFormatInfo();
     format.SetLinearize(version.linearize != 0);
     format.SetVersion(version.version ? version.version : PDFQUORVEL::kVersion1_7);
+}
+
+void CDocumentInfo::SetSyncXMP(bool sync) {
+    // Writing the entries into the XMP packet is not provided; saving would ignore the switch.
+    if (sync) RaiseNotProvided();
+    m_syncXmp = false;
 }
 
 const wchar_t* CDocumentInfo::Pool(std::wstring text) {

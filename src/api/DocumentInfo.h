@@ -32,7 +32,7 @@ public:
     PDF_Version GetVersion() override;
     void SetVersion(PDF_Version version) override;
     bool GetSyncXMP() override { return m_syncXmp; }
-    void SetSyncXMP(bool sync) override { m_syncXmp = sync; }
+    void SetSyncXMP(bool sync) override;
 
     const wchar_t* GetCustomValue(const wchar_t* key) override;
     void SetCustomValue(const wchar_t* key, const wchar_t* text) override;

@@ -72,7 +72,11 @@ int32_t CPDFDocument::OpenSource(const wchar_t* password, IPassword* passwordCal
     if (m_loadOnDemand) flags |= OpenFlag::OnDemand;
     if (m_keepSourceOpen) flags |= OpenFlag::ReadInPlace;
     if (forUpdate) flags |= OpenFlag::TrackChanges;
-    const OpenResult result = CallEngine([&] { return open(&reporter, &provider, flags); });
+    const OpenResult result = CallEngine([&] {
+        // Let go of the present source first: a file that is held for reading cannot be opened again for writing.
+        m_engine->Clear();
+        return open(&reporter, &provider, flags);
+    });
     // The engine emptied the document before it read anything, so the wrappers go whatever the result.
     CallEngine([&] { OnContentReplaced(); });
     switch (result) {

@@ -2,6 +2,7 @@
 #include <mvpdf/DocumentInfo.h>
 #include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
+#include <mvpdf/SecurityInfo.h>
 
 #include "api/ApiFixtures.h"
 #include "support/PdfBuilder.h"
@@ -77,6 +78,89 @@ TEST(Document, OpenOptionsAndCompressionHaveTheirDefaults) {
     EXPECT_FALSE(document->GetCompression());
     document->SetCompression(true);
     EXPECT_THAT(document.Save(), HasSubstr("/ObjStm"));
+}
+
+/// Answers the password it was made with, and counts how often it was asked.
+class CountingPassword final : public IPassword {
+public:
+    explicit CountingPassword(const wchar_t* answer) : m_answer(answer) {}
+    const wchar_t* GetPassword(wchar_t* buffer) override {
+        ++asked;
+        wcscpy(buffer, m_answer);
+        return buffer;
+    }
+    int asked = 0;
+
+private:
+    const wchar_t* m_answer;
+};
+
+class LastProgress final : public IProgress {
+public:
+    void SetProgress(int percent) override { last = percent; }
+    int last = -1;
+};
+
+TEST(Document, PasswordCallbackIsAskedInsteadOfThePassword) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1).Build());
+    document->GetSecurityInfo()->SetEncrypted(true);
+    document->GetSecurityInfo()->SetUserPassword(L"user");
+    IStream* file = Testing::MemoryStream(document.Save());
+
+    CountingPassword callback(L"user");
+    LastProgress progress;
+    LibraryDocument reader;
+    reader->OpenStream(file, L"wrong", &callback, &progress);
+    EXPECT_EQ(callback.asked, 1);
+    EXPECT_EQ(progress.last, 100);
+    file->Release();
+
+    // A document that opens with the empty password asks nobody.
+    CountingPassword unused(L"");
+    IStream* plain = Testing::MemoryStream(PdfBuilder::Pages(1).Build());
+    reader->OpenStream(plain, nullptr, &unused, nullptr);
+    EXPECT_EQ(unused.asked, 0);
+    plain->Release();
+}
+
+TEST(Document, IncrementalSavesAppendOnlyAfterAnOpenForUpdate) {
+    const Testing::ScratchFolder folder;
+    const std::string original = PdfBuilder::Pages(2).Build();
+    const std::wstring path = folder.Write("in.pdf", original);
+    LibraryDocument document;
+    document->OpenFile(path.c_str(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(CodeOf([&] { document->SaveIncrementalToFile(nullptr, nullptr, nullptr, nullptr); }), kErrorBadPath);
+    EXPECT_EQ(folder.Read("in.pdf"), original);
+
+    document->OpenFileForUpdate(path.c_str(), nullptr, nullptr, nullptr);
+    document->GetDocumentInfo()->SetTitle(L"Updated");
+    document->SaveIncrementalToFile(nullptr, nullptr, nullptr, nullptr);
+    document->Close();
+    const std::string updated = folder.Read("in.pdf");
+    EXPECT_EQ(updated.substr(0, original.size()), original);
+    EXPECT_GT(updated.size(), original.size());
+
+    LibraryDocument reader;
+    reader.Open(updated);
+    EXPECT_STREQ(reader->GetDocumentInfo()->GetTitle(), L"Updated");
+    EXPECT_EQ(reader->GetPages()->GetCount(), 2u);
+}
+
+TEST(Document, PdfASavesChooseTheLevelAndRestoreTheMode) {
+    const Testing::ScratchFolder folder;
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1).Build());
+    const struct {
+        int32_t level;
+        const char* conformance;
+    } cases[] = {
+        {kPdfA1b, "pdfaid:conformance=\"B\""}, {kPdfA1a, "pdfaid:conformance=\"A\""}, {2, "pdfaid:conformance=\"A\""}};
+    for (const auto& test : cases) {
+        document->SaveAsPDFAToFile(folder.Path("a.pdf").c_str(), test.level, nullptr, nullptr);
+        EXPECT_THAT(folder.Read("a.pdf"), HasSubstr(test.conformance)) << test.level;
+        EXPECT_EQ(document->GetDocumentInfo()->GetVersion().version, MakePdfVersion(1, 7)) << test.level;
+    }
 }
 
 }  // namespace

@@ -155,3 +155,25 @@ TEST(Page, MetadataRoundTripsAndFailingStreamsAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Pages, MetafilePagesRefuseWhatTheyCannotUse) {
+    LibraryDocument document;
+    IPages& pages = *document->GetPages();
+    EXPECT_EQ(CodeOf([&] { pages.AddPageFromEMF(nullptr, nullptr); }), kErrorBadHandle);
+    EXPECT_EQ(CodeOf([&] { pages.AddPageFromWMF(nullptr, nullptr); }), kErrorBadHandle);
+    EXPECT_EQ(CodeOf([&] { pages.AddPageFromMetafile(nullptr, nullptr); }), kErrorBadPtr);
+
+    // A rectangle on a frame of 100 by 50 millimetres.
+    const RECT frame{0, 0, 10000, 5000};
+    HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    Rectangle(recorder, 10, 10, 200, 100);
+    HENHMETAFILE metafile = CloseEnhMetaFile(recorder);
+    // Importing the records is not provided yet: the failure says so, and leaves no page behind.
+    EXPECT_EQ(CodeOf([&] { pages.AddPageFromEMF(metafile, nullptr); }), kErrorInvalidUse);
+    EXPECT_EQ(pages.GetCount(), 0u);
+    DeleteEnhMetaFile(metafile);
+}
+
+}  // namespace
