@@ -4,6 +4,7 @@
 
 #include "objects/filters/Flate.h"
 #include "objects/filters/Jpeg.h"
+#include "objects/filters/Jpeg2000.h"
 #include "objects/streams/MemoryStream.h"
 
 namespace PDF::DOM::Tools {
@@ -98,6 +99,23 @@ TEST(Encoders, ReportASinkThatRefuses) {
     ULONG written = 1;
     EXPECT_TRUE(FAILED(encoder.Write("d", 1, &written)));
     EXPECT_EQ(written, 0u);
+}
+
+TEST(Encoders, Jpeg2000TakesATilePartLongerThanTheDataUpToTheEnd) {
+    Bytes samples(24 * 16 * 3);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<uint8_t>(i * 7);
+    }
+    const Bytes encoded = EncodeJpeg2000(samples, 24, 16, 3).value();
+    EXPECT_EQ(DecodeJpeg2000(encoded).value(), samples);
+
+    // The length of the only tile part, which a hostile file may set to nearly 4 GB.
+    constexpr std::string_view kStartOfTilePart = "\xFF\x90\x00\x0A";
+    const size_t tilePart = AsText(encoded).find(kStartOfTilePart);
+    ASSERT_NE(tilePart, std::string_view::npos);
+    Bytes overlong = encoded;
+    std::fill_n(overlong.begin() + static_cast<ptrdiff_t>(tilePart + 6), 4, 0xF0);
+    EXPECT_EQ(DecodeJpeg2000(overlong).value(), samples);
 }
 
 }  // namespace
