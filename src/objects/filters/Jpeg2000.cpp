@@ -76,73 +76,25 @@ bool IsBareCodeStream(ByteSpan data) {
     return AsText(data).starts_with("\xFF\x4F\xFF\x51");
 }
 
-/// The contents of a JP2 file's code-stream box, or the data itself when it is a bare code stream.
-/// Empty when there is none.
-ByteSpan FindCodeStream(ByteSpan data) {
-    constexpr uint32_t kCodeStreamBox = 0x6A703263;  // "jp2c"
-    constexpr uint32_t kToTheEnd = 0;
-    constexpr uint32_t kLongLength = 1;
-
-    if (IsBareCodeStream(data)) return data;
-    try {
-        ByteReader boxes(data);
-        while (!boxes.AtEnd()) {
-            const size_t start = boxes.Position();
-            uint64_t length = boxes.U32();
-            const uint32_t type = boxes.U32();
-            if (length == kLongLength) length = uint64_t{boxes.U32()} << 32 | boxes.U32();
-            const size_t header = boxes.Position() - start;
-            const bool isCut = length == kToTheEnd || length < header || length - header > boxes.Remaining();
-            const ByteSpan contents = boxes.Take(isCut ? boxes.Remaining() : static_cast<size_t>(length - header));
-            if (type == kCodeStreamBox) return contents;
-        }
-    } catch (const DataError&) {
-    }
-    return {};
-}
-
-/// Where the length field of a tile part lies that claims more bytes than the code stream has left.
-std::optional<size_t> FindOverlongTilePart(ByteSpan codeStream) {
-    constexpr uint16_t kStartOfTilePart = 0xFF90;
-    constexpr uint16_t kEndOfCodeStream = 0xFFD9;
-    constexpr size_t kMarkerSize = 2;
-    // The marker, Lsot and Isot come before Psot.
-    constexpr size_t kFieldsBeforeLength = 4;
-
-    try {
-        ByteReader reader(codeStream);
-        reader.Skip(kMarkerSize);
-        for (uint16_t marker = reader.U16(); marker != kStartOfTilePart; marker = reader.U16()) {
-            if (marker == kEndOfCodeStream) return std::nullopt;
-            const uint16_t segmentLength = reader.U16();
-            if (segmentLength < kMarkerSize) return std::nullopt;
-            reader.Skip(segmentLength - kMarkerSize);
-        }
-        for (;;) {
-            const size_t start = reader.Position() - kMarkerSize;
-            reader.Skip(kFieldsBeforeLength);
-            const size_t field = reader.Position();
-            const uint32_t length = reader.U32();
-            if (length == 0) return std::nullopt;
-            if (length > codeStream.size() - start) return field;
-            reader.Seek(start + length);
-            if (reader.U16() != kStartOfTilePart) return std::nullopt;
-        }
-    } catch (const DataError&) {
-    }
-    return std::nullopt;
-}
-
-/// When lenient, the library reserves as much memory as a tile part's length field says before it reads the part. A
-/// length that runs past the end of the data becomes 0, which means "up to the end", and which the library measures.
+/// When lenient, the library reserves as much memory as a tile part's length field says before it reads the part.
+/// Each length that runs past the end of the data becomes 0, which means "up to the end", and which the library
+/// measures. Entropy-coded data never holds the marker, and where other data holds it, the change does no harm.
 ByteSpan WithTilePartsInBounds(ByteSpan data, Bytes& patched) {
-    const ByteSpan codeStream = FindCodeStream(data);
-    const std::optional<size_t> field = FindOverlongTilePart(codeStream);
-    if (!field) return data;
-    patched = ToBytes(data);
-    const auto offset = static_cast<size_t>(codeStream.data() - data.data()) + *field;
-    std::fill_n(patched.begin() + static_cast<ptrdiff_t>(offset), sizeof(uint32_t), 0);
-    return patched;
+    constexpr std::string_view kStartOfTilePart = "\xFF\x90\x00\x0A";
+    // Behind the marker, Lsot and Isot.
+    constexpr size_t kLengthOffset = 6;
+    constexpr size_t kLengthSize = 4;
+
+    const std::string_view text = AsText(data);
+    for (size_t start = text.find(kStartOfTilePart); start != std::string_view::npos;
+         start = text.find(kStartOfTilePart, start + 1)) {
+        ByteReader length(data.subspan(start));
+        length.Skip(std::min(kLengthOffset, length.Remaining()));
+        if (length.Remaining() < kLengthSize || length.U32() <= data.size() - start) continue;
+        if (patched.empty()) patched = ToBytes(data);
+        std::fill_n(patched.begin() + static_cast<ptrdiff_t>(start + kLengthOffset), kLengthSize, 0);
+    }
+    return patched.empty() ? data : ByteSpan(patched);
 }
 
 std::span<opj_image_comp_t> Components(const opj_image_t& image) {
