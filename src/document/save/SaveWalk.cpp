@@ -98,8 +98,14 @@ private:
         // A created TrueType font has just been given the form in which its program belongs.
         const bool isCreatedTrueType = font.IsCreated() && !Has(font.GetFlags(), FontFlag::CreatedType1) &&
                                        !Has(font.GetFlags(), FontFlag::CreatedType0);
-        if (!isCreatedTrueType)
-            SetValuesDeleted(*descriptor, {"FontFile", "FontFile2", "FontFile3"}, !font.ShouldEmbed(true));
+        if (isCreatedTrueType) return;
+        const bool leavesOut = !font.ShouldEmbed(true);
+        // Only a program that the engine supplied may be left out: one that came with the file is written even
+        // where the font's subtype names another kind of program.
+        for (const auto key : {"FontFile", "FontFile2", "FontFile3"}) {
+            CPDFStream* const program = descriptor->GetStream(key);
+            if (program) program->SetDeleted(leavesOut && program->IsMadeByEngine());
+        }
     }
 
     static void RestrictToPdfA(CPDFDictionary& dictionary) {

@@ -10,6 +10,7 @@
 #include "mvpdf/Drawing.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
+#include "support/Documents.h"
 #include "support/ScratchFolder.h"
 
 namespace Testing {
@@ -146,6 +147,34 @@ TEST(WrittenText, CodesAndWidthsLeadToTheGlyphsAndAdvancesOfTheProgram) {
     folder.Output("qpdf --json --json-stream-data=inline --decode-level=generalized written.pdf > written.json");
     EXPECT_EQ(folder.Output("/usr/bin/python3 judge.py Qu\u00E9\u00DF \u6F22\u304B \u0416\u044A"),
               "P052-Roman: 786 603 479 556\nNotoSansCJKjp-Regular: 1000 1000\nDejaVuSans: 1077 707\n");
+}
+
+TEST(SavedFonts, KeepTheProgramsThatCameWithTheFileWhateverTheirKind) {
+    const struct {
+        std::string font;
+        std::string descriptorEntry;
+    } cases[] = {
+        {"/Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 "
+         "/BaseFont /F /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+         "/FontDescriptor 6 0 R >>]",
+         "/FontFile2"},
+        {"/Subtype /TrueType /BaseFont /F /FirstChar 65 /LastChar 65 /Widths [500] /FontDescriptor 6 0 R", "/FontFile"},
+    };
+    ScratchFolder folder;
+    for (const auto& [font, entry] : cases) {
+        SCOPED_TRACE(entry);
+        const auto document =
+            OpenDocument(PdfBuilder::OnePage("BT /F1 12 Tf (A) Tj ET", "/Font << /F1 5 0 R >>")
+                             .Object(5, "<< /Type /Font " + font + " >>")
+                             .Object(6,
+                                     "<< /Type /FontDescriptor /FontName /F /Flags 32 /FontBBox [0 0 1 1] "
+                                     "/ItalicAngle 0 /Ascent 1 /Descent 0 /CapHeight 1 /StemV 1 " +
+                                         entry + " 7 0 R >>")
+                             .Stream(7, "", "program"));
+        ASSERT_TRUE(document->SaveToFile(folder.Path("saved.pdf").c_str(), nullptr));
+        EXPECT_NE(folder.Output("qpdf --show-object=6 saved.pdf").find(entry + " 7 0 R"), std::string::npos);
+        EXPECT_EQ(folder.Output("qpdf --show-object=7 --filtered-stream-data saved.pdf"), "program");
+    }
 }
 
 }  // namespace
