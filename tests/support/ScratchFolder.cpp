@@ -68,15 +68,16 @@ bool ScratchFolder::Exists(std::string_view name) const {
 }
 
 CommandResult ScratchFolder::Run(std::string_view command) const {
-    DeleteFileW(Path("_status").c_str());
+    const std::string id = std::to_string(++m_commands);
+    const std::string status = "_status-" + id, out = "_out-" + id, err = "_err-" + id;
     const std::wstring script =
-        Write("_command", "cd \"${0%/*}\"\n(\n" + std::string(command) +
-                              "\n) </dev/null >_out 2>_err\necho $? >_ending\nmv _ending _status\n");
+        Write("_command-" + id, "cd \"${0%/*}\"\n(\n" + std::string(command) + "\n) </dev/null >" + out + " 2>" + err +
+                                    "\necho $? >_ending-" + id + "\nmv _ending-" + id + " " + status + "\n");
     StartShell(UnixPath(script));
-    while (!Exists("_status")) {
+    while (!Exists(status)) {
         Sleep(kPollMilliseconds);
     }
-    return {std::stoi(Read("_status")), Read("_out"), Read("_err")};
+    return {std::stoi(Read(status)), Read(out), Read(err)};
 }
 
 std::string ScratchFolder::Output(std::string_view command) const {

@@ -39,6 +39,9 @@ public:
 
 private:
     std::wstring m_path;
+    /// Each command has files of its own: a shell that is still reading the end of its script must not find the
+    /// next command's script in its place.
+    mutable unsigned m_commands = 0;
 };
 
 /// The whole of a file. Throws when it cannot be read.
