@@ -1,0 +1,119 @@
+#include "pages/PageDrawing.h"
+
+#include <cmath>
+
+#include "document/Document.h"
+#include "pages/Image.h"
+#include "pages/Page.h"
+#include "platform/GdiPlus.h"
+#include "render/RenderStream.h"
+
+namespace PDF {
+namespace {
+
+bool HasFlag(uint32_t flags, PageDrawFlag flag) {
+    return (flags & static_cast<uint32_t>(flag)) != 0;
+}
+
+Gdiplus::REAL ToReal(double value) {
+    return static_cast<Gdiplus::REAL>(value);
+}
+
+}  // namespace
+
+void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t /*annotationMask*/, uint32_t flags,
+              int /*rotation*/, double /*zoom*/, PDFQUORVEL::IDrawAnnotationCallback* /*callback*/) {
+    const bool content = !HasFlag(flags, PageDrawFlag::WithoutContent);
+    if (content) page.LoadContent();
+    if (!graphics || !page.GetContent()) return;
+    const Win::SavedGraphicsState outer(*graphics);
+    if (HasFlag(flags, PageDrawFlag::ClipToCropBox)) graphics->IntersectClip(Win::ToGdiPlus(page.GetVisibleBox()));
+    if (content) {
+        const Win::SavedGraphicsState inner(*graphics);
+        Content::RenderContent(*graphics, *page.GetContent(), page.GetResources(false),
+                               static_cast<Content::RenderOption>(flags), nullptr, nullptr);
+    }
+    // Named selections, annotations and form controls are drawn by the layers that hold them, once they exist.
+}
+
+void DrawPageInRect(Gdiplus::Graphics* graphics, CPDFPage& page, const Gdiplus::Rect& rect, int rotation,
+                    uint32_t annotationMask) {
+    if (!graphics) return;
+    const Rect box = page.GetBox("CropBox", rotation);
+    const double dpiX = graphics->GetDpiX();
+    const double dpiY = graphics->GetDpiY();
+    const double width = box.Width();
+    const double height = box.Height();
+    if (!(width > 0) || !(height > 0) || !(dpiX > 0) || !(dpiY > 0)) return;
+
+    const Win::SavedGraphicsState saved(*graphics);
+    graphics->SetPageUnit(Gdiplus::UnitPoint);
+    // Each step is applied before those already in place.
+    Gdiplus::Matrix transform;
+    transform.Translate(ToReal(rect.X * 72 / dpiX), ToReal(rect.Y * 72 / dpiY));
+    transform.Scale(ToReal(rect.Width * 72 / dpiX / width), ToReal(rect.Height * 72 / dpiY / height));
+    transform.Rotate(ToReal(rotation));
+    switch (rotation) {
+        case 0:
+            transform.Scale(1, -1);
+            transform.Translate(0, ToReal(-height));
+            break;
+        case 90:
+            transform.Translate(0, ToReal(-width));
+            transform.Scale(1, -1);
+            transform.Translate(0, ToReal(-width));
+            break;
+        case 180:
+            transform.Translate(ToReal(-width), ToReal(-height));
+            transform.Scale(1, -1);
+            transform.Translate(0, ToReal(-height));
+            break;
+        case 270:
+            transform.Translate(ToReal(-height), 0);
+            transform.Scale(1, -1);
+            transform.Translate(0, ToReal(-width));
+            break;
+        default: break;
+    }
+    const Rect unrotated = page.GetVisibleBox();
+    transform.Translate(ToReal(-unrotated.left), ToReal(-unrotated.bottom));
+    graphics->MultiplyTransform(&transform, Gdiplus::MatrixOrderPrepend);
+    DrawPage(page, graphics, annotationMask, static_cast<uint32_t>(PageDrawFlag::ClipToCropBox), rotation, 1.0,
+             nullptr);
+}
+
+std::unique_ptr<Gdiplus::Bitmap> CreateThumbnail(CPDFPage& page) {
+    if (CPDFImage* const stored = As<CPDFImage>(page.Get("Thumb"))) {
+        const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = stored->GetPixelSource();
+        if (std::unique_ptr<Gdiplus::Bitmap> bitmap = pixels ? pixels->CreateBitmap() : nullptr) return bitmap;
+    }
+    CPDFDocument& document = *page.GetDocument();
+    const int index = page.GetIndex();
+    ThumbnailSettings settings;
+    if (index >= 0) settings = document.GetThumbnailSettingsForPage(static_cast<size_t>(index));
+    int width = settings.width;
+    int height = settings.height;
+    if (width <= 0 || height <= 0) return nullptr;
+    const Rect box = page.GetRotatedBox("CropBox");
+    if (!(box.Width() > 0) || !(box.Height() > 0)) return nullptr;
+
+    const auto kx = static_cast<float>(width / box.Width());
+    const auto ky = static_cast<float>(height / box.Height());
+    if (ky > kx) {
+        height = std::min(height, static_cast<int>(box.Height() * kx + 0.5));
+    } else {
+        width = std::min(width, static_cast<int>(box.Width() * ky + 0.5));
+    }
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(std::max(width, 1), std::max(height, 1), PixelFormat32bppARGB);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    Gdiplus::Graphics graphics(bitmap.get());
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+    DrawPageInRect(&graphics, page, {0, 0, width, height}, page.GetRotate(), 0);
+    return bitmap;
+}
+
+}  // namespace PDF

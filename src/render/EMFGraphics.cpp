@@ -1,0 +1,219 @@
+#include "render/EMFGraphics.h"
+
+#include "objects/Dictionary.h"
+#include "objects/Scalars.h"
+#include "render/OptionalContent.h"
+
+namespace PDF::Content {
+namespace {
+
+Gdiplus::PointF ToPointF(double x, double y) {
+    return {static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y)};
+}
+
+bool IsDeviceReadable(Gdiplus::Graphics& graphics) {
+    const HDC dc = graphics.GetHDC();
+    if (!dc) return false;
+    const bool readable = GetPixel(dc, 0, 0) != CLR_INVALID;
+    graphics.ReleaseHDC(dc);
+    return readable;
+}
+
+}  // namespace
+
+EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources, RenderOption options,
+                         const EMFGraphicsState* parentState, RenderContext* context)
+    : m_target(graphics),
+      m_graphics(graphics),
+      m_resources(resources),
+      m_options(options),
+      m_ownContext(context ? nullptr : std::make_unique<RenderContext>()),
+      m_context(context ? context : m_ownContext.get()) {
+    if (graphics && Has(options, RenderOption::Overprint)) m_deviceReadable = IsDeviceReadable(*graphics);
+    if (resources) {
+        m_extGStates = resources->GetDictionary("ExtGState");
+        m_colorSpaces = resources->GetDictionary("ColorSpace");
+        m_patterns = resources->GetDictionary("Pattern");
+        m_shadings = resources->GetDictionary("Shading");
+        m_xobjects = resources->GetDictionary("XObject");
+        m_fonts = resources->GetDictionary("Font");
+        m_properties = resources->GetDictionary("Properties");
+    }
+    if (m_colorSpaces) {
+        m_defaultSpaces.gray = DOM::Tools::CreateColorSpace(m_colorSpaces->Get("DefaultGray"));
+        m_defaultSpaces.rgb = DOM::Tools::CreateColorSpace(m_colorSpaces->Get("DefaultRGB"));
+        m_defaultSpaces.cmyk = DOM::Tools::CreateColorSpace(m_colorSpaces->Get("DefaultCMYK"));
+        // A default of the wrong size would misread every colour set for the family.
+        if (m_defaultSpaces.gray && m_defaultSpaces.gray->GetComponentCount() != 1) m_defaultSpaces.gray = nullptr;
+        if (m_defaultSpaces.rgb && m_defaultSpaces.rgb->GetComponentCount() != 3) m_defaultSpaces.rgb = nullptr;
+        if (m_defaultSpaces.cmyk && m_defaultSpaces.cmyk->GetComponentCount() != 4) m_defaultSpaces.cmyk = nullptr;
+    }
+    if (m_defaultSpaces.gray) {
+        m_state.strokeSpace = m_defaultSpaces.gray;
+        m_state.fillSpace = m_defaultSpaces.gray;
+    }
+    if (parentState) m_state.Assign(*parentState, EMFGraphicsState::Copy::All);
+    if (graphics) {
+        Gdiplus::Matrix world;
+        graphics->GetTransform(&world);
+        m_baseTransform = Win::FromGdiPlus(world);
+    }
+}
+
+EMFGraphics::~EMFGraphics() = default;
+
+bool EMFGraphics::AcceptGlyph(const Rect&) {
+    return true;
+}
+
+CPDFDictionary* EMFGraphics::GetCategory(std::string_view key) const {
+    return m_resources ? m_resources->GetDictionary(key) : nullptr;
+}
+
+void EMFGraphics::SaveState() {
+    const Gdiplus::GraphicsState token = m_graphics ? m_graphics->Save() : 0;
+    m_savedStates.emplace_back(token, m_state);
+}
+
+void EMFGraphics::RestoreState() {
+    if (m_savedStates.empty()) return;
+    auto& [token, state] = m_savedStates.back();
+    if (m_graphics) m_graphics->Restore(token);
+    m_state = std::move(state);
+    m_savedStates.pop_back();
+}
+
+void EMFGraphics::ConcatMatrix(const Matrix& matrix) {
+    if (m_graphics) {
+        const Gdiplus::Matrix gdiplus = Win::ToGdiPlus(matrix);
+        m_graphics->MultiplyTransform(&gdiplus, Gdiplus::MatrixOrderPrepend);
+    }
+    m_state.ctm = matrix * m_state.ctm;
+}
+
+void EMFGraphics::MoveTo(double x, double y) {
+    m_path.StartFigure();
+    m_currentPoint = {x, y};
+    m_figureStart = m_currentPoint;
+    m_figureOpen = true;
+    m_hasCurrentPoint = true;
+}
+
+void EMFGraphics::LineTo(double x, double y) {
+    if (!m_hasCurrentPoint) return;
+    // After h the current point is where the closed figure began, and a new figure starts there.
+    if (!m_figureOpen) {
+        m_path.StartFigure();
+        m_figureOpen = true;
+    }
+    m_path.AddLine(ToPointF(m_currentPoint.x, m_currentPoint.y), ToPointF(x, y));
+    m_currentPoint = {x, y};
+}
+
+void EMFGraphics::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    if (!m_hasCurrentPoint) return;
+    if (!m_figureOpen) {
+        m_path.StartFigure();
+        m_figureOpen = true;
+    }
+    m_path.AddBezier(ToPointF(m_currentPoint.x, m_currentPoint.y), ToPointF(x1, y1), ToPointF(x2, y2),
+                     ToPointF(x3, y3));
+    m_currentPoint = {x3, y3};
+}
+
+void EMFGraphics::CurveToV(double x1, double y1, double x2, double y2, CurveForm form) {
+    if (form == CurveForm::V) {
+        CurveTo(m_currentPoint.x, m_currentPoint.y, x1, y1, x2, y2);
+    } else if (form == CurveForm::Y) {
+        CurveTo(x1, y1, x2, y2, x2, y2);
+    }
+}
+
+void EMFGraphics::ClosePath() {
+    if (!m_figureOpen) return;
+    m_path.CloseFigure();
+    m_figureOpen = false;
+    m_currentPoint = m_figureStart;
+}
+
+void EMFGraphics::Clip(FillRule rule) {
+    m_clipPending = true;
+    m_clipRule = rule;
+}
+
+void EMFGraphics::Fill(FillRule rule) {
+    PaintPath(true, false, rule);
+}
+
+void EMFGraphics::Stroke() {
+    PaintPath(false, true, FillRule::NonZero);
+}
+
+void EMFGraphics::FillStroke(FillRule rule) {
+    PaintPath(true, true, rule);
+}
+
+void EMFGraphics::EndPath() {
+    PaintPath(false, false, FillRule::NonZero);
+}
+
+void EMFGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
+    m_figureOpen = false;
+    if (m_target && m_path.GetPointCount() > 0) {
+        m_path.SetFillMode(rule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
+        if (fill) FillPathWithState(m_path, m_state);
+        if (stroke) StrokePathWithState(m_path, m_state);
+    }
+    FinishPath();
+}
+
+void EMFGraphics::FinishPath() {
+    if (m_clipPending && m_target) {
+        m_path.SetFillMode(m_clipRule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
+        m_target->SetClip(&m_path, Gdiplus::CombineModeIntersect);
+    }
+    m_path.Reset();
+    m_clipPending = false;
+    m_figureOpen = false;
+    m_hasCurrentPoint = false;
+}
+
+void EMFGraphics::BeginMarkedContentProps(std::string_view tag, const Properties& properties) {
+    if (m_hiddenDepth > 0) {
+        ++m_hiddenDepth;
+        return;
+    }
+    if (tag != "OC" || !m_properties || !m_graphics || properties.kind != PropertiesKind::Name) return;
+    CPDFDictionary* const group = m_properties->GetDictionary(properties.name);
+    if (group && !IsOptionalContentVisible(*group)) {
+        m_hiddenDepth = 1;
+        m_target = nullptr;
+    }
+}
+
+void EMFGraphics::BeginMarkedContent(std::string_view) {
+    if (m_hiddenDepth > 0) ++m_hiddenDepth;
+}
+
+void EMFGraphics::EndMarkedContent() {
+    if (m_hiddenDepth == 0) return;
+    if (--m_hiddenDepth == 0) m_target = m_graphics;
+}
+
+Gdiplus::RectF TransformRectBounds(const Gdiplus::RectF& rect, const Gdiplus::Matrix& matrix) {
+    Gdiplus::PointF corners[] = {{rect.X, rect.Y},
+                                 {rect.X + rect.Width, rect.Y},
+                                 {rect.X + rect.Width, rect.Y + rect.Height},
+                                 {rect.X, rect.Y + rect.Height}};
+    matrix.TransformPoints(corners, 4);
+    Gdiplus::REAL left = corners[0].X, right = left, top = corners[0].Y, bottom = top;
+    for (const Gdiplus::PointF& corner : corners) {
+        left = std::min(left, corner.X);
+        right = std::max(right, corner.X);
+        top = std::min(top, corner.Y);
+        bottom = std::max(bottom, corner.Y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+}  // namespace PDF::Content

@@ -1,0 +1,213 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/Graphics.h"
+#include "fonts/Font.h"
+#include "render/GraphicsState.h"
+#include "render/RenderContext.h"
+#include "render/RenderStream.h"
+#include "render/Shadings.h"
+
+namespace PDF {
+class CPDFDictionary;
+class CPDFImage;
+class CPDFStream;
+}  // namespace PDF
+
+namespace PDF::Content {
+
+/// The text matrices and the glyph outlines of the text object being drawn.
+struct EMFTextState {
+    Matrix textMatrix;
+    Matrix lineMatrix;
+    /// The TJ number that moves the next string, in thousandths of text space.
+    double pendingAdjustment = 0;
+    /// Outlines of the current string that are filled or stroked when it ends, in user space.
+    Gdiplus::GraphicsPath paintPath{Gdiplus::FillModeWinding};
+    /// Outlines of the text object that clip when it ends.
+    Gdiplus::GraphicsPath clipPath{Gdiplus::FillModeWinding};
+    bool inTextObject = false;
+};
+
+/// The GDI+ renderer: draws the operators of one content stream onto a Graphics. Forms, pattern cells, soft-mask
+/// groups and glyph procedures are drawn by renderers nested in it, which share its context.
+///
+/// Without a Graphics it follows the graphics state only, as the content filters need.
+class EMFGraphics : public IGraphics {
+public:
+    /// `context` may be null for a renderer of its own; `parentState` gives the state to start from.
+    EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources, RenderOption options,
+                const EMFGraphicsState* parentState, RenderContext* context);
+    virtual ~EMFGraphics();
+    EMFGraphics(const EMFGraphics&) = delete;
+    EMFGraphics& operator=(const EMFGraphics&) = delete;
+
+    const EMFGraphicsState& GetState() const { return m_state; }
+    EMFGraphicsState& GetState() { return m_state; }
+    const EMFTextState& GetTextState() const { return m_text; }
+    RenderContext& GetContext() { return *m_context; }
+
+    /// Called with the box of each glyph in text space before it is drawn; the glyph is drawn only on true.
+    virtual bool AcceptGlyph(const Rect& box);
+
+    void SaveState() override;
+    void RestoreState() override;
+    void SetColorSpace(std::string_view name, Paint paint) override;
+    void SetDash(const DashPattern& dash) override;
+    void SetGray(double gray, Paint paint) override;
+    void SetExtGState(std::string_view name) override;
+    void SetFlatness(double) override {}
+    void SetLineJoin(int32_t join) override;
+    void SetLineCap(int32_t cap) override;
+    void SetCMYKColor(double c, double m, double y, double k, Paint paint) override;
+    void SetRGBColor(double r, double g, double b, Paint paint) override;
+    void SetMiterLimit(double limit) override;
+    void SetRenderingIntent(std::string_view name) override;
+    void SetColor(Components components, Paint paint) override;
+    void SetColorN(std::string_view pattern, Components components, Paint paint) override;
+    void SetLineWidth(double width) override;
+
+    void Clip(FillRule rule) override;
+    void Fill(FillRule rule) override;
+    void Stroke() override;
+    void FillStroke(FillRule rule) override;
+    void EndPath() override;
+    void ClosePath() override;
+    void PaintShading(std::string_view name) override;
+    void CurveToV(double x1, double y1, double x2, double y2, CurveForm form) override;
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override;
+    void LineTo(double x, double y) override;
+    void MoveTo(double x, double y) override;
+    void ConcatMatrix(const Matrix& matrix) override;
+    void PaintXObject(std::string_view name) override;
+    void InlineImage(const InlineImageData& image) override;
+
+    void BeginText() override;
+    void EndText() override;
+    void SetFont(std::string_view name, double size) override;
+    void SetGlyphWidthAndBox(double, double, double, double, double, double) override {}
+    void SetGlyphWidth(double, double) override {}
+    void SetCharSpacing(double spacing) override { m_state.charSpacing = spacing; }
+    void SetLeading(double leading) override { m_state.leading = leading; }
+    void SetTextMatrix(const Matrix& matrix) override;
+    void SetTextRenderMode(int32_t mode) override { m_state.renderMode = mode; }
+    void SetTextRise(double rise) override { m_state.rise = rise; }
+    void SetWordSpacing(double spacing) override { m_state.wordSpacing = spacing; }
+    void SetHorizontalScaling(double percent) override { m_state.horizontalScaling = percent / 100; }
+    void MoveText(double tx, double ty, TextMove move) override;
+    void NextLine() override;
+    void ShowTextArray(std::span<const TextArrayItem> items) override;
+    void ShowText(std::string_view bytes) override;
+
+    void BeginCompatibility() override {}
+    void EndCompatibility() override {}
+    void BeginMarkedContentProps(std::string_view tag, const Properties& properties) override;
+    void BeginMarkedContent(std::string_view tag) override;
+    void MarkedContentPointProps(std::string_view, const Properties&) override {}
+    void MarkedContentPoint(std::string_view) override {}
+    void EndMarkedContent() override;
+
+protected:
+    /// Where painting goes: the Graphics, or null inside hidden optional content and without a Graphics.
+    Gdiplus::Graphics* GetTarget() const { return m_target; }
+    Gdiplus::Graphics* GetGraphics() const { return m_graphics; }
+
+private:
+    class Type3Painter;
+
+    // Paths and painting (EMFGraphics.cpp)
+    void FinishPath();
+    void PaintPath(bool fill, bool stroke, FillRule rule);
+
+    // Colours (RendererColors.cpp)
+    DOM::Tools::ColorSpacePtr GetDeviceSpace(DOM::Tools::ColorFamily family) const;
+    void SetDeviceColor(DOM::Tools::ColorFamily family, Components components, Paint paint);
+
+    // Painting with the state (RendererPainting.cpp)
+    void FillPathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
+    void StrokePathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
+    /// Fills through overprint simulation where the state asks for it. `fill` selects the side.
+    void FillWithOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const EMFGraphicsState& state,
+                           bool fill);
+    void SimulateOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const std::array<double, 4>& inks,
+                           const std::array<bool, 4>& present);
+    /// Places a pattern brush for the current user space.
+    void PrepareBrush(Gdiplus::Brush& brush) const;
+
+    // ExtGState, forms and soft masks (RendererExtGState.cpp)
+    void DrawForm(CPDFStream& form);
+    void DrawFormWithSoftMask(CPDFStream& form);
+
+    // Patterns and shadings (RendererPatterns.cpp)
+    /// `base` is the underlying space of an uncoloured pattern, in which `components` are given.
+    Gdiplus::Brush* GetPatternBrush(std::string_view name, uint32_t alpha, Components components,
+                                    const DOM::Tools::ColorSpacePtr& base);
+    PlacedBrush CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, Components components,
+                                  const DOM::Tools::ColorSpacePtr& base);
+    void PurgePatternBrushes();
+
+    // Images (RendererImages.cpp)
+    void DrawImage(CPDFImage& image, bool inlineImage);
+    void DrawImageInUnitSquare(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap, uint32_t alpha);
+    void DrawPatternMask(Gdiplus::Bitmap& bitmap);
+
+    // Text (RendererText.cpp)
+    void DrawString(std::string_view bytes);
+    void DrawGlyphs(std::string_view bytes);
+    void PaintTextPath();
+    void AddGlyphOutline(const Gdiplus::GraphicsPath& outline, const Matrix& glyphToText, bool clip, bool paint);
+
+    CPDFDictionary* GetCategory(std::string_view key) const;
+
+    /// An uncoloured pattern is made again for every colour it is painted in.
+    struct PatternKey {
+        std::string name;
+        uint32_t alpha = kOpaque;
+        std::vector<double> components;
+        auto operator<=>(const PatternKey&) const = default;
+    };
+    std::map<PatternKey, std::unique_ptr<Gdiplus::Brush>> m_patternBrushes;
+    /// Where each pattern brush lies in the space of this content.
+    std::map<const Gdiplus::Brush*, Matrix> m_brushPlacements;
+    Gdiplus::Graphics* m_target;
+    Gdiplus::Graphics* m_graphics;
+    int m_hiddenDepth = 0;
+    Gdiplus::GraphicsPath m_path;
+    Point m_currentPoint;
+    Point m_figureStart;
+    bool m_figureOpen = false;
+    bool m_hasCurrentPoint = false;
+    bool m_clipPending = false;
+    FillRule m_clipRule = FillRule::NonZero;
+    std::vector<std::pair<Gdiplus::GraphicsState, EMFGraphicsState>> m_savedStates;
+    CPDFDictionary* m_resources;
+    CPDFDictionary* m_extGStates = nullptr;
+    CPDFDictionary* m_colorSpaces = nullptr;
+    CPDFDictionary* m_patterns = nullptr;
+    CPDFDictionary* m_shadings = nullptr;
+    CPDFDictionary* m_xobjects = nullptr;
+    CPDFDictionary* m_fonts = nullptr;
+    CPDFDictionary* m_properties = nullptr;
+    DOM::Tools::DefaultColorSpaces m_defaultSpaces;
+    RenderOption m_options;
+    EMFGraphicsState m_state;
+    EMFTextState m_text;
+    std::unique_ptr<RenderContext> m_ownContext;
+    RenderContext* m_context;
+    /// The device transform of this content's own space: patterns are placed in it.
+    Matrix m_baseTransform;
+    /// Glyphs of the current string that a synthetic bold thickens: the font's outline and where it goes.
+    std::vector<std::pair<const Gdiplus::GraphicsPath*, Matrix>> m_boldGlyphs;
+    bool m_deviceReadable = false;
+};
+
+/// The bounds of the rectangle's corners under the matrix.
+Gdiplus::RectF TransformRectBounds(const Gdiplus::RectF& rect, const Gdiplus::Matrix& matrix);
+
+}  // namespace PDF::Content

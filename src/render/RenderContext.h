@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "base/Flags.h"
+#include "base/NestingGuard.h"
+
+namespace Gdiplus {
+class Bitmap;
+}
+
+namespace PDF {
+class CPDFImage;
+}
+
+namespace PDF::Content {
+
+/// The option bits of page drawing that the GDI+ renderer reads. The word passes unchanged into forms and soft
+/// masks, and is 0 inside glyph procedures.
+enum class RenderOption : uint32_t {
+    None = 0,
+    /// Overprint is simulated where the device can be read back.
+    Overprint = 0x80,
+    /// Upright text in an opaque colour goes through GDI text output.
+    GdiText = 0x1000,
+    /// The glyphs of each string in an opaque colour become one one-bit stencil.
+    StencilText = 0x2000,
+    /// Fill-only text goes through GDI+ driver strings.
+    DriverStrings = 0x4000,
+    /// Thin pens draw solid; switches GdiText and DriverStrings off.
+    ThinLinesSolid = 0x8000,
+    /// The dash phase is not applied, and stencils on printers are filled as regions.
+    NoDashPhase = 0x10000,
+    /// Read by the content page, which then draws through Direct2D.
+    Direct2D = 0x40000,
+};
+MVPDF_FLAGS(RenderOption);
+
+/// The decoded bitmaps of a page's images, shared by the page's renderer and every nested one.
+class BitmapCache {
+public:
+    BitmapCache();
+    ~BitmapCache();
+    BitmapCache(const BitmapCache&) = delete;
+    BitmapCache& operator=(const BitmapCache&) = delete;
+
+    /// The image as a bitmap of every n-th row, where n grows with the decoded size beyond the limit and by
+    /// `extraStep`. Null when the image cannot be decoded; that answer is kept too.
+    Gdiplus::Bitmap* GetBitmap(CPDFImage& image, uint32_t extraStep = 0);
+    void Remove(CPDFImage& image);
+
+private:
+    std::map<const CPDFImage*, std::unique_ptr<Gdiplus::Bitmap>> m_bitmaps;
+};
+
+/// What one drawing of a page shares between the page's renderer and all the renderers nested in it: the bitmaps,
+/// the streams that are being drawn, and what is left of the work that a page may make its renderers do.
+struct RenderContext {
+    /// Operators that one page may replay, nested content counted each time it is drawn. Honest pages replay
+    /// thousands; a form that draws itself through many names multiplies without it.
+    static constexpr uint64_t kOperatorBudget = 20'000'000;
+    /// Forms, patterns, soft-mask groups and glyph procedures inside one another.
+    static constexpr size_t kNestingDepth = 24;
+
+    BitmapCache bitmaps;
+    NestingStack nesting;
+    uint64_t operatorsLeft = kOperatorBudget;
+};
+
+}  // namespace PDF::Content

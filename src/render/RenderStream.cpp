@@ -1,0 +1,51 @@
+#include "render/RenderStream.h"
+
+#include "objects/StreamObject.h"
+#include "pages/StreamDrawable.h"
+#include "render/EMFGraphics.h"
+
+namespace PDF::Content {
+namespace {
+
+/// Takes the cost of one replay from what the page has left; false when too little is left.
+bool TakeBudget(RenderContext& context, const Page& content) {
+    const uint64_t cost = std::max<uint64_t>(1, const_cast<Page&>(content).GetOperatorList().size());
+    if (cost > context.operatorsLeft) {
+        context.operatorsLeft = 0;
+        return false;
+    }
+    context.operatorsLeft -= cost;
+    return true;
+}
+
+}  // namespace
+
+void RenderContent(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary* resources, RenderOption options,
+                   const EMFGraphicsState* state, RenderContext* context) {
+    RenderContext own;
+    RenderContext& shared = context ? *context : own;
+    if (!TakeBudget(shared, content)) return;
+    EMFGraphics renderer(&graphics, resources, options, state, &shared);
+    content.Play(renderer);
+}
+
+void RenderStream(Gdiplus::Graphics& graphics, CPDFStream& stream, CPDFDictionary* resources,
+                  const EMFGraphicsState* state, RenderOption options, RenderContext& context, bool applyMatrix) {
+    const NestingGuard nesting(context.nesting, &stream, RenderContext::kNestingDepth);
+    if (!nesting) return;
+    StreamDrawable& drawable = StreamDrawable::Of(stream);
+    drawable.LoadContent();
+    Page& content = *drawable.GetContent();
+    const CPDFDictionary& dictionary = stream.GetDictionary();
+
+    const Win::SavedGraphicsState saved(graphics);
+    if (applyMatrix) {
+        const Gdiplus::Matrix matrix = Win::ToGdiPlus(dictionary.GetMatrix());
+        graphics.MultiplyTransform(&matrix, Gdiplus::MatrixOrderPrepend);
+    }
+    if (dictionary.HasKey("BBox")) graphics.IntersectClip(Win::ToGdiPlus(dictionary.GetBBox().Normalized()));
+    CPDFDictionary* const own = dictionary.GetDictionary("Resources");
+    RenderContent(graphics, content, own ? own : resources, options, state, &context);
+}
+
+}  // namespace PDF::Content

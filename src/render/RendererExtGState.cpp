@@ -1,0 +1,206 @@
+// The gs operator, form XObjects, transparency groups and soft masks of the GDI+ renderer.
+
+#include <cmath>
+
+#include "content/functions/Function.h"
+#include "objects/Array.h"
+#include "objects/Scalars.h"
+#include "objects/StreamObject.h"
+#include "platform/LockedBits.h"
+#include "render/DeviceTransform.h"
+#include "render/EMFGraphics.h"
+
+namespace PDF::Content {
+namespace {
+
+using DOM::Tools::Argb;
+
+uint32_t ScaleAlpha(uint32_t groupAlpha, double factor) {
+    // Out of range factors are clamped: taking the low bits would make 1.5 nearly transparent.
+    return static_cast<uint32_t>(groupAlpha * DOM::Tools::ClampToUnit(factor));
+}
+
+std::optional<double> GetNumber(const CPDFDictionary& dictionary, std::string_view key) {
+    const CPDFNumber* const number = dictionary.GetNumber(key);
+    return number ? std::optional(number->GetValue()) : std::nullopt;
+}
+
+/// The luminosity of the backdrop colour that a luminosity mask group is composed on; black by default.
+Argb GetBackdropColor(const CPDFDictionary& softMask, CPDFStream& group) {
+    const CPDFArray* const backdrop = softMask.GetArray("BC");
+    if (!backdrop) return DOM::Tools::kOpaqueBlack;
+    const std::vector<double> components = backdrop->GetNumbers();
+    const CPDFDictionary* const attributes = group.GetDictionary().GetDictionary("Group");
+    DOM::Tools::ColorSpacePtr space = attributes ? DOM::Tools::CreateColorSpace(attributes->Get("CS")) : nullptr;
+    if (!space || space->GetComponentCount() != components.size()) {
+        space = DOM::Tools::CreateDeviceColorSpace(DOM::Tools::GetDeviceFamily(components.size()));
+    }
+    return space->GetColor(components);
+}
+
+/// Multiplies the alpha of each content pixel by the mask's value there.
+void ApplyMask(Gdiplus::Bitmap& mask, Gdiplus::Bitmap& content, bool luminosity,
+               const DOM::Tools::IFunction* transfer) {
+    const Gdiplus::Rect all(0, 0, static_cast<INT>(content.GetWidth()), static_cast<INT>(content.GetHeight()));
+    const Win::LockedBits maskBits(mask, all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    const Win::LockedBits contentBits(content, all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+                                      PixelFormat32bppARGB);
+    if (!maskBits || !contentBits) return;
+
+    // The transfer function is sampled once for each of the 256 levels.
+    std::array<uint8_t, 256> levels{};
+    std::vector<double> outputs;
+    for (size_t level = 0; level < levels.size(); ++level) {
+        levels[level] = static_cast<uint8_t>(level);
+        if (!transfer) continue;
+        const double input = level / 255.0;
+        transfer->Evaluate(std::span(&input, 1), outputs);
+        if (!outputs.empty()) levels[level] = DOM::Tools::UnitToByte(outputs[0]);
+    }
+    for (uint32_t y = 0; y < static_cast<uint32_t>(all.Height); ++y) {
+        const auto* const maskRow = reinterpret_cast<const Argb*>(maskBits.Row(y).data());
+        auto* const contentRow = reinterpret_cast<Argb*>(contentBits.Row(y).data());
+        for (size_t x = 0; x < static_cast<size_t>(all.Width); ++x) {
+            const Argb m = maskRow[x];
+            const uint32_t value =
+                luminosity
+                    ? (DOM::Tools::RedOf(m) * 299 + DOM::Tools::GreenOf(m) * 587 + DOM::Tools::BlueOf(m) * 114) / 1000
+                    : DOM::Tools::AlphaOf(m);
+            const uint32_t alpha = DOM::Tools::AlphaOf(contentRow[x]) * levels[value] / 255;
+            contentRow[x] = DOM::Tools::WithAlpha(contentRow[x], static_cast<uint8_t>(alpha));
+        }
+    }
+}
+
+}  // namespace
+
+void EMFGraphics::SetExtGState(std::string_view name) {
+    const CPDFDictionary* const parameters = m_extGStates ? m_extGStates->GetDictionary(name) : nullptr;
+    if (!parameters) return;
+    if (const std::optional<double> alpha = GetNumber(*parameters, "CA")) {
+        m_state.strokeAlpha = ScaleAlpha(m_state.strokeGroupAlpha, *alpha);
+        if (m_state.strokePatternBrush) {
+            m_state.strokePatternBrush =
+                GetPatternBrush(m_state.strokePatternName, m_state.strokeAlpha, m_state.strokeComponents,
+                                m_state.strokeSpace ? m_state.strokeSpace->GetBase() : nullptr);
+        }
+    }
+    if (const std::optional<double> alpha = GetNumber(*parameters, "ca")) {
+        m_state.fillAlpha = ScaleAlpha(m_state.fillGroupAlpha, *alpha);
+        if (m_state.fillPatternBrush) {
+            m_state.fillPatternBrush =
+                GetPatternBrush(m_state.fillPatternName, m_state.fillAlpha, m_state.fillComponents,
+                                m_state.fillSpace ? m_state.fillSpace->GetBase() : nullptr);
+        }
+    }
+    if (parameters->HasKey("SMask")) {
+        m_state.softMask = parameters->GetDictionary("SMask");
+        m_state.softMaskTransform = m_graphics ? GetDeviceTransform(*m_graphics) : m_state.ctm;
+    }
+    if (const std::optional<double> width = GetNumber(*parameters, "LW")) SetLineWidth(*width);
+    if (const std::optional<double> cap = GetNumber(*parameters, "LC")) SetLineCap(static_cast<int32_t>(*cap));
+    if (const std::optional<double> join = GetNumber(*parameters, "LJ")) SetLineJoin(static_cast<int32_t>(*join));
+    if (const std::optional<double> limit = GetNumber(*parameters, "ML")) SetMiterLimit(*limit);
+    if (const CPDFName* const mode = parameters->GetName("BM")) {
+        m_state.blendMode = mode->GetValue();
+    } else if (const CPDFArray* const modes = parameters->GetArray("BM")) {
+        for (size_t i = 0; i < modes->GetCount(); ++i) {
+            if (const CPDFName* const first = modes->GetName(i)) {
+                m_state.blendMode = first->GetValue();
+                break;
+            }
+        }
+    }
+    if (const CPDFName* const intent = parameters->GetName("RI")) SetRenderingIntent(intent->GetValue());
+    if (m_deviceReadable && m_graphics) {
+        if (const CPDFBoolean* const overprint = parameters->GetBoolean("OP")) {
+            m_state.strokeOverprint = m_state.fillOverprint = overprint->GetValue();
+        }
+        if (const CPDFBoolean* const overprint = parameters->GetBoolean("op"))
+            m_state.fillOverprint = overprint->GetValue();
+        if (const std::optional<double> mode = GetNumber(*parameters, "OPM"))
+            m_state.overprintMode = static_cast<int>(*mode);
+    }
+    if (const CPDFArray* const dash = parameters->GetArray("D")) {
+        DashPattern pattern;
+        if (const CPDFArray* const lengths = dash->GetArray(0)) {
+            for (size_t i = 0; i < lengths->GetCount(); ++i) {
+                const CPDFNumber* const length = lengths->GetNumber(i);
+                if (!length) break;
+                pattern.array.push_back(length->GetValue());
+            }
+        }
+        pattern.phase = dash->GetNumberOr(1);
+        SetDash(pattern);
+    }
+    if (const CPDFArray* const font = parameters->GetArray("Font")) {
+        CPDFFont* const object = As<CPDFFont>(font->Get(0));
+        const CPDFNumber* const size = font->GetNumber(1);
+        if (object && size) {
+            m_state.font = object;
+            m_state.fontSize = size->GetValue();
+        }
+    }
+}
+
+void EMFGraphics::DrawForm(CPDFStream& form) {
+    if (!m_target) return;
+    if (m_state.softMask) return DrawFormWithSoftMask(form);
+    SaveState();
+    const CPDFDictionary* const group = form.GetDictionary().GetDictionary("Group");
+    if (group && group->GetNameOr("S") == "Transparency") {
+        EMFGraphicsState inside = m_state;
+        inside.strokeGroupAlpha = inside.strokeAlpha;
+        inside.fillGroupAlpha = inside.fillAlpha;
+        RenderStream(*m_target, form, m_resources, &inside, m_options, *m_context);
+    } else {
+        RenderStream(*m_target, form, m_resources, &m_state, m_options, *m_context);
+    }
+    RestoreState();
+}
+
+void EMFGraphics::DrawFormWithSoftMask(CPDFStream& form) {
+    CPDFDictionary& softMask = *m_state.softMask;
+    CPDFStream* const group = softMask.GetStream("G");
+    if (!group || !group->GetDictionary().HasKey("BBox")) return;
+
+    // The mask group is drawn in the space where the soft mask was set.
+    const Matrix maskDevice = group->GetDictionary().GetMatrix() * m_state.softMaskTransform;
+    const Rect groupBounds = maskDevice.Apply(group->GetDictionary().GetBBox().Normalized());
+    const Gdiplus::Rect clip = GetDeviceClipBounds(*m_target);
+    const Rect visible = groupBounds.Intersected(
+        {double(clip.X), double(clip.Y), double(clip.X) + clip.Width, double(clip.Y) + clip.Height});
+    const auto x = static_cast<INT>(std::floor(visible.left));
+    const auto y = static_cast<INT>(std::floor(visible.bottom));
+    const auto width = static_cast<INT>(std::ceil(visible.right)) - x;
+    const auto height = static_cast<INT>(std::ceil(visible.top)) - y;
+    if (visible.IsEmpty() || width < 1 || height < 1) return;
+
+    Gdiplus::Bitmap maskBitmap(width, height, PixelFormat32bppARGB);
+    Gdiplus::Bitmap contentBitmap(width, height, PixelFormat32bppARGB);
+    if (maskBitmap.GetLastStatus() != Gdiplus::Ok || contentBitmap.GetLastStatus() != Gdiplus::Ok) return;
+    const bool luminosity = softMask.GetNameOr("S") == "Luminosity";
+    {
+        Gdiplus::Graphics maskGraphics(&maskBitmap);
+        if (luminosity) maskGraphics.Clear(ToGdiPlusColor(GetBackdropColor(softMask, *group)));
+        maskGraphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix transform = Win::ToGdiPlus(m_state.softMaskTransform * Matrix::Translation(-x, -y));
+        maskGraphics.SetTransform(&transform);
+        maskGraphics.SetSmoothingMode(m_target->GetSmoothingMode());
+        RenderStream(maskGraphics, *group, m_resources, nullptr, m_options, *m_context);
+    }
+    {
+        // The mask applies to the form as a whole, not again to what the form paints.
+        EMFGraphicsState inside = m_state;
+        inside.softMask = nullptr;
+        const std::unique_ptr<Gdiplus::Graphics> contentGraphics =
+            CreateMatchingGraphics(contentBitmap, *m_target, {x, y});
+        RenderStream(*contentGraphics, form, m_resources, &inside, m_options, *m_context);
+    }
+    CPDFObject* const transfer = softMask.Get("TR");
+    const DOM::Tools::FunctionPtr function = As<CPDFName>(transfer) ? nullptr : DOM::Tools::CreateFunction(transfer);
+    ApplyMask(maskBitmap, contentBitmap, luminosity, function.get());
+    DrawAtDevicePixels(*m_target, contentBitmap, {x, y, width, height});
+}
+
+}  // namespace PDF::Content

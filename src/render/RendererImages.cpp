@@ -1,0 +1,197 @@
+// Image XObjects, inline images and image masks in the GDI+ renderer, and the cache of their bitmaps.
+
+#include <cmath>
+
+#include "content/Operands.h"
+#include "objects/Scalars.h"
+#include "pages/Image.h"
+#include "platform/LockedBits.h"
+#include "render/EMFGraphics.h"
+#include "render/OptionalContent.h"
+#include "render/bitmap/ImageSamples.h"
+
+namespace PDF::Content {
+namespace {
+
+using DOM::Tools::Argb;
+
+/// Decoded images larger than this are drawn from every n-th row.
+constexpr uint64_t kImageSizeLimit = 0x10000000;
+/// Coarser bitmaps tried when drawing an image fails, which mostly means that memory ran out.
+constexpr uint32_t kCoarserAttempts = 7;
+/// Images this small are drawn sharp unless they ask to be interpolated.
+constexpr uint32_t kSharpImageSide = 32;
+
+Gdiplus::REAL ToReal(double value) {
+    return static_cast<Gdiplus::REAL>(value);
+}
+
+/// The unit square, first row at the top: the upper-left, upper-right and lower-left corners.
+const Gdiplus::PointF kUnitSquare[] = {{0, 1}, {1, 1}, {0, 0}};
+
+Gdiplus::Status DrawInUnitSquare(Gdiplus::Graphics& target, Gdiplus::Bitmap& bitmap,
+                                 Gdiplus::ImageAttributes* attributes) {
+    Gdiplus::ImageAttributes own;
+    Gdiplus::ImageAttributes& used = attributes ? *attributes : own;
+    // Without it the edges fade into the transparent surroundings that the filter reads.
+    used.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+    return target.DrawImage(&bitmap, kUnitSquare, 3, 0, 0, ToReal(bitmap.GetWidth()), ToReal(bitmap.GetHeight()),
+                            Gdiplus::UnitPixel, &used);
+}
+
+/// Rounds halves away from zero.
+double RoundHalfAway(double value) {
+    return value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5);
+}
+
+}  // namespace
+
+BitmapCache::BitmapCache() = default;
+BitmapCache::~BitmapCache() = default;
+
+Gdiplus::Bitmap* BitmapCache::GetBitmap(CPDFImage& image, uint32_t extraStep) {
+    if (const auto found = m_bitmaps.find(&image); found != m_bitmaps.end()) return found->second.get();
+    const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = image.GetPixelSource();
+    std::unique_ptr<Gdiplus::Bitmap> bitmap;
+    if (pixels && pixels->HasPixels()) {
+        const uint64_t size = pixels->GetDataSize();
+        const uint64_t step = (size + kImageSizeLimit - 1) / kImageSizeLimit + extraStep;
+        bitmap = pixels->CreateBitmap(static_cast<uint32_t>(std::min<uint64_t>(step, UINT32_MAX)));
+    }
+    return (m_bitmaps[&image] = std::move(bitmap)).get();
+}
+
+void BitmapCache::Remove(CPDFImage& image) {
+    m_bitmaps.erase(&image);
+}
+
+void EMFGraphics::PaintXObject(std::string_view name) {
+    if (!m_target || !m_xobjects) return;
+    CPDFStream* const stream = m_xobjects->GetStream(name);
+    if (!stream) return;
+    if (const CPDFDictionary* const group = stream->GetDictionary().GetOC()) {
+        if (!IsOptionalContentVisible(*group)) return;
+    }
+    const Gdiplus::InterpolationMode interpolation = m_target->GetInterpolationMode();
+    const Gdiplus::PixelOffsetMode offset = m_target->GetPixelOffsetMode();
+    if (CPDFImage* const image = As<CPDFImage>(stream)) {
+        DrawImage(*image, false);
+    } else if (stream->GetDictionary().GetSubtypeName() != "PS") {
+        DrawForm(*stream);
+    }
+    m_target->SetInterpolationMode(interpolation);
+    m_target->SetPixelOffsetMode(offset);
+}
+
+void EMFGraphics::InlineImage(const InlineImageData& data) {
+    if (!m_target) return;
+    CPDFImage* const image = data.GetImage();
+    if (!image) return;
+    const Gdiplus::InterpolationMode interpolation = m_target->GetInterpolationMode();
+    const Gdiplus::PixelOffsetMode offset = m_target->GetPixelOffsetMode();
+    DrawImage(*image, true);
+    m_target->SetInterpolationMode(interpolation);
+    m_target->SetPixelOffsetMode(offset);
+}
+
+void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
+    BitmapCache& cache = m_context->bitmaps;
+    Gdiplus::Bitmap* bitmap = cache.GetBitmap(image);
+    if (!bitmap || bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1) return;
+    const CPDFBoolean* const interpolateEntry = image.GetDictionary().GetBoolean("Interpolate");
+    const bool interpolate = interpolateEntry && interpolateEntry->GetValue();
+    const UINT width = bitmap->GetWidth();
+    const UINT height = bitmap->GetHeight();
+
+    // An image shown at one device pixel per sample lands on whole pixels.
+    std::optional<Gdiplus::Matrix> exact;
+    Gdiplus::Matrix world;
+    m_target->GetTransform(&world);
+    if (!inlineImage && m_target->GetPageUnit() == Gdiplus::UnitPixel && m_target->GetPageScale() == 1) {
+        Gdiplus::REAL m[6];
+        world.GetElements(m);
+        if (m[1] == 0 && m[2] == 0 && static_cast<UINT>(std::abs(m[0])) == width &&
+            static_cast<UINT>(std::abs(m[3])) == height) {
+            exact.emplace(ToReal(RoundHalfAway(m[0])), 0.0f, 0.0f, ToReal(RoundHalfAway(m[3])),
+                          ToReal(RoundHalfAway(m[4])), ToReal(RoundHalfAway(m[5])));
+            m_target->SetTransform(&*exact);
+        }
+    }
+    if (width == 1 || height == 1 ||
+        (!inlineImage && !interpolate && width <= kSharpImageSide && height <= kSharpImageSide)) {
+        m_target->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        m_target->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+    }
+
+    const bool mask = DOM::Tools::IsImageMask(image.GetDictionary());
+    if (m_state.fillAlpha != kOpaque) {
+        if (mask) {
+            DrawImageInUnitSquare(m_state.GetFillColor(), *bitmap, kOpaque);
+        } else {
+            DrawImageInUnitSquare(0, *bitmap, m_state.fillAlpha);
+        }
+    } else if (mask && m_state.fillPatternBrush && !inlineImage) {
+        DrawPatternMask(*bitmap);
+    } else if (mask) {
+        DrawImageInUnitSquare(m_state.GetFillColor(), *bitmap, kOpaque);
+    } else if (DrawInUnitSquare(*m_target, *bitmap, nullptr) != Gdiplus::Ok && !inlineImage) {
+        for (uint32_t extra = 1; extra <= kCoarserAttempts; ++extra) {
+            cache.Remove(image);
+            bitmap = cache.GetBitmap(image, extra);
+            if (!bitmap || DrawInUnitSquare(*m_target, *bitmap, nullptr) == Gdiplus::Ok) break;
+        }
+    }
+    if (exact) m_target->SetTransform(&world);
+}
+
+void EMFGraphics::DrawImageInUnitSquare(Argb color, Gdiplus::Bitmap& bitmap, uint32_t alpha) {
+    Gdiplus::ImageAttributes attributes;
+    Gdiplus::ColorMatrix matrix = {
+        {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}}};
+    if (alpha == kOpaque) {
+        // A stencil: where the mask paints, the colour; the colour's alpha scales the mask's coverage.
+        for (int row = 0; row < 3; ++row)
+            matrix.m[row][row] = 0;
+        matrix.m[4][0] = DOM::Tools::RedOf(color) / 255.0f;
+        matrix.m[4][1] = DOM::Tools::GreenOf(color) / 255.0f;
+        matrix.m[4][2] = DOM::Tools::BlueOf(color) / 255.0f;
+        matrix.m[3][3] = DOM::Tools::AlphaOf(color) / 255.0f;
+    } else {
+        matrix.m[3][3] = static_cast<Gdiplus::REAL>(alpha) / 255.0f;
+    }
+    attributes.SetColorMatrix(&matrix);
+    DrawInUnitSquare(*m_target, bitmap, &attributes);
+}
+
+void EMFGraphics::DrawPatternMask(Gdiplus::Bitmap& mask) {
+    // The pattern is painted over the mask's samples and kept where they paint.
+    const INT width = static_cast<INT>(mask.GetWidth());
+    const INT height = static_cast<INT>(mask.GetHeight());
+    Gdiplus::Bitmap painted(width, height, PixelFormat32bppARGB);
+    if (painted.GetLastStatus() != Gdiplus::Ok) return;
+    Gdiplus::Brush& brush = *m_state.fillPatternBrush;
+    {
+        Gdiplus::Graphics graphics(&painted);
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix unitToPixels(ToReal(width), 0, 0, ToReal(-height), 0, ToReal(height));
+        graphics.SetTransform(&unitToPixels);
+        PrepareBrush(brush);
+        graphics.FillRectangle(&brush, Gdiplus::RectF(0, 0, 1, 1));
+    }
+    {
+        const Gdiplus::Rect all(0, 0, width, height);
+        const Win::LockedBits stencil(mask, all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+        const Win::LockedBits pixels(painted, all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+                                     PixelFormat32bppARGB);
+        if (!stencil || !pixels) return;
+        for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
+            const auto* const from = reinterpret_cast<const Argb*>(stencil.Row(y).data());
+            auto* const to = reinterpret_cast<Argb*>(pixels.Row(y).data());
+            for (INT x = 0; x < width; ++x)
+                to[x] = MultiplyAlpha(to[x], DOM::Tools::AlphaOf(from[x]));
+        }
+    }
+    DrawInUnitSquare(*m_target, painted, nullptr);
+}
+
+}  // namespace PDF::Content

@@ -1,0 +1,192 @@
+// Filling and stroking with the graphics state, overprint simulation, and the placement of pattern brushes.
+
+#include <algorithm>
+
+#include "base/Checked.h"
+#include "content/colour/DeviceColorTransforms.h"
+#include "objects/Array.h"
+#include "objects/Scalars.h"
+#include "platform/Handles.h"
+#include "platform/LockedBits.h"
+#include "render/DeviceTransform.h"
+#include "render/EMFGraphics.h"
+
+namespace PDF::Content {
+namespace {
+
+using DOM::Tools::Argb;
+
+void SetBrushTransform(Gdiplus::Brush& brush, const Gdiplus::Matrix& matrix) {
+    switch (brush.GetType()) {
+        case Gdiplus::BrushTypeTextureFill: static_cast<Gdiplus::TextureBrush&>(brush).SetTransform(&matrix); break;
+        case Gdiplus::BrushTypePathGradient:
+            static_cast<Gdiplus::PathGradientBrush&>(brush).SetTransform(&matrix);
+            break;
+        case Gdiplus::BrushTypeLinearGradient:
+            static_cast<Gdiplus::LinearGradientBrush&>(brush).SetTransform(&matrix);
+            break;
+        default: break;
+    }
+}
+
+constexpr std::string_view kProcessColorants[] = {"Cyan", "Magenta", "Yellow", "Black"};
+
+/// The device pixels that a path covers inside the clip, one more on every side; empty when none.
+Gdiplus::Rect GetDeviceArea(Gdiplus::Graphics& target, Gdiplus::GraphicsPath& path) {
+    const Win::SavedGraphicsState saved(target);
+    target.SetClip(&path, Gdiplus::CombineModeIntersect);
+    const Gdiplus::Rect bounds = GetDeviceClipBounds(target);
+    if (bounds.Width <= 0 || bounds.Height <= 0) return {};
+    return {bounds.X - 1, bounds.Y - 1, bounds.Width + 2, bounds.Height + 2};
+}
+
+}  // namespace
+
+void EMFGraphics::PrepareBrush(Gdiplus::Brush& brush) const {
+    const auto found = m_brushPlacements.find(&brush);
+    if (!m_target || found == m_brushPlacements.end()) return;
+    Gdiplus::Matrix world;
+    m_target->GetTransform(&world);
+    const std::optional<Matrix> toUser = Win::FromGdiPlus(world).Inverted();
+    if (!toUser) return;
+    SetBrushTransform(brush, Win::ToGdiPlus(found->second * m_baseTransform * *toUser));
+}
+
+void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state) {
+    if (!m_target) return;
+    if (state.fillPatternBrush) {
+        PrepareBrush(*state.fillPatternBrush);
+        FillWithOverprint(*state.fillPatternBrush, path, state, true);
+        return;
+    }
+    Gdiplus::SolidBrush brush(ToGdiPlusColor(state.GetFillColor()));
+    FillWithOverprint(brush, path, state, true);
+}
+
+void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state) {
+    if (!m_target) return;
+    const bool dashPhase = !Has(m_options, RenderOption::NoDashPhase);
+    const bool thinSolid = Has(m_options, RenderOption::ThinLinesSolid);
+    if (!state.strokePatternBrush && !state.strokeOverprint) {
+        const std::unique_ptr<Gdiplus::Pen> pen = state.CreatePen(dashPhase, thinSolid);
+        m_target->DrawPath(pen.get(), &path);
+        return;
+    }
+    // A pattern or overprint paints the outline of the stroke as a fill.
+    Gdiplus::GraphicsPath outline(Gdiplus::FillModeWinding);
+    outline.AddPath(&path, FALSE);
+    const std::unique_ptr<Gdiplus::Pen> pen = state.CreatePen(dashPhase, thinSolid);
+    outline.Widen(pen.get(), nullptr, 0.25f);
+    outline.SetFillMode(Gdiplus::FillModeWinding);
+    if (state.strokePatternBrush) {
+        PrepareBrush(*state.strokePatternBrush);
+        FillWithOverprint(*state.strokePatternBrush, outline, state, false);
+        return;
+    }
+    Gdiplus::SolidBrush brush(ToGdiPlusColor(state.GetStrokeColor()));
+    FillWithOverprint(brush, outline, state, false);
+}
+
+void EMFGraphics::FillWithOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const EMFGraphicsState& state,
+                                    bool fill) {
+    const bool overprint = fill ? state.fillOverprint : state.strokeOverprint;
+    const DOM::Tools::ColorSpacePtr& space = fill ? state.fillSpace : state.strokeSpace;
+    const std::vector<double>& components = fill ? state.fillComponents : state.strokeComponents;
+    if (!overprint || !space || !m_deviceReadable) {
+        m_target->FillPath(&brush, &path);
+        return;
+    }
+    std::array<double, 4> inks{};
+    std::array<bool, 4> present{};
+    if (space->GetFamily() == DOM::Tools::ColorFamily::Separation) {
+        const CPDFArray* const array = As<CPDFArray>(space->GetObject());
+        const std::string_view colorant = array ? array->GetNameOr(1) : std::string_view();
+        const auto* const found = std::ranges::find(kProcessColorants, colorant);
+        if (components.size() != 1 || found == std::end(kProcessColorants)) {
+            m_target->FillPath(&brush, &path);
+            return;
+        }
+        const auto ink = static_cast<size_t>(found - std::begin(kProcessColorants));
+        present[ink] = true;
+        inks[ink] = DOM::Tools::ClampToUnit(components[0]);
+    } else if (components.size() == 4 && space->GetFamily() != DOM::Tools::ColorFamily::DeviceN) {
+        for (size_t i = 0; i < 4; ++i) {
+            inks[i] = DOM::Tools::ClampToUnit(components[i]);
+            present[i] = inks[i] > 0;
+        }
+        const bool nonzeroMode = state.overprintMode == 1;
+        if (!nonzeroMode || std::ranges::all_of(present, std::identity())) {
+            m_target->FillPath(&brush, &path);
+            return;
+        }
+        // Under the nonzero overprint mode a colour of no ink leaves the backdrop as it is.
+        if (std::ranges::none_of(present, std::identity())) return;
+    } else {
+        m_target->FillPath(&brush, &path);
+        return;
+    }
+    SimulateOverprint(brush, path, inks, present);
+}
+
+void EMFGraphics::SimulateOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path,
+                                    const std::array<double, 4>& inks, const std::array<bool, 4>& present) {
+    const Gdiplus::Rect area = GetDeviceArea(*m_target, path);
+    if (area.Width <= 0 || area.Height <= 0) return;
+    Gdiplus::Bitmap paint(area.Width, area.Height, PixelFormat32bppARGB);
+    CreateMatchingGraphics(paint, *m_target, {area.X, area.Y})->FillPath(&brush, &path);
+
+    // The backdrop, read once for the whole area.
+    const HDC dc = m_target->GetHDC();
+    if (!dc) return;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), area.Width, -area.Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const Win::UniqueHandle<HBITMAP, Win::Closers::GdiObject> backdrop(
+        CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const Win::UniqueHandle<HDC, Win::Closers::CreatedDC> memory(CreateCompatibleDC(dc));
+    bool read = false;
+    if (backdrop && memory && bits) {
+        const HGDIOBJ old = SelectObject(memory.Get(), backdrop.Get());
+        read = BitBlt(memory.Get(), 0, 0, area.Width, area.Height, dc, area.X, area.Y, SRCCOPY) != 0;
+        GdiFlush();
+        SelectObject(memory.Get(), old);
+    }
+    m_target->ReleaseHDC(dc);
+    if (!read) return;
+
+    const Win::LockedBits locked(paint, {0, 0, area.Width, area.Height},
+                                 Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+    if (!locked) return;
+    const auto width = static_cast<size_t>(area.Width);
+    Bytes rgb(width * 3);
+    Bytes cmyk(width * 4);
+    std::vector<Argb> result(width);
+    const auto* const backdropPixels = static_cast<const Argb*>(bits);
+    for (uint32_t y = 0; y < static_cast<uint32_t>(area.Height); ++y) {
+        const Argb* const backdropRow = backdropPixels + y * width;
+        for (size_t x = 0; x < width; ++x) {
+            rgb[x * 3] = DOM::Tools::RedOf(backdropRow[x]);
+            rgb[x * 3 + 1] = DOM::Tools::GreenOf(backdropRow[x]);
+            rgb[x * 3 + 2] = DOM::Tools::BlueOf(backdropRow[x]);
+        }
+        DOM::Tools::ConvertRGBPixelsToCMYK(rgb, cmyk);
+        auto* const row = reinterpret_cast<Argb*>(locked.Row(y).data());
+        for (size_t x = 0; x < width; ++x) {
+            const double coverage = DOM::Tools::AlphaOf(row[x]) / 255.0;
+            uint8_t* const pixel = &cmyk[x * 4];
+            for (size_t ink = 0; ink < 4; ++ink) {
+                if (!present[ink]) continue;
+                const double mixed = pixel[ink] / 255.0 * (1 - coverage) + coverage * inks[ink];
+                pixel[ink] = DOM::Tools::UnitToByte(mixed);
+            }
+        }
+        DOM::Tools::ConvertCMYKPixelsToArgb(cmyk, result);
+        for (size_t x = 0; x < width; ++x) {
+            // Pixels outside the path keep the backdrop.
+            row[x] = DOM::Tools::AlphaOf(row[x]) == 0 ? 0 : DOM::Tools::WithAlpha(result[x], 255);
+        }
+    }
+    DrawAtDevicePixels(*m_target, paint, area);
+}
+
+}  // namespace PDF::Content

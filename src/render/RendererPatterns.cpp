@@ -1,0 +1,158 @@
+// Pattern colours and the sh operator of the GDI+ renderer.
+
+#include <cmath>
+#include <set>
+
+#include "objects/Array.h"
+#include "objects/StreamObject.h"
+#include "platform/LockedBits.h"
+#include "render/DeviceTransform.h"
+#include "render/EMFGraphics.h"
+#include "render/Shadings.h"
+
+namespace PDF::Content {
+namespace {
+
+constexpr int kTilingPattern = 1;
+constexpr int kShadingPattern = 2;
+constexpr int kUncolouredPaint = 2;
+/// Brushes kept before those that no state paints with are let go.
+constexpr size_t kPatternBrushCacheSize = 200;
+/// The side of a pattern cell's bitmap, and the pixels of one.
+constexpr double kLargestCellSide = 2048;
+constexpr double kLargestCellArea = 4 * 1024 * 1024;
+/// Cells whose box reaches this many steps beyond the cell are cut there.
+constexpr int kCellOverlap = 2;
+
+void ScaleBitmapAlpha(Gdiplus::Bitmap& bitmap, uint32_t alpha) {
+    if (alpha >= kOpaque) return;
+    const INT width = static_cast<INT>(bitmap.GetWidth());
+    const INT height = static_cast<INT>(bitmap.GetHeight());
+    const Win::LockedBits bits(bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+                               PixelFormat32bppARGB);
+    if (!bits) return;
+    for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
+        auto* const row = reinterpret_cast<DOM::Tools::Argb*>(bits.Row(y).data());
+        for (INT x = 0; x < width; ++x)
+            row[x] = MultiplyAlpha(row[x], alpha);
+    }
+}
+
+}  // namespace
+
+Gdiplus::Brush* EMFGraphics::GetPatternBrush(std::string_view name, uint32_t alpha, Components components,
+                                             const DOM::Tools::ColorSpacePtr& base) {
+    PatternKey key{std::string(name), alpha, {}};
+    if (base) key.components.assign(components.begin(), components.end());
+    if (const auto found = m_patternBrushes.find(key); found != m_patternBrushes.end()) return found->second.get();
+    if (m_patternBrushes.size() >= kPatternBrushCacheSize) PurgePatternBrushes();
+
+    CPDFObject* const object = m_patterns ? m_patterns->Get(name) : nullptr;
+    CPDFStream* const stream = As<CPDFStream>(object);
+    const CPDFDictionary* const pattern = stream ? &stream->GetDictionary() : As<CPDFDictionary>(object);
+    if (!pattern) return nullptr;
+    PlacedBrush brush;
+    switch (pattern->GetIntOr("PatternType")) {
+        case kTilingPattern:
+            if (stream) brush = CreateTilingBrush(*stream, alpha, components, base);
+            break;
+        case kShadingPattern:
+            brush = CreateShadingBrush(pattern->Get("Shading"), pattern->GetMatrix(), alpha, m_baseTransform);
+            break;
+        default: break;
+    }
+    if (!brush) return nullptr;
+    m_brushPlacements[brush.brush.get()] = brush.placement;
+    return (m_patternBrushes[std::move(key)] = std::move(brush.brush)).get();
+}
+
+void EMFGraphics::PurgePatternBrushes() {
+    std::set<const Gdiplus::Brush*> inUse = {m_state.fillPatternBrush, m_state.strokePatternBrush};
+    for (const auto& [token, state] : m_savedStates) {
+        inUse.insert(state.fillPatternBrush);
+        inUse.insert(state.strokePatternBrush);
+    }
+    std::erase_if(m_patternBrushes, [this, &inUse](const auto& entry) {
+        if (inUse.contains(entry.second.get())) return false;
+        m_brushPlacements.erase(entry.second.get());
+        return true;
+    });
+}
+
+PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, Components components,
+                                           const DOM::Tools::ColorSpacePtr& base) {
+    const CPDFDictionary& dictionary = pattern.GetDictionary();
+    const Rect box = dictionary.GetBBox().Normalized();
+    const double xStep = std::abs(dictionary.GetNumberOr("XStep"));
+    const double yStep = std::abs(dictionary.GetNumberOr("YStep"));
+    if (box.IsEmpty() || !(xStep > 0) || !(yStep > 0) || !std::isfinite(xStep) || !std::isfinite(yStep)) {
+        return {};
+    }
+
+    // One cell at the resolution that the device shows it in.
+    const Matrix toDevice = dictionary.GetMatrix() * m_baseTransform;
+    double width = std::ceil(xStep * std::hypot(toDevice.a, toDevice.b));
+    double height = std::ceil(yStep * std::hypot(toDevice.c, toDevice.d));
+    if (!std::isfinite(width) || !std::isfinite(height)) return {};
+    width = std::clamp(width, 1.0, kLargestCellSide);
+    height = std::clamp(height, 1.0, kLargestCellSide);
+    if (width * height > kLargestCellArea) {
+        const double shrink = std::sqrt(kLargestCellArea / (width * height));
+        width = std::max(1.0, std::floor(width * shrink));
+        height = std::max(1.0, std::floor(height * shrink));
+    }
+    Gdiplus::Bitmap cell(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
+    if (cell.GetLastStatus() != Gdiplus::Ok) return {};
+
+    EMFGraphicsState state;
+    if (dictionary.GetIntOr("PaintType") == kUncolouredPaint && base) {
+        state.strokeSpace = state.fillSpace = base;
+        state.SetColorComponents(components, true);
+        state.SetColorComponents(components, false);
+    }
+    {
+        Gdiplus::Graphics graphics(&cell);
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        if (m_graphics) graphics.SetSmoothingMode(m_graphics->GetSmoothingMode());
+        const Matrix cellToPixels =
+            Matrix::Translation(-box.left, -box.bottom) * Matrix::Scaling(width / xStep, height / yStep);
+        // A box larger than the step reaches into the neighbouring cells, which are drawn over this one.
+        const int reachX = std::min(kCellOverlap, static_cast<int>(std::ceil(box.Width() / xStep)));
+        const int reachY = std::min(kCellOverlap, static_cast<int>(std::ceil(box.Height() / yStep)));
+        for (int j = -reachY; j <= 0; ++j) {
+            for (int i = -reachX; i <= 0; ++i) {
+                const Gdiplus::Matrix transform =
+                    Win::ToGdiPlus(Matrix::Translation(i * xStep, j * yStep) * cellToPixels);
+                graphics.SetTransform(&transform);
+                RenderStream(graphics, pattern, m_resources, &state, m_options, *m_context, false);
+            }
+        }
+    }
+    ScaleBitmapAlpha(cell, alpha);
+    auto brush = std::make_unique<Gdiplus::TextureBrush>(&cell, Gdiplus::WrapModeTile);
+    if (brush->GetLastStatus() != Gdiplus::Ok) return {};
+    const Matrix pixelsToPattern = Matrix::Scaling(xStep / width, yStep / height) *
+                                   Matrix::Translation(box.left, box.bottom) * dictionary.GetMatrix();
+    const Gdiplus::Matrix transform = Win::ToGdiPlus(pixelsToPattern);
+    brush->SetTransform(&transform);
+    return {std::move(brush), pixelsToPattern};
+}
+
+void EMFGraphics::PaintShading(std::string_view name) {
+    if (!m_target || !m_shadings) return;
+    CPDFObject* const shading = m_shadings->Get(name);
+    if (!As<CPDFStream>(shading) && !As<CPDFDictionary>(shading)) return;
+    const PlacedBrush brush = CreateShadingBrush(shading, {}, m_state.fillAlpha, GetDeviceTransform(*m_target));
+    if (!brush) return;
+    const CPDFStream* const stream = As<CPDFStream>(shading);
+    const CPDFDictionary& dictionary = stream ? stream->GetDictionary() : *As<CPDFDictionary>(shading);
+    Gdiplus::RectF area;
+    if (dictionary.HasKey("BBox")) {
+        area = Win::ToGdiPlus(dictionary.GetBBox().Normalized());
+    } else {
+        m_target->GetVisibleClipBounds(&area);
+    }
+    m_target->FillRectangle(brush.brush.get(), area);
+}
+
+}  // namespace PDF::Content

@@ -1,0 +1,230 @@
+// The text operators of the GDI+ renderer and the drawing of glyphs.
+
+#include "fonts/programs/IPDFFont.h"
+#include "objects/StreamObject.h"
+#include "render/EMFGraphics.h"
+
+namespace PDF::Content {
+namespace {
+
+/// Codes of a single byte that take the word spacing.
+constexpr CharCode kSpace = 32;
+/// How far a synthetic italic leans, and how wide the pen of a synthetic bold is, in ems.
+constexpr double kItalicShear = 0.3;
+constexpr double kBoldPenWidth = 0.02;
+
+enum RenderMode : int {
+    kFill = 0,
+    kStroke = 1,
+    kFillStroke = 2,
+    kInvisible = 3,
+    kFillClip = 4,
+    kStrokeClip = 5,
+    kFillStrokeClip = 6,
+    kClip = 7,
+};
+
+bool Fills(int mode) {
+    return mode == kFill || mode == kFillStroke || mode == kFillClip || mode == kFillStrokeClip;
+}
+bool Strokes(int mode) {
+    return mode == kStroke || mode == kFillStroke || mode == kStrokeClip || mode == kFillStrokeClip;
+}
+bool Clips(int mode) {
+    return mode >= kFillClip && mode <= kClip;
+}
+
+}  // namespace
+
+/// Draws the procedures of Type 3 glyphs with a nested renderer.
+class EMFGraphics::Type3Painter final : public IType3Painter {
+public:
+    Type3Painter(EMFGraphics& renderer, const Matrix& glyphToUser) : m_renderer(renderer), m_glyphToUser(glyphToUser) {}
+
+    void PaintGlyph(CPDFStream& procedure, CPDFDictionary* resources, const Matrix& toGlyphSpace) override {
+        Gdiplus::Graphics* const target = m_renderer.m_target;
+        if (!target) return;
+        const Win::SavedGraphicsState saved(*target);
+        const Gdiplus::Matrix transform = Win::ToGdiPlus(toGlyphSpace * m_glyphToUser);
+        target->MultiplyTransform(&transform, Gdiplus::MatrixOrderPrepend);
+        EMFGraphicsState state;
+        state.Assign(m_renderer.m_state, EMFGraphicsState::Copy::ColorsOnly);
+        state.fillAlpha = m_renderer.m_state.fillAlpha;
+        state.strokeAlpha = m_renderer.m_state.strokeAlpha;
+        RenderStream(*target, procedure, resources ? resources : m_renderer.m_resources, &state, RenderOption::None,
+                     *m_renderer.m_context, false);
+    }
+
+private:
+    EMFGraphics& m_renderer;
+    Matrix m_glyphToUser;
+};
+
+void EMFGraphics::SetTextMatrix(const Matrix& matrix) {
+    m_text.textMatrix = matrix;
+    m_text.lineMatrix = matrix;
+}
+
+void EMFGraphics::MoveText(double tx, double ty, TextMove move) {
+    if (move == TextMove::SetLeading) SetLeading(-ty);
+    m_text.lineMatrix = Matrix::Translation(tx, ty) * m_text.lineMatrix;
+    m_text.textMatrix = m_text.lineMatrix;
+}
+
+void EMFGraphics::NextLine() {
+    MoveText(0, -m_state.leading, TextMove::KeepLeading);
+}
+
+void EMFGraphics::BeginText() {
+    m_text.textMatrix = {};
+    m_text.lineMatrix = {};
+    m_text.pendingAdjustment = 0;
+    m_text.inTextObject = true;
+}
+
+void EMFGraphics::EndText() {
+    PaintTextPath();
+    if (m_text.clipPath.GetPointCount() > 0 && m_target) {
+        m_target->SetClip(&m_text.clipPath, Gdiplus::CombineModeIntersect);
+    }
+    m_text.paintPath.Reset();
+    m_text.clipPath.Reset();
+    m_text.textMatrix = {};
+    m_text.lineMatrix = {};
+    m_text.inTextObject = false;
+}
+
+void EMFGraphics::SetFont(std::string_view name, double size) {
+    m_state.font = m_fonts ? As<CPDFFont>(m_fonts->Get(name)) : nullptr;
+    m_state.fontSize = size;
+}
+
+void EMFGraphics::ShowText(std::string_view bytes) {
+    DrawString(bytes);
+    PaintTextPath();
+}
+
+void EMFGraphics::ShowTextArray(std::span<const TextArrayItem> items) {
+    for (const TextArrayItem& item : items) {
+        m_text.pendingAdjustment = item.adjustment;
+        DrawString(item.bytes);
+    }
+    PaintTextPath();
+}
+
+void EMFGraphics::DrawString(std::string_view bytes) {
+    CPDFFont* const font = m_state.font;
+    if (!font) return;
+    const double h = m_state.fontSize * m_state.horizontalScaling;
+    const double v = m_state.fontSize;
+    const bool vertical = font->GetWritingMode() == 1;
+    if (m_text.pendingAdjustment != 0) {
+        const double shift = -m_text.pendingAdjustment / 1000;
+        m_text.textMatrix =
+            (vertical ? Matrix::Translation(0, shift * v) : Matrix::Translation(shift * h, 0)) * m_text.textMatrix;
+        m_text.pendingAdjustment = 0;
+    }
+    if (bytes.empty()) return;
+    DrawGlyphs(bytes);
+}
+
+void EMFGraphics::DrawGlyphs(std::string_view bytes) {
+    CPDFFont& font = *m_state.font;
+    const double size = m_state.fontSize;
+    const double h = size * m_state.horizontalScaling;
+    const double v = size;
+    const double rise = m_state.rise;
+    const int mode = m_state.renderMode;
+    const bool vertical = font.GetWritingMode() == 1;
+    const bool type3 = font.GetFontType() == FontType::Type3;
+    const int synthetic = m_target ? font.GetSyntheticStyle() : 0;
+    const FontDescription description = font.GetFontDescription(false);
+    const double descent = description.ascent != description.descent
+                               ? description.descent / (description.ascent - description.descent)
+                               : 0;
+    const Matrix italic = (synthetic & IPDFFont::kStyleItalic) ? Matrix{1, 0, -kItalicShear, 1, 0, 0} : Matrix{};
+
+    IPDFFontEncoding& encoding = font.GetEncoding();
+    std::string_view rest = bytes;
+    CharCode code = 0;
+    while (encoding.NextCode(rest, code)) {
+        const GlyphMetrics metrics = font.GetGlyphMetrics(code);
+        // From ems with y downwards to text space.
+        Matrix glyphToText{h, 0, 0, -v, 0, rise};
+        Rect box;
+        if (vertical) {
+            glyphToText = Matrix::Translation(-metrics.originX, metrics.originY) * glyphToText;
+            box = {-metrics.originX * h, (descent - metrics.originY) * v + rise, 0, 0};
+            box.right = box.left + std::abs(metrics.advance) * h;
+            box.top = box.bottom + std::abs(metrics.verticalAdvance) * v;
+        } else {
+            box = {0, descent * v + rise, std::abs(metrics.advance) * h, descent * v + rise + v};
+        }
+
+        if (AcceptGlyph(box) && m_target) {
+            const Matrix glyphToUser = glyphToText * m_text.textMatrix;
+            if (type3) {
+                // Invisible text stays invisible, whatever its glyphs are made of.
+                if (mode != kInvisible && mode != kClip) {
+                    Type3Painter painter(*this, italic * glyphToUser);
+                    font.GetGlyphOutline(code, true, &painter);
+                }
+            } else {
+                const GlyphOutline outline = font.GetGlyphOutline(code, true, nullptr);
+                if (outline.kind == GlyphOutline::Kind::Path && outline.path) {
+                    AddGlyphOutline(*outline.path, italic * glyphToUser, Clips(mode),
+                                    mode != kInvisible && mode != kClip);
+                    if ((synthetic & IPDFFont::kStyleBold) && mode == kFill) {
+                        m_boldGlyphs.push_back({outline.path, italic * glyphToUser});
+                    }
+                }
+            }
+        }
+
+        const bool space = code == kSpace && encoding.GetCodeLength(code) == 1;
+        const double spacing = m_state.charSpacing + (space ? m_state.wordSpacing : 0);
+        if (vertical) {
+            const double ty = metrics.verticalAdvance * size + spacing;
+            m_text.textMatrix = Matrix::Translation(0, ty) * m_text.textMatrix;
+        } else {
+            const double tx = (metrics.advance * size + spacing) * m_state.horizontalScaling;
+            m_text.textMatrix = Matrix::Translation(tx, 0) * m_text.textMatrix;
+        }
+    }
+}
+
+void EMFGraphics::AddGlyphOutline(const Gdiplus::GraphicsPath& outline, const Matrix& glyphToUser, bool clip,
+                                  bool paint) {
+    std::unique_ptr<Gdiplus::GraphicsPath> copy(outline.Clone());
+    if (!copy) return;
+    const Gdiplus::Matrix transform = Win::ToGdiPlus(glyphToUser);
+    copy->Transform(&transform);
+    if (paint) m_text.paintPath.AddPath(copy.get(), FALSE);
+    if (clip) m_text.clipPath.AddPath(copy.get(), FALSE);
+}
+
+void EMFGraphics::PaintTextPath() {
+    const int mode = m_state.renderMode;
+    if (m_target && m_text.paintPath.GetPointCount() > 0) {
+        m_text.paintPath.SetFillMode(Gdiplus::FillModeWinding);
+        if (Fills(mode)) FillPathWithState(m_text.paintPath, m_state);
+        if (Strokes(mode)) StrokePathWithState(m_text.paintPath, m_state);
+        if (!m_boldGlyphs.empty() && !m_state.fillPatternBrush) {
+            // A face that lacks the bold style is thickened by an outline in the fill colour.
+            Gdiplus::Pen pen(ToGdiPlusColor(m_state.GetFillColor()), static_cast<Gdiplus::REAL>(kBoldPenWidth));
+            const Win::SavedGraphicsState saved(*m_target);
+            Gdiplus::Matrix world;
+            m_target->GetTransform(&world);
+            for (const auto& [outline, glyphToUser] : m_boldGlyphs) {
+                const Gdiplus::Matrix transform = Win::ToGdiPlus(glyphToUser * Win::FromGdiPlus(world));
+                m_target->SetTransform(&transform);
+                // Drawing leaves the font's path as it is.
+                m_target->DrawPath(&pen, const_cast<Gdiplus::GraphicsPath*>(outline));
+            }
+        }
+    }
+    m_boldGlyphs.clear();
+    m_text.paintPath.Reset();
+}
+
+}  // namespace PDF::Content

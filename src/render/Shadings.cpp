@@ -1,0 +1,290 @@
+#include "render/Shadings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/functions/Function.h"
+#include "objects/Array.h"
+#include "objects/Scalars.h"
+#include "objects/StreamObject.h"
+#include "platform/LockedBits.h"
+
+namespace PDF::Content {
+namespace {
+
+using DOM::Tools::Argb;
+
+/// How far each side of an axial gradient runs on beyond the axis, in lengths of the axis. GDI+ repeats a linear
+/// gradient beyond its line, and this keeps the repetition off the page.
+constexpr double kAxialOverrun = 20;
+/// The side of the bitmap that stands in for a radial gradient where GDI+ cannot draw one.
+constexpr double kLargestRadialBitmap = 1536;
+/// An extended radial gradient covers the plane; the bitmap covers its circles this many times over.
+constexpr double kExtendedRadialCover = 4;
+/// Colours of a radial gradient looked up by the parameter.
+constexpr size_t kRadialLevels = 1024;
+
+struct ShadingColors {
+    std::vector<Argb> samples;
+    bool extendStart = false;
+    bool extendEnd = false;
+    std::vector<double> coords;
+};
+
+CPDFDictionary* AsShadingDictionary(CPDFObject* object) {
+    if (CPDFStream* const stream = As<CPDFStream>(object)) return &stream->GetDictionary();
+    return As<CPDFDictionary>(object);
+}
+
+/// The colours at `count` + 1 even steps of the parameter, with the given alpha.
+std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t count, uint32_t alpha) {
+    const DOM::Tools::ColorSpacePtr space = DOM::Tools::CreateColorSpace(shading.Get("ColorSpace"));
+    CPDFObject* const functionObject = shading.Get("Function");
+    if (!space || !functionObject) return std::nullopt;
+    std::vector<DOM::Tools::FunctionPtr> functions;
+    if (const CPDFArray* const array = As<CPDFArray>(functionObject)) {
+        for (size_t i = 0; i < array->GetCount(); ++i) {
+            if (DOM::Tools::FunctionPtr function = DOM::Tools::CreateFunction(array->Get(i))) {
+                functions.push_back(std::move(function));
+            }
+        }
+    } else if (DOM::Tools::FunctionPtr function = DOM::Tools::CreateFunction(functionObject)) {
+        functions.push_back(std::move(function));
+    }
+    if (functions.empty()) return std::nullopt;
+
+    const CPDFArray* const domain = shading.GetArray("Domain");
+    const double t0 = domain ? domain->GetNumberOr(0, 0) : 0;
+    const double t1 = domain ? domain->GetNumberOr(1, 1) : 1;
+    ShadingColors colors;
+    colors.samples.reserve(count + 1);
+    std::vector<double> components;
+    std::vector<double> outputs;
+    for (size_t i = 0; i <= count; ++i) {
+        const double t = t0 + (t1 - t0) * static_cast<double>(i) / static_cast<double>(count);
+        components.clear();
+        for (const DOM::Tools::FunctionPtr& function : functions) {
+            function->Evaluate(std::span(&t, 1), outputs);
+            components.insert(components.end(), outputs.begin(), outputs.end());
+        }
+        colors.samples.push_back(DOM::Tools::WithAlpha(space->GetColor(components), static_cast<uint8_t>(alpha)));
+    }
+    if (const CPDFArray* const extend = shading.GetArray("Extend")) {
+        if (const CPDFBoolean* const start = extend->GetBoolean(0)) colors.extendStart = start->GetValue();
+        if (const CPDFBoolean* const end = extend->GetBoolean(1)) colors.extendEnd = end->GetValue();
+    }
+    if (const CPDFArray* const coords = shading.GetArray("Coords")) colors.coords = coords->GetNumbers();
+    return colors;
+}
+
+double CoordOr(const std::vector<double>& coords, size_t index) {
+    return index < coords.size() && std::isfinite(coords[index]) ? coords[index] : 0;
+}
+
+PlacedBrush CreateAxialBrush(const ShadingColors& colors, const Matrix& matrix) {
+    const Point p0{CoordOr(colors.coords, 0), CoordOr(colors.coords, 1)};
+    const Point p1{CoordOr(colors.coords, 2), CoordOr(colors.coords, 3)};
+    if (p0 == p1) return {};
+    const Point axis = p1 - p0;
+    const Point start = p0 - axis * kAxialOverrun;
+    const Point end = p1 + axis * kAxialOverrun;
+
+    // The axis lies in the middle of the longer line; what lies beyond it is the end colour or nothing.
+    const double span = 2 * kAxialOverrun + 1;
+    const double first = kAxialOverrun / span;
+    const double last = (kAxialOverrun + 1) / span;
+    const double edge = 1e-6;
+    std::vector<Gdiplus::Color> stops;
+    std::vector<Gdiplus::REAL> positions;
+    const auto add = [&](Argb color, double position) {
+        stops.push_back(ToGdiPlusColor(color));
+        positions.push_back(static_cast<Gdiplus::REAL>(position));
+    };
+    const Argb before = colors.extendStart ? colors.samples.front() : 0;
+    const Argb after = colors.extendEnd ? colors.samples.back() : 0;
+    add(before, 0);
+    add(before, first - edge);
+    const size_t count = colors.samples.size() - 1;
+    for (size_t i = 0; i <= count; ++i) {
+        add(colors.samples[i], first + (last - first) * static_cast<double>(i) / static_cast<double>(count));
+    }
+    add(after, last + edge);
+    add(after, 1);
+
+    auto brush = std::make_unique<Gdiplus::LinearGradientBrush>(Win::ToGdiPlus(start), Win::ToGdiPlus(end),
+                                                                stops.front(), stops.back());
+    if (brush->GetLastStatus() != Gdiplus::Ok) return {};
+    brush->SetInterpolationColors(stops.data(), positions.data(), static_cast<INT>(stops.size()));
+    brush->SetGammaCorrection(FALSE);
+    const Gdiplus::Matrix transform = Win::ToGdiPlus(matrix);
+    brush->SetTransform(&transform);
+    return {std::move(brush), matrix};
+}
+
+struct Circle {
+    Point center;
+    double radius = 0;
+};
+
+/// The parameter of the largest circle through `p`, or nothing where no circle passes, as the standard describes.
+std::optional<double> FindRadialParameter(Point p, const Circle& c0, const Circle& c1, bool extendStart,
+                                          bool extendEnd) {
+    const Point dc = c1.center - c0.center;
+    const double dr = c1.radius - c0.radius;
+    const Point pd = p - c0.center;
+    const double a = dc.x * dc.x + dc.y * dc.y - dr * dr;
+    const double b = pd.x * dc.x + pd.y * dc.y + c0.radius * dr;
+    const double c = pd.x * pd.x + pd.y * pd.y - c0.radius * c0.radius;
+    const auto allowed = [&](double s) {
+        return (s >= 0 || extendStart) && (s <= 1 || extendEnd) && c0.radius + s * dr >= 0;
+    };
+    if (std::abs(a) < 1e-9) {
+        if (b == 0) return std::nullopt;
+        const double s = c / (2 * b);
+        return allowed(s) ? std::optional(s) : std::nullopt;
+    }
+    const double discriminant = b * b - a * c;
+    if (discriminant < 0) return std::nullopt;
+    const double root = std::sqrt(discriminant);
+    const double high = std::max((b + root) / a, (b - root) / a);
+    const double low = std::min((b + root) / a, (b - root) / a);
+    if (allowed(high)) return high;
+    if (allowed(low)) return low;
+    return std::nullopt;
+}
+
+/// A radial gradient drawn pixel by pixel into a bitmap that a texture brush repeats nowhere.
+PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& matrix, const Matrix& toDevice) {
+    const Circle c0{{CoordOr(colors.coords, 0), CoordOr(colors.coords, 1)}, CoordOr(colors.coords, 2)};
+    const Circle c1{{CoordOr(colors.coords, 3), CoordOr(colors.coords, 4)}, CoordOr(colors.coords, 5)};
+    if (c0.radius < 0 || c1.radius < 0 || (c0.radius == 0 && c1.radius == 0)) return {};
+    Rect area{std::min(c0.center.x - c0.radius, c1.center.x - c1.radius),
+              std::min(c0.center.y - c0.radius, c1.center.y - c1.radius),
+              std::max(c0.center.x + c0.radius, c1.center.x + c1.radius),
+              std::max(c0.center.y + c0.radius, c1.center.y + c1.radius)};
+    if (colors.extendStart || colors.extendEnd) {
+        const Point center = area.Center();
+        const double half = std::max(area.Width(), area.Height()) * kExtendedRadialCover / 2;
+        area = {center.x - half, center.y - half, center.x + half, center.y + half};
+    }
+    if (area.IsEmpty()) return {};
+
+    // As many pixels as the device shows, up to a bound.
+    const Matrix shadingToDevice = matrix * toDevice;
+    const double unitX = std::hypot(shadingToDevice.a, shadingToDevice.b);
+    const double unitY = std::hypot(shadingToDevice.c, shadingToDevice.d);
+    const auto side = [](double length) {
+        return static_cast<INT>(std::clamp(std::ceil(length), 2.0, kLargestRadialBitmap));
+    };
+    const INT width = side(area.Width() * unitX);
+    const INT height = side(area.Height() * unitY);
+    Gdiplus::Bitmap bitmap(width, height, PixelFormat32bppARGB);
+    {
+        const Win::LockedBits bits(bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+        if (!bits) return {};
+        std::vector<Argb> levels(kRadialLevels);
+        const size_t count = colors.samples.size() - 1;
+        for (size_t i = 0; i < kRadialLevels; ++i) {
+            const double position = static_cast<double>(i) / (kRadialLevels - 1) * static_cast<double>(count);
+            const auto below = static_cast<size_t>(position);
+            const size_t above = std::min(below + 1, count);
+            const double fraction = position - static_cast<double>(below);
+            const Argb a = colors.samples[below];
+            const Argb b = colors.samples[above];
+            const auto mix = [fraction](uint8_t x, uint8_t y) {
+                return static_cast<uint8_t>(std::lround(x + (y - x) * fraction));
+            };
+            levels[i] = DOM::Tools::MakeArgb(
+                mix(DOM::Tools::RedOf(a), DOM::Tools::RedOf(b)), mix(DOM::Tools::GreenOf(a), DOM::Tools::GreenOf(b)),
+                mix(DOM::Tools::BlueOf(a), DOM::Tools::BlueOf(b)), mix(DOM::Tools::AlphaOf(a), DOM::Tools::AlphaOf(b)));
+        }
+        for (INT y = 0; y < height; ++y) {
+            auto* const row = reinterpret_cast<Argb*>(bits.Row(static_cast<uint32_t>(y)).data());
+            const double py = area.bottom + (y + 0.5) * area.Height() / height;
+            for (INT x = 0; x < width; ++x) {
+                const double px = area.left + (x + 0.5) * area.Width() / width;
+                const std::optional<double> s =
+                    FindRadialParameter({px, py}, c0, c1, colors.extendStart, colors.extendEnd);
+                row[x] = s ? levels[static_cast<size_t>(std::clamp(*s, 0.0, 1.0) * (kRadialLevels - 1) + 0.5)] : 0;
+            }
+        }
+    }
+    auto brush = std::make_unique<Gdiplus::TextureBrush>(&bitmap, Gdiplus::WrapModeClamp);
+    if (brush->GetLastStatus() != Gdiplus::Ok) return {};
+    const Matrix pixelsToShading =
+        Matrix::Scaling(area.Width() / width, area.Height() / height) * Matrix::Translation(area.left, area.bottom);
+    const Gdiplus::Matrix transform = Win::ToGdiPlus(pixelsToShading * matrix);
+    brush->SetTransform(&transform);
+    return {std::move(brush), pixelsToShading * matrix};
+}
+
+/// The path gradient of GDI+ with preset colours, as the standard radial gradient is usually approximated.
+PlacedBrush CreateRadialPathBrush(const ShadingColors& colors, const Matrix& matrix) {
+    Circle c0{{CoordOr(colors.coords, 0), CoordOr(colors.coords, 1)}, CoordOr(colors.coords, 2)};
+    Circle c1{{CoordOr(colors.coords, 3), CoordOr(colors.coords, 4)}, CoordOr(colors.coords, 5)};
+    const size_t count = colors.samples.size() - 1;
+    std::vector<Gdiplus::Color> stops;
+    std::vector<Gdiplus::REAL> positions;
+    if (colors.extendEnd) {
+        c1.radius *= 10;
+        stops.push_back(ToGdiPlusColor(colors.samples.back()));
+        positions.push_back(0);
+    }
+    for (size_t k = 0; k <= count; ++k) {
+        const double position = static_cast<double>(k) / static_cast<double>(count);
+        stops.push_back(ToGdiPlusColor(colors.samples[count - k]));
+        positions.push_back(static_cast<Gdiplus::REAL>(colors.extendEnd ? 0.9 + position / 10 : position));
+    }
+    const bool firstOutside = std::abs(c0.radius) > std::abs(c1.radius);
+    const Circle& outline = firstOutside ? c0 : c1;
+    const Circle& inner = firstOutside ? c1 : c0;
+    if (!(outline.radius > 0)) return {};
+    Gdiplus::GraphicsPath circle;
+    const auto r = static_cast<Gdiplus::REAL>(outline.radius);
+    circle.AddEllipse(static_cast<Gdiplus::REAL>(outline.center.x) - r,
+                      static_cast<Gdiplus::REAL>(outline.center.y) - r, 2 * r, 2 * r);
+    auto brush = std::make_unique<Gdiplus::PathGradientBrush>(&circle);
+    if (brush->GetLastStatus() != Gdiplus::Ok) return {};
+    brush->SetCenterPoint(Win::ToGdiPlus(inner.center));
+    brush->SetCenterColor(ToGdiPlusColor(colors.samples.front()));
+    brush->SetInterpolationColors(stops.data(), positions.data(), static_cast<INT>(stops.size()));
+    const Gdiplus::Matrix transform = Win::ToGdiPlus(matrix);
+    brush->SetTransform(&transform);
+    return {std::move(brush), matrix};
+}
+
+/// Whether the path gradients of this GDI+ draw their preset colours; tried once.
+bool PathGradientsDrawPresets() {
+    static const bool drawn = [] {
+        Gdiplus::Bitmap bitmap(8, 8, PixelFormat32bppARGB);
+        Gdiplus::GraphicsPath square;
+        square.AddRectangle(Gdiplus::RectF(0, 0, 8, 8));
+        Gdiplus::PathGradientBrush brush(&square);
+        Gdiplus::Color presets[] = {Gdiplus::Color(255, 0, 0, 255), Gdiplus::Color(255, 0, 0, 255)};
+        Gdiplus::REAL positions[] = {0, 1};
+        brush.SetCenterColor(Gdiplus::Color(255, 0, 0, 255));
+        brush.SetInterpolationColors(presets, positions, 2);
+        Gdiplus::Graphics(&bitmap).FillRectangle(&brush, 0, 0, 8, 8);
+        Gdiplus::Color pixel;
+        bitmap.GetPixel(4, 4, &pixel);
+        return pixel.GetBlue() > 200 && pixel.GetRed() < 50;
+    }();
+    return drawn;
+}
+
+}  // namespace
+
+PlacedBrush CreateShadingBrush(CPDFObject* shadingObject, const Matrix& matrix, uint32_t alpha,
+                               const Matrix& toDevice) {
+    const CPDFDictionary* const shading = AsShadingDictionary(CPDFObject::Resolve(shadingObject));
+    if (!shading) return {};
+    const int type = shading->GetIntOr("ShadingType");
+    if (type != kAxialShading && type != kRadialShading) return {};
+    const std::optional<ShadingColors> colors = SampleShading(*shading, kGradientSteps, alpha);
+    if (!colors) return {};
+    if (type == kAxialShading) return CreateAxialBrush(*colors, matrix);
+    if (PathGradientsDrawPresets() && !colors->extendStart) return CreateRadialPathBrush(*colors, matrix);
+    return CreateRadialBitmapBrush(*colors, matrix, toDevice);
+}
+
+}  // namespace PDF::Content

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "render/RenderFixture.h"
+
+namespace {
+
+using namespace Testing;
+
+TEST(Paths, FillsByTheRuleTheOperatorNames) {
+    // Two squares drawn the same way round: the non-zero rule fills the inner one, the even-odd rule does not.
+    const std::string squares = "20 20 m 180 20 l 180 180 l 20 180 l h 60 60 m 140 60 l 140 140 l 60 140 l h ";
+    EXPECT_EQ(RenderedPage(PdfBuilder::OnePage("1 0 0 rg " + squares + "f")).At(100, 100), kRed);
+    EXPECT_EQ(RenderedPage(PdfBuilder::OnePage("1 0 0 rg " + squares + "f*")).At(100, 100), kWhite);
+    EXPECT_EQ(RenderedPage(PdfBuilder::OnePage("1 0 0 rg " + squares + "f*")).At(40, 40), kRed);
+}
+
+TEST(Paths, ContinuesFromTheStartOfAClosedFigure) {
+    // After h the current point is the start of the figure, and the next line begins a figure there.
+    RenderedPage page(PdfBuilder::OnePage("0 0 1 rg 10 10 m 190 10 l 190 90 l h 10 190 l 100 190 l f"));
+    EXPECT_EQ(page.At(150, 30), kBlue);
+    EXPECT_EQ(page.At(30, 150), kBlue);
+    EXPECT_EQ(page.At(150, 150), kWhite);
+}
+
+TEST(Paths, IgnoresSegmentsBeforeTheFirstMove) {
+    RenderedPage page(PdfBuilder::OnePage("0 0 1 rg 190 190 l 10 10 m 190 10 l 190 190 l f"));
+    EXPECT_EQ(page.At(180, 30), kBlue);
+    EXPECT_EQ(page.At(30, 150), kWhite);
+}
+
+TEST(Paths, ClipsUntilTheStateIsRestored) {
+    RenderedPage page(
+        PdfBuilder::OnePage("q 0 0 100 200 re W n 1 0 0 rg 0 0 200 200 re f Q 0 0 1 rg 150 0 50 50 re f"));
+    EXPECT_EQ(page.At(50, 150), kRed);
+    EXPECT_EQ(page.At(150, 150), kWhite);
+    EXPECT_EQ(page.At(175, 25), kBlue);
+}
+
+TEST(Paths, ClipsByItsOwnRuleWhileFillingByTheOther) {
+    const std::string squares = "20 20 m 180 20 l 180 180 l 20 180 l h 60 60 m 140 60 l 140 140 l 60 140 l h ";
+    RenderedPage page(PdfBuilder::OnePage("0 1 0 rg " + squares + "W* f 1 0 0 rg 0 0 200 200 re f"));
+    // Filled by the non-zero rule, then clipped to the ring.
+    EXPECT_EQ(page.At(40, 40), kRed);
+    EXPECT_EQ(page.At(100, 100), kGreen);
+    EXPECT_EQ(page.At(5, 5), kWhite);
+}
+
+TEST(Paths, TransformsByTheMatricesOfCmAndRestoresThemWithQ) {
+    RenderedPage page(PdfBuilder::OnePage("q 1 0 0 1 100 100 cm 0 0 1 rg 0 0 50 50 re f Q 1 0 0 rg 0 0 50 50 re f"));
+    EXPECT_EQ(page.At(125, 125), kBlue);
+    EXPECT_EQ(page.At(25, 25), kRed);
+    EXPECT_EQ(page.At(75, 75), kWhite);
+}
+
+TEST(Paths, KeepsColoursAcrossQAndBringsThemBackAfter) {
+    RenderedPage page(PdfBuilder::OnePage("1 0 0 rg q 0 0 1 rg 0 0 100 100 re f Q 100 100 100 100 re f"));
+    EXPECT_EQ(page.At(50, 50), kBlue);
+    EXPECT_EQ(page.At(150, 150), kRed);
+}
+
+struct DashCase {
+    const char* dash;
+    const char* painted;  ///< One letter for each 10 points along the line: x painted, . not.
+};
+
+class Dashes : public testing::TestWithParam<DashCase> {};
+
+TEST_P(Dashes, FollowTheArrayAndThePhase) {
+    const DashCase& dash = GetParam();
+    RenderedPage page(PdfBuilder::OnePage(std::string("4 w ") + dash.dash + " d 0 100 m 200 100 l S"));
+    std::string seen;
+    for (int x = 5; x < 200; x += 10)
+        seen += page.At(x, 100) == kBlack ? 'x' : '.';
+    EXPECT_EQ(seen, dash.painted) << dash.dash;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Dashes,
+                         testing::Values(DashCase{"[] 0", "xxxxxxxxxxxxxxxxxxxx"},
+                                         DashCase{"[20] 0", "xx..xx..xx..xx..xx.."},
+                                         DashCase{"[20] 10", "x..xx..xx..xx..xx..x"},
+                                         // An odd array repeats whole, so that dashes and gaps change places.
+                                         DashCase{"[10 10 30] 0", "x.xxx.x...x.xxx.x..."},
+                                         DashCase{"[20 20] 70", ".xx..xx..xx..xx..xx."},
+                                         DashCase{"[20 10] -10", ".xx.xx.xx.xx.xx.xx.x"}));
+
+TEST(Paths, DrawsDashesOfNoLengthAsDotsWithRoundCaps) {
+    RenderedPage page(PdfBuilder::OnePage("1 J 8 w [0 40] 0 d 20 100 m 200 100 l S"));
+    EXPECT_EQ(page.At(20, 100), kBlack);
+    EXPECT_EQ(page.At(60, 100), kBlack);
+    EXPECT_EQ(page.At(40, 100), kWhite);
+}
+
+TEST(Paths, HidesOptionalContentThatIsOff) {
+    const std::string catalog = "/OCProperties << /OCGs [5 0 R 6 0 R] /D << /OFF [5 0 R] >> >>";
+    PdfBuilder file = PdfBuilder::OnePage(
+        "/OC /Off BDC 1 0 0 rg 0 0 100 200 re f /Span BMC EMC 0 0 100 100 re f EMC "
+        "/OC /On BDC 0 0 1 rg 100 0 100 200 re f EMC 0 1 0 rg 0 150 50 50 re f",
+        "/Properties << /Off 5 0 R /On 6 0 R >>", "", catalog);
+    file.Object(5, "<< /Type /OCG /Name (Off) >>").Object(6, "<< /Type /OCG /Name (On) >>");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(50, 50), kWhite);
+    EXPECT_EQ(page.At(150, 50), kBlue);
+    EXPECT_EQ(page.At(25, 175), kGreen);
+}
+
+}  // namespace

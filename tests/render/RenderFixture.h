@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "content/colour/ColorTypes.h"
+#include "pages/Page.h"
+#include "pages/PageDrawing.h"
+#include "platform/GdiPlus.h"
+#include "support/Documents.h"
+
+namespace Testing {
+
+/// A page drawn at one pixel per point onto white, for looking at single pixels in user space.
+class RenderedPage {
+public:
+    explicit RenderedPage(const PdfBuilder& file, int size = 200) : m_size(size) {
+        m_document = OpenDocument(file);
+        m_bitmap = std::make_unique<Gdiplus::Bitmap>(size, size, PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(m_bitmap.get());
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        PDF::DrawPageInRect(&graphics, *m_document->GetPageAt(0), Gdiplus::Rect(0, 0, size, size), 0, 0);
+    }
+
+    /// The colour at the point of user space, without alpha: the page is opaque.
+    PDF::DOM::Tools::Argb At(double x, double y) const {
+        Gdiplus::Color color;
+        m_bitmap->GetPixel(static_cast<INT>(x), static_cast<INT>(m_size - y), &color);
+        return color.GetValue() & PDF::DOM::Tools::kColorMask;
+    }
+
+    Gdiplus::Bitmap& GetBitmap() { return *m_bitmap; }
+    PDF::CPDFDocument& GetDocument() { return *m_document; }
+
+private:
+    Win::GdiPlusSession m_gdiPlus;
+    int m_size;
+    std::unique_ptr<PDF::CPDFDocument> m_document;
+    std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
+};
+
+inline constexpr PDF::DOM::Tools::Argb kWhite = 0xFFFFFF;
+inline constexpr PDF::DOM::Tools::Argb kBlack = 0x000000;
+inline constexpr PDF::DOM::Tools::Argb kRed = 0xFF0000;
+inline constexpr PDF::DOM::Tools::Argb kGreen = 0x00FF00;
+inline constexpr PDF::DOM::Tools::Argb kBlue = 0x0000FF;
+
+}  // namespace Testing
