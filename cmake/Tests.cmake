@@ -52,3 +52,10 @@ if(WIN32)
     target_link_libraries(test-api PRIVATE mv-pdf-lib)
     add_dependencies(test-api mvpdf)
 endif()
+
+# Draws a page into a PNG file through the engine: build/PRESET/bin/render-page.exe IN.pdf OUT.png [PAGE] [DPI].
+if(WIN32)
+    add_executable(render-page tests/support/render-page/RenderPage.cpp)
+    target_link_libraries(render-page PRIVATE test_support)
+    target_link_options(render-page PRIVATE -municode)
+endif()

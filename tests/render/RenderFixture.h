@@ -29,6 +29,15 @@ public:
         return color.GetValue() & PDF::DOM::Tools::kColorMask;
     }
 
+    /// How many pixels of the rectangle of user space are not white.
+    int CountPainted(const PDF::Rect& area) const {
+        int count = 0;
+        for (double y = area.bottom; y < area.top; ++y) {
+            for (double x = area.left; x < area.right; ++x) count += At(x + 0.5, y + 0.5) != 0xFFFFFF;
+        }
+        return count;
+    }
+
     Gdiplus::Bitmap& GetBitmap() { return *m_bitmap; }
     PDF::CPDFDocument& GetDocument() { return *m_document; }
 
