@@ -33,7 +33,8 @@ public:
     int CountPainted(const PDF::Rect& area) const {
         int count = 0;
         for (double y = area.bottom; y < area.top; ++y) {
-            for (double x = area.left; x < area.right; ++x) count += At(x + 0.5, y + 0.5) != 0xFFFFFF;
+            for (double x = area.left; x < area.right; ++x)
+                count += At(x + 0.5, y + 0.5) != 0xFFFFFF;
         }
         return count;
     }

@@ -38,7 +38,8 @@ int Render(const std::wstring& input, const std::wstring& output, int pageNumber
     std::string bytes;
     if (FILE* const file = _wfopen(input.c_str(), L"rb")) {
         char buffer[65536];
-        for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, read);
+        for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, read);
         std::fclose(file);
     }
     if (bytes.empty()) return std::fprintf(stderr, "cannot read the input\n"), 2;
@@ -58,8 +59,8 @@ int Render(const std::wstring& input, const std::wstring& output, int pageNumber
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
         graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-        PDF::DrawPageInRect(&graphics, page, {0, 0, width * kSupersampling, height * kSupersampling},
-                            page.GetRotate(), 0);
+        PDF::DrawPageInRect(&graphics, page, {0, 0, width * kSupersampling, height * kSupersampling}, page.GetRotate(),
+                            0);
     }
     Gdiplus::Bitmap picture(width, height, PixelFormat32bppARGB);
     {
