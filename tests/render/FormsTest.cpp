@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "render/RenderFixture.h"
+
+namespace {
+
+using namespace Testing;
+
+TEST(Forms, ArePlacedByTheirMatrixAndClippedToTheirBox) {
+    PdfBuilder file = PdfBuilder::OnePage("1 0 0 rg /Fm Do", "/XObject << /Fm 5 0 R >>");
+    file.Stream(5, "/Subtype /Form /BBox [0 0 50 50] /Matrix [1 0 0 1 100 100]", "0 0 200 200 re f");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(125, 125), kRed);
+    EXPECT_EQ(page.At(175, 175), kWhite);
+    EXPECT_EQ(page.At(50, 50), kWhite);
+}
+
+TEST(Forms, StopAtFormsThatDrawThemselves) {
+    // The form draws itself under two names, which without a bound would double the work at every level.
+    PdfBuilder file = PdfBuilder::OnePage("/Fm Do", "/XObject << /Fm 5 0 R >>");
+    file.Stream(5, "/Subtype /Form /BBox [0 0 200 200] /Resources << /XObject << /A 5 0 R /B 6 0 R >> >>",
+                "0 0 1 rg 0 0 20 20 re f /A Do /B Do");
+    file.Stream(6, "/Subtype /Form /BBox [0 0 200 200] /Resources << /XObject << /A 5 0 R /B 6 0 R >> >>",
+                "/A Do /B Do /A Do /B Do");
+    const auto start = std::chrono::steady_clock::now();
+    RenderedPage page(file);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(page.At(10, 10), kBlue);
+}
+
+struct AlphaCase {
+    const char* content;
+    PDF::DOM::Tools::Argb expected;
+};
+
+class Transparency : public testing::TestWithParam<AlphaCase> {};
+
+TEST_P(Transparency, MultipliesTheAlphasOfGroups) {
+    PdfBuilder file = PdfBuilder::OnePage(GetParam().content,
+                                          "/ExtGState << /Half 5 0 R /Big 7 0 R >> "
+                                          "/XObject << /Group 6 0 R /Plain 8 0 R >>");
+    file.Object(5, "<< /Type /ExtGState /ca 0.5 /CA 0.5 >>").Object(7, "<< /ca 1.5 >>");
+    file.Stream(6,
+                "/Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency >> /Resources << /ExtGState << /Half 5 "
+                "0 R >> >>",
+                "/Half gs 0 0 0 rg 0 0 100 100 re f");
+    file.Stream(8, "/Subtype /Form /BBox [0 0 200 200] /Resources << /ExtGState << /Half 5 0 R >> >>",
+                "/Half gs 0 0 0 rg 0 0 100 100 re f");
+    const PDF::DOM::Tools::Argb seen = RenderedPage(file).At(50, 50);
+    // Black over white at alpha a leaves 255 (1 - a) in each channel, give or take the rounding of GDI+.
+    EXPECT_NEAR(static_cast<int>(seen & 0xFF), static_cast<int>(GetParam().expected & 0xFF), 2) << GetParam().content;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, Transparency,
+                         testing::Values(AlphaCase{"/Half gs 0 0 0 rg 0 0 100 100 re f", 0x808080},
+                                         AlphaCase{"/Half gs /Group Do", 0xC0C0C0},
+                                         AlphaCase{"/Half gs /Plain Do", 0x808080},
+                                         // Alphas beyond 1 are taken as 1, not by their low bits.
+                                         AlphaCase{"/Big gs 0 0 0 rg 0 0 100 100 re f", 0x000000}));
+
+TEST(Forms, ShowOnlyWhereTheLuminosityMaskIsLight) {
+    PdfBuilder file = PdfBuilder::OnePage("/Mask gs /Fm Do", "/ExtGState << /Mask 5 0 R >> /XObject << /Fm 7 0 R >>");
+    file.Object(5, "<< /SMask << /S /Luminosity /G 6 0 R >> >>");
+    file.Stream(6, "/Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency /CS /DeviceGray >>",
+                "1 g 0 0 100 200 re f");
+    file.Stream(7, "/Subtype /Form /BBox [0 0 200 200]", "1 0 0 rg 0 0 200 200 re f");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(50, 100), kRed);
+    EXPECT_EQ(page.At(150, 100), kWhite);
+}
+
+TEST(Forms, ShowWhereTheAlphaMaskPaintsAtAll) {
+    PdfBuilder file = PdfBuilder::OnePage("/Mask gs /Fm Do", "/ExtGState << /Mask 5 0 R >> /XObject << /Fm 7 0 R >>");
+    file.Object(5, "<< /SMask << /S /Alpha /G 6 0 R >> >>");
+    file.Stream(6, "/Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency >>", "0 g 100 0 100 200 re f");
+    file.Stream(7, "/Subtype /Form /BBox [0 0 200 200]", "0 0 1 rg 0 0 200 200 re f");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(50, 100), kWhite);
+    EXPECT_EQ(page.At(150, 100), kBlue);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "render/RenderFixture.h"
+
+namespace {
+
+using namespace Testing;
+
+constexpr std::string_view kAxial =
+    "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [50 0 150 0] "
+    "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> %s >>";
+
+std::string Axial(std::string_view extend) {
+    std::string text(kAxial);
+    text.replace(text.find("%s"), 2, extend);
+    return text;
+}
+
+int GrayAt(const RenderedPage& page, double x, double y) {
+    return static_cast<int>(page.At(x, y) & 0xFF);
+}
+
+TEST(Shadings, PaintAnAxialGradientAndLeaveWhatIsNotExtended) {
+    PdfBuilder file = PdfBuilder::OnePage("/Sh sh", "/Shading << /Sh 5 0 R >>");
+    file.Object(5, Axial(""));
+    RenderedPage page(file);
+    EXPECT_NEAR(GrayAt(page, 60, 100), 25, 8);
+    EXPECT_NEAR(GrayAt(page, 100, 100), 128, 8);
+    EXPECT_NEAR(GrayAt(page, 140, 100), 230, 8);
+    // Beyond the axis nothing is painted; a red backdrop shows through.
+    PdfBuilder backdrop = PdfBuilder::OnePage("1 0 0 rg 0 0 200 200 re f /Sh sh", "/Shading << /Sh 5 0 R >>");
+    backdrop.Object(5, Axial(""));
+    RenderedPage over(backdrop);
+    EXPECT_EQ(over.At(20, 100), kRed);
+    EXPECT_EQ(over.At(180, 100), kRed);
+}
+
+TEST(Shadings, ExtendTheEndColours) {
+    PdfBuilder file = PdfBuilder::OnePage("/Sh sh", "/Shading << /Sh 5 0 R >>");
+    file.Object(5, Axial("/Extend [true true]"));
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(20, 100), kBlack);
+    EXPECT_EQ(page.At(190, 100), kWhite);
+}
+
+TEST(Shadings, PaintRadialGradientsFromTheInnerCircleOut) {
+    PdfBuilder file = PdfBuilder::OnePage("1 0 0 rg 0 0 200 200 re f /Sh sh", "/Shading << /Sh 5 0 R >>");
+    file.Object(5,
+                "<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [100 100 0 100 100 80] "
+                "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
+    RenderedPage page(file);
+    EXPECT_LT(GrayAt(page, 102, 100), 30);
+    EXPECT_NEAR(GrayAt(page, 140, 100), 128, 12);
+    EXPECT_GT(GrayAt(page, 175, 100), 220);
+    EXPECT_EQ(page.At(195, 195), kRed);
+}
+
+TEST(Patterns, FillWithShadingsPlacedInThePageSpace) {
+    // The pattern space stays where the page put it, whatever cm does before the fill.
+    PdfBuilder file =
+        PdfBuilder::OnePage("/Pattern cs /P scn 2 0 0 2 0 0 cm 0 0 100 100 re f", "/Pattern << /P 5 0 R >>");
+    file.Object(5, "<< /PatternType 2 /Shading " + Axial("/Extend [true true]") + " >>");
+    RenderedPage page(file);
+    EXPECT_NEAR(GrayAt(page, 100, 100), 128, 8);
+    EXPECT_EQ(page.At(20, 100), kBlack);
+}
+
+TEST(Patterns, TileTheirCells) {
+    PdfBuilder file = PdfBuilder::OnePage("/Pattern cs /P scn 0 0 200 200 re f", "/Pattern << /P 5 0 R >>");
+    file.Stream(5, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20",
+                "0 0 1 rg 0 0 10 10 re f");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(5, 5), kBlue);
+    EXPECT_EQ(page.At(15, 15), kWhite);
+    EXPECT_EQ(page.At(125, 145), kBlue);
+    EXPECT_EQ(page.At(135, 155), kWhite);
+}
+
+TEST(Patterns, PaintUncolouredPatternsInEachColourTheyAreGiven) {
+    PdfBuilder file = PdfBuilder::OnePage("/Cs cs 1 0 0 /P scn 0 0 100 200 re f 0 0 1 /P scn 100 0 100 200 re f",
+                                          "/Pattern << /P 5 0 R >> /ColorSpace << /Cs [/Pattern /DeviceRGB] >>");
+    file.Stream(5, "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20", "0 0 20 20 re f");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(50, 100), kRed);
+    EXPECT_EQ(page.At(150, 100), kBlue);
+}
+
+TEST(Patterns, StopAtCellsThatPaintWithThemselves) {
+    PdfBuilder file = PdfBuilder::OnePage("/Pattern cs /P scn 0 0 200 200 re f", "/Pattern << /P 5 0 R >>");
+    file.Stream(5,
+                "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+                "/Resources << /Pattern << /P 5 0 R >> >>",
+                "0 1 0 rg 0 0 10 10 re f /Pattern cs /P scn 10 10 10 10 re f");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(5, 5), kGreen);
+}
+
+}  // namespace
