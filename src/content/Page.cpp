@@ -71,6 +71,7 @@ void Page::Pack() {
     BufferOutput text;
     OpWriter writer(text);
     m_stream.Accept(writer);
+    if (text.GetBytes().empty()) return;
     const std::optional<Bytes> packed = DOM::Tools::FlateCompress(text.GetBytes());
     if (!packed) return;
 

@@ -61,5 +61,29 @@ TEST(PageWrite, ReplacesCmykColoursByRgb) {
     EXPECT_NE(press.find(" 0 0 50 60 re h f Q"), std::string::npos) << press;
 }
 
+TEST(ContentPage, PacksAndUnpacksAsTheSameOperators) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("q BI /W 1 /H 1 /BPC 8 /CS /G ID \xFF EI /F1 9 Tf (a) Tj Q", "/Font << /F1 5 0 R >>")
+            .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    CPDFPage& page = *document->GetPageAt(0);
+    Page& content = page.GetLoadedContent();
+    const Bytes before = content.Write();
+    EXPECT_FALSE(content.IsEdited());
+    content.Pack();
+    EXPECT_TRUE(content.IsPacked());
+    content.Pack();
+    EXPECT_EQ(content.Write(), before);
+    EXPECT_FALSE(content.IsPacked());
+    EXPECT_FALSE(content.IsEdited()) << "packing is no edit";
+
+    Page copy(&page);
+    content.CopyTo(copy);
+    EXPECT_EQ(copy.Write(), before);
+    content.Clear();
+    content.Pack();
+    EXPECT_FALSE(content.IsPacked()) << "nothing to pack";
+    EXPECT_EQ(copy.Write(), before) << "the copy keeps its own operators";
+}
+
 }  // namespace
 }  // namespace PDF::Content
