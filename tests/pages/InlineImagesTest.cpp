@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/Operators.h"
+#include "content/Page.h"
+#include "objects/Objects.h"
+#include "pages/Image.h"
+#include "pages/Page.h"
+#include "support/Documents.h"
+
+namespace PDF {
+namespace {
+
+using namespace std::string_literals;
+
+std::vector<CPDFImage*> InlineImages(CPDFPage& page) {
+    std::vector<CPDFImage*> images;
+    for (const Content::IOperator& op : page.GetLoadedContent().GetOperatorList()) {
+        if (const auto* image = op.As<Content::Op::BI>()) images.push_back(image->image.GetImage());
+    }
+    return images;
+}
+
+TEST(InlineImages, EqualImagesShareOneImageObjectAndOthersGetTheirOwn) {
+    const auto document = Testing::OpenDocument(
+        Testing::PdfBuilder::OnePage("BI /W 2 /H 1 /BPC 8 /CS /RGB ID \xFF\x00\x00\x00\x00\xFF EI "
+                                     "BI /W 2 /H 1 /BPC 8 /CS /RGB ID \xFF\x00\x00\x00\x00\xFF EI "
+                                     "BI /W 1 /H 2 /BPC 8 /CS /RGB ID \xFF\x00\x00\x00\x00\xFF EI "
+                                     "BI /W 2 /H 1 /BPC 8 /CS /Mine ID \x00\x01 EI "
+                                     "BI /W 2 /H 1 /BPC 8 /CS [/I /RGB 1 <FF0000 0000FF>] /F /AHx ID 0001> EI"s,
+                                     "/ColorSpace << /Mine [/Indexed /DeviceRGB 1 <00FF00 FFFFFF>] >>"));
+    CPDFPage& page = *document->GetPageAt(0);
+    const std::vector<CPDFImage*> images = InlineImages(page);
+    ASSERT_EQ(images.size(), 5U);
+    ASSERT_TRUE(images[0]);
+    EXPECT_EQ(images[0], images[1]);
+    EXPECT_NE(images[0], images[2]) << "same data, other dictionary";
+
+    EXPECT_EQ(images[0]->GetWidth(), 2);
+    EXPECT_EQ(images[2]->GetHeight(), 2);
+    EXPECT_EQ(images[0]->GetColorSpace()->GetFamily(), DOM::Tools::ColorFamily::DeviceRGB);
+    EXPECT_EQ(images[3]->GetColorSpace()->GetFamily(), DOM::Tools::ColorFamily::Indexed) << "from the resources";
+    EXPECT_EQ(images[4]->GetColorSpace()->GetColor(std::vector{1.0}), 0xFF0000FFU);
+
+    const auto pixels = images[3]->GetPixelSource();
+    ASSERT_EQ(pixels->GetWidth(), 2U);
+    std::vector<DOM::Tools::Argb> colors(2);
+    pixels->ReadColors(0, 0, colors);
+    EXPECT_EQ(colors, (std::vector<DOM::Tools::Argb>{0xFF00FF00, 0xFFFFFFFF}));
+}
+
+}  // namespace
+}  // namespace PDF
