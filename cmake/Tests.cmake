@@ -22,6 +22,8 @@ target_include_directories(test_support PUBLIC tests)
 target_link_libraries(test_support PUBLIC mvpdf_engine GTest::gmock)
 if(WIN32)
     target_precompile_headers(test_support PRIVATE ${MVPDF_PRECOMPILED_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+    # jxrlib's headers must not meet the Windows headers.
+    set_source_files_properties(tests/support/JpegXr.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endif()
 
 # Emulated processors are several times slower.
