@@ -51,8 +51,12 @@ foreach(area ${areas})
 endforeach()
 
 if(WIN32)
+    # A host of its own, which sees the library through the public headers and LoadLibrary only.
+    add_executable(catching-host tests/support/host/CatchingHost.cpp)
+    target_include_directories(catching-host PRIVATE include)
+
     target_link_libraries(test-api PRIVATE mv-pdf-lib)
-    add_dependencies(test-api mvpdf)
+    add_dependencies(test-api mvpdf catching-host)
 endif()
 
 # Draws a page into a PNG file through the engine: build/PRESET/bin/render-page.exe IN.pdf OUT.png [PAGE] [DPI].

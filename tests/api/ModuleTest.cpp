@@ -4,6 +4,7 @@
 
 #include "platform/SystemLibrary.h"
 #include "platform/Text.h"
+#include "support/ChildProcess.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -46,6 +47,13 @@ TEST(Module, DescribesItselfInItsVersionResource) {
     EXPECT_THAT(Win::ToUtf8(VersionText(LibraryPath(), L"FileDescription")),
                 MatchesRegex("mv-pdf-lib \\d+\\.\\d+\\.\\d+"));
     EXPECT_EQ(VersionText(LibraryPath(), L"OriginalFilename"), L"mv-pdf-lib.dll");
+}
+
+// In the 32-bit product, an exception reaches a host only if both sides unwind with the one shared runtime.
+TEST(Module, LetsAHostOfItsOwnCatchItsExceptionsByTheirBase) {
+    const Testing::CommandResult host = Testing::RunProgram(Testing::BesideThisProgram(L"catching-host.exe"), {});
+    EXPECT_EQ(host.exitCode, 0) << host.out << host.err;
+    EXPECT_EQ(host.out, "caught IExceptionPDF with code 5\r\ncaught IExceptionPDF with code 5\r\n");
 }
 
 }  // namespace
