@@ -1,14 +1,19 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
+#include "platform/Text.h"
 #include "support/ChildProcess.h"
+#include "support/PdfBuilder.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
 
-Testing::CommandResult Host(const std::vector<std::wstring>& arguments) {
-    return Testing::RunProgram(Testing::BesideThisProgram(L"mvpdf.exe"), arguments);
+Testing::CommandResult Host(const std::vector<std::wstring>& arguments, const std::wstring& folder = {}) {
+    return Testing::RunProgram(Testing::BesideThisProgram(L"mvpdf.exe"), arguments, folder);
 }
 
 TEST(Host, AnswersHelpWithItsUsage) {
@@ -27,6 +32,61 @@ TEST(Host, ExitsWithTwoOnWrongUsage) {
     }
     // Names that are not ASCII come back as they were given.
     EXPECT_THAT(Host({L"\u00e9t\u00e9"}).err, HasSubstr("'\xC3\xA9t\xC3\xA9'"));
+}
+
+TEST(Host, TakesWindowsAndUnixPathsWithAnyCharacters) {
+    const Testing::ScratchFolder folder;
+    const std::wstring windows = folder.Write(
+        "\xC3\xBCn\xC3\xAF c\xC3\xB6"
+        "d\xC3\xA9 \xE2\x82\xAC.pdf",
+        Testing::PdfBuilder::Pages(3).Build());
+    const std::wstring unix = Win::FromUtf8(Testing::UnixPath(windows));
+    for (const std::wstring& path : {windows, unix}) {
+        const Testing::CommandResult info = Host({L"info", path});
+        EXPECT_EQ(info.exitCode, 0) << info.err;
+        EXPECT_THAT(info.out, StartsWith("Pages: 3\n"));
+    }
+}
+
+TEST(Host, RefusesWithOneLineThatSaysWhy) {
+    const Testing::ScratchFolder folder;
+    const std::wstring notPdf = folder.Write("notes.pdf", "Not a PDF at all.");
+    folder.Write("plain.pdf", Testing::PdfBuilder::Pages(1).Build());
+    folder.Output("qpdf --encrypt secret secret 128 --use-aes=y -- plain.pdf locked.pdf");
+    const std::wstring locked = folder.Path("locked.pdf");
+    const struct {
+        std::vector<std::wstring> arguments;
+        const char* why;
+    } refusals[] = {
+        {{L"info", folder.Path("absent.pdf")}, "the file cannot be opened"},
+        {{L"info", notPdf}, "this is not a PDF"},
+        {{L"info", locked}, "the password does not open the document"},
+        {{L"info", locked, L"--password", L"wrong"}, "the password does not open the document"},
+    };
+    for (const auto& refusal : refusals) {
+        const Testing::CommandResult result = Host(refusal.arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.err, StartsWith("mvpdf: "));
+        EXPECT_THAT(result.err, HasSubstr(refusal.why));
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(Host({L"info", locked, L"--password", L"secret"}).exitCode, 0);
+}
+
+TEST(Host, TourWritesIntoOutAndNamesWhatItMade) {
+    const Testing::ScratchFolder folder;
+    const Testing::CommandResult tour = Host({}, folder.Path(""));
+    ASSERT_EQ(tour.exitCode, 0) << tour.err;
+    const size_t list = tour.out.find("The tour made:");
+    ASSERT_NE(list, std::string::npos) << tour.out;
+    size_t named = 0;
+    for (size_t at = tour.out.find("  out/", list); at != std::string::npos; at = tour.out.find("  out/", at + 1)) {
+        const size_t end = tour.out.find(':', at);
+        EXPECT_TRUE(folder.Exists("out/" + tour.out.substr(at + 6, end - at - 6))) << tour.out;
+        ++named;
+    }
+    EXPECT_GT(named, 0u);
 }
 
 }  // namespace
