@@ -12,6 +12,7 @@
 #include "document/Callbacks.h"
 #include "document/Document.h"
 #include "document/Settings.h"
+#include "objects/Objects.h"
 #include "pages/Page.h"
 #include "pages/PageRecords.h"
 #include "platform/GdiPlus.h"
@@ -139,16 +140,73 @@ Gdiplus::Bitmap* CPDFPages::GetThumbnailBitmap(uint32_t, bool) {
     RaiseNotProvided();
 }
 
-void CPDFPages::PlacePage(uint32_t, IPage*, PDF_Point, double, int32_t, uint32_t, int32_t, ILayerGroup*) {
-    RaiseNotProvided();
+namespace {
+
+/// The corner of a form's box that lands on the anchor: the one that is top left once the form is turned
+/// clockwise by `rotation`.
+PDF::Point CornerFor(const PDF::Rect& box, int32_t rotation) {
+    switch (rotation) {
+        case 0: return {box.left, box.top};
+        case 90: return {box.left, box.bottom};
+        case 180: return {box.right, box.bottom};
+        case 270: return {box.right, box.top};
+        default: return {0, 0};
+    }
 }
 
-void CPDFPages::PlacePageUnder(uint32_t, IPage*, PDF_Point, double, int32_t, uint32_t, int32_t, ILayerGroup*) {
-    RaiseNotProvided();
+}  // namespace
+
+void CPDFPages::Place(uint32_t target, IPage* source, uint32_t annotationMask, ILayerGroup* layer,
+                      const std::function<PDF::Matrix(const PDF::Rect& formBox, const PDF::Rect& targetBox)>& placement,
+                      bool underneath) {
+    if (!m_document) return;
+    if (!source) throw IExceptionBadHandle();
+    PDF::CPDFPage& page = RequirePage(target);
+    PDF::CPDFPage& from = *static_cast<CPDFPage*>(source)->GetEnginePage();
+    // Layers, and copying annotations, belong to parts of the library that this version lacks.
+    const PDF::CPDFArray* annotations = from.GetArray("Annots");
+    if (layer || (annotationMask != 0 && annotations && annotations->GetCount() != 0)) RaiseNotProvided();
+    CallEngine([&] {
+        PDF::CPDFStream* form = m_document->CreateFormFromPage(from);
+        const PDF::Matrix matrix = placement(form->GetDictionary().GetRect("BBox"), page.GetVisibleBox());
+        page.PlaceXObject(form, matrix, underneath, nullptr);
+    });
 }
 
-void CPDFPages::PlacePageWithMatrix(uint32_t, IPage*, Gdiplus::Matrix*, int32_t, int32_t, ILayerGroup*) {
-    RaiseNotProvided();
+void CPDFPages::PlacePage(uint32_t target, IPage* source, PDF_Point origin, double zoom, int32_t rotation,
+                          uint32_t annotationMask, int32_t, ILayerGroup* layer) {
+    PlaceScaled(target, source, origin, zoom, rotation, annotationMask, layer, false);
+}
+
+void CPDFPages::PlacePageUnder(uint32_t target, IPage* source, PDF_Point origin, double zoom, int32_t rotation,
+                               uint32_t annotationMask, int32_t, ILayerGroup* layer) {
+    PlaceScaled(target, source, origin, zoom, rotation, annotationMask, layer, true);
+}
+
+void CPDFPages::PlaceScaled(uint32_t target, IPage* source, PDF_Point origin, double zoom, int32_t rotation,
+                            uint32_t annotationMask, ILayerGroup* layer, bool underneath) {
+    Place(
+        target, source, annotationMask, layer,
+        [&](const PDF::Rect& form, const PDF::Rect& box) {
+            // The origin is measured from the top-left corner of the target's crop box, downwards.
+            const PDF::Point anchor{box.left + origin.x, box.top - origin.y};
+            const PDF::Point corner = CornerFor(form, rotation);
+            return PDF::Matrix::Translation(-corner.x, -corner.y) * PDF::Matrix::Rotation(-rotation) *
+                   PDF::Matrix::Scaling(zoom / 100, zoom / 100) * PDF::Matrix::Translation(anchor.x, anchor.y);
+        },
+        underneath);
+}
+
+void CPDFPages::PlacePageWithMatrix(uint32_t target, IPage* source, Gdiplus::Matrix* matrix, int32_t underneath,
+                                    int32_t, ILayerGroup* layer) {
+    if (!m_document) return;
+    if (!source) throw IExceptionBadHandle();
+    RequirePage(target);
+    RequirePointer(matrix);
+    const PDF::Matrix placement = Win::FromGdiPlus(*matrix);
+    Place(
+        target, source, kNoAnnotations, layer, [&](const PDF::Rect&, const PDF::Rect&) { return placement; },
+        underneath != 0);
 }
 
 ISelection* CPDFPages::GetSelection(const wchar_t*) {

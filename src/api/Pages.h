@@ -2,11 +2,14 @@
 
 #include <mvpdf/Pages.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace PDF {
+struct Matrix;
+struct Rect;
 class CPDFDocument;
 class CPDFPage;
 }  // namespace PDF
@@ -61,9 +64,12 @@ public:
     void InsertPageFromEMF(uint32_t index, HENHMETAFILE__* metafile, IProgress* progress) override;
     void InsertPageFromWMF(uint32_t index, HMETAFILE__* metafile, IProgress* progress) override;
     void InsertPage(uint32_t index, IPage* page, int32_t cloneOptions) override;
-    void PlacePage(uint32_t, IPage*, PDF_Point, double, int32_t, uint32_t, int32_t, ILayerGroup*) override;
-    void PlacePageUnder(uint32_t, IPage*, PDF_Point, double, int32_t, uint32_t, int32_t, ILayerGroup*) override;
-    void PlacePageWithMatrix(uint32_t, IPage*, Gdiplus::Matrix*, int32_t, int32_t, ILayerGroup*) override;
+    void PlacePage(uint32_t target, IPage* source, PDF_Point origin, double zoom, int32_t rotation,
+                   uint32_t annotationMask, int32_t reserved, ILayerGroup* layer) override;
+    void PlacePageUnder(uint32_t target, IPage* source, PDF_Point origin, double zoom, int32_t rotation,
+                        uint32_t annotationMask, int32_t reserved, ILayerGroup* layer) override;
+    void PlacePageWithMatrix(uint32_t target, IPage* source, Gdiplus::Matrix* matrix, int32_t underneath,
+                             int32_t reserved, ILayerGroup* layer) override;
     uint32_t MovePage(uint32_t from, uint32_t to) override;
     void RemovePage(uint32_t index) override;
     void BeginPageImport() override;
@@ -109,6 +115,13 @@ private:
     PDF::CPDFPage& RequirePage(uint32_t index) const;
     /// The engine page of a wrapper that this collection made; null for any other.
     PDF::CPDFPage* FindEnginePage(IPage* page) const;
+    /// Shows the source page, as a form XObject of this document, on the target page through the matrix that
+    /// `placement` makes of the form's box and the target's visible box.
+    void Place(uint32_t target, IPage* source, uint32_t annotationMask, ILayerGroup* layer,
+               const std::function<PDF::Matrix(const PDF::Rect& formBox, const PDF::Rect& targetBox)>& placement,
+               bool underneath);
+    void PlaceScaled(uint32_t target, IPage* source, PDF_Point origin, double zoom, int32_t rotation,
+                     uint32_t annotationMask, ILayerGroup* layer, bool underneath);
     PDF::CPDFPage* AppendMetafilePage(HENHMETAFILE__* metafile, double dpiX, double dpiY, IProgress* progress);
 
     PDF::CPDFDocument* m_document = nullptr;

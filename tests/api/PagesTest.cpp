@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <mvpdf/Drawing.h>
 #include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
 
@@ -6,6 +7,7 @@
 
 #include "api/ApiFixtures.h"
 #include "support/PdfBuilder.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -174,6 +176,35 @@ TEST(Pages, MetafilePagesRefuseWhatTheyCannotUse) {
     EXPECT_EQ(CodeOf([&] { pages.AddPageFromEMF(metafile, nullptr); }), kErrorInvalidUse);
     EXPECT_EQ(pages.GetCount(), 0u);
     DeleteEnhMetaFile(metafile);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Pages, PlacedPagesShowOnTheTarget) {
+    const Testing::ScratchFolder folder;
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(2).Build());
+    LibraryDocument other;
+    other.Open(PdfBuilder::Pages(3).Build());
+    IPages& pages = *document->GetPages();
+    // Page 3 of the other document, at half size, in the top-left quarter of page 2.
+    pages.PlacePage(1, other->GetPages()->GetPage(2), {0, 0}, 50, 0, kNoAnnotations, 0, nullptr);
+    EXPECT_EQ(CodeOf([&] { pages.PlacePage(2, pages.GetPage(0), {0, 0}, 50, 0, 0, 0, nullptr); }), kErrorOutOfRange);
+    EXPECT_EQ(CodeOf([&] { pages.PlacePageUnder(0, nullptr, {0, 0}, 50, 0, 0, 0, nullptr); }), kErrorBadHandle);
+    EXPECT_EQ(CodeOf([&] { pages.PlacePageWithMatrix(0, pages.GetPage(1), nullptr, 0, 0, nullptr); }), kErrorBadPtr);
+    // Turned a quarter clockwise, page 1 still hangs from the top-left corner of page 1 and fills it.
+    pages.PlacePage(0, pages.GetPage(0), {0, 0}, 100, 90, kNoAnnotations, 0, nullptr);
+
+    folder.Write("placed.pdf", document.Save());
+    EXPECT_THAT(folder.Output("pdftotext -f 2 -l 2 placed.pdf - | tr -s ' \\n\\f' ' '"),
+                testing::AllOf(testing::HasSubstr("Page 2"), testing::HasSubstr("Page 3")));
+    // The placed page lies within the top-left quarter of the target.
+    EXPECT_THAT(folder.Output("pdftotext -f 2 -l 2 -x 0 -y 0 -W 101 -H 101 placed.pdf - | tr -s ' \\n\\f' ' '"),
+                testing::HasSubstr("Page 3"));
+    EXPECT_EQ(folder.Output("pdftotext -f 1 -l 1 -x 0 -y 0 -W 200 -H 200 placed.pdf - | tr -s ' \\n\\f' ' '"),
+              "Page 1 Page 1 ");
 }
 
 }  // namespace
