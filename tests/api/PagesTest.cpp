@@ -132,6 +132,25 @@ TEST(Page, BoxOperationsWriteTheMediaBox) {
     EXPECT_EQ(moved.GetWidth(), 612);  // rotation exchanges nothing
 }
 
+TEST(Page, ScaledContentKeepsThePageSizeAndItsTopLeftCorner) {
+    const Testing::ScratchFolder folder;
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1).Build());  // "Page 1" at (20, 100) on a page of 200 by 200
+    IPage& page = *document->GetPages()->GetPage(0);
+    page.ScaleContent({50, 50});
+    EXPECT_EQ(page.GetWidth(), 200);
+    EXPECT_EQ(page.GetHeight(), 200);
+    folder.Write("scaled.pdf", document.Save());
+    const char* quarters[] = {"-x 0 -y 0", "-x 100 -y 0", "-x 0 -y 100", "-x 100 -y 100"};
+    std::string found;
+    for (const char* quarter : quarters) {
+        found +=
+            folder.Output(std::string("pdftotext -W 100 -H 100 ") + quarter + " scaled.pdf - | tr -d ' \\n\\f'") + "|";
+    }
+    // At half its size the text now starts at (10, 50): in the top-left quarter.
+    EXPECT_EQ(found, "Page1||||");
+}
+
 TEST(Page, MetadataRoundTripsAndFailingStreamsAreReported) {
     LibraryDocument document;
     document.Open(PdfBuilder::Pages(1).Build());
