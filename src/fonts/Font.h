@@ -236,6 +236,8 @@ private:
     void FinishType0Font();
     bool IsEmbeddingWanted(bool atSave);
     void CreateMissingProgram(FontType type);
+    /// Gives the descriptor of a font without any program the entries by which readers choose a substitute.
+    void CompleteDescriptor();
     void EmbedStandardType1Program();
     void EmbedSystemTrueTypeProgram();
     void AddCharSet();

@@ -169,5 +169,25 @@ TEST_F(FontObject, Type3GlyphNamesFollowTheEncoding) {
     }
 }
 
+TEST_F(FontObject, DescriptorOfAFontWithoutProgramIsCompletedAtSave) {
+    CPDFFont& font = Font(
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Arial,BoldItalic /Encoding /WinAnsiEncoding "
+        "/FontDescriptor << /Type /FontDescriptor /Ascent 900 >> >>");
+    font.PrepareForSave();
+    const CPDFDictionary& descriptor = *font.GetFontDescriptor();
+    EXPECT_EQ(descriptor.GetNameOr("FontName"), "Arial,BoldItalic");
+    EXPECT_EQ(descriptor.GetIntOr("FontWeight"), 700);
+    EXPECT_EQ(descriptor.GetIntOr("Flags"), 0x60);
+    EXPECT_FALSE(font.GetFontFileStream("FontFile2"));
+
+    CPDFFont& kept = Font(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Symbol "
+        "/FontDescriptor << /Type /FontDescriptor /FontName /Other /Flags 6 /FontWeight 300 >> >>");
+    kept.PrepareForSave();
+    EXPECT_EQ(kept.GetFontDescriptor()->GetNameOr("FontName"), "Other");
+    EXPECT_EQ(kept.GetFontDescriptor()->GetIntOr("Flags"), 6);
+    EXPECT_EQ(kept.GetFontDescriptor()->GetIntOr("FontWeight"), 300);
+}
+
 }  // namespace
 }  // namespace Testing

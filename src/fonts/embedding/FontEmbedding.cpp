@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "document/Document.h"
 #include "document/Settings.h"
 #include "fonts/Font.h"
@@ -80,8 +82,34 @@ void CPDFFont::PrepareEmbeddingState() {
         SetFlags(FontFlag::EmbeddingPrepared, true);
         SetFlags(FontFlag::Embedded, hasOwnProgram);
         if (hasOwnProgram) SetFlags(FontFlag::EmbedRequested, true);
+        const bool hasAnyProgram =
+            std::ranges::any_of(std::initializer_list<std::string_view>{"FontFile", "FontFile2", "FontFile3"},
+                                [this](std::string_view key) { return GetFontFileStream(key) != nullptr; });
+        if (!hasAnyProgram) CompleteDescriptor();
     }
     if (IsEmbeddingWanted(true) && !HasFontProgram(type, false)) CreateMissingProgram(type);
+}
+
+void CPDFFont::CompleteDescriptor() {
+    CPDFDictionary* const target = IsType0() ? GetDescendantFont() : this;
+    const CPDFDictionary* const found = GetFontDescriptor();
+    if (!target || !found) return;
+    const bool complete = found->GetName("FontName") && found->GetNumber("FontWeight") && found->GetNumber("Flags");
+    if (complete) return;
+    // A reader that has no program to go by finds the font by these entries. The descriptor becomes this font's
+    // own, since others may share it.
+    CPDFDictionary& descriptor = *target->GetDirectDictionary("FontDescriptor");
+    const FontDescription description = GetFontDescription(false);
+    const std::string_view baseFont = target->GetNameOr("BaseFont");
+    if (!descriptor.GetName("FontName") && !baseFont.empty()) descriptor.SetName("FontName", baseFont);
+    if (!descriptor.GetNumber("FontWeight")) descriptor.SetNumber("FontWeight", description.weight);
+    if (!descriptor.GetNumber("Flags")) {
+        const std::wstring face = GetFaceName();
+        const bool symbolic = face == L"Symbol" || face == L"ZapfDingbats";
+        DescriptorFlag flags = symbolic ? DescriptorFlag::Symbolic : DescriptorFlag::Nonsymbolic;
+        if (Has(description.flags, DescriptorFlag::Italic)) flags |= DescriptorFlag::Italic;
+        descriptor.SetNumber("Flags", ToUnderlying(flags));
+    }
 }
 
 void CPDFFont::PrepareForSave() {
