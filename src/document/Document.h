@@ -300,6 +300,7 @@ private:
     std::shared_ptr<PDFQUORVEL::IJavaScripts> m_javaScriptsInterface;
     std::shared_ptr<PDFQUORVEL::IAppearances> m_appearancesInterface;
     std::shared_ptr<PDFQUORVEL::INamedDestinations> m_destinationsInterface;
+    std::shared_ptr<PDFQUORVEL::IContentProvider> m_contentProvider;
 };
 
 }  // namespace PDF

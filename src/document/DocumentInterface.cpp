@@ -89,10 +89,6 @@ PDFQUORVEL::IForm* CPDFDocument::GetForm() {
     return nullptr;
 }
 
-PDFQUORVEL::IContentProvider* CPDFDocument::GetContentProvider() {
-    return nullptr;
-}
-
 PDFQUORVEL::IStream* CPDFDocument::CreateStream() {
     return StreamInterface::Of(New<CPDFStream>());
 }
