@@ -37,6 +37,26 @@ struct I3DArtworks;
 struct IUnderlines;
 struct IWatermarks;
 
+/// What follows a run of text that IPage::EnumText reports; the bits combine.
+enum TextBreakFlag : uint32_t {
+    /// The content moved to the next line before the next text.
+    kTextLineOperator = 0x1,
+    /// The next text starts a word's space away or more.
+    kTextWordBreak = 0x4,
+    /// The next text lies on another line.
+    kTextLineBreak = 0x8,
+};
+
+/// Receives the text of a page as IPage::EnumText reads it.
+struct IPlainTextCallback {
+    /// `text` is terminated, and valid during the call only; `breaks` combines TextBreakFlag bits. False
+    /// ends the enumeration.
+    virtual bool OnText(const wchar_t* text, uint32_t breaks) = 0;
+
+protected:
+    ~IPlainTextCallback() = default;
+};
+
 /// One page of a document, owned by its IPages.
 ///
 /// Sizes are in points. The visible box is the crop box (the media box when there is none) cut to the
@@ -102,10 +122,18 @@ struct IPage {
     /// temporary files, which `swapImages` asks for, is not provided: it raises IExceptionInvalidUse.
     virtual void PackContent(bool swapImages) = 0;
 
-    /// Not provided: raise IExceptionInvalidUse.
+    /// The page's text, forms included, with `wordSeparator` (null for none) between words and CR LF
+    /// between lines; valid until the next call.
     virtual const wchar_t* GetText(const wchar_t* wordSeparator) = 0;
+    /// Hands each glyph's text to `callback`, with what follows it; returns the number of glyphs read.
+    /// Null raises IExceptionBadPtr.
     virtual int32_t EnumText(IPlainTextCallback* callback) = 0;
+    /// Appends to `target` the quadrilaterals of the glyphs from `first` up to `end` (-1 for no end), each
+    /// glyph its own unless `merge` is not 0, in which case a text operator's glyphs merge up to a break.
+    /// Null raises IExceptionBadPtr.
     virtual void GetTextQuads(ISelection* target, int32_t first, int32_t end, int32_t merge) = 0;
+    /// The page's selection of that name, made empty on first use and kept with the page. A null or empty
+    /// name raises IExceptionInvalidUse.
     virtual ISelection* GetSelection(const wchar_t* name) = 0;
 
     /// Empties `target` and writes the page's XMP metadata into it; leaves it untouched when the page

@@ -2,7 +2,12 @@
 
 #include <mvpdf/Page.h>
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "api/Boundary.h"
+#include "text/EnumTextCallback.h"
 
 namespace PDF {
 class CPDFPage;
@@ -10,10 +15,13 @@ class CPDFPage;
 
 namespace MV_PDF_LIB {
 
+class CPDFPageSelection;
+
 /// The public view of one engine page, made and owned by the page collection.
 class CPDFPage final : public IPage {
 public:
-    explicit CPDFPage(PDF::CPDFPage& page) : m_page(page) {}
+    explicit CPDFPage(PDF::CPDFPage& page);
+    ~CPDFPage() override;
 
     PDF::CPDFPage* GetEnginePage() const { return &m_page; }
 
@@ -57,10 +65,10 @@ public:
     void ClipToRect(PDF_Rect rect) override;
     void PackContent(bool swapImages) override;
 
-    const wchar_t* GetText(const wchar_t*) override { RaiseNotProvided(); }
-    int32_t EnumText(IPlainTextCallback*) override { RaiseNotProvided(); }
-    void GetTextQuads(ISelection*, int32_t, int32_t, int32_t) override { RaiseNotProvided(); }
-    ISelection* GetSelection(const wchar_t*) override { RaiseNotProvided(); }
+    const wchar_t* GetText(const wchar_t* wordSeparator) override;
+    int32_t EnumText(IPlainTextCallback* callback) override;
+    void GetTextQuads(ISelection* target, int32_t first, int32_t end, int32_t merge) override;
+    ISelection* GetSelection(const wchar_t* name) override;
 
     void GetMetadata(::IStream* target) override;
     void SetMetadata(::IStream* source) override;
@@ -69,6 +77,8 @@ public:
 
 private:
     PDF::CPDFPage& m_page;
+    CEnumTextCallback m_text{L"", L"", false};
+    std::map<std::wstring, std::unique_ptr<CPDFPageSelection>, std::less<>> m_selections;
 };
 
 }  // namespace MV_PDF_LIB

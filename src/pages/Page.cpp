@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "document/PageList.h"
 #include "objects/Objects.h"
+#include "text/Selection.h"
 
 namespace PDF {
 namespace {
@@ -58,6 +59,12 @@ CPDFPage::CPDFPage(ObjectStore& store, bool makeGroup) : CPDFDictionary(store), 
 }
 
 CPDFPage::~CPDFPage() = default;
+
+CSelection& CPDFPage::GetSelection(std::wstring_view name) {
+    auto found = m_selections.find(name);
+    if (found == m_selections.end()) found = m_selections.emplace(name, std::make_unique<CSelection>()).first;
+    return *found->second;
+}
 
 Rect CPDFPage::GetBox(const CPDFDictionary& page, std::string_view name, int rotation) {
     const CPDFArray* media = FindInheritedBox(page, "MediaBox");

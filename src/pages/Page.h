@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -15,6 +17,8 @@ namespace PDFQUORVEL {
 struct IPage;
 struct IPage2;
 }  // namespace PDFQUORVEL
+
+class CSelection;
 
 namespace PDF {
 
@@ -107,6 +111,10 @@ public:
     /// Unpaints a filled rectangle that the content starts with.
     void RemoveBackgroundFill();
 
+    /// The selection of that name, made empty on first use and kept with the page; its quadrilaterals
+    /// are in user space.
+    CSelection& GetSelection(std::wstring_view name);
+
 private:
     friend class CPageList;
     friend class CPDFPageTreeNode;
@@ -126,6 +134,7 @@ private:
     std::unordered_set<const CPDFObject*> m_saveTimeContent;
     std::unique_ptr<PageLabel> m_label;
     std::unique_ptr<ThumbnailSettings> m_thumbnailSettings;
+    std::map<std::wstring, std::unique_ptr<CSelection>, std::less<>> m_selections;
     /// Where the page list last saw the page.
     mutable size_t m_listIndex = 0;
     bool m_inTree = false;
