@@ -47,7 +47,7 @@ void SaveText(const std::wstring& path, const std::string& bytes) {
 
 void RunText(Command& command) {
     const std::wstring source = command.Path(0);
-    MV_PDF_LIB::IDocuments* documents = Attempt(L"the library", [] { return MV_PDF_LIB::OpenLibrary(); });
+    MV_PDF_LIB::IDocuments* documents = Attempt(L"the library", [] { return OpenLibrary(); });
     MV_PDF_LIB::IDocument* document = Attempt(L"the library", [&] { return documents->CreateDocument(); });
     Attempt(command.Argument(0), [&] { document->OpenFile(source.c_str(), nullptr, command.Password(), nullptr); });
     std::string text;
