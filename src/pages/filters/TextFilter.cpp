@@ -13,8 +13,9 @@ namespace {
 
 using Content::OpType;
 
-/// A gap of a quarter of the font size along the line separates words; one of 0.9 across it, lines.
-constexpr double kWordGap = 0.25;
+/// A gap of an eighth of the font size along the line separates words, as tight justified lines set them; one of
+/// 0.9 across it, lines.
+constexpr double kWordGap = 0.12;
 constexpr double kLineGap = 0.9;
 
 /// The operators that change what the tracker follows for text.
@@ -200,6 +201,8 @@ bool CPDFEnumTextFilter::Flush(bool last) {
     const size_t length = end > start ? end - start : 0;
     TextBreak breaks = m_lineOperator ? TextBreak::LineOperator : TextBreak::None;
     if (!last) breaks |= GetBreaks(MeasureGap());
+    // A space that the text shows already separates the word.
+    if (length != 0 && m_text[end - 1] == L' ') breaks &= ~TextBreak::Word;
     m_runStart = m_glyphIndex;
     m_pending = false;
     const bool goOn = m_callback->OnText(length != 0 ? m_text.data() + start : nullptr, length,
