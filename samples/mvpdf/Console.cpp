@@ -6,7 +6,6 @@
 #include <string>
 
 namespace mvpdf {
-namespace {
 
 std::string ToUtf8(std::wstring_view text) {
     if (text.empty()) return {};
@@ -16,6 +15,8 @@ std::string ToUtf8(std::wstring_view text) {
     WideCharToMultiByte(CP_UTF8, 0, text.data(), length, result.data(), bytes, nullptr, nullptr);
     return result;
 }
+
+namespace {
 
 bool IsConsole(HANDLE handle) {
     DWORD mode = 0;

@@ -12,6 +12,8 @@ namespace mvpdf {
 void PrintOut(std::wstring_view text);
 void PrintError(std::wstring_view text);
 
+std::string ToUtf8(std::wstring_view text);
+
 /// Whether standard error is a terminal, where a progress line can be redrawn in place.
 bool ErrorIsTerminal();
 

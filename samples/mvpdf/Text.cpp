@@ -1,13 +1,13 @@
 #include <windows.h>
 
-#include <mvpdf/Document.h>
-#include <mvpdf/Documents.h>
 #include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
 
 #include <string>
 
 #include "Command.h"
+#include "Console.h"
+#include "OpenDocument.h"
 #include "Tour.h"
 #include "Verb.h"
 
@@ -18,15 +18,6 @@ namespace {
 constexpr wchar_t kNoCharacter = 0xFDFF;
 /// Between pages, as text tools write it.
 constexpr char kPageBreak = '\f';
-
-std::string ToUtf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int length = static_cast<int>(text.size());
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
 
 std::wstring PageText(MV_PDF_LIB::IPage& page) {
     std::wstring text = page.GetText(L" ");
@@ -46,10 +37,8 @@ void SaveText(const std::wstring& path, const std::string& bytes) {
 }
 
 void RunText(Command& command) {
-    const std::wstring source = command.Path(0);
-    MV_PDF_LIB::IDocuments* documents = Attempt(L"the library", [] { return OpenLibrary(); });
-    MV_PDF_LIB::IDocument* document = Attempt(L"the library", [&] { return documents->CreateDocument(); });
-    Attempt(command.Argument(0), [&] { document->OpenFile(source.c_str(), nullptr, command.Password(), nullptr); });
+    LibraryDocument document;
+    document.Open(command, 0);
     std::string text;
     Attempt(command.Argument(0), [&] {
         MV_PDF_LIB::IPages* pages = document->GetPages();
@@ -60,7 +49,6 @@ void RunText(Command& command) {
         }
     });
     SaveText(command.Path(1), text);
-    documents->Remove(document);
 }
 
 void ShowText(Tour& tour) {
