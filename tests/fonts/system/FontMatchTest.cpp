@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "fonts/system/FontFinder.h"
+#include "fonts/system/GdiFont.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+using namespace PDF::DOM::Tools;
+
+/// One style of an installed family, as the enumeration records it.
+CFontInfo Installed(std::wstring_view face, LONG weight, bool italic, BYTE family, uint32_t codePages = 1) {
+    CFontInfo font;
+    SetFaceName(font.logFont, face);
+    font.logFont.lfWeight = weight;
+    font.logFont.lfItalic = italic;
+    font.logFont.lfPitchAndFamily = family;
+    font.metrics.usWeightClass = static_cast<uint16_t>(weight);
+    font.metrics.usWidthClass = kNormalStretch;
+    font.metrics.italicAngle = italic ? -12 : 0;
+    font.metrics.ulCodePageRange1 = codePages;
+    return font;
+}
+
+TEST(FontMatch, FindsByNameFamilyAliasAndLikeness) {
+    constexpr uint32_t kJapanese = 0x20000;
+    FontRecords records;
+    records.emplace(L"Arial", Installed(L"Arial", FW_NORMAL, false, FF_SWISS));
+    records.emplace(L"Times New Roman", Installed(L"Times New Roman", FW_NORMAL, false, FF_ROMAN));
+    records.emplace(L"Gothic", Installed(L"Gothic", FW_NORMAL, false, FF_MODERN, kJapanese));
+    const struct {
+        std::wstring name;
+        uint16_t weight;
+        DescriptorFlag flags;
+        CIDOrdering ordering;
+        std::wstring face;
+        LONG weightFound;
+        bool italicFound;
+        double score;
+    } cases[] = {
+        {L"Arial", 400, DescriptorFlag::None, CIDOrdering::Other, L"Arial", FW_NORMAL, false, 1},
+        {L"ArialMT", 400, DescriptorFlag::None, CIDOrdering::Other, L"Arial", FW_NORMAL, false, 1},
+        {L"Arial,BoldItalic", 400, DescriptorFlag::None, CIDOrdering::Other, L"Arial", FW_BOLD, true, 1},
+        {L"TimesNewRomanPS-BoldMT", 400, DescriptorFlag::None, CIDOrdering::Other, L"Times New Roman", FW_BOLD, false,
+         0.75},
+        {L"Helvetica", 400, DescriptorFlag::None, CIDOrdering::Other, L"Arial", FW_NORMAL, false, 1},
+        {L"Times-Italic", 400, DescriptorFlag::None, CIDOrdering::Other, L"Times New Roman", FW_NORMAL, true, 0.75},
+        // A style that the family lacks and the name does not ask for is left to likeness.
+        {L"TimesNewRoman", 700, DescriptorFlag::None, CIDOrdering::Other, L"Arial", FW_BOLD, false,
+         0.02 + 0.03 * 6 / 9.0},
+        {L"Unknown", 400, DescriptorFlag::Serif, CIDOrdering::Other, L"Times New Roman", FW_NORMAL, false, 0.05},
+        {L"Unknown", 400, DescriptorFlag::None, CIDOrdering::Japan1, L"Gothic", FW_NORMAL, false, 0.02},
+        {L"Unknown", 400, DescriptorFlag::None, CIDOrdering::Korea1, L"Arial", FW_NORMAL, false, 0},
+    };
+    for (const auto& [name, weight, flags, ordering, face, weightFound, italicFound, score] : cases) {
+        SCOPED_TRACE(testing::Message() << name.c_str() << ' ' << weight);
+        FontDescription description;
+        description.fontName = name;
+        description.weight = weight;
+        description.flags = flags;
+        LOGFONTW found{};
+        EXPECT_NEAR(MatchFont(records, description, ordering, found), score, 1e-9);
+        EXPECT_EQ(GetFaceName(found), face);
+        EXPECT_EQ(found.lfWeight, weightFound);
+        EXPECT_EQ(found.lfItalic != 0, italicFound);
+    }
+}
+
+}  // namespace
+}  // namespace Testing
