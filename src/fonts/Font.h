@@ -236,7 +236,7 @@ private:
     void FinishType0Font();
     bool IsEmbeddingWanted(bool atSave);
     void CreateMissingProgram(FontType type);
-    /// Gives the descriptor of a font without any program the entries by which readers choose a substitute.
+    /// Gives the descriptor of a font without any program the name and flags by which readers choose a substitute.
     void CompleteDescriptor();
     void EmbedStandardType1Program();
     void EmbedSystemTrueTypeProgram();

@@ -176,7 +176,7 @@ TEST_F(FontObject, DescriptorOfAFontWithoutProgramIsCompletedAtSave) {
     font.PrepareForSave();
     const CPDFDictionary& descriptor = *font.GetFontDescriptor();
     EXPECT_EQ(descriptor.GetNameOr("FontName"), "Arial,BoldItalic");
-    EXPECT_EQ(descriptor.GetIntOr("FontWeight"), 700);
+    EXPECT_FALSE(descriptor.GetNumber("FontWeight"));
     EXPECT_EQ(descriptor.GetIntOr("Flags"), 0x60);
     EXPECT_FALSE(font.GetFontFileStream("FontFile2"));
 

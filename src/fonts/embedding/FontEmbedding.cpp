@@ -94,15 +94,15 @@ void CPDFFont::CompleteDescriptor() {
     CPDFDictionary* const target = IsType0() ? GetDescendantFont() : this;
     const CPDFDictionary* const found = GetFontDescriptor();
     if (!target || !found) return;
-    const bool complete = found->GetName("FontName") && found->GetNumber("FontWeight") && found->GetNumber("Flags");
+    const bool complete = found->GetName("FontName") && found->GetNumber("Flags");
     if (complete) return;
-    // A reader that has no program to go by finds the font by these entries. The descriptor becomes this font's
-    // own, since others may share it.
+    // Readers need these two to choose a substitute. A weight is not made up: readers take one that is given for the
+    // truth, and the base font name says more than any guess. The descriptor becomes this font's own, since others
+    // may share it.
     CPDFDictionary& descriptor = *target->GetDirectDictionary("FontDescriptor");
     const FontDescription description = GetFontDescription(false);
     const std::string_view baseFont = target->GetNameOr("BaseFont");
     if (!descriptor.GetName("FontName") && !baseFont.empty()) descriptor.SetName("FontName", baseFont);
-    if (!descriptor.GetNumber("FontWeight")) descriptor.SetNumber("FontWeight", description.weight);
     if (!descriptor.GetNumber("Flags")) {
         const std::wstring face = GetFaceName();
         const bool symbolic = face == L"Symbol" || face == L"ZapfDingbats";
