@@ -100,14 +100,13 @@ void CPDFFont::CompleteDescriptor() {
     // truth, and the base font name says more than any guess. The descriptor becomes this font's own, since others
     // may share it.
     CPDFDictionary& descriptor = *target->GetDirectDictionary("FontDescriptor");
-    const FontDescription description = GetFontDescription(false);
     const std::string_view baseFont = target->GetNameOr("BaseFont");
     if (!descriptor.GetName("FontName") && !baseFont.empty()) descriptor.SetName("FontName", baseFont);
     if (!descriptor.GetNumber("Flags")) {
         const std::wstring face = GetFaceName();
         const bool symbolic = face == L"Symbol" || face == L"ZapfDingbats";
         DescriptorFlag flags = symbolic ? DescriptorFlag::Symbolic : DescriptorFlag::Nonsymbolic;
-        if (Has(description.flags, DescriptorFlag::Italic)) flags |= DescriptorFlag::Italic;
+        if (Has(GetFontDescription(false).flags, DescriptorFlag::Italic)) flags |= DescriptorFlag::Italic;
         descriptor.SetNumber("Flags", ToUnderlying(flags));
     }
 }
