@@ -8,6 +8,7 @@
 
 #include "api/ApiFixtures.h"
 #include "support/PdfBuilder.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -81,6 +82,50 @@ TEST(SecurityInfo, OnlyTheOwnerChangesWhatTheFileAllows) {
         plain.Open(document.Save());
         EXPECT_FALSE(plain->GetSecurityInfo()->IsEncrypted()) << bits;
         EXPECT_EQ(plain->GetPages()->GetCount(), 1u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SecurityInfo, FilesOfAnotherWriterOpenWithEitherPasswordAndOursReadThere) {
+    const Testing::ScratchFolder folder;
+    folder.Write("plain.pdf", PdfBuilder::Pages(2).Build());
+    const struct {
+        const char* options;
+        int32_t algorithm;
+        uint32_t bits;
+        const char* revision;
+    } cases[] = {
+        {"40", kAlgorithmRC4, 40, "R = 2"},
+        {"128 --use-aes=n", kAlgorithmRC4, 128, "R = 3"},
+        {"128 --use-aes=y", kAlgorithmAES, 128, "R = 4"},
+        {"256 --force-R5", kAlgorithmAES, 256, "R = 5"},
+    };
+    for (const auto& test : cases) {
+        const std::string options = test.options;
+        folder.Output("qpdf --allow-weak-crypto --encrypt user owner " + options + " -- plain.pdf theirs.pdf");
+        const std::string theirs = folder.Read("theirs.pdf");
+        LibraryDocument document;
+        document.Open(theirs, L"user");
+        ISecurityInfo& security = *document->GetSecurityInfo();
+        EXPECT_EQ(security.GetAlgorithm(), test.algorithm) << options;
+        EXPECT_EQ(security.GetKeyLength(), test.bits) << options;
+        EXPECT_EQ(CodeOf([&] { security.GetOwnerPassword(); }), kErrorDeniedPerm) << options;
+        document.Open(theirs, L"owner");
+        EXPECT_STREQ(document->GetSecurityInfo()->GetOwnerPassword(), L"owner") << options;
+        EXPECT_EQ(document->GetPages()->GetCount(), 2u) << options;
+
+        // Saved again, with passwords of our own.
+        document->GetSecurityInfo()->SetUserPassword(L"reader");
+        folder.Write("ours.pdf", document.Save());
+        EXPECT_THAT(folder.Output("qpdf --show-encryption --password=reader ours.pdf"),
+                    testing::HasSubstr(test.revision))
+            << options;
+        EXPECT_EQ(folder.Output("qpdf --decrypt --password=owner ours.pdf clear.pdf && qpdf --show-npages clear.pdf"),
+                  "2\n")
+            << options;
     }
 }
 
