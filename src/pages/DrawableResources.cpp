@@ -6,6 +6,7 @@
 #include "objects/Objects.h"
 #include "pages/ContentLease.h"
 #include "pages/DrawableCache.h"
+#include "pages/Image.h"
 #include "pages/StreamDrawable.h"
 
 namespace PDF {
@@ -253,6 +254,15 @@ void IPDFDrawable::CollectImages(std::unordered_set<CPDFObject*>& images) {
 
 void IPDFDrawable::CollectDrawables(std::unordered_set<IPDFDrawable*>& drawables) {
     FindDrawables(*this, drawables, GetContentResources);
+}
+
+void IPDFDrawable::SwapOutImages(uint32_t threshold) {
+    for (IPDFDrawable* drawable : GetFormTree()) {
+        for (CPDFObject* entry : GetEntries(*drawable, ResourceCategory::XObject)) {
+            const auto* image = As<CPDFImage>(entry);
+            if (const auto pixels = image ? image->GetCachedPixelSource() : nullptr) pixels->MoveToTempFile(threshold);
+        }
+    }
 }
 
 std::vector<IPDFDrawable*> IPDFDrawable::GetFormTree() {

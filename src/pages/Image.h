@@ -66,6 +66,8 @@ public:
     /// The decoded pixels with their masks applied. Never null, but without pixels when the image cannot be decoded.
     /// The document keeps those used last; hold the result only as long as it is needed.
     std::shared_ptr<const CBitmapData> GetPixelSource();
+    /// The pixels that GetPixelSource made, if something still holds them; null otherwise.
+    std::shared_ptr<const CBitmapData> GetCachedPixelSource() const { return m_pixelSource.lock(); }
 
     /// These replace the whole image, dictionary included, by Flate-compressed samples and, where the pixels are not
     /// opaque, a soft mask. They answer false, and change nothing, when the source has no pixels.

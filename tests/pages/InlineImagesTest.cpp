@@ -51,5 +51,26 @@ TEST(InlineImages, EqualImagesShareOneImageObjectAndOthersGetTheirOwn) {
     EXPECT_EQ(colors, (std::vector<DOM::Tools::Argb>{0xFF00FF00, 0xFFFFFFFF}));
 }
 
+TEST(DrawableImages, DecodedPixelsThatAreHeldMoveToTemporaryFiles) {
+    const auto document = Testing::OpenDocument(
+        Testing::PdfBuilder::OnePage("/Fm Do", "/XObject << /Fm 5 0 R >>")
+            .Stream(5,
+                    "/Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Fm 5 0 R /Im 6 0 R /Small 7 0 R >> >>",
+                    "/Im Do /Small Do /Fm Do")
+            .Stream(6, "/Subtype /Image /Width 4 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceGray",
+                    "\x10\x20\x30\x40\x50\x60\x70\x80")
+            .Stream(7, "/Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray", "\x10"));
+    CPDFPage& page = *document->GetPageAt(0);
+    const auto large = Testing::LoadAs<CPDFImage>(*document, 6)->GetPixelSource();
+    const auto small = Testing::LoadAs<CPDFImage>(*document, 7)->GetPixelSource();
+    ASSERT_TRUE(large->IsInMemory());
+    page.SwapOutImages(4);
+    EXPECT_FALSE(large->IsInMemory()) << "in a form that paints itself too";
+    EXPECT_TRUE(small->IsInMemory()) << "below the threshold";
+    std::vector<DOM::Tools::Argb> colors(4);
+    large->ReadColors(0, 1, colors);
+    EXPECT_EQ(colors[3], 0xFF808080U);
+}
+
 }  // namespace
 }  // namespace PDF

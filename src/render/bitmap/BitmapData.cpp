@@ -35,6 +35,14 @@ CBitmapData::CBitmapData(PixelSize size, BitmapFormat format, uint64_t memoryLim
     m_pixels->Attach(std::move(rows));
 }
 
+void CBitmapData::MoveToTempFile(uint64_t threshold) const {
+    if (m_pixels) m_pixels->MoveToTempFile(threshold);
+}
+
+bool CBitmapData::IsInMemory() const {
+    return !m_pixels || m_pixels->IsInMemory();
+}
+
 bool CBitmapData::HasPixels() const {
     return m_pixels && m_pixels->GetSize() != 0;
 }

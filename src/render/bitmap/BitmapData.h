@@ -115,6 +115,9 @@ public:
     /// The bytes of all rows.
     uint64_t GetDataSize() const { return uint64_t{GetRowLength()} * m_size.height; }
     uint64_t GetMemoryLimit() const { return m_memoryLimit; }
+    /// Moves the rows to a temporary file when they take at least `threshold` bytes; they read as before.
+    void MoveToTempFile(uint64_t threshold) const;
+    bool IsInMemory() const;
 
     const std::vector<Argb>& GetPalette() const { return m_palette; }
     void SetPalette(std::vector<Argb> palette) { m_palette = std::move(palette); }
