@@ -169,6 +169,29 @@ TEST_F(FontObject, Type3GlyphNamesFollowTheEncoding) {
     }
 }
 
+TEST_F(FontObject, PredefinedCMapsSplitTheCodesAndTheCollectionGivesTheirText) {
+    const std::string descendant =
+        "<< /Type /Font /Subtype /CIDFontType0 /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 4 >> "
+        "/DW 1000 /W [231 [250]] >>";
+    const struct {
+        std::string encoding;
+        std::string codes;
+        std::wstring text;
+        double width;
+    } cases[] = {
+        // One byte for ASCII, two for the rest; the vertical map takes the horizontal one through usecmap. Its space
+        // is CID 231, which the collection calls an en space.
+        {"90ms-RKSJ-V", "A\x82\xA0 ", L"A\u3042\u2002", 2.25},
+        {"UniJIS-UCS2-H", std::string("\x30\x42\0A", 4), L"\u3042A", 2},
+    };
+    for (const auto& [encoding, codes, text, width] : cases) {
+        CPDFFont& font =
+            Font("<< /Type /Font /Subtype /Type0 /Encoding /" + encoding + " /DescendantFonts [6 0 R] >>", descendant);
+        EXPECT_EQ(font.DecodeText(codes), text) << encoding;
+        EXPECT_DOUBLE_EQ(font.GetTextWidth(codes), width) << encoding;
+    }
+}
+
 TEST_F(FontObject, DescriptorOfAFontWithoutProgramIsCompletedAtSave) {
     CPDFFont& font = Font(
         "<< /Type /Font /Subtype /TrueType /BaseFont /Arial,BoldItalic /Encoding /WinAnsiEncoding "
