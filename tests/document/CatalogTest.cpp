@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <mvpdf/Drawing.h>
+
+#include "document/DocumentInfo.h"
+#include "document/FormatInfo.h"
+#include "document/NameTree.h"
+#include "objects/Objects.h"
+#include "pages/Page.h"
+#include "support/Documents.h"
+#include "support/ScratchFolder.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+using DOM::Tools::CMemoryStream;
+
+std::string SaveToText(CPDFDocument& document) {
+    CMemoryStream output;
+    document.SaveDocument(output, nullptr, FileKind::Pdf);
+    return {reinterpret_cast<const char*>(output.GetBytes().data()), output.GetBytes().size()};
+}
+
+/// Two leaves, "b" to "d" and "f" to "h", under one root.
+std::string FileWithNameTree() {
+    return PdfBuilder::OnePage("", "", "", "/Names << /Dests 5 0 R >>")
+        .Object(5, "<< /Kids [6 0 R 7 0 R] >>")
+        .Object(6, "<< /Limits [(b) (d)] /Names [(b) [3 0 R /Fit] (d) [3 0 R /Fit]] >>")
+        .Object(7, "<< /Limits [(f) (h)] /Names [(f) [3 0 R /Fit] (h) [3 0 R /Fit]] >>")
+        .Build();
+}
+
+TEST(NameTrees, KeysBeyondEveryLimitAndOutsideLatinAreFoundAgain) {
+    auto document = OpenDocument(FileWithNameTree());
+    CPDFDictionary* tree = document->GetNameTree(kDestsTree, false);
+    ASSERT_TRUE(tree);
+    const std::wstring keys[] = {L"a", L"e", L"z", L"\u0416\u6771", L"g"};
+    for (const std::wstring& key : keys)
+        NameTreeInsert(tree, key, document->New<CPDFArray>());
+    for (const std::wstring& key : keys)
+        EXPECT_TRUE(NameTreeLookup(tree, key)) << std::string(key.begin(), key.end());
+    EXPECT_TRUE(NameTreeLookup(tree, L"h"));
+
+    // The limits were widened, so that a reader that trusts them finds every key too.
+    auto reopened = OpenDocument(SaveToText(*document));
+    CPDFDictionary* saved = reopened->GetNameTree(kDestsTree, false);
+    std::set<std::wstring> found;
+    GetNameTreeKeys(saved, found);
+    EXPECT_EQ(found.size(), 9u);
+    for (const std::wstring& key : keys)
+        EXPECT_TRUE(NameTreeLookup(saved, key));
+    WalkTreeNodes(saved, [](CPDFDictionary& node) {
+        const CPDFArray* limits = node.GetArray("Limits");
+        const CPDFArray* names = node.GetArray("Names");
+        if (limits && names) {
+            for (size_t position = 0; position < names->GetCount(); position += 2) {
+                EXPECT_GE(names->GetText(position), limits->GetText(0));
+                EXPECT_LE(names->GetText(position), limits->GetText(1));
+            }
+        }
+        return true;
+    });
+}
+
+TEST(DocumentInformation, TextOutsideTheCodePageSurvivesASave) {
+    auto document = OpenDocument(PdfBuilder::Pages(1));
+    DocumentInfoStrings info;
+    info.title = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u4e2d\u6587";
+    info.author = L"Ad\u00e8le";
+    document->SetDocumentInfo(&info);
+    ScratchFolder folder;
+    folder.Write("out.pdf", SaveToText(*document));
+    const std::string shown = folder.Output("pdfinfo -enc UTF-8 out.pdf");
+    EXPECT_NE(shown.find("\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac \xe4\xb8\xad\xe6\x96\x87"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Ad\xc3\xa8le"), std::string::npos);
+
+    auto reopened = OpenDocument(folder.Read("out.pdf"));
+    DocumentInfoStrings read;
+    ASSERT_TRUE(reopened->GetDocumentInfo(read));
+    EXPECT_EQ(read.title, info.title);
+}
+
+TEST(DocumentInformation, ThePdfAPacketIsUtf8WithTheStandardId) {
+    auto document = OpenDocument(PdfBuilder::Pages(1));
+    DocumentInfoStrings info;
+    info.title = L"\u4e2d\u6587";
+    document->SetDocumentInfo(&info);
+    document->GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::PdfA1b);
+    auto reopened = OpenDocument(SaveToText(*document));
+    CPDFStream* metadata = reopened->GetCatalog(false)->GetStream("Metadata");
+    ASSERT_TRUE(metadata);
+    const ByteSpan data = metadata->GetData();
+    const std::string packet(data.begin(), data.end());
+    EXPECT_NE(packet.find("begin='\xef\xbb\xbf' id='W5M0MpCehiHzreSzNTczkc9d'"), std::string::npos) << packet;
+    EXPECT_NE(packet.find("\xe4\xb8\xad\xe6\x96\x87"), std::string::npos);
+    EXPECT_EQ(metadata->GetDictionary().GetNameOr("Subtype"), "XML");
+}
+
+TEST(PageLabels, ARangeWithoutStyleShowsOnlyItsPrefix) {
+    auto document = OpenDocument(
+        PdfBuilder::Pages(3, "/PageLabels << /Nums [0 << /P (Cover) >> 1 << /S /D /St 5 >>] >>"), OpenFlag::None);
+    EXPECT_EQ(document->GetPageLabelText(0), L"Cover");
+    EXPECT_EQ(document->GetPageLabelText(1), L"5");
+    EXPECT_EQ(document->GetPageLabelText(2), L"6");
+    auto reopened = OpenDocument(SaveToText(*document), OpenFlag::None);
+    EXPECT_EQ(reopened->GetPageLabelText(0), L"Cover");
+    EXPECT_EQ(reopened->GetPageLabelText(2), L"6");
+}
+
+TEST(PageCopies, ACopyOfAPageNotYetLoadedKeepsItsContentAndOwnsItsAnnotations) {
+    const std::string file =
+        PdfBuilder::OnePage("BT /F 12 Tf 10 10 Td (Original) Tj ET",
+                            "/Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>", "/Annots [5 0 R]")
+            .Object(5, "<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /Contents (note) >>")
+            .Build();
+    auto document = OpenDocument(file, OpenFlag::OnDemand);
+    CPDFPage* copy = document->InsertPage(document->GetPageAt(0), 1, MV_PDF_LIB::kAllAnnotations);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(document->GetPageCount(), 2u);
+    EXPECT_NE(copy, document->GetPageAt(0));
+    const CPDFArray* annotations = copy->GetArray("Annots");
+    ASSERT_TRUE(annotations && annotations->GetCount() == 1);
+    EXPECT_NE(annotations->GetDictionary(0), document->GetPageAt(0)->GetArray("Annots")->GetDictionary(0));
+    EXPECT_EQ(annotations->GetDictionary(0)->GetStringOr("Contents"), "note");
+
+    ScratchFolder folder;
+    folder.Write("out.pdf", SaveToText(*document));
+    EXPECT_EQ(folder.Output("pdftotext -f 2 -l 2 out.pdf -").find("Original"), 0u);
+    EXPECT_EQ(folder.Run("qpdf --check out.pdf").exitCode, 0);
+}
+
+}  // namespace
+}  // namespace Testing
