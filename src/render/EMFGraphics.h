@@ -139,6 +139,8 @@ private:
                            const std::array<bool, 4>& present);
     /// Places a pattern brush for the current user space.
     void PrepareBrush(Gdiplus::Brush& brush) const;
+    /// Fills with a pattern brush inside what its shading covers.
+    void FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const EMFGraphicsState& state, bool fill);
 
     // ExtGState, forms and soft masks (RendererExtGState.cpp)
     void DrawForm(CPDFStream& form);
@@ -174,7 +176,12 @@ private:
     };
     std::map<PatternKey, std::unique_ptr<Gdiplus::Brush>> m_patternBrushes;
     /// Where each pattern brush lies in the space of this content.
-    std::map<const Gdiplus::Brush*, Matrix> m_brushPlacements;
+    struct BrushPlacement {
+        Matrix placement;
+        std::optional<Rect> clip;
+        Matrix clipPlacement;
+    };
+    std::map<const Gdiplus::Brush*, BrushPlacement> m_brushPlacements;
     Gdiplus::Graphics* m_target;
     Gdiplus::Graphics* m_graphics;
     int m_hiddenDepth = 0;

@@ -49,14 +49,31 @@ void EMFGraphics::PrepareBrush(Gdiplus::Brush& brush) const {
     m_target->GetTransform(&world);
     const std::optional<Matrix> toUser = Win::FromGdiPlus(world).Inverted();
     if (!toUser) return;
-    SetBrushTransform(brush, Win::ToGdiPlus(found->second * m_baseTransform * *toUser));
+    SetBrushTransform(brush, Win::ToGdiPlus(found->second.placement * m_baseTransform * *toUser));
+}
+
+void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const EMFGraphicsState& state,
+                                  bool fill) {
+    PrepareBrush(brush);
+    const auto found = m_brushPlacements.find(&brush);
+    if (found == m_brushPlacements.end() || !found->second.clip) return FillWithOverprint(brush, path, state, fill);
+    Gdiplus::Matrix world;
+    m_target->GetTransform(&world);
+    const std::optional<Matrix> toUser = Win::FromGdiPlus(world).Inverted();
+    if (!toUser) return;
+    Gdiplus::GraphicsPath box;
+    box.AddRectangle(Win::ToGdiPlus(*found->second.clip));
+    const Gdiplus::Matrix toCurrent = Win::ToGdiPlus(found->second.clipPlacement * m_baseTransform * *toUser);
+    box.Transform(&toCurrent);
+    const Win::SavedGraphicsState saved(*m_target);
+    m_target->SetClip(&box, Gdiplus::CombineModeIntersect);
+    FillWithOverprint(brush, path, state, fill);
 }
 
 void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state) {
     if (!m_target) return;
     if (state.fillPatternBrush) {
-        PrepareBrush(*state.fillPatternBrush);
-        FillWithOverprint(*state.fillPatternBrush, path, state, true);
+        FillWithPattern(*state.fillPatternBrush, path, state, true);
         return;
     }
     Gdiplus::SolidBrush brush(ToGdiPlusColor(state.GetFillColor()));
@@ -79,8 +96,7 @@ void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& path, const EMFGrap
     outline.Widen(pen.get(), nullptr, 0.25f);
     outline.SetFillMode(Gdiplus::FillModeWinding);
     if (state.strokePatternBrush) {
-        PrepareBrush(*state.strokePatternBrush);
-        FillWithOverprint(*state.strokePatternBrush, outline, state, false);
+        FillWithPattern(*state.strokePatternBrush, outline, state, false);
         return;
     }
     Gdiplus::SolidBrush brush(ToGdiPlusColor(state.GetStrokeColor()));

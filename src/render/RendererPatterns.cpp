@@ -62,7 +62,7 @@ Gdiplus::Brush* EMFGraphics::GetPatternBrush(std::string_view name, uint32_t alp
         default: break;
     }
     if (!brush) return nullptr;
-    m_brushPlacements[brush.brush.get()] = brush.placement;
+    m_brushPlacements[brush.brush.get()] = {brush.placement, brush.clip, brush.clipPlacement};
     return (m_patternBrushes[std::move(key)] = std::move(brush.brush)).get();
 }
 

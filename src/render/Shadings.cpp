@@ -111,14 +111,18 @@ PlacedBrush CreateAxialBrush(const ShadingColors& colors, const Matrix& matrix) 
     add(after, last + edge);
     add(after, 1);
 
-    auto brush = std::make_unique<Gdiplus::LinearGradientBrush>(Win::ToGdiPlus(start), Win::ToGdiPlus(end),
-                                                                stops.front(), stops.back());
+    // GDI+ keeps the direction of a gradient in the brush transform, so the brush runs along x from 0 to 1 and the
+    // placement turns that onto the line, with the isolines square to it in shading space.
+    auto brush = std::make_unique<Gdiplus::LinearGradientBrush>(Gdiplus::RectF(0, 0, 1, 1), stops.front(), stops.back(),
+                                                                Gdiplus::LinearGradientModeHorizontal);
     if (brush->GetLastStatus() != Gdiplus::Ok) return {};
     brush->SetInterpolationColors(stops.data(), positions.data(), static_cast<INT>(stops.size()));
     brush->SetGammaCorrection(FALSE);
-    const Gdiplus::Matrix transform = Win::ToGdiPlus(matrix);
+    const Point along = end - start;
+    const Matrix placement = Matrix{along.x, along.y, -along.y, along.x, start.x, start.y} * matrix;
+    const Gdiplus::Matrix transform = Win::ToGdiPlus(placement);
     brush->SetTransform(&transform);
-    return {std::move(brush), matrix};
+    return {std::move(brush), placement};
 }
 
 struct Circle {
@@ -282,9 +286,15 @@ PlacedBrush CreateShadingBrush(CPDFObject* shadingObject, const Matrix& matrix, 
     if (type != kAxialShading && type != kRadialShading) return {};
     const std::optional<ShadingColors> colors = SampleShading(*shading, kGradientSteps, alpha);
     if (!colors) return {};
-    if (type == kAxialShading) return CreateAxialBrush(*colors, matrix);
-    if (PathGradientsDrawPresets() && !colors->extendStart) return CreateRadialPathBrush(*colors, matrix);
-    return CreateRadialBitmapBrush(*colors, matrix, toDevice);
+    PlacedBrush brush = type == kAxialShading ? CreateAxialBrush(*colors, matrix)
+                        : PathGradientsDrawPresets() && !colors->extendStart
+                            ? CreateRadialPathBrush(*colors, matrix)
+                            : CreateRadialBitmapBrush(*colors, matrix, toDevice);
+    if (brush && shading->HasKey("BBox")) {
+        brush.clip = shading->GetBBox().Normalized();
+        brush.clipPlacement = matrix;
+    }
+    return brush;
 }
 
 }  // namespace PDF::Content

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "base/Geometry.h"
 #include "render/GraphicsState.h"
@@ -21,6 +22,9 @@ inline constexpr size_t kGradientSteps = 64;
 struct PlacedBrush {
     std::unique_ptr<Gdiplus::Brush> brush;
     Matrix placement;
+    /// A shading's /BBox, which clips it, and what takes it to the space the brush paints in.
+    std::optional<Rect> clip;
+    Matrix clipPlacement;
 
     explicit operator bool() const { return brush != nullptr; }
 };

@@ -96,3 +96,23 @@ TEST(Patterns, StopAtCellsThatPaintWithThemselves) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Testing;
+
+TEST(Shadings, RunAlongAnAxisAtAnyAngle) {
+    // From black at the lower left to white at the upper right, clipped to the shading's box.
+    PdfBuilder file = PdfBuilder::OnePage("/Pattern cs /P scn 0 0 200 200 re f", "/Pattern << /P 5 0 R >>");
+    file.Object(5,
+                "<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 200 200] "
+                "/BBox [0 0 150 200] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >>");
+    RenderedPage page(file);
+    EXPECT_NEAR(GrayAt(page, 100, 100), 128, 8);
+    EXPECT_NEAR(GrayAt(page, 50, 150), 128, 8);
+    EXPECT_NEAR(GrayAt(page, 20, 20), 25, 8);
+    EXPECT_EQ(page.At(175, 100), kWhite);
+    EXPECT_EQ(page.CountPainted({155, 0, 200, 200}), 0);
+}
+
+}  // namespace

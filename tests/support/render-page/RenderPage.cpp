@@ -1,6 +1,6 @@
 // Draws one page of a PDF file into a PNG file through the engine, for looking at what the renderer makes.
 //
-//     render-page IN.pdf OUT.png [PAGE] [DPI]
+//     render-page IN.pdf OUT.png [PAGE] [DPI] [PASSWORD]
 //
 // PAGE counts from 1. The page is drawn at twice the resolution and scaled down, since some GDI+ builds draw
 // paths without anti-aliasing.
@@ -34,7 +34,7 @@ bool FindPngEncoder(CLSID& encoder) {
     return false;
 }
 
-int Render(const std::wstring& input, const std::wstring& output, int pageNumber, double dpi) {
+int Render(const std::wstring& input, const std::wstring& output, int pageNumber, double dpi, const wchar_t* password) {
     std::string bytes;
     if (FILE* const file = _wfopen(input.c_str(), L"rb")) {
         char buffer[65536];
@@ -43,7 +43,7 @@ int Render(const std::wstring& input, const std::wstring& output, int pageNumber
         std::fclose(file);
     }
     if (bytes.empty()) return std::fprintf(stderr, "cannot read the input\n"), 2;
-    const std::unique_ptr<PDF::CPDFDocument> document = Testing::OpenDocument(bytes);
+    const std::unique_ptr<PDF::CPDFDocument> document = Testing::OpenDocument(bytes, PDF::OpenFlag::OnDemand, password);
     if (pageNumber < 1 || static_cast<size_t>(pageNumber) > document->GetPageCount()) {
         return std::fprintf(stderr, "no page %d\n", pageNumber), 2;
     }
@@ -80,10 +80,11 @@ int Render(const std::wstring& input, const std::wstring& output, int pageNumber
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 3) return std::fprintf(stderr, "render-page IN.pdf OUT.png [PAGE] [DPI]\n"), 2;
+    if (argc < 3) return std::fprintf(stderr, "render-page IN.pdf OUT.png [PAGE] [DPI] [PASSWORD]\n"), 2;
     const Win::GdiPlusSession gdiPlus;
     try {
-        return Render(argv[1], argv[2], argc > 3 ? std::stoi(argv[3]) : 1, argc > 4 ? std::stod(argv[4]) : 72);
+        return Render(argv[1], argv[2], argc > 3 ? std::stoi(argv[3]) : 1, argc > 4 ? std::stod(argv[4]) : 72,
+                      argc > 5 ? argv[5] : nullptr);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
