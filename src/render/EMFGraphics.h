@@ -91,7 +91,7 @@ public:
     void BeginText() override;
     void EndText() override;
     void SetFont(std::string_view name, double size) override;
-    void SetGlyphWidthAndBox(double, double, double, double, double, double) override {}
+    void SetGlyphWidthAndBox(double, double, double, double, double, double) override { m_state.colorsLocked = true; }
     void SetGlyphWidth(double, double) override {}
     void SetCharSpacing(double spacing) override { m_state.charSpacing = spacing; }
     void SetLeading(double leading) override { m_state.leading = leading; }
@@ -132,6 +132,8 @@ private:
     // Painting with the state (RendererPainting.cpp)
     void FillPathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
     void StrokePathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
+    /// Strokes with a pen thinner than one unit where GDI+ would draw it one unit wide.
+    void DrawThinPath(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state, bool dashPhase, bool thinSolid);
     /// Fills through overprint simulation where the state asks for it. `fill` selects the side.
     void FillWithOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const EMFGraphicsState& state,
                            bool fill);

@@ -62,6 +62,8 @@ struct EMFGraphicsState {
     std::string strokePatternName;
     std::string fillPatternName;
     DOM::Tools::RenderingIntent intent = DOM::Tools::RenderingIntent::RelativeColorimetric;
+    /// Set by d1: the glyph procedure paints in the colour of the text, and its own colours are ignored.
+    bool colorsLocked = false;
 
     // Transparency and overprint
     uint32_t strokeAlpha = kOpaque;

@@ -22,6 +22,7 @@ void EMFGraphics::SetDeviceColor(ColorFamily family, Components components, Pain
 }
 
 void EMFGraphics::SetColorSpace(std::string_view name, Paint paint) {
+    if (m_state.colorsLocked) return;
     const bool fill = paint == Paint::Fill;
     (fill ? m_state.fillSpace : m_state.strokeSpace) =
         DOM::Tools::CreateColorSpaceFromName(name, m_colorSpaces, m_defaultSpaces);
@@ -42,25 +43,30 @@ void EMFGraphics::SetColorSpace(std::string_view name, Paint paint) {
 }
 
 void EMFGraphics::SetGray(double gray, Paint paint) {
+    if (m_state.colorsLocked) return;
     const double components[] = {gray};
     SetDeviceColor(ColorFamily::DeviceGray, components, paint);
 }
 
 void EMFGraphics::SetRGBColor(double r, double g, double b, Paint paint) {
+    if (m_state.colorsLocked) return;
     const double components[] = {r, g, b};
     SetDeviceColor(ColorFamily::DeviceRGB, components, paint);
 }
 
 void EMFGraphics::SetCMYKColor(double c, double m, double y, double k, Paint paint) {
+    if (m_state.colorsLocked) return;
     const double components[] = {c, m, y, k};
     SetDeviceColor(ColorFamily::DeviceCMYK, components, paint);
 }
 
 void EMFGraphics::SetColor(Components components, Paint paint) {
+    if (m_state.colorsLocked) return;
     m_state.SetColorComponents(components, paint == Paint::Fill);
 }
 
 void EMFGraphics::SetColorN(std::string_view pattern, Components components, Paint paint) {
+    if (m_state.colorsLocked) return;
     const bool fill = paint == Paint::Fill;
     const DOM::Tools::ColorSpacePtr& space = fill ? m_state.fillSpace : m_state.strokeSpace;
     if (space && space->GetFamily() == ColorFamily::Pattern && !pattern.empty()) {

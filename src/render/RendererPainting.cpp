@@ -1,6 +1,7 @@
 // Filling and stroking with the graphics state, overprint simulation, and the placement of pattern brushes.
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Checked.h"
 #include "content/colour/DeviceColorTransforms.h"
@@ -40,7 +41,45 @@ Gdiplus::Rect GetDeviceArea(Gdiplus::Graphics& target, Gdiplus::GraphicsPath& pa
     return {bounds.X - 1, bounds.Y - 1, bounds.Width + 2, bounds.Height + 2};
 }
 
+/// Whether this GDI+ draws pens thinner than one unit of world space as if they were one unit wide; tried once.
+bool WidensThinPens() {
+    static const bool widens = [] {
+        Gdiplus::Bitmap bitmap(16, 16, PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.ScaleTransform(8, 8);
+        Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 0.25f);
+        graphics.DrawLine(&pen, 0.0f, 1.0f, 2.0f, 1.0f);
+        // A quarter unit is two pixels; one unit would reach four pixels from the line.
+        Gdiplus::Color color;
+        bitmap.GetPixel(8, 11, &color);
+        return color.GetAlpha() > 128;
+    }();
+    return widens;
+}
+
 }  // namespace
+
+void EMFGraphics::DrawThinPath(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state, bool dashPhase,
+                               bool thinSolid) {
+    // Drawn in device pixels, where the pen is wide enough, with the pen scaled by the mean scale of the transform.
+    const Matrix device = GetDeviceTransform(*m_target);
+    const double scale = std::sqrt(std::abs(device.Determinant()));
+    EMFGraphicsState scaled = state;
+    scaled.line.width *= scale;
+    for (double& length : scaled.line.dashes)
+        length *= scale;
+    scaled.line.dashPhase *= scale;
+    Gdiplus::GraphicsPath copy(Gdiplus::FillModeWinding);
+    copy.AddPath(&path, FALSE);
+    const Gdiplus::Matrix toDevice = Win::ToGdiPlus(device);
+    copy.Transform(&toDevice);
+    const Win::SavedGraphicsState saved(*m_target);
+    m_target->SetPageUnit(Gdiplus::UnitPixel);
+    m_target->SetPageScale(1);
+    m_target->ResetTransform();
+    const std::unique_ptr<Gdiplus::Pen> pen = scaled.CreatePen(dashPhase, thinSolid && state.line.width < 1);
+    m_target->DrawPath(pen.get(), &copy);
+}
 
 void EMFGraphics::PrepareBrush(Gdiplus::Brush& brush) const {
     const auto found = m_brushPlacements.find(&brush);
@@ -85,6 +124,7 @@ void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& path, const EMFGrap
     const bool dashPhase = !Has(m_options, RenderOption::NoDashPhase);
     const bool thinSolid = Has(m_options, RenderOption::ThinLinesSolid);
     if (!state.strokePatternBrush && !state.strokeOverprint) {
+        if (state.line.width < 1 && WidensThinPens()) return DrawThinPath(path, state, dashPhase, thinSolid);
         const std::unique_ptr<Gdiplus::Pen> pen = state.CreatePen(dashPhase, thinSolid);
         m_target->DrawPath(pen.get(), &path);
         return;

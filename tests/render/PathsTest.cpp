@@ -104,3 +104,15 @@ TEST(Paths, HidesOptionalContentThatIsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Testing;
+
+TEST(Paths, StrokesLinesThinnerThanAUnitAsThinAsTheyAre) {
+    // Half a unit under a scale of 10 is five pixels.
+    RenderedPage page(PdfBuilder::OnePage("10 0 0 10 0 0 cm 0.5 w 0 10 m 20 10 l S"));
+    EXPECT_EQ(page.CountPainted({50, 90, 51, 110}), 5);
+}
+
+}  // namespace

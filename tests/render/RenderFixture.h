@@ -14,12 +14,21 @@ namespace Testing {
 /// A page drawn at one pixel per point onto white, for looking at single pixels in user space.
 class RenderedPage {
 public:
-    explicit RenderedPage(const PdfBuilder& file, int size = 200) : m_size(size) {
+    /// `flags` are those of page drawing; without them the page is fitted as the viewer fits it.
+    explicit RenderedPage(const PdfBuilder& file, uint32_t flags = 0, int size = 200) : m_size(size) {
         m_document = OpenDocument(file);
         m_bitmap = std::make_unique<Gdiplus::Bitmap>(size, size, PixelFormat32bppARGB);
         Gdiplus::Graphics graphics(m_bitmap.get());
         graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
-        PDF::DrawPageInRect(&graphics, *m_document->GetPageAt(0), Gdiplus::Rect(0, 0, size, size), 0, 0);
+        PDF::CPDFPage& page = *m_document->GetPageAt(0);
+        if (flags == 0) {
+            PDF::DrawPageInRect(&graphics, page, Gdiplus::Rect(0, 0, size, size), 0, 0);
+            return;
+        }
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, static_cast<Gdiplus::REAL>(size));
+        graphics.SetTransform(&flip);
+        PDF::DrawPage(page, &graphics, 0, flags, 0, 1, nullptr);
     }
 
     /// The colour at the point of user space, without alpha: the page is opaque.

@@ -28,12 +28,12 @@ PdfBuilder Type3Page(std::string_view content) {
                 "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
                 "/CharProcs << /a 6 0 R /b 7 0 R >> /Encoding << /Differences [97 /a /b] >> /FirstChar 97 "
                 "/LastChar 98 /Widths [1000 1000] /Resources << /Font << /T 5 0 R >> >> >>");
-    file.Stream(6, "", "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f");
+    file.Stream(6, "", "1000 0 0 0 1000 1000 d1 1 0 0 rg 0 0 1000 1000 re f");
     file.Stream(7, "", "1000 0 d0 BT /T 1 Tf (b) Tj ET");
     return file;
 }
 
-TEST(Text, DrawsType3GlyphsInTheFillColourAndAdvances) {
+TEST(Text, DrawsUncolouredType3GlyphsInTheFillColourAndAdvances) {
     RenderedPage page(Type3Page("0 0 1 rg BT /T 50 Tf 20 20 Td (aa) Tj ET"));
     EXPECT_EQ(page.At(45, 45), kBlue);
     EXPECT_EQ(page.At(95, 45), kBlue);
