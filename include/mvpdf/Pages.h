@@ -67,9 +67,15 @@ struct IPages {
     virtual uint32_t AddPageFromEMF(HENHMETAFILE__* metafile, IProgress* progress) = 0;
     virtual uint32_t AddPageFromWMF(HMETAFILE__* metafile, IProgress* progress) = 0;
 
-    /// Not provided: raise IExceptionInvalidUse.
+    /// Draws the page with the top-left corner of its visible box at `origin` of the graphics' world space,
+    /// `zoom` percent of a point to a world unit, turned clockwise by `rotation` degrees, and clipped to the box.
+    /// `flags` holds the AnnotationType bits of the annotations to draw; 0x80000000 adds the page's named
+    /// selections and 0x40000000 the controls of signature fields. Returns the GDI+ status of the last step.
+    /// An index not below the count raises IExceptionOutOfRange, a null graphics IExceptionBadPtr.
     virtual int32_t DrawPage(uint32_t index, Gdiplus::Graphics* graphics, PDF_Point origin, double zoom,
                              int32_t rotation, uint32_t flags) = 0;
+    /// DrawPage onto a device context whose world unit is `pageUnit`, a Gdiplus::Unit; DrawPageOnDC takes
+    /// pixels. A null context raises IExceptionBadHandle.
     virtual void DrawPageOnDCEx(uint32_t index, HDC__* dc, int32_t pageUnit, PDF_Point origin, double zoom,
                                 int32_t rotation, uint32_t flags) = 0;
     virtual void DrawPageOnDC(uint32_t index, HDC__* dc, PDF_Point origin, double zoom, int32_t rotation,

@@ -7,6 +7,7 @@ namespace mvpdf {
 extern const Verb kInfo;
 extern const Verb kCopy;
 extern const Verb kMerge;
+extern const Verb kRender;
 extern const Verb kText;
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 //
 // and a new verb adds its declaration and a line to the list below.
 
-const std::initializer_list<const Verb*> kVerbs = {&kInfo, &kCopy, &kMerge, &kText};
+const std::initializer_list<const Verb*> kVerbs = {&kInfo, &kCopy, &kMerge, &kText, &kRender};
 
 }  // namespace
 

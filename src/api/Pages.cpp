@@ -118,20 +118,6 @@ void CPDFPages::InsertPageFromWMF(uint32_t index, HMETAFILE__* metafile, IProgre
     InsertPageFromEMF(index, converted.Get(), progress);
 }
 
-// Drawing belongs to the renderer, which this version does not have.
-
-int32_t CPDFPages::DrawPage(uint32_t, Gdiplus::Graphics*, PDF_Point, double, int32_t, uint32_t) {
-    RaiseNotProvided();
-}
-
-void CPDFPages::DrawPageOnDCEx(uint32_t, HDC__*, int32_t, PDF_Point, double, int32_t, uint32_t) {
-    RaiseNotProvided();
-}
-
-void CPDFPages::DrawPageOnDC(uint32_t, HDC__*, PDF_Point, double, int32_t, uint32_t) {
-    RaiseNotProvided();
-}
-
 HBITMAP__* CPDFPages::GetThumbnailHBITMAP(uint32_t, bool) {
     RaiseNotProvided();
 }

@@ -1,0 +1,144 @@
+#include <windows.h>
+
+#include <gdiplus.h>
+#include <mvpdf/Drawing.h>
+#include <mvpdf/Pages.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "OpenDocument.h"
+#include "Tour.h"
+
+namespace mvpdf {
+namespace {
+
+using namespace MV_PDF_LIB;
+
+constexpr double kPointsPerInch = 72;
+constexpr int kLargestDpi = 2400;
+/// Where GDI+ draws without anti-aliasing, the page is drawn this many times larger and scaled down, within the
+/// pixels below.
+constexpr int kLargestSupersampling = 3;
+constexpr double kLargestDrawingPixels = 24e6;
+
+/// Keeps GDI+ started for the verb.
+class GdiPlus {
+public:
+    GdiPlus() {
+        const Gdiplus::GdiplusStartupInput input;
+        m_started = Gdiplus::GdiplusStartup(&m_token, &input, nullptr) == Gdiplus::Ok;
+    }
+    ~GdiPlus() {
+        if (m_started) Gdiplus::GdiplusShutdown(m_token);
+    }
+    GdiPlus(const GdiPlus&) = delete;
+    GdiPlus& operator=(const GdiPlus&) = delete;
+
+private:
+    ULONG_PTR m_token = 0;
+    bool m_started = false;
+};
+
+/// Whether this GDI+ smooths the edges of paths: a filled triangle then leaves pixels that are partly covered.
+bool SmoothsPaths() {
+    Gdiplus::Bitmap bitmap(16, 16, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    const Gdiplus::PointF triangle[] = {{0, 0}, {16, 0}, {0, 16}};
+    Gdiplus::SolidBrush black(Gdiplus::Color(255, 0, 0, 0));
+    graphics.FillPolygon(&black, triangle, 3);
+    for (INT x = 0; x < 16; ++x) {
+        Gdiplus::Color color;
+        bitmap.GetPixel(x, 15 - x, &color);
+        if (color.GetAlpha() > 0 && color.GetAlpha() < 255) return true;
+    }
+    return false;
+}
+
+bool FindPngEncoder(CLSID& encoder) {
+    UINT count = 0;
+    UINT size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::vector<BYTE> buffer(size);
+    auto* const codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    if (size == 0 || Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok) return false;
+    for (UINT i = 0; i < count; ++i) {
+        if (std::wstring_view(codecs[i].MimeType) == L"image/png") {
+            encoder = codecs[i].Clsid;
+            return true;
+        }
+    }
+    return false;
+}
+
+void RunRender(Command& command) {
+    const GdiPlus gdiPlus;
+    LibraryDocument document;
+    document.Open(command, 0);
+    IPages& pages = *document->GetPages();
+    if (pages.GetCount() == 0) throw Refusal(command.Argument(0) + L": the document has no pages");
+    const auto index = static_cast<uint32_t>(command.Number(L"--page", 1, 1, static_cast<int>(pages.GetCount())) - 1);
+    const int dpi = command.Number(L"--dpi", static_cast<int>(kPointsPerInch), 1, kLargestDpi);
+
+    const PDF_Size size = Attempt(command.Argument(0), [&] { return pages.GetPageSize(index); });
+    const int32_t rotation = Attempt(command.Argument(0), [&] { return pages.GetPageRotation(index); });
+    const bool sideways = rotation % 180 != 0;
+    const double scale = dpi / kPointsPerInch;
+    const int width = std::max(1, static_cast<int>(std::lround((sideways ? size.height : size.width) * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround((sideways ? size.width : size.height) * scale)));
+    int factor = 1;
+    if (!SmoothsPaths()) {
+        const double room = std::sqrt(kLargestDrawingPixels / (double(width) * height));
+        factor = std::clamp(static_cast<int>(room), 1, kLargestSupersampling);
+    }
+
+    Gdiplus::Bitmap drawing(width * factor, height * factor, PixelFormat24bppRGB);
+    if (drawing.GetLastStatus() != Gdiplus::Ok) throw Refusal(L"the page is too large to draw at that resolution");
+    {
+        Gdiplus::Graphics graphics(&drawing);
+        graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        Attempt(command.Argument(0), [&] {
+            pages.DrawPage(index, &graphics, {0, 0}, scale * factor * 100, rotation, kAllAnnotations);
+        });
+    }
+    Gdiplus::Bitmap picture(width, height, PixelFormat24bppRGB);
+    {
+        Gdiplus::Graphics graphics(&picture);
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        graphics.DrawImage(&drawing, Gdiplus::Rect(0, 0, width, height), 0, 0, width * factor, height * factor,
+                           Gdiplus::UnitPixel);
+    }
+    CLSID png;
+    const std::wstring output = command.Path(1);
+    if (!FindPngEncoder(png) || picture.Save(output.c_str(), &png, nullptr) != Gdiplus::Ok) {
+        throw Refusal(command.Argument(1) + L": the picture cannot be written");
+    }
+}
+
+void ShowRender(Tour& tour) {
+    tour.Run({L"render", tour.Sample(L"sample.pdf"), tour.Output(L"page.png"), L"--dpi", L"96"});
+    tour.Made(L"page.png", L"the first page of the sample at 96 dots per inch");
+}
+
+constexpr Option kOptions[] = {{L"--page"}, {L"--dpi"}};
+
+}  // namespace
+
+extern const Verb kRender{.name = L"render",
+                          .synopsis = L"IN OUT.png [--page N] [--dpi D]",
+                          .summary = L"draw a page on white, rotated as it is shown, into a PNG file",
+                          .reads = Reads::Pdf,
+                          .fewestArguments = 2,
+                          .mostArguments = 2,
+                          .options = kOptions,
+                          .run = RunRender,
+                          .tour = ShowRender};
+
+}  // namespace mvpdf
