@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "content/FontTracker.h"
 #include "content/Page.h"
+#include "content/syntax/ContentParser.h"
+#include "fonts/Font.h"
 #include "pages/Page.h"
 #include "support/Documents.h"
 
@@ -59,6 +62,25 @@ TEST(PageWrite, ReplacesCmykColoursByRgb) {
     const std::string press = Written("0 0 0 .5 k /Press sh", WriteFlag::ConvertCMYK);
     EXPECT_EQ(press.find("sh"), std::string::npos) << press;
     EXPECT_NE(press.find(" 0 0 50 60 re h f Q"), std::string::npos) << press;
+}
+
+// What the writer encodes text with: the font in force, over q and Q and through gs.
+TEST(ContentPage, TheWriterFollowsTheFontOverSavedStates) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("", "/Font << /A 5 0 R /B 6 0 R >> /ExtGState << /GB << /Font [6 0 R 12] >> >>")
+            .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+            .Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"));
+    CPDFPage& page = *document->GetPageAt(0);
+    OpContentStream stream;
+    ParseContent(stream, AsBytes("/A 9 Tf q /B 9 Tf Q Q q /GB gs Q /GB gs /None 9 Tf"));
+    FontTracker fonts(page.GetResources(false));
+    std::vector<std::string_view> seen;
+    for (const IOperator& op : stream.GetOperators()) {
+        fonts.Follow(op);
+        seen.push_back(fonts.GetFont() ? fonts.GetFont()->GetNameOr("BaseFont") : "none");
+    }
+    EXPECT_EQ(seen, (std::vector<std::string_view>{"Helvetica", "Helvetica", "Courier", "Helvetica", "Helvetica",
+                                                   "Helvetica", "Courier", "Helvetica", "Courier", "none"}));
 }
 
 TEST(ContentPage, PacksAndUnpacksAsTheSameOperators) {
