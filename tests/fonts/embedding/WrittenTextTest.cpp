@@ -4,6 +4,7 @@
 #include "content/Operators.h"
 #include "content/Page.h"
 #include "document/Document.h"
+#include "document/FormatInfo.h"
 #include "fonts/DocumentFonts.h"
 #include "fonts/Font.h"
 #include "fonts/system/GdiFont.h"
@@ -174,6 +175,37 @@ TEST(SavedFonts, KeepTheProgramsThatCameWithTheFileWhateverTheirKind) {
         ASSERT_TRUE(document->SaveToFile(folder.Path("saved.pdf").c_str(), nullptr));
         EXPECT_NE(folder.Output("qpdf --show-object=6 saved.pdf").find(entry + " 7 0 R"), std::string::npos);
         EXPECT_EQ(folder.Output("qpdf --show-object=7 --filtered-stream-data saved.pdf"), "program");
+    }
+}
+
+/// The range and widths of codes 32 and 65 of the one simple font of saved.pdf, and whether it has a program.
+constexpr auto kShowSimpleFont = R"py(
+import json, sys
+objects = json.load(sys.stdin)["objects"]
+font = next(o for o in objects.values() if isinstance(o, dict) and o.get("/Type") == "/Font")
+widths, descriptor = font["/Widths"], font["/FontDescriptor"]
+descriptor = objects[descriptor] if isinstance(descriptor, str) else descriptor
+print(font["/FirstChar"], font["/LastChar"], len(widths), widths[32], widths[65], "/FontFile" in descriptor)
+)py";
+
+TEST(SavedFonts, TakeTheStandardWidthsInPdfA) {
+    const struct {
+        std::string font;
+        std::string expected;
+    } cases[] = {
+        {"/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding", "0 255 256 278 667 True\n"},
+        // Widths that a font without a program gives are the reader's guess, which PDF/A does not allow.
+        {"/Subtype /Type1 /BaseFont /Courier /FirstChar 65 /LastChar 65 /Widths [900]", "0 255 256 600 600 True\n"},
+    };
+    ScratchFolder folder;
+    folder.Write("show.py", kShowSimpleFont);
+    for (const auto& [font, expected] : cases) {
+        SCOPED_TRACE(font);
+        const auto document = OpenDocument(PdfBuilder::OnePage("BT /F1 12 Tf (A) Tj ET", "/Font << /F1 5 0 R >>")
+                                               .Object(5, "<< /Type /Font " + font + " >>"));
+        document->GetFormat().SetComplianceMode(ComplianceMode::PdfA1b);
+        ASSERT_TRUE(document->SaveToFile(folder.Path("saved.pdf").c_str(), nullptr));
+        EXPECT_EQ(folder.Output("qpdf --json=1 --json-key=objects saved.pdf | /usr/bin/python3 show.py"), expected);
     }
 }
 
