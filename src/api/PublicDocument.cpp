@@ -26,10 +26,14 @@ CPDFDocument::CPDFDocument() : m_pages(std::make_unique<CPDFPages>()), m_info(*t
 // The wrappers go first: they hold pointers into the engine document.
 CPDFDocument::~CPDFDocument() {
     m_pages.reset();
+    m_fonts.GetCollection().Unbind();
+    m_images.GetCollection().Unbind();
 }
 
 void CPDFDocument::Bind() {
     m_pages->Unbind();
+    m_fonts.GetCollection().Unbind();
+    m_images.GetCollection().Unbind();
     m_engine.reset();
     PDFQUORVEL::IDocument* created = PDF::CPDFLibrary::Get().CreateDocument();
     if (!created) throw IExceptionOutOfMemory();
@@ -38,13 +42,30 @@ void CPDFDocument::Bind() {
     m_keepSourceOpen = true;
     m_info.Forget();
     m_info.PrepareForSave(true);
+    BindResources();
     m_pages->Bind(*m_engine);
+}
+
+void CPDFDocument::BindResources() {
+    m_fonts.GetCollection().Bind(*m_engine);
+    m_images.GetCollection().Bind(*m_engine);
 }
 
 void CPDFDocument::OnContentReplaced() {
     m_info.Forget();
     // The engine pages of the previous content are gone, and so must be their wrappers.
     m_pages->Bind(*m_engine);
+    BindResources();
+}
+
+IImages* CPDFDocument::GetImages() {
+    m_images.GetCollection().Update();
+    return &m_images;
+}
+
+IFonts* CPDFDocument::GetFonts() {
+    m_fonts.GetCollection().Update();
+    return &m_fonts;
 }
 
 PDFQUORVEL::IDocument* CPDFDocument::GetEngineDocument(int32_t) {

@@ -6,6 +6,8 @@
 
 #include "api/Boundary.h"
 #include "api/DocumentInfo.h"
+#include "api/Fonts.h"
+#include "api/Images.h"
 #include "api/SecurityInfo.h"
 
 namespace PDF {
@@ -39,8 +41,8 @@ public:
     IEmbFiles* GetEmbeddedFiles() override { RaiseNotProvided(); }
     IPortableCollection* GetPortableCollection() override { RaiseNotProvided(); }
     IFormFields* GetFormFields() override { RaiseNotProvided(); }
-    IImages* GetImages() override { RaiseNotProvided(); }
-    IFonts* GetFonts() override { RaiseNotProvided(); }
+    IImages* GetImages() override;
+    IFonts* GetFonts() override;
     ILayerGroups* GetLayerGroups() override { RaiseNotProvided(); }
     const wchar_t* GetJavaScript() override { RaiseNotProvided(); }
     void SetJavaScript(const wchar_t*) override { RaiseNotProvided(); }
@@ -95,6 +97,8 @@ private:
                        Open open);
     /// What the content that the engine now holds makes stale.
     void OnContentReplaced();
+    /// Makes the font and image lists look anew.
+    void BindResources();
     /// Runs `save(progress)`, a full save, and raises `Failure` when it answers false.
     template <class Failure, class Save>
     void SaveFull(IProgress* progress, Save save);
@@ -103,6 +107,8 @@ private:
     std::unique_ptr<CPDFPages> m_pages;
     CDocumentInfo m_info;
     CSecurityInfo m_security;
+    CPDFFonts m_fonts;
+    CPDFImages m_images;
     bool m_loadOnDemand = false;
     bool m_keepSourceOpen = true;
 };

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <mvpdf/Fonts.h>
+#include <mvpdf/Images.h>
+#include <mvpdf/Page.h>
+#include <mvpdf/Pages.h>
+#include <mvpdf/Selection.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "api/ApiFixtures.h"
+#include "support/PdfBuilder.h"
+
+namespace {
+
+using namespace MV_PDF_LIB;
+using Testing::CodeOf;
+using Testing::LibraryDocument;
+using Testing::PdfBuilder;
+
+/// A page 200 points square with two lines of Helvetica, a TrueType font and a Type 0 font without a collection,
+/// and an image.
+std::string TextPage() {
+    return PdfBuilder::OnePage(
+               "BT /F1 10 Tf 20 150 Td (Two words) Tj 0 -20 Td (next line) Tj ET "
+               "BT /F2 10 Tf (x) Tj /F3 10 Tf <0001> Tj ET q 10 0 0 10 0 0 cm /Im Do Q",
+               "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R >> /XObject << /Im 8 0 R >>")
+        .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+        .Object(6, "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Arial >>")
+        .Object(7,
+                "<< /Type /Font /Subtype /Type0 /BaseFont /Mincho /Encoding /Identity-H "
+                "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Mincho >>] >>")
+        .Stream(8, "/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", "ab")
+        .Build();
+}
+
+struct Collected final : IPlainTextCallback {
+    bool OnText(const wchar_t* text, uint32_t breaks) override {
+        runs.emplace_back(text);
+        flags.push_back(breaks);
+        return runs.size() < limit;
+    }
+    std::vector<std::wstring> runs;
+    std::vector<uint32_t> flags;
+    size_t limit = SIZE_MAX;
+};
+
+TEST(PageText, SeparatesWordsAndLines) {
+    LibraryDocument document;
+    document.Open(TextPage());
+    IPage& page = *document->GetPages()->GetPage(0);
+    const std::wstring text = page.GetText(L"_");
+    EXPECT_EQ(text.substr(0, 20), L"Two words\r\nnext line");
+
+    Collected glyphs;
+    EXPECT_EQ(page.EnumText(&glyphs), 20);
+    EXPECT_EQ(glyphs.runs.front(), L"T");
+    EXPECT_EQ(glyphs.flags[8], static_cast<uint32_t>(kTextLineBreak));
+    Collected first;
+    first.limit = 1;
+    page.EnumText(&first);
+    EXPECT_EQ(first.runs.size(), 1u);
+    EXPECT_EQ(CodeOf([&] { page.EnumText(nullptr); }), kErrorBadPtr);
+}
+
+TEST(PageText, PutsQuadrilateralsIntoNamedSelections) {
+    LibraryDocument document;
+    document.Open(TextPage());
+    IPage& page = *document->GetPages()->GetPage(0);
+    ISelection* found = page.GetSelection(L"found");
+    EXPECT_EQ(page.GetSelection(L"found"), found);
+    EXPECT_EQ(CodeOf([&] { page.GetSelection(L""); }), kErrorInvalidUse);
+
+    page.GetTextQuads(found, 0, 3, 1);
+    ASSERT_EQ(found->GetQuadCount(), 1u);
+    PDF_Quad quad;
+    found->GetQuad(0, &quad);
+    // From the top-left corner: "Two" starts 20 points from the left, on a baseline 50 points down.
+    EXPECT_DOUBLE_EQ(quad.points[0].x, 20);
+    EXPECT_GT(quad.points[0].y, 50);
+    EXPECT_LT(quad.points[3].y, 50);
+    EXPECT_TRUE(found->ContainsPoint(25, 47));
+    const PDF_Rect bounds = found->GetBounds();
+    EXPECT_LT(bounds.top, bounds.bottom);
+
+    // Copying between selections of one page keeps the positions.
+    ISelection* copy = page.GetSelection(L"copy");
+    copy->AssignQuads(found, 0, 1);
+    PDF_Quad copied;
+    copy->GetQuad(0, &copied);
+    EXPECT_EQ(copied.points[2].x, quad.points[2].x);
+    EXPECT_EQ(copied.points[2].y, quad.points[2].y);
+}
+
+TEST(DocumentFonts, ListEachFontOnceWithItsKind) {
+    LibraryDocument document;
+    document.Open(TextPage());
+    IFonts& fonts = *document->GetFonts();
+    ASSERT_EQ(fonts.GetCount(), 3u);
+    std::vector<int32_t> kinds;
+    for (uint32_t i = 0; i < fonts.GetCount(); ++i) {
+        IFontItem& font = *fonts.GetFont(i);
+        kinds.push_back(font.GetType());
+        if (font.GetType() == kFontTrueType) {
+            EXPECT_STREQ(font.GetName(), L"Arial");
+            EXPECT_EQ(CodeOf([&] { font.GetRegistry(); }), kErrorInvalidUse);
+        }
+        if (font.GetType() == kFontCIDType2) {
+            EXPECT_STREQ(font.GetRegistry(), L"");
+        }
+    }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<int32_t>{kFontType1, kFontTrueType, kFontCIDType2}));
+    EXPECT_EQ(CodeOf([&] { fonts.GetFont(3); }), kErrorOutOfRange);
+    fonts.Refresh();
+    EXPECT_EQ(fonts.GetCount(), 3u);
+    document->Close();
+    EXPECT_EQ(document->GetFonts()->GetCount(), 0u);
+}
+
+TEST(DocumentImages, ListImagesAndCheckCompressions) {
+    LibraryDocument document;
+    document.Open(TextPage());
+    IImages& images = *document->GetImages();
+    ASSERT_EQ(images.GetCount(), 1u);
+    IImageItem& image = *images.GetImage(0);
+    EXPECT_EQ(image.GetWidth(), 2);
+    EXPECT_EQ(image.GetHeight(), 1);
+    EXPECT_EQ(image.GetCompression().method, kImageUncompressed);
+
+    image.SetCompression({kImageJpeg, kImageCMYK, 80});
+    const PDF_ImageCompression set = image.GetCompression();
+    EXPECT_EQ(set.method, kImageJpeg);
+    EXPECT_EQ(set.colorModel, kImageCMYK);
+    EXPECT_EQ(set.quality, 80);
+    EXPECT_EQ(CodeOf([&] { image.SetCompression({4, 0, 80}); }), kErrorInvalidUse);
+    EXPECT_EQ(CodeOf([&] { image.SetCompression({kImageUnspecified, 0, 80}); }), kErrorInvalidUse);
+    EXPECT_EQ(CodeOf([&] { images.SetDefaultCompression({kImageUnspecified, 0, 80}); }), -1);
+    EXPECT_EQ(CodeOf([&] { images.SetDefaultCompression({kImageFlate, 3, 80}); }), kErrorInvalidUse);
+    EXPECT_EQ(CodeOf([&] { image.SetBitmap(nullptr); }), kErrorBadPtr);
+    EXPECT_EQ(CodeOf([&] { image.SetHBITMAP(nullptr); }), kErrorBadHandle);
+}
+
+}  // namespace
