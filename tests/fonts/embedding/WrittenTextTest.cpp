@@ -178,14 +178,28 @@ TEST(SavedFonts, KeepTheProgramsThatCameWithTheFileWhateverTheirKind) {
     }
 }
 
-/// The range and widths of codes 32 and 65 of the one simple font of saved.pdf, and whether it has a program.
+/// The range and widths of codes 32 and 65 of the one simple font of saved.pdf, and how many of the codes of
+/// ASCII and of the Latin-1 letters have the advance of their glyph in the embedded program.
 constexpr auto kShowSimpleFont = R"py(
-import json, sys
-objects = json.load(sys.stdin)["objects"]
-font = next(o for o in objects.values() if isinstance(o, dict) and o.get("/Type") == "/Font")
+import base64, io, json, subprocess
+from fontTools import agl, t1Lib
+from fontTools.pens.basePen import NullPen
+objects = json.loads(subprocess.run(["qpdf", "--json", "--json-stream-data=inline", "--decode-level=generalized",
+                                     "saved.pdf"], capture_output=True).stdout)["qpdf"][1]
+values = [o["value"] for o in objects.values() if isinstance(o.get("value"), dict)]
+font = next(v for v in values if v.get("/Type") == "/Font")
 widths, descriptor = font["/Widths"], font["/FontDescriptor"]
-descriptor = objects[descriptor] if isinstance(descriptor, str) else descriptor
-print(font["/FirstChar"], font["/LastChar"], len(widths), widths[32], widths[65], "/FontFile" in descriptor)
+descriptor = objects[f"obj:{descriptor}"]["value"] if isinstance(descriptor, str) else descriptor
+open("program.t1", "wb").write(base64.b64decode(objects[f"obj:{descriptor['/FontFile']}"]["stream"]["data"]))
+program = t1Lib.T1Font("program.t1")
+program.parse()
+def advance(name):
+    glyph = program["CharStrings"][name]
+    glyph.draw(NullPen())
+    return glyph.width
+codes = [*range(32, 127), *range(0xC0, 0x100)]
+same = sum(widths[c] == advance(agl.UV2AGL[ord(bytes([c]).decode("cp1252"))]) for c in codes)
+print(font["/FirstChar"], font["/LastChar"], len(widths), widths[32], widths[65], f"{same}/{len(codes)}")
 )py";
 
 TEST(SavedFonts, TakeTheStandardWidthsInPdfA) {
@@ -193,9 +207,10 @@ TEST(SavedFonts, TakeTheStandardWidthsInPdfA) {
         std::string font;
         std::string expected;
     } cases[] = {
-        {"/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding", "0 255 256 278 667 True\n"},
+        {"/Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding", "0 255 256 278 667 159/159\n"},
         // Widths that a font without a program gives are the reader's guess, which PDF/A does not allow.
-        {"/Subtype /Type1 /BaseFont /Courier /FirstChar 65 /LastChar 65 /Widths [900]", "0 255 256 600 600 True\n"},
+        {"/Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding /FirstChar 65 /LastChar 65 /Widths [900]",
+         "0 255 256 600 600 159/159\n"},
     };
     ScratchFolder folder;
     folder.Write("show.py", kShowSimpleFont);
@@ -205,7 +220,7 @@ TEST(SavedFonts, TakeTheStandardWidthsInPdfA) {
                                                .Object(5, "<< /Type /Font " + font + " >>"));
         document->GetFormat().SetComplianceMode(ComplianceMode::PdfA1b);
         ASSERT_TRUE(document->SaveToFile(folder.Path("saved.pdf").c_str(), nullptr));
-        EXPECT_EQ(folder.Output("qpdf --json=1 --json-key=objects saved.pdf | /usr/bin/python3 show.py"), expected);
+        EXPECT_EQ(folder.Output("/usr/bin/python3 show.py"), expected);
     }
 }
 
