@@ -4,6 +4,7 @@
 #include "fonts/Type3.h"
 #include "objects/Objects.h"
 #include "support/Documents.h"
+#include "support/ScratchFolder.h"
 
 namespace Testing {
 namespace {
@@ -189,6 +190,60 @@ TEST_F(FontObject, PredefinedCMapsSplitTheCodesAndTheCollectionGivesTheirText) {
             Font("<< /Type /Font /Subtype /Type0 /Encoding /" + encoding + " /DescendantFonts [6 0 R] >>", descendant);
         EXPECT_EQ(font.DecodeText(codes), text) << encoding;
         EXPECT_DOUBLE_EQ(font.GetTextWidth(codes), width) << encoding;
+    }
+}
+
+/// A TrueType font of the glyphs .notdef, A and B whose only cmap is a symbol one, (3, 0), with the codes F041 and
+/// F042.
+constexpr auto kMakeSymbolFont = R"py(
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib.tables._c_m_a_p import cmap_format_4
+def box(width):
+    pen = TTGlyphPen(None)
+    pen.moveTo((0, 0)); pen.lineTo((0, 700)); pen.lineTo((width, 700)); pen.lineTo((width, 0)); pen.closePath()
+    return pen.glyph()
+builder = FontBuilder(1000, isTTF=True)
+builder.setupGlyphOrder([".notdef", "A", "B"])
+builder.setupCharacterMap({})
+builder.setupGlyf({".notdef": box(100), "A": box(200), "B": box(300)})
+builder.setupHorizontalMetrics({".notdef": (500, 0), "A": (600, 0), "B": (700, 0)})
+builder.setupHorizontalHeader(ascent=800, descent=-200)
+builder.setupOS2()
+builder.setupPost()
+builder.setupNameTable({"familyName": "Symbols", "styleName": "Regular"})
+symbols = cmap_format_4(4)
+symbols.platformID, symbols.platEncID, symbols.language, symbols.cmap = 3, 0, 0, {0xF041: "A", 0xF042: "B"}
+builder.font["cmap"].tables = [symbols]
+builder.save("symbols.ttf")
+)py";
+
+TEST_F(FontObject, SymbolicTrueTypeCodesFindTheirGlyphsInTheSymbolCmap) {
+    ScratchFolder folder;
+    folder.Write("make.py", kMakeSymbolFont);
+    folder.Output("/usr/bin/python3 make.py");
+    const std::string program = folder.Read("symbols.ttf");
+    const struct {
+        std::string entries;
+        int flags;
+    } cases[] = {
+        {"", 4},
+        // A simple encoding other than the two plain ones still goes by the codes of a symbolic font.
+        {"/Encoding << /Differences [65 /B] >>", 4},
+    };
+    for (const auto& [entries, flags] : cases) {
+        SCOPED_TRACE(entries);
+        m_documents.push_back(OpenDocument(PdfBuilder::OnePage()
+                                               .Object(5, "<< /Type /Font /Subtype /TrueType /BaseFont /Symbols " +
+                                                              entries + " /FontDescriptor 6 0 R >>")
+                                               .Object(6, "<< /Type /FontDescriptor /FontName /Symbols /Flags " +
+                                                              std::to_string(flags) + " /FontFile2 7 0 R >>")
+                                               .Stream(7, "/Length1 " + std::to_string(program.size()), program)));
+        CPDFFont& font = *LoadAs<CPDFFont>(*m_documents.back(), 5);
+        ASSERT_TRUE(font.Load());
+        EXPECT_EQ(font.GetEncoding().CodeToGID('A'), 1);
+        EXPECT_EQ(font.GetEncoding().CodeToGID('B'), 2);
+        EXPECT_EQ(font.GetEncoding().CodeToGID('C'), 0);
     }
 }
 
