@@ -2,6 +2,7 @@
 #include <mvpdf/engine/ContentProvider.h>
 #include <mvpdf/engine/DrawableDocument.h>
 
+#include <optional>
 #include <unordered_set>
 
 #include "content/TextObject.h"
@@ -12,6 +13,7 @@
 #include "platform/Com.h"
 #include "platform/GdiPlus.h"
 #include "text/EnumTextCallback.h"
+#include "text/Selection.h"
 
 namespace PDF {
 namespace {
@@ -49,6 +51,23 @@ private:
     std::unordered_set<const CPDFImage*>& m_handedOut;
 };
 
+/// Appends the outline of each run of text to the host's selection.
+class CTextGeometryCallback final : public DOM::Tools::IPDFEnumTextCallback {
+public:
+    explicit CTextGeometryCallback(ISelection& selection) : m_selection(selection) {}
+
+    bool OnText(const wchar_t*, size_t, const Content::Quad* quad, DOM::Tools::TextBreak) override {
+        if (quad) {
+            const PDF_Quad outline = ToInterface(*quad);
+            m_selection.InsertQuad(m_selection.GetQuadCount(), &outline);
+        }
+        return true;
+    }
+
+private:
+    ISelection& m_selection;
+};
+
 /// The text and the pictures of the document's pages, through the drawable operations of each page.
 class ContentProviderInterface final : public PDFQUORVEL::IContentProvider {
 public:
@@ -72,10 +91,14 @@ public:
         return static_cast<ReplaceTextResult>(page->ReplaceGlyphs(first, end, text));
     }
 
-    /// Needs the selection objects of the library's text selection, which this version does not have.
-    void GetTextGeometry(uint32_t, uint32_t, uint32_t, ISelection* selection, const Gdiplus::Matrix*) override {
+    void GetTextGeometry(uint32_t pageIndex, uint32_t first, uint32_t end, ISelection* selection,
+                         const Gdiplus::Matrix* matrix) override {
         RequirePointer(selection);
-        throw IExceptionInvalidUse();
+        CPDFPage* page = FindPage(pageIndex);
+        if (!page) return;
+        CTextGeometryCallback outlines(*selection);
+        const std::optional<Matrix> transform = matrix ? std::optional(Win::FromGdiPlus(*matrix)) : std::nullopt;
+        page->EnumTextWithMatrix(outlines, first, end, true, false, transform ? &*transform : nullptr);
     }
 
     void EnumPictures(uint32_t pageIndex, PDFQUORVEL::IEnumPicturesCallback* callback) override {
@@ -93,10 +116,9 @@ public:
         return const_cast<CPDFImage*>(image)->GetPixelSource()->CreateBitmap().release();
     }
 
-    /// The same: this version keeps no selections of its own.
     ISelection* GetPageSelection(uint32_t pageIndex) override {
-        FindPage(pageIndex);
-        throw IExceptionInvalidUse();
+        CPDFPage* page = FindPage(pageIndex);
+        return page ? &page->GetSelection(L"") : nullptr;
     }
 
 private:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mvpdf/Exceptions.h>
+#include <mvpdf/Selection.h>
 #include <mvpdf/engine/ContentProvider.h>
 #include <mvpdf/engine/DrawableDocument.h>
 
@@ -83,6 +84,27 @@ TEST(ContentProvider, ChecksPointersBeforeIndexes) {
     EXPECT_THROW(provider.GetPageText(1, 0, 1, PageTextFlag::None), MV_PDF_LIB::IExceptionOutOfRange);
     EXPECT_THROW(provider.ReplaceText(1, 0, 1, L"x"), MV_PDF_LIB::IExceptionOutOfRange);
     EXPECT_THROW(provider.GetTextGeometry(0, 0, 1, nullptr, nullptr), MV_PDF_LIB::IExceptionBadPtr);
+    EXPECT_THROW(provider.GetPageSelection(1), MV_PDF_LIB::IExceptionOutOfRange);
+}
+
+TEST(ContentProvider, AppendsTheOutlinesOfTextToASelection) {
+    const auto document = TwoLinesAndAPicture();
+    IContentProvider& provider = *document->GetContentProvider();
+    MV_PDF_LIB::ISelection* selection = provider.GetPageSelection(0);
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(provider.GetPageSelection(0), selection) << "the page keeps it";
+    provider.GetTextGeometry(0, 0, 2, selection, nullptr);
+    ASSERT_EQ(selection->GetQuadCount(), 2U) << "one for each glyph";
+    MV_PDF_LIB::PDF_Quad first{};
+    selection->GetQuad(0, &first);
+    EXPECT_DOUBLE_EQ(first.points[0].x, 10);
+
+    const Gdiplus::Matrix shift(1, 0, 0, 1, 100, 0);
+    provider.GetTextGeometry(0, 0, 1, selection, &shift);
+    ASSERT_EQ(selection->GetQuadCount(), 3U) << "added to what was there";
+    MV_PDF_LIB::PDF_Quad moved{};
+    selection->GetQuad(2, &moved);
+    EXPECT_DOUBLE_EQ(moved.points[0].x, 110);
 }
 
 }  // namespace
