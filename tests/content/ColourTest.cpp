@@ -143,5 +143,61 @@ TEST(Colour, EveryFamilyAndFunctionShowsAsPopplerShowsIt) {
     }
 }
 
+// Colours that follow from the definitions alone, worked out by hand.
+TEST(Colour, SpacesAnswerForShortAndStrayComponents) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage()
+            .Object(5, "[/Indexed /DeviceRGB 1 <FF0000 00FF00>]")
+            .Object(6, "[/Indexed /DeviceRGB 300 <FF0000>]")
+            .Object(7, "[/Lab << /WhitePoint [0.9505 1 1.089] >>]")
+            .Object(8,
+                    "[/Separation /None /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 1 1] "
+                    "/N 1 >>]")
+            .Object(9, "[/ICCBased 10 0 R]")
+            .Stream(10, "/N 3", "no profile")
+            .Object(11, "[/DeviceCMYK]")
+            .Object(12, "[/Indexed /DeviceGray 15 <00>]")
+            .Object(13, "[/Separation /Spot /DeviceRGB 14 0 R]")
+            .Object(14, "<< /FunctionType 7 >>"));
+    const auto space = [&](int object) { return CreateColorSpace(LoadObject(*document, object)); };
+    const std::vector<double> none, one{1}, two{0.5, 0.5}, stray{-1};
+    EXPECT_EQ(space(5)->GetColor(std::vector{0.0}), 0xFFFF0000U);
+    EXPECT_EQ(space(5)->GetColor(one), 0xFF00FF00U);
+    EXPECT_EQ(space(5)->GetColor(std::vector{2.0}), 0xFF000000U) << "above hival";
+    EXPECT_EQ(space(5)->GetColor(stray), 0xFF000000U) << "entry 255";
+    EXPECT_EQ(space(6)->GetColorCount(8), 256U) << "hival 300 is 255";
+    EXPECT_EQ(space(12)->GetColorCount(8), 16U);
+    EXPECT_EQ(CreateDeviceColorSpace(ColorFamily::DeviceRGB)->GetColorCount(8), uint64_t{1} << 24);
+    EXPECT_EQ(space(7)->GetColor(two), 0xFF000000U) << "Lab takes three";
+    EXPECT_EQ(space(8)->GetColor(one), 0xFFFFFFFFU) << "None goes through its tint transform";
+    EXPECT_EQ(space(9)->GetColor(std::vector{1.0, 0.5, 0.0}), 0xFFFF8000U) << "a broken profile falls back on N";
+    EXPECT_EQ(space(11)->GetFamily(), ColorFamily::DeviceCMYK);
+    EXPECT_EQ(space(13)->GetColor(one), 0xFF000000U) << "no tint transform";
+    EXPECT_EQ(CreateDeviceColorSpace(ColorFamily::DeviceRGB)->GetColor(std::vector{0.5}), 0xFF800000U);
+    EXPECT_EQ(CreateDeviceColorSpace(ColorFamily::DeviceGray)->GetColor(none), 0xFF000000U);
+
+    EXPECT_EQ(GetRenderingIntent("Perceptual"), RenderingIntent::Perceptual);
+    EXPECT_EQ(GetRenderingIntent("perceptual"), RenderingIntent::RelativeColorimetric);
+    EXPECT_EQ(GetRenderingIntent(""), RenderingIntent::RelativeColorimetric);
+
+    DefaultColorSpaces defaults;
+    defaults.rgb = space(5);
+    EXPECT_EQ(CreateColorSpaceFromName("DeviceRGB", nullptr, defaults), defaults.rgb);
+    EXPECT_EQ(CreateColorSpaceFromName("Missing", nullptr)->GetFamily(), ColorFamily::None);
+}
+
+// Spaces whose base leads back to themselves are cut, not followed without end.
+TEST(Colour, SpacesThatContainThemselvesEnd) {
+    const auto document =
+        Testing::OpenDocument(PdfBuilder::OnePage()
+                                  .Object(5, "[/Indexed 5 0 R 1 <00>]")
+                                  .Object(6, "[/Separation /A 7 0 R << /FunctionType 2 /Domain [0 1] /N 1 >>]")
+                                  .Object(7, "[/Indexed 6 0 R 1 <00>]"));
+    EXPECT_EQ(CreateColorSpace(LoadObject(*document, 5))->GetColor(std::vector{0.0}), 0xFF000000U);
+    EXPECT_EQ(CreateColorSpace(LoadObject(*document, 6))->GetColor(std::vector{0.0}), 0xFF000000U);
+    EXPECT_FALSE(ColorSpaceUsesFamily(LoadObject(*document, 5), ColorFamily::DeviceRGB));
+    EXPECT_TRUE(ColorSpaceUsesFamily(LoadObject(*document, 6), ColorFamily::Indexed));
+}
+
 }  // namespace
 }  // namespace PDF::DOM::Tools
