@@ -2,6 +2,7 @@
 
 #include "objects/Dictionary.h"
 #include "objects/Scalars.h"
+#include "render/DeviceTransform.h"
 #include "render/OptionalContent.h"
 
 namespace PDF::Content {
@@ -53,11 +54,7 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
         m_state.fillSpace = m_defaultSpaces.gray;
     }
     if (parentState) m_state.Assign(*parentState, EMFGraphicsState::Copy::All);
-    if (graphics) {
-        Gdiplus::Matrix world;
-        graphics->GetTransform(&world);
-        m_baseTransform = Win::FromGdiPlus(world);
-    }
+    if (graphics) m_baseTransform = GetDeviceTransform(*graphics);
 }
 
 EMFGraphics::~EMFGraphics() = default;
@@ -159,10 +156,12 @@ void EMFGraphics::EndPath() {
 
 void EMFGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
     m_figureOpen = false;
-    if (m_target && m_path.GetPointCount() > 0) {
+    if (m_target && m_path.GetPointCount() > 0 && (fill || stroke)) {
         m_path.SetFillMode(rule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
-        if (fill) FillPathWithState(m_path, m_state);
-        if (stroke) StrokePathWithState(m_path, m_state);
+        PaintWithSoftMask([&] {
+            if (fill) FillPathWithState(m_path, m_state);
+            if (stroke) StrokePathWithState(m_path, m_state);
+        });
     }
     FinishPath();
 }

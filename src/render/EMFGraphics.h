@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -146,7 +147,9 @@ private:
 
     // ExtGState, forms and soft masks (RendererExtGState.cpp)
     void DrawForm(CPDFStream& form);
-    void DrawFormWithSoftMask(CPDFStream& form);
+    /// Paints through the soft mask of the state, when it has one: `paint` draws onto GetTarget(), which is then
+    /// a bitmap that the mask is applied to.
+    void PaintWithSoftMask(const std::function<void()>& paint);
 
     // Patterns and shadings (RendererPatterns.cpp)
     /// `base` is the underlying space of an uncoloured pattern, in which `components` are given.
@@ -209,7 +212,7 @@ private:
     EMFTextState m_text;
     std::unique_ptr<RenderContext> m_ownContext;
     RenderContext* m_context;
-    /// The device transform of this content's own space: patterns are placed in it.
+    /// From this content's own space, where patterns are placed, to device pixels.
     Matrix m_baseTransform;
     /// Glyphs of the current string that a synthetic bold thickens: the font's outline and where it goes.
     std::vector<std::pair<const Gdiplus::GraphicsPath*, Matrix>> m_boldGlyphs;

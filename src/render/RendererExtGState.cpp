@@ -1,6 +1,8 @@
 // The gs operator, form XObjects, transparency groups and soft masks of the GDI+ renderer.
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "content/functions/Function.h"
 #include "objects/Array.h"
@@ -145,21 +147,24 @@ void EMFGraphics::SetExtGState(std::string_view name) {
 
 void EMFGraphics::DrawForm(CPDFStream& form) {
     if (!m_target) return;
-    if (m_state.softMask) return DrawFormWithSoftMask(form);
     SaveState();
     const CPDFDictionary* const group = form.GetDictionary().GetDictionary("Group");
-    if (group && group->GetNameOr("S") == "Transparency") {
-        EMFGraphicsState inside = m_state;
-        inside.strokeGroupAlpha = inside.strokeAlpha;
-        inside.fillGroupAlpha = inside.fillAlpha;
-        RenderStream(*m_target, form, m_resources, &inside, m_options, *m_context);
-    } else {
-        RenderStream(*m_target, form, m_resources, &m_state, m_options, *m_context);
-    }
+    const bool transparency = group && group->GetNameOr("S") == "Transparency";
+    PaintWithSoftMask([&] {
+        if (transparency) {
+            EMFGraphicsState inside = m_state;
+            inside.strokeGroupAlpha = inside.strokeAlpha;
+            inside.fillGroupAlpha = inside.fillAlpha;
+            RenderStream(*m_target, form, m_resources, &inside, m_options, *m_context);
+        } else {
+            RenderStream(*m_target, form, m_resources, &m_state, m_options, *m_context);
+        }
+    });
     RestoreState();
 }
 
-void EMFGraphics::DrawFormWithSoftMask(CPDFStream& form) {
+void EMFGraphics::PaintWithSoftMask(const std::function<void()>& paint) {
+    if (!m_state.softMask || !m_target) return paint();
     CPDFDictionary& softMask = *m_state.softMask;
     CPDFStream* const group = softMask.GetStream("G");
     if (!group || !group->GetDictionary().HasKey("BBox")) return;
@@ -190,12 +195,15 @@ void EMFGraphics::DrawFormWithSoftMask(CPDFStream& form) {
         RenderStream(maskGraphics, *group, m_resources, nullptr, m_options, *m_context);
     }
     {
-        // The mask applies to the form as a whole, not again to what the form paints.
-        EMFGraphicsState inside = m_state;
-        inside.softMask = nullptr;
+        // What is painted goes into the bitmap, without the mask, which applies to the whole of it.
         const std::unique_ptr<Gdiplus::Graphics> contentGraphics =
             CreateMatchingGraphics(contentBitmap, *m_target, {x, y});
-        RenderStream(*contentGraphics, form, m_resources, &inside, m_options, *m_context);
+        Gdiplus::Graphics* const target = m_target;
+        CPDFDictionary* const mask = std::exchange(m_state.softMask, nullptr);
+        m_target = contentGraphics.get();
+        paint();
+        m_target = target;
+        m_state.softMask = mask;
     }
     CPDFObject* const transfer = softMask.Get("TR");
     const DOM::Tools::FunctionPtr function = As<CPDFName>(transfer) ? nullptr : DOM::Tools::CreateFunction(transfer);

@@ -75,7 +75,7 @@ void EMFGraphics::PaintXObject(std::string_view name) {
     const Gdiplus::InterpolationMode interpolation = m_target->GetInterpolationMode();
     const Gdiplus::PixelOffsetMode offset = m_target->GetPixelOffsetMode();
     if (CPDFImage* const image = As<CPDFImage>(stream)) {
-        DrawImage(*image, false);
+        PaintWithSoftMask([&] { DrawImage(*image, false); });
     } else if (stream->GetDictionary().GetSubtypeName() != "PS") {
         DrawForm(*stream);
     }
@@ -89,7 +89,7 @@ void EMFGraphics::InlineImage(const InlineImageData& data) {
     if (!image) return;
     const Gdiplus::InterpolationMode interpolation = m_target->GetInterpolationMode();
     const Gdiplus::PixelOffsetMode offset = m_target->GetPixelOffsetMode();
-    DrawImage(*image, true);
+    PaintWithSoftMask([&] { DrawImage(*image, true); });
     m_target->SetInterpolationMode(interpolation);
     m_target->SetPixelOffsetMode(offset);
 }

@@ -84,9 +84,7 @@ void EMFGraphics::DrawThinPath(Gdiplus::GraphicsPath& path, const EMFGraphicsSta
 void EMFGraphics::PrepareBrush(Gdiplus::Brush& brush) const {
     const auto found = m_brushPlacements.find(&brush);
     if (!m_target || found == m_brushPlacements.end()) return;
-    Gdiplus::Matrix world;
-    m_target->GetTransform(&world);
-    const std::optional<Matrix> toUser = Win::FromGdiPlus(world).Inverted();
+    const std::optional<Matrix> toUser = GetDeviceTransform(*m_target).Inverted();
     if (!toUser) return;
     SetBrushTransform(brush, Win::ToGdiPlus(found->second.placement * m_baseTransform * *toUser));
 }
@@ -96,9 +94,7 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
     PrepareBrush(brush);
     const auto found = m_brushPlacements.find(&brush);
     if (found == m_brushPlacements.end() || !found->second.clip) return FillWithOverprint(brush, path, state, fill);
-    Gdiplus::Matrix world;
-    m_target->GetTransform(&world);
-    const std::optional<Matrix> toUser = Win::FromGdiPlus(world).Inverted();
+    const std::optional<Matrix> toUser = GetDeviceTransform(*m_target).Inverted();
     if (!toUser) return;
     Gdiplus::GraphicsPath box;
     box.AddRectangle(Win::ToGdiPlus(*found->second.clip));

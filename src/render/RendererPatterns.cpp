@@ -152,7 +152,7 @@ void EMFGraphics::PaintShading(std::string_view name) {
     } else {
         m_target->GetVisibleClipBounds(&area);
     }
-    m_target->FillRectangle(brush.brush.get(), area);
+    PaintWithSoftMask([&] { m_target->FillRectangle(brush.brush.get(), area); });
 }
 
 }  // namespace PDF::Content

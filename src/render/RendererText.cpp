@@ -207,8 +207,10 @@ void EMFGraphics::PaintTextPath() {
     const int mode = m_state.renderMode;
     if (m_target && m_text.paintPath.GetPointCount() > 0) {
         m_text.paintPath.SetFillMode(Gdiplus::FillModeWinding);
-        if (Fills(mode)) FillPathWithState(m_text.paintPath, m_state);
-        if (Strokes(mode)) StrokePathWithState(m_text.paintPath, m_state);
+        PaintWithSoftMask([&] {
+            if (Fills(mode)) FillPathWithState(m_text.paintPath, m_state);
+            if (Strokes(mode)) StrokePathWithState(m_text.paintPath, m_state);
+        });
         if (!m_boldGlyphs.empty() && !m_state.fillPatternBrush) {
             // A face that lacks the bold style is thickened by an outline in the fill colour.
             Gdiplus::Pen pen(ToGdiPlusColor(m_state.GetFillColor()), static_cast<Gdiplus::REAL>(kBoldPenWidth));

@@ -82,3 +82,24 @@ TEST(Forms, ShowWhereTheAlphaMaskPaintsAtAll) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Testing;
+
+TEST(Forms, MasksPathsImagesAndShadingsToo) {
+    PdfBuilder file = PdfBuilder::OnePage("/Mask gs 1 0 0 rg 0 0 200 100 re f q 200 0 0 100 0 100 cm /Im Do Q",
+                                          "/ExtGState << /Mask 5 0 R >> /XObject << /Im 7 0 R >>");
+    file.Object(5, "<< /SMask << /S /Luminosity /G 6 0 R >> >>");
+    file.Stream(6, "/Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency /CS /DeviceGray >>",
+                "1 g 0 0 100 200 re f");
+    file.Stream(7, "/Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                std::string("\x00\x00\xFF", 3));
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(50, 50), kRed);
+    EXPECT_EQ(page.At(150, 50), kWhite);
+    EXPECT_EQ(page.At(50, 150), kBlue);
+    EXPECT_EQ(page.At(150, 150), kWhite);
+}
+
+}  // namespace
