@@ -117,8 +117,9 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
             m_target->SetTransform(&*exact);
         }
     }
-    if (width == 1 || height == 1 ||
-        (!inlineImage && !interpolate && width <= kSharpImageSide && height <= kSharpImageSide)) {
+    // Inline images, which are small as a rule, are kept sharp too: without /Interpolate the standard asks for no
+    // smoothing.
+    if (width == 1 || height == 1 || (!interpolate && width <= kSharpImageSide && height <= kSharpImageSide)) {
         m_target->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
         m_target->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     }

@@ -70,3 +70,22 @@ TEST(Images, HideTheXObjectsOfOptionalContentThatIsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Testing;
+using namespace std::literals;
+
+TEST(Images, KeepSmallImagesSharpUnlessTheyAskForInterpolation) {
+    // Red beside blue: sharp, the middle is one or the other; interpolated, a blend.
+    const auto middle = [](std::string_view entries) {
+        const std::string content = "q 200 0 0 200 0 0 cm BI /W 2 /H 2 /CS /RGB /BPC 8 " + std::string(entries) +
+                                    std::string(" ID \xFF\x00\x00\x00\x00\xFF\xFF\x00\x00\x00\x00\xFF EI Q"sv);
+        const PDF::DOM::Tools::Argb color = RenderedPage(PdfBuilder::OnePage(content)).At(95, 100);
+        return color == kRed || color == kBlue;
+    };
+    EXPECT_TRUE(middle(""));
+    EXPECT_FALSE(middle("/I true"));
+}
+
+}  // namespace
