@@ -24,8 +24,15 @@ constexpr double kExtendedRadialCover = 4;
 /// Colours of a radial gradient looked up by the parameter.
 constexpr size_t kRadialLevels = 1024;
 
+/// A colour of a gradient at a fraction of its parameter's domain.
+struct ColorStop {
+    double position;
+    Argb color;
+};
+
 struct ShadingColors {
-    std::vector<Argb> samples;
+    /// From position 0 to 1, in order.
+    std::vector<ColorStop> samples;
     bool extendStart = false;
     bool extendEnd = false;
     std::vector<double> coords;
@@ -36,7 +43,20 @@ CPDFDictionary* AsShadingDictionary(CPDFObject* object) {
     return As<CPDFDictionary>(object);
 }
 
-/// The colours at `count` + 1 even steps of the parameter, with the given alpha.
+/// Two colours this far apart in any channel are taken for a step in the function, which is then looked for.
+constexpr int kColorStep = 24;
+/// Halvings of an interval in search of a step, and the stops that a gradient may have.
+constexpr int kStepSearchDepth = 14;
+constexpr size_t kLargestStopCount = 1024;
+
+bool DiffersMuch(Argb a, Argb b) {
+    const auto apart = [](uint8_t x, uint8_t y) { return std::abs(int{x} - int{y}) > kColorStep; };
+    return apart(DOM::Tools::RedOf(a), DOM::Tools::RedOf(b)) || apart(DOM::Tools::GreenOf(a), DOM::Tools::GreenOf(b)) ||
+           apart(DOM::Tools::BlueOf(a), DOM::Tools::BlueOf(b)) || apart(DOM::Tools::AlphaOf(a), DOM::Tools::AlphaOf(b));
+}
+
+/// The colours at `count` + 1 even steps of the parameter, with the given alpha, and where the colour jumps between
+/// two of them, a stop on each side of the jump, so that stitched functions keep their sharp edges.
 std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t count, uint32_t alpha) {
     const DOM::Tools::ColorSpacePtr space = DOM::Tools::CreateColorSpace(shading.Get("ColorSpace"));
     CPDFObject* const functionObject = shading.Get("Function");
@@ -56,18 +76,36 @@ std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t
     const CPDFArray* const domain = shading.GetArray("Domain");
     const double t0 = domain ? domain->GetNumberOr(0, 0) : 0;
     const double t1 = domain ? domain->GetNumberOr(1, 1) : 1;
-    ShadingColors colors;
-    colors.samples.reserve(count + 1);
     std::vector<double> components;
     std::vector<double> outputs;
-    for (size_t i = 0; i <= count; ++i) {
-        const double t = t0 + (t1 - t0) * static_cast<double>(i) / static_cast<double>(count);
+    const auto colorAt = [&](double position) {
+        const double t = t0 + (t1 - t0) * position;
         components.clear();
         for (const DOM::Tools::FunctionPtr& function : functions) {
             function->Evaluate(std::span(&t, 1), outputs);
             components.insert(components.end(), outputs.begin(), outputs.end());
         }
-        colors.samples.push_back(DOM::Tools::WithAlpha(space->GetColor(components), static_cast<uint8_t>(alpha)));
+        return DOM::Tools::WithAlpha(space->GetColor(components), static_cast<uint8_t>(alpha));
+    };
+    ShadingColors colors;
+    ColorStop previous{0, colorAt(0)};
+    colors.samples.push_back(previous);
+    for (size_t i = 1; i <= count; ++i) {
+        const ColorStop next{static_cast<double>(i) / static_cast<double>(count), 0};
+        const ColorStop sample{next.position, colorAt(next.position)};
+        if (DiffersMuch(previous.color, sample.color) && colors.samples.size() + 2 < kLargestStopCount) {
+            ColorStop low = previous;
+            ColorStop high = sample;
+            for (int depth = 0; depth < kStepSearchDepth; ++depth) {
+                const double middle = (low.position + high.position) / 2;
+                const ColorStop between{middle, colorAt(middle)};
+                (DiffersMuch(low.color, between.color) ? high : low) = between;
+            }
+            if (low.position > previous.position) colors.samples.push_back(low);
+            if (high.position < sample.position) colors.samples.push_back(high);
+        }
+        colors.samples.push_back(sample);
+        previous = sample;
     }
     if (const CPDFArray* const extend = shading.GetArray("Extend")) {
         if (const CPDFBoolean* const start = extend->GetBoolean(0)) colors.extendStart = start->GetValue();
@@ -100,14 +138,12 @@ PlacedBrush CreateAxialBrush(const ShadingColors& colors, const Matrix& matrix) 
         stops.push_back(ToGdiPlusColor(color));
         positions.push_back(static_cast<Gdiplus::REAL>(position));
     };
-    const Argb before = colors.extendStart ? colors.samples.front() : 0;
-    const Argb after = colors.extendEnd ? colors.samples.back() : 0;
+    const Argb before = colors.extendStart ? colors.samples.front().color : 0;
+    const Argb after = colors.extendEnd ? colors.samples.back().color : 0;
     add(before, 0);
     add(before, first - edge);
-    const size_t count = colors.samples.size() - 1;
-    for (size_t i = 0; i <= count; ++i) {
-        add(colors.samples[i], first + (last - first) * static_cast<double>(i) / static_cast<double>(count));
-    }
+    for (const ColorStop& sample : colors.samples)
+        add(sample.color, first + (last - first) * sample.position);
     add(after, last + edge);
     add(after, 1);
 
@@ -187,20 +223,22 @@ PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& m
         const Win::LockedBits bits(bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
         if (!bits) return {};
         std::vector<Argb> levels(kRadialLevels);
-        const size_t count = colors.samples.size() - 1;
+        size_t below = 0;
         for (size_t i = 0; i < kRadialLevels; ++i) {
-            const double position = static_cast<double>(i) / (kRadialLevels - 1) * static_cast<double>(count);
-            const auto below = static_cast<size_t>(position);
-            const size_t above = std::min(below + 1, count);
-            const double fraction = position - static_cast<double>(below);
-            const Argb a = colors.samples[below];
-            const Argb b = colors.samples[above];
+            const double position = static_cast<double>(i) / (kRadialLevels - 1);
+            while (below + 2 < colors.samples.size() && colors.samples[below + 1].position < position)
+                ++below;
+            const ColorStop& a = colors.samples[below];
+            const ColorStop& b = colors.samples[std::min(below + 1, colors.samples.size() - 1)];
+            const double span = b.position - a.position;
+            const double fraction = span > 0 ? std::clamp((position - a.position) / span, 0.0, 1.0) : 0;
             const auto mix = [fraction](uint8_t x, uint8_t y) {
                 return static_cast<uint8_t>(std::lround(x + (y - x) * fraction));
             };
-            levels[i] = DOM::Tools::MakeArgb(
-                mix(DOM::Tools::RedOf(a), DOM::Tools::RedOf(b)), mix(DOM::Tools::GreenOf(a), DOM::Tools::GreenOf(b)),
-                mix(DOM::Tools::BlueOf(a), DOM::Tools::BlueOf(b)), mix(DOM::Tools::AlphaOf(a), DOM::Tools::AlphaOf(b)));
+            levels[i] = DOM::Tools::MakeArgb(mix(DOM::Tools::RedOf(a.color), DOM::Tools::RedOf(b.color)),
+                                             mix(DOM::Tools::GreenOf(a.color), DOM::Tools::GreenOf(b.color)),
+                                             mix(DOM::Tools::BlueOf(a.color), DOM::Tools::BlueOf(b.color)),
+                                             mix(DOM::Tools::AlphaOf(a.color), DOM::Tools::AlphaOf(b.color)));
         }
         for (INT y = 0; y < height; ++y) {
             auto* const row = reinterpret_cast<Argb*>(bits.Row(static_cast<uint32_t>(y)).data());
@@ -226,17 +264,17 @@ PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& m
 PlacedBrush CreateRadialPathBrush(const ShadingColors& colors, const Matrix& matrix) {
     Circle c0{{CoordOr(colors.coords, 0), CoordOr(colors.coords, 1)}, CoordOr(colors.coords, 2)};
     Circle c1{{CoordOr(colors.coords, 3), CoordOr(colors.coords, 4)}, CoordOr(colors.coords, 5)};
-    const size_t count = colors.samples.size() - 1;
     std::vector<Gdiplus::Color> stops;
     std::vector<Gdiplus::REAL> positions;
     if (colors.extendEnd) {
         c1.radius *= 10;
-        stops.push_back(ToGdiPlusColor(colors.samples.back()));
+        stops.push_back(ToGdiPlusColor(colors.samples.back().color));
         positions.push_back(0);
     }
-    for (size_t k = 0; k <= count; ++k) {
-        const double position = static_cast<double>(k) / static_cast<double>(count);
-        stops.push_back(ToGdiPlusColor(colors.samples[count - k]));
+    // The outside of the path is position 0, where the parameter is 1.
+    for (auto sample = colors.samples.rbegin(); sample != colors.samples.rend(); ++sample) {
+        const double position = 1 - sample->position;
+        stops.push_back(ToGdiPlusColor(sample->color));
         positions.push_back(static_cast<Gdiplus::REAL>(colors.extendEnd ? 0.9 + position / 10 : position));
     }
     const bool firstOutside = std::abs(c0.radius) > std::abs(c1.radius);
@@ -250,7 +288,7 @@ PlacedBrush CreateRadialPathBrush(const ShadingColors& colors, const Matrix& mat
     auto brush = std::make_unique<Gdiplus::PathGradientBrush>(&circle);
     if (brush->GetLastStatus() != Gdiplus::Ok) return {};
     brush->SetCenterPoint(Win::ToGdiPlus(inner.center));
-    brush->SetCenterColor(ToGdiPlusColor(colors.samples.front()));
+    brush->SetCenterColor(ToGdiPlusColor(colors.samples.front().color));
     brush->SetInterpolationColors(stops.data(), positions.data(), static_cast<INT>(stops.size()));
     const Gdiplus::Matrix transform = Win::ToGdiPlus(matrix);
     brush->SetTransform(&transform);

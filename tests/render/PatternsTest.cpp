@@ -116,3 +116,21 @@ TEST(Shadings, RunAlongAnAxisAtAnyAngle) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Testing;
+
+TEST(Shadings, KeepTheSharpStepsOfStitchedFunctions) {
+    PdfBuilder file = PdfBuilder::OnePage("/Sh sh", "/Shading << /Sh 5 0 R >>");
+    file.Object(5,
+                "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 200 0] /Function << /FunctionType 3 "
+                "/Domain [0 1] /Bounds [0.43] /Encode [0 1 0 1] /Functions ["
+                "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> "
+                "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [1] /N 1 >>] >> >>");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(84, 100), kBlack);
+    EXPECT_EQ(page.At(88, 100), kWhite);
+}
+
+}  // namespace
