@@ -247,6 +247,37 @@ TEST_F(FontObject, SymbolicTrueTypeCodesFindTheirGlyphsInTheSymbolCmap) {
     }
 }
 
+TEST_F(FontObject, Type3GlyphsArePaintedFromTheirProceduresWithTheFontMatrix) {
+    struct Call {
+        std::string content;
+        CPDFDictionary* fonts;
+        Matrix matrix;
+    };
+    struct Painter final : IType3Painter {
+        void PaintGlyph(CPDFStream& procedure, CPDFDictionary* resources, const Matrix& toGlyphSpace) override {
+            painted.push_back({std::string(AsText(procedure.GetData())),
+                               resources ? resources->GetDictionary("Font") : nullptr, toGlyphSpace});
+        }
+        std::vector<Call> painted;
+    } painter;
+    CPDFFont& font = Font(
+        "<< /Type /Font /Subtype /Type3 /FontMatrix [0.01 0 0 0.02 0 0] /FontBBox [0 0 100 100] /FirstChar 65 "
+        "/LastChar 66 /Widths [50 70] /Encoding << /Differences [65 /square /missing] >> "
+        "/CharProcs << /square 6 0 R /missing 9 0 R >> /Resources << /Font << /F 7 0 R >> >> >>",
+        "<< /Length 9 >>stream\n50 0 d0 h\nendstream");
+    EXPECT_DOUBLE_EQ(font.GetGlyphMetrics('A').advance, 0.5);
+    EXPECT_DOUBLE_EQ(font.GetGlyphMetrics('B').advance, 0.7);
+    EXPECT_EQ(font.GetGlyphOutline('A', true, &painter).kind, GlyphOutline::Kind::Nothing);
+    EXPECT_EQ(font.GetGlyphOutline('B', true, &painter).kind, GlyphOutline::Kind::Nothing);
+    ASSERT_EQ(painter.painted.size(), 1U);
+    EXPECT_EQ(painter.painted[0].content, "50 0 d0 h");
+    EXPECT_TRUE(painter.painted[0].fonts);
+    const Matrix& matrix = painter.painted[0].matrix;
+    EXPECT_DOUBLE_EQ(matrix.a, 0.01);
+    EXPECT_DOUBLE_EQ(matrix.d, -0.02);
+    EXPECT_EQ(font.DecodeText("AB"), L"AB");
+}
+
 TEST_F(FontObject, DescriptorOfAFontWithoutProgramIsCompletedAtSave) {
     CPDFFont& font = Font(
         "<< /Type /Font /Subtype /TrueType /BaseFont /Arial,BoldItalic /Encoding /WinAnsiEncoding "
