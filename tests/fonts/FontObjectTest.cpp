@@ -3,6 +3,7 @@
 #include "fonts/Font.h"
 #include "fonts/Type3.h"
 #include "objects/Objects.h"
+#include "platform/GdiPlus.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
 
@@ -276,6 +277,22 @@ TEST_F(FontObject, Type3GlyphsArePaintedFromTheirProceduresWithTheFontMatrix) {
     EXPECT_DOUBLE_EQ(matrix.a, 0.01);
     EXPECT_DOUBLE_EQ(matrix.d, -0.02);
     EXPECT_EQ(font.DecodeText("AB"), L"AB");
+}
+
+TEST_F(FontObject, FontWithoutProgramDrawsWithItsSubstitute) {
+    const Win::GdiPlusSession session;
+    CPDFFont& font = Font("<< /Type /Font /Subtype /TrueType /BaseFont /Arial,Bold /Encoding /WinAnsiEncoding >>");
+    ASSERT_TRUE(font.Load());
+    EXPECT_TRUE(font.DrawsWithSystemFont());
+    EXPECT_EQ(font.GetDrawChar(0xE9), 0xE9);
+    EXPECT_GE(font.GetLogFontPtr()->lfWeight, FW_BOLD);
+    EXPECT_EQ(font.GetSyntheticStyle(), 0);
+    Gdiplus::Font* const drawn = font.GetGdiplusFont();
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(font.GetGdiplusFont(), drawn);
+    EXPECT_TRUE(drawn->GetStyle() & Gdiplus::FontStyleBold);
+    EXPECT_EQ(font.GetGlyphOutline('A', false).kind, GlyphOutline::Kind::GdiplusFont);
+    EXPECT_EQ(font.GetGlyphOutline('A', true).kind, GlyphOutline::Kind::Path);
 }
 
 TEST_F(FontObject, DescriptorOfAFontWithoutProgramIsCompletedAtSave) {
