@@ -16,6 +16,7 @@ class CPDFPage;
 namespace MV_PDF_LIB {
 
 class CPDFPageSelection;
+class CPDFPictures;
 
 /// The public view of one engine page, made and owned by the page collection.
 class CPDFPage final : public IPage {
@@ -34,7 +35,7 @@ public:
     double GetUserUnit() override;
     void SetUserUnit(double unit) override;
 
-    IPictures* GetPictures() override { RaiseNotProvided(); }
+    IPictures* GetPictures() override;
     ILayers* GetLayers() override { RaiseNotProvided(); }
     IAnnotations* GetAnnotations() override { RaiseNotProvided(); }
     ILinks* GetLinks() override { RaiseNotProvided(); }
@@ -79,6 +80,7 @@ private:
     PDF::CPDFPage& m_page;
     CEnumTextCallback m_text{L"", L"", false};
     std::map<std::wstring, std::unique_ptr<CPDFPageSelection>, std::less<>> m_selections;
+    std::unique_ptr<CPDFPictures> m_pictures;
 };
 
 }  // namespace MV_PDF_LIB

@@ -1,5 +1,6 @@
 #include "api/Page.h"
 #include "api/PageSelection.h"
+#include "api/Pictures.h"
 #include "pages/Page.h"
 #include "text/Selection.h"
 

@@ -40,7 +40,7 @@ public:
     PictureForwarder(PDFQUORVEL::IEnumPicturesCallback& host, std::unordered_set<const CPDFImage*>& handedOut)
         : m_host(host), m_handedOut(handedOut) {}
 
-    bool OnPicture(Content::IOperator&, CPDFImage& image, const Content::Quad& quad) override {
+    bool OnPicture(IPDFDrawable&, Content::IOperator&, CPDFImage& image, const Content::Quad& quad) override {
         m_handedOut.insert(&image);
         const PDF_Quad outline = ToInterface(quad);
         return m_host.OnPicture(&image, &outline);

@@ -1,8 +1,12 @@
+#include <windows.h>
+
+#include <gdiplus.h>
 #include <gtest/gtest.h>
 #include <mvpdf/Fonts.h>
 #include <mvpdf/Images.h>
 #include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
+#include <mvpdf/Pictures.h>
 #include <mvpdf/Selection.h>
 
 #include <algorithm>
@@ -140,6 +144,52 @@ TEST(DocumentImages, ListImagesAndCheckCompressions) {
     EXPECT_EQ(CodeOf([&] { images.SetDefaultCompression({kImageFlate, 3, 80}); }), kErrorInvalidUse);
     EXPECT_EQ(CodeOf([&] { image.SetBitmap(nullptr); }), kErrorBadPtr);
     EXPECT_EQ(CodeOf([&] { image.SetHBITMAP(nullptr); }), kErrorBadHandle);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PagePictures, AreFoundAddedMovedAndRemoved) {
+    LibraryDocument document;
+    document.Open(TextPage());
+    IPage& page = *document->GetPages()->GetPage(0);
+    IPictures& pictures = *page.GetPictures();
+    ASSERT_EQ(pictures.GetCount(), 1u);
+    PDF_Rect rect;
+    pictures.GetPicture(0)->GetRect(&rect);
+    // The image fills 10 points square at the bottom-left corner of a page 200 points high.
+    EXPECT_EQ((std::vector{rect.left, rect.top, rect.right, rect.bottom}), (std::vector<double>{0, 190, 10, 200}));
+
+    Gdiplus::Bitmap bitmap(300, 150, PixelFormat24bppRGB);
+    bitmap.SetResolution(150, 150);
+    EXPECT_EQ(pictures.AddPicture(&bitmap), 1u);
+    IPicture& added = *pictures.GetPicture(1);
+    added.GetRect(&rect);
+    EXPECT_EQ((std::vector{rect.left, rect.top, rect.right, rect.bottom}), (std::vector<double>{0, 0, 144, 72}));
+    added.SetRect({10, 20, 30, 60});
+    PDF_Quad quad;
+    added.GetQuad(&quad);
+    EXPECT_NEAR(quad.points[0].x, 10, 1e-9);
+    EXPECT_NEAR(quad.points[0].y, 60, 1e-9);
+    EXPECT_NEAR(quad.points[2].x, 30, 1e-9);
+    EXPECT_NEAR(quad.points[2].y, 20, 1e-9);
+    EXPECT_EQ(pictures.IndexOf(&added), 1u);
+    EXPECT_EQ(CodeOf([&] { pictures.AddPicture(nullptr); }), kErrorBadPtr);
+    EXPECT_EQ(CodeOf([&] { pictures.AddPictureFromHBITMAP(nullptr); }), kErrorBadHandle);
+
+    pictures.RemovePicture(0);
+    EXPECT_EQ(pictures.GetCount(), 1u);
+    EXPECT_EQ(CodeOf([&] { pictures.GetPicture(1); }), kErrorOutOfRange);
+
+    LibraryDocument reopened;
+    reopened.Open(document.Save());
+    IPictures& saved = *reopened->GetPages()->GetPage(0)->GetPictures();
+    ASSERT_EQ(saved.GetCount(), 1u);
+    saved.GetPicture(0)->GetRect(&rect);
+    EXPECT_NEAR(rect.left, 10, 1e-3);
+    EXPECT_NEAR(rect.bottom, 60, 1e-3);
+    EXPECT_EQ(saved.GetPicture(0)->GetImage()->GetWidth(), 300);
 }
 
 }  // namespace

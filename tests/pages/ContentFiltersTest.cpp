@@ -49,7 +49,7 @@ struct Fixture {
 constexpr std::string_view kResources = "/Font << /F1 5 0 R >> /XObject << /Im 6 0 R /Fm 7 0 R >>";
 
 struct PictureCollector final : IPDFEnumPicturesCallback {
-    bool OnPicture(Content::IOperator&, CPDFImage&, const Content::Quad& quad) override {
+    bool OnPicture(IPDFDrawable&, Content::IOperator&, CPDFImage&, const Content::Quad& quad) override {
         quads.push_back(quad);
         return quads.size() < limit;
     }

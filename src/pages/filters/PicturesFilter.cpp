@@ -47,7 +47,7 @@ FilterDecision CPDFEnumPicturesFilter::Report(Content::IOperator& op, CPDFImage*
     if (!image) return FilterDecision::Skip;
     const auto corners = MapCorners(kUnitSquare, m_walk->GetDrawingState().ctm);
     const Content::Quad quad{corners[0], corners[1], corners[2], corners[3]};
-    return m_callback->OnPicture(op, *image, quad) ? FilterDecision::Skip : FilterDecision::End;
+    return m_callback->OnPicture(m_walk->GetDrawable(), op, *image, quad) ? FilterDecision::Skip : FilterDecision::End;
 }
 
 }  // namespace PDF::DOM::Tools

@@ -12,9 +12,10 @@ namespace PDF::DOM::Tools {
 
 class IPDFEnumPicturesCallback {
 public:
-    /// `op` is the Do or BI operator that paints `image`, in the content of the drawable or of a form;
-    /// `quad` is the unit square under the transformation there. False ends the enumeration.
-    virtual bool OnPicture(Content::IOperator& op, CPDFImage& image, const Content::Quad& quad) = 0;
+    /// `op` is the Do or BI operator that paints `image` in the content of `owner`, the drawable or a form that it
+    /// paints; `quad` is the unit square under the transformation there. False ends the enumeration.
+    virtual bool OnPicture(IPDFDrawable& owner, Content::IOperator& op, CPDFImage& image,
+                           const Content::Quad& quad) = 0;
 
 protected:
     ~IPDFEnumPicturesCallback() = default;
