@@ -295,6 +295,17 @@ TEST_F(FontObject, FontWithoutProgramDrawsWithItsSubstitute) {
     EXPECT_EQ(font.GetGlyphOutline('A', true).kind, GlyphOutline::Kind::Path);
 }
 
+TEST_F(FontObject, ToUnicodeGivesOneUnitForEachCodeWithLigaturesFolded) {
+    const std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n1 begincodespacerange <00> <FF> "
+        "endcodespacerange\n3 beginbfchar <01> <00660069> <02> <0041> <03> <00410042> endbfchar\n"
+        "1 beginbfrange <10> <12> <0430> endbfrange\nendcmap CMapName currentdict /CMap defineresource pop end end";
+    CPDFFont& font = Font("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+                          "<< /Length " + std::to_string(map.size()) + " >>stream\n" + map + "\nendstream");
+    // A sequence that is no ligature keeps its first unit; codes that the map lacks go by the encoding.
+    EXPECT_EQ(font.DecodeText("\x01\x02\x03\x10\x12z"), L"\uFB01AA\u0430\u0432z");
+}
+
 TEST_F(FontObject, DescriptorOfAFontWithoutProgramIsCompletedAtSave) {
     CPDFFont& font = Font(
         "<< /Type /Font /Subtype /TrueType /BaseFont /Arial,BoldItalic /Encoding /WinAnsiEncoding "
