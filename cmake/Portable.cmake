@@ -54,6 +54,7 @@ set(MVPDF_PORTABLE
     tests/base/*.cpp
     tests/content/ContentSyntaxTest.cpp
     tests/content/EmfPlusPathTest.cpp
+    tests/content/OperatorIndexTest.cpp
     tests/content/OptimizersTest.cpp
     tests/content/type4/*.cpp
     tests/render/bitmap/QuantizerTest.cpp

@@ -60,9 +60,12 @@ void OpContentStream::ReleaseTextFont(IOperator& text) {
     const OperatorIndex::FontUse* font = GetIndex().FindFont(text);
     Unlink(text);
     if (!font || font->textCount != 0) return;
-    for (IOperator* selector : font->selectors)
+    // Unlinking takes each selector out of the set.
+    const std::vector<IOperator*> selectors(font->selectors.begin(), font->selectors.end());
+    const std::string_view name = font->name;
+    for (IOperator* selector : selectors)
         Unlink(*selector);
-    m_owner->ReleaseResource(ResourceCategory::Font, font->name);
+    m_owner->ReleaseResource(ResourceCategory::Font, name);
 }
 
 void OpContentStream::Unlink(IOperator& op) {
