@@ -168,6 +168,8 @@ private:
     void DrawString(std::string_view bytes);
     void DrawGlyphs(std::string_view bytes);
     void PaintTextPath();
+    /// Draws a glyph with the Windows font that shows the PDF font.
+    void DrawDriverGlyph(CPDFFont& font, CharCode code, const Matrix& glyphToUser);
     void AddGlyphOutline(const Gdiplus::GraphicsPath& outline, const Matrix& glyphToText, bool clip, bool paint);
 
     CPDFDictionary* GetCategory(std::string_view key) const;

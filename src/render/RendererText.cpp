@@ -143,6 +143,8 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
                                ? description.descent / (description.ascent - description.descent)
                                : 0;
     const Matrix italic = (synthetic & IPDFFont::kStyleItalic) ? Matrix{1, 0, -kItalicShear, 1, 0, 0} : Matrix{};
+    const bool driverStrings = Has(m_options, RenderOption::DriverStrings) &&
+                               !Has(m_options, RenderOption::ThinLinesSolid) && !m_state.softMask;
 
     IPDFFontEncoding& encoding = font.GetEncoding();
     std::string_view rest = bytes;
@@ -170,8 +172,12 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
                     font.GetGlyphOutline(code, true, &painter);
                 }
             } else {
-                const GlyphOutline outline = font.GetGlyphOutline(code, true, nullptr);
-                if (outline.kind == GlyphOutline::Kind::Path && outline.path) {
+                // Fill-only text may go to the Windows font of the PDF font, as one driver string a glyph.
+                const bool outlinesOnly = !(driverStrings && mode == kFill);
+                const GlyphOutline outline = font.GetGlyphOutline(code, outlinesOnly, nullptr);
+                if (outline.kind == GlyphOutline::Kind::GdiplusFont) {
+                    DrawDriverGlyph(font, code, glyphToUser);
+                } else if (outline.kind == GlyphOutline::Kind::Path && outline.path) {
                     AddGlyphOutline(*outline.path, italic * glyphToUser, Clips(mode),
                                     mode != kInvisible && mode != kClip);
                     if ((synthetic & IPDFFont::kStyleBold) && mode == kFill) {
@@ -190,6 +196,31 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
             const double tx = (metrics.advance * size + spacing) * m_state.horizontalScaling;
             m_text.textMatrix = Matrix::Translation(tx, 0) * m_text.textMatrix;
         }
+    }
+}
+
+void EMFGraphics::DrawDriverGlyph(CPDFFont& font, CharCode code, const Matrix& glyphToUser) {
+    Gdiplus::Font* const face = font.GetGdiplusFont();
+    const uint16_t character = font.GetDrawChar(code);
+    if (!face || character == kNoUnicode) return;
+    const Win::SavedGraphicsState saved(*m_target);
+    const Gdiplus::Matrix toUser = Win::ToGdiPlus(glyphToUser);
+    m_target->MultiplyTransform(&toUser, Gdiplus::MatrixOrderPrepend);
+    // The face is one point high, which a page in pixels makes dpi / 72 units.
+    const Gdiplus::Unit unit = m_target->GetPageUnit();
+    const bool inPixels = unit == Gdiplus::UnitPixel || unit == Gdiplus::UnitDisplay;
+    const Gdiplus::Matrix toPoints(inPixels ? 72 / m_target->GetDpiX() : 1, 0, 0,
+                                   inPixels ? 72 / m_target->GetDpiY() : 1, 0, 0);
+    const Gdiplus::PointF origin(0, 0);
+    const auto draw = [&](const Gdiplus::Brush& brush) {
+        m_target->DrawDriverString(&character, 1, face, &brush, &origin, Gdiplus::DriverStringOptionsCmapLookup,
+                                   &toPoints);
+    };
+    if (m_state.fillPatternBrush) {
+        PrepareBrush(*m_state.fillPatternBrush);
+        draw(*m_state.fillPatternBrush);
+    } else {
+        draw(Gdiplus::SolidBrush(ToGdiPlusColor(m_state.GetFillColor())));
     }
 }
 
