@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "objects/Objects.h"
 #include "objects/security/StandardSecurityHandler.h"
+#include "pages/Page.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
 
@@ -74,6 +76,25 @@ TEST_P(Encryption, AScanOfADamagedFileFindsItsEncryption) {
     ASSERT_EQ(document->GetPageCount(), 2u);
     folder.Write("repaired.pdf", SaveToBytes(*document));
     EXPECT_NE(TextOf("repaired.pdf", "user").find("Page 2"), std::string::npos);
+}
+
+TEST_P(Encryption, AnUpdateIsEncryptedAsItsSource) {
+    const std::string source = EncryptedByQpdf();
+    auto document = OpenDocument(source, OpenFlag::OnDemand | OpenFlag::TrackChanges, L"user");
+    CPDFPage* page = document->GetPageAt(1);
+    page->SetKey("Rotate", document->New<CPDFNumber>(90));
+    page->SetKey("Marker", document->New<CPDFString>("plain words"));
+    DOM::Tools::CMemoryStream input(ToBytes(source));
+    DOM::Tools::CMemoryStream output;
+    ASSERT_EQ(document->SaveIncremental(input, output, nullptr, true), IncrementalResult::Saved);
+    const std::string updated(reinterpret_cast<const char*>(output.GetBytes().data()), output.GetBytes().size());
+    EXPECT_EQ(updated.find("plain words"), std::string::npos);
+
+    folder.Write("updated.pdf", updated);
+    EXPECT_EQ(folder.Run("qpdf --password=user --check updated.pdf").exitCode, 0);
+    folder.Output("qpdf --password=owner --qdf --object-streams=disable updated.pdf readable.pdf");
+    EXPECT_NE(folder.Read("readable.pdf").find("plain words"), std::string::npos);
+    EXPECT_NE(folder.Output("pdfinfo -upw user -f 2 -l 2 updated.pdf").find("rot:   90"), std::string::npos);
 }
 
 TEST_P(Encryption, AWrongPasswordIsRefused) {
