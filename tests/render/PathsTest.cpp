@@ -116,3 +116,25 @@ TEST(Paths, StrokesLinesThinnerThanAUnitAsThinAsTheyAre) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Testing;
+
+TEST(Paths, DrawsThumbnailsInTheProportionsOfThePage) {
+    const Win::GdiPlusSession gdiPlus;
+    const std::unique_ptr<PDF::CPDFDocument> document =
+        OpenDocument(PdfBuilder::OnePage("1 0 0 rg 0 0 306 792 re f", "", "/MediaBox [0 0 612 792]"));
+    const std::unique_ptr<Gdiplus::Bitmap> thumbnail = PDF::CreateThumbnail(*document->GetPageAt(0));
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->GetWidth(), 82u);
+    EXPECT_EQ(thumbnail->GetHeight(), 106u);
+    Gdiplus::Color left;
+    Gdiplus::Color right;
+    thumbnail->GetPixel(20, 50, &left);
+    thumbnail->GetPixel(60, 50, &right);
+    EXPECT_EQ(left.GetValue(), 0xFFFF0000);
+    EXPECT_EQ(right.GetValue(), 0xFFFFFFFF);
+}
+
+}  // namespace
