@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "document/FormatInfo.h"
 #include "objects/Objects.h"
 #include "objects/security/StandardSecurityHandler.h"
 #include "pages/Page.h"
@@ -120,17 +121,23 @@ INSTANTIATE_TEST_SUITE_P(Revisions, Encryption, testing::ValuesIn(kCiphers),
 template <class Configure>
 std::string EncryptNew(Configure configure) {
     auto document = OpenDocument(PdfBuilder::Pages(1));
+    // What 256-bit keys need.
+    document->GetFormat().SetExtension(L"ADBE", PDFQUORVEL::kVersion1_7, 3);
     auto* settings = document->SetSecurityHandler(nullptr)->GetSettings();
     configure(*settings);
     return SaveToBytes(*document);
 }
 
 TEST(NewEncryption, AnEmptyOwnerPasswordStandsForTheUserPasswordAtEveryRevision) {
-    const std::pair<int32_t, uint32_t> methods[] = {{PDFQUORVEL::kEncryptionRC4, 40},
-                                                    {PDFQUORVEL::kEncryptionRC4, 128},
-                                                    {PDFQUORVEL::kEncryptionAES, 128},
-                                                    {PDFQUORVEL::kEncryptionAES, 256}};
-    for (const auto& [method, bits] : methods) {
+    const struct {
+        int32_t method;
+        uint32_t bits;
+        const char* revision;
+    } methods[] = {{PDFQUORVEL::kEncryptionRC4, 40, "R = 2"},
+                   {PDFQUORVEL::kEncryptionRC4, 128, "R = 3"},
+                   {PDFQUORVEL::kEncryptionAES, 128, "R = 4"},
+                   {PDFQUORVEL::kEncryptionAES, 256, "R = 5"}};
+    for (const auto& [method, bits, revision] : methods) {
         SCOPED_TRACE(bits);
         const std::string file = EncryptNew([&](PDFQUORVEL::IStandardSecuritySettings& settings) {
             settings.SetMethod(method, bits);
@@ -140,8 +147,9 @@ TEST(NewEncryption, AnEmptyOwnerPasswordStandsForTheUserPasswordAtEveryRevision)
         ScratchFolder folder;
         folder.Write("new.pdf", file);
         EXPECT_EQ(folder.Run("qpdf --password=secret --check new.pdf").exitCode, 0);
-        EXPECT_NE(folder.Output("qpdf --password=secret --show-encryption new.pdf").find("owner password"),
-                  std::string::npos);
+        const std::string shown = folder.Output("qpdf --password=secret --show-encryption new.pdf");
+        EXPECT_NE(shown.find(revision), std::string::npos) << shown;
+        EXPECT_NE(shown.find("owner password"), std::string::npos) << shown;
         CPDFDocument withoutPassword;
         EXPECT_EQ(Open(withoutPassword, file, OpenFlag::OnDemand, L""), OpenResult::WrongPassword);
         CPDFDocument withPassword;
