@@ -70,6 +70,23 @@ TEST_P(Encryption, FilesOfQpdfOpenWithEitherPasswordAndSaveAsTheyWere) {
     }
 }
 
+TEST_P(Encryption, EveryLayoutIsEncryptedAsTheSource) {
+    const std::string file = EncryptedByQpdf();
+    for (const bool linearize : {false, true}) {
+        SCOPED_TRACE(linearize);
+        auto document = OpenDocument(file, OpenFlag::OnDemand, L"owner");
+        document->GetFormat().SetCompress(true);
+        document->GetFormat().SetLinearize(linearize);
+        const std::string saved = SaveToBytes(*document);
+        EXPECT_NE(saved.find("/ObjStm"), std::string::npos);
+        folder.Write("layout.pdf", saved);
+        EXPECT_NE(folder.Output("qpdf --show-encryption --password=user layout.pdf").find(GetParam().revisionText),
+                  std::string::npos);
+        EXPECT_EQ(folder.Run("qpdf --password=user --stream-data=uncompress layout.pdf plain-layout.pdf").exitCode, 0);
+        EXPECT_NE(TextOf("layout.pdf", "user").find("Page 2"), std::string::npos);
+    }
+}
+
 TEST_P(Encryption, AScanOfADamagedFileFindsItsEncryption) {
     std::string file = EncryptedByQpdf();
     file.replace(file.rfind("startxref"), 9, "startxrfe");
