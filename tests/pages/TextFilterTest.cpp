@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "pages/Page.h"
 #include "support/Documents.h"
+#include "support/ScratchFolder.h"
 #include "text/EnumTextCallback.h"
 
 namespace PDF {
@@ -125,6 +128,58 @@ TEST(TextCollector, AppendsSeparatorsAndSpellsOutLetters) {
             collector.OnText(text.empty() ? nullptr : text.data(), text.size(), nullptr, breaks);
         EXPECT_EQ(collector.GetText(), test.text);
         EXPECT_EQ(collector.GetText(), test.text);
+    }
+}
+
+}  // namespace
+}  // namespace PDF
+
+namespace PDF {
+namespace {
+
+/// The words and boxes, in top-left coordinates, that another tool reads from a file.
+std::vector<std::pair<std::string, Rect>> PopplerWords(const std::string& file) {
+    Testing::ScratchFolder folder;
+    folder.Write("words.pdf", file);
+    const std::string xhtml = folder.Output("pdftotext -bbox words.pdf -");
+    std::vector<std::pair<std::string, Rect>> words;
+    const std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto match = std::sregex_iterator(xhtml.begin(), xhtml.end(), word); match != std::sregex_iterator();
+         ++match) {
+        const auto number = [&](size_t i) { return std::stod((*match)[i].str()); };
+        words.emplace_back((*match)[5].str(), Rect{number(1), number(4), number(3), number(2)});
+    }
+    return words;
+}
+
+TEST(Extraction, WordBoxesAgreeWithPoppler) {
+    const std::string file =
+        PageWith(
+            "BT /F1 12 Tf 20 150 Td (Hello) Tj 40 0 Td (World) Tj ET q 2 0 0 2 0 0 cm BT /F1 10 Tf 10 30 Td (big) "
+            "Tj ET Q /Fm Do",
+            "/Font << /F1 5 0 R >> /XObject << /Fm 6 0 R >>")
+            .Stream(
+                6, "/Subtype /Form /BBox [0 0 200 200] /Matrix [1 0 0 1 100 20] /Resources << /Font << /F1 5 0 R >> >>",
+                "BT /F1 10 Tf (form) Tj ET")
+            .Build();
+    const auto expected = PopplerWords(file);
+    ASSERT_EQ(expected.size(), 4u);
+
+    auto document = Testing::OpenDocument(file);
+    CPDFPage& page = *document->GetPageAt(0);
+    GeometryCollector runs;
+    page.EnumTextWithMatrix(runs, 0, CPDFEnumTextFilter::kNoLimit, true, true, nullptr);
+    ASSERT_EQ(runs.texts.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Content::Quad& quad = runs.quads[i];
+        const Rect shown = page.UserToCropRect({quad.p0.x, quad.p0.y, quad.p2.x, quad.p2.y});
+        const auto& [text, box] = expected[i];
+        EXPECT_EQ(std::string(runs.texts[i].begin(), runs.texts[i].end()), text);
+        EXPECT_NEAR(shown.left, box.left, 0.01) << text;
+        EXPECT_NEAR(shown.right, box.right, 0.01) << text;
+        EXPECT_NEAR(shown.top, box.top, 0.01) << text;
+        EXPECT_NEAR(shown.bottom, box.bottom, 0.01) << text;
     }
 }
 
