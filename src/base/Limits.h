@@ -59,6 +59,9 @@ inline constexpr size_t kContentOperands = 40;
 inline constexpr size_t kPageContentSize = 512 * kMegabyte;
 /// Form XObjects drawn inside one another.
 inline constexpr size_t kFormDepth = 32;
+/// Forms that one reading of a page's content enters, each time it is painted counted again: forms that paint
+/// others twice over, a few dozen deep, would otherwise take for ever.
+inline constexpr size_t kFormsEntered = 100'000;
 
 // Functions and colour
 

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "base/Limits.h"
 #include "pages/Page.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
@@ -181,6 +182,31 @@ TEST(Extraction, WordBoxesAgreeWithPoppler) {
         EXPECT_NEAR(shown.top, box.top, 0.01) << text;
         EXPECT_NEAR(shown.bottom, box.bottom, 0.01) << text;
     }
+}
+
+}  // namespace
+}  // namespace PDF
+
+namespace PDF {
+namespace {
+
+TEST(Extraction, StopsEnteringFormsThatMultiply) {
+    // Each form paints the next twice: 25 levels would be 30 million walks.
+    Testing::PdfBuilder builder = PageWith("/F6 Do", "/Font << /F1 5 0 R >> /XObject << /F6 6 0 R >>");
+    constexpr int kLast = 30;
+    for (int number = 6; number <= kLast; ++number) {
+        const std::string next = "/F" + std::to_string(number + 1);
+        const std::string resources =
+            "/Resources << /Font << /F1 5 0 R >> /XObject << " + next + " " + std::to_string(number + 1) + " 0 R >> >>";
+        builder.Stream(number, "/Subtype /Form /BBox [0 0 9 9] " + resources,
+                       number == kLast ? "BT /F1 9 Tf (a) Tj ET" : next + " Do " + next + " Do");
+    }
+    auto document = Testing::OpenDocument(builder);
+    CEnumTextCallback collector(L"", L"", false);
+    const uint32_t glyphs =
+        document->GetPageAt(0)->EnumTextWithMatrix(collector, 0, CPDFEnumTextFilter::kNoLimit, false, true, nullptr);
+    EXPECT_GT(glyphs, 0u);
+    EXPECT_LE(glyphs, limits::kFormsEntered);
 }
 
 }  // namespace

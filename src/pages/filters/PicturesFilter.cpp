@@ -15,7 +15,7 @@ void CPDFEnumPicturesFilter::Run(IPDFEnumPicturesCallback& callback) {
 
 bool CPDFEnumPicturesFilter::Walk(IPDFDrawable& drawable, const DrawingState* parent) {
     NestingGuard nesting(m_forms, &drawable, limits::kFormDepth + 1);
-    if (!nesting) return true;
+    if (!nesting || m_walked++ > limits::kFormsEntered) return true;
     CPDFFilter walk(drawable, parent);
     CPDFFilter* const outer = std::exchange(m_walk, &walk);
     const bool finished = walk.Run(drawable.GetLoadedContent().GetOperatorList(), *this);

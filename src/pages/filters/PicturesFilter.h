@@ -42,6 +42,8 @@ private:
     IPDFEnumPicturesCallback* m_callback = nullptr;
     CPDFFilter* m_walk = nullptr;
     NestingStack m_forms;
+    /// The drawables walked so far, forms counted each time they are painted.
+    size_t m_walked = 0;
 };
 
 }  // namespace PDF::DOM::Tools

@@ -56,7 +56,7 @@ ReplaceStatus CPDFEnumTextFilter::Replace(uint32_t first, uint32_t end, std::wst
 
 bool CPDFEnumTextFilter::Walk(IPDFDrawable& drawable, const DrawingState* parent) {
     NestingGuard nesting(m_forms, &drawable, limits::kFormDepth + 1);
-    if (!nesting) return true;
+    if (!nesting || m_walked++ > limits::kFormsEntered) return true;
     CPDFFilter walk(drawable, parent);
     CPDFFilter* const outer = std::exchange(m_walk, &walk);
     Content::OpContentStream* const outerStream = m_stream;

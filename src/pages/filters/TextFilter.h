@@ -81,6 +81,8 @@ private:
     CPDFFilter* m_walk = nullptr;
     Content::OpContentStream* m_stream = nullptr;
     NestingStack m_forms;
+    /// The drawables walked so far, forms counted each time they are painted.
+    size_t m_walked = 0;
 
     IPDFEnumTextCallback* m_callback = nullptr;
     uint32_t m_first = 0;
