@@ -29,6 +29,14 @@ struct ISecurityInfo;
 struct ISignatureCallback;
 
 /// The conformance of a file that SaveAsPDFAToFile and SaveAsPDFAToStream write.
+/// What EndPageImport brings over from the source besides the pages.
+enum PageImportOption : uint32_t {
+    kImportBookmarks = 0x1,
+    kImportFormFields = 0x2,
+    kImportLayerGroups = 0x4,
+    kImportNamedDests = 0x8,
+};
+
 enum PdfALevel : int32_t {
     /// Level A: the document's structure is kept as well.
     kPdfA1a = 0,
@@ -134,9 +142,13 @@ struct IDocument {
     virtual void SaveAsPDFAToFile(const wchar_t* path, int32_t level, IProgress* progress,
                                   ISignatureCallback* signature) = 0;
 
-    /// Not provided: raise IExceptionInvalidUse.
+    /// Until EndPageImport, pages inserted through GetPages wait, and what they share is copied once.
     virtual void BeginPageImport() = 0;
+    /// Inserts the waiting pages and brings over from `source` what the PageImportOption bits ask for.
+    /// Does nothing without BeginPageImport. Raises IExceptionBadPtr for a null source.
     virtual void EndPageImport(IDocument* source, uint32_t options) = 0;
+
+    /// Not provided: raise IExceptionInvalidUse.
     virtual void GetMetadata(::IStream* target) = 0;
     virtual void SetMetadata(::IStream* source) = 0;
     virtual void GetXFA(::IStream* target) = 0;

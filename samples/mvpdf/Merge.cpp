@@ -1,3 +1,4 @@
+#include <mvpdf/Document.h>
 #include <mvpdf/Pages.h>
 
 #include <memory>
@@ -25,11 +26,13 @@ void RunMerge(Command& command) {
     for (size_t index = 0; index < sources.size(); ++index) {
         IPages& from = *(*sources[index])->GetPages();
         Attempt(command.Argument(index + 1), [&] {
-            // The pages of one source share their fonts and images in the merged document.
+            // The pages of one source share their fonts and images in the merged document, and its bookmarks,
+            // layers and named destinations come along, leading to the copied pages.
             pages.BeginPageImport();
             for (uint32_t page = 0; page < from.GetCount(); ++page) {
                 pages.InsertPage(pages.GetCount(), from.GetPage(page), 0);
             }
+            (*merged)->EndPageImport(&**sources[index], kImportBookmarks | kImportLayerGroups | kImportNamedDests);
         });
     }
     const std::wstring target = command.Path(0);

@@ -1,13 +1,16 @@
 #include "api/PublicDocument.h"
 
+#include "api/Bookmarks.h"
 #include "api/Pages.h"
 
 #include <mvpdf/engine/FormatInfo.h>
+#include <mvpdf/engine/Outlines.h>
 #include "document/Callbacks.h"
 #include "document/Document.h"
 #include "document/Library.h"
 #include "document/OpenResult.h"
 #include "document/PageList.h"
+#include "document/PageUpdateBatch.h"
 #include "document/save/SaveTypes.h"
 
 namespace MV_PDF_LIB {
@@ -25,12 +28,14 @@ CPDFDocument::CPDFDocument() : m_pages(std::make_unique<CPDFPages>()), m_info(*t
 
 // The wrappers go first: they hold pointers into the engine document.
 CPDFDocument::~CPDFDocument() {
+    m_bookmarks.reset();
     m_pages.reset();
     m_fonts.GetCollection().Unbind();
     m_images.GetCollection().Unbind();
 }
 
 void CPDFDocument::Bind() {
+    m_bookmarks.reset();
     m_pages->Unbind();
     m_fonts.GetCollection().Unbind();
     m_images.GetCollection().Unbind();
@@ -53,6 +58,7 @@ void CPDFDocument::BindResources() {
 
 void CPDFDocument::OnContentReplaced() {
     m_info.Forget();
+    m_bookmarks.reset();
     // The engine pages of the previous content are gone, and so must be their wrappers.
     m_pages->Bind(*m_engine);
     BindResources();
@@ -70,6 +76,13 @@ IFonts* CPDFDocument::GetFonts() {
 
 PDFQUORVEL::IDocument* CPDFDocument::GetEngineDocument(int32_t) {
     return m_engine.get();
+}
+
+IBookmarks* CPDFDocument::GetBookmarks() {
+    if (!m_bookmarks) {
+        m_bookmarks = CallEngine([&] { return std::make_unique<CPDFBookmarks>(*m_engine->GetOutlines()->GetRoot()); });
+    }
+    return m_bookmarks.get();
 }
 
 IPages* CPDFDocument::GetPages() {
@@ -214,6 +227,24 @@ void CPDFDocument::SaveAsPDFAToFile(const wchar_t* path, int32_t level, IProgres
                                     ISignatureCallback* signature) {
     const CompliancePeriod period(*m_engine->GetFormatInfo(), level);
     SaveToFile(path, progress, signature);
+}
+
+void CPDFDocument::BeginPageImport() {
+    CallEngine([&] { m_engine->BeginPageUpdate(true); });
+}
+
+void CPDFDocument::EndPageImport(IDocument* source, uint32_t options) {
+    if (!source) throw IExceptionBadPtr();
+    PDFQUORVEL::IDocument* engine = source->GetEngineDocument(-1);
+    if (!engine) throw IExceptionBadPtr();
+    PDF::CPDFDocument* from = engine->GetEngineDocument();
+    const PDF::PageImports imports{
+        .outlines = (options & kImportBookmarks) != 0,
+        .form = (options & kImportFormFields) != 0,
+        .optionalContent = (options & kImportLayerGroups) != 0,
+        .destinations = (options & kImportNamedDests) != 0,
+    };
+    CallEngine([&] { m_engine->EndPageUpdate(from, imports); });
 }
 
 void CPDFDocument::Close() {

@@ -18,6 +18,7 @@ enum class OpenResult : uint32_t;
 
 namespace MV_PDF_LIB {
 
+class CPDFBookmarks;
 class CPDFPages;
 
 /// The public document: it owns one engine document and the wrappers through which a host reaches it.
@@ -36,7 +37,7 @@ public:
     IPDFScanner* GetWiaScanner(const wchar_t*) override { RaiseNotProvided(); }
     IDocumentInfo* GetDocumentInfo() override { return &m_info; }
     ISecurityInfo* GetSecurityInfo() override { return &m_security; }
-    IBookmarks* GetBookmarks() override { RaiseNotProvided(); }
+    IBookmarks* GetBookmarks() override;
     INamedDests* GetNamedDests() override { RaiseNotProvided(); }
     IEmbFiles* GetEmbeddedFiles() override { RaiseNotProvided(); }
     IPortableCollection* GetPortableCollection() override { RaiseNotProvided(); }
@@ -73,8 +74,8 @@ public:
     void SaveAsPDFAToFile(const wchar_t* path, int32_t level, IProgress* progress,
                           ISignatureCallback* signature) override;
 
-    void BeginPageImport() override { RaiseNotProvided(); }
-    void EndPageImport(IDocument*, uint32_t) override { RaiseNotProvided(); }
+    void BeginPageImport() override;
+    void EndPageImport(IDocument* source, uint32_t options) override;
     void GetMetadata(::IStream*) override { RaiseNotProvided(); }
     void SetMetadata(::IStream*) override { RaiseNotProvided(); }
     void GetXFA(::IStream*) override { RaiseNotProvided(); }
@@ -105,6 +106,8 @@ private:
 
     std::unique_ptr<PDF::CPDFDocument, EngineRelease> m_engine;
     std::unique_ptr<CPDFPages> m_pages;
+    /// Made on first use, over the outline of the present engine document.
+    std::unique_ptr<CPDFBookmarks> m_bookmarks;
     CDocumentInfo m_info;
     CSecurityInfo m_security;
     CPDFFonts m_fonts;

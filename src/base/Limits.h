@@ -63,6 +63,11 @@ inline constexpr size_t kFormDepth = 32;
 /// others twice over, a few dozen deep, would otherwise take for ever.
 inline constexpr size_t kFormsEntered = 100'000;
 
+// Document structure
+
+/// Visibility expressions inside one another; honest ones nest a few levels.
+inline constexpr size_t kVisibilityExpressionDepth = 64;
+
 // Functions and colour
 
 /// Colour spaces that are the base or alternate of one another, and the components of one.

@@ -2,6 +2,8 @@
 
 #include "document/Callbacks.h"
 #include "document/Document.h"
+#include "document/OptionalContent.h"
+#include "document/Outlines.h"
 #include "document/PageList.h"
 #include "objects/StreamInterface.h"
 #include "objects/StreamObject.h"
@@ -78,11 +80,11 @@ bool CPDFDocument::SaveStream(::IStream* target, MV_PDF_LIB::IProgress* progress
 }
 
 PDFQUORVEL::IOutlines* CPDFDocument::GetOutlines() {
-    return nullptr;
+    return &GetOutlinesInterface(*this);
 }
 
 PDFQUORVEL::IOptionalContent* CPDFDocument::GetOptionalContent() {
-    return nullptr;
+    return &GetOptionalContentInterface(*this);
 }
 
 PDFQUORVEL::IForm* CPDFDocument::GetForm() {

@@ -1,8 +1,11 @@
 #include <mvpdf/Drawing.h>
+#include <mvpdf/engine/Outlines.h>
 
 #include "base/ScopeExit.h"
 #include "content/Page.h"
 #include "document/Document.h"
+#include "document/OptionalContent.h"
+#include "document/Outlines.h"
 #include "document/PageList.h"
 #include "document/PageUpdateBatch.h"
 #include "document/Settings.h"
@@ -158,6 +161,8 @@ void CPDFDocument::EndPageUpdate(CPDFDocument* source, PageImports imports) {
     }
     if (!source || source == this || !source->GetCatalog(false)) return;
     if (imports.destinations || imports.outlines) source->ImportDestinationsInto(*this, nullptr, false);
+    if (imports.outlines) GetOutlinesInterface(*source).ImportOutlines(&GetOutlinesInterface(*this), nullptr);
+    if (imports.optionalContent) ImportOCGs(*source, *this);
     if (imports.form) ImportForm(*source, *this);
 }
 
