@@ -211,3 +211,38 @@ TEST(Extraction, StopsEnteringFormsThatMultiply) {
 
 }  // namespace
 }  // namespace PDF
+
+namespace PDF {
+namespace {
+
+struct BreakCollector final : IPDFEnumTextCallback {
+    bool OnText(const wchar_t*, size_t, const Content::Quad* quad, TextBreak breaks) override {
+        quads.push_back(*quad);
+        this->breaks.push_back(breaks);
+        return true;
+    }
+    std::vector<Content::Quad> quads;
+    std::vector<TextBreak> breaks;
+};
+
+TEST(Extraction, MeasuresVerticalTextAlongItsColumn) {
+    // Without /W2, each glyph of a vertical font moves down by one em.
+    auto document = Testing::OpenDocument(
+        PageWith("BT /F2 10 Tf 100 150 Td <000100020003> Tj ET BT /F2 10 Tf 150 150 Td <0004> Tj ET",
+                 "/Font << /F2 6 0 R >>")
+            .Object(6,
+                    "<< /Type /Font /Subtype /Type0 /BaseFont /Mincho /Encoding /Identity-V "
+                    "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Mincho >>] >>"));
+    BreakCollector runs;
+    document->GetPageAt(0)->EnumTextWithMatrix(runs, 0, CPDFEnumTextFilter::kNoLimit, true, true, nullptr);
+    ASSERT_EQ(runs.quads.size(), 4u);
+    EXPECT_NEAR(runs.quads[0].p0.x, 95, 1e-9);
+    EXPECT_NEAR(runs.quads[0].p1.x, 105, 1e-9);
+    EXPECT_NEAR(runs.quads[1].p3.y - runs.quads[0].p3.y, -10, 1e-9);
+    EXPECT_EQ(runs.breaks[0], TextBreak::None);
+    EXPECT_EQ(runs.breaks[1], TextBreak::None);
+    EXPECT_EQ(runs.breaks[2], TextBreak::Line);
+}
+
+}  // namespace
+}  // namespace PDF
