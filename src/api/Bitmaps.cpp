@@ -114,12 +114,25 @@ Gdiplus::Bitmap* From32BitPixels(const BITMAPINFOHEADER& header, const std::vect
     return bitmap.release();
 }
 
+/// Whether the pixels, or the palette that they index, are not all opaque.
+bool HasAlpha(Gdiplus::Bitmap& bitmap) {
+    const Gdiplus::PixelFormat format = bitmap.GetPixelFormat();
+    if (format & (PixelFormatAlpha | PixelFormatPAlpha)) return true;
+    if (!(format & PixelFormatIndexed)) return false;
+    const INT paletteSize = bitmap.GetPaletteSize();
+    if (paletteSize <= 0) return false;
+    std::vector<BYTE> paletteBytes(static_cast<size_t>(paletteSize));
+    auto* palette = reinterpret_cast<Gdiplus::ColorPalette*>(paletteBytes.data());
+    return bitmap.GetPalette(palette, paletteSize) == Gdiplus::Ok && (palette->Flags & Gdiplus::PaletteFlagsHasAlpha);
+}
+
 }  // namespace
 
 HBITMAP CreateHBITMAPFromBitmap(Gdiplus::Bitmap* bitmap) {
     if (!bitmap) return nullptr;
     const Gdiplus::PixelFormat format = bitmap->GetPixelFormat();
-    if (format & (PixelFormatAlpha | PixelFormatPAlpha)) return FromAlphaBitmap(*bitmap);
+    // A palette with transparent entries counts as alpha too, which two colours of a DIB could not keep.
+    if (HasAlpha(*bitmap)) return FromAlphaBitmap(*bitmap);
     if (format == PixelFormat1bppIndexed) return FromIndexedBitmap(*bitmap);
     HBITMAP result = nullptr;
     if (bitmap->GetHBITMAP(Gdiplus::Color(0xFF, 0xFF, 0xFF, 0xFF), &result) != Gdiplus::Ok) return nullptr;

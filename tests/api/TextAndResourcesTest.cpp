@@ -193,3 +193,48 @@ TEST(PagePictures, AreFoundAddedMovedAndRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A top-down 32-bit DIB section two pixels wide: opaque red, then fully transparent.
+HBITMAP TransparentDib() {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, -1, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    pixels[0] = 0xFFFF0000;
+    pixels[1] = 0x00000000;
+    return bitmap;
+}
+
+TEST(DocumentImages, KeepAlphaThroughHBITMAPs) {
+    LibraryDocument document;
+    document.Open(TextPage());
+    IImageItem& image = *document->GetImages()->GetImage(0);
+    HBITMAP source = TransparentDib();
+    image.SetHBITMAP(source);
+    DeleteObject(source);
+
+    Gdiplus::Bitmap* bitmap = image.GetBitmap();
+    ASSERT_TRUE(bitmap);
+    Gdiplus::Color opaque, clear;
+    bitmap->GetPixel(0, 0, &opaque);
+    bitmap->GetPixel(1, 0, &clear);
+    EXPECT_EQ(opaque.GetAlpha(), 255);
+    EXPECT_EQ(opaque.GetRed(), 255);
+    EXPECT_EQ(clear.GetAlpha(), 0);
+    delete bitmap;
+
+    HBITMAP shown = image.GetHBITMAP();
+    ASSERT_TRUE(shown);
+    DIBSECTION section{};
+    ASSERT_EQ(GetObjectW(shown, sizeof section, &section), static_cast<int>(sizeof section));
+    EXPECT_EQ(section.dsBmih.biBitCount, 32);
+    const auto* pixels = static_cast<const uint32_t*>(section.dsBm.bmBits);
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(pixels[1] >> 24, 0u);
+    DeleteObject(shown);
+}
+
+}  // namespace
