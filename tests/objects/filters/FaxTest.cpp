@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "base/NumberFormat.h"
+#include "support/PdfBuilder.h"
+#include "support/ScratchFolder.h"
 
 namespace PDF::DOM::Tools {
 namespace {
+
+using namespace Testing;
 
 /// Bytes from a text of 0 and 1, spaces ignored, the last byte filled with 0.
 Bytes Bits(std::string_view text) {
@@ -20,17 +27,19 @@ Bytes Bits(std::string_view text) {
     return bytes;
 }
 
+struct FaxCase {
+    std::string_view name;
+    FaxParameters parameters;
+    std::string bits;
+    Bytes rows;
+};
+
 // The codes are those of ITU-T T.4: white runs 4 = 1011, 8 = 10011, black runs 2 = 11, 3 = 10; the end of a line is
 // eleven 0 bits and a 1; in two dimensions vertical 0 = 1 and horizontal = 001.
-TEST(Fax, DecodesRowsOfEveryCoding) {
+std::vector<FaxCase> FaxCases() {
     constexpr std::string_view kEndOfLine = "000000000001 ";
     const auto withEndOfLines = [&](std::string_view rows) { return std::string(kEndOfLine) + std::string(rows); };
-    const struct {
-        std::string_view name;
-        FaxParameters parameters;
-        std::string bits;
-        Bytes rows;
-    } cases[] = {
+    return {
         {"one white row", {.columns = 8}, "10011", {0xFF}},
         {"black is 1", {.columns = 8, .blackIs1 = true}, "10011", {0x00}},
         {"ten pixels", {.columns = 10}, "1011 11 1011", {0xF3, 0xC0}},
@@ -48,9 +57,65 @@ TEST(Fax, DecodesRowsOfEveryCoding) {
          "1 10011 0 001 0111 10 1 1 1000 10 0111",
          {0xFF, 0xC7, 0xE3}},
     };
-    for (const auto& expected : cases) {
+}
+
+TEST(Fax, DecodesRowsOfEveryCoding) {
+    for (const FaxCase& expected : FaxCases()) {
         SCOPED_TRACE(expected.name);
         EXPECT_EQ(DecodeFax(Bits(expected.bits), expected.parameters), expected.rows);
+    }
+}
+
+std::string FaxDecodeParms(const FaxParameters& parameters) {
+    const auto flag = [](bool value) { return value ? "true" : "false"; };
+    return "<</K " + std::to_string(parameters.k) + "/Columns " + std::to_string(parameters.columns) + "/Rows " +
+           std::to_string(parameters.rows) + "/EndOfLine " + flag(parameters.endOfLine) + "/EncodedByteAlign " +
+           flag(parameters.encodedByteAlign) + "/EndOfBlock " + flag(parameters.endOfBlock) + "/BlackIs1 " +
+           flag(parameters.blackIs1) + ">>";
+}
+
+/// The rows of a binary PNM file that pdfimages wrote, in which 1 is black.
+Bytes PbmRows(std::string_view file) {
+    // "P4", the width and the height, each followed by one blank.
+    size_t start = 0;
+    for (int field = 0; field < 3; ++field) {
+        start = file.find_first_of(" \n", start) + 1;
+    }
+    return Bytes(file.begin() + static_cast<ptrdiff_t>(start), file.end());
+}
+
+// A 1-bit grey image shows 0 as black whatever BlackIs1 says, so its PBM file holds the complement of the rows.
+TEST(Fax, DecodesAsAnotherReaderDoes) {
+    const std::vector<FaxCase> cases = FaxCases();
+    const auto objectNumber = [](size_t i) { return std::to_string(i + 5); };
+    std::string content;
+    std::string resources = "/XObject<<";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        content += "q 8 0 0 2 0 0 cm/I" + objectNumber(i) + " Do Q\n";
+        resources += "/I" + objectNumber(i) + " " + objectNumber(i) + " 0 R";
+    }
+    PdfBuilder pdf = PdfBuilder::OnePage(content, resources + ">>");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const FaxParameters& parameters = cases[i].parameters;
+        const size_t rowCount = cases[i].rows.size() / ((static_cast<size_t>(parameters.columns) + 7) / 8);
+        pdf.Stream(static_cast<int>(i) + 5,
+                   "/Type/XObject/Subtype/Image/ColorSpace/DeviceGray/BitsPerComponent 1/Width " +
+                       std::to_string(parameters.columns) + "/Height " + std::to_string(rowCount) +
+                       "/Filter/CCITTFaxDecode/DecodeParms" + FaxDecodeParms(parameters),
+                   std::string(AsText(Bits(cases[i].bits))));
+    }
+    ScratchFolder folder;
+    folder.Write("fax.pdf", pdf.Build());
+    folder.Output("pdfimages fax.pdf image");
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Bytes expected = PbmRows(folder.Read("image-" + FormatInteger(static_cast<int64_t>(i), 3) + ".pbm"));
+        ASSERT_EQ(expected.size(), cases[i].rows.size());
+        for (uint8_t& byte : expected) {
+            byte = static_cast<uint8_t>(~byte);
+        }
+        EXPECT_EQ(DecodeFax(Bits(cases[i].bits), cases[i].parameters), expected);
     }
 }
 
