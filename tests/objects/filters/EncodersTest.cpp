@@ -5,7 +5,9 @@
 #include "objects/filters/Flate.h"
 #include "objects/filters/Jpeg.h"
 #include "objects/filters/Jpeg2000.h"
+#include "objects/filters/SaveJpeg2000.h"
 #include "objects/streams/MemoryStream.h"
+#include "platform/GdiPlus.h"
 
 namespace PDF::DOM::Tools {
 namespace {
@@ -116,6 +118,32 @@ TEST(Encoders, Jpeg2000TakesATilePartLongerThanTheDataUpToTheEnd) {
     Bytes overlong = encoded;
     std::fill_n(overlong.begin() + static_cast<ptrdiff_t>(tilePart + 6), 4, 0xF0);
     EXPECT_EQ(DecodeJpeg2000(overlong).value(), samples);
+}
+
+TEST(Encoders, Jpeg2000FilesOfABitmapKeepItsColoursOrItsBlue) {
+    const Win::GdiPlusSession gdiPlus;
+    Gdiplus::Bitmap bitmap(3, 2, PixelFormat32bppARGB);
+    const Gdiplus::Color colours[] = {
+        {255, 10, 20, 30}, {255, 200, 100, 50}, {255, 0, 0, 255}, {255, 1, 2, 3}, {128, 90, 80, 70}, {255, 255, 255, 0},
+    };
+    for (INT i = 0; i < 6; ++i) {
+        ASSERT_EQ(bitmap.SetPixel(i % 3, i / 3, colours[i]), Gdiplus::Ok);
+    }
+    Bytes rgb;
+    Bytes blue;
+    for (const Gdiplus::Color& colour : colours) {
+        rgb.insert(rgb.end(), {colour.GetR(), colour.GetG(), colour.GetB()});
+        blue.push_back(colour.GetB());
+    }
+
+    for (const bool grey : {false, true}) {
+        SCOPED_TRACE(grey);
+        CMemoryStream file;
+        ASSERT_TRUE(SaveJPEG2000(bitmap, file, grey));
+        // The signature box of a JP2 file, which a bare code stream lacks.
+        EXPECT_TRUE(AsText(file.GetBytes()).starts_with("\0\0\0\x0CjP  \r\n\x87\n"sv));
+        EXPECT_EQ(DecodeJpeg2000(file.GetBytes()).value(), grey ? blue : rgb);
+    }
 }
 
 }  // namespace
