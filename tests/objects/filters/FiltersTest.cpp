@@ -278,5 +278,51 @@ TEST(Filters, TakeNoSizeFromParametersUnchecked) {
               3u);
 }
 
+#if MVPDF_WITH_JBIG2
+// A halftone region whose two patterns, one white and one black, live in the globals. Both bitmaps are coded as fax
+// rows (horizontal mode; vertical modes -2, -1, 0), each followed by the end of block.
+TEST(Filters, Jbig2TakesThePatternsOfItsGlobals) {
+    // Segment 0, a pattern dictionary: two patterns of 8 by 1, coded as one bitmap of 16 by 1.
+    constexpr std::string_view kGlobals =
+        "\0\0\0\0\x10\x00\x00\0\0\0\x0C"
+        "\x01\x08\x01\0\0\0\x01\x33\x14\x00\x40\x04"sv;
+    // Segment 1, the page (16 by 1); segment 2, a halftone region of two cells 8 pixels apart that refers to
+    // segment 0 and takes pattern 1, then pattern 0.
+    constexpr std::string_view kPage =
+        "\0\0\0\x01\x30\x00\x01\0\0\0\x13"
+        "\0\0\0\x10\0\0\0\x01\0\0\0\0\0\0\0\0\0\0\0"
+        "\0\0\0\x02\x16\x20\x00\x01\0\0\0\x2B"
+        "\0\0\0\x10\0\0\0\x01\0\0\0\0\0\0\0\0\0"
+        "\x01\0\0\0\x02\0\0\0\x01\0\0\0\0\0\0\0\0\x08\x00\x00\x00"
+        "\x09\x40\x04\x00\x40"sv;
+
+    PdfBuilder pdf = PdfBuilder::OnePage("q 16 0 0 1 0 0 cm/I Do Q", "/XObject<</I 5 0 R>>");
+    pdf.Stream(5,
+               "/Type/XObject/Subtype/Image/Width 16/Height 1/ColorSpace/DeviceGray/BitsPerComponent 1"
+               "/Filter/JBIG2Decode/DecodeParms<</JBIG2Globals 6 0 R>>",
+               kPage);
+    pdf.Stream(6, "", kGlobals);
+    ScratchFolder folder;
+    folder.Write("jbig2.pdf", pdf.Build());
+    folder.Output("pdfimages jbig2.pdf image");
+    // A PBM file, in which 1 is black, after its header "P4\n16 1\n".
+    std::string expected = folder.Read("image-000.pbm").substr(8);
+    ASSERT_EQ(expected, "\xFF\x00"sv);
+    for (char& byte : expected) {
+        byte = static_cast<char>(~byte);
+    }
+
+    TestStore store;
+    auto* const parameters = store.New<CPDFDictionary>();
+    parameters->SetReference("JBIG2Globals", store.New<CPDFStream>(ToBytes(AsBytes(kGlobals))));
+    const std::optional<Bytes> decoded = DOM::Tools::DecodeFilter(AsBytes(kPage), "JBIG2Decode", parameters);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(AsText(*decoded), expected);
+    // Without them the region has no patterns, and the page stays white.
+    const std::optional<Bytes> alone = DOM::Tools::DecodeFilter(AsBytes(kPage), "JBIG2Decode", nullptr);
+    EXPECT_TRUE(!alone || AsText(*alone) != expected);
+}
+#endif
+
 }  // namespace
 }  // namespace PDF
