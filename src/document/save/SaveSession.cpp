@@ -5,6 +5,7 @@
 #include "document/FormatInfo.h"
 #include "document/PageList.h"
 #include "document/save/BodyWriter.h"
+#include "document/save/Compliance.h"
 #include "document/save/FontPreparation.h"
 #include "document/save/ResourceFilters.h"
 #include "document/save/SaveWalk.h"
@@ -79,7 +80,11 @@ void SaveSession::PrepareCatalog(FileKind kind) {
     CFormatInfo& format = m_document.GetFormat();
     format.WriteCatalogVersion();
     // The packet made for PDF/A must go into a stream of its own, or the document's could not be put back.
-    if (m_document.IsPdfA() && kind == FileKind::Pdf) catalog.RemoveKey("Metadata");
+    if (m_document.IsPdfA() && kind == FileKind::Pdf) {
+        catalog.RemoveKey("Metadata");
+        // Without the colour profile there is no intent to give, and the document's own one would not fit.
+        catalog.SetReference("OutputIntents", GetPdfA1OutputIntent(m_document));
+    }
     if (kind == FileKind::Pdf) m_document.SynchronizeMetadata();
 
     const DrawableSet drawables = CollectDrawables(m_document);
@@ -136,6 +141,7 @@ void SaveSession::UseEncryptionOfSource(SecurityHandler source) {
 
 void SaveSession::MarkObjects() {
     m_document.BuildObjectNumberTable();
+    if (m_document.IsPdfA()) ConvertToPdfA1(m_document);
     MarkObjectsToSave(m_document);
 }
 

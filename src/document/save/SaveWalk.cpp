@@ -35,6 +35,15 @@ bool IsPdfAAnnotation(const CPDFDictionary& annotation) {
                     "Squiggly", "StrikeOut", "Ink", "Popup", "PrinterMark", "TrapNet"});
 }
 
+/// Actions read from a file may be plain dictionaries: their /Type is optional.
+bool IsActionDictionary(const CPDFDictionary& dictionary) {
+    if (dictionary.GetClassCode() == ClassCode::Action || dictionary.GetTypeName() == "Action") return true;
+    return dictionary.GetTypeName().empty() && dictionary.GetClassCode() == ClassCode::Plain &&
+           IsOneOf(dictionary.GetNameOr("S"), {"GoTo", "GoToR", "GoToE", "Launch", "Thread", "URI", "Sound", "Movie",
+                                               "Hide", "Named", "SubmitForm", "ResetForm", "ImportData", "JavaScript",
+                                               "SetOCGState", "Rendition", "Trans", "GoTo3DView", "RichMediaExecute"});
+}
+
 bool IsPdfAAction(const CPDFDictionary& action) {
     const std::string_view type = action.GetNameOr("S");
     if (type == "Named") return IsOneOf(action.GetNameOr("N"), {"NextPage", "PrevPage", "FirstPage", "LastPage"});
@@ -80,7 +89,7 @@ private:
                 if (dictionary.GetSubtypeName() == "Watermark" && !m_keepsWatermarks) return false;
                 if (dictionary.GetSubtypeName() == "Widget" && !m_keepsWidgets) return false;
                 return !m_isPdfA || IsPdfAAnnotation(dictionary);
-            default: return true;
+            default: return !m_isPdfA || !IsActionDictionary(dictionary) || IsPdfAAction(dictionary);
         }
     }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace PDF {
+
+class CPDFArray;
+class CPDFDocument;
+
+/// The address of the ICC colour registry, which the output intent of PDF/A-1 names.
+inline constexpr const wchar_t* kIccRegistryName = L"http://www.color.org";
+
+/// Leaves out of the running save what PDF/A-1 forbids, and adds what it asks of the catalog. The object-number table
+/// must exist; what is left out stays in the document for later saves, what is added stays too.
+void ConvertToPdfA1(CPDFDocument& document);
+
+/// The sRGB output intent array, made on the first call and the same afterwards; null without the colour profile.
+CPDFArray* GetPdfA1OutputIntent(CPDFDocument& document);
+
+}  // namespace PDF

@@ -1,0 +1,128 @@
+#include <gmock/gmock.h>
+
+#include <mvpdf/engine/FormatInfo.h>
+
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "document/FormatInfo.h"
+#include "objects/Objects.h"
+#include "pages/Page.h"
+#include "support/Documents.h"
+#include "support/ScratchFolder.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+using DOM::Tools::CMemoryStream;
+using testing::HasSubstr;
+using testing::Not;
+
+std::string SaveToText(CPDFDocument& document) {
+    CMemoryStream output;
+    document.SaveDocument(output, nullptr, FileKind::Pdf);
+    return {reinterpret_cast<const char*>(output.GetBytes().data()), output.GetBytes().size()};
+}
+
+/// Text on a page that blends, with a script, an attachment, a layer and document actions; encrypted by qpdf.
+std::string FileWithWhatPdfAForbids(const ScratchFolder& folder) {
+    const std::string plain =
+        PdfBuilder::OnePage("/GS gs BT /F 12 Tf 10 10 Td (Archived) Tj ET",
+                            "/Font << /F 9 0 R >> /ExtGState << /GS << /BM /Multiply /ca 0.5 /TR /Identity >> >>", "",
+                            "/OpenAction 5 0 R /AA << /WC 5 0 R >> /OCProperties << /OCGs [6 0 R] >> "
+                            "/Names << /JavaScript << /Names [(js) 5 0 R] >> "
+                            "/EmbeddedFiles << /Names [(a.txt) 7 0 R] >> >>")
+            .Object(5, "<< /S /JavaScript /JS (app.alert\\(1\\)) >>")
+            .Object(6, "<< /Type /OCG /Name (layer) >>")
+            .Object(7, "<< /Type /Filespec /F (a.txt) /EF << /F 8 0 R >> >>")
+            .Stream(8, "/Type /EmbeddedFile", "attached")
+            .Object(9, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+            .Build();
+    folder.Write("plain.pdf", plain);
+    folder.Output("qpdf --encrypt user owner 128 --use-aes=y -- plain.pdf encrypted.pdf");
+    return folder.Read("encrypted.pdf");
+}
+
+TEST(PdfA, ASaveLeavesOutWhatIsForbiddenAndTheDocumentKeepsIt) {
+    const ScratchFolder folder;
+    auto document = OpenDocument(FileWithWhatPdfAForbids(folder), OpenFlag::OnDemand, L"owner");
+    document->GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::PdfA1a);
+    folder.Write("a.pdf", SaveToText(*document));
+    folder.Write("a-again.pdf", SaveToText(*document));
+
+    EXPECT_THAT(folder.Read("a.pdf").substr(0, 8), "%PDF-1.4");
+    EXPECT_THAT(folder.Output("pdfinfo a.pdf"), HasSubstr("Encrypted:       no"));
+    EXPECT_THAT(folder.Output("pdfdetach -list a.pdf"), HasSubstr("0 embedded files"));
+    // pdffonts ends each line with emb, sub, uni and the object number and generation.
+    std::istringstream fonts(folder.Output("pdffonts a.pdf"));
+    std::string line;
+    int listed = 0;
+    for (int skip = 0; skip < 2 && std::getline(fonts, line); ++skip) {
+    }
+    while (std::getline(fonts, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+        ASSERT_GE(words.size(), 5u) << line;
+        EXPECT_EQ(words[words.size() - 5], "yes") << line;
+        ++listed;
+    }
+    EXPECT_EQ(listed, 1);
+    folder.Run("qpdf --qdf --object-streams=disable a.pdf a-plain.pdf");
+    const std::string written = folder.Read("a-plain.pdf");
+    for (const char* gone :
+         {"/JavaScript", "/JS", "/EmbeddedFile", "/OCProperties", "/AA", "/OpenAction", "/BM", "/ca 0.5", "/TR"}) {
+        EXPECT_EQ(written.find(gone), std::string::npos) << gone;
+    }
+    EXPECT_THAT(written, HasSubstr("/S /GTS_PDFA1"));
+    EXPECT_THAT(written, HasSubstr("/Lang (x-unknown)"));
+    EXPECT_THAT(written, HasSubstr("/StructTreeRoot"));
+
+    // Both saves name the same profile, which the document keeps for the next.
+    folder.Run("qpdf --qdf --object-streams=disable a-again.pdf a-again-plain.pdf");
+    EXPECT_THAT(folder.Read("a-again-plain.pdf"), HasSubstr("/S /GTS_PDFA1"));
+
+    const std::vector<ConversionNotice>& notices = document->GetConversionNotices();
+    // The blend mode and the opacity of the first page make one notice.
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, NoticeKind::PdfAFinding);
+    EXPECT_EQ(notices[0].text, L"BM");
+    EXPECT_EQ(notices[0].code, 0);
+    EXPECT_EQ(notices[0].count, 2u);
+
+    // Saved plainly again, everything is where it was, encryption included.
+    document->GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::Plain);
+    folder.Write("plain-again.pdf", SaveToText(*document));
+    EXPECT_THAT(folder.Output("pdfinfo -upw user plain-again.pdf"), HasSubstr("Encrypted:       yes"));
+    EXPECT_THAT(folder.Output("pdfdetach -upw user -list plain-again.pdf"), HasSubstr("1 embedded files"));
+    folder.Run("qpdf --password=owner --qdf --object-streams=disable --decrypt plain-again.pdf decrypted.pdf");
+    const std::string decrypted = folder.Read("decrypted.pdf");
+    for (const char* kept : {"/JavaScript", "/OCProperties", "/OpenAction", "/BM"})
+        EXPECT_NE(decrypted.find(kept), std::string::npos) << kept;
+    EXPECT_EQ(decrypted.find("/GTS_PDFA1"), std::string::npos);
+}
+
+TEST(PdfA, LevelBAddsNoStructureAndImageMasksGetTheirDepth) {
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("/M Do /I Do", "/XObject << /M 5 0 R /I 6 0 R >>")
+            .Stream(5, "/Subtype /Image /Width 1 /Height 1 /ImageMask true", "\x80")
+            .Stream(6, "/Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Mask 7 0 R",
+                    "\x80")
+            .Stream(7, "/Subtype /Image /Width 1 /Height 1 /ImageMask true", "\x80"));
+    document->GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::PdfA1b);
+    auto saved = OpenDocument(SaveToText(*document));
+    EXPECT_FALSE(saved->GetCatalog(false)->HasKey("Lang"));
+    EXPECT_FALSE(saved->GetCatalog(false)->HasKey("StructTreeRoot"));
+    CPDFPage& page = *saved->GetPageAt(0);
+    const auto* mask = As<CPDFStream>(page.GetResource(ResourceCategory::XObject, "M"));
+    const auto* image = As<CPDFStream>(page.GetResource(ResourceCategory::XObject, "I"));
+    ASSERT_TRUE(mask && image);
+    EXPECT_EQ(mask->GetDictionary().GetIntOr("BitsPerComponent"), 1);
+    const CPDFStream* stencil = image->GetDictionary().GetStream("Mask");
+    ASSERT_TRUE(stencil);
+    EXPECT_FALSE(stencil->GetDictionary().HasKey("BitsPerComponent"));
+}
+
+}  // namespace
+}  // namespace Testing
