@@ -4,7 +4,8 @@
 
 namespace PDF {
 
-/// All but RC4 are block ciphers in ECB mode.
+/// All but RC4 are block ciphers in ECB mode. NewDES, which would be 11, is not offered: CryptBuffer answers 0 for
+/// it as for any number that names no cipher.
 enum class CipherAlgorithm {
     Cast128 = 1,
     Blowfish = 3,
