@@ -7,6 +7,7 @@
 
 #include "base/NumberFormat.h"
 #include "support/PdfBuilder.h"
+#include "support/Pnm.h"
 #include "support/ScratchFolder.h"
 
 namespace PDF::DOM::Tools {
@@ -74,16 +75,6 @@ std::string FaxDecodeParms(const FaxParameters& parameters) {
            flag(parameters.blackIs1) + ">>";
 }
 
-/// The rows of a binary PNM file that pdfimages wrote, in which 1 is black.
-Bytes PbmRows(std::string_view file) {
-    // "P4", the width and the height, each followed by one blank.
-    size_t start = 0;
-    for (int field = 0; field < 3; ++field) {
-        start = file.find_first_of(" \n", start) + 1;
-    }
-    return Bytes(file.begin() + static_cast<ptrdiff_t>(start), file.end());
-}
-
 // A 1-bit grey image shows 0 as black whatever BlackIs1 says, so its PBM file holds the complement of the rows.
 TEST(Fax, DecodesAsAnotherReaderDoes) {
     const std::vector<FaxCase> cases = FaxCases();
@@ -110,7 +101,8 @@ TEST(Fax, DecodesAsAnotherReaderDoes) {
 
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        Bytes expected = PbmRows(folder.Read("image-" + FormatInteger(static_cast<int64_t>(i), 3) + ".pbm"));
+        Bytes expected =
+            ToBytes(PnmSamples(folder.Read("image-" + FormatInteger(static_cast<int64_t>(i), 3) + ".pbm")));
         ASSERT_EQ(expected.size(), cases[i].rows.size());
         for (uint8_t& byte : expected) {
             byte = static_cast<uint8_t>(~byte);

@@ -8,8 +8,12 @@
 #include "objects/StreamObject.h"
 #include "objects/TestStore.h"
 #include "objects/filters/DecodeFilter.h"
+#include "objects/filters/Encoders.h"
 #include "objects/filters/Flate.h"
+#include "objects/filters/Jpeg2000.h"
+#include "objects/streams/MemoryStream.h"
 #include "support/PdfBuilder.h"
+#include "support/Pnm.h"
 #include "support/ScratchFolder.h"
 
 namespace PDF {
@@ -278,6 +282,52 @@ TEST(Filters, TakeNoSizeFromParametersUnchecked) {
               3u);
 }
 
+// The images are made by our encoders; what counts is that both readers see the same samples in them.
+TEST(Filters, ImagesDecodeAsAnotherReaderDoes) {
+    constexpr uint32_t kWidth = 24;
+    constexpr uint32_t kHeight = 16;
+    std::string samples(kWidth * kHeight * 3, '\0');
+    for (size_t i = 0; i < samples.size(); ++i) {
+        // Smooth ramps, which JPEG keeps closely.
+        samples[i] = static_cast<char>(i % 3 * 60 + i / 3 % kWidth * 4 + i / 3 / kWidth * 2);
+    }
+    const std::string jpx(AsText(DOM::Tools::EncodeJpeg2000(AsBytes(samples), kWidth, kHeight, 3).value()));
+    DOM::Tools::CMemoryStream jpeg;
+    {
+        DOM::Tools::CDCTEncoder encoder(jpeg, kWidth, kHeight, 3, 95);
+        encoder.WriteBytes(AsBytes(samples));
+        encoder.Finish();
+    }
+    const struct {
+        std::string_view filter;
+        std::string encoded;
+    } cases[] = {
+        {"JPXDecode", jpx},
+        {"DCTDecode", std::string(AsText(jpeg.GetBytes()))},
+    };
+
+    PdfBuilder pdf =
+        PdfBuilder::OnePage("q 24 0 0 16 0 0 cm/I5 Do Q q 24 0 0 16 0 20 cm/I6 Do Q", "/XObject<</I5 5 0 R/I6 6 0 R>>");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        pdf.Stream(static_cast<int>(i) + 5,
+                   "/Type/XObject/Subtype/Image/Width 24/Height 16/ColorSpace/DeviceRGB/BitsPerComponent 8/Filter/" +
+                       std::string(cases[i].filter),
+                   cases[i].encoded);
+    }
+    ScratchFolder folder;
+    folder.Write("images.pdf", pdf.Build());
+    folder.Output("pdfimages images.pdf image");
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].filter);
+        const std::string expected =
+            PnmSamples(folder.Read("image-" + FormatInteger(static_cast<int64_t>(i), 3) + ".ppm"));
+        const std::optional<Bytes> decoded = DOM::Tools::DecodeFilter(AsBytes(cases[i].encoded), cases[i].filter);
+        ASSERT_TRUE(decoded);
+        EXPECT_TRUE(AsText(*decoded) == expected);
+    }
+}
+
 #if MVPDF_WITH_JBIG2
 // A halftone region whose two patterns, one white and one black, live in the globals. Both bitmaps are coded as fax
 // rows (horizontal mode; vertical modes -2, -1, 0), each followed by the end of block.
@@ -305,8 +355,8 @@ TEST(Filters, Jbig2TakesThePatternsOfItsGlobals) {
     ScratchFolder folder;
     folder.Write("jbig2.pdf", pdf.Build());
     folder.Output("pdfimages jbig2.pdf image");
-    // A PBM file, in which 1 is black, after its header "P4\n16 1\n".
-    std::string expected = folder.Read("image-000.pbm").substr(8);
+    // In a PBM file, 1 is black.
+    std::string expected = PnmSamples(folder.Read("image-000.pbm"));
     ASSERT_EQ(expected, "\xFF\x00"sv);
     for (char& byte : expected) {
         byte = static_cast<char>(~byte);
