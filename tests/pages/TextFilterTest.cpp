@@ -246,3 +246,27 @@ TEST(Extraction, MeasuresVerticalTextAlongItsColumn) {
 
 }  // namespace
 }  // namespace PDF
+
+namespace PDF {
+namespace {
+
+TEST(Extraction, KeepsAllThatAGlyphStandsFor) {
+    // A letter beyond the first plane, two letters of no ligature, and a ligature of one character.
+    const char* toUnicode =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <00> <FF> "
+        "endcodespacerange 3 beginbfchar <01> <D835DC4E> <02> <00630074> <03> <00660069> endbfchar endcmap "
+        "CMapName currentdict /CMap defineresource pop end end";
+    auto document =
+        Testing::OpenDocument(PageWith("BT /F1 12 Tf <010203> Tj ET")
+                                  .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>")
+                                  .Stream(6, "", toUnicode));
+    CPDFPage& page = *document->GetPageAt(0);
+    EXPECT_EQ(TextOf(page),
+              L"\xD835\xDC4E"
+              L"ct\xFB01");
+    CEnumTextCallback glyphs(L"", L"", false);
+    EXPECT_EQ(page.EnumText(glyphs), 3u);
+}
+
+}  // namespace
+}  // namespace PDF

@@ -26,6 +26,11 @@ struct IPDFFontEncoding {
     virtual bool IsMultiByte() = 0;
     /// One UTF-16 unit, with ligatures folded into one character, or kNoUnicode.
     virtual uint16_t CodeToUnicode(CharCode code) = 0;
+    /// All that the code stands for: more than one unit where CodeToUnicode would lose the rest, as for a
+    /// character beyond the first plane or a glyph of several letters.
+    virtual std::u16string CodeToText(CharCode code) {
+        return std::u16string(1, static_cast<char16_t>(CodeToUnicode(code)));
+    }
     /// In bytes.
     virtual size_t GetCodeLength(CharCode code) = 0;
     /// The entry of the descendant font's /CIDToGIDMap stream, if there is one.

@@ -14,6 +14,10 @@ namespace DOM::Tools {
 
 /// The base of the encodings that a font dictionary describes. They read from the font as questions come.
 class CPDFFontEncoding : public IPDFFontEncoding {
+public:
+    /// The font's /ToUnicode text where it has several units that are no ligature of one character.
+    std::u16string CodeToText(CharCode code) override;
+
 protected:
     explicit CPDFFontEncoding(CPDFFont& font) : m_font(font) {}
 

@@ -5,6 +5,7 @@
 #include "base/Limits.h"
 #include "content/OperatorText.h"
 #include "content/Operators.h"
+#include "fonts/Font.h"
 #include "pages/ContentLease.h"
 #include "pages/StreamDrawable.h"
 
@@ -22,6 +23,19 @@ constexpr double kLineGap = 0.9;
 constexpr Content::OpTypeSet kTextStateOperators = {OpType::BT, OpType::cm, OpType::ET, OpType::q,  OpType::Q,
                                                     OpType::Tc, OpType::Td, OpType::TD, OpType::Tf, OpType::TL,
                                                     OpType::Tm, OpType::Ts, OpType::Tw, OpType::Tz, OpType::gs};
+
+/// The strings that a text-showing operator shows, in order.
+std::vector<std::string_view> GetShownStrings(const Content::IOperator& op) {
+    if (const auto* show = op.As<Content::Op::Tj>()) return {show->bytes};
+    if (const auto* next = op.As<Content::Op::q_1>()) return {next->bytes};
+    if (const auto* spaced = op.As<Content::Op::q_2>()) return {spaced->bytes};
+    std::vector<std::string_view> strings;
+    if (const auto* array = op.As<Content::Op::TJ>()) {
+        for (const Content::TextArrayItem& item : array->items)
+            strings.push_back(item.bytes);
+    }
+    return strings;
+}
 
 double Along(Point from, Point to, Point direction) {
     const Point d = to - from;
@@ -105,7 +119,7 @@ FilterDecision CPDFEnumTextFilter::EnterForm(std::string_view name) {
 bool CPDFEnumTextFilter::StartText(Content::IOperator& op) {
     if (!Flush(false)) return false;
     m_operator = &op;
-    m_text = Content::GetOperatorText(op, m_walk->GetDrawingState().font);
+    DecodeText(op);
     m_runStart = m_glyphIndex = 0;
     m_newOperator = true;
     m_vertical = m_walk->IsVertical();
@@ -113,6 +127,32 @@ bool CPDFEnumTextFilter::StartText(Content::IOperator& op) {
     const double length = std::hypot(toUser.a, toUser.b);
     if (length > 0) m_direction = {toUser.a / length, toUser.b / length};
     return true;
+}
+
+void CPDFEnumTextFilter::DecodeText(const Content::IOperator& op) {
+    CPDFFont* const font = m_walk->GetDrawingState().font;
+    m_text.clear();
+    m_offsets.assign(1, 0);
+    if (m_replace) {
+        // Replacing counts one character for each glyph, as the operator's text is set.
+        m_text = Content::GetOperatorText(op, font);
+        for (size_t i = 1; i <= m_text.size(); ++i)
+            m_offsets.push_back(i);
+        return;
+    }
+    if (!font) return;
+    IPDFFontEncoding& encoding = font->GetEncoding();
+    for (std::string_view codes : GetShownStrings(op)) {
+        for (CharCode code = 0; encoding.NextCode(codes, code);) {
+            const std::u16string text = encoding.CodeToText(code);
+            m_text.append(text.begin(), text.end());
+            m_offsets.push_back(m_text.size());
+        }
+    }
+}
+
+size_t CPDFEnumTextFilter::GetOffset(size_t glyph) const {
+    return m_offsets[std::min(glyph, m_offsets.size() - 1)];
 }
 
 FilterDecision CPDFEnumTextFilter::VisitBox(const GlyphBox& glyph) {
@@ -196,8 +236,8 @@ TextBreak CPDFEnumTextFilter::GetBreaks(const Gap& gap) const {
 
 bool CPDFEnumTextFilter::Flush(bool last) {
     if (!m_pending || !m_callback) return true;
-    const size_t start = std::min(m_runStart, m_text.size());
-    const size_t end = std::min(m_glyphIndex, m_text.size());
+    const size_t start = GetOffset(m_runStart);
+    const size_t end = GetOffset(m_glyphIndex);
     const size_t length = end > start ? end - start : 0;
     TextBreak breaks = m_lineOperator ? TextBreak::LineOperator : TextBreak::None;
     if (!last) breaks |= GetBreaks(MeasureGap());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/Flags.h"
 #include "base/NestingGuard.h"
@@ -68,6 +69,10 @@ private:
     FilterDecision VisitBox(const GlyphBox& glyph) override;
     FilterDecision EnterForm(std::string_view name);
     bool StartText(Content::IOperator& op);
+    /// The text of the operator, and where each glyph's part of it starts.
+    void DecodeText(const Content::IOperator& op);
+    /// Where the glyph's text starts; the end of the text for a glyph beyond the last.
+    size_t GetOffset(size_t glyph) const;
     FilterDecision ReplaceAt();
     void CountGlyph(const GlyphBox& glyph);
     Gap MeasureGap();
@@ -106,6 +111,8 @@ private:
     double m_glyphSize = 0;
     Content::IOperator* m_operator = nullptr;
     std::wstring m_text;
+    /// For each glyph of the operator, where its text starts, and then the length of the text.
+    std::vector<size_t> m_offsets;
     size_t m_runStart = 0;
     size_t m_glyphIndex = 0;
     Content::Quad m_run;
