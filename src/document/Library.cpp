@@ -12,7 +12,11 @@ namespace PDF {
 
 CPDFLibrary::CPDFLibrary() = default;
 
-CPDFLibrary::~CPDFLibrary() = default;
+// The module unloads with the resources still alive when the host never called CloseLibrary; they go under the lock,
+// as in ReleaseResources, and the lock after them.
+CPDFLibrary::~CPDFLibrary() {
+    ReleaseResources();
+}
 
 CPDFLibrary& CPDFLibrary::Get() {
     static CPDFLibrary library;

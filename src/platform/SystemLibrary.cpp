@@ -1,5 +1,7 @@
 #include "platform/SystemLibrary.h"
 
+#include "platform/Application.h"
+
 namespace Win {
 namespace {
 
@@ -21,6 +23,9 @@ SystemLibrary SystemLibrary::FromPath(const std::wstring& fullPath) {
 }
 
 HMODULE ThisModule() {
+    const Application* application = Application::Current();
+    // Static objects built at load come before the instance handle.
+    if (application && application->GetInstance()) return application->GetInstance();
     static const char anchor = 0;
     HMODULE module = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,

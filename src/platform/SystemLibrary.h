@@ -28,7 +28,7 @@ private:
     UniqueModule m_module;
 };
 
-/// The DLL or program that this code is linked into.
+/// The DLL or program that this code is linked into: the instance handle of its application object where it has one.
 HMODULE ThisModule();
 
 /// The full path of a loaded module; empty on failure.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/Application.h"
 #include "platform/SystemLibrary.h"
 #include "platform/Text.h"
 #include "support/PdfBuilder.h"
@@ -23,6 +24,33 @@ TEST(SystemLibrary, LooksInTheSystemFolderOnly) {
     // This one lies beside the program, where a bare name would find it.
     EXPECT_FALSE(SystemLibrary(L"libwinpthread-1.dll"));
     EXPECT_TRUE(SystemLibrary::FromPath(ModuleFolder(ThisModule()) + L"libwinpthread-1.dll"));
+}
+
+// A module object that can refuse its load, as a module's own would when it cannot start.
+class RefusingApplication final : public Application {
+public:
+    explicit RefusingApplication(bool refuse) : m_refuse(refuse) {}
+
+protected:
+    bool InitInstance() override { return Application::InitInstance() && !m_refuse; }
+
+private:
+    bool m_refuse;
+};
+
+TEST(Application, GivesItsInstanceAsThisModuleOnceStartedAndUntilDestroyed) {
+    const HMODULE program = ThisModule();
+    const HMODULE other = GetModuleHandleW(L"kernel32.dll");
+    ASSERT_NE(other, program);
+    {
+        RefusingApplication application(false);
+        EXPECT_EQ(ThisModule(), program);  // built, not yet started
+        EXPECT_TRUE(application.Start(other));
+        EXPECT_EQ(ThisModule(), other);
+        application.Stop();
+    }
+    EXPECT_EQ(ThisModule(), program);
+    EXPECT_FALSE(RefusingApplication(true).Start(other));
 }
 
 TEST(ScratchFolder, LetsOutsideToolsJudgeAFile) {
