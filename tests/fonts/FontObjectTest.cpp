@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "document/Library.h"
 #include "fonts/Font.h"
 #include "fonts/Type3.h"
+#include "fonts/programs/GlyphPath.h"
+#include "fonts/programs/IGlyphs.h"
 #include "objects/Objects.h"
 #include "platform/GdiPlus.h"
+#include "platform/SystemLibrary.h"
+#include "resources/EngineResources.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
 
@@ -293,6 +298,48 @@ TEST_F(FontObject, FontWithoutProgramDrawsWithItsSubstitute) {
     EXPECT_TRUE(drawn->GetStyle() & Gdiplus::FontStyleBold);
     EXPECT_EQ(font.GetGlyphOutline('A', false).kind, GlyphOutline::Kind::GdiplusFont);
     EXPECT_EQ(font.GetGlyphOutline('A', true).kind, GlyphOutline::Kind::Path);
+}
+
+/// Points the engine's data packs at another folder while it lives.
+class DataFolder {
+public:
+    explicit DataFolder(std::wstring_view folder) { CPDFLibrary::GetEngineResources().SetDataFolder(folder); }
+    ~DataFolder() { CPDFLibrary::GetEngineResources().SetDataFolder(Win::ModuleFolder(Win::ThisModule())); }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+};
+
+TEST_F(FontObject, StandardFontWithoutProgramDrawsWithTheCloneFromTheFontsPack) {
+    const struct {
+        std::string_view baseFont;
+        std::string clone;
+        std::string_view glyph;
+    } cases[] = {
+        {"Helvetica", "NimbusSans-Regular", "A"},
+        {"Arial,BoldItalic", "NimbusSans-BoldItalic", "Euro"},
+        {"Times-Roman", "NimbusRoman-Regular", "ae"},
+        {"Symbol", "StandardSymbolsPS", "alpha"},
+    };
+    for (const auto& [baseFont, clone, glyph] : cases) {
+        SCOPED_TRACE(baseFont);
+        const std::string dictionary = "<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(baseFont) + " >>";
+        CPDFFont& standard = Font(dictionary);
+        ASSERT_TRUE(standard.HasOwnGlyphs());
+        IGlyphs& packed = *standard.GetGlyphSource();
+        const std::string file = ScratchFolder().Output("cat /usr/share/fonts/X11/Type1/" + clone + ".pfb");
+        const std::unique_ptr<IGlyphs> installed = CreateGlyphSource(GlyphsType::Type1, AsBytes(file));
+        ASSERT_TRUE(installed);
+        EXPECT_EQ(packed.GetGlyphCount(), installed->GetGlyphCount());
+        const GlyphPath* const drawn = packed.GetGlyphPath(packed.GetGlyphIdByName(glyph));
+        const GlyphPath* const expected = installed->GetGlyphPath(installed->GetGlyphIdByName(glyph));
+        ASSERT_TRUE(drawn && expected);
+        EXPECT_FALSE(drawn->IsEmpty());
+        EXPECT_TRUE(std::ranges::equal(drawn->GetPoints(), expected->GetPoints()));
+    }
+
+    const ScratchFolder empty;
+    const DataFolder withoutPacks(empty.Path(""));
+    EXPECT_FALSE(Font("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>").HasOwnGlyphs());
 }
 
 TEST_F(FontObject, ToUnicodeGivesOneUnitForEachCodeWithLigaturesFolded) {
