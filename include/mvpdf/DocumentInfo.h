@@ -42,8 +42,8 @@ struct IDocumentInfo {
     /// A version of 0 stands for 1.7.
     virtual void SetVersion(PDF_Version version) = 0;
 
-    /// Whether saving also writes the entries into the XMP metadata. Off by default; switching it on is
-    /// not provided and raises IExceptionInvalidUse.
+    /// Whether saving also writes the entries into the XMP metadata, which is made when there is none.
+    /// Off by default. The packet is not read back into the entries.
     virtual bool GetSyncXMP() = 0;
     virtual void SetSyncXMP(bool sync) = 0;
 

@@ -9,6 +9,7 @@
 
 #include "api/Boundary.h"
 #include "api/PublicDocument.h"
+#include "api/XmpSync.h"
 #include "document/Document.h"
 #include "objects/Objects.h"
 #include "platform/SystemLibrary.h"
@@ -81,6 +82,7 @@ void CDocumentInfo::PrepareForSave(bool newDocument) {
     strings.producer = product;
     if (newDocument) strings.creator = product;
     m_document.GetEngine().SetDocumentInfo(&strings);
+    if (m_syncXmp) SyncInfoToXmp(m_document.GetEngine());
 }
 
 PDF_Version CDocumentInfo::GetVersion() {
@@ -96,9 +98,7 @@ void CDocumentInfo::SetVersion(PDF_Version version) {
 }
 
 void CDocumentInfo::SetSyncXMP(bool sync) {
-    // Writing the entries into the XMP packet is not provided; saving would ignore the switch.
-    if (sync) RaiseNotProvided();
-    m_syncXmp = false;
+    m_syncXmp = sync;
 }
 
 const wchar_t* CDocumentInfo::Pool(std::wstring text) {
