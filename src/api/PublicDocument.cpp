@@ -1,17 +1,26 @@
 #include "api/PublicDocument.h"
 
 #include "api/Bookmarks.h"
+#include "api/Conversions.h"
+#include "api/EmbFiles.h"
+#include "api/LayerGroups.h"
+#include "api/NamedDests.h"
 #include "api/Pages.h"
 
 #include <mvpdf/engine/FormatInfo.h>
+#include <mvpdf/engine/NamedObjects.h>
 #include <mvpdf/engine/Outlines.h>
 #include "document/Callbacks.h"
 #include "document/Document.h"
 #include "document/Library.h"
+#include "document/NameTree.h"
 #include "document/OpenResult.h"
 #include "document/PageList.h"
 #include "document/PageUpdateBatch.h"
 #include "document/save/SaveTypes.h"
+#include "objects/Objects.h"
+
+#include <set>
 
 namespace MV_PDF_LIB {
 
@@ -28,14 +37,14 @@ CPDFDocument::CPDFDocument() : m_pages(std::make_unique<CPDFPages>()), m_info(*t
 
 // The wrappers go first: they hold pointers into the engine document.
 CPDFDocument::~CPDFDocument() {
-    m_bookmarks.reset();
+    ForgetCollections();
     m_pages.reset();
     m_fonts.GetCollection().Unbind();
     m_images.GetCollection().Unbind();
 }
 
 void CPDFDocument::Bind() {
-    m_bookmarks.reset();
+    ForgetCollections();
     m_pages->Unbind();
     m_fonts.GetCollection().Unbind();
     m_images.GetCollection().Unbind();
@@ -58,7 +67,7 @@ void CPDFDocument::BindResources() {
 
 void CPDFDocument::OnContentReplaced() {
     m_info.Forget();
-    m_bookmarks.reset();
+    ForgetCollections();
     // The engine pages of the previous content are gone, and so must be their wrappers.
     m_pages->Bind(*m_engine);
     BindResources();
@@ -76,6 +85,73 @@ IFonts* CPDFDocument::GetFonts() {
 
 PDFQUORVEL::IDocument* CPDFDocument::GetEngineDocument(int32_t) {
     return m_engine.get();
+}
+
+void CPDFDocument::ForgetCollections() {
+    m_bookmarks.reset();
+    m_namedDests.reset();
+    m_layerGroups.reset();
+    m_embeddedFiles.reset();
+}
+
+INamedDests* CPDFDocument::GetNamedDests() {
+    if (!m_namedDests) m_namedDests = std::make_unique<CNamedDests>(*m_engine);
+    return m_namedDests.get();
+}
+
+ILayerGroups* CPDFDocument::GetLayerGroups() {
+    if (!m_layerGroups) m_layerGroups = std::make_unique<CLayerGroups>(*m_engine);
+    return m_layerGroups.get();
+}
+
+IEmbFiles* CPDFDocument::GetEmbeddedFiles() {
+    if (!m_embeddedFiles) m_embeddedFiles = std::make_unique<CPDFEmbFiles>(*m_engine);
+    return m_embeddedFiles.get();
+}
+
+IPortableCollection* CPDFDocument::GetPortableCollection() {
+    GetEmbeddedFiles();
+    return m_embeddedFiles.get();
+}
+
+const wchar_t* CPDFDocument::GetJavaScript() {
+    std::wstring scripts;
+    bool found = false;
+    CallEngine([&] {
+        std::set<std::wstring> names;
+        m_engine->GetJavaScriptNames(names);
+        for (const std::wstring& name : names) {
+            const PDF::CPDFDictionary* action = m_engine->GetJavaScript(name);
+            if (!action) continue;
+            PDF::CPDFStream* stream = action->GetStream("JS");
+            scripts += stream ? stream->GetText() : action->GetText("JS");
+            found = true;
+        }
+    });
+    if (!found) return nullptr;
+    m_javaScript = std::move(scripts);
+    return m_javaScript.c_str();
+}
+
+void CPDFDocument::SetJavaScript(const wchar_t* script) {
+    // Stored, never run: the library has no script engine.
+    CallEngine([&] {
+        m_engine->RemoveJavaScripts();
+        auto* action = m_engine->New<PDF::CPDFDictionary>();
+        action->SetName("S", "JavaScript");
+        action->SetText("JS", script ? script : L"");
+        m_engine->SetJavaScript(L"JS", action);
+    });
+}
+
+void CPDFDocument::GetMetadata(::IStream* target) {
+    if (!target) throw IExceptionBadPtr();
+    GetObjectMetadata(CallEngine([&] { return m_engine->GetCatalog(false); }), target);
+}
+
+void CPDFDocument::SetMetadata(::IStream* source) {
+    if (!source) throw IExceptionBadPtr();
+    SetObjectMetadata(*CallEngine([&] { return m_engine->GetCatalog(true); }), source);
 }
 
 IBookmarks* CPDFDocument::GetBookmarks() {
@@ -245,6 +321,7 @@ void CPDFDocument::EndPageImport(IDocument* source, uint32_t options) {
         .destinations = (options & kImportNamedDests) != 0,
     };
     CallEngine([&] { m_engine->EndPageUpdate(from, imports); });
+    if (m_namedDests) m_namedDests->MarkStale();
 }
 
 void CPDFDocument::Close() {

@@ -3,6 +3,7 @@
 #include <mvpdf/Document.h>
 
 #include <memory>
+#include <string>
 
 #include "api/Boundary.h"
 #include "api/DocumentInfo.h"
@@ -18,7 +19,10 @@ enum class OpenResult : uint32_t;
 
 namespace MV_PDF_LIB {
 
+class CLayerGroups;
+class CNamedDests;
 class CPDFBookmarks;
+class CPDFEmbFiles;
 class CPDFPages;
 
 /// The public document: it owns one engine document and the wrappers through which a host reaches it.
@@ -38,15 +42,15 @@ public:
     IDocumentInfo* GetDocumentInfo() override { return &m_info; }
     ISecurityInfo* GetSecurityInfo() override { return &m_security; }
     IBookmarks* GetBookmarks() override;
-    INamedDests* GetNamedDests() override { RaiseNotProvided(); }
-    IEmbFiles* GetEmbeddedFiles() override { RaiseNotProvided(); }
-    IPortableCollection* GetPortableCollection() override { RaiseNotProvided(); }
+    INamedDests* GetNamedDests() override;
+    IEmbFiles* GetEmbeddedFiles() override;
+    IPortableCollection* GetPortableCollection() override;
     IFormFields* GetFormFields() override { RaiseNotProvided(); }
     IImages* GetImages() override;
     IFonts* GetFonts() override;
-    ILayerGroups* GetLayerGroups() override { RaiseNotProvided(); }
-    const wchar_t* GetJavaScript() override { RaiseNotProvided(); }
-    void SetJavaScript(const wchar_t*) override { RaiseNotProvided(); }
+    ILayerGroups* GetLayerGroups() override;
+    const wchar_t* GetJavaScript() override;
+    void SetJavaScript(const wchar_t* script) override;
 
     bool GetLoadOnDemand() override { return m_loadOnDemand; }
     void SetLoadOnDemand(bool onDemand) override { m_loadOnDemand = onDemand; }
@@ -76,8 +80,8 @@ public:
 
     void BeginPageImport() override;
     void EndPageImport(IDocument* source, uint32_t options) override;
-    void GetMetadata(::IStream*) override { RaiseNotProvided(); }
-    void SetMetadata(::IStream*) override { RaiseNotProvided(); }
+    void GetMetadata(::IStream* target) override;
+    void SetMetadata(::IStream* source) override;
     void GetXFA(::IStream*) override { RaiseNotProvided(); }
     void SetXFA(::IStream*) override { RaiseNotProvided(); }
     IActions* GetActions(uint32_t) override { RaiseNotProvided(); }
@@ -98,6 +102,8 @@ private:
                        Open open);
     /// What the content that the engine now holds makes stale.
     void OnContentReplaced();
+    /// Drops the collections made over the present engine content.
+    void ForgetCollections();
     /// Makes the font and image lists look anew.
     void BindResources();
     /// Runs `save(progress)`, a full save, and raises `Failure` when it answers false.
@@ -108,6 +114,11 @@ private:
     std::unique_ptr<CPDFPages> m_pages;
     /// Made on first use, over the outline of the present engine document.
     std::unique_ptr<CPDFBookmarks> m_bookmarks;
+    std::unique_ptr<CNamedDests> m_namedDests;
+    std::unique_ptr<CLayerGroups> m_layerGroups;
+    std::unique_ptr<CPDFEmbFiles> m_embeddedFiles;
+    /// Keeps the text that GetJavaScript returned readable.
+    std::wstring m_javaScript;
     CDocumentInfo m_info;
     CSecurityInfo m_security;
     CPDFFonts m_fonts;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <stdint.h>
+#include <windows.h>
+
+struct IStream;
+
+namespace MV_PDF_LIB {
+
+/// A file carried in the document.
+struct IEmbFile {
+    /// All zero when the file has none.
+    virtual SYSTEMTIME GetModDate() = 0;
+    virtual uint32_t GetSize() = 0;
+    /// Valid until the name changes.
+    virtual const wchar_t* GetName() = 0;
+    virtual void SetName(const wchar_t* name) = 0;
+    /// Replaces what `target` holds by the file's data. Raises IExceptionBadPtr for null.
+    virtual bool SaveToStream(::IStream* target) = 0;
+    /// Replaces the data by all of `source`, and sets the size and the date to now. Raises IExceptionBadPtr for null.
+    virtual void LoadFromStream(::IStream* source) = 0;
+    virtual void SetModDate(SYSTEMTIME date) = 0;
+    virtual void SetSize(uint32_t size) = 0;
+
+    virtual ~IEmbFile() = default;
+};
+
+/// The files that the document carries, in the order of their names.
+struct IEmbFiles {
+    virtual uint32_t GetCount() = 0;
+    /// An empty file under a new name; returns its index.
+    virtual uint32_t AddFile() = 0;
+    /// Raises IExceptionOutOfRange past the end.
+    virtual IEmbFile* GetFile(uint32_t index) = 0;
+    /// Raises IExceptionBadPtr for a file that this list did not hand out.
+    virtual uint32_t IndexOf(IEmbFile* file) = 0;
+    virtual void RemoveFile(uint32_t index) = 0;
+
+    virtual ~IEmbFiles() = default;
+};
+
+/// How a reader presents the document as a portfolio of its files.
+enum PDF_CollectionView : int32_t {
+    kCollectionViewOther = 0,
+    kCollectionViewDetails = 1,
+    kCollectionViewTile = 2,
+    kCollectionViewHidden = 3,
+    /// Read only.
+    kCollectionViewCustom = 4,
+};
+
+struct IPortableCollection {
+    virtual bool IsPortfolio() = 0;
+    virtual void SetPortfolio(bool portfolio) = 0;
+    /// A PDF_CollectionView.
+    virtual int32_t GetView() = 0;
+    /// Makes the document a portfolio; kCollectionViewOther and kCollectionViewCustom set no view.
+    virtual void SetView(int32_t view) = 0;
+    /// Raises IExceptionOutOfRange when no file, or one that is not carried, is named to be shown first.
+    virtual IEmbFile* GetInitialFile() = 0;
+    /// Null shows no file first. Raises IExceptionInvalidUse for a file of another list.
+    virtual void SetInitialFile(IEmbFile* file) = 0;
+
+    virtual ~IPortableCollection() = default;
+};
+
+}  // namespace MV_PDF_LIB
