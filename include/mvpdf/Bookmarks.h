@@ -51,7 +51,7 @@ struct ILinkDest {
     /// Removes the actions. Raises IExceptionInvalidUse for a page that the document lacks, and then
     /// changes nothing.
     virtual void SetDestination(PDF_Destination destination) = 0;
-    /// Not provided: raises IExceptionInvalidUse.
+    /// The actions that following the link runs: trigger kTriggerActivate; any other raises IExceptionInvalidUse.
     virtual IActions* GetActions(uint32_t trigger) = 0;
 
     virtual ~ILinkDest() = default;

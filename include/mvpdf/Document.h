@@ -63,13 +63,11 @@ struct IDocument {
     virtual IPDFScanner* GetWiaScanner(const wchar_t* device) = 0;
     virtual IDocumentInfo* GetDocumentInfo() = 0;
     virtual ISecurityInfo* GetSecurityInfo() = 0;
-    /// Not provided: raises IExceptionInvalidUse.
+    /// The top level of the outline, made when the document has none.
     virtual IBookmarks* GetBookmarks() = 0;
-    /// Not provided: raises IExceptionInvalidUse.
     virtual INamedDests* GetNamedDests() = 0;
-    /// Not provided: raises IExceptionInvalidUse.
     virtual IEmbFiles* GetEmbeddedFiles() = 0;
-    /// Not provided: raises IExceptionInvalidUse.
+    /// The embedded files seen as a portfolio.
     virtual IPortableCollection* GetPortableCollection() = 0;
     /// Not provided: raises IExceptionInvalidUse.
     virtual IFormFields* GetFormFields() = 0;
@@ -77,10 +75,11 @@ struct IDocument {
     virtual IImages* GetImages() = 0;
     /// Not provided: raises IExceptionInvalidUse.
     virtual IFonts* GetFonts() = 0;
-    /// Not provided: raises IExceptionInvalidUse.
     virtual ILayerGroups* GetLayerGroups() = 0;
-    /// Not provided: raise IExceptionInvalidUse.
+    /// The document-level scripts, one after another in the order of their names; null without any. Valid until
+    /// the next call. Scripts are stored and never run.
     virtual const wchar_t* GetJavaScript() = 0;
+    /// Replaces all document-level scripts by this one.
     virtual void SetJavaScript(const wchar_t* script) = 0;
 
     /// Whether the next open reads objects only when they are first needed. Off by default.
@@ -148,11 +147,14 @@ struct IDocument {
     /// Does nothing without BeginPageImport. Raises IExceptionBadPtr for a null source.
     virtual void EndPageImport(IDocument* source, uint32_t options) = 0;
 
-    /// Not provided: raise IExceptionInvalidUse.
+    /// Replaces what `target` holds by the catalog's XMP packet; leaves it alone without one.
     virtual void GetMetadata(::IStream* target) = 0;
+    /// Makes all of `source` the catalog's XMP packet.
     virtual void SetMetadata(::IStream* source) = 0;
+    /// Not provided: raise IExceptionInvalidUse.
     virtual void GetXFA(::IStream* target) = 0;
     virtual void SetXFA(::IStream* source) = 0;
+    /// The actions of a PDF_DocumentTrigger; any other code raises IExceptionInvalidUse.
     virtual IActions* GetActions(uint32_t trigger) = 0;
 
     /// The engine's document behind this one; it belongs to this document.

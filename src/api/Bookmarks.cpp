@@ -1,9 +1,12 @@
 #include "api/Bookmarks.h"
 
+#include <mvpdf/Actions.h>
+
 #include <mvpdf/engine/Outlines.h>
 
 #include <unordered_set>
 
+#include "api/Actions.h"
 #include "api/Boundary.h"
 #include "document/Document.h"
 #include "document/Outlines.h"
@@ -81,6 +84,7 @@ void LinkDest::SetUseActions(bool useActions) {
         }
         m_item.SetKey("Dest", PDF::DOM::Actions::MakeDestinationArray(m_item.GetDocument(), Destination{}));
         m_item.RemoveKey("A");
+        m_actions.reset();
     });
 }
 
@@ -116,8 +120,13 @@ void LinkDest::SetDestination(PDF_Destination destination) {
     CallEngine([&] { PDF::GetOutlineItem(m_item).SetDestination(&engine); });
 }
 
-IActions* LinkDest::GetActions(uint32_t) {
-    RaiseNotProvided();
+LinkDest::LinkDest(PDF::CPDFDictionary& item) : m_item(item) {}
+LinkDest::~LinkDest() = default;
+
+IActions* LinkDest::GetActions(uint32_t trigger) {
+    if (trigger != kTriggerActivate) throw IExceptionInvalidUse();
+    if (!m_actions) m_actions = MakeEntryActions(m_item, "A");
+    return m_actions.get();
 }
 
 CPDFBookmarks::CPDFBookmarks(PDFQUORVEL::IOutlineItem& parent) : m_parent(parent) {}

@@ -24,7 +24,8 @@ namespace MV_PDF_LIB {
 /// Where a bookmark leads, over the outline item's /Dest and /A.
 class LinkDest final : public ILinkDest {
 public:
-    explicit LinkDest(PDF::CPDFDictionary& item) : m_item(item) {}
+    explicit LinkDest(PDF::CPDFDictionary& item);
+    ~LinkDest() override;
 
     bool GetUseActions() override;
     void SetUseActions(bool useActions) override;
@@ -37,6 +38,8 @@ public:
 private:
     PDF::CPDFDictionary& m_item;
     std::wstring m_uri;
+    /// The list of the bookmark's one trigger, made on first use.
+    std::unique_ptr<IActions> m_actions;
 };
 
 class CPDFBookmark;

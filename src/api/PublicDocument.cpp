@@ -1,5 +1,6 @@
 #include "api/PublicDocument.h"
 
+#include "api/Actions.h"
 #include "api/Bookmarks.h"
 #include "api/Conversions.h"
 #include "api/EmbFiles.h"
@@ -92,6 +93,17 @@ void CPDFDocument::ForgetCollections() {
     m_namedDests.reset();
     m_layerGroups.reset();
     m_embeddedFiles.reset();
+    m_actions.clear();
+}
+
+IActions* CPDFDocument::GetActions(uint32_t trigger) {
+    std::unique_ptr<CPDFActions>& list = m_actions[trigger];
+    if (!list) list = MakeDocumentActions(*m_engine, trigger);
+    if (!list) {
+        m_actions.erase(trigger);
+        throw IExceptionInvalidUse();
+    }
+    return list.get();
 }
 
 INamedDests* CPDFDocument::GetNamedDests() {

@@ -2,6 +2,7 @@
 
 #include <mvpdf/Document.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ enum class OpenResult : uint32_t;
 namespace MV_PDF_LIB {
 
 class CLayerGroups;
+class CPDFActions;
 class CNamedDests;
 class CPDFBookmarks;
 class CPDFEmbFiles;
@@ -84,7 +86,7 @@ public:
     void SetMetadata(::IStream* source) override;
     void GetXFA(::IStream*) override { RaiseNotProvided(); }
     void SetXFA(::IStream*) override { RaiseNotProvided(); }
-    IActions* GetActions(uint32_t) override { RaiseNotProvided(); }
+    IActions* GetActions(uint32_t trigger) override;
 
     PDFQUORVEL::IDocument* GetEngineDocument(int32_t reserved) override;
 
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<CNamedDests> m_namedDests;
     std::unique_ptr<CLayerGroups> m_layerGroups;
     std::unique_ptr<CPDFEmbFiles> m_embeddedFiles;
+    std::map<uint32_t, std::unique_ptr<CPDFActions>> m_actions;
     /// Keeps the text that GetJavaScript returned readable.
     std::wstring m_javaScript;
     CDocumentInfo m_info;

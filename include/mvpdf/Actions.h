@@ -1,0 +1,100 @@
+#pragma once
+
+#include <mvpdf/Bookmarks.h>
+#include <stdint.h>
+
+namespace MV_PDF_LIB {
+
+/// The types of action, one bit each.
+enum PDF_ActionType : uint32_t {
+    kActionGoTo = 0x1,
+    kActionGoToR = 0x2,
+    kActionGoToE = 0x4,
+    kActionLaunch = 0x8,
+    kActionThread = 0x10,
+    kActionURI = 0x20,
+    kActionSound = 0x40,
+    kActionMovie = 0x80,
+    kActionHide = 0x100,
+    kActionNamed = 0x200,
+    kActionSubmitForm = 0x400,
+    kActionResetForm = 0x800,
+    kActionImportData = 0x1000,
+    kActionJavaScript = 0x2000,
+    kActionSetOCGState = 0x4000,
+    kActionRendition = 0x8000,
+    kActionTrans = 0x10000,
+    kActionGoTo3DView = 0x20000,
+    kActionRichMediaExecute = 0x40000,
+    /// An action of a type that this library does not know.
+    kActionOther = 0x80000000,
+};
+
+/// The events of a document that run actions.
+enum PDF_DocumentTrigger : uint32_t {
+    kTriggerDocumentOpen = 0x1000,
+    kTriggerDocumentWillClose = 0x2000,
+    kTriggerDocumentWillSave = 0x4000,
+    kTriggerDocumentDidSave = 0x8000,
+    kTriggerDocumentWillPrint = 0x10000,
+    kTriggerDocumentDidPrint = 0x20000,
+};
+
+/// A bookmark's one trigger: being followed.
+inline constexpr uint32_t kTriggerActivate = 0x1;
+
+/// One action. The library stores actions and never carries them out: that is for the host to do.
+struct IAction {
+    /// A PDF_ActionType.
+    virtual uint32_t GetType() = 0;
+    /// Always false.
+    virtual bool IsExecutable() = 0;
+
+    virtual ~IAction() = default;
+};
+
+struct IActionGoto : IAction {
+    /// A destination that leads nowhere when the action has none.
+    virtual PDF_Destination GetDestination() = 0;
+    /// Raises IExceptionInvalidUse for a page that the document lacks.
+    virtual void SetDestination(PDF_Destination destination) = 0;
+};
+
+struct IActionURI : IAction {
+    /// Valid until the next call.
+    virtual const wchar_t* GetURI() = 0;
+    virtual void SetURI(const wchar_t* uri) = 0;
+    virtual bool GetIsMap() = 0;
+    virtual void SetIsMap(bool isMap) = 0;
+};
+
+struct IActionNamed : IAction {
+    /// Valid until the next call; null without a name.
+    virtual const wchar_t* GetName() = 0;
+    virtual void SetName(const wchar_t* name) = 0;
+};
+
+struct IActionJS : IAction {
+    /// Valid until the next call; null without a script.
+    virtual const wchar_t* GetScript() = 0;
+    virtual void SetScript(const wchar_t* script) = 0;
+};
+
+/// The actions that one trigger runs, in order. The list owns the actions that it hands out; each is of
+/// the interface of its type above, or a plain IAction.
+struct IActions {
+    virtual uint32_t GetCount() = 0;
+    /// Appends a new action of a PDF_ActionType and returns its index. Raises IExceptionInvalidUse for
+    /// kActionOther and any other value.
+    virtual uint32_t Add(uint32_t type) = 0;
+    /// Raises IExceptionOutOfRange past the end.
+    virtual IAction* Get(uint32_t index) = 0;
+    /// Raises IExceptionBadPtr for an action that this list did not hand out or that it no longer holds.
+    virtual uint32_t IndexOf(IAction* action) = 0;
+    /// Takes the action out of the chain; the actions after it move up.
+    virtual void Remove(uint32_t index) = 0;
+
+    virtual ~IActions() = default;
+};
+
+}  // namespace MV_PDF_LIB

@@ -1,0 +1,223 @@
+#include "api/Actions.h"
+
+#include <string>
+
+#include "api/Bookmarks.h"
+#include "api/Boundary.h"
+#include "document/Document.h"
+#include "document/Outlines.h"
+#include "dom/actions/ActionChain.h"
+#include "dom/actions/Destination.h"
+#include "objects/Objects.h"
+#include "platform/Text.h"
+
+namespace MV_PDF_LIB {
+namespace {
+
+using PDF::CPDFDictionary;
+using PDF::DOM::Actions::IActionOwner;
+
+constexpr uint32_t kDocumentTriggers = 0x3F000;
+
+class DocumentTriggerOwner final : public IActionOwner {
+public:
+    DocumentTriggerOwner(PDF::CPDFDocument& document, uint32_t trigger) : m_document(document), m_trigger(trigger) {}
+
+    PDF::CPDFDocument& GetDocument() override { return m_document; }
+
+    CPDFDictionary* GetFirstAction() override {
+        const CPDFDictionary* catalog = m_document.GetCatalog(false);
+        if (!catalog) return nullptr;
+        if (m_trigger == kTriggerDocumentOpen) {
+            // The open action may also be an explicit destination, which is no action.
+            CPDFDictionary* open = catalog->GetDictionary("OpenAction");
+            return open && open->HasKey("S") ? open : nullptr;
+        }
+        const CPDFDictionary* additional = catalog->GetDictionary("AA");
+        return additional ? additional->GetDictionary(PDF::DOM::Actions::GetTriggerKey(m_trigger)) : nullptr;
+    }
+
+    void SetFirstAction(CPDFDictionary* action) override {
+        CPDFDictionary* catalog = m_document.GetCatalog(true);
+        if (m_trigger == kTriggerDocumentOpen) {
+            catalog->SetReference("OpenAction", action);
+            return;
+        }
+        const std::string_view key = PDF::DOM::Actions::GetTriggerKey(m_trigger);
+        if (action) {
+            catalog->GetOrCreateDictionary("AA")->SetReference(key, action);
+        } else if (CPDFDictionary* additional = catalog->GetDictionary("AA")) {
+            additional->RemoveKey(key);
+        }
+    }
+
+private:
+    PDF::CPDFDocument& m_document;
+    uint32_t m_trigger;
+};
+
+class EntryOwner final : public IActionOwner {
+public:
+    EntryOwner(CPDFDictionary& owner, std::string_view key) : m_owner(owner), m_key(key) {}
+
+    PDF::CPDFDocument& GetDocument() override { return m_owner.GetDocument(); }
+    CPDFDictionary* GetFirstAction() override { return m_owner.GetDictionary(m_key); }
+    void SetFirstAction(CPDFDictionary* action) override { m_owner.SetReference(m_key, action); }
+
+private:
+    CPDFDictionary& m_owner;
+    std::string m_key;
+};
+
+/// What every wrapper answers, over its action's dictionary.
+template <class Interface>
+class CPDFActionT : public Interface {
+public:
+    explicit CPDFActionT(CPDFDictionary& action) : m_action(action) {}
+
+    uint32_t GetType() override { return PDF::DOM::Actions::GetActionType(m_action); }
+    bool IsExecutable() override { return false; }
+
+protected:
+    CPDFDictionary& m_action;
+    std::wstring m_text;
+};
+
+class CPDFActionGoto final : public CPDFActionT<IActionGoto> {
+public:
+    using CPDFActionT::CPDFActionT;
+
+    PDF_Destination GetDestination() override {
+        return CallEngine([&] {
+            const PDF::DOM::Actions::Destination destination = PDF::DOM::Actions::ReadDestination(m_action.Get("D"));
+            return DestinationFromEngine(destination, m_action.GetDocument());
+        });
+    }
+
+    void SetDestination(PDF_Destination destination) override {
+        const PDF::DOM::Actions::Destination engine = DestinationToEngine(destination, m_action.GetDocument());
+        CallEngine(
+            [&] { m_action.SetKey("D", PDF::DOM::Actions::MakeDestinationArray(m_action.GetDocument(), engine)); });
+    }
+};
+
+class CPDFActionURI final : public CPDFActionT<IActionURI> {
+public:
+    using CPDFActionT::CPDFActionT;
+
+    const wchar_t* GetURI() override {
+        const std::string_view bytes = m_action.GetStringOr("URI");
+        m_text.assign(bytes.begin(), bytes.end());
+        return m_text.c_str();
+    }
+    void SetURI(const wchar_t* uri) override {
+        CallEngine([&] { m_action.SetString("URI", PDF::EncodeUri(uri ? uri : L"")); });
+    }
+    bool GetIsMap() override { return m_action.GetBooleanOr("IsMap"); }
+    void SetIsMap(bool isMap) override {
+        CallEngine([&] { m_action.SetBoolean("IsMap", isMap); });
+    }
+};
+
+class CPDFActionNamed final : public CPDFActionT<IActionNamed> {
+public:
+    using CPDFActionT::CPDFActionT;
+
+    const wchar_t* GetName() override {
+        const PDF::CPDFName* name = m_action.GetName("N");
+        if (!name) return nullptr;
+        m_text = Win::FromAnsi(name->GetValue());
+        return m_text.c_str();
+    }
+    void SetName(const wchar_t* name) override {
+        CallEngine([&] { m_action.SetName("N", Win::ToAnsi(name ? name : L"")); });
+    }
+};
+
+class CPDFActionJS final : public CPDFActionT<IActionJS> {
+public:
+    using CPDFActionT::CPDFActionT;
+
+    const wchar_t* GetScript() override {
+        const bool found = CallEngine([&] {
+            if (PDF::CPDFStream* stream = m_action.GetStream("JS")) {
+                m_text = stream->GetText();
+                return true;
+            }
+            if (!m_action.GetString("JS")) return false;
+            m_text = m_action.GetText("JS");
+            return true;
+        });
+        return found ? m_text.c_str() : nullptr;
+    }
+    void SetScript(const wchar_t* script) override {
+        CallEngine([&] { m_action.SetText("JS", script ? script : L""); });
+    }
+};
+
+std::unique_ptr<IAction> CreateActionWrapper(CPDFDictionary& action) {
+    switch (PDF::DOM::Actions::GetActionType(action)) {
+        case kActionGoTo: return std::make_unique<CPDFActionGoto>(action);
+        case kActionURI: return std::make_unique<CPDFActionURI>(action);
+        case kActionNamed: return std::make_unique<CPDFActionNamed>(action);
+        case kActionJavaScript: return std::make_unique<CPDFActionJS>(action);
+        default: return std::make_unique<CPDFActionT<IAction>>(action);
+    }
+}
+
+}  // namespace
+
+CPDFActions::CPDFActions(std::unique_ptr<IActionOwner> owner) : m_owner(std::move(owner)) {}
+CPDFActions::~CPDFActions() = default;
+
+uint32_t CPDFActions::GetCount() {
+    return CallEngine(
+        [&] { return static_cast<uint32_t>(PDF::DOM::Actions::CollectChain(m_owner->GetFirstAction()).size()); });
+}
+
+uint32_t CPDFActions::Add(uint32_t type) {
+    if (PDF::DOM::Actions::GetActionTypeName(type).empty()) throw IExceptionInvalidUse();
+    CallEngine([&] {
+        CPDFDictionary* action = PDF::DOM::Actions::CreateAction(m_owner->GetDocument(), type);
+        PDF::DOM::Actions::AppendAction(*m_owner, *action);
+    });
+    return GetCount() - 1;
+}
+
+IAction* CPDFActions::Get(uint32_t index) {
+    CPDFDictionary* action = CallEngine([&]() -> CPDFDictionary* {
+        const std::vector<CPDFDictionary*> chain = PDF::DOM::Actions::CollectChain(m_owner->GetFirstAction());
+        return index < chain.size() ? chain[index] : nullptr;
+    });
+    if (!action) throw IExceptionOutOfRange();
+    std::unique_ptr<IAction>& wrapper = m_wrappers[action];
+    if (!wrapper) wrapper = CreateActionWrapper(*action);
+    return wrapper.get();
+}
+
+uint32_t CPDFActions::IndexOf(IAction* action) {
+    const auto found =
+        std::ranges::find_if(m_wrappers, [&](const auto& entry) { return entry.second.get() == action; });
+    if (!action || found == m_wrappers.end()) throw IExceptionBadPtr();
+    const std::vector<CPDFDictionary*> chain =
+        CallEngine([&] { return PDF::DOM::Actions::CollectChain(m_owner->GetFirstAction()); });
+    const auto place = std::ranges::find(chain, found->first);
+    if (place == chain.end()) throw IExceptionBadPtr();
+    return static_cast<uint32_t>(place - chain.begin());
+}
+
+void CPDFActions::Remove(uint32_t index) {
+    const bool removed = CallEngine([&] { return PDF::DOM::Actions::RemoveActionAt(*m_owner, index); });
+    if (!removed) throw IExceptionOutOfRange();
+}
+
+std::unique_ptr<CPDFActions> MakeDocumentActions(PDF::CPDFDocument& document, uint32_t trigger) {
+    if ((trigger & kDocumentTriggers) == 0 || (trigger & (trigger - 1)) != 0) return nullptr;
+    return std::make_unique<CPDFActions>(std::make_unique<DocumentTriggerOwner>(document, trigger));
+}
+
+std::unique_ptr<CPDFActions> MakeEntryActions(CPDFDictionary& owner, std::string_view key) {
+    return std::make_unique<CPDFActions>(std::make_unique<EntryOwner>(owner, key));
+}
+
+}  // namespace MV_PDF_LIB

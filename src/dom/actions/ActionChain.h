@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace PDF {
+class CPDFDictionary;
+class CPDFDocument;
+}  // namespace PDF
+
+namespace PDF::DOM::Actions {
+
+/// The `S` name of an action type code; empty for a code of no known type.
+std::string_view GetActionTypeName(uint32_t type);
+/// The type code that the action's `S` names; kGenericAction for anything else.
+uint32_t GetActionType(const CPDFDictionary& action);
+inline constexpr uint32_t kGenericAction = 0x80000000;
+
+/// The key of an event type bit in an additional-actions dictionary; empty for the document's open, a bookmark's
+/// action, and any other word.
+std::string_view GetTriggerKey(uint32_t trigger);
+
+/// A new action dictionary of a known type; null for any other code.
+CPDFDictionary* CreateAction(CPDFDocument& document, uint32_t type);
+
+/// The action after `action`: its /Next, or the first element of a /Next array, when that is a dictionary.
+CPDFDictionary* GetNextInChain(const CPDFDictionary& action);
+/// The chain that starts at `first`, each action once: a /Next that leads back ends it.
+std::vector<CPDFDictionary*> CollectChain(CPDFDictionary* first);
+
+/// Where an object keeps the first action of one trigger.
+class IActionOwner {
+public:
+    virtual ~IActionOwner() = default;
+
+    virtual CPDFDocument& GetDocument() = 0;
+    /// Null when the trigger has no action.
+    virtual CPDFDictionary* GetFirstAction() = 0;
+    /// Null removes the trigger's action.
+    virtual void SetFirstAction(CPDFDictionary* action) = 0;
+};
+
+/// Appends `action` at the end of the owner's chain. A chain that ends in a /Next array gets it as a further element,
+/// so that the actions of the array stay.
+void AppendAction(IActionOwner& owner, CPDFDictionary& action);
+/// Unlinks the action at `index` of the owner's chain; what followed it takes its place. False past the end.
+bool RemoveActionAt(IActionOwner& owner, size_t index);
+
+}  // namespace PDF::DOM::Actions
