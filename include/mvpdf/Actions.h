@@ -3,6 +3,8 @@
 #include <mvpdf/Bookmarks.h>
 #include <stdint.h>
 
+struct IStream;
+
 namespace MV_PDF_LIB {
 
 /// The types of action, one bit each.
@@ -78,6 +80,24 @@ struct IActionJS : IAction {
     /// Valid until the next call; null without a script.
     virtual const wchar_t* GetScript() = 0;
     virtual void SetScript(const wchar_t* script) = 0;
+};
+
+struct IActionSound : IAction {
+    /// From -1 to 1.
+    virtual double GetVolume() = 0;
+    virtual void SetVolume(double volume) = 0;
+    virtual bool GetSynchronous() = 0;
+    virtual void SetSynchronous(bool synchronous) = 0;
+    virtual bool GetRepeat() = 0;
+    virtual void SetRepeat(bool repeat) = 0;
+    virtual bool GetMix() = 0;
+    virtual void SetMix(bool mix) = 0;
+    /// Replaces what `target` holds by the sound as a RIFF WAVE file. False when the action has no sound or one
+    /// whose samples are no whole number of bytes. Raises IExceptionBadPtr for null.
+    virtual bool ExportSound(::IStream* target) = 0;
+    /// Makes the RIFF WAVE file in `source` the action's sound. Raises IExceptionBadFormat for data that is
+    /// no PCM, mu-law or A-law WAVE file, and IExceptionBadPtr for null.
+    virtual void ImportSound(::IStream* source) = 0;
 };
 
 /// The actions that one trigger runs, in order. The list owns the actions that it hands out; each is of

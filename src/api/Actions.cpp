@@ -1,13 +1,17 @@
 #include "api/Actions.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "api/Bookmarks.h"
 #include "api/Boundary.h"
+#include "api/Conversions.h"
 #include "document/Document.h"
 #include "document/Outlines.h"
 #include "dom/actions/ActionChain.h"
 #include "dom/actions/Destination.h"
+#include "dom/actions/Sound.h"
 #include "objects/Objects.h"
 #include "platform/Text.h"
 
@@ -155,12 +159,64 @@ public:
     }
 };
 
+class CPDFActionSound final : public CPDFActionT<IActionSound> {
+public:
+    using CPDFActionT::CPDFActionT;
+
+    double GetVolume() override { return m_action.GetNumberOr("Volume", 1); }
+    void SetVolume(double volume) override {
+        CallEngine([&] { m_action.SetNumber("Volume", std::clamp(volume, -1.0, 1.0)); });
+    }
+    bool GetSynchronous() override { return m_action.GetBooleanOr("Synchronous"); }
+    void SetSynchronous(bool value) override { SetFlag("Synchronous", value); }
+    bool GetRepeat() override { return m_action.GetBooleanOr("Repeat"); }
+    void SetRepeat(bool value) override { SetFlag("Repeat", value); }
+    bool GetMix() override { return m_action.GetBooleanOr("Mix"); }
+    void SetMix(bool value) override { SetFlag("Mix", value); }
+
+    bool ExportSound(::IStream* target) override {
+        if (!target) throw IExceptionBadPtr();
+        const std::optional<PDF::Bytes> wave = CallEngine([&]() -> std::optional<PDF::Bytes> {
+            PDF::CPDFStream* sound = m_action.GetStream("Sound");
+            if (!sound) return std::nullopt;
+            return PDF::DOM::Actions::MakeWaveFile(PDF::DOM::Actions::ReadSoundFormat(sound->GetDictionary()),
+                                                   sound->GetData());
+        });
+        if (!wave) return false;
+        WriteBytesToIStream(*wave, *target);
+        return true;
+    }
+
+    void ImportSound(::IStream* source) override {
+        if (!source) throw IExceptionBadPtr();
+        const PDF::Bytes data = ReadAllOfIStream(*source);
+        std::optional<PDF::DOM::Actions::WaveSound> sound = PDF::DOM::Actions::ReadWaveFile(data);
+        if (!sound) throw IExceptionBadFormat();
+        CallEngine([&] {
+            PDF::CPDFStream* stream = m_action.GetStream("Sound");
+            if (!stream) {
+                stream = m_action.GetDocument().New<PDF::CPDFStream>();
+                m_action.SetReference("Sound", stream);
+            }
+            stream->ClearData();
+            stream->SetData(std::move(sound->samples));
+            PDF::DOM::Actions::WriteSoundFormat(stream->GetDictionary(), sound->format);
+        });
+    }
+
+private:
+    void SetFlag(std::string_view key, bool value) {
+        CallEngine([&] { m_action.SetBoolean(key, value); });
+    }
+};
+
 std::unique_ptr<IAction> CreateActionWrapper(CPDFDictionary& action) {
     switch (PDF::DOM::Actions::GetActionType(action)) {
         case kActionGoTo: return std::make_unique<CPDFActionGoto>(action);
         case kActionURI: return std::make_unique<CPDFActionURI>(action);
         case kActionNamed: return std::make_unique<CPDFActionNamed>(action);
         case kActionJavaScript: return std::make_unique<CPDFActionJS>(action);
+        case kActionSound: return std::make_unique<CPDFActionSound>(action);
         default: return std::make_unique<CPDFActionT<IAction>>(action);
     }
 }

@@ -50,13 +50,10 @@ COLORREF CMYKColorToColorRef(uint32_t cmyk) {
     return RGB(channel(0), channel(1), channel(2));
 }
 
-void WriteStreamToIStream(PDF::CPDFStream& stream, ::IStream& target, bool truncate) {
-    // An emptied stream is written from its start, or it would begin with a gap where its old data was.
-    if (truncate &&
-        (FAILED(target.SetSize(ULARGE_INTEGER{})) || FAILED(target.Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr)))) {
-        throw IExceptionBadPtr();
-    }
-    const PDF::ByteSpan data = stream.GetData();
+namespace {
+
+/// Writes all of `data` at the target's position.
+void WriteAt(PDF::ByteSpan data, ::IStream& target) {
     for (size_t done = 0; done < data.size();) {
         const ULONG chunk = static_cast<ULONG>(std::min<size_t>(data.size() - done, 0x40000000));
         ULONG written = 0;
@@ -65,7 +62,25 @@ void WriteStreamToIStream(PDF::CPDFStream& stream, ::IStream& target, bool trunc
     }
 }
 
-void LoadStreamFromIStream(::IStream& source, PDF::CPDFStream& stream) {
+}  // namespace
+
+void WriteStreamToIStream(PDF::CPDFStream& stream, ::IStream& target, bool truncate) {
+    // An emptied stream is written from its start, or it would begin with a gap where its old data was.
+    if (truncate &&
+        (FAILED(target.SetSize(ULARGE_INTEGER{})) || FAILED(target.Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr)))) {
+        throw IExceptionBadPtr();
+    }
+    WriteAt(stream.GetData(), target);
+}
+
+void WriteBytesToIStream(PDF::ByteSpan data, ::IStream& target) {
+    if (FAILED(target.SetSize(ULARGE_INTEGER{})) || FAILED(target.Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr))) {
+        throw IExceptionBadPtr();
+    }
+    WriteAt(data, target);
+}
+
+PDF::Bytes ReadAllOfIStream(::IStream& source) {
     ULARGE_INTEGER end{};
     if (FAILED(source.Seek(LARGE_INTEGER{}, STREAM_SEEK_END, &end))) throw IExceptionBadPtr();
     // Nothing larger than what the process can hold is read at the stream's word.
@@ -78,6 +93,11 @@ void LoadStreamFromIStream(::IStream& source, PDF::CPDFStream& stream) {
         if (FAILED(status) || read == 0) throw IExceptionBadPtr();
         done += read;
     }
+    return data;
+}
+
+void LoadStreamFromIStream(::IStream& source, PDF::CPDFStream& stream) {
+    PDF::Bytes data = ReadAllOfIStream(source);
     stream.ClearData();
     stream.SetData(std::move(data));
 }

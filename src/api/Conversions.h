@@ -2,6 +2,7 @@
 
 #include <stdint.h>
 
+#include "base/Bytes.h"
 #include "base/Geometry.h"
 #include "platform/Windows.h"
 
@@ -43,6 +44,12 @@ void SetObjectMetadata(PDF::CPDFDictionary& dictionary, ::IStream* source);
 /// Writes all the decoded data of `stream` at the target's position; with `truncate` the target is emptied
 /// first and written from its start. Raises IExceptionBadPtr when the target fails.
 void WriteStreamToIStream(PDF::CPDFStream& stream, ::IStream& target, bool truncate);
+
+/// Replaces what `target` holds by `data`. Raises IExceptionBadPtr when the target fails.
+void WriteBytesToIStream(PDF::ByteSpan data, ::IStream& target);
+
+/// All of `source`, from its start. Raises IExceptionBadPtr when it cannot be read.
+PDF::Bytes ReadAllOfIStream(::IStream& source);
 
 /// Replaces the data of `stream` by all of `source`, unfiltered. Raises IExceptionBadPtr when the source
 /// cannot be read, and then leaves the data as it was.

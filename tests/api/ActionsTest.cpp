@@ -86,3 +86,54 @@ TEST(Actions, AddingAfterAnArrayKeepsItsElements) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Writes a WAVE file with Python's own module, imports it into a sound action, exports it again and has
+/// the module read the samples back.
+struct WaveCase {
+    int sampleWidth;
+    const char* samples;  ///< A Python bytes literal.
+    const char* encoding;
+};
+
+class SoundRoundTrip : public testing::TestWithParam<WaveCase> {};
+
+TEST_P(SoundRoundTrip, SamplesSurviveAndEightBitsAreUnsigned) {
+    const WaveCase& c = GetParam();
+    const Testing::ScratchFolder folder;
+    folder.Run(std::string("python3 -c \"import wave; w = wave.open('in.wav', 'wb'); w.setnchannels(2); ") +
+               "w.setsampwidth(" + std::to_string(c.sampleWidth) + "); w.setframerate(11025); w.writeframes(" +
+               c.samples + "); w.close()\"");
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1).Build());
+    IActions& actions = *document->GetActions(kTriggerDocumentOpen);
+    auto& sound = static_cast<IActionSound&>(*actions.Get(actions.Add(kActionSound)));
+    IStream* in = Testing::MemoryStream(folder.Read("in.wav"));
+    sound.ImportSound(in);
+    in->Release();
+    IStream* out = Testing::MemoryStream();
+    ASSERT_TRUE(sound.ExportSound(out));
+    folder.Write("out.wav", Testing::ContentOf(out));
+    out->Release();
+    EXPECT_EQ(folder.Output("python3 -c \"import wave; w = wave.open('out.wav'); "
+                            "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), "
+                            "w.readframes(100) == " +
+                            std::string(c.samples) + ")\""),
+              "2 " + std::to_string(c.sampleWidth) + " 11025 True\n");
+
+    const std::string saved = document.Save();
+    folder.Write("doc.pdf", saved);
+    folder.Run("qpdf --qdf --object-streams=disable doc.pdf plain.pdf");
+    EXPECT_THAT(folder.Read("plain.pdf"), HasSubstr(std::string("/E /") + c.encoding));
+
+    IStream* bad = Testing::MemoryStream("RIFF....WAVEjunk");
+    EXPECT_EQ(CodeOf([&] { sound.ImportSound(bad); }), kErrorBadFormat);
+    bad->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SoundRoundTrip,
+                         testing::Values(WaveCase{1, "bytes([0, 128, 255, 1])", "Raw"},
+                                         WaveCase{2, "bytes([1, 2, 3, 4, 0xfe, 0xff, 0, 0x80])", "Signed"}));
+
+}  // namespace
