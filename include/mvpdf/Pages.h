@@ -97,7 +97,9 @@ struct IPages {
     virtual void GetThumbnailSettings(uint32_t index, PDF_ThumbnailSettings* settings, uint32_t* rangeStart) = 0;
     virtual void SetThumbnailSettings(uint32_t first, uint32_t last, const PDF_ThumbnailSettings* settings) = 0;
 
-    /// Not provided: raise IExceptionInvalidUse.
+    /// The page's /Thumb image, else a drawing of the page that fits the thumbnail size of its range and keeps its
+    /// proportions; the page keeps it for later calls until `rebuild` drops it, and /Thumb with it. The caller owns
+    /// the handle or bitmap answered; null when the size has a side of 0 or the page is empty.
     virtual HBITMAP__* GetThumbnailHBITMAP(uint32_t index, bool rebuild) = 0;
     virtual Gdiplus::Bitmap* GetThumbnailBitmap(uint32_t index, bool rebuild) = 0;
 

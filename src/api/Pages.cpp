@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <new>
 
+#include "api/Bitmaps.h"
 #include "api/Boundary.h"
 #include "api/Conversions.h"
 #include "api/Page.h"
@@ -118,12 +120,25 @@ void CPDFPages::InsertPageFromWMF(uint32_t index, HMETAFILE__* metafile, IProgre
     InsertPageFromEMF(index, converted.Get(), progress);
 }
 
-HBITMAP__* CPDFPages::GetThumbnailHBITMAP(uint32_t, bool) {
-    RaiseNotProvided();
+HBITMAP__* CPDFPages::GetThumbnailHBITMAP(uint32_t index, bool rebuild) {
+    PDF::CPDFPage& page = RequirePage(index);
+    return CallEngine([&]() -> HBITMAP {
+        Gdiplus::Bitmap* const thumbnail = page.GetThumbnail(rebuild);
+        return thumbnail ? CreateHBITMAPFromBitmap(thumbnail) : nullptr;
+    });
 }
 
-Gdiplus::Bitmap* CPDFPages::GetThumbnailBitmap(uint32_t, bool) {
-    RaiseNotProvided();
+Gdiplus::Bitmap* CPDFPages::GetThumbnailBitmap(uint32_t index, bool rebuild) {
+    PDF::CPDFPage& page = RequirePage(index);
+    return CallEngine([&]() -> Gdiplus::Bitmap* {
+        Gdiplus::Bitmap* const thumbnail = page.GetThumbnail(rebuild);
+        if (!thumbnail) return nullptr;
+        std::unique_ptr<Gdiplus::Bitmap> copy(thumbnail->Clone(0, 0, static_cast<INT>(thumbnail->GetWidth()),
+                                                               static_cast<INT>(thumbnail->GetHeight()),
+                                                               thumbnail->GetPixelFormat()));
+        if (!copy || copy->GetLastStatus() != Gdiplus::Ok) throw std::bad_alloc();
+        return copy.release();
+    });
 }
 
 namespace {

@@ -7,7 +7,9 @@
 #include "objects/Date.h"
 #include "objects/Objects.h"
 #include "objects/TextUtilities.h"
+#include "pages/Image.h"
 #include "pages/Page.h"
+#include "platform/GdiPlus.h"
 
 namespace PDF {
 namespace {
@@ -54,9 +56,16 @@ std::wstring MakePdfAPacket(const DocumentInfoStrings& info, std::wstring_view c
     return packet + L"\t</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";
 }
 
+/// Thumbnails are drawn anew for the pages whose range asks for them, and dropped elsewhere.
 void UpdateThumbnails(CPDFDocument& document) {
     for (size_t index = 0; index < document.GetPageCount(); ++index) {
-        if (!document.GetThumbnailSettingsForPage(index).enabled) document.GetPageAt(index)->RemoveKey("Thumb");
+        CPDFPage& page = *document.GetPageAt(index);
+        page.RemoveKey("Thumb");
+        if (!document.GetThumbnailSettingsForPage(index).enabled) continue;
+        Gdiplus::Bitmap* const thumbnail = page.GetThumbnail(true);
+        if (!thumbnail) continue;
+        auto* const image = document.New<CPDFImage>();
+        if (image->SetBitmap(*thumbnail)) page.SetReference("Thumb", image);
     }
 }
 

@@ -13,6 +13,10 @@
 
 struct HENHMETAFILE__;
 
+namespace Gdiplus {
+class Bitmap;
+}
+
 namespace PDFQUORVEL {
 struct IPage;
 struct IPage2;
@@ -85,6 +89,9 @@ public:
     const ThumbnailSettings* GetThumbnailSettings() const { return m_thumbnailSettings.get(); }
     void SetThumbnailSettings(const ThumbnailSettings& settings);
     void ClearThumbnailSettings();
+    /// The thumbnail last read from /Thumb or drawn, kept by the page. `refresh` first drops it and /Thumb, so that a
+    /// new one is drawn. Null when none can be had.
+    Gdiplus::Bitmap* GetThumbnail(bool refresh);
     /// A new page of the same document, outside the page tree, that looks like this one and has
     /// annotations of its own. Streams and resources are shared.
     CPDFPage* Duplicate();
@@ -134,6 +141,10 @@ private:
     std::unordered_set<const CPDFObject*> m_saveTimeContent;
     std::unique_ptr<PageLabel> m_label;
     std::unique_ptr<ThumbnailSettings> m_thumbnailSettings;
+    struct BitmapDeleter {
+        void operator()(Gdiplus::Bitmap* bitmap) const;
+    };
+    std::unique_ptr<Gdiplus::Bitmap, BitmapDeleter> m_thumbnail;
     std::map<std::wstring, std::unique_ptr<CSelection>, std::less<>> m_selections;
     /// Where the page list last saw the page.
     mutable size_t m_listIndex = 0;

@@ -116,4 +116,17 @@ std::unique_ptr<Gdiplus::Bitmap> CreateThumbnail(CPDFPage& page) {
     return bitmap;
 }
 
+void CPDFPage::BitmapDeleter::operator()(Gdiplus::Bitmap* bitmap) const {
+    delete bitmap;
+}
+
+Gdiplus::Bitmap* CPDFPage::GetThumbnail(bool refresh) {
+    if (refresh) {
+        m_thumbnail.reset();
+        RemoveKey("Thumb");
+    }
+    if (!m_thumbnail) m_thumbnail.reset(CreateThumbnail(*this).release());
+    return m_thumbnail.get();
+}
+
 }  // namespace PDF

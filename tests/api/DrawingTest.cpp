@@ -1,9 +1,14 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <gdiplus.h>
 #include <mvpdf/Drawing.h>
 #include <mvpdf/Pages.h>
+
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "api/ApiFixtures.h"
 #include "support/PdfBuilder.h"
@@ -74,6 +79,70 @@ TEST_F(Drawing, RefusesWhatItCannotDrawOn) {
     Gdiplus::Graphics graphics(&bitmap);
     EXPECT_EQ(CodeOf([&] { pages.DrawPage(1, &graphics, {0, 0}, 100, 0, 0); }), kErrorOutOfRange);
     EXPECT_EQ(CodeOf([&] { pages.DrawPageOnDC(0, nullptr, {0, 0}, 100, 0, 0); }), kErrorBadHandle);
+}
+
+/// The width and height of a bitmap handle, which is then deleted.
+std::pair<LONG, LONG> SizeOf(HBITMAP handle) {
+    BITMAP info{};
+    GetObjectW(handle, sizeof info, &info);
+    DeleteObject(handle);
+    return {info.bmWidth, info.bmHeight};
+}
+
+TEST_F(Drawing, KeepsAThumbnailUntilItIsRebuilt) {
+    LibraryDocument document;
+    document.Open(TwoHalves());
+    IPages& pages = *document->GetPages();
+    // Without settings of its own the page fits 106 by 106, which leaves it 106 by 53.
+    const std::unique_ptr<Gdiplus::Bitmap> first(pages.GetThumbnailBitmap(0, false));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetWidth(), 106u);
+    EXPECT_EQ(first->GetHeight(), 53u);
+    Gdiplus::Color left;
+    Gdiplus::Color right;
+    first->GetPixel(20, 26, &left);
+    first->GetPixel(86, 26, &right);
+    EXPECT_EQ(left.GetValue(), 0xFFFF0000);
+    EXPECT_EQ(right.GetValue(), 0xFF0000FF);
+
+    const PDF_ThumbnailSettings small{1, 50, 50};
+    pages.SetThumbnailSettings(0, 0, &small);
+    EXPECT_EQ(SizeOf(pages.GetThumbnailHBITMAP(0, false)), std::pair(106L, 53L));
+    EXPECT_EQ(SizeOf(pages.GetThumbnailHBITMAP(0, true)), std::pair(50L, 25L));
+    // The copies are the caller's: the page's own survives them.
+    EXPECT_EQ(std::unique_ptr<Gdiplus::Bitmap>(pages.GetThumbnailBitmap(0, false))->GetWidth(), 50u);
+
+    const PDF_ThumbnailSettings empty{1, 0, 50};
+    pages.SetThumbnailSettings(0, 0, &empty);
+    EXPECT_EQ(pages.GetThumbnailHBITMAP(0, true), nullptr);
+    EXPECT_EQ(pages.GetThumbnailBitmap(0, false), nullptr);
+    EXPECT_EQ(CodeOf([&] { pages.GetThumbnailBitmap(1, false); }), kErrorOutOfRange);
+}
+
+TEST_F(Drawing, ReadsStoredThumbnailsAndSavesThemWherePagesAskForThem) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::OnePage("", "", "/Thumb 5 0 R")
+                      .Stream(5, "/Subtype /Image /Width 2 /Height 3 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                              std::string(6, '\0'))
+                      .Build());
+    IPages& pages = *document->GetPages();
+    EXPECT_EQ(SizeOf(pages.GetThumbnailHBITMAP(0, false)), std::pair(2L, 3L));
+    // A page outside every enabled range loses its thumbnail when saved.
+    const PDF_ThumbnailSettings disabled{0, 106, 106};
+    pages.SetThumbnailSettings(0, 0, &disabled);
+    EXPECT_THAT(document.Save(), testing::Not(testing::HasSubstr("/Thumb")));
+
+    document.Open(TwoHalves());
+    const PDF_ThumbnailSettings enabled{1, 40, 40};
+    document->GetPages()->SetThumbnailSettings(0, 0, &enabled);
+    document.Open(document.Save());
+    const std::unique_ptr<Gdiplus::Bitmap> stored(document->GetPages()->GetThumbnailBitmap(0, false));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetWidth(), 40u);
+    EXPECT_EQ(stored->GetHeight(), 20u);
+    Gdiplus::Color left;
+    stored->GetPixel(5, 10, &left);
+    EXPECT_EQ(left.GetValue(), 0xFFFF0000);
 }
 
 }  // namespace
