@@ -166,8 +166,10 @@ private:
             FitToFormat(request.codec == ImageCodec::Unspecified ? m_current : request.codec, m_format);
         m_plan.codec = CanEncode(wanted) ? wanted : m_current;
         if (hasRequest) m_plan.quality = request.quality;
-        m_plan.changesCodec =
-            wanted != m_current || (wanted == ImageCodec::Dct && m_plan.quality < ImageCompression::kBestQuality);
+        // PDF/A-1 turns a soft mask into a hard one, and the image that had it is written anew as well.
+        const bool losesSoftMask = m_format.IsPdfA() && m_image.GetDictionary().GetStream("SMask");
+        m_plan.changesCodec = wanted != m_current || losesSoftMask ||
+                              (wanted == ImageCodec::Dct && m_plan.quality < ImageCompression::kBestQuality);
 
         m_plan.target = m_family;
         if (m_family != ColorFamily::DeviceGray && (hasRequest || m_format.IsPdfA())) {
