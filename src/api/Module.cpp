@@ -4,15 +4,7 @@ namespace {
 
 /// The module object. It is built with the module's other static objects, before the loader calls DllMain, and its
 /// instance handle is where the data packs are looked for unless the host names a folder.
-class CMVPDFLib final : public Win::Application {
-protected:
-    bool InitInstance() override {
-        if (!Application::InitInstance()) return false;
-        // Nothing here needs to know when a thread starts or ends.
-        DisableThreadLibraryCalls(GetInstance());
-        return true;
-    }
-};
+class CMVPDFLib final : public Win::Application {};
 
 CMVPDFLib g_module;
 
