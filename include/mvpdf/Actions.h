@@ -62,6 +62,41 @@ struct IActionGoto : IAction {
     virtual void SetDestination(PDF_Destination destination) = 0;
 };
 
+/// Goes to a page of another file. Its destination's page counts in that file, and its rectangle is in
+/// the user space of that page, since this document cannot know the page's box.
+struct IActionGotoR : IAction {
+    /// Valid until the next call; null without a file.
+    virtual const wchar_t* GetFileName() = 0;
+    virtual void SetFileName(const wchar_t* name) = 0;
+    virtual PDF_Destination GetDestination() = 0;
+    virtual void SetDestination(PDF_Destination destination) = 0;
+};
+
+/// How a launch action asks for its file to be handled.
+enum PDF_LaunchOperation : int32_t {
+    kLaunchNone = -1,
+    kLaunchOpen = 0,
+    kLaunchPrint = 1,
+};
+
+/// Names a program or document to start. The library only stores it; a host that carries it out decides
+/// for itself whether the file may be started.
+struct IActionLaunch : IAction {
+    /// These three are the Windows entries; valid until the next call, null when absent.
+    virtual const wchar_t* GetFileName() = 0;
+    virtual void SetFileName(const wchar_t* name) = 0;
+    virtual const wchar_t* GetDirectory() = 0;
+    virtual void SetDirectory(const wchar_t* directory) = 0;
+    virtual const wchar_t* GetParameters() = 0;
+    virtual void SetParameters(const wchar_t* parameters) = 0;
+    virtual bool GetNewWindow() = 0;
+    virtual void SetNewWindow(bool newWindow) = 0;
+    /// A PDF_LaunchOperation.
+    virtual int32_t GetOperation() = 0;
+    /// Ignores values that are no PDF_LaunchOperation.
+    virtual void SetOperation(int32_t operation) = 0;
+};
+
 struct IActionURI : IAction {
     /// Valid until the next call.
     virtual const wchar_t* GetURI() = 0;

@@ -12,6 +12,7 @@
 #include "dom/actions/ActionChain.h"
 #include "dom/actions/Destination.h"
 #include "dom/actions/Sound.h"
+#include "objects/FileSpec.h"
 #include "objects/Objects.h"
 #include "platform/Text.h"
 
@@ -102,6 +103,93 @@ public:
         const PDF::DOM::Actions::Destination engine = DestinationToEngine(destination, m_action.GetDocument());
         CallEngine(
             [&] { m_action.SetKey("D", PDF::DOM::Actions::MakeDestinationArray(m_action.GetDocument(), engine)); });
+    }
+};
+
+class CPDFActionGotoR final : public CPDFActionT<IActionGotoR> {
+public:
+    using CPDFActionT::CPDFActionT;
+
+    const wchar_t* GetFileName() override {
+        const PDF::FileSpec spec = CallEngine([&] { return PDF::ReadFileSpec(m_action.Get("F")); });
+        if (!m_action.HasKey("F")) return nullptr;
+        m_text = spec.fileName;
+        return m_text.c_str();
+    }
+
+    void SetFileName(const wchar_t* name) override {
+        CallEngine([&] {
+            PDF::FileSpec spec = PDF::ReadFileSpec(m_action.Get("F"));
+            spec.fileName = name ? name : L"";
+            spec.isUrl = false;
+            m_action.SetReference("F", PDF::WriteFileSpec(m_action.GetDocument(), spec));
+        });
+    }
+
+    // The page is one of the other file: it is neither looked for nor checked in this document.
+    PDF_Destination GetDestination() override {
+        const PDF::DOM::Actions::Destination destination =
+            CallEngine([&] { return PDF::DOM::Actions::ParseExplicitDestination(m_action.GetArray("D")); });
+        return {.page = destination.pageIndex,
+                .fitType = static_cast<int32_t>(destination.fit),
+                .zoom = destination.zoom * 100,
+                .rect = {destination.left, destination.top, destination.right, destination.bottom}};
+    }
+
+    void SetDestination(PDF_Destination destination) override {
+        PDF::DOM::Actions::Destination engine;
+        engine.pageIndex = destination.page < 0 ? -1 : destination.page;
+        engine.fit = static_cast<PDF::DOM::Actions::Fit>(destination.fitType);
+        engine.zoom = destination.zoom / 100;
+        engine.left = destination.rect.left;
+        engine.top = destination.rect.top;
+        engine.right = destination.rect.right;
+        engine.bottom = destination.rect.bottom;
+        CallEngine(
+            [&] { m_action.SetKey("D", PDF::DOM::Actions::MakeDestinationArray(m_action.GetDocument(), engine)); });
+    }
+};
+
+class CPDFActionLaunch final : public CPDFActionT<IActionLaunch> {
+public:
+    using CPDFActionT::CPDFActionT;
+
+    const wchar_t* GetFileName() override { return WindowsText("F"); }
+    void SetFileName(const wchar_t* name) override { SetWindowsText("F", name); }
+    const wchar_t* GetDirectory() override { return WindowsText("D"); }
+    void SetDirectory(const wchar_t* directory) override { SetWindowsText("D", directory); }
+    const wchar_t* GetParameters() override { return WindowsText("P"); }
+    void SetParameters(const wchar_t* parameters) override { SetWindowsText("P", parameters); }
+    bool GetNewWindow() override { return m_action.GetBooleanOr("NewWindow"); }
+    void SetNewWindow(bool newWindow) override {
+        CallEngine([&] { m_action.SetBoolean("NewWindow", newWindow); });
+    }
+
+    int32_t GetOperation() override {
+        const PDF::CPDFDictionary* windows = m_action.GetDictionary("Win");
+        const std::string_view operation = windows ? windows->GetStringOr("O") : std::string_view();
+        if (operation == "open") return kLaunchOpen;
+        if (operation == "print") return kLaunchPrint;
+        return kLaunchNone;
+    }
+
+    void SetOperation(int32_t operation) override {
+        static constexpr std::string_view kOperations[] = {"", "open", "print"};
+        if (operation < kLaunchNone || operation > kLaunchPrint) return;
+        CallEngine([&] { m_action.GetOrCreateDictionary("Win")->SetString("O", kOperations[operation + 1]); });
+    }
+
+private:
+    const wchar_t* WindowsText(std::string_view key) {
+        const PDF::CPDFDictionary* windows = m_action.GetDictionary("Win");
+        const PDF::CPDFString* text = windows ? windows->GetString(key) : nullptr;
+        if (!text) return nullptr;
+        m_text = text->GetText();
+        return m_text.c_str();
+    }
+
+    void SetWindowsText(std::string_view key, const wchar_t* text) {
+        CallEngine([&] { m_action.GetOrCreateDictionary("Win")->SetText(key, text ? text : L""); });
     }
 };
 
@@ -213,6 +301,8 @@ private:
 std::unique_ptr<IAction> CreateActionWrapper(CPDFDictionary& action) {
     switch (PDF::DOM::Actions::GetActionType(action)) {
         case kActionGoTo: return std::make_unique<CPDFActionGoto>(action);
+        case kActionGoToR: return std::make_unique<CPDFActionGotoR>(action);
+        case kActionLaunch: return std::make_unique<CPDFActionLaunch>(action);
         case kActionURI: return std::make_unique<CPDFActionURI>(action);
         case kActionNamed: return std::make_unique<CPDFActionNamed>(action);
         case kActionJavaScript: return std::make_unique<CPDFActionJS>(action);

@@ -137,3 +137,40 @@ INSTANTIATE_TEST_SUITE_P(Widths, SoundRoundTrip,
                                          WaveCase{2, "bytes([1, 2, 3, 4, 0xfe, 0xff, 0, 0x80])", "Signed"}));
 
 }  // namespace
+
+namespace {
+
+TEST(Actions, RemoteGoToAndLaunchAreStoredAsGiven) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1, "/OpenAction 20 0 R")
+                      .Object(20, "<< /S /Launch /Win << /F (setup.exe) /O (Print) >> /Next 21 0 R >>")
+                      .Object(21, "<< /S /GoToR /F (other.pdf) /D [7 /FitR 1 2 3 4] >>")
+                      .Build());
+    IActions& actions = *document->GetActions(kTriggerDocumentOpen);
+    auto& launch = static_cast<IActionLaunch&>(*actions.Get(0));
+    ASSERT_EQ(launch.GetType(), kActionLaunch);
+    EXPECT_STREQ(launch.GetFileName(), L"setup.exe");
+    // Compared exactly: "Print" is no operation.
+    EXPECT_EQ(launch.GetOperation(), kLaunchNone);
+    launch.SetOperation(kLaunchPrint);
+    EXPECT_EQ(launch.GetOperation(), kLaunchPrint);
+    launch.SetOperation(7);
+    EXPECT_EQ(launch.GetOperation(), kLaunchPrint);
+    EXPECT_EQ(launch.GetParameters(), nullptr);
+
+    auto& remote = static_cast<IActionGotoR&>(*actions.Get(1));
+    ASSERT_EQ(remote.GetType(), kActionGoToR);
+    EXPECT_STREQ(remote.GetFileName(), L"other.pdf");
+    PDF_Destination destination = remote.GetDestination();
+    EXPECT_EQ(destination.page, 7);
+    EXPECT_EQ(destination.fitType, kFitRect);
+    EXPECT_DOUBLE_EQ(destination.rect.bottom, 2);
+    // A page that only the other file has is kept.
+    destination.page = 40;
+    remote.SetDestination(destination);
+    EXPECT_EQ(remote.GetDestination().page, 40);
+    remote.SetFileName(L"\u0436.pdf");
+    EXPECT_STREQ(remote.GetFileName(), L"\u0436.pdf");
+}
+
+}  // namespace

@@ -5,10 +5,13 @@
 #include <unordered_set>
 
 #include "document/Document.h"
+#include "dom/actions/Destination.h"
 #include "objects/Objects.h"
 
 namespace PDF::DOM::Actions {
 namespace {
+
+constexpr uint32_t kGoTo = 0x1;
 
 constexpr std::array<std::string_view, 19> kTypeNames{
     "GoTo",        "GoToR",     "GoToE", "Launch",     "Thread",           "URI",        "Sound",
@@ -83,6 +86,41 @@ std::vector<CPDFDictionary*> CollectChain(CPDFDictionary* first) {
     for (CPDFDictionary* action = first; action && seen.insert(action).second; action = GetNextInChain(*action))
         chain.push_back(action);
     return chain;
+}
+
+std::vector<CPDFDictionary*> CollectActionTree(CPDFDictionary* first) {
+    std::vector<CPDFDictionary*> actions;
+    if (!first) return actions;
+    std::unordered_set<const CPDFDictionary*> seen{first};
+    // Depth first with a stack of our own: the elements of a /Next array in order, each after all that it leads to.
+    std::vector<CPDFDictionary*> pending{first};
+    while (!pending.empty()) {
+        CPDFDictionary* action = pending.back();
+        pending.pop_back();
+        actions.push_back(action);
+        CPDFObject* next = action->Get("Next");
+        std::vector<CPDFDictionary*> following;
+        if (auto* single = As<CPDFDictionary>(next)) following.push_back(single);
+        if (const auto* array = As<CPDFArray>(next)) {
+            for (size_t index = 0; index < array->GetCount(); ++index) {
+                if (auto* element = array->GetDictionary(index)) following.push_back(element);
+            }
+        }
+        for (auto it = following.rbegin(); it != following.rend(); ++it) {
+            if (seen.insert(*it).second) pending.push_back(*it);
+        }
+    }
+    return actions;
+}
+
+Destination GetOpenDestination(CPDFDocument& document) {
+    const CPDFDictionary* catalog = document.GetCatalog(false);
+    CPDFObject* open = catalog ? catalog->Get("OpenAction") : nullptr;
+    if (const auto* explicitDestination = As<CPDFArray>(open)) return ParseExplicitDestination(explicitDestination);
+    for (CPDFDictionary* action : CollectActionTree(As<CPDFDictionary>(open))) {
+        if (GetActionType(*action) == kGoTo) return ReadDestination(action->Get("D"));
+    }
+    return {};
 }
 
 void AppendAction(IActionOwner& owner, CPDFDictionary& action) {

@@ -11,6 +11,8 @@ class CPDFDocument;
 
 namespace PDF::DOM::Actions {
 
+struct Destination;
+
 /// The `S` name of an action type code; empty for a code of no known type.
 std::string_view GetActionTypeName(uint32_t type);
 /// The type code that the action's `S` names; kGenericAction for anything else.
@@ -28,6 +30,14 @@ CPDFDictionary* CreateAction(CPDFDocument& document, uint32_t type);
 CPDFDictionary* GetNextInChain(const CPDFDictionary& action);
 /// The chain that starts at `first`, each action once: a /Next that leads back ends it.
 std::vector<CPDFDictionary*> CollectChain(CPDFDictionary* first);
+
+/// Every action that `first` leads to through /Next, array elements included, depth first and each once, as a
+/// reader runs them. Nothing in the document changes.
+std::vector<CPDFDictionary*> CollectActionTree(CPDFDictionary* first);
+
+/// What opening the document shows: its explicit open destination, or that of the first go-to action of its open
+/// actions; the whole first page otherwise.
+Destination GetOpenDestination(CPDFDocument& document);
 
 /// Where an object keeps the first action of one trigger.
 class IActionOwner {
