@@ -126,3 +126,40 @@ TEST(PdfA, LevelBAddsNoStructureAndImageMasksGetTheirDepth) {
 
 }  // namespace
 }  // namespace Testing
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+
+TEST(RestrictedKeys, OnlyTheStandardKeysOfEachDictionaryAreWritten) {
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "/Font << >> /Mine 8 0 R",
+                            "/UserUnit 2 /Group << /S /Transparency >> /Annots [5 0 R 6 0 R] /Rotate /Wrong",
+                            "/OpenAction [3 0 R /Fit] /PageMode /UseOutlines")
+            .Object(5, "<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] >>")
+            .Object(6, "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /Private 1 /Border [0 0 1] >>")
+            .Object(8, "<< /Mine true >>")
+            .Trailer("/Info 7 0 R")
+            .Object(7, "<< /Title (t) /ModDate (D:20200101) /Extra (x) >>"));
+    document->GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::StrictKeys);
+    const ScratchFolder folder;
+    folder.Write("out.pdf", SaveToText(*document));
+    folder.Run("qpdf --qdf --object-streams=disable out.pdf plain.pdf");
+    const std::string plain = folder.Read("plain.pdf");
+    for (const char* gone : {"/UserUnit", "/Group", "/Square", "/Private", "/OpenAction", "/Extra", "/Mine", "/Rotate"})
+        EXPECT_EQ(plain.find(gone), std::string::npos) << gone;
+    for (const char* kept : {"/PageMode /UseOutlines", "/Subtype /Link", "/Border", "/Title (t)", "/Font"})
+        EXPECT_NE(plain.find(kept), std::string::npos) << kept;
+    auto reopened = OpenDocument(SaveToText(*document));
+    EXPECT_EQ(reopened->GetPageAt(0)->GetArray("Annots")->GetCount(), 1u);
+
+    // Saved plainly, the document still has it all.
+    document->GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::Plain);
+    auto again = OpenDocument(SaveToText(*document));
+    EXPECT_EQ(again->GetPageAt(0)->GetArray("Annots")->GetCount(), 2u);
+    EXPECT_TRUE(again->GetCatalog(false)->HasKey("OpenAction"));
+}
+
+}  // namespace
+}  // namespace Testing

@@ -10,6 +10,7 @@
 #include "document/Document.h"
 #include "document/FormatInfo.h"
 #include "document/Library.h"
+#include "document/Settings.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
 #include "pages/StreamDrawable.h"
@@ -101,12 +102,191 @@ void CompleteImageMasks(const DrawableSet& drawables) {
     }
 }
 
+// Restricted keys: each dictionary keeps only the keys of its row, and only with a value of the right kind.
+
+enum class Kind { Boolean, Number, String, Name, Array, Dictionary, StreamReference, StreamOrArray, Any };
+
+struct KeptKey {
+    std::string_view key;
+    Kind kind;
+};
+
+using KeptKeys = std::initializer_list<KeptKey>;
+
+bool IsOfKind(CPDFObject* raw, Kind kind) {
+    CPDFObject* value = CPDFObject::Resolve(raw);
+    if (!value) return false;
+    const ObjectType type = value->GetType();
+    switch (kind) {
+        case Kind::Boolean: return type == ObjectType::Boolean;
+        case Kind::Number: return type == ObjectType::Number;
+        case Kind::String: return type == ObjectType::String;
+        case Kind::Name: return type == ObjectType::Name;
+        case Kind::Array: return type == ObjectType::Array;
+        case Kind::Dictionary: return type == ObjectType::Dictionary;
+        case Kind::StreamReference: return raw->GetType() == ObjectType::Indirect && type == ObjectType::Stream;
+        case Kind::StreamOrArray: return type == ObjectType::Stream || type == ObjectType::Array;
+        case Kind::Any: return true;
+    }
+    return false;
+}
+
+/// Leaves every value of the dictionary out of the save, then takes back those of the listed keys.
+void KeepOnly(CPDFDictionary* dictionary, KeptKeys keys) {
+    if (!dictionary) return;
+    dictionary->MarkReferencesDeleted();
+    for (const KeptKey& kept : keys) {
+        CPDFObject* raw = dictionary->GetRaw(kept.key);
+        if (IsOfKind(raw, kept.kind)) CPDFObject::Resolve(raw)->SetDeleted(false);
+    }
+}
+
+constexpr KeptKey kFieldKeys[] = {
+    {"FT", Kind::Name},       {"Parent", Kind::Dictionary}, {"Kids", Kind::Array}, {"T", Kind::String},
+    {"TU", Kind::String},     {"Ff", Kind::Number},         {"V", Kind::Any},      {"DV", Kind::Any},
+    {"AA", Kind::Dictionary}, {"DA", Kind::String},         {"Q", Kind::Number},
+};
+
+void KeepFieldKeys(CPDFDictionary* field, bool withAction) {
+    if (!field) return;
+    field->MarkReferencesDeleted();
+    for (const KeptKey& kept : kFieldKeys) {
+        CPDFObject* raw = field->GetRaw(kept.key);
+        if (IsOfKind(raw, kept.kind)) CPDFObject::Resolve(raw)->SetDeleted(false);
+    }
+    if (withAction && IsOfKind(field->GetRaw("A"), Kind::Dictionary)) field->Get("A")->SetDeleted(false);
+}
+
+void StripFields(const CPDFDictionary& form) {
+    std::vector<CPDFDictionary*> pending;
+    std::unordered_set<const CPDFDictionary*> seen;
+    const auto push = [&](const CPDFArray* kids) {
+        for (size_t index = 0; kids && index < kids->GetCount(); ++index) {
+            CPDFDictionary* field = kids->GetDictionary(index);
+            if (field && seen.insert(field).second) pending.push_back(field);
+        }
+    };
+    push(form.GetArray("Fields"));
+    while (!pending.empty()) {
+        CPDFDictionary* field = pending.back();
+        pending.pop_back();
+        KeepFieldKeys(field, false);
+        push(field->GetArray("Kids"));
+    }
+}
+
+void StripAnnotations(CPDFArray& annotations) {
+    for (size_t index = 0; index < annotations.GetCount(); ++index) {
+        CPDFObject* element = annotations.Get(index);
+        auto* annotation = As<CPDFDictionary>(element);
+        const std::string_view subtype = annotation ? annotation->GetSubtypeName() : std::string_view();
+        const bool kept = subtype == "Link" || subtype == "Text" || subtype == "Stamp" || subtype == "Widget" ||
+                          subtype == "Watermark" || subtype == "Popup";
+        if (!kept) {
+            if (element) element->SetDeleted();
+            continue;
+        }
+        if (subtype == "Widget") KeepFieldKeys(annotation, true);
+        const bool widgetKeysKept = subtype == "Widget";
+        const KeptKeys keys = {{"Subtype", Kind::Name},  {"Rect", Kind::Array}, {"Contents", Kind::String},
+                               {"M", Kind::String},      {"F", Kind::Number},   {"BS", Kind::Dictionary},
+                               {"AP", Kind::Dictionary}, {"AS", Kind::Name},    {"Border", Kind::Array},
+                               {"C", Kind::Array},       {"T", Kind::String},   {"Popup", Kind::Dictionary}};
+        if (!widgetKeysKept) annotation->MarkReferencesDeleted();
+        for (const KeptKey& key : keys) {
+            CPDFObject* raw = annotation->GetRaw(key.key);
+            if (IsOfKind(raw, key.kind)) CPDFObject::Resolve(raw)->SetDeleted(false);
+        }
+    }
+}
+
+void StripUnknownKeys(CPDFDocument& document) {
+    CPDFDictionary& trailer = document.GetTrailer();
+    KeepOnly(&trailer, {{"Size", Kind::Number},
+                        {"Prev", Kind::Number},
+                        {"Root", Kind::Dictionary},
+                        {"Encrypt", Kind::Dictionary},
+                        {"Info", Kind::Dictionary},
+                        {"ID", Kind::Array}});
+    KeepOnly(trailer.GetDictionary("Info"), {{"Title", Kind::String},
+                                             {"Author", Kind::String},
+                                             {"Subject", Kind::String},
+                                             {"Keywords", Kind::String},
+                                             {"Creator", Kind::String},
+                                             {"Producer", Kind::String},
+                                             {"CreationDate", Kind::String}});
+    CPDFDictionary* catalog = trailer.GetDictionary("Root");
+    KeepOnly(catalog, {{"Type", Kind::Name},
+                       {"Pages", Kind::Dictionary},
+                       {"PageLabels", Kind::Dictionary},
+                       {"ViewerPreferences", Kind::Dictionary},
+                       {"PageLayout", Kind::Name},
+                       {"PageMode", Kind::Name},
+                       {"Outlines", Kind::Dictionary},
+                       {"AcroForm", Kind::Dictionary}});
+    if (catalog) {
+        KeepOnly(catalog->GetDictionary("Pages"),
+                 {{"Type", Kind::Name}, {"Kids", Kind::Array}, {"Count", Kind::Number}});
+        KeepOnly(catalog->GetDictionary("ViewerPreferences"), {{"HideToolbar", Kind::Boolean},
+                                                               {"HideMenubar", Kind::Boolean},
+                                                               {"HideWindowUI", Kind::Boolean},
+                                                               {"FitWindow", Kind::Boolean},
+                                                               {"CenterWindow", Kind::Boolean},
+                                                               {"DisplayDocTitle", Kind::Boolean},
+                                                               {"NonFullScreenPageMode", Kind::Name},
+                                                               {"Direction", Kind::Name}});
+        CPDFDictionary* form = catalog->GetDictionary("AcroForm");
+        KeepOnly(form, {{"Fields", Kind::Array},
+                        {"NeedAppearances", Kind::Boolean},
+                        {"DR", Kind::Dictionary},
+                        {"DA", Kind::String},
+                        {"Q", Kind::Number}});
+        if (form) StripFields(*form);
+    }
+    for (size_t index = 0; index < document.GetPageCount(); ++index) {
+        CPDFPage& page = *document.GetPageAt(index);
+        KeepOnly(&page, {{"Type", Kind::Name},
+                         {"Parent", Kind::Dictionary},
+                         {"Resources", Kind::Dictionary},
+                         {"MediaBox", Kind::Array},
+                         {"CropBox", Kind::Array},
+                         {"Contents", Kind::StreamOrArray},
+                         {"Rotate", Kind::Number},
+                         {"Thumb", Kind::StreamReference},
+                         {"Annots", Kind::Array}});
+        KeepOnly(page.GetDictionary("Resources"), {{"ExtGState", Kind::Dictionary},
+                                                   {"ColorSpace", Kind::Dictionary},
+                                                   {"Pattern", Kind::Dictionary},
+                                                   {"Shading", Kind::Dictionary},
+                                                   {"XObject", Kind::Dictionary},
+                                                   {"Font", Kind::Dictionary}});
+        if (CPDFArray* annotations = page.GetArray("Annots")) StripAnnotations(*annotations);
+    }
+    for (CPDFObject* object : document.GetObjects()) {
+        if (const auto* stream = As<CPDFStream>(object))
+            LeaveOut(&stream->GetDictionary(), {"F", "FFilter", "FDecodeParms"});
+    }
+}
+
 /// The output intent of a document, kept for its later saves.
 struct OutputIntentProfile {
     CPDFArray* intents = nullptr;
 };
 
 }  // namespace
+
+void ApplyComplianceMode(CPDFDocument& document) {
+    if (document.IsPdfA()) {
+        ConvertToPdfA1(document);
+        return;
+    }
+    if (document.GetFormat().GetComplianceMode() == PDFQUORVEL::ComplianceMode::StrictKeys) StripUnknownKeys(document);
+    CPDFDictionary* catalog = document.GetCatalog(false);
+    if (!catalog) return;
+    const DocumentSettings& settings = document.GetSettings();
+    if (!settings.keepOutlines) LeaveOut(catalog, {"Outlines"});
+    if (!settings.keepAcroForm) LeaveOut(catalog, {"AcroForm"});
+}
 
 void ConvertToPdfA1(CPDFDocument& document) {
     if (CPDFDictionary* catalog = document.GetCatalog(false)) {

@@ -141,7 +141,7 @@ void SaveSession::UseEncryptionOfSource(SecurityHandler source) {
 
 void SaveSession::MarkObjects() {
     m_document.BuildObjectNumberTable();
-    if (m_document.IsPdfA()) ConvertToPdfA1(m_document);
+    ApplyComplianceMode(m_document);
     MarkObjectsToSave(m_document);
 }
 
