@@ -15,6 +15,7 @@ set(MVPDF_PORTABLE
     src/content/rewrite/*ContentStream.cpp
     src/content/syntax/*.cpp
     src/content/type4/*.cpp
+    src/emf/EmfRecords.cpp
     src/render/bitmap/Quantizer.cpp
     src/render/bitmap/Resampler.cpp
     src/fonts/encodings/BaseEncodings.cpp
@@ -57,6 +58,7 @@ set(MVPDF_PORTABLE
     tests/content/OperatorIndexTest.cpp
     tests/content/OptimizersTest.cpp
     tests/content/type4/*.cpp
+    tests/emf/EmfRecordsTest.cpp
     tests/render/bitmap/QuantizerTest.cpp
     tests/render/bitmap/ResamplerTest.cpp
     tests/fonts/encodings/*.cpp

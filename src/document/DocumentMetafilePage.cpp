@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/Document.h"
+#include "emf/MetafileImport.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
 #include "platform/Windows.h"
@@ -52,8 +53,8 @@ CPDFPage* CPDFDocument::InsertPageFromEMF(size_t index, IProgress* progress, Rec
     return InsertPageNow(page, index, MV_PDF_LIB::kAllAnnotations);
 }
 
-void CPDFPage::ImportEMF(HENHMETAFILE /*metafile*/, double /*dpiX*/, double /*dpiY*/, IProgress* /*progress*/) {
-    throw MV_PDF_LIB::IExceptionInvalidUse();
+void CPDFPage::ImportEMF(HENHMETAFILE metafile, double dpiX, double dpiY, IProgress* progress) {
+    Emf::ImportMetafile(*this, metafile, dpiX, dpiY, progress);
 }
 
 }  // namespace PDF

@@ -11,6 +11,9 @@ bool CatchUp(T& emitted, const T& requested) {
     return true;
 }
 
+constexpr OpTypeSet kPaintingOperators = {OpType::b, OpType::B,   OpType::b_a, OpType::B_a, OpType::f,
+                                          OpType::F, OpType::f_a, OpType::s,   OpType::S,   OpType::n};
+
 }  // namespace
 
 void OptimizeContentStream::SetColorSpace(std::string_view name, Paint paint) {
@@ -63,6 +66,15 @@ void OptimizeContentStream::Record(const IOperator& op) {
     const OpType type = op.GetType();
     const bool strokes = kStrokingOperators.Contains(type);
     m_state.Follow(op);
+    // Nothing but path pieces may stand between the start of a path and its paint, so what is held back is
+    // written before the path begins, whichever paint follows.
+    if (!m_pathOpen && (type == OpType::m || type == OpType::re)) {
+        WriteColor(Paint::Stroke);
+        WriteColor(Paint::Fill);
+        WriteStrokeParameters();
+        m_pathOpen = true;
+    }
+    if (kPaintingOperators.Contains(type)) m_pathOpen = false;
     if (strokes) WriteColor(Paint::Stroke);
     if (kFillingOperators.Contains(type) || kTextShowingOperators.Contains(type)) WriteColor(Paint::Fill);
     if (strokes) WriteStrokeParameters();

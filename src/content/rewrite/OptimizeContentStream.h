@@ -61,6 +61,7 @@ private:
     void WriteStrokeParameters();
 
     StateStack<State> m_state;
+    bool m_pathOpen = false;
 };
 
 }  // namespace PDF::Content

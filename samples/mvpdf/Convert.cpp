@@ -1,0 +1,162 @@
+#include <windows.h>
+
+#include <mvpdf/Pages.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "Command.h"
+#include "Console.h"
+#include "OpenDocument.h"
+#include "Tour.h"
+
+namespace mvpdf {
+namespace {
+
+using namespace MV_PDF_LIB;
+
+struct MetafileCloser {
+    void operator()(HENHMETAFILE metafile) const { DeleteEnhMetaFile(metafile); }
+};
+using Metafile = std::unique_ptr<std::remove_pointer_t<HENHMETAFILE>, MetafileCloser>;
+
+void RunConvert(Command& command) {
+    const Metafile metafile(GetEnhMetaFileW(command.Path(0).c_str()));
+    if (!metafile) throw Refusal(command.Argument(0) + L": not an enhanced metafile that can be read");
+    const std::wstring target = command.Path(1);
+    LibraryDocument document;
+    ProgressLine progress(L"converting");
+    Attempt(command.Argument(0), [&] { document->GetPages()->AddPageFromEMF(metafile.get(), &progress); });
+    Attempt(command.Argument(1), [&] { document->SaveToFile(target.c_str(), nullptr, nullptr); });
+}
+
+/// Selects a new GDI object for the life of the value.
+template <class Handle>
+class Selected {
+public:
+    Selected(HDC dc, Handle object) : m_dc(dc), m_object(object), m_previous(SelectObject(dc, object)) {}
+    ~Selected() {
+        SelectObject(m_dc, m_previous);
+        DeleteObject(m_object);
+    }
+    Selected(const Selected&) = delete;
+    Selected& operator=(const Selected&) = delete;
+
+private:
+    HDC m_dc;
+    Handle m_object;
+    HGDIOBJ m_previous;
+};
+
+HFONT MakeFont(const wchar_t* face, int height, int weight, int escapement = 0) {
+    LOGFONTW font{};
+    font.lfHeight = -height;
+    font.lfWeight = weight;
+    font.lfEscapement = escapement;
+    font.lfOrientation = escapement;
+    font.lfQuality = ANTIALIASED_QUALITY;
+    wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirectW(&font);
+}
+
+/// A letter-sized page drawn as a host draws on a printer: shapes, a gradient, a clip and text.
+void DrawTourPage(HDC dc) {
+    constexpr int kWidth = 816;
+    SetBkMode(dc, TRANSPARENT);
+    TRIVERTEX band[2] = {{0, 0, 0x1800, 0x4000, 0x9000, 0}, {kWidth, 140, 0x3000, 0x9000, 0xE000, 0}};
+    GRADIENT_RECT bandRect{0, 1};
+    GradientFill(dc, band, 2, &bandRect, 1, GRADIENT_FILL_RECT_V);
+    {
+        Selected font(dc, MakeFont(L"Arial", 44, FW_BOLD));
+        SetTextColor(dc, RGB(255, 255, 255));
+        TextOutW(dc, 60, 40, L"Pages from GDI drawing", 22);
+    }
+    {
+        Selected font(dc, MakeFont(L"Times New Roman", 18, FW_NORMAL));
+        SetTextColor(dc, RGB(40, 40, 40));
+        const wchar_t* lines[] = {L"Every shape, clip and word on this page was drawn with GDI into an enhanced",
+                                  L"metafile, then converted: the vectors stay vectors and the words stay text."};
+        for (int i = 0; i < 2; ++i)
+            TextOutW(dc, 60, 170 + i * 26, lines[i], static_cast<int>(wcslen(lines[i])));
+    }
+    const COLORREF colours[] = {RGB(220, 60, 60), RGB(240, 170, 30), RGB(60, 170, 90), RGB(50, 110, 200)};
+    for (int i = 0; i < 4; ++i) {
+        Selected brush(dc, CreateSolidBrush(colours[i]));
+        Selected pen(dc, CreatePen(PS_SOLID, 3, RGB(30, 30, 30)));
+        const int left = 60 + i * 180;
+        if (i % 2 == 0) {
+            Ellipse(dc, left, 260, left + 150, 410);
+        } else {
+            RoundRect(dc, left, 260, left + 150, 410, 40, 40);
+        }
+    }
+    {
+        // A star clipped to a circle, filled with a hatch and outlined.
+        BeginPath(dc);
+        Ellipse(dc, 260, 460, 560, 760);
+        EndPath(dc);
+        SelectClipPath(dc, RGN_COPY);
+        POINT star[5];
+        for (int i = 0; i < 5; ++i) {
+            const double angle = -std::numbers::pi / 2 + i * 4 * std::numbers::pi / 5;
+            star[i] = {410 + static_cast<LONG>(190 * std::cos(angle)), 610 + static_cast<LONG>(190 * std::sin(angle))};
+        }
+        Selected brush(dc, CreateSolidBrush(RGB(250, 210, 60)));
+        Selected pen(dc, CreatePen(PS_SOLID, 4, RGB(180, 60, 20)));
+        SetPolyFillMode(dc, WINDING);
+        Polygon(dc, star, 5);
+        SelectClipRgn(dc, nullptr);
+    }
+    {
+        Selected pen(dc, CreatePen(PS_DASH, 1, RGB(90, 90, 90)));
+        MoveToEx(dc, 60, 800, nullptr);
+        LineTo(dc, kWidth - 60, 800);
+    }
+    {
+        Selected font(dc, MakeFont(L"Arial", 16, FW_NORMAL, 150));
+        SetTextColor(dc, RGB(50, 110, 200));
+        TextOutW(dc, 80, 960, L"Turned text keeps its angle", 27);
+    }
+    {
+        Selected font(dc, MakeFont(L"Courier New", 15, FW_NORMAL));
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
+        TextOutW(dc, kWidth - 60, 1000, L"right-aligned on its baseline", 29);
+    }
+}
+
+void ShowConvert(Tour& tour) {
+    const std::wstring metafilePath = tour.Output(L"drawing.emf");
+    HDC screen = GetDC(nullptr);
+    const int millimetresX = GetDeviceCaps(screen, HORZSIZE);
+    const int millimetresY = GetDeviceCaps(screen, VERTSIZE);
+    const int pixelsX = GetDeviceCaps(screen, HORZRES);
+    const int pixelsY = GetDeviceCaps(screen, VERTRES);
+    ReleaseDC(nullptr, screen);
+    // Letter size at the screen's resolution, in hundredths of a millimetre.
+    const RECT frame{0, 0, 816 * millimetresX * 100 / pixelsX, 1056 * millimetresY * 100 / pixelsY};
+    HDC dc = CreateEnhMetaFileW(nullptr, metafilePath.c_str(), &frame, L"mvpdf\0tour\0");
+    if (!dc) throw Refusal(L"the tour could not record a metafile");
+    DrawTourPage(dc);
+    DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+    tour.Made(L"drawing.emf", L"a page drawn with GDI on a metafile device context");
+    tour.Run({L"convert", metafilePath, tour.Output(L"drawing.pdf")});
+    tour.Made(L"drawing.pdf", L"that drawing as a PDF page of vectors and searchable text");
+    tour.Run({L"render", tour.Output(L"drawing.pdf"), tour.Output(L"drawing.png"), L"--dpi", L"96"});
+    tour.Made(L"drawing.png", L"the converted page drawn again");
+}
+
+}  // namespace
+
+extern const Verb kConvert{.name = L"convert",
+                           .synopsis = L"IN.emf OUT.pdf",
+                           .summary = L"makes a PDF page of an enhanced metafile's drawing",
+                           .reads = Reads::Nothing,
+                           .fewestArguments = 2,
+                           .mostArguments = 2,
+                           .run = RunConvert,
+                           .tour = ShowConvert};
+
+}  // namespace mvpdf

@@ -1,0 +1,335 @@
+#include "emf/EmfConverter.h"
+
+#include <cmath>
+
+#include "content/ContentStream.h"
+#include "document/Callbacks.h"
+#include "pages/Drawable.h"
+
+namespace PDF::Emf {
+namespace {
+
+constexpr double kPointsPerInch = 72;
+constexpr double kMillimetresPerInch = 25.4;
+constexpr uint32_t kProgressStep = 256;
+
+bool ChangesTransform(RecordType type) {
+    switch (type) {
+        case RecordType::Header:
+        case RecordType::SetWindowExtEx:
+        case RecordType::SetWindowOrgEx:
+        case RecordType::SetViewportExtEx:
+        case RecordType::SetViewportOrgEx:
+        case RecordType::SetMapMode:
+        case RecordType::ScaleViewportExtEx:
+        case RecordType::ScaleWindowExtEx:
+        case RecordType::RestoreDC:
+        case RecordType::SetWorldTransform:
+        case RecordType::ModifyWorldTransform:
+        case RecordType::SetLayout: return true;
+        default: return false;
+    }
+}
+
+bool ChangesClip(RecordType type) {
+    switch (type) {
+        case RecordType::Header:
+        case RecordType::OffsetClipRgn:
+        case RecordType::SetMetaRgn:
+        case RecordType::ExcludeClipRect:
+        case RecordType::IntersectClipRect:
+        case RecordType::RestoreDC:
+        case RecordType::SelectClipPath:
+        case RecordType::ExtSelectClipRgn: return true;
+        default: return false;
+    }
+}
+
+/// Records that GDI adds to an open path.
+bool IsPathRecord(RecordType type) {
+    switch (type) {
+        case RecordType::PolyBezier:
+        case RecordType::Polygon:
+        case RecordType::Polyline:
+        case RecordType::PolyBezierTo:
+        case RecordType::PolylineTo:
+        case RecordType::PolyPolyline:
+        case RecordType::PolyPolygon:
+        case RecordType::MoveToEx:
+        case RecordType::AngleArc:
+        case RecordType::Ellipse:
+        case RecordType::Rectangle:
+        case RecordType::RoundRect:
+        case RecordType::Arc:
+        case RecordType::Chord:
+        case RecordType::Pie:
+        case RecordType::LineTo:
+        case RecordType::ArcTo:
+        case RecordType::PolyDraw:
+        case RecordType::CloseFigure:
+        case RecordType::PolyBezier16:
+        case RecordType::Polygon16:
+        case RecordType::Polyline16:
+        case RecordType::PolyBezierTo16:
+        case RecordType::PolylineTo16:
+        case RecordType::PolyPolyline16:
+        case RecordType::PolyPolygon16:
+        case RecordType::PolyDraw16:
+        case RecordType::PolyTextOutA:
+        case RecordType::PolyTextOutW:
+        case RecordType::ExtTextOutA:
+        case RecordType::ExtTextOutW:
+        case RecordType::SmallTextOut: return true;
+        default: return false;
+    }
+}
+
+enum class ShapeKind { None, Open, Closed };
+
+ShapeKind ShapeOf(RecordType type) {
+    switch (type) {
+        case RecordType::Polygon:
+        case RecordType::PolyPolygon:
+        case RecordType::Ellipse:
+        case RecordType::Rectangle:
+        case RecordType::RoundRect:
+        case RecordType::Chord:
+        case RecordType::Pie:
+        case RecordType::Polygon16:
+        case RecordType::PolyPolygon16: return ShapeKind::Closed;
+        case RecordType::PolyBezier:
+        case RecordType::Polyline:
+        case RecordType::PolyBezierTo:
+        case RecordType::PolylineTo:
+        case RecordType::PolyPolyline:
+        case RecordType::AngleArc:
+        case RecordType::Arc:
+        case RecordType::LineTo:
+        case RecordType::ArcTo:
+        case RecordType::PolyDraw:
+        case RecordType::PolyBezier16:
+        case RecordType::Polyline16:
+        case RecordType::PolyBezierTo16:
+        case RecordType::PolylineTo16:
+        case RecordType::PolyPolyline16:
+        case RecordType::PolyDraw16: return ShapeKind::Open;
+        default: return ShapeKind::None;
+    }
+}
+
+/// Records that only paint: the private device context has nothing to keep of them.
+bool OnlyPaints(RecordType type) {
+    switch (type) {
+        case RecordType::BitBlt:
+        case RecordType::StretchBlt:
+        case RecordType::MaskBlt:
+        case RecordType::PlgBlt:
+        case RecordType::SetDIBitsToDevice:
+        case RecordType::StretchDIBits:
+        case RecordType::AlphaBlend:
+        case RecordType::TransparentBlt:
+        case RecordType::GradientFill:
+        case RecordType::FillRgn:
+        case RecordType::FrameRgn:
+        case RecordType::InvertRgn:
+        case RecordType::PaintRgn:
+        case RecordType::SetPixelV: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+std::optional<PageMapping> MapMetafile(HENHMETAFILE metafile, double dpiX, double dpiY) {
+    ENHMETAHEADER header{};
+    if (!metafile || GetEnhMetaFileHeader(metafile, sizeof header, &header) == 0) return std::nullopt;
+    if (dpiX <= 0 || dpiY <= 0) {
+        if (header.szlMillimeters.cx <= 0 || header.szlMillimeters.cy <= 0) return std::nullopt;
+        dpiX = header.szlDevice.cx * kMillimetresPerInch / header.szlMillimeters.cx;
+        dpiY = header.szlDevice.cy * kMillimetresPerInch / header.szlMillimeters.cy;
+    }
+    if (!std::isfinite(dpiX) || !std::isfinite(dpiY) || dpiX <= 0 || dpiY <= 0) return std::nullopt;
+    PageMapping mapping;
+    mapping.pointsPerPixelX = kPointsPerInch / dpiX;
+    mapping.pointsPerPixelY = kPointsPerInch / dpiY;
+    mapping.deviceHeight = header.szlDevice.cy * mapping.pointsPerPixelY;
+    return mapping;
+}
+
+void ConvertEmfToContent(HENHMETAFILE metafile, IPDFDrawable& drawable, Content::IContentStream& output,
+                         const ConvertOptions& options) {
+    ENHMETAHEADER header{};
+    if (!metafile || GetEnhMetaFileHeader(metafile, sizeof header, &header) == 0) return;
+    const std::optional<PageMapping> mapping = MapMetafile(metafile, options.dpiX, options.dpiY);
+    if (!mapping || header.szlMillimeters.cx <= 0 || header.szlMillimeters.cy <= 0) return;
+    // The frame in reference-device pixels is the playback rectangle, so that GDI maps records one to one.
+    const auto toPixels = [](int64_t hundredths, int64_t pixels, int64_t millimetres) {
+        return static_cast<LONG>(hundredths * pixels / millimetres / 100);
+    };
+    const RECT frame{toPixels(header.rclFrame.left, header.szlDevice.cx, header.szlMillimeters.cx),
+                     toPixels(header.rclFrame.top, header.szlDevice.cy, header.szlMillimeters.cy),
+                     toPixels(header.rclFrame.right, header.szlDevice.cx, header.szlMillimeters.cx),
+                     toPixels(header.rclFrame.bottom, header.szlDevice.cy, header.szlMillimeters.cy)};
+    EmfConverter converter(drawable, output, *mapping, options);
+    converter.Run(metafile, frame, header.nRecords);
+}
+
+EmfConverter::EmfConverter(IPDFDrawable& drawable, Content::IContentStream& output, const PageMapping& mapping,
+                           const ConvertOptions& options)
+    : m_drawable(drawable),
+      m_document(*drawable.GetDocument()),
+      m_output(output),
+      m_mapping(mapping),
+      m_options(options) {}
+
+EmfConverter::~EmfConverter() = default;
+
+void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t recordCount) {
+    m_recordCount = recordCount;
+    m_dc.Reset(CreateCompatibleDC(nullptr));
+    if (!m_dc) throw std::bad_alloc();
+    if (m_options.playEmfPlus) {
+        EmfPlusContext context{&m_output, &m_drawable, m_mapping, kPointsPerInch / m_mapping.pointsPerPixelX,
+                               kPointsPerInch / m_mapping.pointsPerPixelY};
+        m_emfPlus = CreateEmfPlusPlayer(context);
+    }
+    if (m_options.progress) m_options.progress->SetProgress(0);
+    EnumEnhMetaFile(m_dc.Get(), metafile, &EmfConverter::OnRecord, this, &frame);
+    if (m_emfPlus) m_emfPlus->Finish();
+    CloseClipGroup();
+    if (m_options.progress) m_options.progress->SetProgress(100);
+}
+
+int CALLBACK EmfConverter::OnRecord(HDC, HANDLETABLE* handles, const ENHMETARECORD* record, int handleCount,
+                                    LPARAM self) {
+    auto* converter = reinterpret_cast<EmfConverter*>(self);
+    if (!converter || !record) return 0;
+    converter->Handle(handles, *record, handleCount);
+    return 1;
+}
+
+void EmfConverter::ReportProgress() {
+    ++m_recordIndex;
+    if (m_options.progress && m_recordCount != 0 && m_recordIndex % kProgressStep == 0) {
+        m_options.progress->SetProgress(std::min(100.0, 100.0 * m_recordIndex / m_recordCount));
+    }
+}
+
+void EmfConverter::Play(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount) {
+    PlayEnhMetaFileRecord(m_dc.Get(), handles, &record, static_cast<UINT>(handleCount));
+}
+
+void EmfConverter::Handle(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount) {
+    const ByteSpan bytes(reinterpret_cast<const uint8_t*>(&record), record.nSize);
+    if (!IsWellFormed(bytes)) return;
+    const auto type = static_cast<RecordType>(record.iType);
+    if (type == RecordType::Header) m_emfPlusActive = false;
+    if (type == RecordType::GdiComment && m_emfPlus) {
+        if (const auto data = EmfPlusData(bytes)) m_emfPlusActive = m_emfPlus->PlayComment(*data);
+        return;
+    }
+    if (m_emfPlusActive) return;
+    ReportProgress();
+    Translate(type, bytes, handles, handleCount);
+    if (ChangesTransform(type)) UpdateTransform();
+    if (ChangesClip(type)) m_clipChanged = true;
+}
+
+void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* handles, int handleCount) {
+    const auto& header = *reinterpret_cast<const ENHMETARECORD*>(record.data());
+    POINT position{};
+    GetCurrentPositionEx(m_dc.Get(), &position);
+    switch (type) {
+        case RecordType::BeginPath:
+            Play(handles, header, handleCount);
+            m_pathDepth = 1;
+            return;
+        case RecordType::AbortPath:
+            Play(handles, header, handleCount);
+            m_pathDepth = 0;
+            return;
+        case RecordType::FillPath:
+        case RecordType::StrokePath:
+        case RecordType::StrokeAndFillPath: {
+            PaintDevicePath(ReadCurrentPath(), type != RecordType::StrokePath, type != RecordType::FillPath);
+            Play(handles, header, handleCount);
+            m_pathDepth = 0;
+            return;
+        }
+        case RecordType::SelectClipPath:
+            Play(handles, header, handleCount);
+            m_pathDepth = 0;
+            return;
+        case RecordType::ExtTextOutA:
+        case RecordType::ExtTextOutW:
+        case RecordType::PolyTextOutA:
+        case RecordType::PolyTextOutW:
+        case RecordType::SmallTextOut:
+            Play(handles, header, handleCount);
+            if (m_pathDepth != 0) return;
+            if (type == RecordType::SmallTextOut) {
+                DrawSmallTextOut(record, position);
+            } else if (type == RecordType::ExtTextOutA || type == RecordType::ExtTextOutW) {
+                DrawExtTextOut(type, record, 36, position);
+            } else {
+                const uint32_t count = *reinterpret_cast<const uint32_t*>(record.data() + 36);
+                for (uint32_t i = 0; i < count; ++i) {
+                    DrawExtTextOut(type, record, 40 + size_t{i} * 40, position);
+                }
+            }
+            return;
+        default: break;
+    }
+    if (m_pathDepth != 0 && IsPathRecord(type)) {
+        Play(handles, header, handleCount);
+        return;
+    }
+    if (const ShapeKind shape = ShapeOf(type); shape != ShapeKind::None) {
+        DrawShape(handles, header, handleCount, shape == ShapeKind::Closed);
+        return;
+    }
+    if (OnlyPaints(type)) {
+        switch (type) {
+            case RecordType::GradientFill: DrawGradient(record); break;
+            case RecordType::FillRgn:
+            case RecordType::FrameRgn:
+            case RecordType::InvertRgn:
+            case RecordType::PaintRgn: PaintRegionRecord(type, record, handles); break;
+            case RecordType::SetPixelV: {
+                const auto* pixel = reinterpret_cast<const EMRSETPIXELV*>(record.data());
+                const Point a = LogicalToDevice(pixel->ptlPixel.x, pixel->ptlPixel.y);
+                SyncClip();
+                FillDevicePolygon(a, {a.x + 1, a.y}, {a.x, a.y + 1}, pixel->crColor);
+                break;
+            }
+            default: DrawBlit(type, record); break;
+        }
+        return;
+    }
+    Play(handles, header, handleCount);
+}
+
+void EmfConverter::UpdateTransform() {
+    HDC dc = m_dc.Get();
+    XFORM world{1, 0, 0, 1, 0, 0};
+    GetWorldTransform(dc, &world);
+    POINT windowOrg{}, viewportOrg{};
+    SIZE windowExt{1, 1}, viewportExt{1, 1};
+    GetWindowOrgEx(dc, &windowOrg);
+    GetViewportOrgEx(dc, &viewportOrg);
+    GetWindowExtEx(dc, &windowExt);
+    GetViewportExtEx(dc, &viewportExt);
+    if (windowExt.cx == 0 || windowExt.cy == 0) return;
+    const Matrix toPage{world.eM11, world.eM12, world.eM21, world.eM22, world.eDx, world.eDy};
+    const Matrix toDevice = Matrix::Translation(-windowOrg.x, -windowOrg.y) *
+                            Matrix::Scaling(static_cast<double>(viewportExt.cx) / windowExt.cx,
+                                            static_cast<double>(viewportExt.cy) / windowExt.cy) *
+                            Matrix::Translation(viewportOrg.x, viewportOrg.y);
+    m_toDevice = toPage * toDevice;
+}
+
+double EmfConverter::LogicalScale() const {
+    return std::sqrt(std::abs(m_toDevice.Determinant()));
+}
+
+}  // namespace PDF::Emf

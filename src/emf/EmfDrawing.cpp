@@ -1,0 +1,365 @@
+#include <algorithm>
+#include <cmath>
+
+#include "content/ContentStream.h"
+#include "emf/EmfConverter.h"
+
+namespace PDF::Emf {
+namespace {
+
+using Content::FillRule;
+using Content::Paint;
+
+constexpr double kByte = 255.0;
+constexpr int kMaxDashEntries = 16;
+constexpr size_t kRegionRectsAt = 32;
+
+/// The dash patterns of the stock pen styles, in units of the pen's width (geometric pens) or of pixels.
+struct StockDash {
+    DWORD style;
+    std::vector<double> geometric;
+    std::vector<double> cosmetic;
+};
+
+const std::vector<StockDash>& StockDashes() {
+    static const std::vector<StockDash> dashes = {
+        {PS_DASH, {3, 1}, {18, 6}},
+        {PS_DOT, {1, 1}, {3, 3}},
+        {PS_DASHDOT, {3, 1, 1, 1}, {9, 6, 3, 6}},
+        {PS_DASHDOTDOT, {3, 1, 1, 1, 1, 1}, {9, 3, 3, 3, 3, 3}},
+        {PS_ALTERNATE, {1, 1}, {1, 1}},
+    };
+    return dashes;
+}
+
+int32_t CapOf(DWORD style) {
+    switch (style & PS_ENDCAP_MASK) {
+        case PS_ENDCAP_SQUARE: return 2;
+        case PS_ENDCAP_FLAT: return 0;
+        default: return 1;
+    }
+}
+
+int32_t JoinOf(DWORD style) {
+    switch (style & PS_JOIN_MASK) {
+        case PS_JOIN_BEVEL: return 2;
+        case PS_JOIN_MITER: return 0;
+        default: return 1;
+    }
+}
+
+/// What a pen of the device context is.
+struct PenInfo {
+    DWORD style = PS_SOLID;
+    double width = 0;
+    COLORREF color = 0;
+    bool geometric = false;
+    bool visible = true;
+    std::vector<DWORD> entries;
+};
+
+PenInfo ReadPen(HGDIOBJ pen) {
+    PenInfo info;
+    const int size = GetObjectW(pen, 0, nullptr);
+    if (size == sizeof(LOGPEN)) {
+        LOGPEN logPen{};
+        GetObjectW(pen, sizeof logPen, &logPen);
+        info.style = logPen.lopnStyle;
+        info.width = logPen.lopnWidth.x;
+        info.color = logPen.lopnColor;
+        info.geometric = logPen.lopnWidth.x > 1;
+    } else if (size >= static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry))) {
+        std::vector<uint8_t> buffer(static_cast<size_t>(size));
+        GetObjectW(pen, size, buffer.data());
+        const auto* logPen = reinterpret_cast<const EXTLOGPEN*>(buffer.data());
+        info.style = logPen->elpPenStyle;
+        info.width = logPen->elpWidth;
+        info.color = logPen->elpColor;
+        info.geometric = (logPen->elpPenStyle & PS_TYPE_MASK) == PS_GEOMETRIC;
+        info.visible = logPen->elpBrushStyle != BS_NULL && logPen->elpBrushStyle != BS_HOLLOW;
+        const size_t room = (buffer.size() - offsetof(EXTLOGPEN, elpStyleEntry)) / sizeof(DWORD);
+        const size_t count = std::min<size_t>({logPen->elpNumEntries, room, kMaxDashEntries});
+        info.entries.assign(logPen->elpStyleEntry, logPen->elpStyleEntry + count);
+    } else {
+        info.visible = false;
+    }
+    if ((info.style & PS_STYLE_MASK) == PS_NULL) info.visible = false;
+    return info;
+}
+
+}  // namespace
+
+void EmfConverter::SetFillColor(COLORREF color) {
+    m_output.SetRGBColor(GetRValue(color) / kByte, GetGValue(color) / kByte, GetBValue(color) / kByte, Paint::Fill);
+}
+
+void EmfConverter::SetStrokeColor(COLORREF color) {
+    m_output.SetRGBColor(GetRValue(color) / kByte, GetGValue(color) / kByte, GetBValue(color) / kByte, Paint::Stroke);
+}
+
+FillRule EmfConverter::CurrentFillRule() const {
+    return GetPolyFillMode(m_dc.Get()) == WINDING ? FillRule::NonZero : FillRule::EvenOdd;
+}
+
+/// The mix mode decides what is painted: the pen's colour, black, white or nothing at all.
+static std::optional<COLORREF> MixColor(HDC dc, COLORREF color) {
+    switch (GetROP2(dc)) {
+        case R2_NOP: return std::nullopt;
+        case R2_BLACK: return RGB(0, 0, 0);
+        case R2_WHITE: return RGB(255, 255, 255);
+        case R2_NOT: return std::nullopt;
+        default: return color;
+    }
+}
+
+bool EmfConverter::SetFillFromBrush() {
+    LOGBRUSH brush{};
+    if (GetObjectW(GetCurrentObject(m_dc.Get(), OBJ_BRUSH), sizeof brush, &brush) == 0) return false;
+    if (brush.lbStyle == BS_NULL) return false;
+    const std::optional<COLORREF> color = MixColor(m_dc.Get(), brush.lbColor);
+    if (!color) return false;
+    SetFillColor(*color);
+    return true;
+}
+
+bool EmfConverter::SetStrokeFromPen() {
+    const PenInfo pen = ReadPen(GetCurrentObject(m_dc.Get(), OBJ_PEN));
+    if (!pen.visible) return false;
+    const std::optional<COLORREF> color = MixColor(m_dc.Get(), pen.color);
+    if (!color) return false;
+    const double pixel = (m_mapping.pointsPerPixelX + m_mapping.pointsPerPixelY) / 2;
+    const double deviceWidth = pen.geometric || pen.width > 1 ? pen.width * LogicalScale() : 1;
+    const double width = std::max(deviceWidth, 1.0) * pixel;
+    SetStrokeColor(*color);
+    m_output.SetLineWidth(width);
+    m_output.SetLineCap(pen.geometric || pen.width > 1 ? CapOf(pen.style) : 0);
+    m_output.SetLineJoin(pen.geometric || pen.width > 1 ? JoinOf(pen.style) : 1);
+    FLOAT miter = 10;
+    GetMiterLimit(m_dc.Get(), &miter);
+    m_output.SetMiterLimit(std::max<double>(miter, 1));
+    Content::DashPattern dash;
+    const DWORD style = pen.style & PS_STYLE_MASK;
+    if (style == PS_USERSTYLE) {
+        const double unit = pen.geometric ? LogicalScale() * pixel : pixel;
+        for (const DWORD entry : pen.entries)
+            dash.array.push_back(entry * unit);
+    } else {
+        for (const StockDash& stock : StockDashes()) {
+            if (stock.style != style) continue;
+            const bool byWidth = pen.geometric || pen.width > 1;
+            for (const double length : byWidth ? stock.geometric : stock.cosmetic) {
+                dash.array.push_back(length * (byWidth ? width : pixel));
+            }
+        }
+    }
+    if (std::all_of(dash.array.begin(), dash.array.end(), [](double length) { return length == 0; })) {
+        dash.array.clear();
+    }
+    m_output.SetDash(dash);
+    return true;
+}
+
+DevicePath EmfConverter::ReadCurrentPath() {
+    // GDI keeps the path in device pixels; with the identity mapping it hands them back unrounded by DPtoLP.
+    HDC dc = m_dc.Get();
+    DevicePath path;
+    const int saved = SaveDC(dc);
+    SetGraphicsMode(dc, GM_ADVANCED);
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    const int count = GetPath(dc, nullptr, nullptr, 0);
+    if (count > 0) {
+        std::vector<POINT> points(static_cast<size_t>(count));
+        path.types.resize(static_cast<size_t>(count));
+        if (GetPath(dc, points.data(), path.types.data(), count) == count) {
+            path.points.reserve(points.size());
+            for (const POINT& point : points)
+                path.points.push_back({double(point.x), double(point.y)});
+        } else {
+            path.types.clear();
+        }
+    }
+    if (saved != 0) RestoreDC(dc, saved);
+    return path;
+}
+
+DevicePath EmfConverter::CaptureShape(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount) {
+    HDC dc = m_dc.Get();
+    BeginPath(dc);
+    Play(handles, record, handleCount);
+    EndPath(dc);
+    DevicePath path = ReadCurrentPath();
+    AbortPath(dc);
+    return path;
+}
+
+void EmfConverter::WritePath(const DevicePath& path) {
+    const size_t count = path.points.size();
+    for (size_t i = 0; i < count; ++i) {
+        const BYTE type = path.types[i] & ~PT_CLOSEFIGURE;
+        if (type == PT_BEZIERTO && i + 2 < count) {
+            const Point a = ToPage(path.points[i]);
+            const Point b = ToPage(path.points[i + 1]);
+            const Point c = ToPage(path.points[i + 2]);
+            m_output.CurveTo(a.x, a.y, b.x, b.y, c.x, c.y);
+            i += 2;
+        } else if (type == PT_LINETO || type == PT_BEZIERTO) {
+            const Point a = ToPage(path.points[i]);
+            m_output.LineTo(a.x, a.y);
+        } else {
+            const Point a = ToPage(path.points[i]);
+            m_output.MoveTo(a.x, a.y);
+        }
+        if (path.types[i] & PT_CLOSEFIGURE) m_output.ClosePath();
+    }
+}
+
+void EmfConverter::PaintDevicePath(const DevicePath& path, bool fill, bool stroke) {
+    if (path.IsEmpty()) return;
+    SyncClip();
+    // Colours and line state come first: PDF allows nothing between the pieces of a path and its paint.
+    const bool filled = fill && SetFillFromBrush();
+    const bool stroked = stroke && SetStrokeFromPen();
+    if (!filled && !stroked) return;
+    WritePath(path);
+    if (filled && stroked) {
+        m_output.FillStroke(CurrentFillRule());
+    } else if (filled) {
+        m_output.Fill(CurrentFillRule());
+    } else {
+        m_output.Stroke();
+    }
+}
+
+void EmfConverter::DrawShape(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount, bool fill) {
+    PaintDevicePath(CaptureShape(handles, record, handleCount), fill, true);
+}
+
+void EmfConverter::WriteRectangle(const Point& a, const Point& b, const Point& c, const Point& d) {
+    const Point pa = ToPage(a);
+    const Point pb = ToPage(b);
+    const Point pc = ToPage(c);
+    const Point pd = ToPage(d);
+    m_output.MoveTo(pa.x, pa.y);
+    m_output.LineTo(pb.x, pb.y);
+    m_output.LineTo(pc.x, pc.y);
+    m_output.LineTo(pd.x, pd.y);
+    m_output.ClosePath();
+}
+
+void EmfConverter::FillDevicePolygon(const Point& topLeft, const Point& topRight, const Point& bottomLeft,
+                                     COLORREF color) {
+    const Point bottomRight{topRight.x + bottomLeft.x - topLeft.x, topRight.y + bottomLeft.y - topLeft.y};
+    SetFillColor(color);
+    WriteRectangle(topLeft, topRight, bottomRight, bottomLeft);
+    m_output.Fill(FillRule::NonZero);
+}
+
+void EmfConverter::PaintRegionRecord(RecordType type, ByteSpan record, HANDLETABLE* handles) {
+    // Region records hold their rectangles in logical units.
+    size_t dataAt = 28;
+    if (type == RecordType::FillRgn) dataAt = 32;
+    if (type == RecordType::FrameRgn) dataAt = 40;
+    if (type == RecordType::InvertRgn) return;  // an inversion of what lies below has no PDF form
+    const auto* data = reinterpret_cast<const RGNDATA*>(record.data() + dataAt);
+    const auto* rects = reinterpret_cast<const RECT*>(record.data() + dataAt + kRegionRectsAt);
+    const DWORD count = data->rdh.nCount;
+    std::optional<COLORREF> color;
+    bool stroke = false;
+    if (type == RecordType::FillRgn || type == RecordType::FrameRgn) {
+        const uint32_t index = *reinterpret_cast<const uint32_t*>(record.data() + 28);
+        LOGBRUSH brush{};
+        HGDIOBJ object = handles && index < 0xFFFF ? handles->objectHandle[index] : nullptr;
+        if (index & ENHMETA_STOCK_OBJECT) object = GetStockObject(static_cast<int>(index & ~ENHMETA_STOCK_OBJECT));
+        if (!object || GetObjectW(object, sizeof brush, &brush) == 0 || brush.lbStyle == BS_NULL) return;
+        color = brush.lbColor;
+        stroke = type == RecordType::FrameRgn;
+    } else if (!SetFillFromBrush()) {
+        return;
+    }
+    SyncClip();
+    if (color) {
+        if (stroke) {
+            SetStrokeColor(*color);
+            const SIZE* width = reinterpret_cast<const SIZE*>(record.data() + 32);
+            m_output.SetLineWidth(std::max<double>(1, width->cx * LogicalScale()) * m_mapping.pointsPerPixelX);
+            m_output.SetDash({});
+        } else {
+            SetFillColor(*color);
+        }
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        const RECT& r = rects[i];
+        WriteRectangle(LogicalToDevice(r.left, r.top), LogicalToDevice(r.right, r.top),
+                       LogicalToDevice(r.right, r.bottom), LogicalToDevice(r.left, r.bottom));
+    }
+    if (stroke) {
+        m_output.Stroke();
+    } else {
+        m_output.Fill(FillRule::NonZero);
+    }
+}
+
+void EmfConverter::CloseClipGroup() {
+    if (!m_clipGroupOpen) return;
+    m_output.RestoreState();
+    m_clipGroupOpen = false;
+}
+
+void EmfConverter::SyncClip() {
+    if (!m_clipChanged) return;
+    m_clipChanged = false;
+    HDC dc = m_dc.Get();
+    Win::UniqueRegion clip(CreateRectRgn(0, 0, 0, 0));
+    Win::UniqueRegion meta(CreateRectRgn(0, 0, 0, 0));
+    if (!clip || !meta) return;
+    const bool hasClip = GetClipRgn(dc, clip.Get()) == 1;
+    RECT metaBox{};
+    const bool hasMeta = GetMetaRgn(dc, meta.Get()) != 0 && GetRgnBox(meta.Get(), &metaBox) != NULLREGION;
+    HRGN effective = nullptr;
+    if (hasClip && hasMeta) {
+        CombineRgn(clip.Get(), clip.Get(), meta.Get(), RGN_AND);
+        effective = clip.Get();
+    } else if (hasClip) {
+        effective = clip.Get();
+    } else if (hasMeta) {
+        effective = meta.Get();
+    }
+    std::vector<RECT> rects;
+    if (effective) {
+        const DWORD size = GetRegionData(effective, 0, nullptr);
+        std::vector<uint8_t> buffer(std::max<DWORD>(size, sizeof(RGNDATAHEADER)));
+        auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+        if (size != 0 && GetRegionData(effective, size, data) != 0) {
+            const auto* begin = reinterpret_cast<const RECT*>(data->Buffer);
+            const DWORD count = std::min<DWORD>(data->rdh.nCount, (size - sizeof(RGNDATAHEADER)) / sizeof(RECT));
+            rects.assign(begin, begin + count);
+        }
+    }
+    const auto same = [](const RECT& x, const RECT& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    };
+    const bool unchanged = (effective != nullptr) == m_clipGroupOpen && rects.size() == m_writtenClip.size() &&
+                           std::equal(rects.begin(), rects.end(), m_writtenClip.begin(), same);
+    if (unchanged) return;
+    CloseClipGroup();
+    m_writtenClip = rects;
+    if (!effective) return;
+    m_output.SaveState();
+    m_clipGroupOpen = true;
+    if (rects.empty()) {
+        // Nothing may be drawn: a clip still needs a path, so it is an empty rectangle.
+        m_output.Rectangle(0, 0, 0, 0);
+    }
+    for (const RECT& r : rects) {
+        const Point a = ToPage({double(r.left), double(r.top)});
+        const Point b = ToPage({double(r.right), double(r.bottom)});
+        m_output.Rectangle(a.x, b.y, b.x - a.x, a.y - b.y);
+    }
+    m_output.Clip(FillRule::NonZero);
+    m_output.EndPath();
+}
+
+}  // namespace PDF::Emf

@@ -1,0 +1,308 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <optional>
+
+#include "content/ContentStream.h"
+#include "emf/EmfConverter.h"
+#include "fonts/DocumentFonts.h"
+#include "fonts/Font.h"
+#include "pages/Drawable.h"
+
+namespace PDF::Emf {
+namespace {
+
+using Content::FillRule;
+
+constexpr size_t kReferenceAt = 0;
+constexpr size_t kCountAt = 8;
+constexpr size_t kStringAt = 12;
+constexpr size_t kOptionsAt = 16;
+constexpr size_t kBoxAt = 20;
+constexpr size_t kDxAt = 36;
+constexpr size_t kGraphicsModeAt = 24;
+/// TJ adjustments smaller than this, in thousandths of an em, are left out.
+constexpr double kNegligibleAdjustment = 0.05;
+constexpr double kTenthsPerDegree = 10;
+/// Options of small text records.
+constexpr uint32_t kNoRect = 0x100;
+constexpr uint32_t kSmallChars = 0x200;
+
+template <class T>
+T ReadAt(ByteSpan record, size_t offset) {
+    T value;
+    std::memcpy(&value, record.data() + offset, sizeof value);
+    return value;
+}
+
+/// The code page of the font's character set, for text recorded in bytes.
+UINT CodePageOf(HDC dc) {
+    CHARSETINFO info{};
+    const int charset = GetTextCharset(dc);
+    if (TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<uintptr_t>(charset)), &info, TCI_SRCCHARSET)) {
+        return info.ciACP;
+    }
+    return CP_ACP;
+}
+
+std::wstring Widen(HDC dc, std::string_view bytes) {
+    if (bytes.empty()) return {};
+    const UINT codePage = CodePageOf(dc);
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    std::wstring text(static_cast<size_t>(std::max(length, 0)), L'\0');
+    if (length > 0) MultiByteToWideChar(codePage, 0, bytes.data(), size, text.data(), length);
+    return text;
+}
+
+}  // namespace
+
+void EmfConverter::DrawExtTextOut(RecordType type, ByteSpan record, size_t textAt, POINT currentPosition) {
+    const auto reference = ReadAt<POINT>(record, textAt + kReferenceAt);
+    const auto count = ReadAt<uint32_t>(record, textAt + kCountAt);
+    const auto stringAt = ReadAt<uint32_t>(record, textAt + kStringAt);
+    const auto options = ReadAt<uint32_t>(record, textAt + kOptionsAt);
+    const auto box = ReadAt<RECT>(record, textAt + kBoxAt);
+    const auto dxAt = ReadAt<uint32_t>(record, textAt + kDxAt);
+    const int graphicsMode = ReadAt<int32_t>(record, kGraphicsModeAt);
+    const bool wide = type == RecordType::ExtTextOutW || type == RecordType::PolyTextOutW;
+    std::wstring text;
+    if (wide) {
+        text.resize(count);
+        if (count != 0) std::memcpy(text.data(), record.data() + stringAt, size_t{count} * 2);
+    } else if (options & ETO_GLYPH_INDEX) {
+        for (uint32_t i = 0; i < count; ++i)
+            text.push_back(record[stringAt + i]);
+    } else {
+        text = Widen(m_dc.Get(), {reinterpret_cast<const char*>(record.data() + stringAt), count});
+    }
+    std::vector<double> advances;
+    if (dxAt != 0 && count != 0) {
+        const size_t step = (options & ETO_PDY) ? 8 : 4;
+        for (uint32_t i = 0; i < count && advances.size() < text.size(); ++i) {
+            advances.push_back(ReadAt<int32_t>(record, dxAt + i * step));
+        }
+        // Some writers fill the array with zeros where they had no widths to give: GDI's own then apply.
+        const bool given = std::any_of(advances.begin(), advances.end(), [](double advance) { return advance != 0; });
+        if (advances.size() != text.size() || !given) advances.clear();
+    }
+    const bool hasBox = box.right != box.left && box.bottom != box.top;
+    DrawText(std::move(text), std::move(advances), reference, options, hasBox ? &box : nullptr, graphicsMode,
+             (options & ETO_GLYPH_INDEX) != 0, currentPosition);
+}
+
+void EmfConverter::DrawSmallTextOut(ByteSpan record, POINT currentPosition) {
+    const POINT reference{ReadAt<int32_t>(record, 8), ReadAt<int32_t>(record, 12)};
+    const auto count = ReadAt<uint32_t>(record, 16);
+    const auto options = ReadAt<uint32_t>(record, 20);
+    const int graphicsMode = ReadAt<int32_t>(record, 24);
+    constexpr size_t kBoxOffset = 36;
+    const bool hasBox = !(options & kNoRect);
+    const RECT box = hasBox ? ReadAt<RECT>(record, kBoxOffset) : RECT{};
+    const size_t textAt = kBoxOffset + (hasBox ? sizeof(RECT) : 0);
+    std::wstring text;
+    for (uint32_t i = 0; i < count; ++i) {
+        text.push_back((options & kSmallChars) ? record[textAt + i] : ReadAt<wchar_t>(record, textAt + i * 2));
+    }
+    DrawText(std::move(text), {}, reference, options, hasBox ? &box : nullptr, graphicsMode,
+             (options & ETO_GLYPH_INDEX) != 0, currentPosition);
+}
+
+std::string EmfConverter::FontResource(const LOGFONTW& logFont) {
+    LOGFONTW key = logFont;
+    key.lfEscapement = 0;
+    key.lfOrientation = 0;
+    CPDFFont& font = DocumentFonts::Of(m_document).GetFontForLogFont(key);
+    return m_drawable.MakeResourceName(&font, ResourceCategory::Font);
+}
+
+std::wstring EmfConverter::GlyphsToText(const std::wstring& glyphs, std::vector<double>& advances) {
+    HDC dc = m_dc.Get();
+    LOGFONTW logFont{};
+    GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof logFont, &logFont);
+    std::wstring key(logFont.lfFaceName);
+    key += L'/' + std::to_wstring(logFont.lfWeight) + L'/' + std::to_wstring(logFont.lfItalic);
+    auto [found, inserted] = m_glyphMaps.try_emplace(key);
+    std::map<WORD, wchar_t>& map = found->second;
+    if (inserted) {
+        const DWORD size = GetFontUnicodeRanges(dc, nullptr);
+        if (size >= sizeof(GLYPHSET)) {
+            std::vector<uint8_t> buffer(size);
+            auto* set = reinterpret_cast<GLYPHSET*>(buffer.data());
+            if (GetFontUnicodeRanges(dc, set) != 0) {
+                const DWORD ranges =
+                    std::min<DWORD>(set->cRanges, (size - offsetof(GLYPHSET, ranges)) / sizeof(WCRANGE));
+                for (DWORD r = 0; r < ranges; ++r) {
+                    std::wstring chars;
+                    for (USHORT i = 0; i < set->ranges[r].cGlyphs; ++i) {
+                        chars.push_back(static_cast<wchar_t>(set->ranges[r].wcLow + i));
+                    }
+                    std::vector<WORD> indexes(chars.size());
+                    if (chars.empty()) continue;
+                    GetGlyphIndicesW(dc, chars.c_str(), static_cast<int>(chars.size()), indexes.data(),
+                                     GGI_MARK_NONEXISTING_GLYPHS);
+                    for (size_t i = 0; i < chars.size(); ++i) {
+                        if (indexes[i] != 0xFFFF) map.try_emplace(indexes[i], chars[i]);
+                    }
+                }
+            }
+        }
+    }
+    // A glyph that no character maps to is not shown, but its advance is kept.
+    std::wstring text;
+    std::vector<double> kept;
+    double carried = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const auto character = map.find(static_cast<WORD>(glyphs[i]));
+        if (character == map.end()) {
+            if (kept.empty()) {
+                carried += advances[i];
+            } else {
+                kept.back() += advances[i];
+            }
+            continue;
+        }
+        text.push_back(character->second);
+        kept.push_back(advances[i]);
+    }
+    if (!kept.empty()) kept.insert(kept.begin(), -carried);
+    advances = std::move(kept);
+    return text;
+}
+
+void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, POINT reference, uint32_t options,
+                            const RECT* box, int graphicsMode, bool glyphIndexes, POINT currentPosition) {
+    HDC dc = m_dc.Get();
+    const int count = static_cast<int>(text.size());
+    if (advances.empty() && count != 0) {
+        // Without a Dx array the characters stand where GDI itself would put them.
+        std::vector<int> extents(text.size());
+        SIZE size{};
+        const bool measured = glyphIndexes
+                                  ? GetTextExtentExPointI(dc, reinterpret_cast<LPWORD>(text.data()), count, 0, nullptr,
+                                                          extents.data(), &size)
+                                  : GetTextExtentExPointW(dc, text.c_str(), count, 0, nullptr, extents.data(), &size);
+        if (!measured) return;
+        for (int i = 0; i < count; ++i)
+            advances.push_back(extents[i] - (i == 0 ? 0 : extents[i - 1]));
+    }
+    double lead = 0;
+    if (glyphIndexes) {
+        text = GlyphsToText(text, advances);
+        if (!advances.empty()) {
+            lead = -advances.front();
+            advances.erase(advances.begin());
+        }
+    }
+    LOGFONTW logFont{};
+    GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof logFont, &logFont);
+    TEXTMETRICW metrics{};
+    if (!GetTextMetricsW(dc, &metrics)) return;
+    const double em = metrics.tmHeight - metrics.tmInternalLeading;
+    if (em <= 0) return;
+    double total = lead;
+    for (const double advance : advances)
+        total += advance;
+
+    // Directions in device pixels for one logical unit along the baseline and upwards.
+    const double sx = std::hypot(m_toDevice.a, m_toDevice.b);
+    const double sy = std::hypot(m_toDevice.c, m_toDevice.d);
+    double angle = logFont.lfEscapement / kTenthsPerDegree * std::numbers::pi / 180;
+    if (graphicsMode == GM_ADVANCED) angle += std::atan2(-m_toDevice.b, m_toDevice.a);
+    const Point along{std::cos(angle) * sx, -std::sin(angle) * sx};
+    const Point up{-std::sin(angle) * sy, -std::cos(angle) * sy};
+
+    const UINT align = GetTextAlign(dc);
+    const POINT anchor = (align & TA_UPDATECP) ? currentPosition : reference;
+    Point origin = LogicalToDevice(anchor.x, anchor.y);
+    double rise = 0;
+    if ((align & (TA_BASELINE | TA_BOTTOM)) == TA_BOTTOM) {
+        rise = metrics.tmDescent;
+    } else if ((align & TA_BASELINE) != TA_BASELINE) {
+        rise = -metrics.tmAscent;
+    }
+    double shift = 0;
+    if ((align & TA_CENTER) == TA_CENTER) {
+        shift = -total / 2;
+    } else if (align & TA_RIGHT) {
+        shift = -total;
+    }
+    origin = {origin.x + up.x * rise + along.x * shift, origin.y + up.y * rise + along.y * shift};
+    const auto at = [&](double x, double y) {
+        return Point{origin.x + along.x * x + up.x * y, origin.y + along.y * x + up.y * y};
+    };
+
+    SyncClip();
+    const bool clipped = box && (options & ETO_CLIPPED);
+    if (box && (options & ETO_OPAQUE)) {
+        FillDevicePolygon(LogicalToDevice(box->left, box->top), LogicalToDevice(box->right, box->top),
+                          LogicalToDevice(box->left, box->bottom), GetBkColor(dc));
+    } else if (GetBkMode(dc) == OPAQUE && total != 0) {
+        FillDevicePolygon(at(0, metrics.tmAscent), at(total, metrics.tmAscent), at(0, -metrics.tmDescent),
+                          GetBkColor(dc));
+    }
+    if (text.empty()) return;
+    if (clipped) {
+        m_output.SaveState();
+        WriteRectangle(LogicalToDevice(box->left, box->top), LogicalToDevice(box->right, box->top),
+                       LogicalToDevice(box->right, box->bottom), LogicalToDevice(box->left, box->bottom));
+        m_output.Clip(FillRule::NonZero);
+        m_output.EndPath();
+    }
+
+    const std::string fontName = FontResource(logFont);
+    CPDFFont& font = DocumentFonts::Of(m_document).GetFontForLogFont([&] {
+        LOGFONTW key = logFont;
+        key.lfEscapement = key.lfOrientation = 0;
+        return key;
+    }());
+    const Matrix toPage = m_mapping.DeviceToPage();
+    const Point alongPage = toPage.ApplyToVector(along);
+    const Point upPage = toPage.ApplyToVector(up);
+    const Point originPage = toPage.Apply(origin);
+    SetFillColor(GetTextColor(dc));
+    m_output.BeginText();
+    m_output.SetFont(fontName, 1);
+    m_output.SetTextMatrix(
+        {alongPage.x * em, alongPage.y * em, upPage.x * em, upPage.y * em, originPage.x, originPage.y});
+
+    // Each character gets the advance that GDI gives it; the font's own width is corrected by TJ.
+    std::vector<std::string> runs;
+    std::vector<double> before;
+    double pending = lead != 0 ? -lead / em * 1000 : 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t character = text[i];
+        const char bytes[2] = {static_cast<char>(character & 0xFF), static_cast<char>(character >> 8)};
+        if (runs.empty() || std::abs(pending) > kNegligibleAdjustment) {
+            runs.emplace_back();
+            before.push_back(pending);
+        }
+        runs.back().append(bytes, 2);
+        const double natural = font.GetUnicodeTextWidth(std::wstring_view(&character, 1));
+        pending = (natural - advances[i] / em) * 1000;
+    }
+    std::vector<Content::TextArrayItem> items;
+    for (size_t i = 0; i < runs.size(); ++i)
+        items.push_back({runs[i], before[i]});
+    m_output.ShowTextArray(items);
+    m_output.EndText();
+
+    if (logFont.lfUnderline || logFont.lfStrikeOut) {
+        OUTLINETEXTMETRICW outline{};
+        outline.otmSize = sizeof outline;
+        const bool known = GetOutlineTextMetricsW(dc, sizeof outline, &outline) != 0;
+        const double thickness = known ? std::max<double>(outline.otmsUnderscoreSize, 1) : std::max(1.0, em / 14);
+        if (logFont.lfUnderline) {
+            const double position = known ? outline.otmsUnderscorePosition : -em / 10;
+            FillDevicePolygon(at(0, position), at(total, position), at(0, position - thickness), GetTextColor(dc));
+        }
+        if (logFont.lfStrikeOut) {
+            const double position = known ? outline.otmsStrikeoutPosition : em / 3;
+            FillDevicePolygon(at(0, position), at(total, position), at(0, position - thickness), GetTextColor(dc));
+        }
+    }
+    if (clipped) m_output.RestoreState();
+}
+
+}  // namespace PDF::Emf

@@ -1,0 +1,16 @@
+#pragma once
+
+struct HENHMETAFILE__;
+
+namespace PDF {
+class IPDFDrawable;
+class IProgress;
+}  // namespace PDF
+
+namespace PDF::Emf {
+
+/// Replaces the content of `drawable` by the drawing of the metafile, through the document's text and state
+/// optimisers. Zero resolutions stand for that of the metafile's reference device. `progress` may be null.
+void ImportMetafile(IPDFDrawable& drawable, HENHMETAFILE__* metafile, double dpiX, double dpiY, IProgress* progress);
+
+}  // namespace PDF::Emf
