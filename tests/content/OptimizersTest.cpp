@@ -44,7 +44,9 @@ std::string Drawn(const std::vector<TextObject>& words, TextOptimization options
 
 TEST(StateOptimizer, WritesOnlyWhatPaintingNeeds) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"1 0 0 rg 1 0 0 rg 0 0 m f f", " 0 0 m 1 0 0 rg f f"},
+        // What a path is painted with is written before the path starts: PDF allows nothing inside one.
+        {"1 0 0 rg 1 0 0 rg 0 0 m f f", " 1 0 0 rg 0 0 m f f"},
+        {"1 0 0 RG 3 w 0 0 m 1 1 l S 0 0 1 1 re W n 0 0 m f", " 1 0 0 RG 3 w 0 0 m 1 1 l S 0 0 1 1 re W n 0 0 m f"},
         {".5 .5 .5 RG 2 w S", " .5 G 2 w S"},
         {"2 w 2 w S 2 w S 5 w f", " 2 w S S f"},
         {"q 1 0 0 rg f Q 1 0 0 rg f Q f", " q 1 0 0 rg f Q 1 0 0 rg f Q f"},
