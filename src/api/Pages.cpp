@@ -64,19 +64,11 @@ uint32_t CPDFPages::AddPage(double width, double height) {
 PDF::CPDFPage* CPDFPages::AppendMetafilePage(HENHMETAFILE__* metafile, double dpiX, double dpiY, IProgress* progress) {
     if (!metafile) throw IExceptionBadHandle();
     if (!m_document) return nullptr;
-    bool importable = true;
     PDF::CPDFPage* page = CallEngine([&]() -> PDF::CPDFPage* {
-        try {
-            PDF::CPDFProgress reporter(progress);
-            return m_document->InsertPageFromEMF(m_document->GetPageCount(), &reporter,
-                                                 MetafilePageBox(metafile, dpiX, dpiY), dpiX, dpiY, metafile);
-        } catch (const IExceptionInvalidUse&) {
-            // This version cannot turn the records into page content, and says so; no page is added.
-            importable = false;
-            return nullptr;
-        }
+        PDF::CPDFProgress reporter(progress);
+        return m_document->InsertPageFromEMF(m_document->GetPageCount(), &reporter,
+                                             MetafilePageBox(metafile, dpiX, dpiY), dpiX, dpiY, metafile);
     });
-    if (!importable) RaiseNotProvided();
     if (!page) throw IExceptionBadHandle();
     return page;
 }

@@ -191,9 +191,10 @@ TEST(Pages, MetafilePagesRefuseWhatTheyCannotUse) {
     HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
     Rectangle(recorder, 10, 10, 200, 100);
     HENHMETAFILE metafile = CloseEnhMetaFile(recorder);
-    // Importing the records is not provided yet: the failure says so, and leaves no page behind.
-    EXPECT_EQ(CodeOf([&] { pages.AddPageFromEMF(metafile, nullptr); }), kErrorInvalidUse);
-    EXPECT_EQ(pages.GetCount(), 0u);
+    EXPECT_EQ(pages.AddPageFromEMF(metafile, nullptr), 0u);
+    ASSERT_EQ(pages.GetCount(), 1u);
+    // The page has the size of the frame: 100 by 50 millimetres.
+    EXPECT_NEAR(pages.GetPage(0)->GetWidth(), 100 / 25.4 * 72, 0.5);
     DeleteEnhMetaFile(metafile);
 }
 
