@@ -135,6 +135,24 @@ struct IActionSound : IAction {
     virtual void ImportSound(::IStream* source) = 0;
 };
 
+struct ILayerGroup;
+
+/// The layer groups that a set-state action turns on, turns off or toggles.
+struct ILayerGroupsList {
+    /// Takes the group out of the action's other lists first. Raises IExceptionBadPtr for null.
+    virtual void Add(ILayerGroup* group) = 0;
+    virtual void Remove(ILayerGroup* group) = 0;
+    virtual bool Contains(ILayerGroup* group) = 0;
+
+    virtual ~ILayerGroupsList() = default;
+};
+
+struct IActionSetLayerGroupState : IAction {
+    virtual ILayerGroupsList* GetOnList() = 0;
+    virtual ILayerGroupsList* GetOffList() = 0;
+    virtual ILayerGroupsList* GetToggleList() = 0;
+};
+
 /// The actions that one trigger runs, in order. The list owns the actions that it hands out; each is of
 /// the interface of its type above, or a plain IAction.
 struct IActions {

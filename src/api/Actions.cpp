@@ -4,10 +4,13 @@
 #include <optional>
 #include <string>
 
+#include <mvpdf/LayerGroups.h>
 #include "api/Bookmarks.h"
 #include "api/Boundary.h"
 #include "api/Conversions.h"
+
 #include "document/Document.h"
+#include "document/OptionalContent.h"
 #include "document/Outlines.h"
 #include "dom/actions/ActionChain.h"
 #include "dom/actions/Destination.h"
@@ -298,6 +301,69 @@ private:
     }
 };
 
+class CLayerGroupsList final : public ILayerGroupsList {
+public:
+    CLayerGroupsList(CPDFDictionary& action, PDF::GroupStateChange change) : m_action(action), m_change(change) {}
+
+    void Add(ILayerGroup* group) override {
+        CPDFDictionary& engine = RequireGroup(group);
+        CallEngine([&] {
+            PDF::RemoveFromStateChanges(m_action, engine);
+            PDF::AddStateChange(m_action, m_change, engine);
+        });
+    }
+
+    void Remove(ILayerGroup* group) override {
+        CPDFDictionary& engine = RequireGroup(group);
+        CallEngine([&] { PDF::RemoveFromStateChanges(m_action, engine); });
+    }
+
+    bool Contains(ILayerGroup* group) override {
+        CPDFDictionary& engine = RequireGroup(group);
+        return CallEngine([&] {
+            // The operator in force at the group's last mention.
+            static constexpr std::string_view kNames[] = {"ON", "OFF", "Toggle"};
+            const PDF::CPDFArray* state = m_action.GetArray("State");
+            std::string_view change;
+            bool contained = false;
+            for (size_t index = 0; state && index < state->GetCount(); ++index) {
+                PDF::CPDFObject* element = state->Get(index);
+                if (const auto* name = PDF::As<PDF::CPDFName>(element)) change = name->GetValue();
+                if (element == &engine) contained = change == kNames[static_cast<size_t>(m_change)];
+            }
+            return contained;
+        });
+    }
+
+private:
+    CPDFDictionary& RequireGroup(ILayerGroup* group) const {
+        CPDFDictionary* engine = group ? PDF::GetGroupOfInterface(group->GetEngineGroup()) : nullptr;
+        if (!engine || &engine->GetDocument() != &m_action.GetDocument()) throw IExceptionBadPtr();
+        return *engine;
+    }
+
+    CPDFDictionary& m_action;
+    PDF::GroupStateChange m_change;
+};
+
+class CPDFActionSetLayerGroupState final : public CPDFActionT<IActionSetLayerGroupState> {
+public:
+    explicit CPDFActionSetLayerGroupState(CPDFDictionary& action)
+        : CPDFActionT(action),
+          m_on(action, PDF::GroupStateChange::On),
+          m_off(action, PDF::GroupStateChange::Off),
+          m_toggle(action, PDF::GroupStateChange::Toggle) {}
+
+    ILayerGroupsList* GetOnList() override { return &m_on; }
+    ILayerGroupsList* GetOffList() override { return &m_off; }
+    ILayerGroupsList* GetToggleList() override { return &m_toggle; }
+
+private:
+    CLayerGroupsList m_on;
+    CLayerGroupsList m_off;
+    CLayerGroupsList m_toggle;
+};
+
 std::unique_ptr<IAction> CreateActionWrapper(CPDFDictionary& action) {
     switch (PDF::DOM::Actions::GetActionType(action)) {
         case kActionGoTo: return std::make_unique<CPDFActionGoto>(action);
@@ -307,6 +373,7 @@ std::unique_ptr<IAction> CreateActionWrapper(CPDFDictionary& action) {
         case kActionNamed: return std::make_unique<CPDFActionNamed>(action);
         case kActionJavaScript: return std::make_unique<CPDFActionJS>(action);
         case kActionSound: return std::make_unique<CPDFActionSound>(action);
+        case kActionSetOCGState: return std::make_unique<CPDFActionSetLayerGroupState>(action);
         default: return std::make_unique<CPDFActionT<IAction>>(action);
     }
 }

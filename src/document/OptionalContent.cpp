@@ -398,6 +398,84 @@ void CollectPageGroups(CPDFDocument& document, size_t pageIndex, std::vector<CPD
     }
 }
 
+namespace {
+
+constexpr std::string_view kChangeNames[] = {"ON", "OFF", "Toggle"};
+
+/// The groups after each mention of the operator, each once.
+std::vector<CPDFDictionary*> GroupsOfChange(const CPDFArray& state, GroupStateChange change) {
+    std::vector<CPDFDictionary*> groups;
+    const std::string_view name = kChangeNames[static_cast<size_t>(change)];
+    for (size_t index = 0; index < state.GetCount(); ++index) {
+        if (state.GetNameOr(index) != name) continue;
+        while (index + 1 < state.GetCount()) {
+            auto* group = state.GetDictionary(index + 1);
+            if (!group) break;
+            AddUnique(group, groups);
+            ++index;
+        }
+    }
+    return groups;
+}
+
+}  // namespace
+
+void AddStateChange(CPDFDictionary& action, GroupStateChange change, CPDFDictionary& group) {
+    CPDFArray* state = action.GetArray("State");
+    if (!state) state = action.SetNewArray("State");
+    state->AddName(kChangeNames[static_cast<size_t>(change)]);
+    state->AddReference(&group);
+}
+
+void RemoveFromStateChanges(CPDFDictionary& action, const CPDFDictionary& group) {
+    CPDFArray* state = action.GetArray("State");
+    if (!state) return;
+    for (size_t index = state->GetCount(); index-- > 0;) {
+        if (state->Get(index) == &group) state->RemoveAt(index);
+    }
+}
+
+std::optional<GroupStateChange> GetStateChange(const CPDFDictionary& action, const CPDFDictionary& group) {
+    const CPDFArray* state = action.GetArray("State");
+    if (!state) return std::nullopt;
+    std::optional<GroupStateChange> result;
+    std::string_view change;
+    for (size_t index = 0; index < state->GetCount(); ++index) {
+        CPDFObject* element = state->Get(index);
+        if (!element) continue;
+        if (const auto* name = As<CPDFName>(element)) {
+            change = name->GetValue();
+            continue;
+        }
+        if (element != &group) continue;
+        if (change.empty()) return std::nullopt;
+        if (change == "ON") result = GroupStateChange::On;
+        if (change == "OFF") result = GroupStateChange::Off;
+        if (change == "Toggle" && result)
+            result = *result == GroupStateChange::On ? GroupStateChange::Off : GroupStateChange::On;
+    }
+    return result;
+}
+
+bool ApplyStateChanges(const CPDFDictionary& action) {
+    CPDFDictionary* configuration = GetDefaultConfiguration(action.GetDocument());
+    if (!configuration) return false;
+    const CPDFArray* state = action.GetArray("State");
+    if (!state) return true;
+    const std::vector<CPDFDictionary*> on = GroupsOfChange(*state, GroupStateChange::On);
+    const std::vector<CPDFDictionary*> off = GroupsOfChange(*state, GroupStateChange::Off);
+    const std::vector<CPDFDictionary*> toggled = GroupsOfChange(*state, GroupStateChange::Toggle);
+    // Set through the group's own state, so that a group listed in both arrays, or left to the base state, ends as
+    // asked.
+    for (CPDFDictionary* group : on)
+        SetGroupOn(*group, true);
+    for (CPDFDictionary* group : off)
+        SetGroupOn(*group, false);
+    for (CPDFDictionary* group : toggled)
+        SetGroupOn(*group, !IsGroupOn(*group));
+    return true;
+}
+
 PDFQUORVEL::IOptionalContentGroup& GetGroupInterface(CPDFDictionary& group) {
     return group.GetView<GroupInterface>();
 }

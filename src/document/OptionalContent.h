@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace PDFQUORVEL {
@@ -46,6 +48,21 @@ void ImportOCGs(CPDFDocument& source, CPDFDocument& target);
 void CollectPageGroups(CPDFDocument& document, size_t pageIndex, std::vector<CPDFDictionary*>& groups);
 /// Appends the groups of a group or membership dictionary that `groups` does not hold yet.
 void AddOptionalContentGroups(CPDFObject* object, std::vector<CPDFDictionary*>& groups);
+
+// The /State of a set-state action: operator names, each followed by the groups that it applies to.
+
+enum class GroupStateChange { On = 0, Off = 1, Toggle = 2 };
+
+/// Lists the group after the operator's name, as the last entry of /State.
+void AddStateChange(CPDFDictionary& action, GroupStateChange change, CPDFDictionary& group);
+/// Takes every mention of the group out of /State; the operator names stay.
+void RemoveFromStateChanges(CPDFDictionary& action, const CPDFDictionary& group);
+/// What the action leaves the group in, as a GroupStateChange of On or Off; null when it is not listed after an
+/// operator, or only toggled from an unknown state.
+std::optional<GroupStateChange> GetStateChange(const CPDFDictionary& action, const CPDFDictionary& group);
+/// Carries out a set-state action in the default configuration: first every On, then every Off, then every
+/// Toggle of the group's present state. False, with nothing changed, without a configuration.
+bool ApplyStateChanges(const CPDFDictionary& action);
 
 PDFQUORVEL::IOptionalContentGroup& GetGroupInterface(CPDFDictionary& group);
 /// The group behind an interface of this document; null for null.

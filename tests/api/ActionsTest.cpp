@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <mvpdf/Actions.h>
+#include <mvpdf/LayerGroups.h>
 
 #include "api/ApiFixtures.h"
 #include "support/PdfBuilder.h"
@@ -171,6 +172,27 @@ TEST(Actions, RemoteGoToAndLaunchAreStoredAsGiven) {
     EXPECT_EQ(remote.GetDestination().page, 40);
     remote.SetFileName(L"\u0436.pdf");
     EXPECT_STREQ(remote.GetFileName(), L"\u0436.pdf");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Actions, SetStateListsHoldEachGroupOnce) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1).Build());
+    ILayerGroups& groups = *document->GetLayerGroups();
+    ILayerGroup* layer = groups.GetLayerGroup(groups.AddLayerGroup(L"layer", true));
+    IActions& actions = *document->GetActions(kTriggerDocumentOpen);
+    auto& change = static_cast<IActionSetLayerGroupState&>(*actions.Get(actions.Add(kActionSetOCGState)));
+    change.GetOffList()->Add(layer);
+    EXPECT_TRUE(change.GetOffList()->Contains(layer));
+    change.GetToggleList()->Add(layer);
+    EXPECT_FALSE(change.GetOffList()->Contains(layer));
+    EXPECT_TRUE(change.GetToggleList()->Contains(layer));
+    change.GetToggleList()->Remove(layer);
+    EXPECT_FALSE(change.GetToggleList()->Contains(layer));
+    EXPECT_EQ(CodeOf([&] { change.GetOnList()->Add(nullptr); }), kErrorBadPtr);
 }
 
 }  // namespace

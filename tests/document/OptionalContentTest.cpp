@@ -217,3 +217,49 @@ TEST(OptionalContent, ImportCopiesGroupsWithTheirState) {
 
 }  // namespace
 }  // namespace Testing
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+
+TEST(SetStateActions, StatesAreReadAndAppliedInTheOrderOnOffToggle) {
+    struct Case {
+        std::string_view configuration;
+        std::string_view state;
+        bool g1;
+        bool g2;
+    } const cases[] = {
+        {"", "[/ON 5 0 R /OFF 5 0 R]", false, true},
+        {"/OFF [6 0 R]", "[/Toggle 5 0 R 6 0 R]", false, true},
+        // Listed in both arrays, and so off: ON still turns it on.
+        {"/ON [5 0 R] /OFF [5 0 R]", "[/ON 5 0 R]", true, true},
+        {"/BaseState /OFF", "[/Toggle 6 0 R /OFF 5 0 R]", false, true},
+    };
+    for (const Case& c : cases) {
+        auto document = OpenDocument(
+            PdfBuilder::OnePage("", "", "",
+                                "/OCProperties << /OCGs [5 0 R 6 0 R] /D << " + std::string(c.configuration) + " >> >>")
+                .Object(5, "<< /Type /OCG >>")
+                .Object(6, "<< /Type /OCG >>")
+                .Object(7, "<< /S /SetOCGState /State " + std::string(c.state) + " >>"));
+        EXPECT_TRUE(ApplyStateChanges(*LoadAs<CPDFDictionary>(*document, 7))) << c.state;
+        EXPECT_EQ(IsGroupOn(*LoadAs<CPDFDictionary>(*document, 5)), c.g1) << c.state;
+        EXPECT_EQ(IsGroupOn(*LoadAs<CPDFDictionary>(*document, 6)), c.g2) << c.state;
+    }
+
+    auto document = OpenDocument(PdfBuilder::OnePage().Object(5, "<< /Type /OCG >>"));
+    auto& group = *LoadAs<CPDFDictionary>(*document, 5);
+    CPDFDictionary& action = *document->New<CPDFDictionary>();
+    EXPECT_FALSE(ApplyStateChanges(action));
+    EXPECT_FALSE(GetStateChange(action, group));
+    AddStateChange(action, GroupStateChange::On, group);
+    AddStateChange(action, GroupStateChange::Toggle, group);
+    EXPECT_EQ(GetStateChange(action, group), GroupStateChange::Off);
+    RemoveFromStateChanges(action, group);
+    EXPECT_FALSE(GetStateChange(action, group));
+    EXPECT_EQ(action.GetArray("State")->GetCount(), 2u);
+}
+
+}  // namespace
+}  // namespace Testing
