@@ -135,6 +135,52 @@ struct IActionSound : IAction {
     virtual void ImportSound(::IStream* source) = 0;
 };
 
+/// How a transition action changes from one page to the next.
+enum PDF_TransitionStyle : int32_t {
+    kTransitionSplit = 0,
+    kTransitionBlinds = 1,
+    kTransitionBox = 2,
+    kTransitionWipe = 3,
+    kTransitionDissolve = 4,
+    kTransitionGlitter = 5,
+    kTransitionReplace = 6,
+    kTransitionFly = 7,
+    kTransitionFlyOpaque = 8,
+    kTransitionPush = 9,
+    kTransitionCover = 10,
+    kTransitionUncover = 11,
+    kTransitionFade = 12,
+};
+
+enum PDF_TransitionDirection : int32_t {
+    kDirectionHorizontal = 0,
+    kDirectionVertical = 1,
+    /// In degrees, as GetDirection says.
+    kDirectionAngle = 2,
+    kDirectionNone = 3,
+};
+
+struct IActionTrans : IAction {
+    /// A PDF_TransitionStyle; kTransitionReplace when none is given.
+    virtual int32_t GetStyle() = 0;
+    /// Ignores values that are no PDF_TransitionStyle.
+    virtual void SetStyle(int32_t style) = 0;
+    /// In seconds.
+    virtual double GetDuration() = 0;
+    virtual void SetDuration(double seconds) = 0;
+    /// A PDF_TransitionDirection: horizontal or vertical for split and blinds, an angle or none for the others.
+    virtual int32_t GetDirectionKind() = 0;
+    /// Horizontal, vertical and none are written; an angle is written by SetDirection.
+    virtual void SetDirectionKind(int32_t kind) = 0;
+    /// 0 inward, 1 outward.
+    virtual int32_t GetMotion() = 0;
+    virtual void SetMotion(int32_t motion) = 0;
+    virtual double GetDirection() = 0;
+    virtual void SetDirection(double degrees) = 0;
+    virtual double GetScale() = 0;
+    virtual void SetScale(double scale) = 0;
+};
+
 struct ILayerGroup;
 
 /// The layer groups that a set-state action turns on, turns off or toggles.

@@ -301,6 +301,83 @@ private:
     }
 };
 
+class CPDFActionTrans final : public CPDFActionT<IActionTrans> {
+public:
+    using CPDFActionT::CPDFActionT;
+
+    int32_t GetStyle() override {
+        const PDF::CPDFDictionary* transition = Transition();
+        const std::string_view name = transition ? transition->GetNameOr("S") : std::string_view();
+        if (name == "Fly") return transition->GetBooleanOr("B") ? kTransitionFlyOpaque : kTransitionFly;
+        const auto* found = std::ranges::find(kStyleNames, name);
+        if (name.empty() || found == std::end(kStyleNames)) return kTransitionReplace;
+        return static_cast<int32_t>(found - std::begin(kStyleNames));
+    }
+
+    void SetStyle(int32_t style) override {
+        if (style < kTransitionSplit || style > kTransitionFade) return;
+        CallEngine([&] {
+            PDF::CPDFDictionary& transition = OwnTransition();
+            transition.SetName("S", kStyleNames[style]);
+            if (style == kTransitionFly) transition.RemoveKey("B");
+            if (style == kTransitionFlyOpaque) transition.SetBoolean("B", true);
+        });
+    }
+
+    double GetDuration() override { return Number("D", 1); }
+    void SetDuration(double seconds) override { SetNumber("D", seconds); }
+
+    int32_t GetDirectionKind() override {
+        const PDF::CPDFDictionary* transition = Transition();
+        const int32_t style = GetStyle();
+        if (style == kTransitionSplit || style == kTransitionBlinds) {
+            return transition && transition->GetNameOr("Dm") == "V" ? kDirectionVertical : kDirectionHorizontal;
+        }
+        return transition && transition->GetNumber("Di") ? kDirectionAngle : kDirectionNone;
+    }
+
+    void SetDirectionKind(int32_t kind) override {
+        CallEngine([&] {
+            if (kind == kDirectionHorizontal) OwnTransition().SetName("Dm", "H");
+            if (kind == kDirectionVertical) OwnTransition().SetName("Dm", "V");
+            if (kind == kDirectionNone) OwnTransition().SetKey("Di", m_action.GetDocument().New<PDF::CPDFName>("None"));
+        });
+    }
+
+    int32_t GetMotion() override {
+        const PDF::CPDFDictionary* transition = Transition();
+        return transition && transition->GetNameOr("M") == "O" ? 1 : 0;
+    }
+
+    void SetMotion(int32_t motion) override {
+        if (motion != 0 && motion != 1) return;
+        CallEngine([&] { OwnTransition().SetName("M", motion == 1 ? "O" : "I"); });
+    }
+
+    double GetDirection() override { return Number("Di", 0); }
+    void SetDirection(double degrees) override {
+        CallEngine([&] { OwnTransition().SetKey("Di", m_action.GetDocument().New<PDF::CPDFNumber>(degrees)); });
+    }
+    double GetScale() override { return Number("SS", 1); }
+    void SetScale(double scale) override { SetNumber("SS", scale); }
+
+private:
+    static constexpr std::string_view kStyleNames[] = {"Split", "Blinds", "Box",  "Wipe",  "Dissolve", "Glitter", "R",
+                                                       "Fly",   "Fly",    "Push", "Cover", "Uncover",  "Fade"};
+
+    const PDF::CPDFDictionary* Transition() const { return m_action.GetDictionary("Trans"); }
+    PDF::CPDFDictionary& OwnTransition() { return *m_action.GetOrCreateDictionary("Trans"); }
+
+    double Number(std::string_view key, double fallback) const {
+        const PDF::CPDFDictionary* transition = Transition();
+        return transition ? transition->GetNumberOr(key, fallback) : fallback;
+    }
+
+    void SetNumber(std::string_view key, double value) {
+        CallEngine([&] { OwnTransition().SetNumber(key, value); });
+    }
+};
+
 class CLayerGroupsList final : public ILayerGroupsList {
 public:
     CLayerGroupsList(CPDFDictionary& action, PDF::GroupStateChange change) : m_action(action), m_change(change) {}
@@ -374,6 +451,7 @@ std::unique_ptr<IAction> CreateActionWrapper(CPDFDictionary& action) {
         case kActionJavaScript: return std::make_unique<CPDFActionJS>(action);
         case kActionSound: return std::make_unique<CPDFActionSound>(action);
         case kActionSetOCGState: return std::make_unique<CPDFActionSetLayerGroupState>(action);
+        case kActionTrans: return std::make_unique<CPDFActionTrans>(action);
         default: return std::make_unique<CPDFActionT<IAction>>(action);
     }
 }

@@ -196,3 +196,37 @@ TEST(Actions, SetStateListsHoldEachGroupOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Actions, TransitionsReadTheirDefaultsAndWriteWhatIsAsked) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1, "/OpenAction 20 0 R")
+                      .Object(20, "<< /S /Trans /Trans << /S /Fly /B true /Di /None >> /Next 21 0 R >>")
+                      .Object(21, "<< /S /Trans >>")
+                      .Build());
+    IActions& actions = *document->GetActions(kTriggerDocumentOpen);
+    auto& fly = static_cast<IActionTrans&>(*actions.Get(0));
+    ASSERT_EQ(fly.GetType(), kActionTrans);
+    EXPECT_EQ(fly.GetStyle(), kTransitionFlyOpaque);
+    EXPECT_EQ(fly.GetDirectionKind(), kDirectionNone);
+    fly.SetStyle(kTransitionFly);
+    EXPECT_EQ(fly.GetStyle(), kTransitionFly);
+    fly.SetDirection(90);
+    EXPECT_EQ(fly.GetDirectionKind(), kDirectionAngle);
+
+    auto& plain = static_cast<IActionTrans&>(*actions.Get(1));
+    EXPECT_EQ(plain.GetStyle(), kTransitionReplace);
+    EXPECT_DOUBLE_EQ(plain.GetDuration(), 1);
+    EXPECT_DOUBLE_EQ(plain.GetScale(), 1);
+    EXPECT_EQ(plain.GetMotion(), 0);
+    plain.SetStyle(kTransitionBlinds);
+    plain.SetDirectionKind(kDirectionVertical);
+    plain.SetMotion(1);
+    plain.SetStyle(-1);
+    EXPECT_EQ(plain.GetStyle(), kTransitionBlinds);
+    EXPECT_EQ(plain.GetDirectionKind(), kDirectionVertical);
+    EXPECT_EQ(plain.GetMotion(), 1);
+}
+
+}  // namespace
