@@ -226,5 +226,37 @@ TEST_F(Embedding, LoadedFontsGetProgramsOnlyWhenTheyAreWritten) {
     EXPECT_EQ(subset.GetGlyphId(0x416), 0);
 }
 
+TEST_F(Embedding, CloneOfACreatedFontIsTheTargetsFontOfTheSameFaceWithTheSameCharacters) {
+    CPDFFont& font = DocumentFonts::Of(m_document).GetFontForLogFont(Face(L"Liberation Sans"));
+    font.AddUsedRange('B', 'C');
+    font.GetGlyphCodeMap()[0xE000] = 40;
+    EXPECT_EQ(CPDFObject::CloneToDocument(nullptr, &font, m_document), &font);
+
+    CPDFDocument target;
+    CPDFFont& shared = DocumentFonts::Of(target).GetFontForLogFont(Face(L"Liberation Sans"));
+    shared.AddUsedRange('E', 'E');
+    CloneMap map;
+    CPDFObject* const copy = CPDFObject::CloneToDocument(nullptr, &font, target, &map);
+    EXPECT_EQ(copy, &shared);
+    EXPECT_EQ(CPDFObject::CloneToDocument(nullptr, &font, target, &map), copy);
+    EXPECT_EQ(shared.GetGlyphCodeMap().at(0xE000), 40);
+
+    shared.GetGlyphCodeMap().clear();
+    shared.RebuildUsedCharacters();
+    shared.PrepareForSave();
+    EXPECT_EQ(shared.GetIntOr("FirstChar"), 'B');
+    EXPECT_EQ(shared.GetIntOr("LastChar"), 'E');
+    EXPECT_EQ(Show(shared.Get("Widths")), "[667 722 0 667]");
+
+    // A font read from a file is copied, and keeps what it knows of its program.
+    CPDFFont& loaded = LoadedFont("TrueType", "Foo");
+    loaded.SetFlags(FontFlag::EmbedRequested | FontFlag::EmbeddingPrepared, true);
+    auto* const loadedCopy = As<CPDFFont>(CPDFObject::CloneToDocument(nullptr, &loaded, target));
+    ASSERT_TRUE(loadedCopy);
+    EXPECT_NE(loadedCopy, &loaded);
+    EXPECT_EQ(loadedCopy->GetNameOr("BaseFont"), "Foo");
+    EXPECT_EQ(loadedCopy->GetFlags(), FontFlag::EmbedRequested | FontFlag::EmbeddingPrepared);
+}
+
 }  // namespace
 }  // namespace Testing
