@@ -13,6 +13,15 @@ Matrix GetDeviceTransform(Gdiplus::Graphics& graphics);
 /// The visible clip in whole device pixels.
 Gdiplus::Rect GetDeviceClipBounds(Gdiplus::Graphics& graphics);
 
+/// How a path is to be painted, which decides how it may be cut.
+enum class PathPaint { Fill, Stroke };
+
+/// GDI+ turns paths into regions with integer arithmetic that overflows far outside any device, and one version ends
+/// the process there. A path that reaches that far is cut, in `storage`, to a window around the visible clip, which
+/// changes nothing that can be seen. Returns the path to paint: `path` itself, when it stays near enough.
+Gdiplus::GraphicsPath& BoundToDevice(Gdiplus::Graphics& graphics, Gdiplus::GraphicsPath& path,
+                                     Gdiplus::GraphicsPath& storage, PathPaint paint);
+
 /// A Graphics on `bitmap` whose pixel (0, 0) is the device pixel `origin` of `model`, with the same world space.
 std::unique_ptr<Gdiplus::Graphics> CreateMatchingGraphics(Gdiplus::Bitmap& bitmap, Gdiplus::Graphics& model,
                                                           Gdiplus::Point origin);

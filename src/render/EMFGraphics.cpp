@@ -169,7 +169,8 @@ void EMFGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
 void EMFGraphics::FinishPath() {
     if (m_clipPending && m_target) {
         m_path.SetFillMode(m_clipRule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
-        m_target->SetClip(&m_path, Gdiplus::CombineModeIntersect);
+        Gdiplus::GraphicsPath storage;
+        m_target->SetClip(&BoundToDevice(*m_target, m_path, storage, PathPaint::Fill), Gdiplus::CombineModeIntersect);
     }
     m_path.Reset();
     m_clipPending = false;

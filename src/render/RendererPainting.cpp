@@ -105,8 +105,10 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
     FillWithOverprint(brush, path, state, fill);
 }
 
-void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state) {
+void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& whole, const EMFGraphicsState& state) {
     if (!m_target) return;
+    Gdiplus::GraphicsPath storage;
+    Gdiplus::GraphicsPath& path = BoundToDevice(*m_target, whole, storage, PathPaint::Fill);
     if (state.fillPatternBrush) {
         FillWithPattern(*state.fillPatternBrush, path, state, true);
         return;
@@ -115,8 +117,10 @@ void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& path, const EMFGraphi
     FillWithOverprint(brush, path, state, true);
 }
 
-void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state) {
+void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& whole, const EMFGraphicsState& state) {
     if (!m_target) return;
+    Gdiplus::GraphicsPath storage;
+    Gdiplus::GraphicsPath& path = BoundToDevice(*m_target, whole, storage, PathPaint::Stroke);
     const bool dashPhase = !Has(m_options, RenderOption::NoDashPhase);
     const bool thinSolid = Has(m_options, RenderOption::ThinLinesSolid);
     if (!state.strokePatternBrush && !state.strokeOverprint) {

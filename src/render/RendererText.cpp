@@ -2,6 +2,7 @@
 
 #include "fonts/programs/IPDFFont.h"
 #include "objects/StreamObject.h"
+#include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
 
 namespace PDF::Content {
@@ -85,7 +86,9 @@ void EMFGraphics::BeginText() {
 void EMFGraphics::EndText() {
     PaintTextPath();
     if (m_text.clipPath.GetPointCount() > 0 && m_target) {
-        m_target->SetClip(&m_text.clipPath, Gdiplus::CombineModeIntersect);
+        Gdiplus::GraphicsPath storage;
+        m_target->SetClip(&BoundToDevice(*m_target, m_text.clipPath, storage, PathPaint::Fill),
+                          Gdiplus::CombineModeIntersect);
     }
     m_text.paintPath.Reset();
     m_text.clipPath.Reset();

@@ -138,3 +138,22 @@ TEST(Paths, DrawsThumbnailsInTheProportionsOfThePage) {
 }
 
 }  // namespace
+
+TEST(Paths, ReachingFarBeyondTheDeviceCutsNothingThatShows) {
+    // The edge from the origin to (2000000000, 1000000000) is the line y = x / 2 wherever it can be seen.
+    RenderedPage fill(PdfBuilder::OnePage("1 0 0 rg 0 0 m 2000000000 1000000000 l 0 1000000000 l f"));
+    EXPECT_EQ(fill.At(10, 40), kRed);
+    EXPECT_EQ(fill.At(150, 60), kWhite);
+    EXPECT_EQ(fill.At(150, 90), kRed);
+    EXPECT_EQ(fill.At(190, 5), kWhite);
+
+    RenderedPage curve(
+        PdfBuilder::OnePage("0 0 1 rg -1000000000 -1000000000 m 1000000000 -1000000000 1000000000 -1000000000 "
+                            "1000000000 1000000000 c -1000000000 1000000000 l f"));
+    EXPECT_EQ(curve.CountPainted({0, 0, 200, 200}), 200 * 200);
+
+    RenderedPage stroke(PdfBuilder::OnePage(
+        "0 0 1 RG 4 w -1000000000 100 m 1000000000 100 l S -1000000000 -1000000000 1000000000 2000000000 re S"));
+    EXPECT_EQ(stroke.At(100, 100), kBlue);
+    EXPECT_EQ(stroke.At(100, 120), kWhite);
+}
