@@ -7,6 +7,7 @@
 #include "api/LayerGroups.h"
 #include "api/NamedDests.h"
 #include "api/Pages.h"
+#include "api/Printer.h"
 
 #include <mvpdf/engine/FormatInfo.h>
 #include <mvpdf/engine/NamedObjects.h>
@@ -77,6 +78,11 @@ void CPDFDocument::OnContentReplaced() {
 IImages* CPDFDocument::GetImages() {
     m_images.GetCollection().Update();
     return &m_images;
+}
+
+IPDFPrinter* CPDFDocument::GetPrinter() {
+    if (!m_printer) m_printer = std::make_unique<CPDFPrinter>(*this);
+    return m_printer.get();
 }
 
 IFonts* CPDFDocument::GetFonts() {

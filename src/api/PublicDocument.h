@@ -26,6 +26,7 @@ class CNamedDests;
 class CPDFBookmarks;
 class CPDFEmbFiles;
 class CPDFPages;
+class CPDFPrinter;
 
 /// The public document: it owns one engine document and the wrappers through which a host reaches it.
 class CPDFDocument final : public IDocument {
@@ -37,7 +38,7 @@ public:
     PDF::CPDFDocument& GetEngine() const { return *m_engine; }
 
     IPages* GetPages() override;
-    IPDFPrinter* GetPrinter() override { RaiseNotProvided(); }
+    IPDFPrinter* GetPrinter() override;
     IPDFConverter* GetConverter() override { RaiseNotProvided(); }
     IPDFScanner* GetTwainScanner(const wchar_t*) override { RaiseNotProvided(); }
     IPDFScanner* GetWiaScanner(const wchar_t*) override { RaiseNotProvided(); }
@@ -114,6 +115,7 @@ private:
 
     std::unique_ptr<PDF::CPDFDocument, EngineRelease> m_engine;
     std::unique_ptr<CPDFPages> m_pages;
+    std::unique_ptr<CPDFPrinter> m_printer;
     /// Made on first use, over the outline of the present engine document.
     std::unique_ptr<CPDFBookmarks> m_bookmarks;
     std::unique_ptr<CNamedDests> m_namedDests;

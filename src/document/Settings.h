@@ -92,6 +92,14 @@ enum class FontProgramMode : int {
     InstalledFonts = 2,
 };
 
+/// A colour setting that the document keeps for its host, who alone reads it.
+struct HostColorSetting {
+    int32_t mode = 1;
+    double value = 1.0;
+    uint32_t color = 0;
+    bool flag = false;
+};
+
 /// What the host has set on one document, and what is known of its source.
 struct DocumentSettings {
     /// Derives the limits from one factor; ignores one above MemoryLimits::kMaxFactor.
@@ -100,6 +108,9 @@ struct DocumentSettings {
     }
 
     DOM::Tools::IURLValidator* urlValidator = nullptr;
+    /// Kept for the host through the printer surface.
+    uint8_t hostOption = 0;
+    HostColorSetting hostColor;
     LinkSettings links;
     /// A link with /QuadPoints is hit only inside one of its quadrilaterals.
     bool testLinkQuadrilaterals = true;

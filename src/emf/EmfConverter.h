@@ -105,7 +105,6 @@ private:
     void DrawSmallTextOut(ByteSpan record, POINT currentPosition);
     void DrawText(std::wstring text, std::vector<double> advances, POINT reference, uint32_t options, const RECT* box,
                   int graphicsMode, bool glyphIndexes, POINT currentPosition);
-    std::string FontResource(const LOGFONTW& logFont);
     std::wstring GlyphsToText(const std::wstring& glyphs, std::vector<double>& advances);
 
     // Bitmaps (EmfBitmaps.cpp).

@@ -109,14 +109,6 @@ void EmfConverter::DrawSmallTextOut(ByteSpan record, POINT currentPosition) {
              (options & ETO_GLYPH_INDEX) != 0, currentPosition);
 }
 
-std::string EmfConverter::FontResource(const LOGFONTW& logFont) {
-    LOGFONTW key = logFont;
-    key.lfEscapement = 0;
-    key.lfOrientation = 0;
-    CPDFFont& font = DocumentFonts::Of(m_document).GetFontForLogFont(key);
-    return m_drawable.MakeResourceName(&font, ResourceCategory::Font);
-}
-
 std::wstring EmfConverter::GlyphsToText(const std::wstring& glyphs, std::vector<double>& advances) {
     HDC dc = m_dc.Get();
     LOGFONTW logFont{};
@@ -197,6 +189,9 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, POI
     }
     LOGFONTW logFont{};
     GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof logFont, &logFont);
+    // The face that GDI chose, which for the default font and for substitutes is not the one asked for.
+    wchar_t face[LF_FACESIZE] = {};
+    if (GetTextFaceW(dc, LF_FACESIZE, face) > 0) std::memcpy(logFont.lfFaceName, face, sizeof face);
     TEXTMETRICW metrics{};
     if (!GetTextMetricsW(dc, &metrics)) return;
     const double em = metrics.tmHeight - metrics.tmInternalLeading;
@@ -251,12 +246,11 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, POI
         m_output.EndPath();
     }
 
-    const std::string fontName = FontResource(logFont);
-    CPDFFont& font = DocumentFonts::Of(m_document).GetFontForLogFont([&] {
-        LOGFONTW key = logFont;
-        key.lfEscapement = key.lfOrientation = 0;
-        return key;
-    }());
+    LOGFONTW key = logFont;
+    key.lfEscapement = 0;
+    key.lfOrientation = 0;
+    CPDFFont& font = DocumentFonts::Of(m_document).GetFontForLogFont(key);
+    const std::string fontName = m_drawable.MakeResourceName(&font, ResourceCategory::Font);
     const Matrix toPage = m_mapping.DeviceToPage();
     const Point alongPage = toPage.ApplyToVector(along);
     const Point upPage = toPage.ApplyToVector(up);
