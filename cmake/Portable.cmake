@@ -16,6 +16,9 @@ set(MVPDF_PORTABLE
     src/content/syntax/*.cpp
     src/content/type4/*.cpp
     src/emf/EmfRecords.cpp
+    src/emf/plus/EmfPlusGeometry.cpp
+    src/emf/plus/EmfPlusObjects.cpp
+    src/emf/plus/EmfPlusRecords.cpp
     src/render/bitmap/Quantizer.cpp
     src/render/bitmap/Resampler.cpp
     src/fonts/encodings/BaseEncodings.cpp
@@ -59,6 +62,7 @@ set(MVPDF_PORTABLE
     tests/content/OptimizersTest.cpp
     tests/content/type4/*.cpp
     tests/emf/EmfRecordsTest.cpp
+    tests/emf/plus/*.cpp
     tests/render/bitmap/QuantizerTest.cpp
     tests/render/bitmap/ResamplerTest.cpp
     tests/fonts/encodings/*.cpp

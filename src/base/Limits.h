@@ -94,6 +94,11 @@ inline constexpr size_t kImagePaddingSamples = 100'000'000;
 /// An image is enlarged to the size of its mask only up to this; beyond, the mask is shrunk.
 inline constexpr size_t kMaskedImagePixels = 40'000'000;
 
+// Metafiles
+
+/// Combinations of EMF+ regions inside one another, as a region object or a clip holds them.
+inline constexpr size_t kRegionDepth = 64;
+
 // Font programs
 
 /// Tables in the directory of a TrueType or OpenType file.
