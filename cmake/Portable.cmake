@@ -16,9 +16,7 @@ set(MVPDF_PORTABLE
     src/content/syntax/*.cpp
     src/content/type4/*.cpp
     src/emf/EmfRecords.cpp
-    src/emf/plus/EmfPlusGeometry.cpp
-    src/emf/plus/EmfPlusObjects.cpp
-    src/emf/plus/EmfPlusRecords.cpp
+    src/emf/plus/*.cpp
     src/render/bitmap/Quantizer.cpp
     src/render/bitmap/Resampler.cpp
     src/fonts/encodings/BaseEncodings.cpp

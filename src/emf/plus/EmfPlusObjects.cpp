@@ -292,6 +292,7 @@ std::unique_ptr<RegionNode> ReadRegionNode(ByteReader& data) {
 std::unique_ptr<RegionNode> RegionNode::Clone() const {
     auto copy = std::make_unique<RegionNode>();
     copy->kind = kind;
+    copy->transform = transform;
     copy->rect = rect;
     if (path) copy->path = ClonePath(*path);
     if (first) copy->first = first->Clone();

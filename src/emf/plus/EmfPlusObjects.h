@@ -146,6 +146,8 @@ struct RegionNode {
         Infinite = 0x10000003,
     };
     Kind kind = Kind::Empty;
+    /// Where the node's geometry goes; a clip keeps the transform in force when it was set.
+    Matrix transform;
     RectF rect;
     std::unique_ptr<PathData> path;
     /// Of a combination; a missing operand stands for the infinite region.

@@ -60,7 +60,9 @@ TEST(EmfPlusGeometry, FindsTheCountOfEachRecordThatListsPoints) {
         const Bytes data = EmfPlusData().Bytes(Bytes(test.countAt - 12, 0xFF)).U32(1).Shorts({3, 4, 5, 6});
         const std::vector<Point> points = ReadRecordPoints(Record{test.type, RecordFlag::kCompressed, data});
         ASSERT_EQ(points.size(), test.points) << static_cast<int>(test.type);
-        if (!points.empty()) EXPECT_EQ(points[0], (Point{3, 4}));
+        if (!points.empty()) {
+            EXPECT_EQ(points[0], (Point{3, 4}));
+        }
     }
 }
 

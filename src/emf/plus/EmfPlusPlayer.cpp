@@ -1,0 +1,92 @@
+#include "emf/plus/EmfPlusPlayer.h"
+
+#include "content/Graphics.h"
+
+namespace PDF::Content::EMFPlus {
+namespace {
+
+constexpr size_t kHeaderDpiAt = 8;
+
+}  // namespace
+
+GraphicsState& GraphicsState::operator=(const GraphicsState& other) {
+    if (this == &other) return *this;
+    world = other.world;
+    container = other.container;
+    pageUnit = other.pageUnit;
+    pageScale = other.pageScale;
+    clip = other.clip ? other.clip->Clone() : nullptr;
+    transformChanged = other.transformChanged;
+    return *this;
+}
+
+Player::Player(const PlayerSetup& setup)
+    : m_output(*setup.output),
+      m_resources(*setup.resources),
+      m_setup(setup),
+      m_walker(*this),
+      // Until the header says otherwise, EMF+ units are those of the reference device.
+      m_emfPlusDpiX(setup.referenceDpiX),
+      m_emfPlusDpiY(setup.referenceDpiY) {}
+
+Player::~Player() = default;
+
+bool Player::PlayRecord(const Record& record) {
+    if (!m_started) {
+        m_output.SaveState();
+        m_output.ConcatMatrix({1, 0, 0, -1, 0, m_setup.referenceHeight});
+        m_started = true;
+    }
+    m_recordType = record.type;
+    switch (record.type) {
+        case RecordType::Header: {
+            ByteReader data = record.Reader();
+            data.Seek(kHeaderDpiAt);
+            const uint32_t dpiX = data.Read<uint32_t>();
+            const uint32_t dpiY = data.Read<uint32_t>();
+            m_emfPlusDpiX = dpiX;
+            m_emfPlusDpiY = dpiY;
+            m_state.transformChanged = true;
+            return true;
+        }
+        case RecordType::GetDC:
+            m_output.RestoreState();
+            m_current = Matrix{};
+            m_started = false;
+            m_state.transformChanged = true;
+            return false;
+        case RecordType::Object: DefineObject(record); return true;
+        default: break;
+    }
+    const auto type = static_cast<uint16_t>(record.type);
+    if (type >= static_cast<uint16_t>(RecordType::Clear) && type <= static_cast<uint16_t>(RecordType::DrawImagePoints))
+        Draw(record);
+    else if (type >= static_cast<uint16_t>(RecordType::Save) && type <= static_cast<uint16_t>(RecordType::OffsetClip))
+        PlayStateRecord(record);
+    return true;
+}
+
+void Player::Finish() {
+    if (!m_started) return;
+    m_output.RestoreState();
+    m_started = false;
+}
+
+void Player::DefineObject(const Record& record) {
+    const uint8_t id = record.LowByte();
+    switch (record.Object()) {
+        case ObjectType::Brush: m_brushes.insert_or_assign(id, ReadBrush(record.Reader())); break;
+        case ObjectType::Pen: m_pens.insert_or_assign(id, ReadPen(record.Reader())); break;
+        case ObjectType::Path: {
+            ByteReader data = record.Reader();
+            m_paths.insert_or_assign(id, ReadPath(data));
+            break;
+        }
+        case ObjectType::Region: m_regions.insert_or_assign(id, ReadRegion(record.Reader())); break;
+        default:
+            // Images, fonts and string formats are not drawn yet.
+            break;
+    }
+}
+
+}  // namespace PDF::Content::EMFPlus

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/Geometry.h"
+#include "content/EmfPlusPath.h"
+#include "content/Operands.h"
+#include "emf/plus/EmfPlusObjects.h"
+#include "emf/plus/EmfPlusRecords.h"
+#include "emf/plus/EmfPlusRegions.h"
+
+namespace PDF::Content {
+class IGraphics;
+}
+
+namespace PDF::Content::EMFPlus {
+
+/// What the player needs of the page or form it fills.
+class IPlayerResources : public IRegionArea {
+public:
+    /// The name of an ExtGState that sets the fill (ca) or stroke (CA) opacity.
+    virtual std::string OpacityState(Paint paint, double opacity) = 0;
+};
+
+/// Where the metafile lies on its reference device.
+struct PlayerSetup {
+    IGraphics* output = nullptr;
+    IPlayerResources* resources = nullptr;
+    double referenceDpiX = 96;
+    double referenceDpiY = 96;
+    /// The height of the reference device, in points.
+    double referenceHeight = 0;
+    /// The metafile's frame in points: left, bottom, width, and top minus bottom.
+    double frameLeft = 0;
+    double frameBottom = 0;
+    double frameWidth = 0;
+    double frameHeight = 0;
+};
+
+/// The transforms, unit and clip that EMF+ drawing goes through.
+struct GraphicsState {
+    Matrix world;
+    Matrix container;
+    uint32_t pageUnit = 1;
+    float pageScale = 1;
+    std::unique_ptr<RegionNode> clip;
+    bool transformChanged = true;
+
+    GraphicsState() = default;
+    GraphicsState(const GraphicsState& other) { *this = other; }
+    GraphicsState& operator=(const GraphicsState& other);
+};
+
+/// The factor from one page unit to points of output.
+double UnitScale(uint32_t unit, double referenceDpi, double emfPlusDpi);
+
+/// Plays EMF+ records as content: the drawing goes below one q and a cm that turns the reference device's
+/// pixels, y downwards, into the page's points, and every later cm is the difference from the last.
+class Player final : public IRecordSink {
+public:
+    explicit Player(const PlayerSetup& setup);
+    ~Player() override;
+
+    /// Plays the records of one comment; false once drawing is handed back to the GDI records.
+    bool PlayComment(ByteSpan comment) { return m_walker.Walk(comment); }
+    bool PlayRecord(const Record& record) override;
+    /// Closes what the records left open, once the metafile ends.
+    void Finish();
+
+    /// The full transform of the current state into output points.
+    Matrix ComposeTransform() const;
+    const GraphicsState& State() const { return m_state; }
+
+private:
+    // Objects.
+    void DefineObject(const Record& record);
+
+    // State, transforms and clipping.
+    bool PlayStateRecord(const Record& record);
+    void Save(int32_t index);
+    void Restore(int32_t index);
+    void BeginContainer(const Record& record);
+    void ChangeWorld(const Record& record, const Matrix& change);
+    void CombineClip(uint8_t mode, std::unique_ptr<RegionNode> region);
+    /// False when the composed transform cannot be drawn through.
+    bool ApplyTransform();
+
+    // Drawing.
+    void Draw(const Record& record);
+    void PlayDrawing(const Record& record);
+    void Clear(const Record& record);
+    void FillRects(const Record& record);
+    void DrawRects(const Record& record);
+    void FillPolygon(const Record& record);
+    void DrawLines(const Record& record);
+    void DrawBeziers(const Record& record);
+    void FillShape(const Record& record);
+    void DrawShape(const Record& record);
+    void FillRegion(const Record& record);
+    void FillPath(const Record& record);
+    void DrawPath(const Record& record);
+
+    // Paint.
+    void SelectFill(const Record& record, uint32_t paint);
+    /// Returns how far an inset pen keeps inside the outline.
+    double SelectPen(uint8_t id);
+    double ApplyPen(const PenData& pen);
+    void ApplyBrush(const BrushData& brush, Paint paint);
+    void ApplySolid(Argb color, Paint paint);
+    void SetOpacity(Paint paint, double opacity);
+
+    IGraphics& m_output;
+    IPlayerResources& m_resources;
+    PlayerSetup m_setup;
+    CommentWalker m_walker;
+    double m_emfPlusDpiX;
+    double m_emfPlusDpiY;
+    Matrix m_current;
+    std::map<double, std::string> m_fillOpacityNames;
+    std::map<double, std::string> m_strokeOpacityNames;
+    GraphicsState m_state;
+    std::map<int32_t, GraphicsState> m_saved;
+    bool m_started = false;
+    RecordType m_recordType{};
+
+    std::map<uint8_t, std::optional<BrushData>> m_brushes;
+    std::map<uint8_t, PenData> m_pens;
+    std::map<uint8_t, std::unique_ptr<PathData>> m_paths;
+    std::map<uint8_t, std::unique_ptr<RegionNode>> m_regions;
+};
+
+}  // namespace PDF::Content::EMFPlus

@@ -1,0 +1,359 @@
+#include "base/ScopeExit.h"
+#include "content/Graphics.h"
+#include "emf/plus/EmfPlusPlayer.h"
+#include "emf/plus/EmfPlusShapes.h"
+
+namespace PDF::Content::EMFPlus {
+namespace {
+
+/// On a fill record: fill by the non-zero rule rather than even-odd.
+constexpr uint16_t kWinding = 0x2000;
+/// On DrawLines: join the last point back to the first.
+constexpr uint16_t kClosedLine = 0x2000;
+constexpr double kFullIntensity = 255;
+
+enum LineCap : int32_t {
+    kFlatCap = 0,
+    kSquareCap = 1,
+    kRoundCap = 2,
+};
+
+enum PdfLineCap : int32_t {
+    kButt = 0,
+    kRound = 1,
+    kProjecting = 2,
+};
+
+FillRule RuleOf(const Record& record) {
+    return record.Has(kWinding) ? FillRule::NonZero : FillRule::EvenOdd;
+}
+
+int32_t SolidCap(const PenData& pen) {
+    if (pen.startCap != pen.endCap) return kButt;
+    if (pen.startCap == kRoundCap) return kRound;
+    if (pen.startCap == kSquareCap) return kProjecting;
+    return kButt;
+}
+
+/// The dash pattern of a line style, in lengths of the pen width. Round dashes lose a width to their caps.
+DashPattern DashesOf(const PenData& pen, bool round, bool drawingLines) {
+    using Style = PenData::LineStyle;
+    const double f = round ? 1 : 0;
+    const double dash = 3 - f, dot = 1 - f, gap = 1 + f;
+    std::vector<double> lengths;
+    switch (pen.lineStyle) {
+        case Style::Dash: lengths = {dash, gap}; break;
+        case Style::Dot: lengths = {dot, gap}; break;
+        case Style::DashDot: lengths = {dash, gap, dot, gap}; break;
+        case Style::DashDotDot: lengths = {dash, gap, dot, gap, dot, gap}; break;
+        case Style::Custom:
+            if (pen.dashes.empty() || pen.dashes.size() % 2 != 0) break;
+            for (size_t i = 0; i < pen.dashes.size(); ++i)
+                lengths.push_back(i % 2 == 0 ? pen.dashes[i] - f : pen.dashes[i] + f);
+            break;
+        default: break;
+    }
+    DashPattern pattern;
+    if (lengths.empty()) return pattern;
+    for (const double length : lengths)
+        pattern.array.push_back(length * pen.width);
+    pattern.phase = pen.dashOffset + (round && !drawingLines ? 1 : 0);
+    return pattern;
+}
+
+int32_t JoinOf(int32_t join) {
+    switch (join) {
+        case 1: return 2;   // bevel
+        case 2: return 1;   // round
+        default: return 0;  // miter and clipped miter
+    }
+}
+
+void EmitPolygon(std::span<const Point> points, IGraphics& output) {
+    output.MoveTo(points[0].x, points[0].y);
+    for (size_t i = 1; i < points.size(); ++i)
+        output.LineTo(points[i].x, points[i].y);
+}
+
+struct ShapeFields {
+    bool fill;
+    /// Where the start and sweep angles lie, if the shape has them, and where its rectangle lies.
+    std::optional<size_t> anglesAt;
+    size_t rectAt;
+};
+
+ShapeFields FieldsOf(RecordType type) {
+    switch (type) {
+        case RecordType::FillEllipse: return {true, std::nullopt, 4};
+        case RecordType::DrawEllipse: return {false, std::nullopt, 0};
+        case RecordType::FillPie: return {true, 4, 12};
+        default:  // DrawPie, DrawArc
+            return {false, 0, 8};
+    }
+}
+
+}  // namespace
+
+void Player::Draw(const Record& record) {
+    if (record.type != RecordType::Clear && !ApplyTransform()) return;
+    const RegionNode* clip = m_state.clip.get();
+    if (IsEmpty(clip)) return;
+    // The infinite region clips nothing and needs no bracket.
+    const bool clipped = clip && clip->kind != RegionNode::Kind::Infinite;
+    if (clipped) {
+        m_output.SaveState();
+        EmitClip(clip, *m_current.Inverted(), m_output, m_resources);
+    }
+    const ScopeExit restore([&] {
+        if (clipped) m_output.RestoreState();
+    });
+    PlayDrawing(record);
+}
+
+void Player::PlayDrawing(const Record& record) {
+    switch (record.type) {
+        case RecordType::Clear: return Clear(record);
+        case RecordType::FillRects: return FillRects(record);
+        case RecordType::DrawRects: return DrawRects(record);
+        case RecordType::FillPolygon: return FillPolygon(record);
+        case RecordType::DrawLines: return DrawLines(record);
+        case RecordType::DrawBeziers: return DrawBeziers(record);
+        case RecordType::FillEllipse:
+        case RecordType::FillPie:
+        case RecordType::FillClosedCurve: return FillShape(record);
+        case RecordType::DrawEllipse:
+        case RecordType::DrawPie:
+        case RecordType::DrawArc:
+        case RecordType::DrawClosedCurve:
+        case RecordType::DrawCurve: return DrawShape(record);
+        case RecordType::FillRegion: return FillRegion(record);
+        case RecordType::FillPath: return FillPath(record);
+        case RecordType::DrawPath: return DrawPath(record);
+        default:
+            // Images and text are not drawn yet.
+            return;
+    }
+}
+
+void Player::Clear(const Record& record) {
+    const Argb color{record.Reader().Read<uint32_t>()};
+    const Matrix toUser = *m_current.Inverted();
+    const double left = m_setup.frameLeft, bottom = m_setup.frameBottom;
+    const double right = left + m_setup.frameWidth, top = bottom + m_setup.frameHeight;
+    const Point corners[] = {toUser.Apply(Point{left, bottom}), toUser.Apply(Point{right, bottom}),
+                             toUser.Apply(Point{right, top}), toUser.Apply(Point{left, top})};
+    // The colour comes before the path: PDF allows no state change inside one.
+    m_output.SetRGBColor(color.Red() / kFullIntensity, color.Green() / kFullIntensity, color.Blue() / kFullIntensity,
+                         Paint::Fill);
+    EmitPolygon(corners, m_output);
+    m_output.ClosePath();
+    m_output.Fill(FillRule::NonZero);
+}
+
+void Player::FillRects(const Record& record) {
+    const std::vector<Point> corners = ReadRecordPoints(record);
+    if (corners.empty()) return;
+    SelectFill(record, record.Reader().Read<uint32_t>());
+    for (size_t i = 0; i < corners.size(); i += 4) {
+        const Point rect[] = {corners[i + 3], corners[i], corners[i + 1], corners[i + 2]};
+        EmitPolygon(rect, m_output);
+        m_output.ClosePath();
+    }
+    m_output.Fill(RuleOf(record));
+}
+
+void Player::DrawRects(const Record& record) {
+    const std::vector<Point> corners = ReadRecordPoints(record);
+    if (corners.empty()) return;
+    // An inset pen strokes inside the outline.
+    const double i = SelectPen(record.LowByte());
+    for (size_t k = 0; k < corners.size(); k += 4) {
+        const Point c0 = corners[k], c1 = corners[k + 1], c2 = corners[k + 2], c3 = corners[k + 3];
+        const Point rect[] = {{c3.x + i, c3.y - i}, {c0.x + i, c0.y + i}, {c1.x - i, c1.y + i}, {c2.x - i, c2.y - i}};
+        EmitPolygon(rect, m_output);
+        m_output.ClosePath();
+    }
+    m_output.Stroke();
+}
+
+void Player::FillPolygon(const Record& record) {
+    const std::vector<Point> points = ReadRecordPoints(record);
+    if (points.empty()) return;
+    SelectFill(record, record.Reader().Read<uint32_t>());
+    if (points.size() == 2) {
+        EmitPolygon(points, m_output);
+    } else {
+        m_output.MoveTo(points.back().x, points.back().y);
+        for (const Point& point : points)
+            m_output.LineTo(point.x, point.y);
+    }
+    m_output.Fill(RuleOf(record));
+}
+
+void Player::DrawLines(const Record& record) {
+    const std::vector<Point> points = ReadRecordPoints(record);
+    if (points.empty()) return;
+    SelectPen(record.LowByte());
+    EmitPolygon(points, m_output);
+    if (record.Has(kClosedLine))
+        m_output.CloseStroke();
+    else
+        m_output.Stroke();
+}
+
+void Player::DrawBeziers(const Record& record) {
+    const std::vector<Point> points = ReadRecordPoints(record);
+    const auto n = static_cast<int64_t>(points.size());
+    if (n == 0 || (n - 4) % 3 != 0) return;
+    SelectPen(record.LowByte());
+    m_output.MoveTo(points[0].x, points[0].y);
+    for (size_t k = 1; k + 2 < points.size(); k += 3)
+        m_output.CurveTo(points[k].x, points[k].y, points[k + 1].x, points[k + 1].y, points[k + 2].x, points[k + 2].y);
+    m_output.Stroke();
+}
+
+void Player::FillShape(const Record& record) {
+    ByteReader data = record.Reader();
+    const uint32_t paint = data.Read<uint32_t>();
+    Figures figures;
+    if (record.type == RecordType::FillClosedCurve) {
+        const float tension = data.Read<float>();
+        figures.AddClosedCurve(ReadRecordPoints(record), tension);
+    } else {
+        const ShapeFields fields = FieldsOf(record.type);
+        data.Seek(fields.rectAt);
+        const RectF rect = ReadRect(data, record.Compressed());
+        if (fields.anglesAt) {
+            data.Seek(*fields.anglesAt);
+            const float start = data.Read<float>(), sweep = data.Read<float>();
+            figures.AddPie(rect, start, sweep);
+        } else {
+            figures.AddEllipse(rect);
+        }
+    }
+    if (figures.Empty()) return;
+    SelectFill(record, paint);
+    figures.Emit(m_output);
+    m_output.Fill(RuleOf(record));
+}
+
+void Player::DrawShape(const Record& record) {
+    ByteReader data = record.Reader();
+    Figures figures;
+    bool close = false;
+    switch (record.type) {
+        case RecordType::DrawClosedCurve: figures.AddClosedCurve(ReadRecordPoints(record), data.Read<float>()); break;
+        case RecordType::DrawCurve: {
+            const float tension = data.Read<float>();
+            const uint32_t offset = data.Read<uint32_t>(), segments = data.Read<uint32_t>();
+            figures.AddCurve(ReadRecordPoints(record), offset, segments, tension);
+            break;
+        }
+        default: {
+            const ShapeFields fields = FieldsOf(record.type);
+            data.Seek(fields.rectAt);
+            const RectF rect = ReadRect(data, record.Compressed());
+            if (!fields.anglesAt) {
+                figures.AddEllipse(rect);
+                break;
+            }
+            data.Seek(*fields.anglesAt);
+            const float start = data.Read<float>(), sweep = data.Read<float>();
+            close = record.type == RecordType::DrawPie;
+            if (close)
+                figures.AddPie(rect, start, sweep);
+            else
+                figures.AddArc(rect, start, sweep);
+            break;
+        }
+    }
+    if (figures.Empty()) return;
+    SelectPen(record.LowByte());
+    figures.Emit(m_output);
+    m_output.Stroke();
+}
+
+void Player::FillRegion(const Record& record) {
+    const auto found = m_regions.find(record.LowByte());
+    if (found == m_regions.end() || !found->second) return;
+    SelectFill(record, record.Reader().Read<uint32_t>());
+    m_output.Fill(EmitOutline(*found->second, Matrix{}, m_output, m_resources));
+}
+
+void Player::FillPath(const Record& record) {
+    const auto found = m_paths.find(record.LowByte());
+    if (found == m_paths.end() || !found->second) return;
+    const PathData& path = *found->second;
+    if (path.points.empty() || path.types.empty()) return;
+    SelectFill(record, record.Reader().Read<uint32_t>());
+    PlayPath(path.points, Matrix{}, path.points.size(), path.types, m_output);
+    m_output.Fill(path.fill ? FillRule::NonZero : FillRule::EvenOdd);
+}
+
+void Player::DrawPath(const Record& record) {
+    const auto found = m_paths.find(record.LowByte());
+    if (found == m_paths.end() || !found->second) return;
+    const PathData& path = *found->second;
+    const auto pen = m_pens.find(static_cast<uint8_t>(record.Reader().Read<uint32_t>() & 0xFF));
+    if (path.points.empty() || path.types.empty()) return;
+    if (pen != m_pens.end()) ApplyPen(pen->second);
+    PlayPath(path.points, Matrix{}, path.points.size(), path.types, m_output);
+    m_output.Stroke();
+}
+
+void Player::SelectFill(const Record& record, uint32_t paint) {
+    if (record.Has(RecordFlag::kPaintIsColor)) return ApplySolid(Argb{paint}, Paint::Fill);
+    const auto found = m_brushes.find(static_cast<uint8_t>(paint & 0xFF));
+    if (found != m_brushes.end() && found->second) ApplyBrush(*found->second, Paint::Fill);
+}
+
+double Player::SelectPen(uint8_t id) {
+    const auto found = m_pens.find(id);
+    return found == m_pens.end() ? 0 : ApplyPen(found->second);
+}
+
+double Player::ApplyPen(const PenData& pen) {
+    m_output.SetLineWidth(pen.width);
+    m_output.SetMiterLimit(pen.miterLimit);
+    bool round = false;
+    if (pen.lineStyle == PenData::LineStyle::Solid) {
+        m_output.SetLineCap(SolidCap(pen));
+    } else {
+        round = pen.startCap == kRoundCap && pen.endCap == kRoundCap && pen.dashedLineCap == kRoundCap;
+        m_output.SetLineCap(round ? kRound : kButt);
+    }
+    m_output.SetDash(DashesOf(pen, round, m_recordType == RecordType::DrawLines));
+    // Joins beyond the clipped miter have no PDF counterpart; the join in force stays.
+    if (pen.join >= 0 && pen.join <= 3) m_output.SetLineJoin(JoinOf(pen.join));
+    if (pen.brush) {
+        ApplyBrush(*pen.brush, Paint::Stroke);
+        const bool filledCaps =
+            (pen.customStartCap && pen.customStartCap->fillPath) || (pen.customEndCap && pen.customEndCap->fillPath);
+        if (filledCaps) ApplyBrush(*pen.brush, Paint::Fill);
+    }
+    return pen.alignment == PenData::kInset ? pen.width / 2 : 0;
+}
+
+void Player::ApplyBrush(const BrushData& brush, Paint paint) {
+    switch (brush.type) {
+        case BrushData::Type::Solid: ApplySolid(brush.color, paint); break;
+        default:
+            // Hatch, texture and gradient brushes are not converted yet: the colour in force stays.
+            break;
+    }
+}
+
+void Player::ApplySolid(Argb color, Paint paint) {
+    SetOpacity(paint, color.Alpha() / kFullIntensity);
+    m_output.SetRGBColor(color.Red() / kFullIntensity, color.Green() / kFullIntensity, color.Blue() / kFullIntensity,
+                         paint);
+}
+
+void Player::SetOpacity(Paint paint, double opacity) {
+    auto& names = paint == Paint::Fill ? m_fillOpacityNames : m_strokeOpacityNames;
+    auto found = names.find(opacity);
+    if (found == names.end()) found = names.emplace(opacity, m_resources.OpacityState(paint, opacity)).first;
+    m_output.SetExtGState(found->second);
+}
+
+}  // namespace PDF::Content::EMFPlus

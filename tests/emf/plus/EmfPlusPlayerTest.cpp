@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "content/OpContentStream.h"
+#include "content/syntax/OpWriter.h"
+#include "emf/plus/EmfPlusPlayer.h"
+#include "support/EmfPlusWriter.h"
+
+namespace PDF::Content::EMFPlus {
+namespace {
+
+using Testing::EmfPlusComment;
+using Testing::EmfPlusData;
+using Testing::EmfPlusPath;
+using Testing::EmfPlusRecord;
+
+constexpr uint32_t kVersion = 0xDBC01002;
+
+enum : uint16_t {
+    kHeader = 0x4001,
+    kGetDC = 0x4004,
+    kObject = 0x4008,
+    kClear = 0x4009,
+    kFillRects = 0x400A,
+    kDrawRects = 0x400B,
+    kDrawLines = 0x400D,
+    kFillEllipse = 0x400E,
+    kDrawBeziers = 0x4019,
+    kSave = 0x4025,
+    kRestore = 0x4026,
+    kSetWorldTransform = 0x402A,
+    kResetWorldTransform = 0x402B,
+    kRotateWorldTransform = 0x402F,
+    kSetPageTransform = 0x4030,
+    kSetClipRect = 0x4032,
+    kSetClipPath = 0x4033,
+    kSetClipRegion = 0x4034,
+};
+
+constexpr uint16_t kColor = 0x8000;
+
+/// Opacity states named by their order; combined regions covered by one rectangle.
+class Resources final : public IPlayerResources {
+public:
+    std::string OpacityState(Paint paint, double opacity) override {
+        std::ostringstream name;
+        name << (paint == Paint::Fill ? "ca" : "CA") << opacity;
+        return name.str();
+    }
+    std::vector<RectF> Rectangles(const RegionNode&, const Matrix&) override { return scans; }
+    std::vector<RectF> scans{{1, 2, 3, 4}};
+};
+
+/// The operators written, with every run of white space as one space.
+std::string Written(IContentStream& stream) {
+    BufferOutput output;
+    OpWriter writer(output);
+    stream.Accept(writer, nullptr);
+    // Names and arrays need no space before them; one is put there so that words can be compared.
+    std::string spaced;
+    for (const char c : output.GetText()) {
+        if (c == '/' || c == '[') spaced += ' ';
+        spaced += c;
+    }
+    std::istringstream words{spaced};
+    std::string word, text;
+    while (words >> word)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+class EmfPlusPlayer : public testing::Test {
+protected:
+    /// A reference device of 72 dpi, so that a pixel is a point, 100 points high.
+    std::string Play(std::initializer_list<Bytes> records) {
+        OpContentStream output;
+        PlayerSetup setup;
+        setup.output = &output;
+        setup.resources = &resources;
+        setup.referenceDpiX = setup.referenceDpiY = 72;
+        setup.referenceHeight = 100;
+        setup.frameWidth = 50;
+        setup.frameHeight = 100;
+        Player player(setup);
+        handedBack = !player.PlayComment(EmfPlusComment(records));
+        player.Finish();
+        return Written(output);
+    }
+
+    Resources resources;
+    bool handedBack = false;
+};
+
+Bytes Header(uint32_t dpi) {
+    return EmfPlusRecord(kHeader, 0, EmfPlusData().U32(kVersion).U32(0).U32(dpi).U32(dpi));
+}
+
+Bytes FillRect(uint32_t argb, std::initializer_list<float> rect) {
+    return EmfPlusRecord(kFillRects, kColor, EmfPlusData().U32(argb).U32(1).Floats(rect));
+}
+
+Bytes Solid(uint8_t id, uint32_t argb) {
+    return EmfPlusRecord(kObject, 0x0100 | id, EmfPlusData().U32(kVersion).U32(0).U32(argb));
+}
+
+Bytes Pen(uint8_t id, const Bytes& options, uint32_t flags, float width) {
+    return EmfPlusRecord(
+        kObject, 0x0200 | id,
+        EmfPlusData().U32(kVersion).U32(0).U32(flags).U32(0).F(width).Bytes(options).U32(kVersion).U32(0).U32(
+            0xFF0000FF));
+}
+
+Bytes Index(uint16_t type, uint32_t index) {
+    return EmfPlusRecord(type, 0, EmfPlusData().U32(index));
+}
+
+const char* const kBracket = "q 1 0 0 -1 0 100 cm";
+const std::string kRedSquare = "/ca1 gs 1 0 0 rg 0 10 m 0 0 l 10 0 l 10 10 l h f*";
+
+TEST_F(EmfPlusPlayer, OpensAndClosesItsBracketAroundEachSection) {
+    EXPECT_EQ(Play({EmfPlusRecord(kGetDC, 0, {}), FillRect(0xFFFF0000, {0, 0, 10, 10})}), std::string(kBracket) + " Q");
+    EXPECT_TRUE(handedBack);
+    EXPECT_EQ(Play({FillRect(0xFFFF0000, {0, 0, 10, 10})}), std::string(kBracket) + " " + kRedSquare + " Q");
+    EXPECT_FALSE(handedBack);
+}
+
+TEST_F(EmfPlusPlayer, ComposesPageUnitsScalesAndTheWorldTransform) {
+    struct Case {
+        const char* name;
+        std::vector<Bytes> before;
+        const char* cm;
+    };
+    const Case cases[] = {
+        {"points at scale 2", {Header(72), EmfPlusRecord(kSetPageTransform, 3, EmfPlusData().F(2))}, "2 0 0 2 0 0 cm"},
+        {"display ignores its scale", {EmfPlusRecord(kSetPageTransform, 1, EmfPlusData().F(3))}, nullptr},
+        {"inches at 96 dpi", {Header(96), EmfPlusRecord(kSetPageTransform, 4, EmfPlusData().F(1))}, "96 0 0 96 0 0 cm"},
+        {"cancelled world transform",
+         {EmfPlusRecord(kSetWorldTransform, 0, EmfPlusData().Floats({2, 0, 0, 2, 5, 5})),
+          EmfPlusRecord(kResetWorldTransform, 0, {})},
+         nullptr},
+        {"restored state",
+         {Index(kSave, 1), EmfPlusRecord(kSetWorldTransform, 0, EmfPlusData().Floats({2, 0, 0, 2, 0, 0})),
+          Index(kSave, 2), Index(kRestore, 1), Index(kRestore, 2)},
+         nullptr},
+        {"state saved under a large index",
+         {EmfPlusRecord(kSetWorldTransform, 0, EmfPlusData().Floats({1, 0, 0, 1, 3, 4})), Index(kSave, 1000),
+          EmfPlusRecord(kResetWorldTransform, 0, {}), Index(kRestore, 1000)},
+         "1 0 0 1 3 4 cm"},
+    };
+    for (const Case& test : cases) {
+        OpContentStream output;
+        PlayerSetup setup{&output, &resources, 72, 72, 100};
+        Player player(setup);
+        for (const Bytes& record : test.before)
+            player.PlayComment(record);
+        player.PlayComment(FillRect(0xFFFF0000, {0, 0, 10, 10}));
+        const std::string written = Written(output);
+        const std::string expected =
+            std::string(kBracket) + (test.cm ? std::string(" ") + test.cm : "") + " " + kRedSquare;
+        EXPECT_EQ(written, expected) << test.name;
+    }
+}
+
+TEST_F(EmfPlusPlayer, EmitsEachTransformAsTheDifferenceFromTheLast) {
+    const Bytes scale2 = EmfPlusRecord(kSetWorldTransform, 0, EmfPlusData().Floats({2, 0, 0, 2, 0, 0}));
+    const Bytes scale6 = EmfPlusRecord(kSetWorldTransform, 0, EmfPlusData().Floats({6, 0, 0, 6, 0, 0}));
+    const Bytes fill = FillRect(0xFFFF0000, {0, 0, 10, 10});
+    EXPECT_EQ(Play({scale2, fill, scale6, fill, fill}), std::string(kBracket) + " 2 0 0 2 0 0 cm " + kRedSquare +
+                                                            " 3 0 0 3 0 0 cm " + kRedSquare + " " + kRedSquare + " Q");
+    // A transform that flattens everything draws nothing, and leaves the last one in force.
+    const Bytes flat = EmfPlusRecord(kSetWorldTransform, 0, EmfPlusData().Floats({0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Play({flat, fill}), std::string(kBracket) + " Q");
+}
+
+TEST_F(EmfPlusPlayer, ClipsByTheRegionThatTheClipRecordsCombine) {
+    const Bytes fill = FillRect(0xFFFF0000, {0, 0, 10, 10});
+    const auto clipRect = [](uint8_t mode, std::initializer_list<float> rect) {
+        return EmfPlusRecord(kSetClipRect, static_cast<uint16_t>(mode << 8), EmfPlusData().Floats(rect));
+    };
+    struct Case {
+        const char* name;
+        std::vector<Bytes> records;
+        std::string clip;
+    };
+    const std::string drawn = " " + kRedSquare;
+    const Case cases[] = {
+        {"union with no clip", {clipRect(2, {0, 0, 5, 5})}, drawn},
+        {"complement with no clip", {clipRect(5, {0, 0, 5, 5})}, ""},
+        {"replace", {clipRect(0, {1, 2, 5, 5})}, " q 1 2 5 5 re W n" + drawn + " Q"},
+        {"intersection",
+         {clipRect(0, {1, 2, 5, 5}), clipRect(1, {0, 0, 3, 3})},
+         " q 1 2 5 5 re W n 0 0 3 3 re W n" + drawn + " Q"},
+        {"union of rectangles as the scans of their area",
+         {clipRect(0, {1, 2, 5, 5}), clipRect(2, {0, 0, 3, 3})},
+         " q 1 2 3 4 re W n" + drawn + " Q"},
+        {"empty rectangle in an intersection", {clipRect(0, {1, 2, 5, 5}), clipRect(1, {4, 4, 0, 0})}, ""},
+        {"kept when the world turns afterwards",
+         {clipRect(0, {1, 2, 5, 5}), EmfPlusRecord(kRotateWorldTransform, 0, EmfPlusData().F(90))},
+         " 0 1 -1 0 0 0 cm q 2 -1 m 2 -6 l 7 -6 l 7 -1 l h W n" + drawn + " Q"},
+        {"set under a turned world",
+         {EmfPlusRecord(kRotateWorldTransform, 0, EmfPlusData().F(90)), clipRect(0, {1, 2, 5, 5})},
+         " 0 1 -1 0 0 0 cm q 1 2 5 5 re W n" + drawn + " Q"},
+    };
+    for (const Case& test : cases) {
+        std::initializer_list<Bytes> none{};
+        OpContentStream output;
+        PlayerSetup setup{&output, &resources, 72, 72, 100};
+        Player player(setup);
+        for (const Bytes& record : test.records)
+            player.PlayComment(record);
+        player.PlayComment(fill);
+        EXPECT_EQ(Written(output), kBracket + test.clip) << test.name;
+        (void)none;
+    }
+}
+
+TEST_F(EmfPlusPlayer, ClipsByPathsAndRegionObjects) {
+    const Bytes path = EmfPlusRecord(kObject, 0x0300 | 1, EmfPlusPath({0, 0, 4, 0, 4, 4}, {0, 1, 0x81}, 0x2000));
+    const Bytes region = EmfPlusRecord(kObject, 0x0400 | 2, EmfPlusData().U32(kVersion).U32(0).U32(0x10000002));
+    EXPECT_EQ(Play({path, EmfPlusRecord(kSetClipPath, 1, {}), FillRect(0xFFFF0000, {0, 0, 10, 10})}),
+              std::string(kBracket) + " q 0 0 m 4 0 l 4 4 l h W n " + kRedSquare + " Q Q");
+    // The empty region skips every drawing; an unknown id changes nothing.
+    EXPECT_EQ(Play({region, EmfPlusRecord(kSetClipRegion, 2, {}), FillRect(0xFFFF0000, {0, 0, 10, 10})}),
+              std::string(kBracket) + " Q");
+    EXPECT_EQ(Play({EmfPlusRecord(kSetClipRegion, 9, {}), FillRect(0xFFFF0000, {0, 0, 10, 10})}),
+              std::string(kBracket) + " " + kRedSquare + " Q");
+}
+
+TEST_F(EmfPlusPlayer, SetsPensUpBeforeThePathTheyStroke) {
+    // Round start, end and dash caps, dash style, inset alignment.
+    const Bytes roundDashes =
+        Pen(1, EmfPlusData().U32(2).U32(2).U32(1).U32(2).U32(1), 0x2 | 0x4 | 0x20 | 0x40 | 0x200, 2);
+    EXPECT_EQ(Play({roundDashes, EmfPlusRecord(kDrawRects, 1, EmfPlusData().U32(1).Floats({0, 0, 10, 10}))}),
+              std::string(kBracket) + " 2 w 10 M 1 J [ 4 4] 1 d 0 j /CA1 gs 0 0 1 RG 1 9 m 1 1 l 9 1 l 9 9 l h S Q");
+    EXPECT_EQ(Play({roundDashes, EmfPlusRecord(kDrawLines, 1, EmfPlusData().U32(2).Floats({0, 0, 10, 0}))}),
+              std::string(kBracket) + " 2 w 10 M 1 J [ 4 4] 0 d 0 j /CA1 gs 0 0 1 RG 0 0 m 10 0 l S Q");
+    // Three custom dashes are no pattern.
+    const Bytes odd = Pen(2, EmfPlusData().U32(3).Floats({1, 2, 3}), 0x100, 1);
+    EXPECT_EQ(Play({odd, EmfPlusRecord(kDrawLines, 0x2002, EmfPlusData().U32(2).Floats({0, 0, 10, 0}))}),
+              std::string(kBracket) + " 1 w 10 M 0 J [] 0 d 0 j /CA1 gs 0 0 1 RG 0 0 m 10 0 l s Q");
+}
+
+TEST_F(EmfPlusPlayer, PaintsBeforeBuildingThePath) {
+    EXPECT_EQ(Play({EmfPlusRecord(kClear, 0, EmfPlusData().U32(0x80FF8000))}),
+              std::string(kBracket) + " 1 .501961 0 rg 0 0 m 50 0 l 50 100 l 0 100 l h f Q");
+    // GDI+ starts an ellipse at its right end and runs towards growing y in four quarter curves.
+    EXPECT_EQ(Play({Solid(3, 0x40000000), EmfPlusRecord(kFillEllipse, 3, EmfPlusData().U32(3).Floats({0, 0, 20, 10}))}),
+              std::string(kBracket) +
+                  " /ca0.25098 gs 0 0 0 rg 20 5 m 20 7.761424 15.522847 10 10 10 c 4.477152 10 0 7.761424 0 5 c 0 "
+                  "2.238576 4.477152 0 10 0 c 15.522847 0 20 2.238576 20 5 c h f* Q");
+    // Five points make no Bezier curves.
+    EXPECT_EQ(Play({EmfPlusRecord(kDrawBeziers, 0, EmfPlusData().U32(5).Zeros(40))}), std::string(kBracket) + " Q");
+}
+
+}  // namespace
+}  // namespace PDF::Content::EMFPlus
