@@ -189,8 +189,12 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
     m_dc.Reset(CreateCompatibleDC(nullptr));
     if (!m_dc) throw std::bad_alloc();
     if (m_options.playEmfPlus) {
-        EmfPlusContext context{&m_output, &m_drawable, m_mapping, kPointsPerInch / m_mapping.pointsPerPixelX,
-                               kPointsPerInch / m_mapping.pointsPerPixelY};
+        EmfPlusContext context{&m_output,
+                               &m_drawable,
+                               m_mapping,
+                               kPointsPerInch / m_mapping.pointsPerPixelX,
+                               kPointsPerInch / m_mapping.pointsPerPixelY,
+                               frame};
         m_emfPlus = CreateEmfPlusPlayer(context);
     }
     if (m_options.progress) m_options.progress->SetProgress(0);

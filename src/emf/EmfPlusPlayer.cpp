@@ -1,10 +1,128 @@
 #include "emf/EmfPlusPlayer.h"
 
-namespace PDF::Emf {
+#include "content/ContentStream.h"
+#include "document/Document.h"
+#include "emf/plus/EmfPlusPlayer.h"
+#include "objects/Dictionary.h"
+#include "pages/Drawable.h"
+#include "platform/GdiPlus.h"
 
-// EMF+ records are not interpreted yet; their metafiles are drawn from the GDI records they carry.
-std::unique_ptr<IEmfPlusPlayer> CreateEmfPlusPlayer(const EmfPlusContext& /*context*/) {
-    return nullptr;
+namespace PDF::Emf {
+namespace {
+
+using Content::Paint;
+using Content::EMFPlus::RectF;
+using Content::EMFPlus::RegionNode;
+
+void Intersect(Gdiplus::Region& region, const Content::EMFPlus::PathData& path) {
+    const size_t count = std::min(path.points.size(), path.types.size());
+    std::vector<Gdiplus::PointF> points;
+    points.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        points.push_back({path.points[i].first, path.points[i].second});
+    const Gdiplus::GraphicsPath figures(points.data(), path.types.data(), static_cast<INT>(count),
+                                        path.fill ? Gdiplus::FillModeWinding : Gdiplus::FillModeAlternate);
+    region.Intersect(&figures);
+}
+
+/// Sets `region` to the node's area, in the coordinates of the node's parent.
+void Build(const RegionNode* node, Gdiplus::Region& region) {
+    region.MakeInfinite();
+    if (!node) return;
+    switch (node->kind) {
+        case RegionNode::Kind::Empty: region.MakeEmpty(); break;
+        case RegionNode::Kind::Infinite: break;
+        case RegionNode::Kind::Rect:
+            region.Intersect(Gdiplus::RectF(node->rect.x, node->rect.y, node->rect.width, node->rect.height));
+            break;
+        case RegionNode::Kind::Path:
+            if (node->path) Intersect(region, *node->path);
+            break;
+        default: {
+            Build(node->first.get(), region);
+            Gdiplus::Region second;
+            Build(node->second.get(), second);
+            switch (node->kind) {
+                case RegionNode::Kind::And: region.Intersect(&second); break;
+                case RegionNode::Kind::Or: region.Union(&second); break;
+                case RegionNode::Kind::Xor: region.Xor(&second); break;
+                case RegionNode::Kind::Exclude: region.Exclude(&second); break;
+                default: region.Complement(&second); break;
+            }
+            break;
+        }
+    }
+    Gdiplus::Matrix transform = Win::ToGdiPlus(node->transform);
+    region.Transform(&transform);
+}
+
+/// Puts the player's resources in those of the page or form, under names that nothing else there uses.
+class DrawableResources final : public Content::EMFPlus::IPlayerResources {
+public:
+    explicit DrawableResources(IPDFDrawable& drawable) : m_drawable(drawable) {}
+
+    std::string OpacityState(Paint paint, double opacity) override {
+        auto* state = m_drawable.GetDocument()->New<CPDFDictionary>();
+        state->SetName("Type", "ExtGState");
+        state->SetNumber(paint == Paint::Fill ? "ca" : "CA", opacity);
+        return m_drawable.MakeResourceName(state, ResourceCategory::ExtGState);
+    }
+
+    std::vector<RectF> Rectangles(const RegionNode& node, const Matrix& transform) override {
+        Gdiplus::Region region;
+        Build(&node, region);
+        Gdiplus::Matrix extra = Win::ToGdiPlus(transform);
+        region.Transform(&extra);
+        const Gdiplus::Matrix identity;
+        const UINT count = region.GetRegionScansCount(&identity);
+        std::vector<Gdiplus::RectF> scans(count);
+        INT written = static_cast<INT>(count);
+        if (count == 0 || region.GetRegionScans(&identity, scans.data(), &written) != Gdiplus::Ok) return {};
+        std::vector<RectF> rectangles;
+        for (INT i = 0; i < written && i < static_cast<INT>(count); ++i)
+            rectangles.push_back({scans[i].X, scans[i].Y, scans[i].Width, scans[i].Height});
+        return rectangles;
+    }
+
+private:
+    IPDFDrawable& m_drawable;
+};
+
+class EmfPlusPlayer final : public IEmfPlusPlayer {
+public:
+    explicit EmfPlusPlayer(const EmfPlusContext& context)
+        : m_resources(*context.drawable), m_player(Setup(context, m_resources)) {}
+
+    bool PlayComment(ByteSpan records) override { return m_player.PlayComment(records); }
+    void Finish() override { m_player.Finish(); }
+
+private:
+    static Content::EMFPlus::PlayerSetup Setup(const EmfPlusContext& context, DrawableResources& resources) {
+        const PageMapping& mapping = context.mapping;
+        Content::EMFPlus::PlayerSetup setup;
+        setup.output = context.output;
+        setup.resources = &resources;
+        setup.referenceDpiX = context.dpiX;
+        setup.referenceDpiY = context.dpiY;
+        setup.referenceHeight = mapping.deviceHeight;
+        setup.frameLeft = context.frame.left * mapping.pointsPerPixelX;
+        setup.frameTop = context.frame.top * mapping.pointsPerPixelY;
+        setup.frameWidth = (context.frame.right - context.frame.left) * mapping.pointsPerPixelX;
+        setup.frameHeight = (context.frame.bottom - context.frame.top) * mapping.pointsPerPixelY;
+        return setup;
+    }
+
+    // Region scans need GDI+ started.
+    Win::GdiPlusSession m_session;
+    DrawableResources m_resources;
+    Content::EMFPlus::Player m_player;
+};
+
+}  // namespace
+
+std::unique_ptr<IEmfPlusPlayer> CreateEmfPlusPlayer(const EmfPlusContext& context) {
+    if (!context.output || !context.drawable || context.dpiX <= 0 || context.dpiY <= 0) return nullptr;
+    return std::make_unique<EmfPlusPlayer>(context);
 }
 
 }  // namespace PDF::Emf

@@ -4,6 +4,7 @@
 
 #include "base/Bytes.h"
 #include "base/Geometry.h"
+#include "platform/Windows.h"
 
 namespace PDF {
 class IPDFDrawable;
@@ -33,6 +34,8 @@ struct EmfPlusContext {
     PageMapping mapping;
     double dpiX = 0;
     double dpiY = 0;
+    /// The metafile's frame in reference-device pixels.
+    RECT frame{};
 };
 
 /// Plays the EMF+ records that a metafile carries in its comment records.

@@ -34,9 +34,9 @@ struct PlayerSetup {
     double referenceDpiY = 96;
     /// The height of the reference device, in points.
     double referenceHeight = 0;
-    /// The metafile's frame in points: left, bottom, width, and top minus bottom.
+    /// The metafile's frame on the reference device, in points from its top-left corner, y downwards.
     double frameLeft = 0;
-    double frameBottom = 0;
+    double frameTop = 0;
     double frameWidth = 0;
     double frameHeight = 0;
 };

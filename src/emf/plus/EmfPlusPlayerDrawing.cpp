@@ -138,10 +138,10 @@ void Player::PlayDrawing(const Record& record) {
 void Player::Clear(const Record& record) {
     const Argb color{record.Reader().Read<uint32_t>()};
     const Matrix toUser = *m_current.Inverted();
-    const double left = m_setup.frameLeft, bottom = m_setup.frameBottom;
-    const double right = left + m_setup.frameWidth, top = bottom + m_setup.frameHeight;
-    const Point corners[] = {toUser.Apply(Point{left, bottom}), toUser.Apply(Point{right, bottom}),
-                             toUser.Apply(Point{right, top}), toUser.Apply(Point{left, top})};
+    const double left = m_setup.frameLeft, top = m_setup.frameTop;
+    const double right = left + m_setup.frameWidth, bottom = top + m_setup.frameHeight;
+    const Point corners[] = {toUser.Apply(Point{left, top}), toUser.Apply(Point{right, top}),
+                             toUser.Apply(Point{right, bottom}), toUser.Apply(Point{left, bottom})};
     // The colour comes before the path: PDF allows no state change inside one.
     m_output.SetRGBColor(color.Red() / kFullIntensity, color.Green() / kFullIntensity, color.Blue() / kFullIntensity,
                          Paint::Fill);

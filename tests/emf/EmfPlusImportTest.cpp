@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "emf/MetafileFixtures.h"
+#include "support/EmfPlusWriter.h"
+
+namespace {
+
+using Testing::EmfPlusComment;
+using Testing::EmfPlusData;
+using Testing::EmfPlusRecord;
+using Testing::RecordMetafile;
+using Testing::ScratchFolder;
+
+constexpr uint32_t kVersion = 0xDBC01002;
+constexpr int kWidth = 200;
+constexpr int kHeight = 100;
+
+void Comment(HDC dc, const PDF::Bytes& records) {
+    PDF::Bytes data{'E', 'M', 'F', '+'};
+    PDF::Append(data, records);
+    GdiComment(dc, static_cast<UINT>(data.size()), data.data());
+}
+
+PDF::Bytes Header() {
+    return EmfPlusRecord(0x4001, 0, EmfPlusData().U32(kVersion).U32(1).U32(96).U32(96));
+}
+
+PDF::Bytes FillRect(uint32_t argb, float x, float y, float width, float height) {
+    return EmfPlusRecord(0x400A, 0x8000, EmfPlusData().U32(argb).U32(1).Floats({x, y, width, height}));
+}
+
+void GdiRect(HDC dc, COLORREF color, RECT rect) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+struct Picture {
+    unsigned width = 0, height = 0;
+    std::string pixels;
+
+    /// Red, green and blue at a reference-device pixel, as 0xRRGGBB.
+    uint32_t At(unsigned x, unsigned y) const {
+        const auto* pixel = reinterpret_cast<const uint8_t*>(pixels.data()) + (y * width + x) * 3;
+        return uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2];
+    }
+};
+
+/// The metafile as a page, drawn at one pixel for each pixel of the reference device.
+Picture Draw(HENHMETAFILE metafile, const ScratchFolder& folder) {
+    PDF::CPDFDocument document;
+    document.SetUseEmfPlus(true);
+    document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile);
+    const std::wstring path = folder.Path("page.pdf");
+    EXPECT_TRUE(document.SaveToFile(path.c_str(), nullptr));
+    folder.Output("pdftoppm -singlefile -aa no -aaVector no -scale-to-x " + std::to_string(kWidth) + " -scale-to-y " +
+                  std::to_string(kHeight) + " page.pdf picture");
+    Picture picture;
+    const std::string file = folder.Read("picture.ppm");
+    int header = 0;
+    unsigned maximum = 0;
+    if (std::sscanf(file.c_str(), "P6 %u %u %u%n", &picture.width, &picture.height, &maximum, &header) == 3)
+        picture.pixels = file.substr(static_cast<size_t>(header) + 1);
+    return picture;
+}
+
+TEST(EmfPlusImport, DrawsEmfPlusRecordsInPlaceOfTheirGdiFallbackUntilGetDC) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        Comment(dc, EmfPlusComment({Header(), FillRect(0xFFFF0000, 10, 10, 40, 40)}));
+        // The fallback of the drawing above, which must not show.
+        GdiRect(dc, RGB(0, 0, 255), {10, 10, 50, 50});
+        Comment(dc, EmfPlusComment({FillRect(0x80000000, 60, 10, 40, 40), EmfPlusRecord(0x4004, 0, {})}));
+        // Drawing that GDI is handed back for.
+        GdiRect(dc, RGB(0, 255, 0), {110, 10, 150, 50});
+    });
+    ASSERT_TRUE(metafile);
+    ScratchFolder folder;
+    const Picture picture = Draw(metafile.Get(), folder);
+    ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth));
+    EXPECT_EQ(picture.At(30, 30), 0xFF0000u);
+    // Black at half opacity over white.
+    const uint32_t grey = picture.At(80, 30);
+    EXPECT_NEAR(static_cast<int>(grey & 0xFF), 127, 2);
+    EXPECT_EQ(picture.At(130, 30), 0x00FF00u);
+    EXPECT_EQ(picture.At(30, 80), 0xFFFFFFu);
+}
+
+}  // namespace
