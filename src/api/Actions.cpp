@@ -461,23 +461,39 @@ std::unique_ptr<IAction> CreateActionWrapper(CPDFDictionary& action) {
 CPDFActions::CPDFActions(std::unique_ptr<IActionOwner> owner) : m_owner(std::move(owner)) {}
 CPDFActions::~CPDFActions() = default;
 
+const std::vector<CPDFDictionary*>& CPDFActions::GetChain() {
+    CPDFDictionary* first = m_owner->GetFirstAction();
+    CPDFDictionary* afterLast = m_chain.empty() ? nullptr : PDF::DOM::Actions::GetNextInChain(*m_chain.back());
+    if (!m_chainRead || first != m_first || afterLast != m_afterLast) {
+        m_chain = PDF::DOM::Actions::CollectChain(first);
+        m_first = first;
+        m_afterLast = m_chain.empty() ? nullptr : PDF::DOM::Actions::GetNextInChain(*m_chain.back());
+        m_chainRead = true;
+    }
+    return m_chain;
+}
+
 uint32_t CPDFActions::GetCount() {
-    return CallEngine(
-        [&] { return static_cast<uint32_t>(PDF::DOM::Actions::CollectChain(m_owner->GetFirstAction()).size()); });
+    return CallEngine([&] { return static_cast<uint32_t>(GetChain().size()); });
 }
 
 uint32_t CPDFActions::Add(uint32_t type) {
     if (PDF::DOM::Actions::GetActionTypeName(type).empty()) throw IExceptionInvalidUse();
     CallEngine([&] {
+        CPDFDictionary* last = GetChain().empty() ? nullptr : GetChain().back();
         CPDFDictionary* action = PDF::DOM::Actions::CreateAction(m_owner->GetDocument(), type);
-        PDF::DOM::Actions::AppendAction(*m_owner, *action);
+        PDF::DOM::Actions::AppendAction(*m_owner, last, *action);
+        // The new action ends the chain, so the chain as read only grows by it.
+        m_chain.push_back(action);
+        m_first = m_owner->GetFirstAction();
+        m_afterLast = nullptr;
     });
     return GetCount() - 1;
 }
 
 IAction* CPDFActions::Get(uint32_t index) {
     CPDFDictionary* action = CallEngine([&]() -> CPDFDictionary* {
-        const std::vector<CPDFDictionary*> chain = PDF::DOM::Actions::CollectChain(m_owner->GetFirstAction());
+        const std::vector<CPDFDictionary*>& chain = GetChain();
         return index < chain.size() ? chain[index] : nullptr;
     });
     if (!action) throw IExceptionOutOfRange();
@@ -490,8 +506,8 @@ uint32_t CPDFActions::IndexOf(IAction* action) {
     const auto found =
         std::ranges::find_if(m_wrappers, [&](const auto& entry) { return entry.second.get() == action; });
     if (!action || found == m_wrappers.end()) throw IExceptionBadPtr();
-    const std::vector<CPDFDictionary*> chain =
-        CallEngine([&] { return PDF::DOM::Actions::CollectChain(m_owner->GetFirstAction()); });
+    const std::vector<CPDFDictionary*>& chain =
+        CallEngine([&]() -> const std::vector<CPDFDictionary*>& { return GetChain(); });
     const auto place = std::ranges::find(chain, found->first);
     if (place == chain.end()) throw IExceptionBadPtr();
     return static_cast<uint32_t>(place - chain.begin());
@@ -499,6 +515,7 @@ uint32_t CPDFActions::IndexOf(IAction* action) {
 
 void CPDFActions::Remove(uint32_t index) {
     const bool removed = CallEngine([&] { return PDF::DOM::Actions::RemoveActionAt(*m_owner, index); });
+    m_chainRead = false;
     if (!removed) throw IExceptionOutOfRange();
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace PDF {
 class CPDFDictionary;
@@ -30,7 +31,15 @@ public:
     void Remove(uint32_t index) override;
 
 private:
+    /// The chain as last read, so that walking it by index stays linear; read again when its first action or
+    /// what follows its last one has changed.
+    const std::vector<PDF::CPDFDictionary*>& GetChain();
+
     std::unique_ptr<PDF::DOM::Actions::IActionOwner> m_owner;
+    std::vector<PDF::CPDFDictionary*> m_chain;
+    PDF::CPDFDictionary* m_first = nullptr;
+    PDF::CPDFDictionary* m_afterLast = nullptr;
+    bool m_chainRead = false;
     std::map<PDF::CPDFDictionary*, std::unique_ptr<IAction>> m_wrappers;
 };
 

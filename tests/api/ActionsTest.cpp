@@ -230,3 +230,20 @@ TEST(Actions, TransitionsReadTheirDefaultsAndWriteWhatIsAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Actions, ALongChainIsAppendedAndWalkedByIndexInLinearTime) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1).Build());
+    IActions& actions = *document->GetActions(kTriggerDocumentWillPrint);
+    constexpr uint32_t kActions = 20000;
+    for (uint32_t index = 0; index < kActions; ++index)
+        actions.Add(kActionNamed);
+    uint32_t named = 0;
+    for (uint32_t index = 0; index < actions.GetCount(); ++index)
+        named += actions.Get(index)->GetType() == kActionNamed;
+    EXPECT_EQ(named, kActions);
+}
+
+}  // namespace

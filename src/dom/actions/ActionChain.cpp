@@ -123,19 +123,18 @@ Destination GetOpenDestination(CPDFDocument& document) {
     return {};
 }
 
-void AppendAction(IActionOwner& owner, CPDFDictionary& action) {
+void AppendAction(IActionOwner& owner, CPDFDictionary* last, CPDFDictionary& action) {
     action.RemoveKey("Next");
-    const std::vector<CPDFDictionary*> chain = CollectChain(owner.GetFirstAction());
-    if (chain.empty()) {
+    if (!last) {
         owner.SetFirstAction(&action);
         return;
     }
-    CPDFDictionary& last = *chain.back();
-    if (CPDFArray* array = last.GetArray("Next")) {
-        array->AddReference(&action);
+    // A /Next array that the chain does not follow keeps its elements behind the new action.
+    if (CPDFArray* array = last->GetArray("Next")) {
+        array->Insert(0, array->New<CPDFIndirect>(&action));
         return;
     }
-    last.SetReference("Next", &action);
+    last->SetReference("Next", &action);
 }
 
 bool RemoveActionAt(IActionOwner& owner, size_t index) {

@@ -51,9 +51,9 @@ public:
     virtual void SetFirstAction(CPDFDictionary* action) = 0;
 };
 
-/// Appends `action` at the end of the owner's chain. A chain that ends in a /Next array gets it as a further element,
-/// so that the actions of the array stay.
-void AppendAction(IActionOwner& owner, CPDFDictionary& action);
+/// Appends `action` behind `last`, the last action of the owner's chain, or makes it the first when `last` is null.
+/// A /Next array of `last` keeps its elements, behind the new action.
+void AppendAction(IActionOwner& owner, CPDFDictionary* last, CPDFDictionary& action);
 /// Unlinks the action at `index` of the owner's chain; what followed it takes its place. False past the end.
 bool RemoveActionAt(IActionOwner& owner, size_t index);
 
