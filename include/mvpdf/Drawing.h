@@ -53,6 +53,7 @@ enum DrawingFlag : uint32_t {
     kDrawScreenText = 0x5000,
     /// The page is being recorded into a metafile that is played back later.
     kDrawIntoCache = 0x8000,
+    /// Direct2D in place of GDI+; see IPagesConfig::GetUseDirect2D.
     kDrawWithDirect2D = 0x40000,
 };
 

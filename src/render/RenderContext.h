@@ -33,7 +33,8 @@ enum class RenderOption : uint32_t {
     ThinLinesSolid = 0x8000,
     /// The dash phase is not applied, and stencils on printers are filled as regions.
     NoDashPhase = 0x10000,
-    /// Read by the content page, which then draws through Direct2D.
+    /// Asks for Direct2D. There is no Direct2D renderer yet, so the GDI+ renderer draws all the same, as it does
+    /// where Direct2D is missing.
     Direct2D = 0x40000,
 };
 MVPDF_FLAGS(RenderOption);
