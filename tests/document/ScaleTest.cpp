@@ -3,6 +3,7 @@
 #include <psapi.h>
 
 #include "base/NumberFormat.h"
+#include "content/Page.h"
 #include "document/FormatInfo.h"
 #include "pages/Page.h"
 #include "support/Documents.h"
@@ -16,9 +17,11 @@ using std::to_string;
 
 constexpr int kPages = 20000;
 constexpr size_t kMemoryLimit = size_t{200} << 20;
+/// A quarter of what a 32-bit host can address, for the operators of every page at once.
+constexpr size_t kParsedContentLimit = size_t{512} << 20;
 
 /// Pages with a content stream and a bookmark each; the bookmarks form one long /Next chain.
-std::string Book(int pages) {
+std::string Book(int pages, const std::string& drawing = "") {
     constexpr int kFirst = 5;
     std::string kids;
     for (int page = 0; page < pages; ++page)
@@ -37,7 +40,7 @@ std::string Book(int pages) {
         if (page < pages - 1) links += "/Next " + to_string(own + 5) + " 0 R";
         bodies.push_back("<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Contents " + to_string(own + 1) +
                          " 0 R/Resources<</Font<</F1 3 0 R>>>>>>");
-        bodies.push_back(StreamText("", "BT/F1 11 Tf 72 740 Td (Page " + to_string(page) + ") Tj ET"));
+        bodies.push_back(StreamText("", drawing + "BT/F1 11 Tf 72 740 Td (Page " + to_string(page) + ") Tj ET"));
         bodies.push_back("<</Title(Page " + to_string(page) + ")/Parent 4 0 R" + links + "/Dest[" + to_string(own) +
                          " 0 R/Fit]>>");
     }
@@ -57,6 +60,14 @@ std::string Book(int pages) {
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
     return counters.PeakWorkingSetSize;
+}
+
+/// The memory that the process has committed for itself now.
+size_t PrivateMemory() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PagefileUsage;
 }
 
 // On a 32-bit host's 1 MB stack, too, since tests run with one.
@@ -81,6 +92,37 @@ TEST(Scale, ALongBookOpensAndSavesInEveryLayout) {
 #ifndef MVPDF_CHECKED
     // The checked build puts a guard page behind every block.
     EXPECT_LT(PeakMemory(), kMemoryLimit);
+#endif
+}
+
+/// About as many operators as a page of plain text and a few rules has.
+std::string Drawing() {
+    std::string drawing;
+    for (int line = 0; line < 40; ++line) {
+        const std::string y = to_string(700 - 15 * line);
+        drawing += "q .5 .5 .5 rg 72 " + y + " 468 .5 re f Q BT/F1 10 Tf 72 " + y + " Td[(Line)-250(" +
+                   to_string(line) + ")]TJ ET\n";
+    }
+    return drawing;
+}
+
+TEST(Scale, TheContentOfEveryPageOfALongBookFitsInMemoryAtOnce) {
+    ScratchFolder folder;
+    const std::wstring path = folder.Write("book.pdf", Book(kPages, Drawing()));
+    CPDFDocument document;
+    ASSERT_EQ(document.OpenFile(path.c_str(), nullptr, nullptr, OpenFlag::OnDemand), OpenResult::Opened);
+    const size_t before = PrivateMemory();
+    size_t operators = 0;
+    for (size_t index = 0; index < document.GetPageCount(); ++index) {
+        CPDFPage* page = document.GetPageAt(index);
+        ASSERT_TRUE(page->LoadContent());
+        operators += page->GetContent()->GetOperatorList().size();
+    }
+    EXPECT_EQ(operators, size_t{kPages} * (40 * 10 + 5));
+    const size_t held = PrivateMemory() - before;
+    RecordProperty("ParsedContentMegabytes", static_cast<int>(held >> 20));
+#ifndef MVPDF_CHECKED
+    EXPECT_LT(held, kParsedContentLimit);
 #endif
 }
 
