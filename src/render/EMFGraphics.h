@@ -24,6 +24,27 @@ class CPDFStream;
 namespace PDF::Content {
 
 /// The text matrices and the glyph outlines of the text object being drawn.
+/// What one string collects for GDI: characters in the Windows font of the PDF font, or glyph outlines that become
+/// one one-bit stencil. Positions are in device pixels.
+struct GdiTextRun {
+    std::wstring text;
+    /// From each character's origin to the next one's.
+    std::vector<INT> advances;
+    POINT start{};
+    POINT last{};
+    LOGFONTW font{};
+    COLORREF textColor = 0;
+    Gdiplus::GraphicsPath stencil{Gdiplus::FillModeWinding};
+    DOM::Tools::Argb stencilColor = 0;
+
+    void Clear() {
+        text.clear();
+        advances.clear();
+        stencil.Reset();
+        stencil.SetFillMode(Gdiplus::FillModeWinding);
+    }
+};
+
 struct EMFTextState {
     Matrix textMatrix;
     Matrix lineMatrix;
@@ -170,6 +191,12 @@ private:
     void PaintTextPath();
     /// Draws a glyph with the Windows font that shows the PDF font.
     void DrawDriverGlyph(CPDFFont& font, CharCode code, const Matrix& glyphToUser);
+    /// Whether a fill-only glyph may go to GDI text output: the text is opaque, solid and upright on the device.
+    bool AllowsGdiText(const Matrix& glyphToUser) const;
+    void AddGdiGlyph(CPDFFont& font, CharCode code, const Matrix& glyphToUser);
+    void AddStencilGlyph(const Gdiplus::GraphicsPath& outline, const Matrix& glyphToUser);
+    /// Sends the string's GDI text and stencil to the device.
+    void FlushTextRun();
     void AddGlyphOutline(const Gdiplus::GraphicsPath& outline, const Matrix& glyphToText, bool clip, bool paint);
 
     CPDFDictionary* GetCategory(std::string_view key) const;
@@ -218,6 +245,7 @@ private:
     Matrix m_baseTransform;
     /// Glyphs of the current string that a synthetic bold thickens: the font's outline and where it goes.
     std::vector<std::pair<const Gdiplus::GraphicsPath*, Matrix>> m_boldGlyphs;
+    GdiTextRun m_gdiRun;
     bool m_deviceReadable = false;
 };
 

@@ -105,6 +105,7 @@ void EMFGraphics::SetFont(std::string_view name, double size) {
 void EMFGraphics::ShowText(std::string_view bytes) {
     DrawString(bytes);
     PaintTextPath();
+    FlushTextRun();
 }
 
 void EMFGraphics::ShowTextArray(std::span<const TextArrayItem> items) {
@@ -113,6 +114,7 @@ void EMFGraphics::ShowTextArray(std::span<const TextArrayItem> items) {
         DrawString(item.bytes);
     }
     PaintTextPath();
+    FlushTextRun();
 }
 
 void EMFGraphics::DrawString(std::string_view bytes) {
@@ -148,6 +150,9 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
     const Matrix italic = (synthetic & IPDFFont::kStyleItalic) ? Matrix{1, 0, -kItalicShear, 1, 0, 0} : Matrix{};
     const bool driverStrings = Has(m_options, RenderOption::DriverStrings) &&
                                !Has(m_options, RenderOption::ThinLinesSolid) && !m_state.softMask;
+    const bool opaqueSolid = !m_state.fillPatternBrush && m_state.fillAlpha == kOpaque && !m_state.softMask;
+    const bool stencilText = Has(m_options, RenderOption::StencilText) && opaqueSolid && mode == kFill &&
+                             !(synthetic & IPDFFont::kStyleBold);
 
     IPDFFontEncoding& encoding = font.GetEncoding();
     std::string_view rest = bytes;
@@ -175,11 +180,19 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
                     font.GetGlyphOutline(code, true, &painter);
                 }
             } else {
-                // Fill-only text may go to the Windows font of the PDF font, as one driver string a glyph.
-                const bool outlinesOnly = !(driverStrings && mode == kFill);
+                // Fill-only text may go to the Windows font of the PDF font: as one driver string a glyph, or as
+                // GDI text output of the whole string.
+                const bool gdiText = !driverStrings && mode == kFill && AllowsGdiText(glyphToUser);
+                const bool outlinesOnly = !((driverStrings || gdiText) && mode == kFill);
                 const GlyphOutline outline = font.GetGlyphOutline(code, outlinesOnly, nullptr);
                 if (outline.kind == GlyphOutline::Kind::GdiplusFont) {
-                    DrawDriverGlyph(font, code, glyphToUser);
+                    if (driverStrings) {
+                        DrawDriverGlyph(font, code, glyphToUser);
+                    } else {
+                        AddGdiGlyph(font, code, glyphToUser);
+                    }
+                } else if (outline.kind == GlyphOutline::Kind::Path && outline.path && stencilText) {
+                    AddStencilGlyph(*outline.path, italic * glyphToUser);
                 } else if (outline.kind == GlyphOutline::Kind::Path && outline.path) {
                     AddGlyphOutline(*outline.path, italic * glyphToUser, Clips(mode),
                                     mode != kInvisible && mode != kClip);

@@ -1,4 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 #include "render/RenderFixture.h"
 
@@ -59,6 +63,104 @@ TEST(Text, FillsGlyphsThatOverlapByTheNonZeroRule) {
     RenderedPage page(
         PdfBuilder::OnePage("BT /F 200 Tf 0 20 Td [(I) 278 (I)] TJ ET", kHelvetica).Object(5, kHelveticaFont));
     EXPECT_EQ(page.At(28, 100), kBlack);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Testing;
+
+constexpr uint32_t kGdiText = 0x1000;
+constexpr uint32_t kStencilText = 0x2000;
+constexpr uint32_t kDriverStrings = 0x4000;
+constexpr uint32_t kStencilRegions = 0x10000;
+constexpr DWORD kPaintThroughBlack = 0xB8074A;
+
+/// What drawing a page of text in a Windows font with the flags records in a metafile: the count of each record type,
+/// and for stretched bits the raster operations.
+struct Recording {
+    std::map<DWORD, int> counts;
+    std::vector<DWORD> rasterOperations;
+
+    int Count(DWORD type) const {
+        const auto found = counts.find(type);
+        return found == counts.end() ? 0 : found->second;
+    }
+};
+
+Recording Record(std::string_view content, uint32_t flags) {
+    const Win::GdiPlusSession gdiPlus;
+    const std::unique_ptr<PDF::CPDFDocument> document =
+        OpenDocument(PdfBuilder::OnePage(content, "/Font << /F 5 0 R >> /ExtGState << /Half << /ca 0.5 >> >>")
+                         .Object(5, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial >>"));
+    const HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    {
+        Gdiplus::Graphics graphics(recorder);
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
+        graphics.SetTransform(&flip);
+        PDF::DrawPage(*document->GetPageAt(0), &graphics, 0, flags, 0, 1, nullptr);
+    }
+    const HENHMETAFILE metafile = CloseEnhMetaFile(recorder);
+    Recording recording;
+    EnumEnhMetaFile(
+        nullptr, metafile,
+        [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) -> int {
+            auto& seen = *reinterpret_cast<Recording*>(data);
+            ++seen.counts[record->iType];
+            if (record->iType == EMR_STRETCHDIBITS) {
+                seen.rasterOperations.push_back(reinterpret_cast<const EMRSTRETCHDIBITS*>(record)->dwRop);
+            }
+            return 1;
+        },
+        &recording, nullptr);
+    DeleteEnhMetaFile(metafile);
+    return recording;
+}
+
+TEST(Text, GdiTextOutputDrawsEachUprightOpaqueStringAtOnce) {
+    const std::string twoStrings = "BT /F 24 Tf 10 100 Td (Hello) Tj 0 -40 Td [(Wor) -200 (ld)] TJ ET";
+    EXPECT_EQ(Record(twoStrings, kGdiText).Count(EMR_EXTTEXTOUTW), 2);
+    EXPECT_EQ(Record(twoStrings, 0).Count(EMR_EXTTEXTOUTW), 0);
+    // Turned, translucent or stroked text keeps its outlines.
+    EXPECT_EQ(Record("0.7 0.7 -0.7 0.7 100 0 cm " + twoStrings, kGdiText).Count(EMR_EXTTEXTOUTW), 0);
+    EXPECT_EQ(Record("/Half gs " + twoStrings, kGdiText).Count(EMR_EXTTEXTOUTW), 0);
+    EXPECT_EQ(Record("1 Tr " + twoStrings, kGdiText).Count(EMR_EXTTEXTOUTW), 0);
+    // Thin solid lines switch it off.
+    EXPECT_EQ(Record(twoStrings, kGdiText | 0x8000).Count(EMR_EXTTEXTOUTW), 0);
+
+    // On a bitmap the text sits on its baseline at its size.
+    RenderedPage page(PdfBuilder::OnePage("BT /F 100 Tf 20 50 Td (H) Tj ET", "/Font << /F 5 0 R >>")
+                          .Object(5, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial >>"),
+                      kGdiText | 0x1);
+    EXPECT_GT(page.CountPainted({20, 50, 100, 122}), 1000);
+    EXPECT_EQ(page.CountPainted({0, 0, 200, 48}), 0);
+    EXPECT_EQ(page.CountPainted({0, 130, 200, 200}), 0);
+}
+
+TEST(Text, DriverStringsDrawEachGlyphInTheWindowsFont) {
+    const std::string hello = "BT /F 24 Tf 10 100 Td (Hello) Tj ET";
+    EXPECT_EQ(Record(hello, kDriverStrings).Count(EMR_EXTTEXTOUTW), 5);
+    EXPECT_EQ(Record("3 Tr " + hello, kDriverStrings).Count(EMR_EXTTEXTOUTW), 0);
+}
+
+TEST(Text, StencilTextPaintsEachStringThroughOneStencilOrRegion) {
+    const std::string red = "1 0 0 rg BT /F 40 Tf 10 100 Td (Hi) Tj ET";
+    const Recording stencil = Record(red, kStencilText);
+    EXPECT_THAT(stencil.rasterOperations, testing::ElementsAre(kPaintThroughBlack));
+    const Recording regions = Record(red, kStencilText | kStencilRegions);
+    EXPECT_EQ(regions.Count(EMR_STRETCHDIBITS), 0);
+    EXPECT_EQ(regions.Count(EMR_FILLRGN), 1);
+    EXPECT_EQ(Record("/Half gs " + red, kStencilText).Count(EMR_STRETCHDIBITS), 0);
+
+    // On a bitmap the string comes out in its colour.
+    RenderedPage page(
+        PdfBuilder::OnePage("1 0 0 rg BT /F 100 Tf 20 50 Td (H) Tj ET", kHelvetica).Object(5, kHelveticaFont),
+        kStencilText | 0x1);
+    EXPECT_GT(page.CountPainted({20, 50, 110, 125}), 1000);
+    EXPECT_EQ(page.At(30, 80), kRed);
+    EXPECT_EQ(page.CountPainted({0, 0, 200, 45}), 0);
 }
 
 }  // namespace

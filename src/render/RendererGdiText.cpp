@@ -1,0 +1,151 @@
+// Text that the GDI+ renderer hands to GDI: text output in the Windows font, and strings as one-bit stencils.
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "fonts/programs/IPDFFont.h"
+#include "platform/Handles.h"
+#include "render/DeviceTransform.h"
+#include "render/EMFGraphics.h"
+#include "render/GdiStencils.h"
+
+namespace PDF::Content {
+namespace {
+
+/// How far the axes of an upright glyph may stray, in device pixels per em.
+constexpr double kUprightTolerance = 0.05;
+/// The largest side of a string's stencil, in device pixels.
+constexpr int kLargestStencilSide = 16384;
+
+POINT ToDevicePoint(const Matrix& toDevice) {
+    return {static_cast<LONG>(std::lround(toDevice.e)), static_cast<LONG>(std::lround(toDevice.f))};
+}
+
+COLORREF ToColorRef(DOM::Tools::Argb color) {
+    return RGB(DOM::Tools::RedOf(color), DOM::Tools::GreenOf(color), DOM::Tools::BlueOf(color));
+}
+
+/// The device context of the Graphics, clipped as it is and drawing in device pixels, for the life of the object.
+class DeviceContextLease {
+public:
+    explicit DeviceContextLease(Gdiplus::Graphics& graphics) : m_graphics(graphics) {
+        Gdiplus::Region clip;
+        if (graphics.GetClip(&clip) == Gdiplus::Ok && !clip.IsInfinite(&graphics)) {
+            m_clip.Reset(clip.GetHRGN(&graphics));
+        }
+        m_dc = graphics.GetHDC();
+        if (!m_dc) return;
+        m_saved = SaveDC(m_dc);
+        SetGraphicsMode(m_dc, GM_ADVANCED);
+        ModifyWorldTransform(m_dc, nullptr, MWT_IDENTITY);
+        SetMapMode(m_dc, MM_TEXT);
+        SetViewportOrgEx(m_dc, 0, 0, nullptr);
+        SetWindowOrgEx(m_dc, 0, 0, nullptr);
+        if (m_clip) SelectClipRgn(m_dc, m_clip.Get());
+    }
+    ~DeviceContextLease() {
+        if (!m_dc) return;
+        RestoreDC(m_dc, m_saved);
+        m_graphics.ReleaseHDC(m_dc);
+    }
+    DeviceContextLease(const DeviceContextLease&) = delete;
+    DeviceContextLease& operator=(const DeviceContextLease&) = delete;
+
+    HDC Get() const { return m_dc; }
+
+private:
+    Gdiplus::Graphics& m_graphics;
+    Win::UniqueRegion m_clip;
+    HDC m_dc = nullptr;
+    int m_saved = 0;
+};
+
+}  // namespace
+
+bool EMFGraphics::AllowsGdiText(const Matrix& glyphToUser) const {
+    if (!m_target || !Has(m_options, RenderOption::GdiText) || Has(m_options, RenderOption::ThinLinesSolid)) {
+        return false;
+    }
+    if (m_state.fillPatternBrush || m_state.fillAlpha != kOpaque || m_state.softMask) return false;
+    // Glyph space has y downwards, as the device has.
+    const Matrix toDevice = glyphToUser * GetDeviceTransform(*m_target);
+    return std::abs(toDevice.a - toDevice.d) <= kUprightTolerance && std::abs(toDevice.b) <= kUprightTolerance &&
+           std::abs(toDevice.c) <= kUprightTolerance && toDevice.d > 0;
+}
+
+void EMFGraphics::AddGdiGlyph(CPDFFont& font, CharCode code, const Matrix& glyphToUser) {
+    Gdiplus::Font* const face = font.GetGdiplusFont();
+    const uint16_t character = font.GetDrawChar(code);
+    if (!face || character == kNoUnicode) return;
+    const Matrix toDevice = glyphToUser * GetDeviceTransform(*m_target);
+    const POINT origin = ToDevicePoint(toDevice);
+    GdiTextRun& run = m_gdiRun;
+    if (run.text.empty()) {
+        run.start = origin;
+        LOGFONTW logFont{};
+        face->GetLogFontW(m_target, &logFont);
+        // The face is one unit high; the string's em is that many device pixels.
+        logFont.lfHeight = -std::max(1L, std::lround(toDevice.d));
+        logFont.lfWidth = 0;
+        logFont.lfEscapement = logFont.lfOrientation = 0;
+        run.font = logFont;
+        run.textColor = ToColorRef(m_state.GetFillColor());
+    } else {
+        run.advances.push_back(origin.x - run.last.x);
+    }
+    run.text.push_back(static_cast<wchar_t>(character));
+    run.last = origin;
+}
+
+void EMFGraphics::AddStencilGlyph(const Gdiplus::GraphicsPath& outline, const Matrix& glyphToUser) {
+    std::unique_ptr<Gdiplus::GraphicsPath> copy(outline.Clone());
+    if (!copy) return;
+    const Gdiplus::Matrix toDevice = Win::ToGdiPlus(glyphToUser * GetDeviceTransform(*m_target));
+    copy->Transform(&toDevice);
+    m_gdiRun.stencil.AddPath(copy.get(), FALSE);
+    m_gdiRun.stencilColor = m_state.GetFillColor();
+}
+
+void EMFGraphics::FlushTextRun() {
+    GdiTextRun& run = m_gdiRun;
+    const std::unique_ptr<GdiTextRun, void (*)(GdiTextRun*)> clearLater(&run, [](GdiTextRun* done) { done->Clear(); });
+    const bool hasStencil = run.stencil.GetPointCount() > 0;
+    if (!m_target || (run.text.empty() && !hasStencil)) return;
+
+    std::optional<MonoStencil> stencil;
+    Gdiplus::Point corner;
+    if (hasStencil) {
+        Gdiplus::RectF bounds;
+        run.stencil.GetBounds(&bounds);
+        const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+        const int left = std::max(static_cast<int>(std::floor(bounds.X)), visible.X);
+        const int top = std::max(static_cast<int>(std::floor(bounds.Y)), visible.Y);
+        const int right = std::min(static_cast<int>(std::ceil(bounds.GetRight())) + 1, visible.GetRight());
+        const int bottom = std::min(static_cast<int>(std::ceil(bounds.GetBottom())) + 1, visible.GetBottom());
+        if (right > left && bottom > top && right - left <= kLargestStencilSide &&
+            bottom - top <= kLargestStencilSide) {
+            corner = {left, top};
+            stencil = MakeStencil(run.stencil, corner, static_cast<uint32_t>(right - left),
+                                  static_cast<uint32_t>(bottom - top));
+        }
+    }
+
+    const DeviceContextLease lease(*m_target);
+    const HDC dc = lease.Get();
+    if (!dc) return;
+    if (!run.text.empty()) {
+        run.advances.push_back(0);
+        const Win::UniqueFont font(CreateFontIndirectW(&run.font));
+        const HGDIOBJ old = SelectObject(dc, font.Get());
+        SetTextAlign(dc, TA_BASELINE | TA_LEFT);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, run.textColor);
+        ExtTextOutW(dc, run.start.x, run.start.y, 0, nullptr, run.text.c_str(), static_cast<UINT>(run.text.size()),
+                    run.advances.data());
+        SelectObject(dc, old);
+    }
+    if (stencil) stencil->Draw(dc, corner.X, corner.Y, run.stencilColor, Has(m_options, RenderOption::NoDashPhase));
+}
+
+}  // namespace PDF::Content
