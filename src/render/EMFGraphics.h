@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,6 +185,8 @@ private:
     void DrawImage(CPDFImage& image, bool inlineImage);
     void DrawImageInUnitSquare(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap, uint32_t alpha);
     void DrawPatternMask(Gdiplus::Bitmap& bitmap);
+    /// Paints the stencil through GDI, as printers take it best, when the target is a printer.
+    bool PrintStencil(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap);
 
     // Text (RendererText.cpp)
     void DrawString(std::string_view bytes);
@@ -246,6 +249,7 @@ private:
     /// Glyphs of the current string that a synthetic bold thickens: the font's outline and where it goes.
     std::vector<std::pair<const Gdiplus::GraphicsPath*, Matrix>> m_boldGlyphs;
     GdiTextRun m_gdiRun;
+    std::optional<bool> m_printer;
     bool m_deviceReadable = false;
 };
 

@@ -86,6 +86,36 @@ void MonoStencil::DrawAsRegion(HDC dc, int x, int y, HBRUSH brush) const {
     FillRgn(dc, region.Get(), brush);
 }
 
+DeviceContextLease::DeviceContextLease(Gdiplus::Graphics& graphics) : m_graphics(graphics) {
+    Gdiplus::Region clip;
+    if (graphics.GetClip(&clip) == Gdiplus::Ok && !clip.IsInfinite(&graphics)) m_clip = clip.GetHRGN(&graphics);
+    m_dc = graphics.GetHDC();
+    if (!m_dc) return;
+    m_saved = SaveDC(m_dc);
+    SetGraphicsMode(m_dc, GM_ADVANCED);
+    ModifyWorldTransform(m_dc, nullptr, MWT_IDENTITY);
+    SetMapMode(m_dc, MM_TEXT);
+    SetViewportOrgEx(m_dc, 0, 0, nullptr);
+    SetWindowOrgEx(m_dc, 0, 0, nullptr);
+    if (m_clip) SelectClipRgn(m_dc, m_clip);
+}
+
+DeviceContextLease::~DeviceContextLease() {
+    if (m_dc) {
+        RestoreDC(m_dc, m_saved);
+        m_graphics.ReleaseHDC(m_dc);
+    }
+    if (m_clip) DeleteObject(m_clip);
+}
+
+bool IsPrinterGraphics(Gdiplus::Graphics& graphics) {
+    const HDC dc = graphics.GetHDC();
+    if (!dc) return false;
+    const int technology = GetDeviceCaps(dc, TECHNOLOGY);
+    graphics.ReleaseHDC(dc);
+    return technology == DT_RASPRINTER || technology == DT_PLOTTER;
+}
+
 MonoStencil MakeStencil(const Gdiplus::GraphicsPath& path, Gdiplus::Point origin, uint32_t width, uint32_t height) {
     MonoStencil stencil(width, height);
     Gdiplus::Bitmap canvas(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);

@@ -34,6 +34,27 @@ private:
     std::vector<uint8_t> m_bits;
 };
 
+/// The device context of the Graphics, clipped as the Graphics is and drawing in device pixels, for the life of the
+/// object. Null when the Graphics has none.
+class DeviceContextLease {
+public:
+    explicit DeviceContextLease(Gdiplus::Graphics& graphics);
+    ~DeviceContextLease();
+    DeviceContextLease(const DeviceContextLease&) = delete;
+    DeviceContextLease& operator=(const DeviceContextLease&) = delete;
+
+    HDC Get() const { return m_dc; }
+
+private:
+    Gdiplus::Graphics& m_graphics;
+    HRGN m_clip = nullptr;
+    HDC m_dc = nullptr;
+    int m_saved = 0;
+};
+
+/// Whether the Graphics draws to a printer or a plotter, where stencils go through GDI.
+bool IsPrinterGraphics(Gdiplus::Graphics& graphics);
+
 /// The path, in device pixels, as a stencil whose pixel (0, 0) is device pixel `origin`.
 MonoStencil MakeStencil(const Gdiplus::GraphicsPath& path, Gdiplus::Point origin, uint32_t width, uint32_t height);
 

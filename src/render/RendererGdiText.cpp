@@ -26,41 +26,6 @@ COLORREF ToColorRef(DOM::Tools::Argb color) {
     return RGB(DOM::Tools::RedOf(color), DOM::Tools::GreenOf(color), DOM::Tools::BlueOf(color));
 }
 
-/// The device context of the Graphics, clipped as it is and drawing in device pixels, for the life of the object.
-class DeviceContextLease {
-public:
-    explicit DeviceContextLease(Gdiplus::Graphics& graphics) : m_graphics(graphics) {
-        Gdiplus::Region clip;
-        if (graphics.GetClip(&clip) == Gdiplus::Ok && !clip.IsInfinite(&graphics)) {
-            m_clip.Reset(clip.GetHRGN(&graphics));
-        }
-        m_dc = graphics.GetHDC();
-        if (!m_dc) return;
-        m_saved = SaveDC(m_dc);
-        SetGraphicsMode(m_dc, GM_ADVANCED);
-        ModifyWorldTransform(m_dc, nullptr, MWT_IDENTITY);
-        SetMapMode(m_dc, MM_TEXT);
-        SetViewportOrgEx(m_dc, 0, 0, nullptr);
-        SetWindowOrgEx(m_dc, 0, 0, nullptr);
-        if (m_clip) SelectClipRgn(m_dc, m_clip.Get());
-    }
-    ~DeviceContextLease() {
-        if (!m_dc) return;
-        RestoreDC(m_dc, m_saved);
-        m_graphics.ReleaseHDC(m_dc);
-    }
-    DeviceContextLease(const DeviceContextLease&) = delete;
-    DeviceContextLease& operator=(const DeviceContextLease&) = delete;
-
-    HDC Get() const { return m_dc; }
-
-private:
-    Gdiplus::Graphics& m_graphics;
-    Win::UniqueRegion m_clip;
-    HDC m_dc = nullptr;
-    int m_saved = 0;
-};
-
 }  // namespace
 
 bool EMFGraphics::AllowsGdiText(const Matrix& glyphToUser) const {

@@ -1,12 +1,16 @@
 // Image XObjects, inline images and image masks in the GDI+ renderer, and the cache of their bitmaps.
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "content/Operands.h"
 #include "objects/Scalars.h"
 #include "pages/Image.h"
 #include "platform/LockedBits.h"
+#include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
+#include "render/GdiStencils.h"
 #include "render/OptionalContent.h"
 #include "render/bitmap/ImageSamples.h"
 
@@ -146,6 +150,7 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
 }
 
 void EMFGraphics::DrawImageInUnitSquare(Argb color, Gdiplus::Bitmap& bitmap, uint32_t alpha) {
+    if (alpha == kOpaque && DOM::Tools::AlphaOf(color) == kOpaque && PrintStencil(color, bitmap)) return;
     Gdiplus::ImageAttributes attributes;
     Gdiplus::ColorMatrix matrix = {
         {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}}};
@@ -193,6 +198,45 @@ void EMFGraphics::DrawPatternMask(Gdiplus::Bitmap& mask) {
         }
     }
     DrawInUnitSquare(*m_target, painted, nullptr);
+}
+
+bool EMFGraphics::PrintStencil(Argb color, Gdiplus::Bitmap& bitmap) {
+    if (!m_printer) m_printer = IsPrinterGraphics(*m_target);
+    if (!*m_printer) return false;
+    const UINT width = bitmap.GetWidth();
+    const UINT height = bitmap.GetHeight();
+    if (width == 0 || height == 0) return true;
+    const Matrix toDevice = Matrix{1.0 / width, 0, 0, -1.0 / height, 0, 1} * GetDeviceTransform(*m_target);
+    const std::optional<Matrix> toStencil = toDevice.Inverted();
+    if (!toStencil) return true;
+    const Gdiplus::Matrix gdiToDevice = Win::ToGdiPlus(toDevice);
+    const Gdiplus::RectF bounds =
+        TransformRectBounds({0, 0, static_cast<Gdiplus::REAL>(width), static_cast<Gdiplus::REAL>(height)}, gdiToDevice);
+    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const int left = std::max(static_cast<int>(std::floor(bounds.X)), visible.X);
+    const int top = std::max(static_cast<int>(std::floor(bounds.Y)), visible.Y);
+    const int right = std::min(static_cast<int>(std::ceil(bounds.GetRight())), visible.GetRight());
+    const int bottom = std::min(static_cast<int>(std::ceil(bounds.GetBottom())), visible.GetBottom());
+    if (right <= left || bottom <= top) return true;
+
+    // Each device pixel takes the stencil sample under its centre.
+    const Win::LockedBits samples(bitmap, {0, 0, static_cast<INT>(width), static_cast<INT>(height)},
+                                  Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    if (!samples) return true;
+    MonoStencil stencil(static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top));
+    for (uint32_t y = 0; y < stencil.GetHeight(); ++y) {
+        for (uint32_t x = 0; x < stencil.GetWidth(); ++x) {
+            const Point at = toStencil->Apply(Point{left + x + 0.5, top + y + 0.5});
+            const double column = std::floor(at.x);
+            const double row = std::floor(at.y);
+            if (column < 0 || row < 0 || column >= width || row >= height) continue;
+            const auto* const line = reinterpret_cast<const Argb*>(samples.Row(static_cast<uint32_t>(row)).data());
+            if (DOM::Tools::AlphaOf(line[static_cast<size_t>(column)]) >= 128) stencil.Paint(x, y);
+        }
+    }
+    const DeviceContextLease lease(*m_target);
+    if (lease.Get()) stencil.Draw(lease.Get(), left, top, color, Has(m_options, RenderOption::NoDashPhase));
+    return true;
 }
 
 }  // namespace PDF::Content

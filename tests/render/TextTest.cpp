@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
+#include <winspool.h>
+
 #include "render/RenderFixture.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -89,12 +93,17 @@ struct Recording {
     }
 };
 
-Recording Record(std::string_view content, uint32_t flags) {
+/// `reference` is the device the metafile is made for; null for the screen.
+Recording Record(std::string_view content, uint32_t flags, HDC reference = nullptr) {
     const Win::GdiPlusSession gdiPlus;
     const std::unique_ptr<PDF::CPDFDocument> document =
-        OpenDocument(PdfBuilder::OnePage(content, "/Font << /F 5 0 R >> /ExtGState << /Half << /ca 0.5 >> >>")
-                         .Object(5, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial >>"));
-    const HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+        OpenDocument(PdfBuilder::OnePage(content,
+                                         "/Font << /F 5 0 R >> /ExtGState << /Half << /ca 0.5 >> >> "
+                                         "/XObject << /M 6 0 R >>")
+                         .Object(5, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial >>")
+                         // Painted on its left half.
+                         .Stream(6, "/Subtype /Image /ImageMask true /Width 8 /Height 8", std::string(8, '\x0F')));
+    const HDC recorder = CreateEnhMetaFileW(reference, nullptr, nullptr, nullptr);
     {
         Gdiplus::Graphics graphics(recorder);
         graphics.SetPageUnit(Gdiplus::UnitPixel);
@@ -161,6 +170,109 @@ TEST(Text, StencilTextPaintsEachStringThroughOneStencilOrRegion) {
     EXPECT_GT(page.CountPainted({20, 50, 110, 125}), 1000);
     EXPECT_EQ(page.At(30, 80), kRed);
     EXPECT_EQ(page.CountPainted({0, 0, 200, 45}), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Testing;
+
+/// A PostScript printer of its own, installed for the test and removed afterwards.
+class TestPrinter {
+public:
+    TestPrinter() {
+        const std::wstring ppd = m_folder.Write("test.ppd", R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TEST.PPD"
+*Manufacturer: "Test"
+*Product: "(Test)"
+*ModelName: "Test Printer"
+*ShortNickName: "Test Printer"
+*NickName: "Test Printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*TTRasterizer: Type42
+*DefaultResolution: 300dpi
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: Letter
+*PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultImageableArea: Letter
+*ImageableArea Letter/Letter: "0 0 612 792"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/Letter: "612 792"
+)ppd");
+        std::wstring driverName = kName;
+        std::wstring wineps = L"wineps.drv";
+        DRIVER_INFO_3W driver{};
+        driver.cVersion = 3;
+        driver.pName = driverName.data();
+        driver.pDriverPath = wineps.data();
+        driver.pConfigFile = wineps.data();
+        // The spooler looks for the description among its drivers' files.
+        wchar_t directory[MAX_PATH] = {};
+        DWORD needed = 0;
+        GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(directory), sizeof directory, &needed);
+        std::wstring folder = std::wstring(directory) + L"\\3";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        m_description = folder + L"\\mvpdf-test.ppd";
+        CopyFileW(ppd.c_str(), m_description.c_str(), FALSE);
+        driver.pDataFile = m_description.data();
+        AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_NEW_FILES);
+        std::wstring printerName = kName;
+        std::wstring port = m_folder.Path("out.ps");
+        std::wstring processor = L"WinPrint";
+        std::wstring dataType = L"RAW";
+        PRINTER_INFO_2W printer{};
+        printer.pPrinterName = printerName.data();
+        printer.pPortName = port.data();
+        printer.pDriverName = driverName.data();
+        printer.pPrintProcessor = processor.data();
+        printer.pDatatype = dataType.data();
+        m_printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printer));
+        m_dc = CreateDCW(L"WINSPOOL", kName, nullptr, nullptr);
+    }
+    ~TestPrinter() {
+        if (m_dc) DeleteDC(m_dc);
+        if (m_printer) {
+            DeletePrinter(m_printer);
+            ClosePrinter(m_printer);
+        }
+        DeleteFileW(m_description.c_str());
+    }
+
+    HDC GetDC() const { return m_dc; }
+
+private:
+    static constexpr const wchar_t* kName = L"mv-pdf-lib test printer";
+    ScratchFolder m_folder;
+    std::wstring m_description;
+    HANDLE m_printer = nullptr;
+    HDC m_dc = nullptr;
+};
+
+TEST(Text, PrintersTakeImageMasksThroughGdi) {
+    const TestPrinter printer;
+    const HDC dc = printer.GetDC();
+    ASSERT_TRUE(dc);
+    const std::string upright = "1 0 0 rg q 100 0 0 100 50 50 cm /M Do Q";
+    EXPECT_THAT(Record(upright, 0, dc).rasterOperations, testing::ElementsAre(kPaintThroughBlack));
+    EXPECT_THAT(Record(upright, 0).rasterOperations, testing::Not(testing::Contains(kPaintThroughBlack)));
+    const Recording regions = Record(upright, kStencilRegions, dc);
+    EXPECT_EQ(regions.Count(EMR_STRETCHDIBITS), 0);
+    EXPECT_EQ(regions.Count(EMR_FILLRGN), 1);
+    // A turned mask is resampled to the device first.
+    EXPECT_THAT(Record("1 0 0 rg q 70 70 -70 70 100 20 cm /M Do Q", 0, dc).rasterOperations,
+                testing::ElementsAre(kPaintThroughBlack));
+    // A translucent mask is no stencil.
+    EXPECT_THAT(Record("/Half gs " + upright, 0, dc).rasterOperations,
+                testing::Not(testing::Contains(kPaintThroughBlack)));
 }
 
 }  // namespace
