@@ -196,7 +196,9 @@ TEST_F(Drawing, DrawingAPageOverAndOverKeepsNoHandleAndNoMemory) {
     drawTimes(1000);
     const auto [handlesAfter, memoryAfter] = ResourcesInUse();
     // Wine counts no GDI objects and answers 0; Windows counts at least the bitmap and the context above.
-    if (handlesBefore != 0) EXPECT_EQ(handlesAfter, handlesBefore);
+    if (handlesBefore != 0) {
+        EXPECT_EQ(handlesAfter, handlesBefore);
+    }
     // Two thousand drawings that each kept as little as a kilobyte would add two megabytes.
     EXPECT_LT(memoryAfter, memoryBefore + 1024 * 1024) << memoryBefore << " then " << memoryAfter;
 
