@@ -201,7 +201,7 @@ int32_t CPDFDocument::OpenSource(const wchar_t* password, IPassword* passwordCal
     if (m_keepSourceOpen) flags |= OpenFlag::ReadInPlace;
     if (forUpdate) flags |= OpenFlag::TrackChanges;
     const OpenResult result = CallEngine([&] {
-        // Let go of the present source first: a file that is held for reading cannot be opened again for writing.
+        // A failed open leaves the document empty, whatever the engine kept.
         m_engine->Clear();
         return open(&reporter, &provider, flags);
     });

@@ -38,10 +38,13 @@ OpenResult CPDFDocument::OpenFile(const wchar_t* path, IProgress* progress, MV_P
     if (!path || !*path) return OpenResult::NoSource;
     // `path` may be the document's own, which Clear empties.
     std::wstring name = path;
-    if (!m_settings->readOnly) Clear();
+    const bool forWriting = Has(flags, OpenFlag::TrackChanges) && Has(flags, OpenFlag::ReadInPlace);
+    // A file held for writing is let go of first. So is a file held for reading when this open asks for writing: the
+    // share mode of that handle would refuse it, and the document would be read-only for no reason.
+    if (!m_settings->readOnly || (forWriting && m_xref)) Clear();
 
     std::unique_ptr<CFileStream> file;
-    if (Has(flags, OpenFlag::TrackChanges) && Has(flags, OpenFlag::ReadInPlace)) {
+    if (forWriting) {
         file = CFileStream::Open(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
     }
     const bool writable = file != nullptr;

@@ -39,6 +39,9 @@ TEST(Documents, KeepsOrderAndRefusesWhatItDoesNotHold) {
     auto* settings = static_cast<IDocumentsEx*>(documents);
     EXPECT_EQ(CodeOf([&] { settings->SetDataFolder(nullptr); }), kErrorBadPtr);
     EXPECT_EQ(CodeOf([&] { settings->AddPrivateFont(nullptr); }), kErrorBadPtr);
+    IStream* notAFont = Testing::MemoryStream("not a font program");
+    EXPECT_EQ(CodeOf([&] { settings->AddPrivateFont(notAFont); }), kErrorBadFormat);
+    notAFont->Release();
     EXPECT_NE(settings->GetEngineLibrary(), nullptr);
     CloseLibrary();
 }

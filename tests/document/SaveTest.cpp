@@ -179,6 +179,8 @@ TEST(SaveOntoSource, AnIncrementalUpdateInPlaceAppendsToTheFile) {
     const std::string source = PdfBuilder::Pages(2).Build();
     const std::wstring path = folder.Write("doc.pdf", source);
     CPDFDocument document;
+    // A plain open holds the file for reading; the open for update must still get it for writing.
+    ASSERT_EQ(document.OpenFile(path.c_str(), nullptr, nullptr, OpenFlag::ReadInPlace), OpenResult::Opened);
     ASSERT_EQ(document.OpenFile(path.c_str(), nullptr, nullptr,
                                 OpenFlag::TrackChanges | OpenFlag::ReadInPlace | OpenFlag::OnDemand),
               OpenResult::Opened);
