@@ -28,7 +28,6 @@ struct IPortableCollection;
 struct ISecurityInfo;
 struct ISignatureCallback;
 
-/// The conformance of a file that SaveAsPDFAToFile and SaveAsPDFAToStream write.
 /// What EndPageImport brings over from the source besides the pages.
 enum PageImportOption : uint32_t {
     kImportBookmarks = 0x1,
@@ -37,6 +36,7 @@ enum PageImportOption : uint32_t {
     kImportNamedDests = 0x8,
 };
 
+/// The conformance of a file that SaveAsPDFAToFile and SaveAsPDFAToStream write.
 enum PdfALevel : int32_t {
     /// Level A: the document's structure is kept as well.
     kPdfA1a = 0,
@@ -110,6 +110,8 @@ struct IDocument {
     /// Write the whole document. A document without pages raises IExceptionInvalidUse; a stream that
     /// cannot be written raises IExceptionBadPtr, a file IExceptionBadPath, and then the file that was
     /// at `path` is left as it was. The Producer entry is set to this library's name and version.
+    /// The signature callback of this and the other saves is asked about each signature field to be
+    /// signed; this version of the library signs no field, so it is never called.
     virtual void SaveToStream(::IStream* target, IProgress* progress, ISignatureCallback* signature) = 0;
     virtual void SaveToFile(const wchar_t* path, IProgress* progress, ISignatureCallback* signature) = 0;
 

@@ -52,6 +52,11 @@ void Tokenizer::SetPosition(uint64_t position) {
         m_windowOffset = position - inside;
     } else if (position >= m_windowOffset && position - m_windowOffset <= size) {
         m_cursor = m_begin + static_cast<size_t>(position - m_windowOffset);
+    } else if (position >= m_filledOffset && position - m_filledOffset <= m_filled) {
+        m_windowOffset = m_filledOffset;
+        m_begin = m_window.data();
+        m_end = m_begin + m_filled;
+        m_cursor = m_begin + static_cast<size_t>(position - m_filledOffset);
     } else {
         m_windowOffset = position;
         m_cursor = m_end = m_begin;
@@ -70,11 +75,14 @@ bool Tokenizer::FillBuffer(size_t count) {
     const auto consumed = static_cast<size_t>(m_cursor - m_begin);
 
     if (m_window.size() < wanted) m_window.resize(wanted);
+    m_filled = 0;  // until the read below has succeeded
     std::memmove(m_window.data(), m_window.data() + consumed, kept);
     m_windowOffset += consumed;
     m_begin = m_cursor = m_window.data();
     m_end = m_begin + kept;
     m_end += m_source->ReadAt(m_windowOffset + kept, std::span(m_window).subspan(kept, wanted - kept));
+    m_filledOffset = m_windowOffset;
+    m_filled = static_cast<size_t>(m_end - m_begin);
     return Buffered() >= count;
 }
 

@@ -114,6 +114,10 @@ private:
     uint64_t m_windowOffset = 0;
     IByteSource* m_source = nullptr;
     Bytes m_window;
+    /// What the last read from the source put into the window, kept across jumps elsewhere: the loader returns to
+    /// where it was after each object, and the next object is usually in the same bytes.
+    uint64_t m_filledOffset = 0;
+    size_t m_filled = 0;
     std::string m_token;
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/Limits.h"
 #include "support/SyntaxFixtures.h"
 
@@ -125,6 +128,28 @@ TEST(Parser, LooksAheadForReferencesWithoutReadingAgain) {
     NamedReferenceFactory factory;
     const ObjectPtr array = Parser(source).ParseObject(factory);
     EXPECT_EQ(ValueAs<Array>(array.get())->GetCount(), 5000u);
+    EXPECT_LT(source.GetReadCount(), 30u);
+}
+
+TEST(Tokenizer, ObjectsReadInTurnBetweenJumpsElsewhereAreReadOnce) {
+    // As the object loader does: it goes to an object, reads it and puts the position back where it was.
+    std::string text;
+    std::vector<uint64_t> offsets;
+    for (int number = 1; number <= 2000; ++number) {
+        offsets.push_back(text.size());
+        text += std::to_string(number) + " 0 obj " + std::to_string(number * 3) + " endobj\n";
+    }
+    const uint64_t elsewhere = text.size();
+    text += "xref";
+    PaddedSource source(0, text);
+    Tokenizer tokens(source);
+    for (size_t index = 0; index < offsets.size(); ++index) {
+        tokens.SetPosition(offsets[index]);
+        tokens.SkipPastObjKeyword();
+        ASSERT_EQ(tokens.ReadNumberToken(), static_cast<double>(3 * (index + 1)));
+        tokens.SetPosition(elsewhere);
+    }
+    EXPECT_EQ(tokens.ReadKeyword(), "xref");
     EXPECT_LT(source.GetReadCount(), 30u);
 }
 
