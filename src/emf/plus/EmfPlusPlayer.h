@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/Geometry.h"
@@ -109,6 +110,8 @@ private:
     /// Returns how far an inset pen keeps inside the outline.
     double SelectPen(uint8_t id);
     double ApplyPen(const PenData& pen);
+    /// The pen's custom caps at both ends of an open line.
+    void DrawLineCaps(const PenData& pen, std::span<const Point> points);
     void ApplyBrush(const BrushData& brush, Paint paint);
     void ApplySolid(Argb color, Paint paint);
     void SetOpacity(Paint paint, double opacity);

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "base/ScopeExit.h"
 #include "content/Graphics.h"
 #include "emf/plus/EmfPlusPlayer.h"
@@ -66,6 +70,33 @@ int32_t JoinOf(int32_t join) {
         case 1: return 2;   // bevel
         case 2: return 1;   // round
         default: return 0;  // miter and clipped miter
+    }
+}
+
+bool FillsCap(const CustomLineCapData* cap) {
+    if (!cap) return false;
+    return cap->type == CustomLineCapData::Type::Default ? cap->fillPath != nullptr : cap->filled;
+}
+
+/// A default cap's paths, turned along the line's last segment from `from` to `end`, scaled by the pen width.
+/// Adjustable arrows are not drawn.
+void DrawCap(const CustomLineCapData* cap, double width, Point from, Point end, IGraphics& output) {
+    if (!cap || cap->type != CustomLineCapData::Type::Default) return;
+    const double dx = end.x - from.x, dy = end.y - from.y;
+    const double length = std::hypot(dx, dy);
+    // A segment of no length has no direction to turn the cap to.
+    if (length == 0) return;
+    double angle = std::acos(std::clamp(dx / length, -1.0, 1.0)) * 180 / std::numbers::pi;
+    if (dy < 0) angle = -angle;
+    const Matrix m = Matrix::Rotation(angle - 90) * Matrix::Scaling(width, width) * Matrix::Translation(end.x, end.y);
+    const auto play = [&](const PathData& path) { PlayPath(path.points, m, path.points.size(), path.types, output); };
+    if (cap->fillPath && !cap->fillPath->points.empty() && !cap->fillPath->types.empty()) {
+        play(*cap->fillPath);
+        output.Fill(FillRule::NonZero);
+    }
+    if (cap->linePath && !cap->linePath->points.empty() && !cap->linePath->types.empty()) {
+        play(*cap->linePath);
+        output.Stroke();
     }
 }
 
@@ -195,10 +226,18 @@ void Player::DrawLines(const Record& record) {
     if (points.empty()) return;
     SelectPen(record.LowByte());
     EmitPolygon(points, m_output);
-    if (record.Has(kClosedLine))
+    if (record.Has(kClosedLine)) {
         m_output.CloseStroke();
-    else
-        m_output.Stroke();
+        return;
+    }
+    m_output.Stroke();
+    if (const auto pen = m_pens.find(record.LowByte()); pen != m_pens.end()) DrawLineCaps(pen->second, points);
+}
+
+void Player::DrawLineCaps(const PenData& pen, std::span<const Point> points) {
+    if (points.size() < 2) return;
+    DrawCap(pen.customStartCap.get(), pen.width, points[1], points[0], m_output);
+    DrawCap(pen.customEndCap.get(), pen.width, points[points.size() - 2], points.back(), m_output);
 }
 
 void Player::DrawBeziers(const Record& record) {
@@ -299,6 +338,11 @@ void Player::DrawPath(const Record& record) {
     if (pen != m_pens.end()) ApplyPen(pen->second);
     PlayPath(path.points, Matrix{}, path.points.size(), path.types, m_output);
     m_output.Stroke();
+    if (pen == m_pens.end()) return;
+    const size_t count = std::min(path.points.size(), path.types.size());
+    const auto point = [&](size_t i) { return Point{path.points[i].first, path.points[i].second}; };
+    if (count >= 2)
+        DrawLineCaps(pen->second, std::vector<Point>{point(0), point(1), point(count - 2), point(count - 1)});
 }
 
 void Player::SelectFill(const Record& record, uint32_t paint) {
@@ -327,9 +371,8 @@ double Player::ApplyPen(const PenData& pen) {
     if (pen.join >= 0 && pen.join <= 3) m_output.SetLineJoin(JoinOf(pen.join));
     if (pen.brush) {
         ApplyBrush(*pen.brush, Paint::Stroke);
-        const bool filledCaps =
-            (pen.customStartCap && pen.customStartCap->fillPath) || (pen.customEndCap && pen.customEndCap->fillPath);
-        if (filledCaps) ApplyBrush(*pen.brush, Paint::Fill);
+        // Caps with a fill path are filled in the pen's colour.
+        if (FillsCap(pen.customStartCap.get()) || FillsCap(pen.customEndCap.get())) ApplyBrush(*pen.brush, Paint::Fill);
     }
     return pen.alignment == PenData::kInset ? pen.width / 2 : 0;
 }

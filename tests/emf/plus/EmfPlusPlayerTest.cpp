@@ -241,6 +241,18 @@ TEST_F(EmfPlusPlayer, SetsPensUpBeforeThePathTheyStroke) {
               std::string(kBracket) + " 1 w 10 M 0 J [] 0 d 0 j /CA1 gs 0 0 1 RG 0 0 m 10 0 l s Q");
 }
 
+TEST_F(EmfPlusPlayer, TurnsCustomCapsAlongTheLineAndScalesThemByThePenWidth) {
+    const Bytes triangle = EmfPlusPath({0, 0, -0.5f, -1, 0.5f, -1}, {0, 1, 0x81});
+    const Bytes cap = EmfPlusData().U32(kVersion).U32(0).U32(0x1).Zeros(44).Sized(triangle);
+    const Bytes pen = Pen(1, EmfPlusData().Sized(cap), 0x1000, 4);
+    const std::string stroke = " 4 w 10 M 0 J [] 0 d 0 j /CA1 gs 0 0 1 RG /ca1 gs 0 0 1 rg";
+    EXPECT_EQ(Play({pen, EmfPlusRecord(kDrawLines, 1, EmfPlusData().U32(2).Floats({0, 0, 10, 0}))}),
+              kBracket + stroke + " 0 0 m 10 0 l S 10 0 m 6 2 l 6 -2 l h f Q");
+    // Ending upwards turns the cap the other way.
+    EXPECT_EQ(Play({pen, EmfPlusRecord(kDrawLines, 1, EmfPlusData().U32(2).Floats({0, 10, 0, 0}))}),
+              kBracket + stroke + " 0 10 m 0 0 l S 0 0 m 2 4 l -2 4 l h f Q");
+}
+
 TEST_F(EmfPlusPlayer, PaintsBeforeBuildingThePath) {
     EXPECT_EQ(Play({EmfPlusRecord(kClear, 0, EmfPlusData().U32(0x80FF8000))}),
               std::string(kBracket) + " 1 .501961 0 rg 0 0 m 50 0 l 50 100 l 0 100 l h f Q");
