@@ -1,7 +1,9 @@
 #include <cstdlib>
 
+#include "content/OpContentStream.h"
 #include "emf/plus/EmfPlusGeometry.h"
 #include "emf/plus/EmfPlusObjects.h"
+#include "emf/plus/EmfPlusPlayer.h"
 #include "emf/plus/EmfPlusRecords.h"
 
 using namespace PDF;
@@ -38,18 +40,37 @@ private:
     }
 };
 
+/// Names every opacity alike and covers every combined region with one rectangle.
+class Resources final : public IPlayerResources {
+public:
+    std::string OpacityState(Content::Paint, double) override { return "GS0"; }
+    std::vector<RectF> Rectangles(const RegionNode&, const Matrix&) override { return {{0, 0, 1, 1}}; }
+    std::string MakeTilingPattern(const TilingPattern&, const CellDrawing& draw) override {
+        Content::OpContentStream cell;
+        draw(cell, *this);
+        return "P0";
+    }
+};
+
 }  // namespace
 
 // The input is a row of comments, each behind a two-byte little-endian length, so that objects can be split
 // over several of them.
+// The comments are read on their own, then played as page content.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecodingSink sink;
     CommentWalker walker(sink);
+    Content::OpContentStream output;
+    Resources resources;
+    Player player(PlayerSetup{&output, &resources, 96, 96, 100, 0, 0, 50, 100});
     ByteSpan rest(data, size);
     while (rest.size() >= 2) {
         const size_t length = std::min<size_t>(rest[0] | rest[1] << 8, rest.size() - 2);
-        walker.Walk(rest.subspan(2, length));
+        const ByteSpan comment = rest.subspan(2, length);
+        walker.Walk(comment);
+        player.PlayComment(comment);
         rest = rest.subspan(2 + length);
     }
+    player.Finish();
     return 0;
 }

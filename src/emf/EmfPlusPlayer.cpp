@@ -1,16 +1,23 @@
 #include "emf/EmfPlusPlayer.h"
 
 #include "content/ContentStream.h"
+#include "content/Page.h"
 #include "document/Document.h"
 #include "emf/plus/EmfPlusPlayer.h"
 #include "objects/Dictionary.h"
+#include "objects/StreamObject.h"
 #include "pages/Drawable.h"
+#include "pages/StreamDrawable.h"
 #include "platform/GdiPlus.h"
 
 namespace PDF::Emf {
 namespace {
 
 using Content::Paint;
+
+constexpr int kTilingPattern = 1;
+constexpr int kColouredPattern = 1;
+constexpr int kConstantSpacing = 1;
 using Content::EMFPlus::RectF;
 using Content::EMFPlus::RegionNode;
 
@@ -66,6 +73,25 @@ public:
         state->SetName("Type", "ExtGState");
         state->SetNumber(paint == Paint::Fill ? "ca" : "CA", opacity);
         return m_drawable.MakeResourceName(state, ResourceCategory::ExtGState);
+    }
+
+    std::string MakeTilingPattern(const Content::EMFPlus::TilingPattern& pattern, const CellDrawing& draw) override {
+        auto* stream = m_drawable.GetDocument()->New<CPDFStream>();
+        CPDFDictionary& entries = stream->GetDictionary();
+        entries.SetName("Type", "Pattern");
+        entries.SetNumber("PatternType", kTilingPattern);
+        entries.SetNumber("PaintType", kColouredPattern);
+        entries.SetNumber("TilingType", kConstantSpacing);
+        entries.SetNumber("XStep", pattern.xStep);
+        entries.SetNumber("YStep", pattern.yStep);
+        entries.SetRect("BBox", {0, 0, pattern.xStep, pattern.yStep});
+        entries.SetMatrix(pattern.matrix);
+        StreamDrawable& cell = StreamDrawable::Of(*stream);
+        Content::Page& content = cell.GetLoadedContent();
+        DrawableResources cellResources(cell);
+        draw(content.GetContentStream(), cellResources);
+        content.MarkEdited();
+        return m_drawable.MakeResourceName(stream, ResourceCategory::Pattern);
     }
 
     std::vector<RectF> Rectangles(const RegionNode& node, const Matrix& transform) override {

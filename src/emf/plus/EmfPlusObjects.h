@@ -67,6 +67,8 @@ struct BrushData {
     std::vector<float> blendFactors;     ///< the end colour's share at each position
     std::vector<float> presetPositions;  ///< linear gradient, preset colours
     std::vector<Argb> presetColors;
+    /// The pattern that stands for a hatch, texture or gradient brush, once it has been made.
+    mutable std::string patternName;
 };
 
 /// A line end of a pen drawn from small paths, as the pen record embeds it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,11 +21,22 @@ class IGraphics;
 
 namespace PDF::Content::EMFPlus {
 
+/// A coloured tiling pattern: its steps, which are also its box, and the matrix into the default space.
+struct TilingPattern {
+    double xStep = 0;
+    double yStep = 0;
+    Matrix matrix;
+};
+
 /// What the player needs of the page or form it fills.
 class IPlayerResources : public IRegionArea {
 public:
     /// The name of an ExtGState that sets the fill (ca) or stroke (CA) opacity.
     virtual std::string OpacityState(Paint paint, double opacity) = 0;
+    /// Writes the pattern's cell into its own content, with resources of its own, and returns the name under
+    /// which the page or form holds the pattern.
+    using CellDrawing = std::function<void(IGraphics& content, IPlayerResources& cellResources)>;
+    virtual std::string MakeTilingPattern(const TilingPattern& pattern, const CellDrawing& draw) = 0;
 };
 
 /// Where the metafile lies on its reference device.
@@ -114,11 +126,14 @@ private:
     void DrawLineCaps(const PenData& pen, std::span<const Point> points);
     void ApplyBrush(const BrushData& brush, Paint paint);
     void ApplySolid(Argb color, Paint paint);
+    void ApplyHatch(const BrushData& brush, Paint paint);
     void SetOpacity(Paint paint, double opacity);
 
     IGraphics& m_output;
     IPlayerResources& m_resources;
     PlayerSetup m_setup;
+    /// The side of a hatch pattern's cell before the style scales it.
+    static constexpr double kHatchCellSize = 8;
     CommentWalker m_walker;
     double m_emfPlusDpiX;
     double m_emfPlusDpiY;

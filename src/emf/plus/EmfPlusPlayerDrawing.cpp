@@ -4,6 +4,7 @@
 
 #include "base/ScopeExit.h"
 #include "content/Graphics.h"
+#include "emf/plus/EmfPlusHatch.h"
 #include "emf/plus/EmfPlusPlayer.h"
 #include "emf/plus/EmfPlusShapes.h"
 
@@ -380,8 +381,9 @@ double Player::ApplyPen(const PenData& pen) {
 void Player::ApplyBrush(const BrushData& brush, Paint paint) {
     switch (brush.type) {
         case BrushData::Type::Solid: ApplySolid(brush.color, paint); break;
+        case BrushData::Type::Hatch: ApplyHatch(brush, paint); break;
         default:
-            // Hatch, texture and gradient brushes are not converted yet: the colour in force stays.
+            // Texture and gradient brushes are not converted yet: the colour in force stays.
             break;
     }
 }
@@ -390,6 +392,20 @@ void Player::ApplySolid(Argb color, Paint paint) {
     SetOpacity(paint, color.Alpha() / kFullIntensity);
     m_output.SetRGBColor(color.Red() / kFullIntensity, color.Green() / kFullIntensity, color.Blue() / kFullIntensity,
                          paint);
+}
+
+void Player::ApplyHatch(const BrushData& brush, Paint paint) {
+    SetOpacity(Paint::Fill, 1);
+    SetOpacity(Paint::Stroke, 1);
+    if (brush.patternName.empty()) {
+        const HatchCell cell = HatchCellOf(brush.hatchStyle, kHatchCellSize);
+        brush.patternName = m_resources.MakeTilingPattern(
+            {cell.size, cell.size, cell.matrix}, [&](IGraphics& content, IPlayerResources& cellResources) {
+                DrawHatchCell(brush.hatchStyle, cell.size, brush.foreColor, brush.backColor, content, cellResources);
+            });
+    }
+    m_output.SetColorSpace("Pattern", paint);
+    m_output.SetColorN(brush.patternName, {}, paint);
 }
 
 void Player::SetOpacity(Paint paint, double opacity) {

@@ -40,6 +40,8 @@ enum : uint16_t {
 
 constexpr uint16_t kColor = 0x8000;
 
+std::string Written(IContentStream& stream);
+
 /// Opacity states named by their order; combined regions covered by one rectangle.
 class Resources final : public IPlayerResources {
 public:
@@ -49,6 +51,15 @@ public:
         return name.str();
     }
     std::vector<RectF> Rectangles(const RegionNode&, const Matrix&) override { return scans; }
+    std::string MakeTilingPattern(const TilingPattern& pattern, const CellDrawing& draw) override {
+        patterns.push_back(pattern);
+        OpContentStream content;
+        draw(content, *this);
+        cells.push_back(Written(content));
+        return "P" + std::to_string(patterns.size());
+    }
+    std::vector<TilingPattern> patterns;
+    std::vector<std::string> cells;
     std::vector<RectF> scans{{1, 2, 3, 4}};
 };
 
@@ -251,6 +262,40 @@ TEST_F(EmfPlusPlayer, TurnsCustomCapsAlongTheLineAndScalesThemByThePenWidth) {
     // Ending upwards turns the cap the other way.
     EXPECT_EQ(Play({pen, EmfPlusRecord(kDrawLines, 1, EmfPlusData().U32(2).Floats({0, 10, 0, 0}))}),
               kBracket + stroke + " 0 10 m 0 0 l S 0 0 m 2 4 l -2 4 l h f Q");
+}
+
+TEST_F(EmfPlusPlayer, FillsWithHatchPatternsMadeOncePerBrush) {
+    const Bytes cross =
+        EmfPlusRecord(kObject, 0x0100 | 5, EmfPlusData().U32(kVersion).U32(1).U32(4).U32(0xFF000000).U32(0xFFFFFFFF));
+    const Bytes fill = EmfPlusRecord(kFillRects, 0, EmfPlusData().U32(5).U32(1).Floats({0, 0, 10, 10}));
+    const std::string square = " 0 10 m 0 0 l 10 0 l 10 10 l h f*";
+    const std::string select = " /ca1 gs /CA1 gs /Pattern cs /P1 scn";
+    EXPECT_EQ(Play({cross, fill, fill}), kBracket + select + square + select + square + " Q");
+    ASSERT_EQ(resources.patterns.size(), 1u);
+    EXPECT_EQ(resources.patterns[0].xStep, 8);
+    EXPECT_TRUE(resources.patterns[0].matrix.IsIdentity());
+    EXPECT_EQ(resources.cells[0],
+              "1 1 1 rg 0 0 0 RG 1 1 m 8 1 l 8 8 l 1 8 l 1 1 l f 1 w 1 .5 m 8 .5 l .5 0 m .5 8 l s");
+
+    // A diagonal hatch turns a smaller cell; half-transparent colours get opacities of the pattern's own.
+    const Bytes diagonal =
+        EmfPlusRecord(kObject, 0x0100 | 6, EmfPlusData().U32(kVersion).U32(1).U32(2).U32(0x80000000).U32(0xFFFFFFFF));
+    Play({diagonal, EmfPlusRecord(kFillRects, 0, EmfPlusData().U32(6).U32(1).Floats({0, 0, 10, 10}))});
+    ASSERT_EQ(resources.patterns.size(), 2u);
+    EXPECT_NEAR(resources.patterns[1].xStep, 5.656854, 1e-5);
+    EXPECT_NEAR(resources.patterns[1].matrix.a, 0.7071068, 1e-6);
+    EXPECT_NEAR(resources.patterns[1].matrix.c, -0.7071068, 1e-6);
+    EXPECT_TRUE(resources.cells[1].starts_with("/CA0.501961 gs")) << resources.cells[1];
+
+    // Fifty percent: 32 back and 32 fore pixels.
+    const Bytes half =
+        EmfPlusRecord(kObject, 0x0100 | 7, EmfPlusData().U32(kVersion).U32(1).U32(12).U32(0xFF000000).U32(0xFFFFFFFF));
+    Play({half, EmfPlusRecord(kFillRects, 0, EmfPlusData().U32(7).U32(1).Floats({0, 0, 10, 10}))});
+    ASSERT_EQ(resources.cells.size(), 3u);
+    size_t squares = 0;
+    for (size_t at = resources.cells[2].find(" f"); at != std::string::npos; at = resources.cells[2].find(" f", at + 1))
+        ++squares;
+    EXPECT_EQ(squares, 64u);
 }
 
 TEST_F(EmfPlusPlayer, PaintsBeforeBuildingThePath) {
