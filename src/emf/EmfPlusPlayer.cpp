@@ -87,6 +87,8 @@ public:
         entries.SetRect("BBox", {0, 0, pattern.xStep, pattern.yStep});
         entries.SetMatrix(pattern.matrix);
         StreamDrawable& cell = StreamDrawable::Of(*stream);
+        // A tiling pattern must have resources, even when its cell needs none.
+        cell.GetResources(true);
         Content::Page& content = cell.GetLoadedContent();
         DrawableResources cellResources(cell);
         draw(content.GetContentStream(), cellResources);

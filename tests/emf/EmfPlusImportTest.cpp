@@ -48,15 +48,17 @@ struct Picture {
     }
 };
 
-/// The metafile as a page, drawn at one pixel for each pixel of the reference device.
-Picture Draw(HENHMETAFILE metafile, const ScratchFolder& folder) {
+const std::string kReferencePixels =
+    "-scale-to-x " + std::to_string(kWidth) + " -scale-to-y " + std::to_string(kHeight);
+
+/// The metafile as a page, drawn by default at one pixel for each pixel of the reference device.
+Picture Draw(HENHMETAFILE metafile, const ScratchFolder& folder, const std::string& scale = kReferencePixels) {
     PDF::CPDFDocument document;
     document.SetUseEmfPlus(true);
     document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile);
     const std::wstring path = folder.Path("page.pdf");
     EXPECT_TRUE(document.SaveToFile(path.c_str(), nullptr));
-    folder.Output("pdftoppm -singlefile -aa no -aaVector no -scale-to-x " + std::to_string(kWidth) + " -scale-to-y " +
-                  std::to_string(kHeight) + " page.pdf picture");
+    folder.Output("pdftoppm -singlefile -aa no -aaVector no " + scale + " page.pdf picture");
     Picture picture;
     const std::string file = folder.Read("picture.ppm");
     int header = 0;
@@ -85,6 +87,33 @@ TEST(EmfPlusImport, DrawsEmfPlusRecordsInPlaceOfTheirGdiFallbackUntilGetDC) {
     EXPECT_NEAR(static_cast<int>(grey & 0xFF), 127, 2);
     EXPECT_EQ(picture.At(130, 30), 0x00FF00u);
     EXPECT_EQ(picture.At(30, 80), 0xFFFFFFu);
+}
+
+TEST(EmfPlusImport, FillsWithHatchPatterns) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        const PDF::Bytes cross = EmfPlusData().U32(kVersion).U32(1).U32(4).U32(0xFF0000FF).U32(0xFFFFFF00);
+        Comment(dc, EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0105, cross),
+                                    EmfPlusRecord(0x400A, 0, EmfPlusData().U32(5).U32(1).Floats({10, 10, 80, 80}))}));
+    });
+    ASSERT_TRUE(metafile);
+    ScratchFolder folder;
+    // One pixel to a point, so that the cells of eight points tile the picture without resampling.
+    const Picture picture = Draw(metafile.Get(), folder, "-r 72");
+    ASSERT_GT(picture.width, 70u);
+    // Where a cell's edge falls between pixels the renderer blends its neighbours, but only ever yellow, blue and
+    // white, whose red and green are alike.
+    size_t blue = 0, yellow = 0, other = 0;
+    for (unsigned y = 16; y < 56; ++y) {
+        for (unsigned x = 16; x < 56; ++x) {
+            const uint32_t colour = picture.At(x, y);
+            (colour == 0x0000FF ? blue : colour == 0xFFFF00 ? yellow : other)++;
+            EXPECT_EQ(colour >> 16, colour >> 8 & 0xFF) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(blue, 300u);
+    EXPECT_GT(yellow, 2 * blue);
+    EXPECT_LT(other, blue + yellow);
+    EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
 }
 
 }  // namespace
