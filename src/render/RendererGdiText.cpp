@@ -1,6 +1,7 @@
 // Text that the GDI+ renderer hands to GDI: text output in the Windows font, and strings as one-bit stencils.
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -15,8 +16,8 @@ namespace {
 
 /// How far the axes of an upright glyph may stray, in device pixels per em.
 constexpr double kUprightTolerance = 0.05;
-/// The largest side of a string's stencil, in device pixels.
-constexpr int kLargestStencilSide = 16384;
+/// The most device pixels that a string's stencil covers; larger strings are filled as outlines.
+constexpr int64_t kLargestStencilArea = int64_t{1} << 24;
 
 POINT ToDevicePoint(const Matrix& toDevice) {
     return {static_cast<LONG>(std::lround(toDevice.e)), static_cast<LONG>(std::lround(toDevice.f))};
@@ -88,11 +89,18 @@ void EMFGraphics::FlushTextRun() {
         const int top = std::max(static_cast<int>(std::floor(bounds.Y)), visible.Y);
         const int right = std::min(static_cast<int>(std::ceil(bounds.GetRight())) + 1, visible.GetRight());
         const int bottom = std::min(static_cast<int>(std::ceil(bounds.GetBottom())) + 1, visible.GetBottom());
-        if (right > left && bottom > top && right - left <= kLargestStencilSide &&
-            bottom - top <= kLargestStencilSide) {
+        const int64_t area = int64_t{right - left} * (bottom - top);
+        if (right > left && bottom > top && area <= kLargestStencilArea) {
             corner = {left, top};
             stencil = MakeStencil(run.stencil, corner, static_cast<uint32_t>(right - left),
                                   static_cast<uint32_t>(bottom - top));
+        } else if (right > left && bottom > top) {
+            const Win::SavedGraphicsState saved(*m_target);
+            m_target->SetPageUnit(Gdiplus::UnitPixel);
+            m_target->SetPageScale(1);
+            m_target->ResetTransform();
+            const Gdiplus::SolidBrush brush(ToGdiPlusColor(run.stencilColor));
+            m_target->FillPath(&brush, &run.stencil);
         }
     }
 
