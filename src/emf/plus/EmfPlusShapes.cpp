@@ -62,6 +62,8 @@ void Figures::ArcCurves(const RectF& rect, float startAngle, float sweepAngle, b
     const double rx = rect.width / 2.0, ry = rect.height / 2.0;
     const Point centre{rect.x + rx, rect.y + ry};
     const auto at = [&](double t) { return Point{centre.x + rx * std::cos(t), centre.y + ry * std::sin(t)}; };
+    // Angles that are no numbers give no arc.
+    if (!std::isfinite(startAngle) || !std::isfinite(sweepAngle)) return;
     // A full turn at most, as GDI+ draws it.
     const double sweep = std::clamp<double>(sweepAngle, -360, 360);
     const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / kQuarterTurn - 1e-9)));
