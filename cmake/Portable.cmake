@@ -15,6 +15,7 @@ set(MVPDF_PORTABLE
     src/content/rewrite/*ContentStream.cpp
     src/content/syntax/*.cpp
     src/content/type4/*.cpp
+    src/emf/EmfMapping.cpp
     src/emf/EmfRecords.cpp
     src/emf/plus/*.cpp
     src/render/bitmap/Quantizer.cpp
@@ -59,6 +60,7 @@ set(MVPDF_PORTABLE
     tests/content/OperatorIndexTest.cpp
     tests/content/OptimizersTest.cpp
     tests/content/type4/*.cpp
+    tests/emf/EmfMappingTest.cpp
     tests/emf/EmfRecordsTest.cpp
     tests/emf/plus/*.cpp
     tests/render/bitmap/QuantizerTest.cpp

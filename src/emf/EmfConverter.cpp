@@ -171,7 +171,8 @@ void ConvertEmfToContent(HENHMETAFILE metafile, IPDFDrawable& drawable, Content:
                      toPixels(header.rclFrame.right, header.szlDevice.cx, header.szlMillimeters.cx),
                      toPixels(header.rclFrame.bottom, header.szlDevice.cy, header.szlMillimeters.cy)};
     EmfConverter converter(drawable, output, *mapping, options);
-    converter.Run(metafile, frame, header.nRecords);
+    converter.Run(metafile, frame, header.nRecords, double(header.szlDevice.cx) / header.szlMillimeters.cx,
+                  double(header.szlDevice.cy) / header.szlMillimeters.cy);
 }
 
 EmfConverter::EmfConverter(IPDFDrawable& drawable, Content::IContentStream& output, const PageMapping& mapping,
@@ -184,8 +185,10 @@ EmfConverter::EmfConverter(IPDFDrawable& drawable, Content::IContentStream& outp
 
 EmfConverter::~EmfConverter() = default;
 
-void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t recordCount) {
+void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t recordCount, double pixelsPerMillimetreX,
+                       double pixelsPerMillimetreY) {
     m_recordCount = recordCount;
+    m_logical.emplace(pixelsPerMillimetreX, pixelsPerMillimetreY);
     m_dc.Reset(CreateCompatibleDC(nullptr));
     if (!m_dc) throw std::bad_alloc();
     if (m_options.playEmfPlus) {
@@ -235,6 +238,7 @@ void EmfConverter::Handle(HANDLETABLE* handles, const ENHMETARECORD& record, int
     if (m_emfPlusActive) return;
     ReportProgress();
     Translate(type, bytes, handles, handleCount);
+    m_logical->OnRecord(type, bytes);
     if (ChangesTransform(type)) UpdateTransform();
     if (ChangesClip(type)) m_clipChanged = true;
 }
@@ -329,7 +333,10 @@ void EmfConverter::UpdateTransform() {
                             Matrix::Scaling(static_cast<double>(viewportExt.cx) / windowExt.cx,
                                             static_cast<double>(viewportExt.cy) / windowExt.cy) *
                             Matrix::Translation(viewportOrg.x, viewportOrg.y);
-    m_toDevice = toPage * toDevice;
+    const Matrix played = toPage * toDevice;
+    m_toDevice = m_logical->LogicalToDevice();
+    const std::optional<Matrix> back = played.Inverted();
+    m_pathCorrection = back ? *back * m_toDevice : Matrix{};
 }
 
 double EmfConverter::LogicalScale() const {

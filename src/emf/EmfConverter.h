@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Geometry.h"
+#include "emf/EmfMapping.h"
 #include "emf/EmfPlusPlayer.h"
 #include "emf/EmfRecords.h"
 #include "platform/Handles.h"
@@ -60,7 +61,9 @@ public:
                  const ConvertOptions& options);
     ~EmfConverter();
 
-    void Run(HENHMETAFILE metafile, const RECT& frame, uint32_t recordCount);
+    /// `pixelsPerMillimetre` is the resolution of the reference device.
+    void Run(HENHMETAFILE metafile, const RECT& frame, uint32_t recordCount, double pixelsPerMillimetreX,
+             double pixelsPerMillimetreY);
 
 private:
     static int CALLBACK OnRecord(HDC dc, HANDLETABLE* handles, const ENHMETARECORD* record, int handleCount,
@@ -127,7 +130,12 @@ private:
     Win::UniqueDC m_dc;
     std::unique_ptr<IEmfPlusPlayer> m_emfPlus;
     bool m_emfPlusActive = false;
+    /// From logical coordinates to reference-device pixels, as the records place them.
     Matrix m_toDevice;
+    /// From the device pixels of the paths that GDI gives back to those of m_toDevice: the identity unless
+    /// GDI's playback maps coordinates otherwise than the records ask.
+    Matrix m_pathCorrection;
+    std::optional<Mapping> m_logical;
     int m_pathDepth = 0;
     uint32_t m_recordIndex = 0;
     uint32_t m_recordCount = 0;

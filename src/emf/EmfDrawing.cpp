@@ -200,16 +200,16 @@ void EmfConverter::WritePath(const DevicePath& path) {
     for (size_t i = 0; i < count; ++i) {
         const BYTE type = path.types[i] & ~PT_CLOSEFIGURE;
         if (type == PT_BEZIERTO && i + 2 < count) {
-            const Point a = ToPage(path.points[i]);
-            const Point b = ToPage(path.points[i + 1]);
-            const Point c = ToPage(path.points[i + 2]);
+            const Point a = ToPage(m_pathCorrection.Apply(path.points[i]));
+            const Point b = ToPage(m_pathCorrection.Apply(path.points[i + 1]));
+            const Point c = ToPage(m_pathCorrection.Apply(path.points[i + 2]));
             m_output.CurveTo(a.x, a.y, b.x, b.y, c.x, c.y);
             i += 2;
         } else if (type == PT_LINETO || type == PT_BEZIERTO) {
-            const Point a = ToPage(path.points[i]);
+            const Point a = ToPage(m_pathCorrection.Apply(path.points[i]));
             m_output.LineTo(a.x, a.y);
         } else {
-            const Point a = ToPage(path.points[i]);
+            const Point a = ToPage(m_pathCorrection.Apply(path.points[i]));
             m_output.MoveTo(a.x, a.y);
         }
         if (path.types[i] & PT_CLOSEFIGURE) m_output.ClosePath();
