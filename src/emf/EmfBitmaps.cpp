@@ -150,13 +150,20 @@ CPDFImage* EmfConverter::ImageFromDib(const DibView& dib, int32_t x, int32_t y, 
                    static_cast<uint32_t>(height)};
     source.rasterOperation = rasterOperation;
     auto* image = m_document.New<CPDFImage>();
-    if (!transparent) return image->SetDIB(source) ? image : nullptr;
-    CBitmapData pixels = CBitmapData::LoadFromDIB(source);
-    if (!pixels.HasPixels()) return nullptr;
-    const Argb key = Argb{transparent[2]} | Argb{transparent[1]} << 8 | Argb{transparent[0]} << 16;
-    CBitmapData keyed =
-        WithAlpha(pixels, [key](uint32_t, uint32_t, Argb color) { return (color & ~kAlphaMask) != key; });
-    return image->SetPixelSource(std::move(keyed)) ? image : nullptr;
+    bool made = false;
+    if (!transparent) {
+        made = image->SetDIB(source);
+    } else {
+        CBitmapData pixels = CBitmapData::LoadFromDIB(source);
+        if (!pixels.HasPixels()) return nullptr;
+        const Argb key = Argb{transparent[2]} | Argb{transparent[1]} << 8 | Argb{transparent[0]} << 16;
+        made = image->SetPixelSource(
+            WithAlpha(pixels, [key](uint32_t, uint32_t, Argb color) { return (color & ~kAlphaMask) != key; }));
+    }
+    if (!made) return nullptr;
+    // GDI smooths a stretched bitmap only in its halftone mode; otherwise pixels stay sharp.
+    image->GetDictionary().SetBoolean("Interpolate", GetStretchBltMode(m_dc.Get()) == HALFTONE);
+    return image;
 }
 
 void EmfConverter::DrawBlit(RecordType type, ByteSpan record) {

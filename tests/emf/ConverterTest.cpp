@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <vector>
+
 #include "emf/MetafileFixtures.h"
 
 namespace {
@@ -8,16 +14,213 @@ using Testing::RecordMetafile;
 using Testing::SaveMetafilePage;
 using Testing::ScratchFolder;
 
-TEST(Converter, ShapesAndTextBecomeContent) {
-    const auto metafile = RecordMetafile(400, 300, [](HDC dc) {
-        Rectangle(dc, 10, 10, 200, 100);
-        TextOutW(dc, 50, 150, L"Hello", 5);
-    });
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+
+/// The screen's resolution, which is that of metafiles recorded on it.
+double ScreenDpi() {
+    HDC screen = GetDC(nullptr);
+    const double dpi = GetDeviceCaps(screen, HORZRES) * 25.4 / GetDeviceCaps(screen, HORZSIZE);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+HFONT MakeFont(const wchar_t* face, int pixels, int escapement = 0) {
+    LOGFONTW font{};
+    font.lfHeight = -pixels;
+    font.lfEscapement = escapement;
+    font.lfOrientation = escapement;
+    wcscpy(font.lfFaceName, face);
+    return CreateFontIndirectW(&font);
+}
+
+/// Shapes, a clip, text and a bitmap, scaled by `scale` so that at `scale` times the resolution they cover the
+/// same part of the page.
+void DrawScene(HDC dc, int scale) {
+    const auto s = [scale](int value) { return value * scale; };
+    HGDIOBJ oldBrush = SelectObject(dc, CreateSolidBrush(RGB(200, 40, 40)));
+    HGDIOBJ oldPen = SelectObject(dc, CreatePen(PS_SOLID, s(3), RGB(0, 0, 120)));
+    Rectangle(dc, s(20), s(20), s(180), s(120));
+    Ellipse(dc, s(200), s(20), s(380), s(140));
+    // A clip to a circle cuts a square.
+    BeginPath(dc);
+    Ellipse(dc, s(220), s(150), s(360), s(290));
+    EndPath(dc);
+    SelectClipPath(dc, RGN_COPY);
+    DeleteObject(SelectObject(dc, CreateSolidBrush(RGB(40, 160, 60))));
+    Rectangle(dc, s(200), s(140), s(380), s(300));
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(SelectObject(dc, oldBrush));
+    DeleteObject(SelectObject(dc, oldPen));
+    // A bitmap of four coloured quarters.
+    const int side = 8;
+    std::vector<uint32_t> pixels(side * side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            pixels[y * side + x] = (x < side / 2) == (y < side / 2) ? 0x2060E0 : 0xF0C020;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), side, -side, 1, 32, BI_RGB};
+    StretchDIBits(dc, s(30), s(150), s(120), s(120), 0, 0, side, side, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ oldFont = SelectObject(dc, MakeFont(L"Arial", s(22)));
+    TextOutW(dc, s(30), s(275), L"Metafile", 8);
+    DeleteObject(SelectObject(dc, oldFont));
+}
+
+/// The pixels of a binary PPM file.
+std::vector<uint8_t> ReadPpm(const std::string& file, int width, int height) {
+    std::istringstream in(file);
+    std::string magic;
+    int w = 0;
+    int h = 0;
+    int depth = 0;
+    in >> magic >> w >> h >> depth;
+    in.get();
+    if (magic != "P6" || w != width || h != height) return {};
+    std::vector<uint8_t> pixels(size_t(width) * height * 3);
+    in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
+    return pixels;
+}
+
+/// What PlayEnhMetaFile draws of the metafile on white, as red, green and blue rows from the top.
+std::vector<uint8_t> PlayedPixels(HENHMETAFILE metafile) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT area{0, 0, kWidth, kHeight};
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    PlayEnhMetaFile(dc, metafile, &area);
+    GdiFlush();
+    std::vector<uint8_t> pixels;
+    const auto* source = static_cast<const uint8_t*>(bits);
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        pixels.insert(pixels.end(), {source[i * 4 + 2], source[i * 4 + 1], source[i * 4]});
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    constexpr int kTolerance = 80;
+    size_t differing = 0;
+    for (size_t i = 0; i + 2 < a.size(); i += 3) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > kTolerance) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return double(differing) / (a.size() / 3);
+}
+
+struct Word {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<Word> WordsOf(const ScratchFolder& folder, const std::string& name) {
+    const std::string xml = folder.Output("pdftotext -bbox " + name + " -");
+    const std::regex pattern(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    std::vector<Word> words;
+    for (std::sregex_iterator i(xml.begin(), xml.end(), pattern), end; i != end; ++i) {
+        words.push_back({(*i)[5], std::stod((*i)[1]), std::stod((*i)[2]), std::stod((*i)[3]), std::stod((*i)[4])});
+    }
+    return words;
+}
+
+// At 600 dots per inch every coordinate is six times that at 100: the page and what is on it stay the same size.
+class AtResolution : public testing::TestWithParam<int> {};
+
+TEST_P(AtResolution, PagesLookAsGdiPlaysThem) {
+    const int scale = GetParam();
+    const auto metafile = RecordMetafile(kWidth * scale, kHeight * scale, [&](HDC dc) { DrawScene(dc, scale); });
     ASSERT_TRUE(metafile);
     ScratchFolder folder;
-    const std::string file = SaveMetafilePage(metafile.Get(), folder, "page.pdf");
-    ASSERT_FALSE(file.empty());
-    EXPECT_NE(folder.Output("pdftotext page.pdf -").find("Hello"), std::string::npos);
+    ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "page.pdf", ScreenDpi() * scale).empty());
+    folder.Output("pdftoppm -r 1 -scale-to-x " + std::to_string(kWidth) + " -scale-to-y " + std::to_string(kHeight) +
+                  " -singlefile page.pdf page");
+    const std::vector<uint8_t> ours = ReadPpm(folder.Read("page.ppm"), kWidth, kHeight);
+    const auto reference = RecordMetafile(kWidth, kHeight, [](HDC dc) { DrawScene(dc, 1); });
+    const std::vector<uint8_t> played = PlayedPixels(reference.Get());
+    ASSERT_EQ(ours.size(), played.size());
+    // Edges fall on other pixels here and there; shapes, clips, text and the bitmap must all be in place.
+    EXPECT_LT(DifferingShare(ours, played), 0.03);
+}
+
+TEST_P(AtResolution, WordsStandWhereGdiPutsThem) {
+    const int scale = GetParam();
+    const double dpi = ScreenDpi() * scale;
+    struct Placed {
+        const wchar_t* text;
+        int x, y;
+        UINT align;
+    };
+    const Placed placed[] = {
+        {L"Left", 40, 60, TA_LEFT | TA_TOP},
+        {L"Right", 360, 120, TA_RIGHT | TA_BASELINE},
+        {L"Centred", 200, 200, TA_CENTER | TA_BOTTOM},
+    };
+    std::vector<double> widths;
+    const auto metafile = RecordMetafile(kWidth * scale, kHeight * scale, [&](HDC dc) {
+        HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 24 * scale));
+        for (const Placed& word : placed) {
+            SetTextAlign(dc, word.align);
+            const int length = static_cast<int>(wcslen(word.text));
+            SIZE size{};
+            GetTextExtentPoint32W(dc, word.text, length, &size);
+            widths.push_back(size.cx * 72.0 / dpi);
+            TextOutW(dc, word.x * scale, word.y * scale, word.text, length);
+        }
+        DeleteObject(SelectObject(dc, old));
+    });
+    ScratchFolder folder;
+    ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "words.pdf", dpi).empty());
+    const std::vector<Word> words = WordsOf(folder, "words.pdf");
+    ASSERT_EQ(words.size(), 3u);
+    const double unit = 72.0 / ScreenDpi();  // one pixel of the unscaled drawing, in points
+    const double starts[] = {40 * unit, 360 * unit - widths[1], 200 * unit - widths[2] / 2};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(words[i].xMin, starts[i], 1) << words[i].text;
+        EXPECT_NEAR(words[i].xMax - words[i].xMin, widths[i], 1) << words[i].text;
+    }
+    // The top-aligned word hangs from its point; the others stand on or above theirs.
+    EXPECT_NEAR(words[0].yMin, 60 * unit, 2);
+    EXPECT_LT(words[1].yMax, 120 * unit + 6);
+    EXPECT_LT(words[2].yMax, 200 * unit + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Converter, AtResolution, testing::Values(1, 6));
+
+TEST(Converter, TurnedTextKeepsItsAngleAndGlyphIndexesBecomeText) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 20, 900));
+        TextOutW(dc, 100, 250, L"Up", 2);
+        DeleteObject(SelectObject(dc, MakeFont(L"Arial", 20)));
+        WORD glyphs[3] = {};
+        GetGlyphIndicesW(dc, L"Ink", 3, glyphs, 0);
+        ExtTextOutW(dc, 200, 100, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(glyphs), 3, nullptr);
+        DeleteObject(SelectObject(dc, old));
+    });
+    ScratchFolder folder;
+    ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "turned.pdf").empty());
+    std::string text = folder.Output("pdftotext turned.pdf -");
+    // The recorded advances may leave gaps between the glyphs; the characters must be there, in order.
+    std::erase(text, ' ');
+    EXPECT_NE(text.find("Ink"), std::string::npos) << text;
+    EXPECT_NE(text.find("Up"), std::string::npos) << text;
+    // Turned upwards, the word is taller than it is wide.
+    for (const Word& word : WordsOf(folder, "turned.pdf")) {
+        if (word.text == "Up") {
+            EXPECT_GT(word.yMax - word.yMin, word.xMax - word.xMin);
+        }
+    }
 }
 
 }  // namespace
