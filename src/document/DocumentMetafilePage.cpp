@@ -15,7 +15,7 @@ namespace {
 constexpr double kPointsPerInch = 72;
 constexpr double kMillimetresPerInch = 25.4;
 /// A metafile's frame is in hundredths of a millimetre.
-constexpr double kFrameUnitsPerMillimetre = 100;
+constexpr double kPointsPerFrameUnit = kPointsPerInch / (100 * kMillimetresPerInch);
 
 bool HasArea(const Rect& box) {
     const double area = box.Width() * box.Height();
@@ -31,16 +31,10 @@ Rect MeasureMetafile(HENHMETAFILE metafile, double& dpiX, double& dpiY) {
         dpiX = header.szlDevice.cx * kMillimetresPerInch / header.szlMillimeters.cx;
         dpiY = header.szlDevice.cy * kMillimetresPerInch / header.szlMillimeters.cy;
     }
-    if (header.szlMillimeters.cx == 0 || header.szlMillimeters.cy == 0) return {};
-    // The frame on the reference device, in its pixels, measured at the resolution asked for.
-    const double pointsX =
-        header.szlDevice.cx / (header.szlMillimeters.cx * kFrameUnitsPerMillimetre) * kPointsPerInch / dpiX;
-    const double pointsY =
-        header.szlDevice.cy / (header.szlMillimeters.cy * kFrameUnitsPerMillimetre) * kPointsPerInch / dpiY;
     const double deviceTop = header.szlDevice.cy * kPointsPerInch / dpiY;
     const RECTL& frame = header.rclFrame;
-    return {frame.left * pointsX, deviceTop - frame.bottom * pointsY, frame.right * pointsX,
-            deviceTop - frame.top * pointsY};
+    return {frame.left * kPointsPerFrameUnit, deviceTop - frame.bottom * kPointsPerFrameUnit,
+            frame.right * kPointsPerFrameUnit, deviceTop - frame.top * kPointsPerFrameUnit};
 }
 
 }  // namespace

@@ -156,8 +156,17 @@ std::optional<PageMapping> MapMetafile(HENHMETAFILE metafile, double dpiX, doubl
     return mapping;
 }
 
-void ConvertEmfToContent(HENHMETAFILE metafile, IPDFDrawable& drawable, Content::IContentStream& output,
+void ConvertEmfToContent(HENHMETAFILE source, IPDFDrawable& drawable, Content::IContentStream& output,
                          const ConvertOptions& options) {
+    // GDI plays records as they come, so it is given only those whose sizes and offsets hold.
+    const UINT size = source ? GetEnhMetaFileBits(source, 0, nullptr) : 0;
+    if (size == 0) return;
+    Bytes bits(size);
+    if (GetEnhMetaFileBits(source, size, bits.data()) != size) return;
+    const Bytes sound = SanitizeMetafile(bits);
+    if (sound.empty()) return;
+    const Win::UniqueMetafile copy(SetEnhMetaFileBits(static_cast<UINT>(sound.size()), sound.data()));
+    HENHMETAFILE metafile = copy.Get();
     ENHMETAHEADER header{};
     if (!metafile || GetEnhMetaFileHeader(metafile, sizeof header, &header) == 0) return;
     const std::optional<PageMapping> mapping = MapMetafile(metafile, options.dpiX, options.dpiY);

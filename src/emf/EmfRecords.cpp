@@ -327,6 +327,43 @@ std::optional<ByteSpan> EmfPlusData(ByteSpan record) {
     return record.subspan(16, size - 4);
 }
 
+Bytes SanitizeMetafile(ByteSpan metafile) {
+    class Copier final : public IRecordSink {
+    public:
+        void OnRecord(RecordType type, ByteSpan record) override {
+            if (m_copy.empty() && type != RecordType::Header) m_broken = true;
+            if (m_broken || m_ended || (type == RecordType::Header && !m_copy.empty())) return;
+            m_copy.insert(m_copy.end(), record.begin(), record.end());
+            ++m_records;
+            m_ended = type == RecordType::Eof;
+        }
+        Bytes Finish() {
+            if (m_broken || m_copy.empty()) return {};
+            if (!m_ended) {
+                // nPalEntries, offPalEntries and nSizeLast of an end record without a palette.
+                const uint32_t end[5] = {static_cast<uint32_t>(RecordType::Eof), 20, 0, 16, 20};
+                const auto* bytes = reinterpret_cast<const uint8_t*>(end);
+                m_copy.insert(m_copy.end(), bytes, bytes + sizeof end);
+                ++m_records;
+            }
+            constexpr size_t kBytesAt = 48;
+            constexpr size_t kRecordsAt = 52;
+            const auto size = static_cast<uint32_t>(m_copy.size());
+            std::memcpy(m_copy.data() + kBytesAt, &size, sizeof size);
+            std::memcpy(m_copy.data() + kRecordsAt, &m_records, sizeof m_records);
+            return std::move(m_copy);
+        }
+
+    private:
+        Bytes m_copy;
+        uint32_t m_records = 0;
+        bool m_broken = false;
+        bool m_ended = false;
+    } copier;
+    ReadRecords(metafile, copier);
+    return copier.Finish();
+}
+
 size_t ReadRecords(ByteSpan metafile, IRecordSink& sink) {
     size_t handed = 0;
     size_t at = 0;

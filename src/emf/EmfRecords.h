@@ -140,6 +140,11 @@ protected:
     ~IRecordSink() = default;
 };
 
+/// A copy of a metafile's bytes that GDI can be given safely: only its well-formed records, ending where a
+/// record's size leaves the data, closed by an end record, with the header's counts to match. Empty when the
+/// first record is no readable header.
+Bytes SanitizeMetafile(ByteSpan metafile);
+
 /// Walks the records of a metafile's bytes. Stops at the end record, or where a record's size leaves the data.
 /// Returns the number of records handed on.
 size_t ReadRecords(ByteSpan metafile, IRecordSink& sink);

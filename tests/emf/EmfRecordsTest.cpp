@@ -112,4 +112,28 @@ TEST(EmfRecords, ReadingStopsWhereARecordLeavesTheData) {
     EXPECT_EQ(counter.bad, std::vector<uint32_t>{static_cast<uint32_t>(RecordType::Polygon)});
 }
 
+TEST(EmfRecords, GdiIsGivenOnlySoundRecordsAndAnEnd) {
+    std::vector<uint32_t> headerWords(20);  // 88 bytes with the type and size words
+    std::vector<uint8_t> file = MakeRecord(RecordType::Header, headerWords);
+    const auto keep = MakeRecord(RecordType::SaveDC, {});
+    const auto drop = MakeRecord(RecordType::Polygon, Join(kBounds, {9}));
+    auto stuck = MakeRecord(RecordType::RestoreDC, {0});
+    stuck[4] = 0;  // a size of 0 would have a reader stand still
+    const std::vector<uint8_t>* const parts[] = {&keep, &drop, &keep, &stuck, &keep};
+    for (const auto* part : parts)
+        file.insert(file.end(), part->begin(), part->end());
+
+    const PDF::Bytes sound = SanitizeMetafile(file);
+    uint32_t words[14];
+    ASSERT_GE(sound.size(), sizeof words);
+    std::memcpy(words, sound.data(), sizeof words);
+    EXPECT_EQ(sound.size(), 88u + 2 * 8 + 20);
+    EXPECT_EQ(words[12], sound.size());  // nBytes
+    EXPECT_EQ(words[13], 4u);            // nRecords: the header, two saves and the end
+    uint32_t last[2];
+    std::memcpy(last, sound.data() + sound.size() - 20, sizeof last);
+    EXPECT_EQ(last[0], static_cast<uint32_t>(RecordType::Eof));
+    EXPECT_TRUE(SanitizeMetafile(keep).empty());  // no header
+}
+
 }  // namespace

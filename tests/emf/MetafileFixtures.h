@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,17 +26,21 @@ inline Win::UniqueMetafile RecordMetafile(int width, int height, const std::func
     return Win::UniqueMetafile(CloseEnhMetaFile(dc));
 }
 
-/// The same metafile, its reference device claiming `dpi` dots per inch: the records stay, the page shrinks.
+/// The same metafile, its reference device claiming `dpi` dots per inch: the records stay in its pixels, and the
+/// picture and the device shrink or grow to match.
 inline Win::UniqueMetafile AtResolution(HENHMETAFILE metafile, double dpi) {
     const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
     std::string bits(size, '\0');
     GetEnhMetaFileBits(metafile, size, reinterpret_cast<BYTE*>(bits.data()));
     auto* header = reinterpret_cast<ENHMETAHEADER*>(bits.data());
-    header->szlMillimeters.cx = static_cast<LONG>(header->szlDevice.cx * 25.4 / dpi);
-    header->szlMillimeters.cy = static_cast<LONG>(header->szlDevice.cy * 25.4 / dpi);
-    // The frame keeps its size in reference pixels.
-    const double pixelsPerFrameUnitX = header->szlDevice.cx / (header->szlMillimeters.cx * 100.0);
-    (void)pixelsPerFrameUnitX;
+    const double factorX = header->szlDevice.cx * 25.4 / dpi / header->szlMillimeters.cx;
+    const double factorY = header->szlDevice.cy * 25.4 / dpi / header->szlMillimeters.cy;
+    header->szlMillimeters.cx = static_cast<LONG>(std::lround(header->szlMillimeters.cx * factorX));
+    header->szlMillimeters.cy = static_cast<LONG>(std::lround(header->szlMillimeters.cy * factorY));
+    header->rclFrame.left = static_cast<LONG>(std::lround(header->rclFrame.left * factorX));
+    header->rclFrame.right = static_cast<LONG>(std::lround(header->rclFrame.right * factorX));
+    header->rclFrame.top = static_cast<LONG>(std::lround(header->rclFrame.top * factorY));
+    header->rclFrame.bottom = static_cast<LONG>(std::lround(header->rclFrame.bottom * factorY));
     return Win::UniqueMetafile(SetEnhMetaFileBits(size, reinterpret_cast<const BYTE*>(bits.data())));
 }
 
