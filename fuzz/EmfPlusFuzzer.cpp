@@ -45,6 +45,11 @@ class Resources final : public IPlayerResources {
 public:
     std::string OpacityState(Content::Paint, double) override { return "GS0"; }
     std::vector<RectF> Rectangles(const RegionNode&, const Matrix&) override { return {{0, 0, 1, 1}}; }
+    std::string MakeGradientPattern(const GradientPattern& pattern) override {
+        gradients.push_back(pattern);
+        return "G" + std::to_string(gradients.size());
+    }
+    std::vector<GradientPattern> gradients;
     std::string MakeTilingPattern(const TilingPattern&, const CellDrawing& draw) override {
         Content::OpContentStream cell;
         draw(cell, *this);

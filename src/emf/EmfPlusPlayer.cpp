@@ -1,9 +1,11 @@
 #include "emf/EmfPlusPlayer.h"
 
 #include "content/ContentStream.h"
+#include "content/OpContentStream.h"
 #include "content/Page.h"
 #include "document/Document.h"
 #include "emf/plus/EmfPlusPlayer.h"
+#include "objects/Array.h"
 #include "objects/Dictionary.h"
 #include "objects/StreamObject.h"
 #include "pages/Drawable.h"
@@ -18,6 +20,10 @@ using Content::Paint;
 constexpr int kTilingPattern = 1;
 constexpr int kColouredPattern = 1;
 constexpr int kConstantSpacing = 1;
+constexpr int kShadingPattern = 2;
+constexpr int kAxialShading = 2;
+constexpr int kExponentialFunction = 2;
+constexpr int kStitchingFunction = 3;
 using Content::EMFPlus::RectF;
 using Content::EMFPlus::RegionNode;
 
@@ -30,6 +36,34 @@ void Intersect(Gdiplus::Region& region, const Content::EMFPlus::PathData& path) 
     const Gdiplus::GraphicsPath figures(points.data(), path.types.data(), static_cast<INT>(count),
                                         path.fill ? Gdiplus::FillModeWinding : Gdiplus::FillModeAlternate);
     region.Intersect(&figures);
+}
+
+CPDFDictionary* Exponential(CPDFDocument& document, const Content::EMFPlus::Rgb& from,
+                            const Content::EMFPlus::Rgb& to) {
+    auto* function = document.New<CPDFDictionary>();
+    function->SetNumber("FunctionType", kExponentialFunction);
+    function->SetNumbers("Domain", {0, 1});
+    function->SetNumbers("C0", from);
+    function->SetNumbers("C1", to);
+    function->SetNumber("N", 1);
+    return function;
+}
+
+/// One exponential function for a ramp of one piece, else a stitching function of them.
+CPDFDictionary* Function(CPDFDocument& document, const Content::EMFPlus::GradientRamp& ramp) {
+    if (ramp.pieces.size() == 1) return Exponential(document, ramp.pieces[0][0], ramp.pieces[0][1]);
+    auto* function = document.New<CPDFDictionary>();
+    function->SetNumber("FunctionType", kStitchingFunction);
+    function->SetNumbers("Domain", {0, 1});
+    function->SetNumbers("Bounds", ramp.bounds);
+    CPDFArray* encode = function->SetNewArray("Encode");
+    CPDFArray* functions = function->SetNewArray("Functions");
+    for (const auto& piece : ramp.pieces) {
+        encode->AddNumber(0);
+        encode->AddNumber(1);
+        functions->Add(Exponential(document, piece[0], piece[1]));
+    }
+    return function;
 }
 
 /// Sets `region` to the node's area, in the coordinates of the node's parent.
@@ -94,6 +128,56 @@ public:
         draw(content.GetContentStream(), cellResources);
         content.MarkEdited();
         return m_drawable.MakeResourceName(stream, ResourceCategory::Pattern);
+    }
+
+    std::string MakeGradientPattern(const Content::EMFPlus::GradientPattern& pattern) override {
+        CPDFDocument& document = *m_drawable.GetDocument();
+        const double w = pattern.width, h = pattern.height;
+        auto* shading = document.New<CPDFDictionary>();
+        shading->SetNumber("ShadingType", kAxialShading);
+        shading->SetName("ColorSpace", "DeviceRGB");
+        shading->SetKey("Function", Function(document, pattern.ramp));
+        shading->SetNumbers("Coords", {0, 0, w, 0});
+        CPDFArray* extend = shading->SetNewArray("Extend");
+        extend->AddBoolean(true);
+        extend->AddBoolean(true);
+        shading->SetNumbers("BBox", {0, 0, w, h});
+        shading->SetBoolean("AntiAlias", true);
+
+        const double xStep = pattern.mirrored ? 2 * w : w;
+        auto* cell = document.New<CPDFStream>();
+        CPDFDictionary& entries = cell->GetDictionary();
+        entries.SetName("Type", "Pattern");
+        entries.SetNumber("PatternType", kTilingPattern);
+        entries.SetNumber("PaintType", kColouredPattern);
+        entries.SetNumber("TilingType", kConstantSpacing);
+        entries.SetNumber("XStep", xStep);
+        entries.SetNumber("YStep", h);
+        entries.SetRect("BBox", {0, 0, xStep, h});
+        entries.SetMatrix(pattern.matrix);
+        StreamDrawable& drawable = StreamDrawable::Of(*cell);
+        Content::OpContentStream& content = drawable.GetLoadedContent().GetContentStream();
+        const auto band = [&](const Matrix* mirror, double left) {
+            auto* axial = document.New<CPDFDictionary>();
+            axial->SetName("Type", "Pattern");
+            axial->SetNumber("PatternType", kShadingPattern);
+            axial->SetReference("Shading", shading);
+            if (mirror) axial->SetMatrix(*mirror);
+            content.SetColorSpace("Pattern", Paint::Fill);
+            content.SetColorN(drawable.MakeResourceName(axial, ResourceCategory::Pattern), {}, Paint::Fill);
+            content.MoveTo(left, 0);
+            content.LineTo(left + w, 0);
+            content.LineTo(left + w, h);
+            content.LineTo(left, h);
+            content.LineTo(left, 0);
+            content.Fill(Content::FillRule::NonZero);
+        };
+        band(nullptr, 0);
+        // The mirror image of the blend on the band from w to 2w.
+        const Matrix mirror{-1, 0, 0, 1, 2 * w, 0};
+        if (pattern.mirrored) band(&mirror, w);
+        drawable.GetLoadedContent().MarkEdited();
+        return m_drawable.MakeResourceName(cell, ResourceCategory::Pattern);
     }
 
     std::vector<RectF> Rectangles(const RegionNode& node, const Matrix& transform) override {

@@ -51,14 +51,20 @@ struct Picture {
 const std::string kReferencePixels =
     "-scale-to-x " + std::to_string(kWidth) + " -scale-to-y " + std::to_string(kHeight);
 
-/// The metafile as a page, drawn by default at one pixel for each pixel of the reference device.
-Picture Draw(HENHMETAFILE metafile, const ScratchFolder& folder, const std::string& scale = kReferencePixels) {
+/// The command that draws page.pdf into picture.ppm with poppler, by default at one pixel for each pixel of the
+/// reference device.
+std::string Poppler(const std::string& scale = kReferencePixels) {
+    return "pdftoppm -singlefile -aa no -aaVector no " + scale + " page.pdf picture";
+}
+
+/// The metafile as a page, drawn by `render`.
+Picture Draw(HENHMETAFILE metafile, const ScratchFolder& folder, const std::string& render = Poppler()) {
     PDF::CPDFDocument document;
     document.SetUseEmfPlus(true);
     document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile);
     const std::wstring path = folder.Path("page.pdf");
     EXPECT_TRUE(document.SaveToFile(path.c_str(), nullptr));
-    folder.Output("pdftoppm -singlefile -aa no -aaVector no " + scale + " page.pdf picture");
+    folder.Output(render);
     Picture picture;
     const std::string file = folder.Read("picture.ppm");
     int header = 0;
@@ -98,7 +104,7 @@ TEST(EmfPlusImport, FillsWithHatchPatterns) {
     ASSERT_TRUE(metafile);
     ScratchFolder folder;
     // One pixel to a point, so that the cells of eight points tile the picture without resampling.
-    const Picture picture = Draw(metafile.Get(), folder, "-r 72");
+    const Picture picture = Draw(metafile.Get(), folder, Poppler("-r 72"));
     ASSERT_GT(picture.width, 70u);
     // Where a cell's edge falls between pixels the renderer blends its neighbours, but only ever yellow, blue and
     // white, whose red and green are alike.
@@ -113,6 +119,41 @@ TEST(EmfPlusImport, FillsWithHatchPatterns) {
     EXPECT_GT(blue, 300u);
     EXPECT_GT(yellow, 2 * blue);
     EXPECT_LT(other, blue + yellow);
+    EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
+}
+
+TEST(EmfPlusImport, FillsWithLinearGradients) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        const PDF::Bytes gradient = EmfPlusData()
+                                        .U32(kVersion)
+                                        .U32(4)
+                                        .U32(0)
+                                        .U32(0)
+                                        .Floats({0, 0, 200, 100})
+                                        .U32(0xFFFF0000)
+                                        .U32(0xFF0000FF)
+                                        .U32(0)
+                                        .U32(0);
+        Comment(dc, EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0103, gradient),
+                                    EmfPlusRecord(0x400A, 0, EmfPlusData().U32(3).U32(1).Floats({0, 0, 200, 100}))}));
+    });
+    ASSERT_TRUE(metafile);
+    ScratchFolder folder;
+    // Poppler places a shading pattern inside a tiling pattern in the page's space rather than the tiling
+    // pattern's, so MuPDF draws this one.
+    const Picture picture = Draw(
+        metafile.Get(), folder,
+        "mutool draw -q -o picture.ppm -w " + std::to_string(kWidth) + " -h " + std::to_string(kHeight) + " page.pdf");
+    ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth));
+    // Red on the left, blue on the right, half of each in the middle.
+    const auto red = [&](unsigned x) { return static_cast<int>(picture.At(x, 50) >> 16); };
+    const auto blue = [&](unsigned x) { return static_cast<int>(picture.At(x, 50) & 0xFF); };
+    EXPECT_GT(red(5), 235);
+    EXPECT_LT(blue(5), 20);
+    EXPECT_NEAR(red(100), 128, 8);
+    EXPECT_NEAR(blue(100), 128, 8);
+    EXPECT_GT(blue(195), 235);
+    EXPECT_LT(picture.At(100, 50) >> 8 & 0xFF, 8u);
     EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
 }
 

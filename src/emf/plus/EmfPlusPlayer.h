@@ -11,6 +11,7 @@
 #include "base/Geometry.h"
 #include "content/EmfPlusPath.h"
 #include "content/Operands.h"
+#include "emf/plus/EmfPlusGradient.h"
 #include "emf/plus/EmfPlusObjects.h"
 #include "emf/plus/EmfPlusRecords.h"
 #include "emf/plus/EmfPlusRegions.h"
@@ -28,6 +29,16 @@ struct TilingPattern {
     Matrix matrix;
 };
 
+/// A linear gradient brush as a tiling pattern: the blend runs along x from 0 to `width` in a cell `height` high,
+/// followed by its mirror image when `mirrored`.
+struct GradientPattern {
+    double width = 0;
+    double height = 0;
+    bool mirrored = false;
+    Matrix matrix;
+    GradientRamp ramp;
+};
+
 /// What the player needs of the page or form it fills.
 class IPlayerResources : public IRegionArea {
 public:
@@ -37,6 +48,8 @@ public:
     /// which the page or form holds the pattern.
     using CellDrawing = std::function<void(IGraphics& content, IPlayerResources& cellResources)>;
     virtual std::string MakeTilingPattern(const TilingPattern& pattern, const CellDrawing& draw) = 0;
+    /// The name under which the page or form holds the pattern.
+    virtual std::string MakeGradientPattern(const GradientPattern& pattern) = 0;
 };
 
 /// Where the metafile lies on its reference device.
@@ -52,6 +65,8 @@ struct PlayerSetup {
     double frameTop = 0;
     double frameWidth = 0;
     double frameHeight = 0;
+    /// The most pieces into which a gradient's blend is cut.
+    size_t gradientSteps = 16;
 };
 
 /// The transforms, unit and clip that EMF+ drawing goes through.
@@ -127,6 +142,8 @@ private:
     void ApplyBrush(const BrushData& brush, Paint paint);
     void ApplySolid(Argb color, Paint paint);
     void ApplyHatch(const BrushData& brush, Paint paint);
+    void ApplyLinearGradient(const BrushData& brush, Paint paint);
+    void SelectPattern(const std::string& name, Paint paint);
     void SetOpacity(Paint paint, double opacity);
 
     IGraphics& m_output;

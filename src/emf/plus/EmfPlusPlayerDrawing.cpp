@@ -17,6 +17,11 @@ constexpr uint16_t kWinding = 0x2000;
 constexpr uint16_t kClosedLine = 0x2000;
 constexpr double kFullIntensity = 255;
 
+enum WrapMode : uint32_t {
+    kTileFlipX = 1,
+    kTileFlipXY = 3,
+};
+
 enum LineCap : int32_t {
     kFlatCap = 0,
     kSquareCap = 1,
@@ -382,8 +387,9 @@ void Player::ApplyBrush(const BrushData& brush, Paint paint) {
     switch (brush.type) {
         case BrushData::Type::Solid: ApplySolid(brush.color, paint); break;
         case BrushData::Type::Hatch: ApplyHatch(brush, paint); break;
+        case BrushData::Type::LinearGradient: ApplyLinearGradient(brush, paint); break;
         default:
-            // Texture and gradient brushes are not converted yet: the colour in force stays.
+            // Texture brushes are not converted yet: the colour in force stays.
             break;
     }
 }
@@ -404,8 +410,27 @@ void Player::ApplyHatch(const BrushData& brush, Paint paint) {
                 DrawHatchCell(brush.hatchStyle, cell.size, brush.foreColor, brush.backColor, content, cellResources);
             });
     }
+    SelectPattern(brush.patternName, paint);
+}
+
+void Player::ApplyLinearGradient(const BrushData& brush, Paint paint) {
+    // The brush's colours set no opacity: the one in force stays.
+    if (brush.patternName.empty()) {
+        GradientPattern pattern;
+        pattern.width = brush.rect.width;
+        pattern.height = brush.rect.height;
+        // Flipping in y gives the same cell as tiling, since the blend runs along x alone.
+        pattern.mirrored = brush.wrapMode == kTileFlipX || brush.wrapMode == kTileFlipXY;
+        pattern.matrix = brush.transform * m_current * Matrix{1, 0, 0, -1, 0, m_setup.referenceHeight};
+        pattern.ramp = RampOf(brush, m_setup.gradientSteps);
+        brush.patternName = m_resources.MakeGradientPattern(pattern);
+    }
+    SelectPattern(brush.patternName, paint);
+}
+
+void Player::SelectPattern(const std::string& name, Paint paint) {
     m_output.SetColorSpace("Pattern", paint);
-    m_output.SetColorN(brush.patternName, {}, paint);
+    m_output.SetColorN(name, {}, paint);
 }
 
 void Player::SetOpacity(Paint paint, double opacity) {

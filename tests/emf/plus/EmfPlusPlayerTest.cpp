@@ -51,6 +51,11 @@ public:
         return name.str();
     }
     std::vector<RectF> Rectangles(const RegionNode&, const Matrix&) override { return scans; }
+    std::string MakeGradientPattern(const GradientPattern& pattern) override {
+        gradients.push_back(pattern);
+        return "G" + std::to_string(gradients.size());
+    }
+    std::vector<GradientPattern> gradients;
     std::string MakeTilingPattern(const TilingPattern& pattern, const CellDrawing& draw) override {
         patterns.push_back(pattern);
         OpContentStream content;
@@ -296,6 +301,76 @@ TEST_F(EmfPlusPlayer, FillsWithHatchPatternsMadeOncePerBrush) {
     for (size_t at = resources.cells[2].find(" f"); at != std::string::npos; at = resources.cells[2].find(" f", at + 1))
         ++squares;
     EXPECT_EQ(squares, 64u);
+}
+
+Bytes LinearGradient(uint8_t id, uint32_t wrap, const Bytes& optional, uint32_t flags) {
+    return EmfPlusRecord(kObject, 0x0100 | id,
+                         EmfPlusData()
+                             .U32(kVersion)
+                             .U32(4)
+                             .U32(flags)
+                             .U32(wrap)
+                             .Floats({0, 0, 100, 50})
+                             .U32(0x80FF0000)
+                             .U32(0xFF0000FF)
+                             .U32(0)
+                             .U32(0)
+                             .Bytes(optional));
+}
+
+TEST_F(EmfPlusPlayer, FillsWithLinearGradientsAsPatternsOfTheirRamp) {
+    const Bytes fill = EmfPlusRecord(kFillRects, 0, EmfPlusData().U32(1).U32(1).Floats({0, 0, 10, 10}));
+    // The start colour's alpha sets no opacity.
+    EXPECT_EQ(Play({LinearGradient(1, 3, {}, 0), fill, fill}),
+              kBracket + std::string(" /Pattern cs /G1 scn 0 10 m 0 0 l 10 0 l 10 10 l h f*") +
+                  " /Pattern cs /G1 scn 0 10 m 0 0 l 10 0 l 10 10 l h f* Q");
+    ASSERT_EQ(resources.gradients.size(), 1u);
+    const GradientPattern& plain = resources.gradients[0];
+    EXPECT_TRUE(plain.mirrored);
+    EXPECT_EQ(plain.width, 100);
+    EXPECT_EQ(plain.height, 50);
+    EXPECT_EQ(plain.matrix, (Matrix{1, 0, 0, -1, 0, 100}));
+    ASSERT_EQ(plain.ramp.pieces.size(), 1u);
+    EXPECT_EQ(plain.ramp.pieces[0], (std::array<Rgb, 2>{Rgb{1, 0, 0}, Rgb{0, 0, 1}}));
+
+    struct Case {
+        const char* name;
+        Bytes optional;
+        uint32_t flags;
+        size_t bounds;
+        size_t pieces;
+        Rgb last;
+    };
+    EmfPlusData twentyFactors, twentyPresets;
+    twentyFactors.U32(20);
+    twentyPresets.U32(20);
+    for (int i = 0; i < 20; ++i)
+        twentyFactors.F(i / 19.0F);
+    for (int i = 0; i < 20; ++i)
+        twentyFactors.F(i % 2 == 0 ? 0.0F : 1.0F);
+    for (int i = 0; i < 20; ++i)
+        twentyPresets.F(i / 19.0F);
+    for (int i = 0; i < 20; ++i)
+        twentyPresets.U32(i == 19 ? 0xFF00FF00 : 0xFF000000);
+    const Case cases[] = {
+        {"three factors", EmfPlusData().U32(3).Floats({0, 0.5F, 1, 0, 1, 0}), 0x08, 1, 2, {1, 0, 0}},
+        {"twenty factors resampled", twentyFactors, 0x08, 15, 16, {0, 0, 1}},
+        {"twenty presets resampled", twentyPresets, 0x04, 15, 16, {0, 1, 0}},
+        {"a single factor", EmfPlusData().U32(1).Floats({0, 1}), 0x08, 0, 1, {0, 0, 1}},
+    };
+    for (const Case& test : cases) {
+        resources.gradients.clear();
+        Play({LinearGradient(1, 0, test.optional, test.flags), fill});
+        ASSERT_EQ(resources.gradients.size(), 1u) << test.name;
+        const GradientRamp& ramp = resources.gradients[0].ramp;
+        EXPECT_FALSE(resources.gradients[0].mirrored) << test.name;
+        EXPECT_EQ(ramp.bounds.size(), test.bounds) << test.name;
+        ASSERT_EQ(ramp.pieces.size(), test.pieces) << test.name;
+        EXPECT_EQ(ramp.pieces.back()[1], test.last) << test.name;
+        if (test.bounds == 15) {
+            EXPECT_DOUBLE_EQ(ramp.bounds[0], 0.0625) << test.name;
+        }
+    }
 }
 
 TEST_F(EmfPlusPlayer, PaintsBeforeBuildingThePath) {
