@@ -1,6 +1,8 @@
 // Pattern colours and the sh operator of the GDI+ renderer.
 
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <set>
 
 #include "objects/Array.h"
@@ -36,6 +38,24 @@ void ScaleBitmapAlpha(Gdiplus::Bitmap& bitmap, uint32_t alpha) {
         for (INT x = 0; x < width; ++x)
             row[x] = MultiplyAlpha(row[x], alpha);
     }
+}
+
+/// Adds the device pixels inside the clip to `path`, in the current user space. The clip bounds that GDI+ gives in
+/// world units may be whole numbers, which cuts a shading short where one unit covers many pixels; false when the
+/// clip is empty or the transform cannot be inverted.
+bool AddDeviceClip(Gdiplus::Graphics& target, Gdiplus::GraphicsPath& path) {
+    const Gdiplus::Rect clip = GetDeviceClipBounds(target);
+    const std::optional<Matrix> toUser = GetDeviceTransform(target).Inverted();
+    if (clip.Width <= 0 || clip.Height <= 0 || !toUser) return false;
+    const double left = clip.X;
+    const double top = clip.Y;
+    const double right = left + clip.Width;
+    const double bottom = top + clip.Height;
+    const Gdiplus::PointF corners[] = {
+        Win::ToGdiPlus(toUser->Apply(Point{left, top})), Win::ToGdiPlus(toUser->Apply(Point{right, top})),
+        Win::ToGdiPlus(toUser->Apply(Point{right, bottom})), Win::ToGdiPlus(toUser->Apply(Point{left, bottom}))};
+    path.AddPolygon(corners, static_cast<INT>(std::size(corners)));
+    return true;
 }
 
 }  // namespace
@@ -146,13 +166,13 @@ void EMFGraphics::PaintShading(std::string_view name) {
     if (!brush) return;
     const CPDFStream* const stream = As<CPDFStream>(shading);
     const CPDFDictionary& dictionary = stream ? stream->GetDictionary() : *As<CPDFDictionary>(shading);
-    Gdiplus::RectF area;
+    Gdiplus::GraphicsPath area;
     if (dictionary.HasKey("BBox")) {
-        area = Win::ToGdiPlus(dictionary.GetBBox().Normalized());
-    } else {
-        m_target->GetVisibleClipBounds(&area);
+        area.AddRectangle(Win::ToGdiPlus(dictionary.GetBBox().Normalized()));
+    } else if (!AddDeviceClip(*m_target, area)) {
+        return;
     }
-    PaintWithSoftMask([&] { m_target->FillRectangle(brush.brush.get(), area); });
+    PaintWithSoftMask([&] { m_target->FillPath(brush.brush.get(), &area); });
 }
 
 }  // namespace PDF::Content

@@ -43,6 +43,21 @@ TEST(Shadings, ExtendTheEndColours) {
     EXPECT_EQ(page.At(190, 100), kWhite);
 }
 
+TEST(Shadings, FillTheWholeClipWhereUserSpaceIsLarge) {
+    // The axis spans one unit of a user space scaled a hundredfold: the clip reaches a fraction of a unit beyond
+    // it on every side, and all of that is painted in the extended end colours.
+    PdfBuilder file = PdfBuilder::OnePage("100 0 0 100 50 50 cm /Sh sh", "/Shading << /Sh 5 0 R >>");
+    file.Object(5,
+                "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Extend [true true] "
+                "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(20, 100), kBlack);
+    EXPECT_EQ(page.At(20, 20), kBlack);
+    EXPECT_EQ(page.At(20, 180), kBlack);
+    EXPECT_EQ(page.At(190, 190), kWhite);
+    EXPECT_NEAR(GrayAt(page, 100, 20), 128, 8);
+}
+
 TEST(Shadings, PaintRadialGradientsFromTheInnerCircleOut) {
     PdfBuilder file = PdfBuilder::OnePage("1 0 0 rg 0 0 200 200 re f /Sh sh", "/Shading << /Sh 5 0 R >>");
     file.Object(5,
