@@ -93,6 +93,15 @@ struct Recording {
     }
 };
 
+int CALLBACK CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
+    auto& seen = *reinterpret_cast<Recording*>(data);
+    ++seen.counts[record->iType];
+    if (record->iType == EMR_STRETCHDIBITS) {
+        seen.rasterOperations.push_back(reinterpret_cast<const EMRSTRETCHDIBITS*>(record)->dwRop);
+    }
+    return 1;
+}
+
 /// `reference` is the device the metafile is made for; null for the screen.
 Recording Record(std::string_view content, uint32_t flags, HDC reference = nullptr) {
     const Win::GdiPlusSession gdiPlus;
@@ -113,17 +122,7 @@ Recording Record(std::string_view content, uint32_t flags, HDC reference = nullp
     }
     const HENHMETAFILE metafile = CloseEnhMetaFile(recorder);
     Recording recording;
-    EnumEnhMetaFile(
-        nullptr, metafile,
-        [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) -> int {
-            auto& seen = *reinterpret_cast<Recording*>(data);
-            ++seen.counts[record->iType];
-            if (record->iType == EMR_STRETCHDIBITS) {
-                seen.rasterOperations.push_back(reinterpret_cast<const EMRSTRETCHDIBITS*>(record)->dwRop);
-            }
-            return 1;
-        },
-        &recording, nullptr);
+    EnumEnhMetaFile(nullptr, metafile, &CountRecord, &recording, nullptr);
     DeleteEnhMetaFile(metafile);
     return recording;
 }
