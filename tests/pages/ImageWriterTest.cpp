@@ -13,8 +13,10 @@
 #include "objects/filters/Encoders.h"
 #include "pages/Image.h"
 #include "pages/Page.h"
+#include "platform/GdiPlus.h"
 #include "render/bitmap/BitmapData.h"
 #include "support/Documents.h"
+#include "support/Pnm.h"
 #include "support/ScratchFolder.h"
 
 namespace Testing {
@@ -145,6 +147,53 @@ TEST(ImageWriter, DecodesAJpegAgainForALowerQualityAndKeepsItOtherwise) {
         EXPECT_EQ(saved.Filter(), "DCTDecode");
         EXPECT_EQ(saved.file.find(stored) != std::string::npos, quality == 100) << quality;
         EXPECT_EQ(saved.Hues(), "rrbb");
+    }
+}
+
+struct BitmapCase {
+    const char* what;
+    /// The colour of pixel `i`, counted row by row.
+    Argb (*color)(uint32_t i);
+    /// The colour space that pdfimages lists for the saved image.
+    const char* space;
+};
+
+TEST(ImageWriter, BitmapsComeOutOfPdfimagesPixelForPixel) {
+    // Few colours become a palette, grey ones DeviceGray and many colours DeviceRGB; pdfimages writes all three as
+    // colour maps.
+    const BitmapCase cases[] = {
+        {"three colours",
+         [](uint32_t i) {
+             return std::array<Argb, 3>{0xFF0000, 0x00FF00, 0x123456}[i % 3];
+         },
+         "index"},
+        {"grey levels", [](uint32_t i) { return (i % 256) * 0x010101; }, "gray"},
+        {"many colours", [](uint32_t i) { return (i * 2654435761u) & kColorMask; }, "rgb"},
+    };
+    const Win::GdiPlusSession gdiPlus;
+    constexpr uint32_t kWidth = 37;
+    constexpr uint32_t kHeight = 19;
+    for (const BitmapCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        Gdiplus::Bitmap bitmap(kWidth, kHeight, PixelFormat24bppRGB);
+        std::string expected;
+        for (uint32_t i = 0; i < kWidth * kHeight; ++i) {
+            const Argb color = test.color(i);
+            bitmap.SetPixel(static_cast<INT>(i % kWidth), static_cast<INT>(i / kWidth),
+                            Gdiplus::Color(0xFF000000 | color));
+            expected +=
+                {static_cast<char>(RedOf(color)), static_cast<char>(GreenOf(color)), static_cast<char>(BlueOf(color))};
+        }
+        const auto document = OpenDocument(PageWithImage(kFlateRgb, RedThenBlue()));
+        auto* image = As<CPDFImage>(document->GetPageAt(0)->GetResource(ResourceCategory::XObject, "Im"));
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(image->SetBitmap(bitmap));
+
+        const ScratchFolder folder;
+        folder.Write("a.pdf", SaveToText(*document));
+        EXPECT_THAT(folder.Output("pdfimages -list a.pdf"), HasSubstr(std::string(" ") + test.space + " "));
+        folder.Output("pdfimages a.pdf image");
+        EXPECT_TRUE(PnmSamples(folder.Read("image-000.ppm")) == expected);
     }
 }
 
