@@ -237,7 +237,7 @@ void EmfConverter::Play(HANDLETABLE* handles, const ENHMETARECORD& record, int h
 
 void EmfConverter::Handle(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount) {
     const ByteSpan bytes(reinterpret_cast<const uint8_t*>(&record), record.nSize);
-    if (!IsWellFormed(bytes)) return;
+    if (!IsWellFormed(bytes) || !ObjectIndexesFit(bytes, static_cast<uint32_t>(std::max(handleCount, 0)))) return;
     const auto type = static_cast<RecordType>(record.iType);
     if (type == RecordType::Header) m_emfPlusActive = false;
     if (type == RecordType::GdiComment && m_emfPlus) {

@@ -70,7 +70,14 @@ size_t FixedSize(RecordType type) {
         case RecordType::RestoreDC:
         case RecordType::SelectObject:
         case RecordType::DeleteObject:
-        case RecordType::SetLayout: return 12;
+        case RecordType::SetLayout:
+        case RecordType::SelectPalette:
+        case RecordType::CreatePalette:
+        case RecordType::SetPaletteEntries:
+        case RecordType::ResizePalette:
+        case RecordType::CreateColorSpace:
+        case RecordType::SetColorSpace:
+        case RecordType::DeleteColorSpace: return 12;
         case RecordType::ExcludeClipRect:
         case RecordType::IntersectClipRect:
         case RecordType::Ellipse:
@@ -88,6 +95,8 @@ size_t FixedSize(RecordType type) {
         case RecordType::Pie:
         case RecordType::ArcTo: return 40;
         case RecordType::ExtCreateFontIndirectW: return 12 + kLogFontSize;
+        case RecordType::FillRgn:
+        case RecordType::FrameRgn: return 32;
         default: return kRecordHead;
     }
 }
@@ -279,6 +288,37 @@ std::optional<DibView> ReadDib(ByteSpan info, ByteSpan bits) {
     dib.info = info;
     dib.bits = bits;
     return dib;
+}
+
+bool ObjectIndexesFit(ByteSpan record, uint32_t handleCount) {
+    constexpr uint32_t kStockObject = 0x80000000;
+    constexpr uint32_t kLastStockObject = 19;
+    const auto type = static_cast<RecordType>(U32At(record, 0));
+    const auto fits = [&](size_t at, bool stockAllowed) {
+        const uint32_t index = U32At(record, at);
+        if (stockAllowed && (index & kStockObject)) return (index & ~kStockObject) <= kLastStockObject;
+        return index != 0 && index < handleCount;
+    };
+    switch (type) {
+        case RecordType::SelectObject: return fits(8, true);
+        case RecordType::DeleteObject:
+        case RecordType::CreatePen:
+        case RecordType::CreateBrushIndirect:
+        case RecordType::ExtCreateFontIndirectW:
+        case RecordType::CreateMonoBrush:
+        case RecordType::CreateDIBPatternBrushPt:
+        case RecordType::ExtCreatePen:
+        case RecordType::CreatePalette:
+        case RecordType::SetPaletteEntries:
+        case RecordType::ResizePalette:
+        case RecordType::CreateColorSpace:
+        case RecordType::SetColorSpace:
+        case RecordType::DeleteColorSpace: return fits(8, false);
+        case RecordType::SelectPalette: return fits(8, true);
+        case RecordType::FillRgn:
+        case RecordType::FrameRgn: return fits(28, true);
+        default: return true;
+    }
 }
 
 bool IsWellFormed(ByteSpan record) {

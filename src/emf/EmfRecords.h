@@ -46,6 +46,10 @@ enum class RecordType : uint32_t {
     CreateBrushIndirect = 39,
     DeleteObject = 40,
     AngleArc = 41,
+    SelectPalette = 48,
+    CreatePalette = 49,
+    SetPaletteEntries = 50,
+    ResizePalette = 51,
     Ellipse = 42,
     Rectangle = 43,
     RoundRect = 44,
@@ -93,6 +97,9 @@ enum class RecordType : uint32_t {
     ExtCreatePen = 95,
     PolyTextOutA = 96,
     PolyTextOutW = 97,
+    CreateColorSpace = 99,
+    SetColorSpace = 100,
+    DeleteColorSpace = 101,
     SmallTextOut = 108,
     AlphaBlend = 114,
     SetLayout = 115,
@@ -116,6 +123,10 @@ struct DibView {
 /// Whether the offsets, counts and sizes of a record lie inside it, so that the record can be read and
 /// played. `record` is the whole record, its type and size words included.
 bool IsWellFormed(ByteSpan record);
+
+/// Whether the object indexes of a record lie in a handle table of `handleCount` entries. Index 0 stands for the
+/// metafile itself and names no object; selecting may name a stock object instead.
+bool ObjectIndexesFit(ByteSpan record, uint32_t handleCount);
 
 /// The bitmap that a record holds at (`infoOffset`, `infoSize`) and (`bitsOffset`, `bitsSize`), when the header
 /// is readable and the bits hold every row it declares. Compressed bitmaps need only lie inside the record.

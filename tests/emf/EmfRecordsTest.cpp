@@ -83,6 +83,18 @@ TEST(EmfRecords, OffsetsAndCountsMustLieInsideTheRecord) {
     }
 }
 
+TEST(EmfRecords, ObjectIndexesMustNameTheHandleTable) {
+    constexpr uint32_t kHandles = 4;
+    constexpr uint32_t kWhiteBrush = 0x80000000;
+    EXPECT_TRUE(ObjectIndexesFit(MakeRecord(RecordType::SelectObject, {3}), kHandles));
+    EXPECT_TRUE(ObjectIndexesFit(MakeRecord(RecordType::SelectObject, {kWhiteBrush}), kHandles));
+    EXPECT_FALSE(ObjectIndexesFit(MakeRecord(RecordType::SelectObject, {4}), kHandles));
+    EXPECT_FALSE(ObjectIndexesFit(MakeRecord(RecordType::SelectObject, {kWhiteBrush | 0x1000}), kHandles));
+    EXPECT_FALSE(ObjectIndexesFit(MakeRecord(RecordType::DeleteObject, {0}), kHandles));
+    EXPECT_FALSE(ObjectIndexesFit(MakeRecord(RecordType::CreatePen, {9, 0, 1, 1, 0}), kHandles));
+    EXPECT_FALSE(ObjectIndexesFit(MakeRecord(RecordType::FillRgn, Join(kBounds, {0, 7})), kHandles));
+}
+
 TEST(EmfRecords, CommentsCarryEmfPlusAfterTheirSignature) {
     const auto plus = MakeRecord(RecordType::GdiComment, {8, kEmfPlusSignature, 0x12345678});
     const auto other = MakeRecord(RecordType::GdiComment, {8, 0x43494447, 0});
