@@ -282,8 +282,12 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
         case RecordType::PolyTextOutA:
         case RecordType::PolyTextOutW:
         case RecordType::SmallTextOut:
-            Play(handles, header, handleCount);
-            if (m_pathDepth != 0) return;
+            // Outside a path, GDI is not asked to draw the text: at huge sizes that alone can take gigabytes.
+            // The current position that text may move is kept by DrawText.
+            if (m_pathDepth != 0) {
+                Play(handles, header, handleCount);
+                return;
+            }
             if (type == RecordType::SmallTextOut) {
                 DrawSmallTextOut(record, position);
             } else if (type == RecordType::ExtTextOutA || type == RecordType::ExtTextOutW) {

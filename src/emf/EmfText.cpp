@@ -210,6 +210,13 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, POI
 
     const UINT align = GetTextAlign(dc);
     const POINT anchor = (align & TA_UPDATECP) ? currentPosition : reference;
+    if (align & TA_UPDATECP) {
+        // The text moves the current position by its advance along the baseline.
+        const std::optional<Matrix> back = m_toDevice.Inverted();
+        const Point step = back ? back->ApplyToVector(Point{along.x * total, along.y * total}) : Point{total, 0};
+        MoveToEx(dc, anchor.x + static_cast<LONG>(std::lround(step.x)),
+                 anchor.y + static_cast<LONG>(std::lround(step.y)), nullptr);
+    }
     Point origin = LogicalToDevice(anchor.x, anchor.y);
     double rise = 0;
     if ((align & (TA_BASELINE | TA_BOTTOM)) == TA_BOTTOM) {
