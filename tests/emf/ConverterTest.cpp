@@ -239,4 +239,26 @@ TEST(Converter, TurnedTextKeepsItsAngleAndGlyphIndexesBecomeText) {
     }
 }
 
+TEST(Converter, TextThatMovesTheCurrentPositionFollowsOn) {
+    double firstAdvance = 0;
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 20));
+        SetTextAlign(dc, TA_UPDATECP | TA_TOP);
+        MoveToEx(dc, 40, 60, nullptr);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, L"One ", 4, &size);
+        firstAdvance = size.cx;
+        TextOutW(dc, 0, 0, L"One ", 4);
+        TextOutW(dc, 0, 0, L"Two", 3);
+        DeleteObject(SelectObject(dc, old));
+    });
+    ScratchFolder folder;
+    ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "follows.pdf").empty());
+    const std::vector<Word> words = WordsOf(folder, "follows.pdf");
+    ASSERT_EQ(words.size(), 2u);
+    const double pixel = 72.0 / HeaderDpi(metafile.Get());
+    EXPECT_NEAR(words[0].xMin, 40 * pixel, 1);
+    EXPECT_NEAR(words[1].xMin, (40 + firstAdvance) * pixel, 1);
+}
+
 }  // namespace
