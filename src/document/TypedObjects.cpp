@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "document/Document.h"
+#include "dom/annotations/Subtypes.h"
 #include "fonts/Font.h"
 #include "objects/Objects.h"
 #include "objects/PaperMetaData.h"
@@ -47,14 +48,12 @@ const ClassTable<CPDFDictionary> kFontsBySubtype = {
     {"TrueType", New<CPDFFont>}, {"Type3", New<CPDFFont>},
 };
 
-/// "Annot" and "Action" name the classes for the subtypes that their own tables lack.
+/// "Action" names the class for the action types that its own table lacks.
 const ClassTable<CPDFDictionary> kDictionariesByType = {
     {"Page", New<CPDFPage>},
     {"Pages", New<CPDFPageTreeNode>},
     {"PaperMetaData", New<CPDFPaperMetaData>},
 };
-
-const ClassTable<CPDFDictionary> kAnnotationsBySubtype = {};
 
 const ClassTable<CPDFDictionary> kActionsByType = {};
 
@@ -83,7 +82,7 @@ CPDFDictionary* NewTypedDictionary(CPDFDocument& document, const Dictionary& ent
     const std::string_view actionType = GetDirectName(entries, "S");
 
     CPDFDictionary* typed = Create(kFontsBySubtype, subtype, document);
-    if (!typed && type == "Annot") typed = CreateAnnotationBySubtype(document, subtype);
+    if (!typed && type == "Annot") typed = DOM::Annotations::CreateAnnotationBySubtype(document, subtype, true);
     if (!typed && type == "Action") typed = CreateActionByType(document, actionType);
     if (!typed) typed = Create(kDictionariesByType, type, document);
     if (!typed) typed = CreateAnnotationBySubtype(document, subtype);
@@ -101,7 +100,7 @@ CPDFStream* NewTypedStream(CPDFDocument& document, const Dictionary& entries) {
 }
 
 CPDFDictionary* CreateAnnotationBySubtype(CPDFDocument& document, std::string_view subtype) {
-    return Create(kAnnotationsBySubtype, subtype, document);
+    return DOM::Annotations::CreateAnnotationBySubtype(document, subtype, false);
 }
 
 CPDFDictionary* CreateActionByType(CPDFDocument& document, std::string_view type) {

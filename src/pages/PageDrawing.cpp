@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/Document.h"
+#include "dom/annotations/Annotation.h"
 #include "pages/Image.h"
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
@@ -19,10 +20,33 @@ Gdiplus::REAL ToReal(double value) {
     return static_cast<Gdiplus::REAL>(value);
 }
 
+using DOM::Annotations::AnnotationType;
+using DOM::Annotations::CPDFAnnotation;
+
+/// Annotations are drawn as the page is shown or printed. The widget callback speaks of the engine annotation
+/// interface, which annotations do not offer yet, so widgets go by their flags too and the callback is not asked.
+bool ShouldDraw(CPDFAnnotation& annotation, uint32_t annotationMask, uint32_t flags) {
+    if (annotation.IsDrawingSuppressed() || !(annotation.GetTypeCode() & annotationMask)) return false;
+    return HasFlag(flags, PageDrawFlag::ForPrint) ? annotation.IsPrintable() : annotation.IsVisible();
+}
+
+void DrawAnnotations(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annotationMask, uint32_t flags, int rotation,
+                     double zoom) {
+    const CPDFArray* annotations = page.GetArray("Annots");
+    if (!annotations) return;
+    for (CPDFObject* element : *annotations) {
+        CPDFAnnotation* annotation = ResolveAs<CPDFAnnotation>(element);
+        if (!annotation || !ShouldDraw(*annotation, annotationMask, flags)) continue;
+        const Win::SavedGraphicsState saved(graphics);
+        const DOM::Annotations::AnnotRect rect = annotation->GetDisplayRect(&page, zoom, rotation);
+        annotation->Draw(&graphics, rect, &page, zoom, rotation, 0);
+    }
+}
+
 }  // namespace
 
-void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t /*annotationMask*/, uint32_t flags,
-              int /*rotation*/, double /*zoom*/, PDFQUORVEL::IDrawAnnotationCallback* /*callback*/) {
+void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMask, uint32_t flags, int rotation,
+              double zoom, PDFQUORVEL::IDrawAnnotationCallback* /*callback*/) {
     const bool content = !HasFlag(flags, PageDrawFlag::WithoutContent);
     if (content) page.LoadContent();
     if (!graphics || !page.GetContent()) return;
@@ -33,7 +57,8 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t /*annotation
         Content::RenderContent(*graphics, *page.GetContent(), page.GetResources(false),
                                static_cast<Content::RenderOption>(flags), nullptr, nullptr);
     }
-    // Named selections, annotations and form controls are drawn by the layers that hold them, once they exist.
+    // Named selections and form controls are drawn by the layers that hold them, once they exist.
+    if (annotationMask != 0) DrawAnnotations(page, *graphics, annotationMask, flags, rotation, zoom);
 }
 
 void DrawPageInRect(Gdiplus::Graphics* graphics, CPDFPage& page, const Gdiplus::Rect& rect, int rotation,

@@ -1,0 +1,96 @@
+#include "dom/annotations/Annotation.h"
+
+#include "objects/ObjectStore.h"
+
+namespace PDF::DOM::Annotations {
+namespace {
+
+constexpr std::string_view kModeNames[] = {"N", "R", "D"};
+
+std::string_view ModeKey(AppearanceMode mode) {
+    if (mode == AppearanceMode::Down) return "D";
+    if (mode == AppearanceMode::Rollover) return "R";
+    return "N";
+}
+
+CPDFStream* NewAppearanceStream(CPDFDictionary& holder, std::string_view key) {
+    auto* stream = holder.GetStore().New<CPDFStream>();
+    holder.SetReference(key, stream);
+    return stream;
+}
+
+}  // namespace
+
+void CPDFAnnotation::SetAppearanceState(std::string_view state) {
+    if (state == GetAppearanceState()) return;
+    RemoveKey("AS");
+    SetName("AS", state);
+}
+
+CPDFStream* CPDFAnnotation::GetAppearanceStream() const {
+    const CPDFDictionary* appearances = GetDictionary("AP");
+    if (!appearances) return nullptr;
+    CPDFObject* entry = appearances->Get(m_appearanceMode);
+    if (!entry) entry = appearances->Get("N");
+    if (auto* stream = As<CPDFStream>(entry)) return stream;
+    const auto* states = As<CPDFDictionary>(entry);
+    if (!states || !GetName("AS")) return nullptr;
+    return states->GetStream(GetAppearanceState());
+}
+
+void CPDFAnnotation::CreateAppearanceStream(std::string_view mode, bool withStates) {
+    CPDFDictionary* appearances = GetDictionary("AP");
+    if (!appearances) appearances = SetNewDictionary("AP");
+    CPDFObject* entry = appearances->Get(mode);
+    CPDFStream* created = nullptr;
+    if (withStates) {
+        auto* states = As<CPDFDictionary>(entry);
+        if (!states) states = appearances->SetNewDictionary(mode);
+        const std::string state(GetAppearanceState());
+        if (!states->GetStream(state)) created = NewAppearanceStream(*states, state);
+    } else if (!As<CPDFStream>(entry) && !As<CPDFDictionary>(entry)) {
+        created = NewAppearanceStream(*appearances, mode);
+    }
+    if (!created) return;
+    const AnnotRect rect = GetAnnotRect();
+    created->GetDictionary().SetRect("BBox", Rect{0, 0, rect.right - rect.left, rect.top - rect.bottom});
+}
+
+void CPDFAnnotation::SetAppearance(CPDFStream* form, AppearanceMode mode) {
+    CPDFDictionary* appearances = GetDictionary("AP");
+    if (!appearances) appearances = SetNewDictionary("AP");
+    appearances->SetReference(ModeKey(mode), form);
+}
+
+std::set<CPDFStream*> CPDFAnnotation::GetAppearanceStates() const {
+    std::set<CPDFStream*> streams;
+    const CPDFDictionary* appearances = GetDictionary("AP");
+    if (!appearances) return streams;
+    for (const std::string_view mode : kModeNames) {
+        CPDFObject* entry = appearances->Get(mode);
+        if (auto* stream = As<CPDFStream>(entry)) {
+            streams.insert(stream);
+        } else if (const auto* states = As<CPDFDictionary>(entry)) {
+            for (const auto& [state, value] : *states) {
+                if (auto* stateStream = As<CPDFStream>(Resolve(value))) streams.insert(stateStream);
+            }
+        }
+    }
+    return streams;
+}
+
+void CPDFAnnotation::FitRectToStream(const CPDFStream* stream) {
+    if (!stream) return;
+    const Rect box = stream->GetDictionary().GetRect("BBox");
+    AnnotRect rect = GetAnnotRect();
+    rect.right = rect.left + (box.right - box.left);
+    rect.bottom = rect.top - (box.top - box.bottom);
+    SetAnnotRect(rect);
+}
+
+void CPDFAnnotation::UpdateStandardAppearance() {
+    // The icons of text notes, stamps, attachments and sounds come from the standard appearance templates;
+    // until they are drawn, the appearance that the annotation has stays.
+}
+
+}  // namespace PDF::DOM::Annotations

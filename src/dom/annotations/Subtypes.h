@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string_view>
+#include <type_traits>
+
+#include "dom/annotations/Annotation.h"
+
+namespace PDF {
+class CPDFDocument;
+}
+
+namespace PDF::DOM::Annotations {
+
+template <AnnotationType T>
+using SubtypeBase = std::conditional_t<IsMarkupType(T), CPDFMarkupAnnotation, CPDFAnnotation>;
+
+/// The class of one subtype. Subtypes differ in their type code, in whether they are markup, and in the
+/// order in which text markup keeps the points of its quadrilaterals.
+template <AnnotationType T>
+class CPDFAnnotationOf final : public SubtypeBase<T> {
+public:
+    static constexpr AnnotationType kType = T;
+
+    using SubtypeBase<T>::SubtypeBase;
+
+    AnnotationType GetAnnotationType() const override { return T; }
+
+    /// Text markup stores a quadrilateral in polygon order (lower left, lower right, upper right, upper left)
+    /// as upper left, upper right, lower left, lower right.
+    MV_PDF_LIB::PDF_Quad QuadToQuadPoints(const MV_PDF_LIB::PDF_Quad& quad) const override {
+        if constexpr (IsTextMarkup(T)) {
+            return {quad.points[3], quad.points[2], quad.points[0], quad.points[1]};
+        } else {
+            return quad;
+        }
+    }
+    MV_PDF_LIB::PDF_Quad QuadPointsToQuad(const MV_PDF_LIB::PDF_Quad& quad) const override {
+        if constexpr (IsTextMarkup(T)) {
+            return {quad.points[2], quad.points[3], quad.points[1], quad.points[0]};
+        } else {
+            return quad;
+        }
+    }
+
+private:
+    CPDFObject* NewCopy(ObjectStore& target) override { return target.New<CPDFAnnotationOf>(); }
+};
+
+using CPDFLinkAnnotation = CPDFAnnotationOf<AnnotationType::Link>;
+using CPDFTextAnnotation = CPDFAnnotationOf<AnnotationType::Text>;
+using CPDFStampAnnotation = CPDFAnnotationOf<AnnotationType::Stamp>;
+using CPDFWidgetAnnotation = CPDFAnnotationOf<AnnotationType::Widget>;
+using CPDFPopupAnnotation = CPDFAnnotationOf<AnnotationType::Popup>;
+using CPDFHighlightAnnotation = CPDFAnnotationOf<AnnotationType::Highlight>;
+
+/// A new annotation of the subtype in the document's arena; null for a code that is not one subtype's.
+CPDFAnnotation* CreateAnnotation(ObjectStore& store, AnnotationType type);
+/// The class of a loaded dictionary's /Subtype; for a name of no subtype, the generic class when `generic`
+/// is set, else null.
+CPDFAnnotation* CreateAnnotationBySubtype(ObjectStore& store, std::string_view subtype, bool generic);
+
+}  // namespace PDF::DOM::Annotations
