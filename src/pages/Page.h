@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,10 @@ namespace PDF {
 
 class CPDFPageTreeNode;
 class IProgress;
+
+namespace DOM::Annotations {
+class CPDFAnnotation;
+}
 
 /// A page dictionary with its content. Boxes are in user space; one that lies outside the media box
 /// comes back with a width or height that is not positive.
@@ -74,6 +79,23 @@ public:
     Matrix GetUprightMatrix() const;
     /// Scales the visible box and the content about the origin of user space.
     void Scale(bool scaleFormMatrices, bool scaleAnnotations, double kx, double ky);
+
+    // Its annotations: the elements of /Annots, where one that is no annotation still takes a place.
+
+    size_t GetAnnotationCount() const;
+    /// Null out of range and for an element that is no annotation.
+    DOM::Annotations::CPDFAnnotation* GetAnnotation(size_t index) const;
+    /// -1 when the annotation is not on the page.
+    int IndexOfAnnotation(const DOM::Annotations::CPDFAnnotation* annotation) const;
+    /// Inserts before `before`, or at the end when that is null or not on the page; a markup annotation's popup
+    /// follows at the end. Screen annotations learn their page.
+    void AddAnnotation(DOM::Annotations::CPDFAnnotation* annotation, const DOM::Annotations::CPDFAnnotation* before);
+    /// Removes the annotation with what replies to it and its popup. Without `removeReplies`, plain replies stay
+    /// on the page, detached.
+    void RemoveAnnotation(DOM::Annotations::CPDFAnnotation* annotation, bool removeReplies);
+    /// The plain replies to the annotation in list order, until `callback` answers false.
+    void EnumReplies(const DOM::Annotations::CPDFAnnotation& annotation,
+                     const std::function<bool(DOM::Annotations::CPDFAnnotation&)>& callback) const;
 
     // Its place in the document.
 

@@ -287,6 +287,110 @@ TEST(Annotations, WriteASubtypeAndRectangleWhenTheyHaveNone) {
     EXPECT_NE(text.find("/Subtype/Caret"), std::string::npos) << text;
 }
 
+TEST(GeometryAnnotations, ReadAndWriteLineEndingsInteriorColoursAndInsets) {
+    CPDFDocument document;
+    auto& line = static_cast<CPDFGeometryAnnotation&>(*CreateAnnotation(document, AnnotationType::Line));
+    uint32_t packed = 1;
+    EXPECT_FALSE(line.GetInteriorColorRGB(packed));
+    EXPECT_EQ(packed, 0u);
+    line.SetNumbers("IC", {0.5, 0.5, 0.5});
+    EXPECT_TRUE(line.GetInteriorColorRGB(packed));
+    EXPECT_EQ(packed, 0x808080u);
+
+    EXPECT_EQ(line.GetLineEndingStart(), LineEnding::None);
+    line.SetLineEndingEnd(LineEnding::ClosedArrow);
+    // The start is padded with a real ending, never an empty name.
+    EXPECT_EQ(line.GetArray("LE")->GetNameOr(0), "None");
+    EXPECT_EQ(line.GetLineEndingStart(), LineEnding::None);
+    EXPECT_EQ(line.GetLineEndingEnd(), LineEnding::ClosedArrow);
+    line.SetLineEndingStart(static_cast<LineEnding>(12));
+    EXPECT_EQ(line.GetLineEndingStart(), LineEnding::None);
+    line.SetLineEndingStart(LineEnding::Slash);
+    EXPECT_EQ(line.GetArray("LE")->GetCount(), 2u);
+    EXPECT_EQ(line.GetLineEndingStart(), LineEnding::Slash);
+    line.SetNewArray("LE")->AddName("Foo");
+    line.GetArray("LE")->AddName("Circle");
+    EXPECT_EQ(line.GetLineEndingStart(), LineEnding::Unknown);
+    EXPECT_EQ(line.GetLineEndingEnd(), LineEnding::Circle);
+
+    auto& square = static_cast<CPDFGeometryAnnotation&>(*CreateAnnotation(document, AnnotationType::Square));
+    square.SetAnnotRect({0, 100, 100, 0});
+    square.SetRectDifferences({1, 2, 3, 4});
+    const AnnotRect before = square.GetAnnotRect();
+    square.Transform(Matrix::Scaling(2, 2));
+    square.TransformRectDifferences(before, Matrix::Scaling(2, 2));
+    EXPECT_EQ(square.GetRectDifferences(), (RectDifferences{2, 4, 6, 8}));
+    square.SetNewDictionary("BE")->SetName("S", "X");
+    EXPECT_EQ(square.GetBorderEffectStyle(), -1);
+}
+
+TEST(GeometryAnnotations, EditAndMoveTheVerticesOfPolygons) {
+    CPDFDocument document;
+    auto& polygon = static_cast<CPDFPolygonPolyLineAnnotation&>(*CreateAnnotation(document, AnnotationType::Polygon));
+    polygon.SetNumbers("Vertices", {1, 2, 3, 4, 5});
+    EXPECT_EQ(polygon.GetVertexCount(), 2u);
+    EXPECT_EQ(polygon.GetVertex(2), (Point{5, 0}));
+    EXPECT_EQ(polygon.GetVertex(3), (Point{0, 0}));
+    polygon.RemoveVertex(2);
+    polygon.SetVertex(3, {9, 9});
+    EXPECT_EQ(polygon.GetNumbers("Vertices"), (std::vector<double>{1, 2, 3, 4}));
+    polygon.InsertVertex(10, {7, 8});
+    EXPECT_EQ(polygon.GetNumbers("Vertices"), (std::vector<double>{1, 2, 3, 4, 7, 8}));
+    polygon.SetAnnotRect({0, 10, 10, 0});
+    polygon.Transform(Matrix::Translation(10, 20));
+    EXPECT_EQ(polygon.GetNumbers("Vertices"), (std::vector<double>{11, 22, 13, 24, 17, 28}));
+    EXPECT_EQ(polygon.GetAnnotRect(), (AnnotRect{10, 30, 20, 20}));
+}
+
+TEST(PageAnnotations, RemoveRepliesEvenWhenTheyReplyInARing) {
+    // 5 is a note with popup 6; 7 is its plain reply, 8 its state reply; 9 and 10 reply to each other.
+    auto document = OpenDocument(PageWithAnnotations({
+        "<< /Type /Annot /Subtype /Text /Popup 6 0 R >>",
+        "<< /Type /Annot /Subtype /Popup /Parent 5 0 R >>",
+        "<< /Type /Annot /Subtype /Text /IRT 5 0 R >>",
+        "<< /Type /Annot /Subtype /Text /IRT 5 0 R /State /Accepted /StateModel /Review >>",
+        "<< /Type /Annot /Subtype /Square /IRT 10 0 R >>",
+        "<< /Type /Annot /Subtype /Square /IRT 9 0 R >>",
+    }));
+    CPDFPage& page = *document->GetPageAt(0);
+    CPDFAnnotation* note = page.GetAnnotation(0);
+    CPDFAnnotation* plainReply = page.GetAnnotation(2);
+    std::vector<CPDFAnnotation*> replies;
+    page.EnumReplies(*note, [&replies](CPDFAnnotation& reply) {
+        replies.push_back(&reply);
+        return true;
+    });
+    EXPECT_EQ(replies, std::vector<CPDFAnnotation*>{plainReply});
+
+    page.RemoveAnnotation(note, false);
+    ASSERT_EQ(page.GetAnnotationCount(), 3u);
+    EXPECT_EQ(page.GetAnnotation(0), plainReply);
+    EXPECT_FALSE(plainReply->HasKey("IRT"));
+
+    page.RemoveAnnotation(page.GetAnnotation(1), true);
+    EXPECT_EQ(page.GetAnnotationCount(), 1u);
+    page.RemoveAnnotation(plainReply, true);
+    EXPECT_FALSE(page.HasKey("Annots"));
+}
+
+TEST(PageAnnotations, AddPopupsAfterTheirNotes) {
+    auto document = OpenDocument(PageWithAnnotations({"<< /Type /Annot /Subtype /Square >>"}));
+    CPDFPage& page = *document->GetPageAt(0);
+    CPDFAnnotation* square = page.GetAnnotation(0);
+    auto& note = static_cast<CPDFMarkupAnnotation&>(*CreateAnnotation(*document, AnnotationType::Text));
+    CPDFAnnotation& popup = *CreateAnnotation(*document, AnnotationType::Popup);
+    note.SetPopup(&popup);
+    page.AddAnnotation(&note, square);
+    ASSERT_EQ(page.GetAnnotationCount(), 3u);
+    EXPECT_EQ(page.IndexOfAnnotation(&note), 0);
+    EXPECT_EQ(page.IndexOfAnnotation(square), 1);
+    EXPECT_EQ(page.IndexOfAnnotation(&popup), 2);
+    CPDFAnnotation& screen = *CreateAnnotation(*document, AnnotationType::Screen);
+    page.AddAnnotation(&screen, nullptr);
+    EXPECT_EQ(screen.Get("P"), &page);
+    EXPECT_EQ(page.GetAnnotation(9), nullptr);
+}
+
 /// Draws the first page of `file` with every annotation at one pixel per point.
 class DrawnPage {
 public:

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "dom/annotations/Annotation.h"
+#include "dom/annotations/Geometry.h"
 
 namespace PDF {
 class CPDFDocument;
@@ -11,8 +12,20 @@ class CPDFDocument;
 
 namespace PDF::DOM::Annotations {
 
+constexpr bool IsPolygonType(AnnotationType type) {
+    return type == AnnotationType::Polygon || type == AnnotationType::PolyLine;
+}
+
+constexpr bool IsGeometryType(AnnotationType type) {
+    return IsPolygonType(type) || type == AnnotationType::Line || type == AnnotationType::Square ||
+           type == AnnotationType::Circle || type == AnnotationType::FreeText;
+}
+
 template <AnnotationType T>
-using SubtypeBase = std::conditional_t<IsMarkupType(T), CPDFMarkupAnnotation, CPDFAnnotation>;
+using SubtypeBase =
+    std::conditional_t<IsPolygonType(T), CPDFPolygonPolyLineAnnotation,
+                       std::conditional_t<IsGeometryType(T), CPDFGeometryAnnotation,
+                                          std::conditional_t<IsMarkupType(T), CPDFMarkupAnnotation, CPDFAnnotation>>>;
 
 /// The class of one subtype. Subtypes differ in their type code, in whether they are markup, and in the
 /// order in which text markup keeps the points of its quadrilaterals.
@@ -52,6 +65,8 @@ using CPDFStampAnnotation = CPDFAnnotationOf<AnnotationType::Stamp>;
 using CPDFWidgetAnnotation = CPDFAnnotationOf<AnnotationType::Widget>;
 using CPDFPopupAnnotation = CPDFAnnotationOf<AnnotationType::Popup>;
 using CPDFHighlightAnnotation = CPDFAnnotationOf<AnnotationType::Highlight>;
+using CPDFPolygonAnnotation = CPDFAnnotationOf<AnnotationType::Polygon>;
+using CPDFPolyLineAnnotation = CPDFAnnotationOf<AnnotationType::PolyLine>;
 
 /// A new annotation of the subtype in the document's arena; null for a code that is not one subtype's.
 CPDFAnnotation* CreateAnnotation(ObjectStore& store, AnnotationType type);
