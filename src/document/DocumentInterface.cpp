@@ -5,6 +5,7 @@
 #include "document/OptionalContent.h"
 #include "document/Outlines.h"
 #include "document/PageList.h"
+#include "dom/actions/ActionChain.h"
 #include "objects/StreamInterface.h"
 #include "objects/StreamObject.h"
 
@@ -111,8 +112,8 @@ PDFQUORVEL::IAnnotation* CPDFDocument::CreateAnnotation(uint32_t) {
     return nullptr;
 }
 
-DOM::Actions::CPDFAction* CPDFDocument::CreateAction(uint32_t) {
-    return nullptr;
+DOM::Actions::CPDFAction* CPDFDocument::CreateAction(uint32_t type) {
+    return DOM::Actions::CreateAction(*this, type);
 }
 
 }  // namespace PDF

@@ -1,6 +1,8 @@
 #include <mvpdf/Drawing.h>
 #include <mvpdf/engine/Outlines.h>
 
+#include <algorithm>
+
 #include "base/ScopeExit.h"
 #include "content/Page.h"
 #include "document/Document.h"
@@ -153,8 +155,13 @@ void CPDFDocument::EndPageUpdate(CPDFDocument* source, PageImports imports) {
     if (!batch.IsOpen()) return;
     const ScopeExit close([&] { batch.Close(); });
 
-    for (const auto& [page, index, annotationMask] : batch.GetDeferred()) {
-        InsertPageNow(page, index, annotationMask);
+    // Every index of the batch counts the pages as they were when it began, and pages given one index keep the
+    // order in which they came: each goes in behind those of lower or the same index already placed.
+    std::vector<PageUpdateBatch::Insertion> deferred(batch.GetDeferred().begin(), batch.GetDeferred().end());
+    std::ranges::stable_sort(deferred, {}, &PageUpdateBatch::Insertion::index);
+    for (size_t placed = 0; placed < deferred.size(); ++placed) {
+        const auto& [page, index, annotationMask] = deferred[placed];
+        InsertPageNow(page, index + placed, annotationMask);
         if (page->GetDocument() == this) continue;
         if (!source) source = page->GetDocument();
         if (annotationMask & MV_PDF_LIB::kAnnotationLink) imports.destinations = true;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "document/Document.h"
+#include "dom/actions/Action.h"
 #include "dom/annotations/Subtypes.h"
 #include "fonts/Font.h"
 #include "objects/Objects.h"
@@ -55,7 +56,6 @@ const ClassTable<CPDFDictionary> kDictionariesByType = {
     {"PaperMetaData", New<CPDFPaperMetaData>},
 };
 
-const ClassTable<CPDFDictionary> kActionsByType = {};
 
 template <class Base>
 Base* Create(const ClassTable<Base>& table, std::string_view name, CPDFDocument& document) {
@@ -83,7 +83,10 @@ CPDFDictionary* NewTypedDictionary(CPDFDocument& document, const Dictionary& ent
 
     CPDFDictionary* typed = Create(kFontsBySubtype, subtype, document);
     if (!typed && type == "Annot") typed = DOM::Annotations::CreateAnnotationBySubtype(document, subtype, true);
-    if (!typed && type == "Action") typed = CreateActionByType(document, actionType);
+    if (!typed && type == "Action") {
+        typed = CreateActionByType(document, actionType);
+        if (!typed) typed = document.New<DOM::Actions::CPDFAction>();
+    }
     if (!typed) typed = Create(kDictionariesByType, type, document);
     if (!typed) typed = CreateAnnotationBySubtype(document, subtype);
     if (!typed) typed = CreateActionByType(document, actionType);
@@ -104,7 +107,7 @@ CPDFDictionary* CreateAnnotationBySubtype(CPDFDocument& document, std::string_vi
 }
 
 CPDFDictionary* CreateActionByType(CPDFDocument& document, std::string_view type) {
-    return Create(kActionsByType, type, document);
+    return DOM::Actions::NewActionByName(document, type);
 }
 
 }  // namespace PDF

@@ -253,6 +253,7 @@ void CPDFDictionary::Write(Output& output, uint32_t number, uint32_t generation)
         if (!value->IsNullOrDeleted()) WriteEntry(output, key, *value, number, generation);
     }
     if (HasSaveMark(SaveMark::AddMissingWidth) && !HasKey("MissingWidth")) output.Put("/MissingWidth 0");
+    WriteImpliedEntries(output);
     output.Put(">>");
 }
 

@@ -144,6 +144,8 @@ public:
 protected:
     CPDFObject* NewCopy(ObjectStore& target) override;
     void FillCopy(CPDFObject& copy, IPDFObjectFilter* filter, CloneMap& map) override;
+    /// Writes, after the entries, those that the class stands for without holding them.
+    virtual void WriteImpliedEntries(Output&) {}
     /// Writes one entry that is not left out.
     virtual void WriteEntry(Output& output, std::string_view key, CPDFObject& value, uint32_t number,
                             uint32_t generation);

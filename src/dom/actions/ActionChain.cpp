@@ -11,8 +11,6 @@
 namespace PDF::DOM::Actions {
 namespace {
 
-constexpr uint32_t kGoTo = 0x1;
-
 constexpr std::array<std::string_view, 19> kTypeNames{
     "GoTo",        "GoToR",     "GoToE", "Launch",     "Thread",           "URI",        "Sound",
     "Movie",       "Hide",      "Named", "SubmitForm", "ResetForm",        "ImportData", "JavaScript",
@@ -55,10 +53,16 @@ std::string_view GetActionTypeName(uint32_t type) {
     return {};
 }
 
-uint32_t GetActionType(const CPDFDictionary& action) {
-    const std::string_view name = action.GetNameOr("S");
+uint32_t GetActionTypeByName(std::string_view name) {
     const auto found = std::ranges::find(kTypeNames, name);
     return found == kTypeNames.end() || name.empty() ? kGenericAction : uint32_t{1} << (found - kTypeNames.begin());
+}
+
+uint32_t GetActionType(const CPDFDictionary& action) {
+    if (const auto* typed = As<CPDFAction>(const_cast<CPDFDictionary*>(&action))) {
+        if (typed->GetTypeCode() != kGenericAction) return typed->GetTypeCode();
+    }
+    return GetActionTypeByName(action.GetNameOr("S"));
 }
 
 std::string_view GetTriggerKey(uint32_t trigger) {
@@ -66,11 +70,9 @@ std::string_view GetTriggerKey(uint32_t trigger) {
     return found == std::end(kTriggerKeys) ? std::string_view() : found->key;
 }
 
-CPDFDictionary* CreateAction(CPDFDocument& document, uint32_t type) {
-    const std::string_view name = GetActionTypeName(type);
-    if (name.empty()) return nullptr;
-    auto* action = document.New<CPDFDictionary>();
-    action->SetName("S", name);
+CPDFAction* CreateAction(CPDFDocument& document, uint32_t type) {
+    CPDFAction* action = NewAction(document, type);
+    if (action) action->SetName("S", GetActionTypeName(type));
     return action;
 }
 

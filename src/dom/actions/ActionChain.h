@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dom/actions/Action.h"
+
 namespace PDF {
 class CPDFDictionary;
 class CPDFDocument;
@@ -15,16 +17,17 @@ struct Destination;
 
 /// The `S` name of an action type code; empty for a code of no known type.
 std::string_view GetActionTypeName(uint32_t type);
-/// The type code that the action's `S` names; kGenericAction for anything else.
+/// The type code of `name`, compared exactly; kGenericAction for any other name.
+uint32_t GetActionTypeByName(std::string_view name);
+/// The type code of a typed action, or that which a plain dictionary's `S` names; kGenericAction for anything else.
 uint32_t GetActionType(const CPDFDictionary& action);
-inline constexpr uint32_t kGenericAction = 0x80000000;
 
 /// The key of an event type bit in an additional-actions dictionary; empty for the document's open, a bookmark's
 /// action, and any other word.
 std::string_view GetTriggerKey(uint32_t trigger);
 
-/// A new action dictionary of a known type; null for any other code.
-CPDFDictionary* CreateAction(CPDFDocument& document, uint32_t type);
+/// A new action of a known type, with its /S; null for any other code.
+CPDFAction* CreateAction(CPDFDocument& document, uint32_t type);
 
 /// The action after `action`: its /Next, or the first element of a /Next array, when that is a dictionary.
 CPDFDictionary* GetNextInChain(const CPDFDictionary& action);
