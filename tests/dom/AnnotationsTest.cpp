@@ -316,10 +316,13 @@ TEST(GeometryAnnotations, ReadAndWriteLineEndingsInteriorColoursAndInsets) {
     auto& square = static_cast<CPDFGeometryAnnotation&>(*CreateAnnotation(document, AnnotationType::Square));
     square.SetAnnotRect({0, 100, 100, 0});
     square.SetRectDifferences({1, 2, 3, 4});
-    const AnnotRect before = square.GetAnnotRect();
     square.Transform(Matrix::Scaling(2, 2));
-    square.TransformRectDifferences(before, Matrix::Scaling(2, 2));
     EXPECT_EQ(square.GetRectDifferences(), (RectDifferences{2, 4, 6, 8}));
+    square.SetAnnotRect({0, 50, 100, 0});
+    square.SetRectDifferences({5, 5, 5, 5});
+    square.Transform(Matrix::Rotation(90));
+    EXPECT_EQ(square.GetAnnotRect(), (AnnotRect{-50, 100, 0, 0}));
+    EXPECT_EQ(square.GetRectDifferences(), (RectDifferences{5, 5, 5, 5}));
     square.SetNewDictionary("BE")->SetName("S", "X");
     EXPECT_EQ(square.GetBorderEffectStyle(), -1);
 }
@@ -340,6 +343,47 @@ TEST(GeometryAnnotations, EditAndMoveTheVerticesOfPolygons) {
     polygon.Transform(Matrix::Translation(10, 20));
     EXPECT_EQ(polygon.GetNumbers("Vertices"), (std::vector<double>{11, 22, 13, 24, 17, 28}));
     EXPECT_EQ(polygon.GetAnnotRect(), (AnnotRect{10, 30, 20, 20}));
+}
+
+TEST(InkAnnotations, KeepTheirStrokesThroughEditsAndTransforms) {
+    CPDFDocument document;
+    auto& ink = static_cast<CPDFInkAnnotation&>(*CreateAnnotation(document, AnnotationType::Ink));
+    CPDFArray* list = ink.SetNewArray("InkList");
+    CPDFArray* first = list->AddNewArray();
+    for (double value : {1, 2, 3, 4})
+        first->AddNumber(value);
+    CPDFArray* second = list->AddNewArray();
+    for (double value : {5, 6, 7})
+        second->AddNumber(value);
+    list->AddNumber(9);
+    EXPECT_EQ(ink.GetStrokeCount(), 3u);
+    EXPECT_EQ(ink.GetStrokePointCount(1), 1u);
+    EXPECT_EQ(ink.GetPoint(1, 1), (Point{7, 0}));
+
+    ink.Transform(Matrix::Translation(10, 10));
+    EXPECT_EQ(ink.GetArray("InkList")->GetArray(1)->GetNumbers(), (std::vector<double>{15, 16, 17, 10}));
+    ASSERT_NE(ink.GetArray("InkList")->GetArray(2), nullptr);
+    EXPECT_TRUE(ink.GetArray("InkList")->GetArray(2)->IsEmpty());
+
+    ink.AddStroke(10);
+    ink.SetPoint(3, 0, {1, 1});
+    EXPECT_EQ(ink.GetStrokePointCount(3), 0u);
+    ink.InsertPoint(3, 0, {1, 1});
+    EXPECT_EQ(ink.GetStrokePointCount(3), 1u);
+    ink.RemoveStroke(0);
+    EXPECT_EQ(ink.GetStrokeCount(), 3u);
+}
+
+TEST(CaretAnnotations, ReadTheirSymbol) {
+    CPDFDocument document;
+    auto& caret = static_cast<CPDFCaretAnnotation&>(*CreateAnnotation(document, AnnotationType::Caret));
+    EXPECT_EQ(caret.GetSymbol(), 0);
+    caret.SetSymbol(5);
+    EXPECT_EQ(caret.GetName("Sy")->GetValue(), "");
+    caret.SetSymbol(1);
+    EXPECT_EQ(caret.GetSymbol(), 1);
+    caret.SetNumbers("RD", {1, 2, 3, 4});
+    EXPECT_EQ(caret.GetRectDifferences(), (RectDifferences{1, 2, 3, 4}));
 }
 
 TEST(PageAnnotations, RemoveRepliesEvenWhenTheyReplyInARing) {

@@ -5,6 +5,7 @@
 
 #include "dom/annotations/Annotation.h"
 #include "dom/annotations/Geometry.h"
+#include "dom/annotations/MarkupSubtypes.h"
 
 namespace PDF {
 class CPDFDocument;
@@ -21,11 +22,33 @@ constexpr bool IsGeometryType(AnnotationType type) {
            type == AnnotationType::Circle || type == AnnotationType::FreeText;
 }
 
+/// The class that holds what a subtype adds to the entries that it shares with others.
 template <AnnotationType T>
-using SubtypeBase =
-    std::conditional_t<IsPolygonType(T), CPDFPolygonPolyLineAnnotation,
-                       std::conditional_t<IsGeometryType(T), CPDFGeometryAnnotation,
-                                          std::conditional_t<IsMarkupType(T), CPDFMarkupAnnotation, CPDFAnnotation>>>;
+struct SubtypeBaseOf {
+    using type = std::conditional_t<
+        IsPolygonType(T), CPDFPolygonPolyLineAnnotation,
+        std::conditional_t<IsGeometryType(T), CPDFGeometryAnnotation,
+                           std::conditional_t<IsMarkupType(T), CPDFMarkupAnnotation, CPDFAnnotation>>>;
+};
+template <>
+struct SubtypeBaseOf<AnnotationType::Ink> {
+    using type = CPDFInkAnnotation;
+};
+template <>
+struct SubtypeBaseOf<AnnotationType::Caret> {
+    using type = CPDFCaretAnnotation;
+};
+template <>
+struct SubtypeBaseOf<AnnotationType::FileAttachment> {
+    using type = CPDFFileAttachmentAnnotation;
+};
+template <>
+struct SubtypeBaseOf<AnnotationType::Movie> {
+    using type = CPDFMovieAnnotation;
+};
+
+template <AnnotationType T>
+using SubtypeBase = typename SubtypeBaseOf<T>::type;
 
 /// The class of one subtype. Subtypes differ in their type code, in whether they are markup, and in the
 /// order in which text markup keeps the points of its quadrilaterals.
@@ -52,6 +75,17 @@ public:
             return {quad.points[2], quad.points[3], quad.points[1], quad.points[0]};
         } else {
             return quad;
+        }
+    }
+
+    /// A square's insets move with it.
+    void Transform(const Matrix& matrix) override {
+        if constexpr (T == AnnotationType::Square) {
+            const AnnotRect before = this->GetAnnotRect();
+            SubtypeBase<T>::Transform(matrix);
+            this->TransformRectDifferences(before, matrix);
+        } else {
+            SubtypeBase<T>::Transform(matrix);
         }
     }
 

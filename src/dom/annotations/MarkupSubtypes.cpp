@@ -1,0 +1,169 @@
+#include "dom/annotations/MarkupSubtypes.h"
+
+#include <memory>
+
+#include "pages/Image.h"
+#include "platform/GdiPlus.h"
+
+namespace PDF::DOM::Annotations {
+namespace {
+
+/// Replaces the element at `index` by a new number; nothing past the end.
+void ReplaceNumber(CPDFArray& array, size_t index, double value) {
+    array.SetAt(index, array.GetStore().New<CPDFNumber>(value));
+}
+
+}  // namespace
+
+CPDFArray* CPDFInkAnnotation::GetStroke(size_t stroke) const {
+    const CPDFArray* strokes = GetArray("InkList");
+    return strokes ? strokes->GetArray(stroke) : nullptr;
+}
+
+size_t CPDFInkAnnotation::GetStrokeCount() const {
+    const CPDFArray* strokes = GetArray("InkList");
+    return strokes ? strokes->GetCount() : 0;
+}
+
+size_t CPDFInkAnnotation::GetStrokePointCount(size_t stroke) const {
+    const CPDFArray* points = GetStroke(stroke);
+    return points ? points->GetCount() / 2 : 0;
+}
+
+Point CPDFInkAnnotation::GetPoint(size_t stroke, size_t point) const {
+    const CPDFArray* points = GetStroke(stroke);
+    if (!points) return {};
+    return {points->GetNumberOr(2 * point), points->GetNumberOr(2 * point + 1)};
+}
+
+void CPDFInkAnnotation::SetPoint(size_t stroke, size_t point, Point value) {
+    CPDFArray* points = GetStroke(stroke);
+    if (!points) return;
+    ReplaceNumber(*points, 2 * point, value.x);
+    ReplaceNumber(*points, 2 * point + 1, value.y);
+    points->MarkModified();
+}
+
+void CPDFInkAnnotation::AddStroke(size_t index) {
+    CPDFArray* strokes = GetOrCreateArray("InkList");
+    strokes->Insert(index, GetStore().New<CPDFArray>());
+}
+
+void CPDFInkAnnotation::InsertPoint(size_t stroke, size_t point, Point value) {
+    CPDFArray* points = GetStroke(stroke);
+    if (!points) return;
+    const size_t at = std::min(2 * point, points->GetCount());
+    points->Insert(at, GetStore().New<CPDFNumber>(value.x));
+    points->Insert(at + 1, GetStore().New<CPDFNumber>(value.y));
+}
+
+void CPDFInkAnnotation::RemoveStroke(size_t stroke) {
+    CPDFArray* strokes = GetArray("InkList");
+    if (!strokes || stroke >= strokes->GetCount()) return;
+    strokes->RemoveAt(stroke);
+    strokes->MarkModified();
+}
+
+void CPDFInkAnnotation::RemovePoint(size_t stroke, size_t point) {
+    CPDFArray* points = GetStroke(stroke);
+    if (!points) return;
+    for (int i = 0; i < 2; ++i) {
+        if (2 * point < points->GetCount()) points->RemoveAt(2 * point);
+    }
+}
+
+std::vector<std::vector<Point>> CPDFInkAnnotation::GetStrokes() const {
+    std::vector<std::vector<Point>> strokes;
+    const CPDFArray* list = GetArray("InkList");
+    if (!list) return strokes;
+    for (size_t stroke = 0; stroke < list->GetCount(); ++stroke) {
+        std::vector<Point>& points = strokes.emplace_back();
+        const CPDFArray* numbers = list->GetArray(stroke);
+        if (!numbers) continue;
+        for (size_t i = 0; i < numbers->GetCount(); i += 2) {
+            points.push_back({numbers->GetNumberOr(i), numbers->GetNumberOr(i + 1)});
+        }
+    }
+    return strokes;
+}
+
+void CPDFInkAnnotation::ClearStrokes() {
+    if (CPDFArray* strokes = GetArray("InkList")) strokes->Clear();
+}
+
+void CPDFInkAnnotation::SetStrokes(const std::vector<std::vector<Point>>& strokes) {
+    ClearStrokes();
+    CPDFArray* list = GetOrCreateArray("InkList");
+    for (const std::vector<Point>& stroke : strokes) {
+        CPDFArray* numbers = list->AddNewArray();
+        for (const Point& point : stroke) {
+            numbers->AddNumber(point.x);
+            numbers->AddNumber(point.y);
+        }
+    }
+}
+
+void CPDFInkAnnotation::Transform(const Matrix& matrix) {
+    CPDFAnnotation::Transform(matrix);
+    std::vector<std::vector<Point>> strokes = GetStrokes();
+    for (std::vector<Point>& stroke : strokes) {
+        for (Point& point : stroke)
+            point = matrix.Apply(point);
+    }
+    SetStrokes(strokes);
+}
+
+RectDifferences CPDFCaretAnnotation::GetRectDifferences() const {
+    const CPDFArray* insets = GetArray("RD");
+    if (!insets) return {};
+    return {insets->GetNumberOr(0), insets->GetNumberOr(1), insets->GetNumberOr(2), insets->GetNumberOr(3)};
+}
+
+void CPDFCaretAnnotation::SetSymbol(int symbol) {
+    if (!GetName("Sy")) {
+        RemoveKey("Sy");
+        SetName("Sy", "");
+    }
+    if (symbol == 0) SetName("Sy", "None");
+    if (symbol == 1) SetName("Sy", "P");
+}
+
+void CPDFFileAttachmentAnnotation::GetFileSpec(FileSpec& spec) const {
+    if (CPDFObject* file = Get("FS")) spec = ReadFileSpec(file);
+}
+
+void CPDFFileAttachmentAnnotation::SetFileSpec(const FileSpec& spec) {
+    SetReference("FS", WriteFileSpec(GetStore(), spec));
+}
+
+CPDFDictionary* CPDFMovieAnnotation::GetMovieDictionary(bool create) {
+    if (CPDFDictionary* movie = GetDictionary("Movie")) return movie;
+    return create ? SetNewDictionary("Movie") : nullptr;
+}
+
+void CPDFMovieAnnotation::GetFileSpec(FileSpec& spec) const {
+    const CPDFDictionary* movie = GetDictionary("Movie");
+    if (CPDFObject* file = movie ? movie->Get("F") : nullptr) spec = ReadFileSpec(file);
+}
+
+void CPDFMovieAnnotation::SetFileSpec(const FileSpec& spec) {
+    GetMovieDictionary(true)->SetReference("F", WriteFileSpec(GetStore(), spec));
+}
+
+bool CPDFMovieAnnotation::Draw(Gdiplus::Graphics* graphics, const AnnotRect& rect, CPDFPage* /*page*/, double /*zoom*/,
+                               double /*rotation*/, uint32_t /*contentFlags*/) {
+    const CPDFDictionary* movie = GetMovieDictionary(false);
+    CPDFImage* poster = movie ? As<CPDFImage>(movie->GetStream("Poster")) : nullptr;
+    if (!graphics || !poster) return false;
+    const std::shared_ptr<const Tools::CBitmapData> pixels = poster->GetPixelSource();
+    const std::unique_ptr<Gdiplus::Bitmap> bitmap = pixels ? pixels->CreateBitmap() : nullptr;
+    if (!bitmap) return false;
+    // A negative height stands the picture upright in page space, where y grows upwards.
+    const Gdiplus::RectF target(static_cast<Gdiplus::REAL>(rect.left), static_cast<Gdiplus::REAL>(rect.top),
+                                static_cast<Gdiplus::REAL>(rect.right - rect.left),
+                                static_cast<Gdiplus::REAL>(rect.bottom - rect.top));
+    graphics->DrawImage(bitmap.get(), target);
+    return true;
+}
+
+}  // namespace PDF::DOM::Annotations
