@@ -14,8 +14,8 @@ namespace {
 
 using Content::OpType;
 
-/// A gap of an eighth of the font size along the line separates words, as tight justified lines set them; one of
-/// 0.9 across it, lines.
+/// A gap of 0.12 of the font size along the line separates words: a quarter would join the words of tight justified
+/// lines, whose spaces are narrower than that. A gap of 0.9 across the line separates lines.
 constexpr double kWordGap = 0.12;
 constexpr double kLineGap = 0.9;
 
