@@ -21,6 +21,18 @@ TEST(Images, PutTheFirstRowAtTheTopOfTheUnitSquare) {
     EXPECT_EQ(page.At(150, 50), kWhite);
 }
 
+TEST(Images, ScaleSixteenBitSamplesWithoutWrapping) {
+    // Four grey samples across the page, highest first; each is its high byte in eight bits.
+    PdfBuilder file = PdfBuilder::OnePage("q 200 0 0 200 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>");
+    file.Stream(5, "/Subtype /Image /Width 4 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 16",
+                std::string("\xFF\xFF\x80\x00\x7F\xFF\x00\xFF", 8));
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(25, 100), kWhite);
+    EXPECT_EQ(page.At(75, 100), 0x808080u);
+    EXPECT_EQ(page.At(125, 100), 0x7F7F7Fu);
+    EXPECT_EQ(page.At(175, 100), kBlack);
+}
+
 TEST(Images, PaintMasksInTheFillColour) {
     // Samples of 0 paint: the left column of each row.
     PdfBuilder file = PdfBuilder::OnePage("0 0 1 rg q 200 0 0 200 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>");
