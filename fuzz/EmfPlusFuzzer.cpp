@@ -55,6 +55,9 @@ public:
         draw(cell, *this);
         return "P0";
     }
+    std::optional<TextFont> MakeTextFont(const FontData&, std::span<const uint16_t> values, bool) override {
+        return TextFont{"F0", std::u16string(values.begin(), values.end())};
+    }
 };
 
 }  // namespace

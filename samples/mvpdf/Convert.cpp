@@ -27,6 +27,9 @@ void RunConvert(Command& command) {
     if (!metafile) throw Refusal(command.Argument(0) + L": not an enhanced metafile that can be read");
     const std::wstring target = command.Path(1);
     LibraryDocument document;
+    // A metafile recorded through GDI+ carries its drawing twice: as EMF+ records, which GDI+ plays, and as GDI
+    // records for programs that read no EMF+. Read it as GDI+ would; a metafile without EMF+ reads as before.
+    document->GetPages()->GetConfig()->SetRecordEmfPlus(true);
     ProgressLine progress(L"converting");
     Attempt(command.Argument(0), [&] { document->GetPages()->AddPageFromEMF(metafile.get(), &progress); });
     Attempt(command.Argument(1), [&] { document->SaveToFile(target.c_str(), nullptr, nullptr); });

@@ -6,6 +6,7 @@
 
 #include "content/ContentStream.h"
 #include "emf/EmfConverter.h"
+#include "emf/GlyphMap.h"
 #include "fonts/DocumentFonts.h"
 #include "fonts/Font.h"
 #include "pages/Drawable.h"
@@ -109,6 +110,30 @@ void EmfConverter::DrawSmallTextOut(ByteSpan record, POINT currentPosition) {
              (options & ETO_GLYPH_INDEX) != 0, currentPosition);
 }
 
+std::map<WORD, wchar_t> MapGlyphsToCharacters(HDC dc) {
+    std::map<WORD, wchar_t> map;
+    const DWORD size = GetFontUnicodeRanges(dc, nullptr);
+    if (size < sizeof(GLYPHSET)) return map;
+    std::vector<uint8_t> buffer(size);
+    auto* set = reinterpret_cast<GLYPHSET*>(buffer.data());
+    if (GetFontUnicodeRanges(dc, set) == 0) return map;
+    const DWORD ranges = std::min<DWORD>(set->cRanges, (size - offsetof(GLYPHSET, ranges)) / sizeof(WCRANGE));
+    for (DWORD r = 0; r < ranges; ++r) {
+        std::wstring chars;
+        for (USHORT i = 0; i < set->ranges[r].cGlyphs; ++i) {
+            chars.push_back(static_cast<wchar_t>(set->ranges[r].wcLow + i));
+        }
+        std::vector<WORD> indexes(chars.size());
+        if (chars.empty()) continue;
+        GetGlyphIndicesW(dc, chars.c_str(), static_cast<int>(chars.size()), indexes.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS);
+        for (size_t i = 0; i < chars.size(); ++i) {
+            if (indexes[i] != 0xFFFF) map.try_emplace(indexes[i], chars[i]);
+        }
+    }
+    return map;
+}
+
 std::wstring EmfConverter::GlyphsToText(const std::wstring& glyphs, std::vector<double>& advances) {
     HDC dc = m_dc.Get();
     LOGFONTW logFont{};
@@ -117,30 +142,7 @@ std::wstring EmfConverter::GlyphsToText(const std::wstring& glyphs, std::vector<
     key += L'/' + std::to_wstring(logFont.lfWeight) + L'/' + std::to_wstring(logFont.lfItalic);
     auto [found, inserted] = m_glyphMaps.try_emplace(key);
     std::map<WORD, wchar_t>& map = found->second;
-    if (inserted) {
-        const DWORD size = GetFontUnicodeRanges(dc, nullptr);
-        if (size >= sizeof(GLYPHSET)) {
-            std::vector<uint8_t> buffer(size);
-            auto* set = reinterpret_cast<GLYPHSET*>(buffer.data());
-            if (GetFontUnicodeRanges(dc, set) != 0) {
-                const DWORD ranges =
-                    std::min<DWORD>(set->cRanges, (size - offsetof(GLYPHSET, ranges)) / sizeof(WCRANGE));
-                for (DWORD r = 0; r < ranges; ++r) {
-                    std::wstring chars;
-                    for (USHORT i = 0; i < set->ranges[r].cGlyphs; ++i) {
-                        chars.push_back(static_cast<wchar_t>(set->ranges[r].wcLow + i));
-                    }
-                    std::vector<WORD> indexes(chars.size());
-                    if (chars.empty()) continue;
-                    GetGlyphIndicesW(dc, chars.c_str(), static_cast<int>(chars.size()), indexes.data(),
-                                     GGI_MARK_NONEXISTING_GLYPHS);
-                    for (size_t i = 0; i < chars.size(); ++i) {
-                        if (indexes[i] != 0xFFFF) map.try_emplace(indexes[i], chars[i]);
-                    }
-                }
-            }
-        }
-    }
+    if (inserted) map = MapGlyphsToCharacters(dc);
     // A glyph that no character maps to is not shown, but its advance is kept.
     std::wstring text;
     std::vector<double> kept;

@@ -59,7 +59,9 @@ bool Player::PlayRecord(const Record& record) {
         default: break;
     }
     const auto type = static_cast<uint16_t>(record.type);
-    if (type >= static_cast<uint16_t>(RecordType::Clear) && type <= static_cast<uint16_t>(RecordType::DrawImagePoints))
+    if ((type >= static_cast<uint16_t>(RecordType::Clear) &&
+         type <= static_cast<uint16_t>(RecordType::DrawImagePoints)) ||
+        record.type == RecordType::DrawDriverString)
         Draw(record);
     else if (type >= static_cast<uint16_t>(RecordType::Save) && type <= static_cast<uint16_t>(RecordType::OffsetClip))
         PlayStateRecord(record);
@@ -83,8 +85,9 @@ void Player::DefineObject(const Record& record) {
             break;
         }
         case ObjectType::Region: m_regions.insert_or_assign(id, ReadRegion(record.Reader())); break;
+        case ObjectType::Font: m_fonts.insert_or_assign(id, ReadFont(record.Reader())); break;
         default:
-            // Images, fonts and string formats are not drawn yet.
+            // Images and string formats are not drawn yet.
             break;
     }
 }

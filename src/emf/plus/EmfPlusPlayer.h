@@ -50,6 +50,16 @@ public:
     virtual std::string MakeTilingPattern(const TilingPattern& pattern, const CellDrawing& draw) = 0;
     /// The name under which the page or form holds the pattern.
     virtual std::string MakeGradientPattern(const GradientPattern& pattern) = 0;
+
+    /// A font of the font object's face and style for text, and the characters that the glyph values stand
+    /// for: the values themselves when they are characters, else 0 where a glyph index maps to no character.
+    struct TextFont {
+        std::string name;
+        std::u16string characters;
+    };
+    /// Null when no font can be made.
+    virtual std::optional<TextFont> MakeTextFont(const FontData& font, std::span<const uint16_t> values,
+                                                 bool characters) = 0;
 };
 
 /// Where the metafile lies on its reference device.
@@ -131,6 +141,9 @@ private:
     void FillRegion(const Record& record);
     void FillPath(const Record& record);
     void DrawPath(const Record& record);
+    void DrawDriverString(const Record& record);
+    /// The font's em size in world units.
+    double FontSizeInWorld(const FontData& font) const;
 
     // Paint.
     void SelectFill(const Record& record, uint32_t paint);
@@ -166,6 +179,7 @@ private:
     std::map<uint8_t, PenData> m_pens;
     std::map<uint8_t, std::unique_ptr<PathData>> m_paths;
     std::map<uint8_t, std::unique_ptr<RegionNode>> m_regions;
+    std::map<uint8_t, FontData> m_fonts;
 };
 
 }  // namespace PDF::Content::EMFPlus

@@ -166,8 +166,9 @@ void Player::PlayDrawing(const Record& record) {
         case RecordType::FillRegion: return FillRegion(record);
         case RecordType::FillPath: return FillPath(record);
         case RecordType::DrawPath: return DrawPath(record);
+        case RecordType::DrawDriverString: return DrawDriverString(record);
         default:
-            // Images and text are not drawn yet.
+            // Images and laid-out strings are not drawn yet.
             return;
     }
 }

@@ -60,6 +60,15 @@ double UnitScale(uint32_t unit, double referenceDpi, double emfPlusDpi) {
     }
 }
 
+double Player::FontSizeInWorld(const FontData& font) const {
+    constexpr uint32_t kWorld = 0;
+    if (font.sizeUnit == kWorld) return font.emSize;
+    double perWorld = UnitScale(m_state.pageUnit, m_setup.referenceDpiY, m_emfPlusDpiY);
+    if (m_state.pageUnit != kDisplay) perWorld *= m_state.pageScale;
+    if (!(perWorld > 0)) return 0;
+    return font.emSize * UnitScale(font.sizeUnit, m_setup.referenceDpiY, m_emfPlusDpiY) / perWorld;
+}
+
 Matrix Player::ComposeTransform() const {
     Matrix m = m_state.world;
     if (m_state.pageUnit != kDisplay) m = m * Matrix::Scaling(m_state.pageScale, m_state.pageScale);

@@ -36,6 +36,7 @@ enum : uint16_t {
     kSetClipRect = 0x4032,
     kSetClipPath = 0x4033,
     kSetClipRegion = 0x4034,
+    kDrawDriverString = 0x4036,
 };
 
 constexpr uint16_t kColor = 0x8000;
@@ -63,6 +64,16 @@ public:
         cells.push_back(Written(content));
         return "P" + std::to_string(patterns.size());
     }
+    /// Glyph index 7 stands for no character; every other value for the character one above it.
+    std::optional<TextFont> MakeTextFont(const FontData& font, std::span<const uint16_t> values,
+                                         bool characters) override {
+        fonts.push_back(font);
+        TextFont made{"F" + std::to_string(fonts.size()), {}};
+        for (const uint16_t value : values)
+            made.characters.push_back(characters ? value : value == 7 ? 0 : static_cast<char16_t>(value + 1));
+        return made;
+    }
+    std::vector<FontData> fonts;
     std::vector<TilingPattern> patterns;
     std::vector<std::string> cells;
     std::vector<RectF> scans{{1, 2, 3, 4}};
@@ -383,6 +394,43 @@ TEST_F(EmfPlusPlayer, PaintsBeforeBuildingThePath) {
                   "2.238576 4.477152 0 10 0 c 15.522847 0 20 2.238576 20 5 c h f* Q");
     // Five points make no Bezier curves.
     EXPECT_EQ(Play({EmfPlusRecord(kDrawBeziers, 0, EmfPlusData().U32(5).Zeros(40))}), std::string(kBracket) + " Q");
+}
+
+Bytes Font(uint8_t id, float emSize, uint32_t unit, uint32_t style) {
+    return EmfPlusRecord(kObject, 0x0600 | id,
+                         EmfPlusData().U32(kVersion).F(emSize).U32(unit).U32(style).U32(0).U32(5).Text(u"Arial"));
+}
+
+Bytes DriverString(uint8_t font, uint32_t options, std::initializer_list<uint16_t> values,
+                   std::initializer_list<float> positions, std::initializer_list<float> matrix = {}) {
+    EmfPlusData data;
+    data.U32(0xFF0000FF).U32(options).U32(matrix.size() != 0 ? 1 : 0).U32(static_cast<uint32_t>(values.size()));
+    for (const uint16_t value : values)
+        data.U16(value);
+    data.Floats(positions).Floats(matrix);
+    return EmfPlusRecord(kDrawDriverString, kColor | font, data);
+}
+
+TEST_F(EmfPlusPlayer, PlacesEachGlyphOfADriverStringAtItsOwnPosition) {
+    using namespace std::string_literals;
+    constexpr uint32_t kPixelUnit = 2, kPointUnit = 3, kBold = 1, kCharacters = 1;
+    // Glyph 7 stands for no character and is left out; the others are shown as their characters.
+    EXPECT_EQ(Play({Font(2, 12, kPixelUnit, kBold), DriverString(2, 0, {3, 7, 4}, {10, 20, 20, 20, 30, 20})}),
+              std::string(kBracket) +
+                  " /ca1 gs 0 0 1 rg BT /F1 1 Tf 12 0 0 -12 10 20 Tm(\x4\0)Tj 12 0 0 -12 30 20 Tm(\x5\0)Tj ET Q"s);
+    EXPECT_EQ(resources.fonts.back().style, kBold);
+    EXPECT_EQ(resources.fonts.back().family, u"Arial");
+    // Characters stand for themselves; the record's matrix turns the glyphs; a size in points follows the
+    // metafile's own resolution, here twice the reference device's.
+    EXPECT_EQ(Play({Header(144), Font(1, 10, kPointUnit, 0),
+                    DriverString(1, kCharacters, {'A'}, {5, 6}, {0, 1, -1, 0, 0, 0})}),
+              std::string(kBracket) + " /ca1 gs 0 0 1 rg BT /F2 1 Tf 0 20 20 0 -6 5 Tm(A\0)Tj ET Q"s);
+    // A font that was never defined, and a count beyond the record, draw nothing.
+    EXPECT_EQ(Play({DriverString(4, 0, {3}, {1, 1})}), std::string(kBracket) + " Q");
+    EXPECT_EQ(Play({Font(2, 12, kPixelUnit, 0),
+                    EmfPlusRecord(kDrawDriverString, kColor | 2,
+                                  EmfPlusData().U32(0xFF000000).U32(0).U32(0).U32(1000).U16(3).Floats({1, 1}))}),
+              std::string(kBracket) + " Q");
 }
 
 }  // namespace
