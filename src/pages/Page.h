@@ -96,6 +96,19 @@ public:
     /// The plain replies to the annotation in list order, until `callback` answers false.
     void EnumReplies(const DOM::Annotations::CPDFAnnotation& annotation,
                      const std::function<bool(DOM::Annotations::CPDFAnnotation&)>& callback) const;
+    /// A note replying to a markup annotation, with a closed popup; null for an annotation that is no markup.
+    /// Without an author, the note takes the name of the user logged on.
+    DOM::Annotations::CPDFAnnotation* CreateNote(DOM::Annotations::CPDFAnnotation& annotation, const wchar_t* author,
+                                                 const wchar_t* subject, const wchar_t* contents);
+    /// The review state that the author's latest reply in the model of `mask` gives, 0 without one. The mask is
+    /// that of one model; anything else raises IExceptionInvalidUse, as does a null author.
+    uint32_t GetState(DOM::Annotations::CPDFAnnotation* annotation, const wchar_t* author, uint32_t mask) const;
+    /// Marking changes the author's latest mark; review and migration states add a reply to the end of the chain.
+    /// Raises IExceptionInvalidUse for a code that is no state.
+    void SetState(DOM::Annotations::CPDFAnnotation* annotation, const wchar_t* author, uint32_t state);
+    /// Removes the replies of the author (of anyone without one): the plain ones with mask 0, else the notes whose
+    /// state is in the mask, whose own replies then reply to what they replied to.
+    void RemoveReplies(DOM::Annotations::CPDFAnnotation& annotation, const wchar_t* author, uint32_t mask);
 
     // Its place in the document.
 

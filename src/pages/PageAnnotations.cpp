@@ -2,9 +2,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "dom/annotations/Annotation.h"
+#include <mvpdf/Exceptions.h>
+
+#include "dom/annotations/Subtypes.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
+#include "platform/Windows.h"
 
 namespace PDF {
 namespace {
@@ -20,13 +23,73 @@ const CPDFAnnotation* RepliedTo(const CPDFAnnotation& annotation) {
     return markup ? markup->GetInReplyTo() : nullptr;
 }
 
+using DOM::Annotations::CPDFTextAnnotation;
+
+uint32_t StateOf(const CPDFAnnotation& annotation) {
+    if (!annotation.IsType(AnnotationType::Text)) return 0;
+    return static_cast<const CPDFTextAnnotation&>(annotation).GetState();
+}
+
 bool IsStateReply(const CPDFAnnotation& reply) {
-    return reply.IsType(AnnotationType::Text) && reply.HasKey("State");
+    return StateOf(reply) != 0;
+}
+
+bool IsModelMask(uint32_t mask) {
+    return mask == 0xF || mask == 0xF0 || mask == 0xFF00;
+}
+
+bool IsTitled(const CPDFAnnotation& annotation, const wchar_t* author) {
+    return !author || annotation.GetTitle().value_or(std::wstring()) == author;
+}
+
+std::wstring LoggedOnUser() {
+    wchar_t name[257] = {};
+    DWORD length = static_cast<DWORD>(std::size(name));
+    return GetUserNameW(name, &length) ? std::wstring(name) : std::wstring();
+}
+
+SYSTEMTIME Now() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return now;
 }
 
 bool IsReplyTo(const CPDFAnnotation& reply, const CPDFAnnotation& annotation) {
     const CPDFMarkupAnnotation* markup = AsMarkup(const_cast<CPDFAnnotation*>(&reply));
     return markup && markup->GetInReplyTo() == &annotation && markup->GetReplyType() == ReplyType::Reply;
+}
+
+}  // namespace
+
+namespace {
+
+/// The note deepest in the chain of state replies to `annotation` whose state lies in `mask` (any state for 0),
+/// later replies taking the place of earlier ones. Replies that name each other in a ring are followed once.
+CPDFAnnotation* LatestStateReply(const CPDFPage& page, const CPDFAnnotation& annotation, const wchar_t* author,
+                                 uint32_t mask, std::unordered_set<const CPDFAnnotation*>& visited) {
+    if (!visited.insert(&annotation).second) return nullptr;
+    CPDFAnnotation* latest = nullptr;
+    for (size_t index = 0; index < page.GetAnnotationCount(); ++index) {
+        CPDFAnnotation* reply = page.GetAnnotation(index);
+        if (!reply || !reply->IsType(AnnotationType::Text) || !IsReplyTo(*reply, annotation)) continue;
+        const uint32_t state = StateOf(*reply);
+        if (!IsTitled(*reply, author) || state == 0 || (mask != 0 && !(state & mask))) continue;
+        if (visited.contains(reply)) continue;
+        CPDFAnnotation* deeper = LatestStateReply(page, *reply, author, mask, visited);
+        latest = deeper ? deeper : reply;
+    }
+    return latest;
+}
+
+CPDFAnnotation* LatestStateReply(const CPDFPage& page, const CPDFAnnotation& annotation, const wchar_t* author,
+                                 uint32_t mask) {
+    std::unordered_set<const CPDFAnnotation*> visited;
+    return LatestStateReply(page, annotation, author, mask, visited);
+}
+
+void GiveState(CPDFAnnotation& note, uint32_t state) {
+    static_cast<CPDFTextAnnotation&>(note).SetState(state);
+    note.SetModifiedDate(Now());
 }
 
 }  // namespace
@@ -103,6 +166,84 @@ void CPDFPage::EnumReplies(const CPDFAnnotation& annotation,
         CPDFAnnotation* reply = ResolveAs<CPDFAnnotation>(element);
         if (reply && IsReplyTo(*reply, annotation) && !IsStateReply(*reply) && !callback(*reply)) return;
     }
+}
+
+CPDFAnnotation* CPDFPage::CreateNote(CPDFAnnotation& annotation, const wchar_t* author, const wchar_t* subject,
+                                     const wchar_t* contents) {
+    CPDFMarkupAnnotation* markup = AsMarkup(&annotation);
+    if (!markup) return nullptr;
+    using DOM::Annotations::CreateAnnotation;
+    auto& note = static_cast<CPDFTextAnnotation&>(*CreateAnnotation(GetStore(), AnnotationType::Text));
+    AddAnnotation(&note, nullptr);
+    note.SetAnnotRect(annotation.GetAnnotRect());
+    note.SetName("Name", "Note");
+    note.SetInReplyTo(&annotation);
+    DOM::Annotations::RGB color;
+    if (annotation.GetColor(color)) note.SetColor(color, false);
+    note.SetOpacity(annotation.GetOpacity());
+
+    CPDFAnnotation& popup = *CreateAnnotation(GetStore(), AnnotationType::Popup);
+    const CPDFAnnotation* placed = markup->GetPopup();
+    popup.SetAnnotRect((placed ? *placed : annotation).GetAnnotRect());
+    popup.RemoveKey("Open");
+    AddAnnotation(&popup, nullptr);
+    note.SetPopup(&popup);
+
+    note.SetTitle(author ? std::wstring(author) : LoggedOnUser());
+    if (subject) note.SetSubject(subject);
+    if (contents) note.SetContents(contents);
+    note.SetModifiedDate(Now());
+    note.UpdateAppearance();
+    return &note;
+}
+
+uint32_t CPDFPage::GetState(CPDFAnnotation* annotation, const wchar_t* author, uint32_t mask) const {
+    if (!annotation || !author || !IsModelMask(mask)) throw MV_PDF_LIB::IExceptionInvalidUse();
+    const CPDFAnnotation* latest = LatestStateReply(*this, *annotation, author, mask);
+    return latest ? StateOf(*latest) : 0;
+}
+
+void CPDFPage::SetState(CPDFAnnotation* annotation, const wchar_t* author, uint32_t state) {
+    constexpr uint32_t kMarked = 0x3;
+    constexpr uint32_t kChained = 16 | 32 | 64 | 256 | 512 | 1024 | 2048 | 4096;
+    const bool single = state != 0 && (state & (state - 1)) == 0;
+    if (!annotation || !single || !((state & kMarked) || (state & kChained))) throw MV_PDF_LIB::IExceptionInvalidUse();
+    if (state & kMarked) {
+        if (CPDFAnnotation* mark = LatestStateReply(*this, *annotation, author, 0xF)) {
+            GiveState(*mark, state);
+            return;
+        }
+        if (CPDFAnnotation* note = CreateNote(*annotation, author, nullptr, nullptr)) GiveState(*note, state);
+        return;
+    }
+    // Review and migration states form a chain: each new one replies to the latest.
+    CPDFAnnotation* latest = LatestStateReply(*this, *annotation, nullptr, 0);
+    if (CPDFAnnotation* note = CreateNote(latest ? *latest : *annotation, author, nullptr, nullptr)) {
+        GiveState(*note, state);
+    }
+}
+
+void CPDFPage::RemoveReplies(CPDFAnnotation& annotation, const wchar_t* author, uint32_t mask) {
+    std::vector<CPDFAnnotation*> collected;
+    for (size_t index = 0; index < GetAnnotationCount(); ++index) {
+        CPDFAnnotation* reply = GetAnnotation(index);
+        if (!reply || !IsReplyTo(*reply, annotation) || !IsTitled(*reply, author)) continue;
+        const bool chosen = mask == 0 ? !IsStateReply(*reply) : (StateOf(*reply) & mask) != 0;
+        if (chosen) collected.push_back(reply);
+    }
+    if (mask != 0) {
+        for (CPDFAnnotation* removed : collected) {
+            const CPDFAnnotation* target = RepliedTo(*removed);
+            for (size_t index = 0; index < GetAnnotationCount(); ++index) {
+                CPDFMarkupAnnotation* reply = AsMarkup(GetAnnotation(index));
+                if (reply && reply->GetInReplyTo() == removed) {
+                    reply->SetInReplyTo(const_cast<CPDFAnnotation*>(target));
+                }
+            }
+        }
+    }
+    for (CPDFAnnotation* removed : collected)
+        RemoveAnnotation(removed, true);
 }
 
 }  // namespace PDF

@@ -392,7 +392,7 @@ TEST(PageAnnotations, RemoveRepliesEvenWhenTheyReplyInARing) {
         "<< /Type /Annot /Subtype /Text /Popup 6 0 R >>",
         "<< /Type /Annot /Subtype /Popup /Parent 5 0 R >>",
         "<< /Type /Annot /Subtype /Text /IRT 5 0 R >>",
-        "<< /Type /Annot /Subtype /Text /IRT 5 0 R /State /Accepted /StateModel /Review >>",
+        "<< /Type /Annot /Subtype /Text /IRT 5 0 R /State (Accepted) /StateModel (Review) >>",
         "<< /Type /Annot /Subtype /Square /IRT 10 0 R >>",
         "<< /Type /Annot /Subtype /Square /IRT 9 0 R >>",
     }));
@@ -415,6 +415,57 @@ TEST(PageAnnotations, RemoveRepliesEvenWhenTheyReplyInARing) {
     EXPECT_EQ(page.GetAnnotationCount(), 1u);
     page.RemoveAnnotation(plainReply, true);
     EXPECT_FALSE(page.HasKey("Annots"));
+}
+
+TEST(PageAnnotations, ChainReviewStatesAndChangeMarksInPlace) {
+    auto document = OpenDocument(PageWithAnnotations({"<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] >>"}));
+    CPDFPage& page = *document->GetPageAt(0);
+    CPDFAnnotation* square = page.GetAnnotation(0);
+    EXPECT_THROW(page.GetState(square, L"Ann", 0x10), MV_PDF_LIB::IExceptionInvalidUse);
+    EXPECT_THROW(page.SetState(square, L"Ann", 3), MV_PDF_LIB::IExceptionInvalidUse);
+    EXPECT_EQ(page.GetState(square, L"Ann", 0xFF00), 0u);
+
+    page.SetState(square, L"Ann", 512);
+    page.SetState(square, L"Bob", 1024);
+    ASSERT_EQ(page.GetAnnotationCount(), 5u);  // two notes, each with its popup
+    auto* first = static_cast<CPDFTextAnnotation*>(page.GetAnnotation(1));
+    auto* second = static_cast<CPDFTextAnnotation*>(page.GetAnnotation(3));
+    EXPECT_EQ(first->GetInReplyTo(), square);
+    EXPECT_EQ(second->GetInReplyTo(), first);
+    EXPECT_EQ(second->GetTitle(), L"Bob");
+    EXPECT_EQ(page.GetState(square, L"Ann", 0xFF00), 512u);
+    EXPECT_EQ(page.GetState(square, L"Bob", 0xFF00), 0u);  // Bob replied to Ann's note, not to the square
+
+    page.SetState(square, L"Ann", 2);
+    page.SetState(square, L"Ann", 1);
+    EXPECT_EQ(page.GetAnnotationCount(), 7u);
+    EXPECT_EQ(page.GetState(square, L"Ann", 0xF), 1u);
+
+    // Notes that reply to each other in a ring end the search.
+    second->SetInReplyTo(square);
+    first->SetInReplyTo(second);
+    EXPECT_NE(page.GetState(square, L"Ann", 0xFF00), 7u);
+
+    page.RemoveReplies(*square, L"Ann", 0xF);
+    EXPECT_EQ(page.GetState(square, L"Ann", 0xF), 0u);
+}
+
+TEST(TextAnnotations, ReadTheirStateByModel) {
+    CPDFDocument document;
+    auto& note = static_cast<CPDFTextAnnotation&>(*CreateAnnotation(document, AnnotationType::Text));
+    note.SetText("StateModel", L"Review");
+    EXPECT_EQ(note.GetState(), 256u);
+    note.SetText("State", L"accepted");
+    EXPECT_EQ(note.GetState(), 0u);
+    note.SetState(2);
+    EXPECT_EQ(note.GetText("StateModel"), L"Marked");
+    EXPECT_EQ(note.GetText("State"), L"Marked");
+    note.SetState(3);
+    EXPECT_EQ(note.GetState(), 2u);
+    note.SetState(0);
+    EXPECT_FALSE(note.HasKey("StateModel") || note.HasKey("State"));
+    note.SetName("StateModel", "Review");
+    EXPECT_EQ(note.GetState(), 0u);
 }
 
 TEST(PageAnnotations, AddPopupsAfterTheirNotes) {

@@ -167,3 +167,68 @@ bool CPDFMovieAnnotation::Draw(Gdiplus::Graphics* graphics, const AnnotRect& rec
 }
 
 }  // namespace PDF::DOM::Annotations
+
+namespace PDF::DOM::Annotations {
+namespace {
+
+struct StateName {
+    uint32_t code;
+    std::wstring_view model;
+    std::wstring_view state;
+};
+
+/// The first state of each model is also what a note of that model without /State is in.
+constexpr StateName kStates[] = {
+    {1, L"Marked", L"Unmarked"},
+    {2, L"Marked", L"Marked"},
+    {16, L"MigrationStatus", L"MigrationNone"},
+    {32, L"MigrationStatus", L"MigrationPending"},
+    {64, L"MigrationStatus", L"MigrationConfirmed"},
+    {256, L"Review", L"None"},
+    {512, L"Review", L"Accepted"},
+    {1024, L"Review", L"Rejected"},
+    {2048, L"Review", L"Cancelled"},
+    {4096, L"Review", L"Completed"},
+};
+
+}  // namespace
+
+uint32_t CPDFTextAnnotation::GetState() const {
+    if (!GetString("StateModel")) return 0;
+    const std::wstring model = GetText("StateModel");
+    const bool hasState = GetString("State") != nullptr;
+    const std::wstring state = GetText("State");
+    bool first = true;
+    for (const StateName& entry : kStates) {
+        if (entry.model != model) continue;
+        if (first && !hasState) return entry.code;
+        first = false;
+        if (hasState && entry.state == state) return entry.code;
+    }
+    return 0;
+}
+
+void CPDFTextAnnotation::SetState(uint32_t state) {
+    if (state == 0) {
+        RemoveKey("StateModel");
+        RemoveKey("State");
+        return;
+    }
+    for (const StateName& entry : kStates) {
+        if (entry.code != state) continue;
+        SetKeyText("StateModel", entry.model);
+        SetKeyText("State", entry.state);
+        return;
+    }
+}
+
+CPDFStream& CPDFSoundAnnotation::GetSound() {
+    if (auto* reference = As<CPDFIndirect>(GetRaw("Sound"))) {
+        if (auto* stream = As<CPDFStream>(Resolve(reference))) return *stream;
+    }
+    auto* stream = GetStore().New<CPDFStream>();
+    SetReference("Sound", stream);
+    return *stream;
+}
+
+}  // namespace PDF::DOM::Annotations

@@ -79,3 +79,30 @@ public:
 };
 
 }  // namespace PDF::DOM::Annotations
+
+namespace PDF::DOM::Annotations {
+
+/// Masks of the state models of a note's review state; each state is one bit under its model's mask.
+enum class StateModelMask : uint32_t { Marked = 0xF, Migration = 0xF0, Review = 0xFF00 };
+
+/// A note, which also carries the review state that replies give it.
+class CPDFTextAnnotation : public CPDFMarkupAnnotation {
+public:
+    using CPDFMarkupAnnotation::CPDFMarkupAnnotation;
+
+    /// 0 for no state, and for a model or state that is not known.
+    uint32_t GetState() const;
+    /// 0 removes the state; a code that is no state changes nothing.
+    void SetState(uint32_t state);
+};
+
+/// An icon that plays a sound.
+class CPDFSoundAnnotation : public CPDFMarkupAnnotation {
+public:
+    using CPDFMarkupAnnotation::CPDFMarkupAnnotation;
+
+    /// The referenced sound stream, or a new empty one put in place of whatever /Sound held.
+    CPDFStream& GetSound();
+};
+
+}  // namespace PDF::DOM::Annotations

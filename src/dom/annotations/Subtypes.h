@@ -43,6 +43,14 @@ struct SubtypeBaseOf<AnnotationType::FileAttachment> {
     using type = CPDFFileAttachmentAnnotation;
 };
 template <>
+struct SubtypeBaseOf<AnnotationType::Text> {
+    using type = CPDFTextAnnotation;
+};
+template <>
+struct SubtypeBaseOf<AnnotationType::Sound> {
+    using type = CPDFSoundAnnotation;
+};
+template <>
 struct SubtypeBaseOf<AnnotationType::Movie> {
     using type = CPDFMovieAnnotation;
 };
@@ -94,7 +102,6 @@ private:
 };
 
 using CPDFLinkAnnotation = CPDFAnnotationOf<AnnotationType::Link>;
-using CPDFTextAnnotation = CPDFAnnotationOf<AnnotationType::Text>;
 using CPDFStampAnnotation = CPDFAnnotationOf<AnnotationType::Stamp>;
 using CPDFWidgetAnnotation = CPDFAnnotationOf<AnnotationType::Widget>;
 using CPDFPopupAnnotation = CPDFAnnotationOf<AnnotationType::Popup>;
