@@ -56,7 +56,6 @@ const ClassTable<CPDFDictionary> kDictionariesByType = {
     {"PaperMetaData", New<CPDFPaperMetaData>},
 };
 
-
 template <class Base>
 Base* Create(const ClassTable<Base>& table, std::string_view name, CPDFDocument& document) {
     if (name.empty()) return nullptr;
