@@ -1,5 +1,9 @@
 // The text operators of the GDI+ renderer and the drawing of glyphs.
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "fonts/programs/IPDFFont.h"
 #include "objects/StreamObject.h"
 #include "render/DeviceTransform.h"
@@ -13,6 +17,13 @@ constexpr CharCode kSpace = 32;
 /// How far a synthetic italic leans, and how wide the pen of a synthetic bold is, in ems.
 constexpr double kItalicShear = 0.3;
 constexpr double kBoldPenWidth = 0.02;
+/// GDI+ fills curves as lines that stray from them by at most a quarter of a device pixel.
+constexpr double kFlatness = 0.25;
+/// Text whose em covers at most this many device pixels is filled from lines.
+constexpr double kSmallEm = 16;
+/// The most lines that stand for one curve.
+constexpr double kLinesPerCurve = 64;
+constexpr BYTE kCurvePoint = Gdiplus::PathPointTypeBezier;
 
 enum RenderMode : int {
     kFill = 0,
@@ -24,6 +35,67 @@ enum RenderMode : int {
     kFillStrokeClip = 6,
     kClip = 7,
 };
+
+/// How far the transform can stretch a distance: its larger singular value.
+double LargestStretch(const Matrix& m) {
+    const double sum = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
+    const double determinant = m.a * m.d - m.b * m.c;
+    return std::sqrt((sum + std::sqrt(std::max(sum * sum - 4 * determinant * determinant, 0.0))) / 2);
+}
+
+/// Replaces the curves of the path by lines that stray from them by at most `tolerance`, as the fill itself would.
+/// Small text is then filled for a fraction of the cost, thumbnails above all: Wine's GDI+ lays out every curve of
+/// every glyph again through GDI when it fills.
+void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance) {
+    const INT count = path.GetPointCount();
+    if (count <= 0 || !(tolerance > 0)) return;
+    std::vector<Gdiplus::PointF> points(static_cast<size_t>(count));
+    std::vector<BYTE> types(points.size());
+    if (path.GetPathPoints(points.data(), count) != Gdiplus::Ok ||
+        path.GetPathTypes(types.data(), count) != Gdiplus::Ok) {
+        return;
+    }
+    const auto isCurve = [](BYTE type) { return (type & Gdiplus::PathPointTypePathTypeMask) == kCurvePoint; };
+    if (std::ranges::none_of(types, isCurve)) return;
+
+    std::vector<Gdiplus::PointF> flatPoints;
+    std::vector<BYTE> flatTypes;
+    flatPoints.reserve(points.size());
+    flatTypes.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const bool wholeCurve =
+            i > 0 && i + 2 < points.size() && isCurve(types[i]) && isCurve(types[i + 1]) && isCurve(types[i + 2]);
+        if (!wholeCurve) {
+            flatPoints.push_back(points[i]);
+            flatTypes.push_back(types[i]);
+            continue;
+        }
+        const Point p0 = Win::FromGdiPlus(points[i - 1]);
+        const Point p1 = Win::FromGdiPlus(points[i]);
+        const Point p2 = Win::FromGdiPlus(points[i + 1]);
+        const Point p3 = Win::FromGdiPlus(points[i + 2]);
+        // The second differences of the control points bound how far the curve bends between two of its lines.
+        const double bendX = std::max(std::abs(p0.x - 2 * p1.x + p2.x), std::abs(p1.x - 2 * p2.x + p3.x));
+        const double bendY = std::max(std::abs(p0.y - 2 * p1.y + p2.y), std::abs(p1.y - 2 * p2.y + p3.y));
+        const double needed = std::ceil(std::sqrt(0.75 * std::hypot(bendX, bendY) / tolerance));
+        const int lines = std::isfinite(needed) ? static_cast<int>(std::clamp(needed, 1.0, kLinesPerCurve)) : 1;
+        for (int line = 1; line <= lines; ++line) {
+            const double t = static_cast<double>(line) / lines;
+            const double u = 1 - t;
+            const Point at = p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
+            flatPoints.push_back(line == lines ? points[i + 2] : Win::ToGdiPlus(at));
+            // The last line keeps the flags of the curve's end, which may close the figure.
+            const BYTE flags = line == lines ? types[i + 2] & ~Gdiplus::PathPointTypePathTypeMask : 0;
+            flatTypes.push_back(static_cast<BYTE>(Gdiplus::PathPointTypeLine | flags));
+        }
+        i += 2;
+    }
+    const Gdiplus::GraphicsPath flat(flatPoints.data(), flatTypes.data(), static_cast<INT>(flatPoints.size()),
+                                     path.GetFillMode());
+    if (flat.GetLastStatus() != Gdiplus::Ok) return;
+    path.Reset();
+    path.AddPath(&flat, FALSE);
+}
 
 bool Fills(int mode) {
     return mode == kFill || mode == kFillStroke || mode == kFillClip || mode == kFillStrokeClip;
@@ -254,6 +326,16 @@ void EMFGraphics::PaintTextPath() {
     const int mode = m_state.renderMode;
     if (m_target && m_text.paintPath.GetPointCount() > 0) {
         m_text.paintPath.SetFillMode(Gdiplus::FillModeWinding);
+        // A stroke keeps its curves, or the corners of its lines would show.
+        if (!Strokes(mode)) {
+            const Matrix toDevice = GetDeviceTransform(*m_target);
+            const Matrix textToDevice = m_text.textMatrix * toDevice;
+            const double em = m_state.fontSize * std::max(std::abs(m_state.horizontalScaling), 1.0);
+            const double stretch = LargestStretch(toDevice);
+            if (em * LargestStretch(textToDevice) <= kSmallEm && stretch > 0) {
+                FlattenCurves(m_text.paintPath, kFlatness / stretch);
+            }
+        }
         PaintWithSoftMask([&] {
             if (Fills(mode)) FillPathWithState(m_text.paintPath, m_state);
             if (Strokes(mode)) StrokePathWithState(m_text.paintPath, m_state);

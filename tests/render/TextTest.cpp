@@ -62,6 +62,29 @@ TEST(Text, ClipsToTheGlyphsAtTheEndOfTheTextObject) {
     EXPECT_EQ(page.At(150, 100), kWhite);
 }
 
+TEST(Text, FillsSmallGlyphsWhereTheirCurvesLie) {
+    // Small text is filled from lines; its clip, which keeps the curves, shows where the glyphs lie.
+    constexpr std::string_view kText = "/F 16 Tf 10 90 Td (OSB@ego) Tj ET";
+    RenderedPage filled(PdfBuilder::OnePage("BT " + std::string(kText), kHelvetica).Object(5, kHelveticaFont));
+    RenderedPage clipped(PdfBuilder::OnePage("BT 7 Tr " + std::string(kText) + " 0 0 200 200 re f", kHelvetica)
+                             .Object(5, kHelveticaFont));
+    int painted = 0;
+    int differing = 0;
+    for (int y = 80; y < 110; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            painted += clipped.At(x + 0.5, y + 0.5) != kWhite;
+            differing += (filled.At(x + 0.5, y + 0.5) != kWhite) != (clipped.At(x + 0.5, y + 0.5) != kWhite);
+        }
+    }
+    // Edge pixels may go either way: the system rounds the points of either path to whole pixels.
+    EXPECT_GT(painted, 300);
+    EXPECT_LE(differing, painted / 3);
+    EXPECT_EQ(filled.CountPainted({0, 0, 200, 80}), 0);
+    // The counter of the O, half an em wide, stays open.
+    EXPECT_EQ(filled.At(16, 96), kWhite);
+    EXPECT_NE(filled.At(11.5, 96), kWhite);
+}
+
 TEST(Text, FillsGlyphsThatOverlapByTheNonZeroRule) {
     // The second I, moved back by its width of 278, lies on the first: the even-odd rule would leave a hole.
     RenderedPage page(
