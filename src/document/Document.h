@@ -23,8 +23,9 @@ class GdiPlusSession;
 }
 
 namespace PDFQUORVEL {
+struct IActions;
 struct IPageMap;
-}
+}  // namespace PDFQUORVEL
 
 namespace PDF {
 
@@ -36,8 +37,10 @@ class CURLValidator;
 }
 
 namespace DOM::Actions {
+class CPDFEvent;
+class IPDFEventHandler;
 struct Destination;
-}
+}  // namespace DOM::Actions
 
 class CFormatInfo;
 class CPageList;
@@ -169,6 +172,16 @@ public:
     void SetJavaScriptAction(uint32_t trigger, const wchar_t* script) override;
     PDFQUORVEL::IAnnotation* CreateAnnotation(uint32_t type) override;
     DOM::Actions::CPDFAction* CreateAction(uint32_t type) override;
+
+    // Actions and events of the document: DocumentActions.cpp
+
+    /// The open action and the catalog's additional actions, by event type bit.
+    PDFQUORVEL::IActions& GetActions();
+    /// The handler is the host's; it receives the events whose type bits are in `mask`. Null sends none.
+    void SetEventHandler(DOM::Actions::IPDFEventHandler* handler, uint32_t mask);
+    /// Hands the event to the handler when one is set and the event's type is in the mask; the handler's
+    /// answer, false otherwise.
+    bool FireEvent(DOM::Actions::CPDFEvent& event);
 
     // The catalog and its named objects: DocumentCatalog.cpp
 

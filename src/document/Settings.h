@@ -9,7 +9,7 @@
 namespace PDF {
 
 namespace DOM::Actions {
-struct IPDFEventHandler;
+class IPDFEventHandler;
 }
 namespace DOM::Tools {
 class IURLValidator;

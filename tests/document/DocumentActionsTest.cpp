@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "document/Document.h"
 #include "dom/actions/ActionChain.h"
 #include "dom/actions/Destination.h"
+#include "dom/actions/Event.h"
 #include "objects/Objects.h"
 #include "support/Documents.h"
 
@@ -65,6 +67,79 @@ TEST(ActionTypes, NamesAndTriggerKeysFollowTheirTables) {
     ASSERT_TRUE(created);
     EXPECT_EQ(DOM::Actions::GetActionType(*created), 0x40000u);
     EXPECT_EQ(DOM::Actions::CreateAction(document, 0x80000000), nullptr);
+}
+
+TEST(DocumentActions, ReadTheOpenTreeAndTheCatalogTriggersWithoutChangingThem) {
+    auto document = OpenDocument(PdfBuilder::Pages(1, "/OpenAction 20 0 R /AA << /WS 24 0 R >>")
+                                     .Object(20, "<< /S /URI /URI (A) /Next [21 0 R 22 0 R] >>")
+                                     .Object(21, "<< /S /URI /URI (B) /Next 23 0 R >>")
+                                     .Object(22, "<< /S /URI /URI (C) /Next 20 0 R >>")
+                                     .Object(23, "<< /S /URI /URI (D) >>")
+                                     .Object(24, "<< /S /JavaScript /JS (saving) >>"));
+    PDFQUORVEL::IActions& actions = document->GetActions();
+    ASSERT_EQ(actions.GetActionCount(0x1000), 4u);
+    std::string order;
+    for (uint32_t index = 0; index < 4; ++index)
+        order += DOM::Actions::CPDFAction::FromInterface(actions.GetAction(0x1000, index))->GetStringOr("URI");
+    EXPECT_EQ(order, "ABDC");
+    EXPECT_EQ(actions.GetAction(0x1000, 4), nullptr);
+    EXPECT_TRUE(LoadAs<CPDFDictionary>(*document, 20)->GetArray("Next"));
+    EXPECT_EQ(actions.GetActionCount(0x4000), 1u);
+    EXPECT_EQ(actions.GetActionCount(0x2000), 0u);
+
+    actions.SetAction(0x1000, nullptr);
+    EXPECT_FALSE(document->GetCatalog(false)->HasKey("OpenAction"));
+    actions.SetAction(0x2000, document->CreateAction(0x20));
+    EXPECT_EQ(actions.GetActionCount(0x2000), 1u);
+    EXPECT_TRUE(document->GetCatalog(false)->GetDictionary("AA")->GetDictionary("DC"));
+
+    // A document without a catalog makes none for reading or for removing.
+    CPDFDocument empty;
+    EXPECT_EQ(empty.GetActions().GetActionCount(0x2000), 0u);
+    empty.GetActions().SetAction(0x4000, nullptr);
+    EXPECT_EQ(empty.GetCatalog(false), nullptr);
+    empty.GetActions().SetAction(0x1000, empty.CreateAction(0x1));
+    EXPECT_EQ(empty.GetCatalog(false)->GetNameOr("Type"), "Catalog");
+}
+
+/// Notes each event that it receives, and refuses those of one type.
+class RecordingHandler final : public DOM::Actions::IPDFEventHandler {
+public:
+    bool HandleEvent(DOM::Actions::CPDFEvent& event) override {
+        types.push_back(event.GetType());
+        engineActions.push_back(event.GetEngineAction());
+        event.SetResult(0);
+        return true;
+    }
+
+    std::vector<uint32_t> types;
+    std::vector<PDFQUORVEL::IAction*> engineActions;
+};
+
+TEST(DocumentEvents, ReachTheHandlerOnlyForTypesInTheMask) {
+    auto document =
+        OpenDocument(PdfBuilder::Pages(1, "/AA << /WS 20 0 R >>").Object(20, "<< /S /JavaScript /JS (x) >>"));
+    RecordingHandler handler;
+    DOM::Actions::CPDFEvent unheard(0x4000, &document->GetActions());
+    EXPECT_FALSE(document->FireEvent(unheard));
+
+    document->SetEventHandler(&handler, 0x4000 | 0x8000);
+    DOM::Actions::CPDFEvent outside(0x2000, &document->GetActions());
+    EXPECT_FALSE(document->FireEvent(outside));
+    EXPECT_EQ(outside.GetResult(), DOM::Actions::kEventAccepted);
+
+    DOM::Actions::CPDFEvent willSave(0x4000, &document->GetActions(), -1, 0);
+    EXPECT_TRUE(document->FireEvent(willSave));
+    EXPECT_EQ(willSave.GetResult(), 0u);
+    EXPECT_EQ(handler.engineActions.back(), document->GetActions().GetAction(0x4000, 0));
+    EXPECT_EQ(DOM::Actions::CPDFEvent(0x4000, &document->GetActions()).GetEngineAction(), nullptr);
+
+    // A save tells the handler before and after it writes; scripts are never run.
+    handler.types.clear();
+    DOM::Tools::CMemoryStream output;
+    document->SaveDocument(output, nullptr, FileKind::Pdf);
+    EXPECT_EQ(handler.types, (std::vector<uint32_t>{0x4000, 0x8000}));
+    document->SetEventHandler(nullptr, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "document/save/PendingSignature.h"
 #include "document/save/ReplacementFile.h"
 #include "document/save/SaveSession.h"
+#include "dom/actions/Event.h"
 #include "objects/streams/ComStream.h"
 #include "objects/streams/FileStream.h"
 #include "objects/xref/XRefTable.h"
@@ -88,9 +89,15 @@ void CopyWhole(Stream& source, Stream& target) {
         throw StreamError(FAILED(result) ? result : STG_E_READFAULT);
 }
 
+/// The event types that a save fires before and after it writes.
+constexpr uint32_t kWillSave = 0x4000;
+constexpr uint32_t kDidSave = 0x8000;
+
 }  // namespace
 
 void CPDFDocument::SaveDocument(Stream& output, IProgress* progress, FileKind kind) {
+    DOM::Actions::CPDFEvent willSave(kWillSave, &GetActions());
+    FireEvent(willSave);
     ClearConversionNotices();
     if (m_xref) m_xref->LoadAllObjects(nullptr);
     SaveSession session(*this, progress);
@@ -103,6 +110,8 @@ void CPDFDocument::SaveDocument(Stream& output, IProgress* progress, FileKind ki
     WriteLayout(body, kind);
     file.Flush();
     session.Finish();
+    DOM::Actions::CPDFEvent didSave(kDidSave, &GetActions());
+    FireEvent(didSave);
 }
 
 IncrementalResult CPDFDocument::SaveIncremental(Stream& source, Stream& target, IProgress* progress, bool verify) {

@@ -1,0 +1,79 @@
+#include "document/DocumentActions.h"
+
+#include "document/Document.h"
+#include "document/Settings.h"
+#include "dom/actions/ActionChain.h"
+#include "dom/actions/Event.h"
+#include "objects/Objects.h"
+
+namespace PDF {
+namespace {
+
+constexpr uint32_t kDocumentOpen = 0x1000;
+
+}  // namespace
+
+CPDFDictionary* DocumentActions::GetFirstAction(uint32_t trigger) const {
+    const CPDFDictionary* catalog = m_document.GetCatalog(false);
+    if (!catalog) return nullptr;
+    // An open action may also be an explicit destination, which is no action.
+    if (trigger == kDocumentOpen) return catalog->GetAs<DOM::Actions::CPDFAction>("OpenAction");
+    const std::string_view key = DOM::Actions::GetTriggerKey(trigger);
+    const CPDFDictionary* additional = key.empty() ? nullptr : catalog->GetDictionary("AA");
+    return additional ? additional->GetDictionary(key) : nullptr;
+}
+
+const std::vector<CPDFDictionary*>& DocumentActions::GetTree(uint32_t trigger) {
+    CPDFDictionary* first = GetFirstAction(trigger);
+    const bool same =
+        trigger == m_trigger && first == m_first && !m_tree.empty() && m_tree.back()->GetRaw("Next") == m_afterLast;
+    if (!same) {
+        m_tree = DOM::Actions::CollectActionTree(first);
+        m_trigger = trigger;
+        m_first = first;
+        m_afterLast = m_tree.empty() ? nullptr : m_tree.back()->GetRaw("Next");
+    }
+    return m_tree;
+}
+
+uint32_t DocumentActions::GetActionCount(uint32_t trigger) {
+    return static_cast<uint32_t>(GetTree(trigger).size());
+}
+
+PDFQUORVEL::IAction* DocumentActions::GetAction(uint32_t trigger, uint32_t index) {
+    const std::vector<CPDFDictionary*>& tree = GetTree(trigger);
+    return index < tree.size() ? As<DOM::Actions::CPDFAction>(tree[index]) : nullptr;
+}
+
+void DocumentActions::SetAction(uint32_t trigger, PDFQUORVEL::IAction* action) {
+    CPDFDictionary* target = action ? DOM::Actions::CPDFAction::FromInterface(action) : nullptr;
+    if (trigger == kDocumentOpen) {
+        if (!target && !m_document.GetCatalog(false)) return;
+        m_document.GetCatalog(true)->SetReference("OpenAction", target);
+        return;
+    }
+    const std::string_view key = DOM::Actions::GetTriggerKey(trigger);
+    if (key.empty()) return;
+    if (target) {
+        m_document.GetCatalog(true)->GetOrCreateDictionary("AA")->SetReference(key, target);
+    } else if (CPDFDictionary* catalog = m_document.GetCatalog(false)) {
+        if (CPDFDictionary* additional = catalog->GetDictionary("AA")) additional->RemoveKey(key);
+    }
+}
+
+PDFQUORVEL::IActions& CPDFDocument::GetActions() {
+    return GetState<DocumentActions>();
+}
+
+void CPDFDocument::SetEventHandler(DOM::Actions::IPDFEventHandler* handler, uint32_t mask) {
+    m_settings->eventHandler = handler;
+    m_settings->eventMask = mask;
+}
+
+bool CPDFDocument::FireEvent(DOM::Actions::CPDFEvent& event) {
+    DOM::Actions::IPDFEventHandler* handler = m_settings->eventHandler;
+    if (!handler || (event.GetType() & m_settings->eventMask) == 0) return false;
+    return handler->HandleEvent(event);
+}
+
+}  // namespace PDF
