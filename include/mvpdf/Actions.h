@@ -72,6 +72,70 @@ struct IActionGotoR : IAction {
     virtual void SetDestination(PDF_Destination destination) = 0;
 };
 
+/// Goes to a file embedded in this document, or in the file that the action names.
+struct IActionGotoE : IAction {
+    /// Valid until the next call; null without a file.
+    virtual const wchar_t* GetFileName() = 0;
+    virtual void SetFileName(const wchar_t* name) = 0;
+    /// The page counts in the embedded file, as for IActionGotoR.
+    virtual PDF_Destination GetDestination() = 0;
+    virtual void SetDestination(PDF_Destination destination) = 0;
+    /// Replaces what `target` holds by the data of the file embedded in the action's file specification;
+    /// leaves it as it was when there is none. Raises IExceptionBadPtr for null.
+    virtual void ExportEmbeddedFile(::IStream* target) = 0;
+    /// Replaces the data of the file embedded in the action's file specification by all of `source`;
+    /// changes nothing when there is none. Raises IExceptionBadPtr for null.
+    virtual void ImportEmbeddedFile(::IStream* source) = 0;
+};
+
+/// What a movie action does to its movie.
+enum PDF_MovieOperation : int32_t {
+    kMovieNone = -1,
+    kMoviePlay = 0,
+    kMovieStop = 1,
+    kMoviePause = 2,
+    kMovieResume = 3,
+};
+
+struct IActionMovie : IAction {
+    /// Valid until the next call; null without a title.
+    virtual const wchar_t* GetTitle() = 0;
+    virtual void SetTitle(const wchar_t* title) = 0;
+    /// A PDF_MovieOperation; kMovieNone when none is given or the name is unknown.
+    virtual int32_t GetOperation() = 0;
+    /// Ignores values that are no operation.
+    virtual void SetOperation(int32_t operation) = 0;
+};
+
+/// Shows or hides annotations.
+struct IActionHide : IAction {
+    /// True, the default, hides the targets; false shows them.
+    virtual bool GetHide() = 0;
+    virtual void SetHide(bool hide) = 0;
+};
+
+/// What a rendition action does to its media.
+enum PDF_RenditionOperation : int32_t {
+    kRenditionNone = -1,
+    /// Plays the rendition, stopping what the annotation plays already.
+    kRenditionPlayAlone = 0,
+    kRenditionStop = 1,
+    kRenditionPause = 2,
+    kRenditionResume = 3,
+    /// Plays the rendition, or resumes it when it is paused.
+    kRenditionPlay = 4,
+};
+
+/// Plays media of a screen annotation. Its script is stored and never run by the library.
+struct IActionRendition : IAction {
+    /// A PDF_RenditionOperation; kRenditionNone when none is given or the number is out of range.
+    virtual int32_t GetOperation() = 0;
+    virtual void SetOperation(int32_t operation) = 0;
+    /// Valid until the next call; null without a script.
+    virtual const wchar_t* GetScript() = 0;
+    virtual void SetScript(const wchar_t* script) = 0;
+};
+
 /// How a launch action asks for its file to be handled.
 enum PDF_LaunchOperation : int32_t {
     kLaunchNone = -1,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include <mvpdf/LayerGroups.h>
 #include "api/Bookmarks.h"
@@ -87,6 +88,16 @@ public:
     bool IsExecutable() override { return false; }
 
 protected:
+    /// A text string entry, valid until the next call; null when the entry is no string.
+    const wchar_t* GetTextOrNull(std::string_view key) {
+        if (!m_action.GetString(key)) return nullptr;
+        m_text = m_action.GetText(key);
+        return m_text.c_str();
+    }
+    void SetText(std::string_view key, const wchar_t* text) {
+        CallEngine([&] { m_action.SetText(key, text ? text : L""); });
+    }
+
     CPDFDictionary& m_action;
     std::wstring m_text;
 };
@@ -109,9 +120,14 @@ public:
     }
 };
 
-class CPDFActionGotoR final : public CPDFActionT<IActionGotoR> {
+/// The go-to actions whose destination lies in another file: GoToR's file is one beside this document, GoToE's
+/// one embedded, and the page counts in that file.
+template <class Interface>
+class CPDFRemoteGotoT : public CPDFActionT<Interface> {
 public:
-    using CPDFActionT::CPDFActionT;
+    using CPDFActionT<Interface>::CPDFActionT;
+    using CPDFActionT<Interface>::m_action;
+    using CPDFActionT<Interface>::m_text;
 
     const wchar_t* GetFileName() override {
         const PDF::FileSpec spec = CallEngine([&] { return PDF::ReadFileSpec(m_action.Get("F")); });
@@ -124,7 +140,7 @@ public:
         CallEngine([&] {
             PDF::FileSpec spec = PDF::ReadFileSpec(m_action.Get("F"));
             spec.fileName = name ? name : L"";
-            spec.isUrl = false;
+            if constexpr (std::is_same_v<Interface, IActionGotoR>) spec.isUrl = false;
             m_action.SetReference("F", PDF::WriteFileSpec(m_action.GetDocument(), spec));
         });
     }
@@ -151,6 +167,77 @@ public:
         CallEngine(
             [&] { m_action.SetKey("D", PDF::DOM::Actions::MakeDestinationArray(m_action.GetDocument(), engine)); });
     }
+};
+
+using CPDFActionGotoR = CPDFRemoteGotoT<IActionGotoR>;
+
+class CPDFActionGotoE final : public CPDFRemoteGotoT<IActionGotoE> {
+public:
+    using CPDFRemoteGotoT::CPDFRemoteGotoT;
+
+    void ExportEmbeddedFile(::IStream* target) override {
+        if (!target) throw IExceptionBadPtr();
+        PDF::CPDFStream* file = CallEngine([&] { return PDF::ReadFileSpec(m_action.Get("F")).embeddedFile; });
+        if (file) WriteStreamToIStream(*file, *target, true);
+    }
+
+    void ImportEmbeddedFile(::IStream* source) override {
+        if (!source) throw IExceptionBadPtr();
+        PDF::CPDFStream* file = CallEngine([&] { return PDF::ReadFileSpec(m_action.Get("F")).embeddedFile; });
+        if (file) LoadStreamFromIStream(*source, *file);
+    }
+};
+
+class CPDFActionMovie final : public CPDFActionT<IActionMovie> {
+public:
+    using CPDFActionT::CPDFActionT;
+
+    const wchar_t* GetTitle() override { return GetTextOrNull("T"); }
+    void SetTitle(const wchar_t* title) override { SetText("T", title); }
+
+    int32_t GetOperation() override {
+        const std::string_view name = m_action.GetNameOr("Operation");
+        const auto* found = std::ranges::find(kMovieOperations, name);
+        return found == std::end(kMovieOperations) || name.empty()
+                   ? kMovieNone
+                   : static_cast<int32_t>(found - std::begin(kMovieOperations));
+    }
+
+    void SetOperation(int32_t operation) override {
+        if (operation < kMoviePlay || operation > kMovieResume) return;
+        CallEngine([&] { m_action.SetName("Operation", kMovieOperations[operation]); });
+    }
+
+private:
+    static constexpr std::string_view kMovieOperations[] = {"Play", "Stop", "Pause", "Resume"};
+};
+
+class CPDFActionHide final : public CPDFActionT<IActionHide> {
+public:
+    using CPDFActionT::CPDFActionT;
+
+    bool GetHide() override { return m_action.GetBooleanOr("H", true); }
+    void SetHide(bool hide) override {
+        CallEngine([&] { m_action.SetBoolean("H", hide); });
+    }
+};
+
+class CPDFActionRendition final : public CPDFActionT<IActionRendition> {
+public:
+    using CPDFActionT::CPDFActionT;
+
+    int32_t GetOperation() override {
+        const PDF::CPDFNumber* number = m_action.GetNumber("OP");
+        const double value = number ? number->GetValue() : -1;
+        constexpr double kFirst = kRenditionPlayAlone;
+        constexpr double kLast = kRenditionPlay;
+        return value >= kFirst && value < kLast + 1 ? static_cast<int32_t>(value) : kRenditionNone;
+    }
+    void SetOperation(int32_t operation) override {
+        CallEngine([&] { m_action.SetNumber("OP", operation); });
+    }
+    const wchar_t* GetScript() override { return GetTextOrNull("JS"); }
+    void SetScript(const wchar_t* script) override { SetText("JS", script); }
 };
 
 class CPDFActionLaunch final : public CPDFActionT<IActionLaunch> {
@@ -445,6 +532,10 @@ std::unique_ptr<IAction> CreateActionWrapper(CPDFDictionary& action) {
     switch (PDF::DOM::Actions::GetActionType(action)) {
         case kActionGoTo: return std::make_unique<CPDFActionGoto>(action);
         case kActionGoToR: return std::make_unique<CPDFActionGotoR>(action);
+        case kActionGoToE: return std::make_unique<CPDFActionGotoE>(action);
+        case kActionMovie: return std::make_unique<CPDFActionMovie>(action);
+        case kActionHide: return std::make_unique<CPDFActionHide>(action);
+        case kActionRendition: return std::make_unique<CPDFActionRendition>(action);
         case kActionLaunch: return std::make_unique<CPDFActionLaunch>(action);
         case kActionURI: return std::make_unique<CPDFActionURI>(action);
         case kActionNamed: return std::make_unique<CPDFActionNamed>(action);

@@ -246,4 +246,57 @@ TEST(Actions, ALongChainIsAppendedAndWalkedByIndexInLinearTime) {
     EXPECT_EQ(named, kActions);
 }
 
+TEST(Actions, MediaHideAndEmbeddedGoToActionsReadTheirEntries) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1, "/OpenAction 20 0 R")
+                      .Object(20, "<< /S /Movie /T (Intro) /Operation /Rewind /Next 21 0 R >>")
+                      .Object(21, "<< /S /Rendition /OP 3.0 /JS (play) /Next 22 0 R >>")
+                      .Object(22, "<< /S /Hide /Next 23 0 R >>")
+                      .Object(23, "<< /S /GoToE /F 24 0 R /D [2 /Fit] /Next 26 0 R >>")
+                      .Object(24, "<< /Type /Filespec /F (inner.pdf) /EF << /F 25 0 R >> >>")
+                      .Stream(25, "/Type /EmbeddedFile", "embedded bytes")
+                      .Object(26, "<< /S /Rendition /OP 5 >>")
+                      .Build());
+    IActions& actions = *document->GetActions(kTriggerDocumentOpen);
+    ASSERT_EQ(actions.GetCount(), 5u);
+
+    auto& movie = dynamic_cast<IActionMovie&>(*actions.Get(0));
+    EXPECT_STREQ(movie.GetTitle(), L"Intro");
+    EXPECT_EQ(movie.GetOperation(), kMovieNone);
+    movie.SetOperation(kMoviePause);
+    EXPECT_EQ(movie.GetOperation(), kMoviePause);
+    movie.SetOperation(7);
+    EXPECT_EQ(movie.GetOperation(), kMoviePause);
+
+    auto& rendition = dynamic_cast<IActionRendition&>(*actions.Get(1));
+    EXPECT_EQ(rendition.GetOperation(), kRenditionResume);
+    EXPECT_STREQ(rendition.GetScript(), L"play");
+    EXPECT_EQ(dynamic_cast<IActionRendition&>(*actions.Get(4)).GetOperation(), kRenditionNone);
+
+    auto& hide = dynamic_cast<IActionHide&>(*actions.Get(2));
+    EXPECT_TRUE(hide.GetHide());
+    hide.SetHide(false);
+    EXPECT_FALSE(hide.GetHide());
+
+    auto& embedded = dynamic_cast<IActionGotoE&>(*actions.Get(3));
+    EXPECT_EQ(embedded.GetType(), kActionGoToE);
+    EXPECT_STREQ(embedded.GetFileName(), L"inner.pdf");
+    EXPECT_EQ(embedded.GetDestination().page, 2);
+    IStream* data = Testing::MemoryStream("older and longer content");
+    embedded.ExportEmbeddedFile(data);
+    EXPECT_EQ(Testing::ContentOf(data), "embedded bytes");
+    data->Release();
+    IStream* replacement = Testing::MemoryStream("new bytes");
+    embedded.ImportEmbeddedFile(replacement);
+    replacement->Release();
+    EXPECT_EQ(CodeOf([&] { embedded.ExportEmbeddedFile(nullptr); }), kErrorBadPtr);
+
+    const Testing::ScratchFolder folder;
+    folder.Write("out.pdf", document.Save());
+    folder.Run("qpdf --qdf --object-streams=disable out.pdf plain.pdf");
+    EXPECT_THAT(folder.Read("plain.pdf"), HasSubstr("/Operation /Pause"));
+    EXPECT_THAT(folder.Read("plain.pdf"), HasSubstr("/H false"));
+    EXPECT_THAT(folder.Read("plain.pdf"), HasSubstr("new bytes"));
+}
+
 }  // namespace
