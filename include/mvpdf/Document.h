@@ -153,8 +153,11 @@ struct IDocument {
     virtual void GetMetadata(::IStream* target) = 0;
     /// Makes all of `source` the catalog's XMP packet.
     virtual void SetMetadata(::IStream* source) = 0;
-    /// Not provided: raise IExceptionInvalidUse.
+    /// Replaces what `target` holds by the form's XFA data, its packets one after another; leaves it alone
+    /// without any. Raises IExceptionBadPtr for null.
     virtual void GetXFA(::IStream* target) = 0;
+    /// Makes all of `source` the form's XFA data, as one stream; the form is made when there is none. Raises
+    /// IExceptionBadPtr for null.
     virtual void SetXFA(::IStream* source) = 0;
     /// The actions of a PDF_DocumentTrigger; any other code raises IExceptionInvalidUse.
     virtual IActions* GetActions(uint32_t trigger) = 0;

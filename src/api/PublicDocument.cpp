@@ -172,6 +172,45 @@ void CPDFDocument::SetMetadata(::IStream* source) {
     SetObjectMetadata(*CallEngine([&] { return m_engine->GetCatalog(true); }), source);
 }
 
+void CPDFDocument::GetXFA(::IStream* target) {
+    if (!target) throw IExceptionBadPtr();
+    CallEngine([&] {
+        const PDF::CPDFDictionary* catalog = m_engine->GetCatalog(false);
+        const PDF::CPDFDictionary* form = catalog ? catalog->GetDictionary("AcroForm") : nullptr;
+        PDF::CPDFObject* xfa = form ? form->Get("XFA") : nullptr;
+        if (PDF::CPDFStream* whole = PDF::As<PDF::CPDFStream>(xfa)) {
+            WriteStreamToIStream(*whole, *target, true);
+            return;
+        }
+        const PDF::CPDFArray* packets = PDF::As<PDF::CPDFArray>(xfa);
+        if (!packets) return;
+        // The packets' streams follow one another; the names between them are left out.
+        WriteBytesToIStream({}, *target);
+        for (size_t index = 0; index < packets->GetCount(); ++index) {
+            if (PDF::CPDFStream* packet = PDF::As<PDF::CPDFStream>(packets->Get(index)))
+                WriteStreamToIStream(*packet, *target, false);
+        }
+    });
+}
+
+void CPDFDocument::SetXFA(::IStream* source) {
+    if (!source) throw IExceptionBadPtr();
+    PDF::Bytes data = ReadAllOfIStream(*source);
+    CallEngine([&] {
+        PDF::CPDFDictionary* form = m_engine->GetCatalog(true)->GetOrCreateDictionary("AcroForm");
+        PDF::CPDFObject* old = form->Get("XFA");
+        if (PDF::CPDFStream* whole = PDF::As<PDF::CPDFStream>(old)) whole->ClearData();
+        if (const PDF::CPDFArray* packets = PDF::As<PDF::CPDFArray>(old)) {
+            for (size_t index = 0; index < packets->GetCount(); ++index) {
+                if (PDF::CPDFStream* packet = PDF::As<PDF::CPDFStream>(packets->Get(index))) packet->ClearData();
+            }
+        }
+        auto* stream = m_engine->New<PDF::CPDFStream>();
+        stream->SetData(std::move(data));
+        form->SetReference("XFA", stream);
+    });
+}
+
 IBookmarks* CPDFDocument::GetBookmarks() {
     if (!m_bookmarks) {
         m_bookmarks = CallEngine([&] { return std::make_unique<CPDFBookmarks>(*m_engine->GetOutlines()->GetRoot()); });

@@ -85,8 +85,8 @@ public:
     void EndPageImport(IDocument* source, uint32_t options) override;
     void GetMetadata(::IStream* target) override;
     void SetMetadata(::IStream* source) override;
-    void GetXFA(::IStream*) override { RaiseNotProvided(); }
-    void SetXFA(::IStream*) override { RaiseNotProvided(); }
+    void GetXFA(::IStream* target) override;
+    void SetXFA(::IStream* source) override;
     IActions* GetActions(uint32_t trigger) override;
 
     PDFQUORVEL::IDocument* GetEngineDocument(int32_t reserved) override;

@@ -151,4 +151,34 @@ TEST(DocumentScripts, ScriptsAreStoredInOrderOfTheirNamesAndReplacedAsOne) {
     EXPECT_EQ(CodeOf([&] { document->GetMetadata(nullptr); }), kErrorBadPtr);
 }
 
+TEST(Xfa, PacketsAreReadInOrderAndReplacedByOneStream) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1, "/AcroForm << /Fields [] /XFA [(preamble) 20 0 R (postamble) 21 0 R] >>")
+                      .Stream(20, "", "<xdp:xdp>")
+                      .Stream(21, "", "</xdp:xdp>")
+                      .Build());
+    IStream* target = Testing::MemoryStream("left over");
+    document->GetXFA(target);
+    EXPECT_EQ(Testing::ContentOf(target), "<xdp:xdp></xdp:xdp>");
+
+    IStream* source = Testing::MemoryStream("<xdp:xdp>new</xdp:xdp>");
+    document->SetXFA(source);
+    source->Release();
+    document->GetXFA(target);
+    EXPECT_EQ(Testing::ContentOf(target), "<xdp:xdp>new</xdp:xdp>");
+    EXPECT_EQ(CodeOf([&] { document->GetXFA(nullptr); }), kErrorBadPtr);
+    EXPECT_EQ(CodeOf([&] { document->SetXFA(nullptr); }), kErrorBadPtr);
+
+    const Testing::ScratchFolder folder;
+    folder.Write("out.pdf", document.Save());
+    folder.Run("qpdf --qdf --object-streams=disable out.pdf plain.pdf");
+    EXPECT_THAT(folder.Read("plain.pdf"), HasSubstr("<xdp:xdp>new</xdp:xdp>"));
+
+    LibraryDocument formless;
+    formless.Open(PdfBuilder::Pages(1).Build());
+    formless->GetXFA(target);
+    EXPECT_EQ(Testing::ContentOf(target), "<xdp:xdp>new</xdp:xdp>");
+    target->Release();
+}
+
 }  // namespace
