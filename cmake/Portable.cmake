@@ -15,6 +15,10 @@ set(MVPDF_PORTABLE
     src/content/rewrite/*ContentStream.cpp
     src/content/syntax/*.cpp
     src/content/type4/*.cpp
+    src/converters/images/Pcx.cpp
+    src/converters/images/PhotoCd.cpp
+    src/converters/images/RasterPicture.cpp
+    src/converters/images/Tga.cpp
     src/emf/EmfMapping.cpp
     src/emf/EmfRecords.cpp
     src/emf/plus/*.cpp
@@ -60,6 +64,7 @@ set(MVPDF_PORTABLE
     tests/content/OperatorIndexTest.cpp
     tests/content/OptimizersTest.cpp
     tests/content/type4/*.cpp
+    tests/converters/RasterFilesTest.cpp
     tests/emf/EmfMappingTest.cpp
     tests/emf/EmfRecordsTest.cpp
     tests/emf/plus/*.cpp
