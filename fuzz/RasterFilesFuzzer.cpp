@@ -8,7 +8,8 @@ struct Checksum : PDF::Converters::RgbaSink {
     uint32_t sum = 0;
     void Start(uint32_t, uint32_t) override {}
     void Row(uint32_t, PDF::ByteSpan rgba) override {
-        for (const uint8_t byte : rgba) sum += byte;
+        for (const uint8_t byte : rgba)
+            sum += byte;
     }
 };
 

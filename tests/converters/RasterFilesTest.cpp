@@ -95,9 +95,11 @@ TEST(Tga, ReadsAColourMapFromItsFirstIndex) {
 }
 
 TEST(Tga, ExpandsRunAndRawPackets) {
-    const Bytes file = Tga(TgaHeader(10, 8, 1, 24), {0x83, 1, 2, 3, 0x03, 10, 11, 12, 20, 21, 22, 30, 31, 32, 40, 41, 42});
+    const Bytes file =
+        Tga(TgaHeader(10, 8, 1, 24), {0x83, 1, 2, 3, 0x03, 10, 11, 12, 20, 21, 22, 30, 31, 32, 40, 41, 42});
     const Picture picture = Decoded(DecodeTga, file);
-    for (uint32_t x = 0; x < 4; ++x) EXPECT_EQ(picture.At(x, 0), (Bytes{3, 2, 1, 255}));
+    for (uint32_t x = 0; x < 4; ++x)
+        EXPECT_EQ(picture.At(x, 0), (Bytes{3, 2, 1, 255}));
     EXPECT_EQ(picture.At(4, 0), (Bytes{12, 11, 10, 255}));
     EXPECT_EQ(picture.At(7, 0), (Bytes{42, 41, 40, 255}));
 }
@@ -113,15 +115,15 @@ TEST(Tga, RefusesFilesItCannotRead) {
     Bytes hugeRun = TgaHeader(10, 60000, 60000, 24);
     Append(hugeRun, Bytes{0xFF, 1, 2, 3});
     const Bytes cases[] = {
-        Bytes(17),                                    // cut inside the header
-        Tga(TgaHeader(2, 2, 1, 24), {1, 2, 3, 4}),    // cut inside the pixels
-        Tga(TgaHeader(10, 4, 1, 24), {0x83}),         // a run without its pixel
-        Tga(TgaHeader(5, 1, 1, 24), {1, 2, 3}),       // an unknown type
-        Tga(TgaHeader(2, 1, 1, 12), {1, 2}),          // an unknown depth
-        Tga(TgaHeader(1, 1, 1, 8), {0}),              // colour-mapped without a map
-        Tga(TgaHeader(2, 0, 1, 24), {}),              // no pixels
-        hugeRun,                                      // far more pixels than the data can hold
-        TgaHeader(2, 65535, 65535, 32),               // larger than the limits
+        Bytes(17),                                  // cut inside the header
+        Tga(TgaHeader(2, 2, 1, 24), {1, 2, 3, 4}),  // cut inside the pixels
+        Tga(TgaHeader(10, 4, 1, 24), {0x83}),       // a run without its pixel
+        Tga(TgaHeader(5, 1, 1, 24), {1, 2, 3}),     // an unknown type
+        Tga(TgaHeader(2, 1, 1, 12), {1, 2}),        // an unknown depth
+        Tga(TgaHeader(1, 1, 1, 8), {0}),            // colour-mapped without a map
+        Tga(TgaHeader(2, 0, 1, 24), {}),            // no pixels
+        hugeRun,                                    // far more pixels than the data can hold
+        TgaHeader(2, 65535, 65535, 32),             // larger than the limits
     };
     for (const Bytes& file : cases) {
         Picture picture;
@@ -204,12 +206,12 @@ TEST(Pcx, RefusesFilesItCannotRead) {
     const Bytes cases[] = {
         Bytes(100),
         wrongMaker,
-        with(PcxHeader(8, 2, 1, 1, 1), {1, 2}),           // no such depth
+        with(PcxHeader(8, 2, 1, 1, 1), {1, 2}),              // no such depth
         with(PcxHeader(8, 3, 4, 1, 2), {1, 2, 3, 4, 5, 6}),  // lines shorter than the width
-        with(PcxHeader(8, 3, 1, 1, 1), {0xC4, 1}),        // a run past the pixels
-        with(PcxHeader(8, 3, 2, 2, 2), {1, 2, 3}),        // cut short
-        with(PcxHeader(8, 1, 1, 1, 1), {5, 12, 1, 2}),    // palette cut short
-        PcxHeader(8, 3, 65535, 65535, 65535),             // larger than its data
+        with(PcxHeader(8, 3, 1, 1, 1), {0xC4, 1}),           // a run past the pixels
+        with(PcxHeader(8, 3, 2, 2, 2), {1, 2, 3}),           // cut short
+        with(PcxHeader(8, 1, 1, 1, 1), {5, 12, 1, 2}),       // palette cut short
+        PcxHeader(8, 3, 65535, 65535, 65535),                // larger than its data
     };
     for (const Bytes& file : cases) {
         Picture picture;

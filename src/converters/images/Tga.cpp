@@ -117,16 +117,19 @@ void ReadRunLengthPixels(RasterPicture& picture, const PixelReader& pixels, Byte
         const size_t length = std::min<size_t>((packet & ~kRunPacketBit) + 1, count - done);
         if (packet & kRunPacketBit) {
             const Rgba pixel = pixels.Read(input);
-            for (size_t i = 0; i < length; ++i) Store(picture, done + i, pixel);
+            for (size_t i = 0; i < length; ++i)
+                Store(picture, done + i, pixel);
         } else {
-            for (size_t i = 0; i < length; ++i) Store(picture, done + i, pixels.Read(input));
+            for (size_t i = 0; i < length; ++i)
+                Store(picture, done + i, pixels.Read(input));
         }
         done += length;
     }
 }
 
 void ReadRawPixels(RasterPicture& picture, const PixelReader& pixels, ByteReader& input) {
-    for (size_t i = 0; i < picture.PixelCount(); ++i) Store(picture, i, pixels.Read(input));
+    for (size_t i = 0; i < picture.PixelCount(); ++i)
+        Store(picture, i, pixels.Read(input));
 }
 
 }  // namespace

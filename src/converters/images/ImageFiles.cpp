@@ -1,0 +1,201 @@
+#include "converters/images/ImageFiles.h"
+
+#include <comdef.h>
+
+#include "base/Checked.h"
+#include "converters/images/RasterFiles.h"
+#include "objects/filters/Jbig2.h"
+#include "objects/filters/Jpeg2000.h"
+#include "pages/ConverterBuffers.h"
+#include "platform/LockedBits.h"
+
+namespace PDF::Converters {
+namespace {
+
+constexpr size_t kRgbaBytes = 4;
+
+/// Collects the rows of a decoder for CreateBitmapFromRGBA.
+struct RgbaRows : RgbaSink {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    Bytes pixels;
+
+    void Start(uint32_t w, uint32_t h) override {
+        width = w;
+        height = h;
+        pixels.reserve(CheckedMul(w, h, kRgbaBytes));
+    }
+    void Row(uint32_t, ByteSpan rgba) override { Append(pixels, rgba); }
+};
+
+/// The stream's bytes, without the zeros that ReadStreamToBuffer puts behind them.
+std::optional<Bytes> ReadAll(IStream& stream) {
+    try {
+        size_t size = 0;
+        Bytes buffer = ReadStreamToBuffer(stream, size);
+        buffer.resize(size);
+        return buffer;
+    } catch (const _com_error&) {
+        return std::nullopt;
+    } catch (const DataError&) {
+        return std::nullopt;
+    }
+}
+
+std::unique_ptr<Gdiplus::Bitmap> ReadOwnFormat(IStream& stream, void (*decode)(ByteSpan, RgbaSink&)) {
+    const std::optional<Bytes> file = ReadAll(stream);
+    if (!file) return nullptr;
+    RgbaRows rows;
+    try {
+        decode(*file, rows);
+    } catch (const DataError&) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return CreateBitmapFromRGBA(rows.height, rows.pixels, rows.width);
+}
+
+bool Ok(const Gdiplus::Bitmap& bitmap) {
+    return const_cast<Gdiplus::Bitmap&>(bitmap).GetLastStatus() == Gdiplus::Ok;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> BitmapFromJbig2(const DOM::Tools::Jbig2Page& page) {
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(page.width), static_cast<INT>(page.height),
+                                                    PixelFormat1bppIndexed);
+    if (!Ok(*bitmap)) return nullptr;
+    struct {
+        UINT flags;
+        UINT count;
+        Gdiplus::ARGB entries[2];
+    } palette{0, 2, {0xFFFFFFFF, 0xFF000000}};
+    if (bitmap->SetPalette(reinterpret_cast<Gdiplus::ColorPalette*>(&palette)) != Gdiplus::Ok) return nullptr;
+    const Gdiplus::Rect all(0, 0, static_cast<INT>(page.width), static_cast<INT>(page.height));
+    const Win::LockedBits bits(*bitmap, all, Gdiplus::ImageLockModeWrite, PixelFormat1bppIndexed);
+    if (!bits) return nullptr;
+    const size_t rowBytes = (size_t{page.width} + 7) / 8;
+    if (page.stride < rowBytes || page.rows.size() / page.stride < page.height) return nullptr;
+    for (uint32_t y = 0; y < page.height; ++y) {
+        const auto from = page.rows.begin() + static_cast<ptrdiff_t>(y) * page.stride;
+        std::copy(from, from + static_cast<ptrdiff_t>(rowBytes), bits.Row(y).begin());
+    }
+    return bitmap;
+}
+
+/// The largest value of `precision` bits. Samples are scaled by it, so that deep ones do not wrap.
+uint64_t LargestSample(int precision) {
+    const int bits = std::clamp(precision, 1, 32);
+    return (uint64_t{1} << bits) - 1;
+}
+
+uint8_t ScaledSample(int32_t value, uint64_t largest) {
+    const auto clamped = static_cast<uint64_t>(std::clamp<int64_t>(value, 0, static_cast<int64_t>(largest)));
+    return static_cast<uint8_t>((clamped * 255 + largest / 2) / largest);
+}
+
+std::unique_ptr<Gdiplus::Bitmap> BitmapFromJpeg2000(const DOM::Tools::Jpeg2000Image& image) {
+    const auto& components = image.components;
+    const auto& first = components[0];
+    const bool color = components.size() == 3 && std::all_of(components.begin(), components.end(), [&](auto& c) {
+                           return c.dx == first.dx && c.dy == first.dy && c.precision == first.precision &&
+                                  c.width == first.width && c.height == first.height;
+                       });
+    const uint64_t largest = LargestSample(first.precision);
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(first.width), static_cast<INT>(first.height),
+                                                    PixelFormat24bppRGB);
+    if (!Ok(*bitmap)) return nullptr;
+    const Gdiplus::Rect all(0, 0, static_cast<INT>(first.width), static_cast<INT>(first.height));
+    const Win::LockedBits bits(*bitmap, all, Gdiplus::ImageLockModeWrite, PixelFormat24bppRGB);
+    if (!bits) return nullptr;
+    for (uint32_t y = 0; y < first.height; ++y) {
+        const std::span<uint8_t> row = bits.Row(y);
+        for (uint32_t x = 0; x < first.width; ++x) {
+            const size_t at = size_t{y} * first.width + x;
+            const uint8_t grey = ScaledSample(first.samples[at], largest);
+            // GDI+ keeps blue, green, red.
+            row[3 * x + 2] = grey;
+            row[3 * x + 1] = color ? ScaledSample(components[1].samples[at], largest) : grey;
+            row[3 * x] = color ? ScaledSample(components[2].samples[at], largest) : grey;
+        }
+    }
+    return bitmap;
+}
+
+bool WriteAll(IStream& output, ByteSpan bytes) {
+    ULONG written = 0;
+    return SUCCEEDED(output.Write(bytes.data(), CheckedCast<ULONG>(bytes.size()), &written)) && written == bytes.size();
+}
+
+}  // namespace
+
+std::unique_ptr<Gdiplus::Bitmap> ReadTGA(IStream& stream) {
+    return ReadOwnFormat(stream, DecodeTga);
+}
+
+std::unique_ptr<Gdiplus::Bitmap> ReadPCX(IStream& stream) {
+    return ReadOwnFormat(stream, DecodePcx);
+}
+
+std::unique_ptr<Gdiplus::Bitmap> ReadPhotoCD(IStream& stream) {
+    return ReadOwnFormat(stream, DecodePhotoCd);
+}
+
+std::unique_ptr<Gdiplus::Bitmap> ReadJBIG2(IStream& stream) {
+    const std::optional<Bytes> file = ReadAll(stream);
+    if (!file) return nullptr;
+    try {
+        const auto page = DOM::Tools::DecodeJbig2File(*file);
+        if (!page || page->width == 0 || page->height == 0) return nullptr;
+        return BitmapFromJbig2(*page);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<Gdiplus::Bitmap> ReadJPEG2000(IStream& stream) {
+    const std::optional<Bytes> file = ReadAll(stream);
+    if (!file) return nullptr;
+    try {
+        const auto image = DOM::Tools::ReadJpeg2000(*file);
+        if (!image || image->components[0].width == 0 || image->components[0].height == 0) return nullptr;
+        return BitmapFromJpeg2000(*image);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+bool WriteTGA(Gdiplus::Image& image, IStream& output) {
+    const UINT width = image.GetWidth();
+    const UINT height = image.GetHeight();
+    if (width == 0 || height == 0) return false;
+    try {
+        Gdiplus::Bitmap canvas(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
+        {
+            Gdiplus::Graphics graphics(&canvas);
+            graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+            if (graphics.DrawImage(&image, 0, 0, static_cast<INT>(width), static_cast<INT>(height)) != Gdiplus::Ok)
+                return false;
+        }
+        Bytes rgba(CheckedMul(width, height, kRgbaBytes));
+        const Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+        const Win::LockedBits bits(canvas, all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+        if (!bits) return false;
+        for (uint32_t y = 0; y < height; ++y) {
+            const std::span<uint8_t> from = bits.Row(y);
+            uint8_t* to = rgba.data() + size_t{y} * width * kRgbaBytes;
+            for (size_t x = 0; x < from.size(); x += kRgbaBytes) {
+                to[x] = from[x + 2];
+                to[x + 1] = from[x + 1];
+                to[x + 2] = from[x];
+                to[x + 3] = from[x + 3];
+            }
+        }
+        return WriteAll(output, EncodeTga(width, height, rgba));
+    } catch (const DataError&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+}  // namespace PDF::Converters
