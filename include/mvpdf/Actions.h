@@ -42,6 +42,12 @@ enum PDF_DocumentTrigger : uint32_t {
     kTriggerDocumentDidPrint = 0x20000,
 };
 
+/// The events of a page that run actions.
+enum PDF_PageTrigger : uint32_t {
+    kTriggerPageOpen = 0x400,
+    kTriggerPageClose = 0x800,
+};
+
 /// A bookmark's one trigger: being followed.
 inline constexpr uint32_t kTriggerActivate = 0x1;
 

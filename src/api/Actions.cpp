@@ -65,6 +65,32 @@ private:
     uint32_t m_trigger;
 };
 
+/// The action that a dictionary keeps for one trigger in its /AA.
+class AdditionalActionOwner final : public IActionOwner {
+public:
+    AdditionalActionOwner(CPDFDictionary& owner, uint32_t trigger)
+        : m_owner(owner), m_key(PDF::DOM::Actions::GetTriggerKey(trigger)) {}
+
+    PDF::CPDFDocument& GetDocument() override { return m_owner.GetDocument(); }
+
+    CPDFDictionary* GetFirstAction() override {
+        const CPDFDictionary* additional = m_owner.GetDictionary("AA");
+        return additional ? additional->GetDictionary(m_key) : nullptr;
+    }
+
+    void SetFirstAction(CPDFDictionary* action) override {
+        if (action) {
+            m_owner.GetOrCreateDictionary("AA")->SetReference(m_key, action);
+        } else if (CPDFDictionary* additional = m_owner.GetDictionary("AA")) {
+            additional->RemoveKey(m_key);
+        }
+    }
+
+private:
+    CPDFDictionary& m_owner;
+    std::string_view m_key;
+};
+
 class EntryOwner final : public IActionOwner {
 public:
     EntryOwner(CPDFDictionary& owner, std::string_view key) : m_owner(owner), m_key(key) {}
@@ -613,6 +639,11 @@ void CPDFActions::Remove(uint32_t index) {
 std::unique_ptr<CPDFActions> MakeDocumentActions(PDF::CPDFDocument& document, uint32_t trigger) {
     if ((trigger & kDocumentTriggers) == 0 || (trigger & (trigger - 1)) != 0) return nullptr;
     return std::make_unique<CPDFActions>(std::make_unique<DocumentTriggerOwner>(document, trigger));
+}
+
+std::unique_ptr<CPDFActions> MakePageActions(PDF::CPDFDictionary& page, uint32_t trigger) {
+    if (trigger != kTriggerPageOpen && trigger != kTriggerPageClose) return nullptr;
+    return std::make_unique<CPDFActions>(std::make_unique<AdditionalActionOwner>(page, trigger));
 }
 
 std::unique_ptr<CPDFActions> MakeEntryActions(CPDFDictionary& owner, std::string_view key) {

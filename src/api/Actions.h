@@ -45,6 +45,8 @@ private:
 
 /// The list of a document trigger; null for a code that is no document trigger.
 std::unique_ptr<CPDFActions> MakeDocumentActions(PDF::CPDFDocument& document, uint32_t trigger);
+/// The list of a page trigger; null for a code that is no page trigger.
+std::unique_ptr<CPDFActions> MakePageActions(PDF::CPDFDictionary& page, uint32_t trigger);
 /// The list of the action that a dictionary keeps under `key`, such as a bookmark's /A.
 std::unique_ptr<CPDFActions> MakeEntryActions(PDF::CPDFDictionary& owner, std::string_view key);
 

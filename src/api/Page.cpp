@@ -77,4 +77,14 @@ void CPDFPage::SetMetadata(::IStream* source) {
     SetObjectMetadata(m_page, source);
 }
 
+IActions* CPDFPage::GetActions(uint32_t trigger) {
+    std::unique_ptr<CPDFActions>& list = m_actions[trigger];
+    if (!list) list = MakePageActions(m_page, trigger);
+    if (!list) {
+        m_actions.erase(trigger);
+        throw IExceptionInvalidUse();
+    }
+    return list.get();
+}
+
 }  // namespace MV_PDF_LIB

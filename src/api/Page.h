@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "api/Actions.h"
 #include "api/Boundary.h"
 #include "text/EnumTextCallback.h"
 
@@ -74,13 +75,15 @@ public:
     void GetMetadata(::IStream* target) override;
     void SetMetadata(::IStream* source) override;
 
-    IActions* GetActions(uint32_t) override { RaiseNotProvided(); }
+    /// A PDF_PageTrigger; any other code raises IExceptionInvalidUse.
+    IActions* GetActions(uint32_t trigger) override;
 
 private:
     PDF::CPDFPage& m_page;
     CEnumTextCallback m_text{L"", L"", false};
     std::map<std::wstring, std::unique_ptr<CPDFPageSelection>, std::less<>> m_selections;
     std::unique_ptr<CPDFPictures> m_pictures;
+    std::map<uint32_t, std::unique_ptr<CPDFActions>> m_actions;
 };
 
 }  // namespace MV_PDF_LIB

@@ -7,6 +7,7 @@
 
 #include "document/Document.h"
 #include "document/PageUpdateBatch.h"
+#include "dom/actions/ActionChain.h"
 #include "dom/actions/Destination.h"
 #include "objects/Objects.h"
 #include "objects/TextString.h"
@@ -239,8 +240,7 @@ public:
 
     void SetURI(const wchar_t* uri) override {
         CPDFDocument& document = GetDocument();
-        auto* action = document.New<CPDFDictionary>();
-        action->SetName("S", "URI");
+        CPDFDictionary* action = DOM::Actions::CreateAction(document, DOM::Actions::kURI);
         action->SetString("URI", EncodeUri(uri ? uri : L""));
         m_item.SetReference("A", action);
     }

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <mvpdf/Actions.h>
 #include <mvpdf/LayerGroups.h>
+#include <mvpdf/Page.h>
+#include <mvpdf/Pages.h>
 
 #include "api/ApiFixtures.h"
 #include "support/PdfBuilder.h"
@@ -297,6 +299,28 @@ TEST(Actions, MediaHideAndEmbeddedGoToActionsReadTheirEntries) {
     EXPECT_THAT(folder.Read("plain.pdf"), HasSubstr("/Operation /Pause"));
     EXPECT_THAT(folder.Read("plain.pdf"), HasSubstr("/H false"));
     EXPECT_THAT(folder.Read("plain.pdf"), HasSubstr("new bytes"));
+}
+
+TEST(Actions, PagesKeepTheirOpenAndCloseActionsInTheirAdditionalActions) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(2).Build());
+    IPage& page = *document->GetPages()->GetPage(1);
+    EXPECT_EQ(CodeOf([&] { page.GetActions(kTriggerDocumentOpen); }), kErrorInvalidUse);
+    IActions& opening = *page.GetActions(kTriggerPageOpen);
+    EXPECT_EQ(page.GetActions(kTriggerPageOpen), &opening);
+    EXPECT_EQ(opening.GetCount(), 0u);
+    static_cast<IActionNamed&>(*opening.Get(opening.Add(kActionNamed))).SetName(L"NextPage");
+    static_cast<IActionURI&>(
+        *page.GetActions(kTriggerPageClose)->Get(page.GetActions(kTriggerPageClose)->Add(kActionURI)))
+        .SetURI(L"http://example.org/");
+
+    const Testing::ScratchFolder folder;
+    folder.Write("out.pdf", document.Save());
+    folder.Run("qpdf --qdf --object-streams=disable out.pdf plain.pdf");
+    const std::string plain = folder.Read("plain.pdf");
+    EXPECT_THAT(plain, HasSubstr("/AA"));
+    EXPECT_THAT(plain, HasSubstr("/N /NextPage"));
+    EXPECT_THAT(plain, HasSubstr("/S /URI"));
 }
 
 }  // namespace
