@@ -58,6 +58,7 @@ public:
     std::optional<TextFont> MakeTextFont(const FontData&, std::span<const uint16_t> values, bool) override {
         return TextFont{"F0", std::u16string(values.begin(), values.end())};
     }
+    std::string MakeImage(const ImageData&) override { return "I0"; }
 };
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include "objects/Dictionary.h"
 #include "objects/StreamObject.h"
 #include "pages/Drawable.h"
+#include "pages/Image.h"
 #include "pages/StreamDrawable.h"
+#include "platform/Com.h"
 #include "platform/GdiPlus.h"
 #include "platform/Handles.h"
+#include "render/bitmap/BitmapData.h"
 
 #include <cstring>
 #include <map>
@@ -24,6 +27,7 @@ namespace PDF::Emf {
 namespace {
 
 using Content::Paint;
+using DOM::Tools::CBitmapData;
 
 constexpr int kTilingPattern = 1;
 constexpr int kColouredPattern = 1;
@@ -244,7 +248,46 @@ public:
         return result;
     }
 
+    std::string MakeImage(const Content::EMFPlus::ImageData& image) override {
+        std::unique_ptr<Gdiplus::Bitmap> bitmap = Decode(image);
+        if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) return {};
+        CBitmapData pixels = CBitmapData::LoadFromBitmap(*bitmap);
+        if (!pixels.HasPixels()) return {};
+        auto* made = m_drawable.GetDocument()->New<CPDFImage>();
+        if (!made->SetPixelSource(std::move(pixels))) return {};
+        return m_drawable.MakeResourceName(made, ResourceCategory::XObject);
+    }
+
 private:
+    /// The record's pixels, which the bitmap reads only while it lives, or the image that its file holds.
+    static std::unique_ptr<Gdiplus::Bitmap> Decode(const Content::EMFPlus::ImageData& image) {
+        if (image.compressed) {
+            Win::ComPtr<::IStream> stream;
+            if (image.pixels.empty() || FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()))) return nullptr;
+            ULONG written = 0;
+            if (FAILED(stream->Write(image.pixels.data(), static_cast<ULONG>(image.pixels.size()), &written)) ||
+                written != image.pixels.size())
+                return nullptr;
+            stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+            return std::make_unique<Gdiplus::Bitmap>(stream.Get());
+        }
+        // The bitmap writes nothing through its pointer to the pixels: they are only read here.
+        auto bitmap = std::make_unique<Gdiplus::Bitmap>(
+            static_cast<INT>(image.width), static_cast<INT>(image.height), image.stride,
+            static_cast<Gdiplus::PixelFormat>(image.pixelFormat), const_cast<BYTE*>(image.pixels.data()));
+        if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+        if (image.pixelFormat & Content::EMFPlus::ImageData::kIndexed) {
+            std::vector<uint8_t> buffer(sizeof(Gdiplus::ColorPalette) + image.palette.size() * sizeof(Gdiplus::ARGB));
+            auto* palette = reinterpret_cast<Gdiplus::ColorPalette*>(buffer.data());
+            palette->Flags = 0;
+            palette->Count = static_cast<UINT>(image.palette.size());
+            for (size_t i = 0; i < image.palette.size(); ++i)
+                palette->Entries[i] = image.palette[i].value;
+            bitmap->SetPalette(palette);
+        }
+        return bitmap;
+    }
+
     IPDFDrawable& m_drawable;
     /// Where fonts are selected to read their glyphs' characters.
     Win::UniqueDC m_dc;

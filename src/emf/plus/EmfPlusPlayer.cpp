@@ -86,8 +86,16 @@ void Player::DefineObject(const Record& record) {
         }
         case ObjectType::Region: m_regions.insert_or_assign(id, ReadRegion(record.Reader())); break;
         case ObjectType::Font: m_fonts.insert_or_assign(id, ReadFont(record.Reader())); break;
+        case ObjectType::Image: {
+            m_images.erase(id);
+            auto stored = std::make_unique<StoredImage>();
+            stored->bytes.assign(record.data.begin(), record.data.end());
+            stored->image = ReadImage(ByteReader(stored->bytes));
+            m_images.emplace(id, std::move(stored));
+            break;
+        }
         default:
-            // Images and string formats are not drawn yet.
+            // String formats are not used yet.
             break;
     }
 }

@@ -60,6 +60,9 @@ public:
     /// Null when no font can be made.
     virtual std::optional<TextFont> MakeTextFont(const FontData& font, std::span<const uint16_t> values,
                                                  bool characters) = 0;
+    /// The name under which the page or form holds the bitmap as an image, or empty when its pixels cannot be
+    /// read.
+    virtual std::string MakeImage(const ImageData& image) = 0;
 };
 
 /// Where the metafile lies on its reference device.
@@ -142,6 +145,8 @@ private:
     void FillPath(const Record& record);
     void DrawPath(const Record& record);
     void DrawDriverString(const Record& record);
+    /// DrawImage and DrawImagePoints.
+    void DrawImage(const Record& record);
     /// The font's em size in world units.
     double FontSizeInWorld(const FontData& font) const;
 
@@ -180,6 +185,13 @@ private:
     std::map<uint8_t, std::unique_ptr<PathData>> m_paths;
     std::map<uint8_t, std::unique_ptr<RegionNode>> m_regions;
     std::map<uint8_t, FontData> m_fonts;
+    /// An image object keeps a copy of its data, which it borrows, and the name of the image made of it.
+    struct StoredImage {
+        Bytes bytes;
+        std::optional<ImageData> image;
+        std::optional<std::string> name;
+    };
+    std::map<uint8_t, std::unique_ptr<StoredImage>> m_images;
 };
 
 }  // namespace PDF::Content::EMFPlus

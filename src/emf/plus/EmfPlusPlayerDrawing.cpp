@@ -167,8 +167,10 @@ void Player::PlayDrawing(const Record& record) {
         case RecordType::FillPath: return FillPath(record);
         case RecordType::DrawPath: return DrawPath(record);
         case RecordType::DrawDriverString: return DrawDriverString(record);
+        case RecordType::DrawImage:
+        case RecordType::DrawImagePoints: return DrawImage(record);
         default:
-            // Images and laid-out strings are not drawn yet.
+            // Laid-out strings are not drawn yet.
             return;
     }
 }

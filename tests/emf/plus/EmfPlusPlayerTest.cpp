@@ -37,6 +37,8 @@ enum : uint16_t {
     kSetClipPath = 0x4033,
     kSetClipRegion = 0x4034,
     kDrawDriverString = 0x4036,
+    kDrawImage = 0x401A,
+    kDrawImagePoints = 0x401B,
 };
 
 constexpr uint16_t kColor = 0x8000;
@@ -74,6 +76,12 @@ public:
         return made;
     }
     std::vector<FontData> fonts;
+    std::string MakeImage(const ImageData& image) override {
+        images.push_back(image.width);
+        return "I" + std::to_string(images.size());
+    }
+    /// The width of each image made.
+    std::vector<uint32_t> images;
     std::vector<TilingPattern> patterns;
     std::vector<std::string> cells;
     std::vector<RectF> scans{{1, 2, 3, 4}};
@@ -431,6 +439,32 @@ TEST_F(EmfPlusPlayer, PlacesEachGlyphOfADriverStringAtItsOwnPosition) {
                     EmfPlusRecord(kDrawDriverString, kColor | 2,
                                   EmfPlusData().U32(0xFF000000).U32(0).U32(0).U32(1000).U16(3).Floats({1, 1}))}),
               std::string(kBracket) + " Q");
+}
+
+TEST_F(EmfPlusPlayer, PlacesImagesOnTheirTargetAndClipsThemToTheirSourceRectangle) {
+    constexpr uint32_t kPixelUnit = 2, kArgb32 = 0x0026200A;
+    // A bitmap four pixels wide and two high.
+    const Bytes image = EmfPlusRecord(
+        kObject, 0x0500 | 5, EmfPlusData().U32(kVersion).U32(1).U32(4).U32(2).U32(16).U32(kArgb32).U32(0).Zeros(32));
+    const Bytes whole =
+        EmfPlusRecord(kDrawImage, 5, EmfPlusData().U32(0).U32(kPixelUnit).Floats({0, 0, 4, 2, 10, 20, 40, 10}));
+    // The right half of the bitmap on a target of three corners.
+    const Bytes half =
+        EmfPlusRecord(kDrawImagePoints, 5,
+                      EmfPlusData().U32(0).U32(kPixelUnit).Floats({2, 0, 2, 2}).U32(3).Floats({0, 0, 10, 0, 0, 5}));
+    EXPECT_EQ(Play({image, whole, half}),
+              std::string(kBracket) +
+                  " q 40 0 0 -10 10 30 cm /I1 Do Q q 0 0 m 10 0 l 10 5 l 0 5 l h W n 20 0 0 -5 -10 5 cm /I1 Do Q Q");
+    // One image for the object, however often it is drawn.
+    EXPECT_EQ(resources.images, std::vector<uint32_t>{4});
+    // An image that was never defined, and a target of more corners than the record holds, draw nothing.
+    EXPECT_EQ(Play({whole}), std::string(kBracket) + " Q");
+    EXPECT_EQ(
+        Play({image,
+              EmfPlusRecord(
+                  kDrawImagePoints, 5,
+                  EmfPlusData().U32(0).U32(kPixelUnit).Floats({0, 0, 4, 2}).U32(1000).Floats({0, 0, 10, 0, 0, 5}))}),
+        std::string(kBracket) + " Q");
 }
 
 }  // namespace
