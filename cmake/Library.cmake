@@ -10,6 +10,8 @@ add_library(mvpdf_engine STATIC ${engine_sources})
 target_include_directories(mvpdf_engine PUBLIC include src ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(mvpdf_engine PUBLIC mvpdf_dependencies)
 target_precompile_headers(mvpdf_engine PRIVATE ${MVPDF_PRECOMPILED_HEADERS})
+# jxrlib's headers must not meet the Windows headers.
+set_source_files_properties(src/converters/images/JpegXr.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 # A thin archive only names its members, so an edit does not copy them all again.
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")

@@ -5,12 +5,19 @@
 #include "base/Bytes.h"
 #include "converters/images/ImageFiles.h"
 #include "platform/Com.h"
+#include "platform/Text.h"
+#include "support/JpegXr.h"
+#include "support/ScratchFolder.h"
 
 namespace PDF::Converters {
 namespace {
 
 Win::ComPtr<IStream> StreamOf(ByteSpan bytes) {
     return Win::ComPtr<IStream>::Adopt(SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
+}
+
+Win::ComPtr<IStream> EmptyStream() {
+    return Win::ComPtr<IStream>::Adopt(SHCreateMemStream(nullptr, 0));
 }
 
 Bytes Contents(IStream& stream) {
@@ -76,7 +83,7 @@ TEST(ImageFiles, TgaReadsFromTheStreamsStartIntoArgb) {
 
 TEST(ImageFiles, UnreadableFilesGiveNoBitmap) {
     const uint8_t cut[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 0, 200, 0, 24, 0, 1, 2};
-    for (auto read : {ReadTGA, ReadPCX, ReadPhotoCD, ReadJBIG2, ReadJPEG2000})
+    for (auto read : {ReadTGA, ReadPCX, ReadPhotoCD, ReadJBIG2, ReadJPEG2000, ReadJPEGXR})
         EXPECT_FALSE(read(*StreamOf(cut)));
     EXPECT_FALSE(ReadJPEG2000(*StreamOf(ByteSpan(kGrey12Jp2).first(100))));
 }
@@ -101,7 +108,7 @@ TEST(ImageFiles, WrittenTgaHoldsThirtyTwoBitPixelsBottomRowFirst) {
     Gdiplus::Bitmap image(2, 1, PixelFormat32bppARGB);
     image.SetPixel(0, 0, Gdiplus::Color(0x80, 10, 20, 30));
     image.SetPixel(1, 0, Gdiplus::Color(0xFF, 1, 2, 3));
-    const auto output = Win::ComPtr<IStream>::Adopt(SHCreateMemStream(nullptr, 0));
+    const auto output = EmptyStream();
     ASSERT_TRUE(WriteTGA(image, *output));
     const Bytes file = Contents(*output);
     ASSERT_EQ(file.size(), 18u + 8);
@@ -110,6 +117,40 @@ TEST(ImageFiles, WrittenTgaHoldsThirtyTwoBitPixelsBottomRowFirst) {
     const auto back = ReadTGA(*output);
     ASSERT_TRUE(back);
     EXPECT_EQ(PixelOf(*back, 0, 0), 0x800A141EU);
+}
+
+TEST(ImageFiles, JpegXrKeepsPixelsAlphaAndResolution) {
+    for (const Gdiplus::PixelFormat format : {PixelFormat24bppRGB, PixelFormat32bppARGB}) {
+        Gdiplus::Bitmap image(3, 2, format);
+        image.SetResolution(150, 75);
+        const Gdiplus::ARGB colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80102030, 0xFFFFFFFF, 0x00000000};
+        for (int i = 0; i < 6; ++i)
+            image.SetPixel(i % 3, i / 3, Gdiplus::Color(colours[i]));
+        const auto output = EmptyStream();
+        ASSERT_TRUE(WriteJPEGXR(image, *output));
+        const auto back = ReadJPEGXR(*output);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GetPixelFormat(), format);
+        EXPECT_EQ(back->GetHorizontalResolution(), 150);
+        EXPECT_EQ(back->GetVerticalResolution(), 75);
+        for (int i = 0; i < 6; ++i) {
+            Gdiplus::ARGB expected = colours[i];
+            if (format == PixelFormat24bppRGB) expected |= 0xFF000000;
+            EXPECT_EQ(PixelOf(*back, i % 3, i / 3), expected) << i;
+        }
+    }
+}
+
+TEST(ImageFiles, JpegXrStoredRedFirstKeepsItsColours) {
+    const Testing::ScratchFolder folder;
+    const std::wstring path = folder.Path("red-first.jxr");
+    ASSERT_TRUE(Testing::WriteRgbJpegXr(Win::ToAnsi(path), {200, 10, 20, 30, 40, 250}, 2, 1));
+    const std::string file = folder.Read("red-first.jxr");
+    const auto bitmap = ReadJPEGXR(*StreamOf(AsBytes(file)));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(PixelOf(*bitmap, 0, 0), 0xFFC80A14U);
+    EXPECT_EQ(PixelOf(*bitmap, 1, 0), 0xFF1E28FAU);
+    EXPECT_FALSE(ReadJPEGXR(*StreamOf(AsBytes(file).first(file.size() / 2))));
 }
 
 }  // namespace

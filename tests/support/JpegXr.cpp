@@ -21,7 +21,8 @@ struct Released {
     }
 };
 
-bool Write(const std::string& path, std::vector<uint8_t> samples, uint32_t width, uint32_t height) {
+bool Write(const std::string& path, std::vector<uint8_t> samples, uint32_t width, uint32_t height,
+           const PKPixelFormatGUID& format = GUID_PKPixelFormat8bppGray, COLORFORMAT colors = Y_ONLY) {
     Released owned;
     WMPStream* stream = nullptr;
     if (Failed(PKCreateFactory(&owned.factory, PK_SDK_VERSION))) return false;
@@ -31,7 +32,7 @@ bool Write(const std::string& path, std::vector<uint8_t> samples, uint32_t width
         return false;
     }
     CWMIStrCodecParam parameters{};
-    parameters.cfColorFormat = Y_ONLY;
+    parameters.cfColorFormat = colors;
     parameters.bdBitDepth = BD_LONG;
     parameters.bfBitstreamFormat = FREQUENCY;
     parameters.bProgressiveMode = TRUE;
@@ -42,10 +43,10 @@ bool Write(const std::string& path, std::vector<uint8_t> samples, uint32_t width
     parameters.uiDefaultQPIndexAlpha = 1;
     PKImageEncode* encoder = owned.encoder;
     return !Failed(encoder->Initialize(encoder, stream, &parameters, sizeof parameters)) &&
-           !Failed(encoder->SetPixelFormat(encoder, GUID_PKPixelFormat8bppGray)) &&
+           !Failed(encoder->SetPixelFormat(encoder, format)) &&
            !Failed(encoder->SetSize(encoder, static_cast<I32>(width), static_cast<I32>(height))) &&
            !Failed(encoder->SetResolution(encoder, 96, 96)) &&
-           !Failed(encoder->WritePixels(encoder, height, samples.data(), width));
+           !Failed(encoder->WritePixels(encoder, height, samples.data(), static_cast<U32>(samples.size() / height)));
 }
 
 std::optional<std::vector<uint8_t>> Read(const std::string& path, uint32_t width, uint32_t height) {
@@ -68,6 +69,10 @@ std::optional<std::vector<uint8_t>> RoundTripJpegXr(const std::string& path, con
                                                     uint32_t width, uint32_t height) {
     if (!Write(path, samples, width, height)) return std::nullopt;
     return Read(path, width, height);
+}
+
+bool WriteRgbJpegXr(const std::string& path, const std::vector<uint8_t>& samples, uint32_t width, uint32_t height) {
+    return Write(path, samples, width, height, GUID_PKPixelFormat24bppRGB, YUV_444);
 }
 
 }  // namespace Testing

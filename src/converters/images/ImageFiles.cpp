@@ -3,6 +3,7 @@
 #include <comdef.h>
 
 #include "base/Checked.h"
+#include "converters/images/JpegXr.h"
 #include "converters/images/RasterFiles.h"
 #include "objects/filters/Jbig2.h"
 #include "objects/filters/Jpeg2000.h"
@@ -121,6 +122,57 @@ std::unique_ptr<Gdiplus::Bitmap> BitmapFromJpeg2000(const DOM::Tools::Jpeg2000Im
     return bitmap;
 }
 
+Gdiplus::PixelFormat GdiFormatOf(JpegXrPixels pixels) {
+    switch (pixels) {
+        case JpegXrPixels::Bgr24: return PixelFormat24bppRGB;
+        case JpegXrPixels::Bgra32: return PixelFormat32bppARGB;
+        case JpegXrPixels::Bgrx32: return PixelFormat32bppRGB;
+        case JpegXrPixels::PremultipliedBgra32: return PixelFormat32bppPARGB;
+    }
+    return PixelFormat24bppRGB;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> BitmapFromJpegXr(const JpegXrImage& image) {
+    const Gdiplus::PixelFormat format = GdiFormatOf(image.pixels);
+    auto bitmap =
+        std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(image.width), static_cast<INT>(image.height), format);
+    if (!Ok(*bitmap)) return nullptr;
+    bitmap->SetResolution(image.resolutionX, image.resolutionY);
+    const Gdiplus::Rect all(0, 0, static_cast<INT>(image.width), static_cast<INT>(image.height));
+    const Win::LockedBits bits(*bitmap, all, Gdiplus::ImageLockModeWrite, format);
+    if (!bits) return nullptr;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        const auto from = image.rows.begin() + static_cast<ptrdiff_t>(y * image.stride);
+        std::copy(from, from + static_cast<ptrdiff_t>(image.stride), bits.Row(y).begin());
+    }
+    return bitmap;
+}
+
+/// The pixels of `image` as packed rows of `format`, drawn unchanged onto a canvas of that format.
+std::optional<Bytes> PixelsOf(Gdiplus::Image& image, Gdiplus::PixelFormat format) {
+    const UINT width = image.GetWidth();
+    const UINT height = image.GetHeight();
+    if (width == 0 || height == 0) return std::nullopt;
+    Gdiplus::Bitmap canvas(static_cast<INT>(width), static_cast<INT>(height), format);
+    if (!Ok(canvas)) return std::nullopt;
+    {
+        Gdiplus::Graphics graphics(&canvas);
+        graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        if (graphics.DrawImage(&image, 0, 0, static_cast<INT>(width), static_cast<INT>(height)) != Gdiplus::Ok)
+            return std::nullopt;
+    }
+    const size_t rowBytes = CheckedMul(width, Gdiplus::GetPixelFormatSize(format) / 8);
+    Bytes pixels(CheckedMul(rowBytes, height));
+    const Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    const Win::LockedBits bits(canvas, all, Gdiplus::ImageLockModeRead, format);
+    if (!bits) return std::nullopt;
+    for (uint32_t y = 0; y < height; ++y) {
+        const std::span<uint8_t> row = bits.Row(y);
+        std::copy(row.begin(), row.end(), pixels.begin() + static_cast<ptrdiff_t>(y * rowBytes));
+    }
+    return pixels;
+}
+
 bool WriteAll(IStream& output, ByteSpan bytes) {
     ULONG written = 0;
     return SUCCEEDED(output.Write(bytes.data(), CheckedCast<ULONG>(bytes.size()), &written)) && written == bytes.size();
@@ -164,33 +216,40 @@ std::unique_ptr<Gdiplus::Bitmap> ReadJPEG2000(IStream& stream) {
     }
 }
 
-bool WriteTGA(Gdiplus::Image& image, IStream& output) {
-    const UINT width = image.GetWidth();
-    const UINT height = image.GetHeight();
-    if (width == 0 || height == 0) return false;
+std::unique_ptr<Gdiplus::Bitmap> ReadJPEGXR(IStream& stream) {
+    const std::optional<Bytes> file = ReadAll(stream);
+    if (!file) return nullptr;
     try {
-        Gdiplus::Bitmap canvas(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
-        {
-            Gdiplus::Graphics graphics(&canvas);
-            graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-            if (graphics.DrawImage(&image, 0, 0, static_cast<INT>(width), static_cast<INT>(height)) != Gdiplus::Ok)
-                return false;
-        }
-        Bytes rgba(CheckedMul(width, height, kRgbaBytes));
-        const Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
-        const Win::LockedBits bits(canvas, all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
-        if (!bits) return false;
-        for (uint32_t y = 0; y < height; ++y) {
-            const std::span<uint8_t> from = bits.Row(y);
-            uint8_t* to = rgba.data() + size_t{y} * width * kRgbaBytes;
-            for (size_t x = 0; x < from.size(); x += kRgbaBytes) {
-                to[x] = from[x + 2];
-                to[x + 1] = from[x + 1];
-                to[x + 2] = from[x];
-                to[x + 3] = from[x + 3];
-            }
-        }
-        return WriteAll(output, EncodeTga(width, height, rgba));
+        const std::optional<JpegXrImage> image = DecodeJpegXr(*file);
+        return image ? BitmapFromJpegXr(*image) : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+bool WriteTGA(Gdiplus::Image& image, IStream& output) {
+    try {
+        std::optional<Bytes> pixels = PixelsOf(image, PixelFormat32bppARGB);
+        if (!pixels) return false;
+        // GDI+ keeps blue, green, red, alpha; the encoder takes red first.
+        for (size_t x = 0; x < pixels->size(); x += kRgbaBytes)
+            std::swap((*pixels)[x], (*pixels)[x + 2]);
+        return WriteAll(output, EncodeTga(image.GetWidth(), image.GetHeight(), *pixels));
+    } catch (const DataError&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool WriteJPEGXR(Gdiplus::Image& image, IStream& output) {
+    const bool alpha = Gdiplus::IsAlphaPixelFormat(image.GetPixelFormat());
+    try {
+        const std::optional<Bytes> pixels = PixelsOf(image, alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB);
+        if (!pixels) return false;
+        const std::optional<Bytes> file = EncodeJpegXr(*pixels, image.GetWidth(), image.GetHeight(), alpha,
+                                                       image.GetHorizontalResolution(), image.GetVerticalResolution());
+        return file && WriteAll(output, *file);
     } catch (const DataError&) {
         return false;
     } catch (const std::bad_alloc&) {

@@ -17,9 +17,13 @@ std::unique_ptr<Gdiplus::Bitmap> ReadJBIG2(IStream& stream);
 /// A JP2 file or code stream as 24-bit RGB: three like components give red, green and blue, else the first
 /// one is grey. Samples of every precision are scaled to 0..255.
 std::unique_ptr<Gdiplus::Bitmap> ReadJPEG2000(IStream& stream);
+/// A JPEG XR file of 24-bit RGB, 32-bit RGB or 32-bit ARGB, premultiplied or not, with its resolution.
+std::unique_ptr<Gdiplus::Bitmap> ReadJPEGXR(IStream& stream);
 
 /// A 32-bit uncompressed TGA file of `image`. False when the image cannot be read, does not fit the format's
 /// 16-bit sides, or the stream refuses the bytes.
 bool WriteTGA(Gdiplus::Image& image, IStream& output);
+/// A lossless JPEG XR file of `image`, with alpha when the image has it, and its resolution.
+bool WriteJPEGXR(Gdiplus::Image& image, IStream& output);
 
 }  // namespace PDF::Converters
