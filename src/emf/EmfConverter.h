@@ -4,12 +4,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/Geometry.h"
 #include "emf/EmfMapping.h"
 #include "emf/EmfPlusPlayer.h"
 #include "emf/EmfRecords.h"
+#include "emf/EmfStrips.h"
 #include "platform/Handles.h"
 #include "platform/Windows.h"
 
@@ -93,6 +95,8 @@ private:
     bool SetFillFromBrush();
     bool SetStrokeFromPen();
     void SetFillColor(COLORREF color);
+    /// Fills with a tiling pattern of the hatch style in `color` over the background of the device context.
+    void SelectHatchPattern(DWORD style, COLORREF color);
     void SetStrokeColor(COLORREF color);
     Content::FillRule CurrentFillRule() const;
     void DrawShape(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount, bool fill);
@@ -114,6 +118,8 @@ private:
     void DrawBlit(RecordType type, ByteSpan record);
     void DrawDIBitsToDevice(ByteSpan record);
     void DrawGradient(ByteSpan record);
+    /// Draws the image that the strip merger has assembled, on the clip rectangle of its sequence.
+    void WriteStripImage();
     /// Places an image on the parallelogram whose top-left, top-right and bottom-left corners are given in
     /// device pixels.
     void PlaceImage(CPDFImage& image, Point topLeft, Point topRight, Point bottomLeft, double opacity);
@@ -144,7 +150,10 @@ private:
     std::vector<RECT> m_writtenClip;
     bool m_clipGroupOpen = false;
     bool m_clipChanged = true;
+    StripImageMerger m_strips;
     std::map<double, std::string> m_opacityStates;
+    /// Hatch patterns made so far, by style, colour, background colour and transparent background.
+    std::map<std::tuple<DWORD, COLORREF, COLORREF, bool>, std::string> m_hatchPatterns;
     std::map<std::wstring, std::map<WORD, wchar_t>> m_glyphMaps;
 };
 

@@ -2,7 +2,13 @@
 #include <cmath>
 
 #include "content/ContentStream.h"
+#include "content/Page.h"
+#include "document/Document.h"
 #include "emf/EmfConverter.h"
+#include "objects/Dictionary.h"
+#include "objects/StreamObject.h"
+#include "pages/Drawable.h"
+#include "pages/StreamDrawable.h"
 
 namespace PDF::Emf {
 namespace {
@@ -13,6 +19,58 @@ using Content::Paint;
 constexpr double kByte = 255.0;
 constexpr int kMaxDashEntries = 16;
 constexpr size_t kRegionRectsAt = 32;
+// A hatch cell: eight lines six units apart, as GDI draws them eight pixels apart at 96 dots per inch.
+constexpr double kHatchCell = 48;
+constexpr double kHatchSpacing = 6;
+constexpr int kTilingPattern = 1;
+constexpr int kColouredPattern = 1;
+constexpr int kFastTiling = 2;
+constexpr int kProjectingCap = 2;
+
+void SetColor(Content::IContentStream& output, COLORREF color, Paint paint) {
+    const double r = GetRValue(color) / kByte, g = GetGValue(color) / kByte, b = GetBValue(color) / kByte;
+    if (r == g && g == b) {
+        output.SetGray(g, paint);
+    } else {
+        output.SetRGBColor(r, g, b, paint);
+    }
+}
+
+/// The lines of a hatch style in its cell; HS_CROSS and HS_DIAGCROSS are two of the simple styles together.
+void DrawHatchLines(Content::IContentStream& output, DWORD style) {
+    const auto line = [&](double x0, double y0, double x1, double y1) {
+        output.MoveTo(x0, y0);
+        output.LineTo(x1, y1);
+        output.Stroke();
+    };
+    switch (style) {
+        case HS_HORIZONTAL:
+            for (double y = 0; y <= kHatchCell; y += kHatchSpacing)
+                line(0, y, kHatchCell, y);
+            break;
+        case HS_VERTICAL:
+            for (double x = 0; x <= kHatchCell; x += kHatchSpacing)
+                line(x, 0, x, kHatchCell);
+            break;
+        case HS_FDIAGONAL:
+            for (double x = -kHatchCell; x < 2 * kHatchCell; x += kHatchSpacing)
+                line(x, 0, x + kHatchCell, kHatchCell);
+            break;
+        case HS_BDIAGONAL:
+            for (double x = -kHatchCell; x < 2 * kHatchCell; x += kHatchSpacing)
+                line(x, 0, x - kHatchCell, kHatchCell);
+            break;
+        case HS_CROSS:
+            DrawHatchLines(output, HS_VERTICAL);
+            DrawHatchLines(output, HS_HORIZONTAL);
+            break;
+        case HS_DIAGCROSS:
+            DrawHatchLines(output, HS_BDIAGONAL);
+            DrawHatchLines(output, HS_FDIAGONAL);
+            break;
+        default: break;
+    }
+}
 
 /// The dash patterns of the stock pen styles, in units of the pen's width (geometric pens) or of pixels.
 struct StockDash {
@@ -118,8 +176,54 @@ bool EmfConverter::SetFillFromBrush() {
     if (brush.lbStyle == BS_NULL) return false;
     const std::optional<COLORREF> color = MixColor(m_dc.Get(), brush.lbColor);
     if (!color) return false;
-    SetFillColor(*color);
+    if (brush.lbStyle == BS_HATCHED) {
+        SelectHatchPattern(static_cast<DWORD>(brush.lbHatch), *color);
+    } else {
+        SetFillColor(*color);
+    }
     return true;
+}
+
+void EmfConverter::SelectHatchPattern(DWORD style, COLORREF color) {
+    const COLORREF background = GetBkColor(m_dc.Get());
+    const bool transparent = GetBkMode(m_dc.Get()) == TRANSPARENT;
+    const auto key = std::make_tuple(style, color, background, transparent);
+    auto [found, inserted] = m_hatchPatterns.try_emplace(key);
+    if (inserted) {
+        auto* stream = m_document.New<CPDFStream>();
+        CPDFDictionary& entries = stream->GetDictionary();
+        entries.SetName("Type", "Pattern");
+        entries.SetNumber("PatternType", kTilingPattern);
+        entries.SetNumber("PaintType", kColouredPattern);
+        entries.SetNumber("TilingType", kFastTiling);
+        entries.SetRect("BBox", {0, 0, kHatchCell, kHatchCell});
+        entries.SetNumber("XStep", kHatchCell);
+        entries.SetNumber("YStep", kHatchCell);
+        // Rows of the cell run down the page as those of the metafile do.
+        entries.SetMatrix({1, 0, 0, -1, 0, m_mapping.deviceHeight});
+        StreamDrawable& cell = StreamDrawable::Of(*stream);
+        cell.GetResources(true);
+        Content::Page& content = cell.GetLoadedContent();
+        Content::IContentStream& out = content.GetContentStream();
+        SetColor(out, color, Paint::Stroke);
+        SetColor(out, background, Paint::Fill);
+        if (transparent) {
+            // The background square is there but invisible, as in a brush drawn over a transparent background.
+            auto* state = m_document.New<CPDFDictionary>();
+            state->SetName("Type", "ExtGState");
+            state->SetNumber("ca", 0);
+            out.SetExtGState(cell.MakeResourceName(state, ResourceCategory::ExtGState));
+        }
+        out.Rectangle(0, 0, kHatchCell, kHatchCell);
+        out.Fill(FillRule::NonZero);
+        out.SetLineCap(kProjectingCap);
+        out.SetLineWidth(1);
+        DrawHatchLines(out, style);
+        content.MarkEdited();
+        found->second = m_drawable.MakeResourceName(stream, ResourceCategory::Pattern);
+    }
+    m_output.SetColorSpace("Pattern", Paint::Fill);
+    m_output.SetColorN(found->second, {}, Paint::Fill);
 }
 
 bool EmfConverter::SetStrokeFromPen() {

@@ -262,3 +262,62 @@ TEST(Converter, TextThatMovesTheCurrentPositionFollowsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The page rendered at the size of the recorded drawing, as red, green and blue rows from the top.
+std::vector<uint8_t> RenderedPixels(HENHMETAFILE metafile, const ScratchFolder& folder) {
+    if (SaveMetafilePage(metafile, folder, "rendered.pdf").empty()) return {};
+    folder.Output("pdftoppm -r 1 -scale-to-x " + std::to_string(kWidth) + " -scale-to-y " + std::to_string(kHeight) +
+                  " -singlefile rendered.pdf rendered");
+    return ReadPpm(folder.Read("rendered.ppm"), kWidth, kHeight);
+}
+
+TEST(Converter, HatchedBrushesFillWithTheirLinesOverTheBackground) {
+    struct Case {
+        int backgroundMode;
+        COLORREF background;  // what shows between the lines
+    };
+    const COLORREF underneath = RGB(0, 0, 255);
+    const COLORREF background = RGB(255, 255, 0);
+    for (const Case& test : {Case{OPAQUE, background}, Case{TRANSPARENT, underneath}}) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            SelectObject(dc, GetStockObject(NULL_PEN));
+            HGDIOBJ old = SelectObject(dc, CreateSolidBrush(underneath));
+            Rectangle(dc, 0, 0, kWidth, kHeight);
+            DeleteObject(SelectObject(dc, CreateHatchBrush(HS_CROSS, RGB(255, 0, 0))));
+            SetBkMode(dc, test.backgroundMode);
+            SetBkColor(dc, background);
+            Rectangle(dc, 100, 100, 300, 250);
+            DeleteObject(SelectObject(dc, old));
+        });
+        ScratchFolder folder;
+        const std::vector<uint8_t> pixels = RenderedPixels(metafile.Get(), folder);
+        ASSERT_FALSE(pixels.empty());
+        const auto closeTo = [](const uint8_t* pixel, COLORREF color) {
+            return std::abs(pixel[0] - GetRValue(color)) < 60 && std::abs(pixel[1] - GetGValue(color)) < 60 &&
+                   std::abs(pixel[2] - GetBValue(color)) < 60;
+        };
+        int lines = 0, between = 0, other = 0;
+        for (int y = 110; y < 240; ++y) {
+            for (int x = 110; x < 290; ++x) {
+                const uint8_t* pixel = &pixels[(size_t(y) * kWidth + x) * 3];
+                if (closeTo(pixel, RGB(255, 0, 0))) {
+                    ++lines;
+                } else if (closeTo(pixel, test.background)) {
+                    ++between;
+                } else {
+                    ++other;
+                }
+            }
+        }
+        // A cross hatch eight pixels apart covers about a quarter of the area with lines.
+        const int all = lines + between + other;
+        EXPECT_GT(lines, all / 10) << test.backgroundMode;
+        EXPECT_GT(between, all / 3) << test.backgroundMode;
+        // Outside the rectangle the first fill is untouched.
+        EXPECT_TRUE(closeTo(&pixels[(size_t(50) * kWidth + 50) * 3], underneath));
+    }
+}
+
+}  // namespace
