@@ -166,7 +166,22 @@ CPDFImage* EmfConverter::ImageFromDib(const DibView& dib, int32_t x, int32_t y, 
     return image;
 }
 
+void EmfConverter::WriteStripImage() {
+    const StripImageMerger::Image strips = m_strips.TakeImage();
+    CBitmapData pixels({strips.width, strips.height}, BitmapFormat::Rgb24);
+    for (uint32_t row = 0; row < strips.height; ++row) {
+        pixels.AppendColors(std::span<const Argb>(strips.pixels).subspan(size_t{row} * strips.width, strips.width));
+    }
+    auto* image = m_document.New<CPDFImage>();
+    if (!image->SetPixelSource(std::move(pixels))) return;
+    image->GetDictionary().SetBoolean("Interpolate", false);
+    PlaceImage(*image, LogicalToDevice(strips.left, strips.top), LogicalToDevice(strips.right, strips.top),
+               LogicalToDevice(strips.left, strips.bottom), 1);
+}
+
 void EmfConverter::DrawBlit(RecordType type, ByteSpan record) {
+    // A strip that the merger holds is drawn with the others once they are all there.
+    if (type == RecordType::StretchDIBits && m_strips.IsCollecting()) return;
     if (type == RecordType::SetDIBitsToDevice) {
         DrawDIBitsToDevice(record);
         return;

@@ -12,6 +12,8 @@ namespace {
 constexpr double kPointsPerInch = 72;
 constexpr double kMillimetresPerInch = 25.4;
 constexpr uint32_t kProgressStep = 256;
+constexpr int64_t kMaxSurfaceSide = 32767;
+constexpr int64_t kMaxSurfacePixels = int64_t{1} << 28;  // 32 MiB at one bit a pixel
 
 bool ChangesTransform(RecordType type) {
     switch (type) {
@@ -200,6 +202,15 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
     m_logical.emplace(pixelsPerMillimetreX, pixelsPerMillimetreY);
     m_dc.Reset(CreateCompatibleDC(nullptr));
     if (!m_dc) throw std::bad_alloc();
+    // GDI intersects a clip with the surface of the device context when there was no clip before, so the
+    // surface covers the picture: a one-bit bitmap of its size, where that is not too large to hold.
+    const int64_t surfaceWidth = std::max<int64_t>(frame.right, 1);
+    const int64_t surfaceHeight = std::max<int64_t>(frame.bottom, 1);
+    if (surfaceWidth <= kMaxSurfaceSide && surfaceHeight <= kMaxSurfaceSide &&
+        surfaceWidth * surfaceHeight <= kMaxSurfacePixels) {
+        m_surface.Reset(CreateBitmap(static_cast<int>(surfaceWidth), static_cast<int>(surfaceHeight), 1, 1, nullptr));
+        if (m_surface) SelectObject(m_dc.Get(), m_surface.Get());
+    }
     if (m_options.playEmfPlus) {
         EmfPlusContext context{&m_output,
                                &m_drawable,
@@ -212,6 +223,7 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
     if (m_options.progress) m_options.progress->SetProgress(0);
     EnumEnhMetaFile(m_dc.Get(), metafile, &EmfConverter::OnRecord, this, &frame);
     if (m_emfPlus) m_emfPlus->Finish();
+    m_strips.Reset();
     CloseClipGroup();
     if (m_options.progress) m_options.progress->SetProgress(100);
 }
@@ -239,6 +251,7 @@ void EmfConverter::Handle(HANDLETABLE* handles, const ENHMETARECORD& record, int
     const ByteSpan bytes(reinterpret_cast<const uint8_t*>(&record), record.nSize);
     if (!IsWellFormed(bytes) || !ObjectIndexesFit(bytes, static_cast<uint32_t>(std::max(handleCount, 0)))) return;
     const auto type = static_cast<RecordType>(record.iType);
+    if (m_strips.Feed(type, bytes)) WriteStripImage();
     if (type == RecordType::Header) m_emfPlusActive = false;
     if (type == RecordType::GdiComment && m_emfPlus) {
         if (const auto data = EmfPlusData(bytes)) m_emfPlusActive = m_emfPlus->PlayComment(*data);

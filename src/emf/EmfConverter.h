@@ -133,6 +133,8 @@ private:
     Content::IContentStream& m_output;
     PageMapping m_mapping;
     ConvertOptions m_options;
+    /// The surface of m_dc, selected into it; declared first so that it is deleted after the DC.
+    Win::UniqueBitmap m_surface;
     Win::UniqueDC m_dc;
     std::unique_ptr<IEmfPlusPlayer> m_emfPlus;
     bool m_emfPlusActive = false;

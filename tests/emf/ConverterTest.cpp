@@ -321,3 +321,55 @@ TEST(Converter, HatchedBrushesFillWithTheirLinesOverTheBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clipped picture written row by row, as some producers do: the rows become one image when the clip is a
+// rectangle drawn from its top-left corner, and stay apart otherwise.
+TEST(Converter, PicturesWrittenRowByRowBecomeOneImage) {
+    constexpr int kColumns = 40;
+    constexpr int kRows = 30;
+    const POINT fromTopLeft[4] = {{100, 80}, {180, 80}, {180, 140}, {100, 140}};
+    const POINT fromBottomLeft[4] = {{100, 140}, {100, 80}, {180, 80}, {180, 140}};
+    const auto draw = [&](const POINT(&corners)[4]) {
+        return [&](HDC dc) {
+            BeginPath(dc);
+            SetPolyFillMode(dc, WINDING);
+            Polygon(dc, corners, 4);
+            EndPath(dc);
+            SelectClipPath(dc, RGN_AND);
+            SetPolyFillMode(dc, ALTERNATE);
+            BITMAPINFO info{};
+            info.bmiHeader = {sizeof(BITMAPINFOHEADER), kColumns, 1, 1, 24, BI_RGB};
+            std::vector<uint8_t> row(((kColumns * 3 + 3) / 4) * 4);
+            for (int y = 0; y < kRows; ++y) {
+                for (int x = 0; x < kColumns; ++x) {
+                    row[x * 3] = static_cast<uint8_t>(x * 6);
+                    row[x * 3 + 1] = static_cast<uint8_t>(y * 8);
+                    row[x * 3 + 2] = (x / 10 + y / 10) % 2 ? 230 : 20;
+                }
+                StretchDIBits(dc, 100, 80 + y * 2, kColumns * 2, 2, 0, 0, kColumns, 1, row.data(), &info,
+                              DIB_RGB_COLORS, SRCCOPY);
+            }
+            SelectClipRgn(dc, nullptr);
+        };
+    };
+    struct Case {
+        const POINT (&corners)[4];
+        int images;
+    };
+    for (const Case& test : {Case{fromTopLeft, 1}, Case{fromBottomLeft, kRows}}) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, draw(test.corners));
+        ScratchFolder folder;
+        const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+        ASSERT_FALSE(ours.empty());
+        const std::string list = folder.Output("pdfimages -list rendered.pdf");
+        EXPECT_EQ(std::count(list.begin(), list.end(), '\n') - 2, test.images) << list;
+        if (test.images == 1) {
+            EXPECT_NE(list.find(" 40    30 "), std::string::npos) << list;
+        }
+        EXPECT_LT(DifferingShare(ours, PlayedPixels(metafile.Get())), 0.01);
+    }
+}
+
+}  // namespace
