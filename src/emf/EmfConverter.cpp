@@ -4,6 +4,8 @@
 
 #include "content/ContentStream.h"
 #include "document/Callbacks.h"
+#include "objects/Array.h"
+#include "objects/Dictionary.h"
 #include "pages/Drawable.h"
 
 namespace PDF::Emf {
@@ -160,6 +162,13 @@ std::optional<PageMapping> MapMetafile(HENHMETAFILE metafile, double dpiX, doubl
 
 void ConvertEmfToContent(HENHMETAFILE source, IPDFDrawable& drawable, Content::IContentStream& output,
                          const ConvertOptions& options) {
+    // Older readers learn from the procedure set that the content draws vectors and colour images.
+    if (CPDFDictionary* resources = drawable.GetResources(true)) {
+        CPDFArray* procedures = resources->GetArray("ProcSet");
+        if (!procedures) procedures = resources->SetNewArray("ProcSet");
+        procedures->AddName("PDF");
+        procedures->AddName("ImageC");
+    }
     // GDI plays records as they come, so it is given only those whose sizes and offsets hold.
     const UINT size = source ? GetEnhMetaFileBits(source, 0, nullptr) : 0;
     if (size == 0) return;
