@@ -15,6 +15,7 @@ set(MVPDF_PORTABLE
     src/content/rewrite/*ContentStream.cpp
     src/content/syntax/*.cpp
     src/content/type4/*.cpp
+    src/converters/images/ImagePlacement.cpp
     src/converters/images/Pcx.cpp
     src/converters/images/PhotoCd.cpp
     src/converters/images/RasterPicture.cpp
@@ -64,6 +65,7 @@ set(MVPDF_PORTABLE
     tests/content/OperatorIndexTest.cpp
     tests/content/OptimizersTest.cpp
     tests/content/type4/*.cpp
+    tests/converters/ImagePlacementTest.cpp
     tests/converters/RasterFilesTest.cpp
     tests/emf/EmfMappingTest.cpp
     tests/emf/EmfRecordsTest.cpp
