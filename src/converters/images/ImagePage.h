@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "converters/images/ImagePlacement.h"
+#include "platform/GdiPlus.h"
+
+namespace PDF {
+class CPDFDocument;
+class CPDFPage;
+}  // namespace PDF
+
+namespace PDF::Converters {
+
+/// Makes a page of `document` at `index` that shows the pixels of `bitmap` as an image XObject, placed as
+/// `layout` says, over `background` (a colour reference; from 0xFF000000 up, none). Null when the document
+/// defers insertions or the bitmap gives no pixels; the document is then left as it was.
+CPDFPage* MakeImagePage(CPDFDocument& document, size_t index, Gdiplus::Bitmap& bitmap, const ImageLayout& layout,
+                        const PixelRect* sourceRect, uint32_t background);
+
+}  // namespace PDF::Converters
