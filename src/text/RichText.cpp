@@ -1,0 +1,457 @@
+#include "text/RichText.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/Com.h"
+#include "platform/XmlDom.h"
+#include "text/TextEdit.h"
+
+using PDF::Text::CTextStyle;
+using Win::Bstr;
+using Win::ComPtr;
+
+namespace {
+
+constexpr wchar_t kXhtmlNamespace[] = L"http://www.w3.org/1999/xhtml";
+constexpr wchar_t kXfaNamespace[] = L"http://www.xfa.org/schema/xfa-data/1.0/";
+constexpr double kLineHeightFactor = 1.2;
+constexpr double kSubSuperScale = 0.66;
+constexpr double kSubscriptDrop = 0.15;
+constexpr double kSuperscriptRise = 0.31;
+constexpr uint32_t kOpaque = 0xFF000000;
+constexpr uint32_t kBlack = 0xFF000000;
+
+std::wstring_view Trimmed(std::wstring_view text) {
+    const size_t first = text.find_first_not_of(L" \t\r\n");
+    if (first == text.npos) return {};
+    return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
+}
+
+int Clamped(int component) {
+    return std::clamp(component, 0, 255);
+}
+
+/// Reads an optionally signed whole number, removing it from the front of `text`.
+std::optional<int> ConsumeInteger(std::wstring_view& text) {
+    const std::wstring_view rest = Trimmed(text);
+    size_t at = 0;
+    if (at < rest.size() && (rest[at] == L'+' || rest[at] == L'-')) ++at;
+    const size_t digits = at;
+    long long value = 0;
+    while (at < rest.size() && rest[at] >= L'0' && rest[at] <= L'9') {
+        value = std::min<long long>(value * 10 + (rest[at] - L'0'), 100000);
+        ++at;
+    }
+    if (at == digits) return std::nullopt;
+    text = rest.substr(at);
+    return static_cast<int>(rest[0] == L'-' ? -value : value);
+}
+
+std::optional<int> HexByte(std::wstring_view digits) {
+    int value = 0;
+    for (const wchar_t digit : digits) {
+        int nibble = -1;
+        if (digit >= L'0' && digit <= L'9') nibble = digit - L'0';
+        if (digit >= L'a' && digit <= L'f') nibble = digit - L'a' + 10;
+        if (digit >= L'A' && digit <= L'F') nibble = digit - L'A' + 10;
+        if (nibble < 0) return std::nullopt;
+        value = value * 16 + nibble;
+    }
+    return value;
+}
+
+/// "#rrggbb" or "rgb(r,g,b)"; black for anything else, named colours included.
+uint32_t ReadColor(std::wstring_view value) {
+    int rgb[3] = {0, 0, 0};
+    if (value.starts_with(L'#') && value.size() >= 7) {
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<int> component = HexByte(value.substr(1 + 2 * i, 2));
+            if (!component) return kBlack;
+            rgb[i] = *component;
+        }
+    } else if (value.starts_with(L"rgb(")) {
+        std::wstring_view rest = value.substr(4);
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<int> component = ConsumeInteger(rest);
+            if (!component) return kBlack;
+            rgb[i] = Clamped(*component);
+            rest = Trimmed(rest);
+            if (i < 2) {
+                if (!rest.starts_with(L',')) return kBlack;
+                rest.remove_prefix(1);
+            }
+        }
+    } else {
+        return kBlack;
+    }
+    return kOpaque | (static_cast<uint32_t>(rgb[0]) << 16) | (static_cast<uint32_t>(rgb[1]) << 8) |
+           static_cast<uint32_t>(rgb[2]);
+}
+
+/// The first family of a list, without its quotes.
+std::optional<std::wstring> ReadFamily(std::wstring_view value) {
+    if (value.starts_with(L'"') || value.starts_with(L'\'')) {
+        const std::wstring_view rest = value.substr(1);
+        return std::wstring(rest.substr(0, rest.find(value[0])));
+    }
+    if (value.starts_with(L',')) return std::nullopt;
+    return std::wstring(value.substr(0, value.find(L',')));
+}
+
+void SetFontSize(std::wstring_view value, CTextStyle& style) {
+    if (const std::optional<double> size = ReadCssLength(value)) {
+        style.size = *size;
+        style.lineHeight = kLineHeightFactor * *size;
+    }
+}
+
+void SetFontFamily(std::wstring_view value, CTextStyle& style) {
+    if (std::optional<std::wstring> family = ReadFamily(value)) style.faceName = std::move(*family);
+}
+
+void SetFlag(std::wstring_view value, std::wstring_view name, int flag, CTextStyle& style) {
+    if (value == L"normal") style.styleFlags &= ~flag;
+    if (value == name) style.styleFlags |= flag;
+}
+
+std::wstring_view NextWord(std::wstring_view& text) {
+    const std::wstring_view word = text.substr(0, text.find(L' '));
+    text.remove_prefix(word.size());
+    text.remove_prefix(
+        std::min(text.size(), text.find_first_not_of(L' ') == text.npos ? text.size() : text.find_first_not_of(L' ')));
+    return word;
+}
+
+/// The shorthand: up to two style words, the size, then the family.
+void SetFont(std::wstring_view value, CTextStyle& style) {
+    style.styleFlags &= ~(CTextStyle::kBold | CTextStyle::kItalic);
+    std::wstring_view rest = value.substr(std::min(value.size(), value.find_first_not_of(L' ')));
+    for (int i = 0; i < 2; ++i) {
+        const std::wstring_view word = NextWord(rest);
+        if (word == L"italic") style.styleFlags |= CTextStyle::kItalic;
+        if (word == L"bold") style.styleFlags |= CTextStyle::kBold;
+    }
+    SetFontSize(NextWord(rest), style);
+    SetFontFamily(rest, style);
+}
+
+}  // namespace
+
+CCssPropertyTable::CCssPropertyTable() {
+    m_handlers.emplace(L"color", [](std::wstring_view value, CTextStyle& style) { style.color = ReadColor(value); });
+    m_handlers.emplace(L"font", SetFont);
+    m_handlers.emplace(L"font-family", SetFontFamily);
+    m_handlers.emplace(L"font-size", SetFontSize);
+    m_handlers.emplace(L"font-style", [](std::wstring_view value, CTextStyle& style) {
+        SetFlag(value, L"italic", CTextStyle::kItalic, style);
+    });
+    m_handlers.emplace(L"font-weight", [](std::wstring_view value, CTextStyle& style) {
+        SetFlag(value, L"bold", CTextStyle::kBold, style);
+    });
+    m_handlers.emplace(L"line-height", [](std::wstring_view value, CTextStyle& style) {
+        if (const std::optional<double> height = ReadCssLength(value)) style.lineHeight = *height;
+    });
+}
+
+const CCssPropertyTable::Handler* CCssPropertyTable::Find(std::wstring_view name) const {
+    const auto found = m_handlers.find(name);
+    return found == m_handlers.end() ? nullptr : &found->second;
+}
+
+std::optional<double> ReadCssLength(std::wstring_view value) {
+    value = Trimmed(value);
+    size_t at = 0;
+    const bool negative = !value.empty() && value[0] == L'-';
+    if (!value.empty() && (value[0] == L'+' || value[0] == L'-')) ++at;
+    double number = 0;
+    bool digits = false;
+    for (; at < value.size() && value[at] >= L'0' && value[at] <= L'9'; ++at, digits = true)
+        number = number * 10 + (value[at] - L'0');
+    if (at < value.size() && value[at] == L'.') {
+        double scale = 0.1;
+        for (++at; at < value.size() && value[at] >= L'0' && value[at] <= L'9'; ++at, scale /= 10, digits = true)
+            number += (value[at] - L'0') * scale;
+    }
+    if (!digits) return std::nullopt;
+    if (negative) number = -number;
+    const std::wstring_view unit = Trimmed(value.substr(at));
+    if (unit == L"in") return number * 72;
+    if (unit == L"cm") return number * 28.346456692913385;
+    if (unit == L"mm") return number * 2.834645669291339;
+    return number;  // pt, em, %, none, or a unit that is not known
+}
+
+void ApplyCssStyle(const wchar_t* text, const CCssPropertyTable& table, CTextStyle* style) {
+    if (!text || !style) return;
+    std::wstring_view rest = text;
+    while (!rest.empty()) {
+        const size_t colon = rest.find(L':');
+        if (colon == rest.npos) return;
+        const std::wstring_view name = Trimmed(rest.substr(0, colon));
+        rest.remove_prefix(colon + 1);
+        const size_t semicolon = rest.find(L';');
+        const std::wstring_view value = Trimmed(rest.substr(0, semicolon));
+        if (const CCssPropertyTable::Handler* handler = table.Find(name)) (*handler)(value, *style);
+        if (semicolon == rest.npos) return;
+        rest.remove_prefix(semicolon + 1);
+    }
+}
+
+namespace {
+
+std::wstring FormatSize(double size) {
+    char buffer[64];
+    const auto end = std::to_chars(buffer, std::end(buffer), size, std::chars_format::fixed, 6).ptr;
+    return std::wstring(buffer, end);
+}
+
+wchar_t HexDigit(unsigned value) {
+    return L"0123456789abcdef"[value & 0xF];
+}
+
+std::wstring FormatColor(uint32_t argb) {
+    std::wstring text = L"#";
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        text.push_back(HexDigit(argb >> (shift + 4)));
+        text.push_back(HexDigit(argb >> shift));
+    }
+    return text;
+}
+
+bool SameLook(const CTextStyle& a, const CTextStyle& b) {
+    return a.faceName == b.faceName && a.size == b.size && a.styleFlags == b.styleFlags && a.color == b.color;
+}
+
+}  // namespace
+
+std::wstring FormatCssStyle(const CTextStyle* base, const CTextStyle& style) {
+    std::wstring text;
+    if (!base || base->faceName != style.faceName) text += L"font-family:'" + style.faceName + L"';";
+    if (!base || base->size != style.size) text += L"font-size:" + FormatSize(style.size) + L"pt;";
+    const auto differs = [&](int flag) { return !base || ((base->styleFlags ^ style.styleFlags) & flag); };
+    if (differs(CTextStyle::kItalic))
+        text += (style.styleFlags & CTextStyle::kItalic) ? L"font-style:italic;" : L"font-style:normal;";
+    if (differs(CTextStyle::kBold))
+        text += (style.styleFlags & CTextStyle::kBold) ? L"font-weight:bold;" : L"font-weight:normal;";
+    if (!base || (base->color & 0xFFFFFF) != (style.color & 0xFFFFFF))
+        text += L"color:" + FormatColor(style.color) + L";";
+    return text;
+}
+
+namespace {
+
+/// A DOM that reads only the text it is given: no DTD, no external entity, no fetching.
+ComPtr<IXMLDOMDocument2> CreateDom() {
+    ComPtr<IXMLDOMDocument2> dom = Win::CreateInstance<IXMLDOMDocument2>(Win::kDomDocument30);
+    if (!dom) return nullptr;
+    dom->put_async(VARIANT_FALSE);
+    dom->put_preserveWhiteSpace(VARIANT_TRUE);
+    dom->put_resolveExternals(VARIANT_FALSE);
+    dom->put_validateOnParse(VARIANT_FALSE);
+    VARIANT yes;
+    VariantInit(&yes);
+    V_VT(&yes) = VT_BOOL;
+    V_BOOL(&yes) = VARIANT_TRUE;
+    if (FAILED(dom->setProperty(Bstr(L"ProhibitDTD").Get(), yes))) return nullptr;
+    return dom;
+}
+
+std::wstring TextOf(BSTR text) {
+    return text ? std::wstring(text, SysStringLen(text)) : std::wstring();
+}
+
+class RichTextReader {
+public:
+    RichTextReader(const CCssPropertyTable& table, MV_Text::IText& block) : m_table(table), m_block(block) {}
+
+    /// Whether the element asked for a line break after it.
+    bool ReadElement(IXMLDOMNode& node, CTextStyle* inherited) {
+        PDF::Text::StyleRef own;
+        auto style = [&]() -> CTextStyle* {
+            if (!own) own = PDF::Text::StyleRef(inherited->Clone());
+            return own.Get();
+        };
+        bool lineBreak = false;
+        Bstr name;
+        Bstr space;
+        node.get_baseName(name.Put());
+        node.get_namespaceURI(space.Put());
+        if (TextOf(space.Get()) == kXhtmlNamespace) lineBreak = ApplyElementName(TextOf(name.Get()), style);
+        ApplyStyleAttributes(node, style);
+        CTextStyle* current = own ? own.Get() : inherited;
+
+        ComPtr<IXMLDOMNode> child;
+        node.get_firstChild(child.Put());
+        while (child) {
+            DOMNodeType type = NODE_INVALID;
+            child->get_nodeType(&type);
+            if (type == NODE_ELEMENT) {
+                if (ReadElement(*child, current)) m_block.AppendTextWithStyle(L"\n", current);
+            } else if (type == NODE_TEXT || type == NODE_CDATA_SECTION) {
+                Bstr text;
+                child->get_text(text.Put());
+                m_block.AppendTextWithStyle(text.View(), current);
+            }
+            ComPtr<IXMLDOMNode> next;
+            child->get_nextSibling(next.Put());
+            child = std::move(next);
+        }
+        return lineBreak;
+    }
+
+private:
+    template <class StyleOf>
+    bool ApplyElementName(std::wstring_view name, StyleOf style) {
+        if (name == L"b") style()->styleFlags |= CTextStyle::kBold;
+        if (name == L"i") style()->styleFlags |= CTextStyle::kItalic;
+        if (name == L"sub" || name == L"sup") {
+            CTextStyle* target = style();
+            target->rise += (name == L"sub" ? -kSubscriptDrop : kSuperscriptRise) * target->size;
+            target->size *= kSubSuperScale;
+        }
+        return name == L"br" || name == L"p";
+    }
+
+    template <class StyleOf>
+    void ApplyStyleAttributes(IXMLDOMNode& node, StyleOf style) {
+        ComPtr<IXMLDOMNamedNodeMap> attributes;
+        if (FAILED(node.get_attributes(attributes.Put())) || !attributes) return;
+        long count = 0;
+        attributes->get_length(&count);
+        for (long i = 0; i < count; ++i) {
+            ComPtr<IXMLDOMNode> attribute;
+            if (FAILED(attributes->get_item(i, attribute.Put())) || !attribute) continue;
+            Bstr name;
+            attribute->get_baseName(name.Put());
+            if (TextOf(name.Get()) != L"style") continue;
+            Bstr value;
+            attribute->get_text(value.Put());
+            const std::wstring text = TextOf(value.Get());
+            ApplyCssStyle(text.c_str(), m_table, style());
+        }
+    }
+
+    const CCssPropertyTable& m_table;
+    MV_Text::IText& m_block;
+};
+
+}  // namespace
+
+void ParseRichText(const CCssPropertyTable& table, MV_Text::IText& block, std::wstring_view xhtml,
+                   const wchar_t* initialStyle) {
+    try {
+        const Win::ComSession com;
+        const ComPtr<IXMLDOMDocument2> dom = CreateDom();
+        if (!dom) return;
+        VARIANT_BOOL loaded = VARIANT_FALSE;
+        if (FAILED(dom->loadXML(Bstr(xhtml).Get(), &loaded)) || loaded != VARIANT_TRUE) return;
+        CTextStyle* base = block.GetStyle(block.GetLength());
+        if (initialStyle) ApplyCssStyle(initialStyle, table, base);
+        ComPtr<IXMLDOMElement> root;
+        if (FAILED(dom->get_documentElement(root.Put())) || !root) return;
+        const ComPtr<IXMLDOMNode> rootNode = root.As<IXMLDOMNode>();
+        if (!rootNode) return;
+        // Held, since the records that take the default style over may drop its last reference.
+        const PDF::Text::StyleRef keep(base);
+        RichTextReader(table, block).ReadElement(*rootNode, base);
+        MV_Text::AdjustLineHeights(kLineHeightFactor, block);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+namespace {
+
+class RichTextWriter {
+public:
+    explicit RichTextWriter(IXMLDOMDocument2& dom) : m_dom(dom) {}
+
+    ComPtr<IXMLDOMElement> Element(const wchar_t* name) {
+        ComPtr<IXMLDOMNode> node;
+        const Win::Variant type(static_cast<LONG>(NODE_ELEMENT));
+        if (FAILED(m_dom.createNode(type.Get(), Bstr(name).Get(), Bstr(kXhtmlNamespace).Get(), node.Put())) || !node)
+            throw std::bad_alloc();
+        return node.As<IXMLDOMElement>();
+    }
+
+    void SetStyle(IXMLDOMElement& element, const std::wstring& style) {
+        const Win::Variant value{std::wstring_view(style)};
+        if (FAILED(element.setAttribute(Bstr(L"style").Get(), value.Get()))) throw std::bad_alloc();
+    }
+
+    void SetXfaAttribute(IXMLDOMElement& element, const wchar_t* name, const wchar_t* value) {
+        ComPtr<IXMLDOMNode> node;
+        const Win::Variant type(static_cast<LONG>(NODE_ATTRIBUTE));
+        if (FAILED(m_dom.createNode(type.Get(), Bstr(name).Get(), Bstr(kXfaNamespace).Get(), node.Put())) || !node)
+            throw std::bad_alloc();
+        node->put_text(Bstr(value).Get());
+        const ComPtr<IXMLDOMAttribute> attribute = node.As<IXMLDOMAttribute>();
+        ComPtr<IXMLDOMAttribute> replaced;
+        if (!attribute || FAILED(element.setAttributeNode(attribute.Get(), replaced.Put()))) throw std::bad_alloc();
+    }
+
+    void Append(IXMLDOMNode& parent, IUnknown* child) {
+        const ComPtr<IXMLDOMNode> node = ComPtr<IUnknown>(child).As<IXMLDOMNode>();
+        ComPtr<IXMLDOMNode> added;
+        if (!node || FAILED(parent.appendChild(node.Get(), added.Put()))) throw std::bad_alloc();
+    }
+
+    void AppendText(IXMLDOMNode& parent, const std::wstring& text) {
+        ComPtr<IXMLDOMText> node;
+        if (FAILED(m_dom.createTextNode(Bstr(text).Get(), node.Put())) || !node) throw std::bad_alloc();
+        Append(parent, node.Get());
+    }
+
+private:
+    IXMLDOMDocument2& m_dom;
+};
+
+void WriteLine(RichTextWriter& writer, MV_Text::IText& block, IXMLDOMElement& body, const CTextStyle& bodyStyle,
+               int first, int end) {
+    const ComPtr<IXMLDOMElement> paragraph = writer.Element(L"p");
+    const CTextStyle& paragraphStyle = *block.GetStyle(first);
+    if (!SameLook(paragraphStyle, bodyStyle)) writer.SetStyle(*paragraph, FormatCssStyle(&bodyStyle, paragraphStyle));
+    writer.Append(body, paragraph.Get());
+    for (int run = first; run < end;) {
+        const CTextStyle& runStyle = *block.GetStyle(run);
+        std::wstring text;
+        int next = run;
+        for (; next < end && SameLook(*block.GetStyle(next), runStyle); ++next)
+            text.push_back(block.GetChar(next));
+        const ComPtr<IXMLDOMElement> span = writer.Element(L"span");
+        if (!SameLook(runStyle, paragraphStyle)) writer.SetStyle(*span, FormatCssStyle(&paragraphStyle, runStyle));
+        writer.AppendText(*span.Get(), text);
+        writer.Append(*paragraph.Get(), span.Get());
+        run = next;
+    }
+}
+
+}  // namespace
+
+std::wstring WriteRichText(MV_Text::IText& block) {
+    try {
+        const Win::ComSession com;
+        const ComPtr<IXMLDOMDocument2> dom = CreateDom();
+        if (!dom) return {};
+        RichTextWriter writer(*dom);
+        const ComPtr<IXMLDOMElement> body = writer.Element(L"body");
+        const CTextStyle& bodyStyle = *block.GetStyle(0);
+        writer.SetStyle(*body, FormatCssStyle(nullptr, bodyStyle));
+        writer.SetXfaAttribute(*body, L"xfa:contentType", L"text/html");
+        writer.SetXfaAttribute(*body, L"xfa:APIVersion", L"Acrobat:8.0.0");
+        writer.SetXfaAttribute(*body, L"xfa:spec", L"2.4");
+        const int lines = block.GetLineCount();
+        for (int line = 0; line < lines; ++line) {
+            const int first = block.GetLineStart(line);
+            if (first < 0) break;
+            const int next = block.GetLineStart(line + 1);
+            const int end = next < 0 ? block.GetLength() : next - 1;
+            if (first < end) WriteLine(writer, block, *body, bodyStyle, first, end);
+        }
+        Bstr xml;
+        if (FAILED(body->get_xml(xml.Put()))) return {};
+        return TextOf(xml.Get());
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}

@@ -1,0 +1,246 @@
+#include <mvpdf/Exceptions.h>
+
+#include <memory>
+
+#include "platform/GdiPlus.h"
+#include "platform/Handles.h"
+#include "text/TextBlock.h"
+
+namespace PDF::Text {
+
+namespace {
+
+constexpr double kPointsPerInch = 72;
+constexpr int kDriverStringOptions =
+    Gdiplus::DriverStringOptionsCmapLookup | Gdiplus::DriverStringOptionsRealizedAdvance;
+
+bool IsDeviceUnit(Gdiplus::Unit unit) {
+    return unit == Gdiplus::UnitDisplay || unit == Gdiplus::UnitPixel;
+}
+
+Gdiplus::Color ToColor(uint32_t argb) {
+    return Gdiplus::Color(static_cast<Gdiplus::ARGB>(argb));
+}
+
+/// The two glyph-space corners of the box of a glyph `width` ems wide, as the layout places them.
+Rect GlyphRect(double width, double descentShare) {
+    return {0, -descentShare - 1, width, -descentShare};
+}
+
+/// The GDI+ font of the last style without one of its own, at an em of one point.
+class CachedFont {
+public:
+    Gdiplus::Font* For(const CTextStyle& style) {
+        const int bits = style.styleFlags & (CTextStyle::kBold | CTextStyle::kItalic);
+        if (!m_font || m_face != style.faceName || m_bits != bits) {
+            m_font = std::make_unique<Gdiplus::Font>(style.faceName.c_str(), 1.0f, bits, Gdiplus::UnitPoint);
+            m_face = style.faceName;
+            m_bits = bits;
+        }
+        return m_font.get();
+    }
+
+private:
+    std::unique_ptr<Gdiplus::Font> m_font;
+    std::wstring m_face;
+    int m_bits = 0;
+};
+
+/// Draws each reported character on a GDI+ graphics.
+class CTextDrawCallback final : public ITextCallback {
+public:
+    CTextDrawCallback(Gdiplus::Graphics* graphics, ITextSource* source, uint32_t flags)
+        : m_graphics(graphics), m_source(source), m_flags(flags) {}
+
+    bool OnChar(int, const CTextChar& record, double, const Matrix& glyph) override {
+        if (!m_graphics) return false;
+        if ((record.flags & (CharFlag::kLineBreak | CharFlag::kTab)) || !record.style) return true;
+        const CTextStyle& style = *record.style.Get();
+        std::unique_ptr<Win::SavedGraphicsState> saved;
+        if (!style.matrix.IsIdentity()) {
+            saved = std::make_unique<Win::SavedGraphicsState>(*m_graphics);
+            const Gdiplus::Matrix styleMatrix = Win::ToGdiPlus(style.matrix);
+            m_graphics->MultiplyTransform(&styleMatrix);
+        }
+        IFontInfo* fontInfo = style.GetFontInfo();
+        Gdiplus::Font* font = nullptr;
+        if (fontInfo) {
+            if (fontInfo->DrawGlyph(*m_graphics, record.code, m_flags, glyph)) return true;
+            font = fontInfo->GetGdiplusFont();
+        }
+        if (!font) font = m_font.For(style);
+        const std::wstring text = TextOf(record, fontInfo);
+        if (text.empty()) return true;
+        if (m_flags & DrawFlag::kGdiPlus) {
+            DrawWithGdiPlus(style, *font, text, glyph);
+        } else {
+            DrawWithGdi(style, *font, text, glyph);
+        }
+        return true;
+    }
+
+private:
+    std::wstring TextOf(const CTextChar& record, IFontInfo* fontInfo) const {
+        if ((record.flags & CharFlag::kMarked) && !fontInfo && m_source) return m_source->GetMarkedText(record.code);
+        return std::wstring(1, fontInfo ? fontInfo->MapChar(record.code) : static_cast<wchar_t>(record.code));
+    }
+
+    void DrawWithGdiPlus(const CTextStyle& style, const Gdiplus::Font& font, const std::wstring& text,
+                         const Matrix& glyph) {
+        const Gdiplus::SolidBrush brush(ToColor(style.color));
+        Matrix drawing = glyph;
+        const bool deviceUnits = IsDeviceUnit(m_graphics->GetPageUnit());
+        if (deviceUnits) {
+            drawing = Matrix::Scaling(kPointsPerInch / m_graphics->GetDpiX(), kPointsPerInch / m_graphics->GetDpiY()) *
+                      drawing;
+        }
+        if (m_flags & DrawFlag::kDrawString) {
+            const Win::SavedGraphicsState saved(*m_graphics);
+            const double em = deviceUnits ? m_graphics->GetDpiY() / kPointsPerInch : 1;
+            const Gdiplus::Matrix world = Win::ToGdiPlus(Matrix::Translation(0, -em) * drawing);
+            m_graphics->MultiplyTransform(&world);
+            DrawString({0, 0}, brush, font, *m_graphics, text.c_str(), static_cast<int>(text.size()));
+            return;
+        }
+        const Gdiplus::Matrix world = Win::ToGdiPlus(drawing);
+        const std::vector<Gdiplus::PointF> positions(text.size());
+        m_graphics->DrawDriverString(reinterpret_cast<const UINT16*>(text.c_str()), static_cast<INT>(text.size()),
+                                     &font, &brush, positions.data(), kDriverStringOptions, &world);
+    }
+
+    void DrawWithGdi(const CTextStyle& style, const Gdiplus::Font& font, const std::wstring& text,
+                     const Matrix& glyph) {
+        const Win::SavedGraphicsState saved(*m_graphics);
+        const Gdiplus::Matrix world = Win::ToGdiPlus(glyph);
+        m_graphics->MultiplyTransform(&world);
+        Gdiplus::PointF origin(0, 0);
+        m_graphics->TransformPoints(Gdiplus::CoordinateSpaceDevice, Gdiplus::CoordinateSpaceWorld, &origin, 1);
+        LOGFONTW logFont{};
+        font.GetLogFontW(m_graphics, &logFont);
+        Gdiplus::Region clip;
+        m_graphics->GetClip(&clip);
+        Win::UniqueRegion region(clip.IsInfinite(m_graphics) ? nullptr : clip.GetHRGN(m_graphics));
+        HDC dc = m_graphics->GetHDC();
+        if (!dc) return;
+        {
+            const Win::SavedDC savedDC(dc);
+            if (region) SelectClipRgn(dc, region.Get());
+            if (logFont.lfHeight < 0 && m_graphics->GetPageUnit() == Gdiplus::UnitPixel)
+                logFont.lfHeight = MulDiv(logFont.lfHeight, kPointsPerInch, GetDeviceCaps(dc, LOGPIXELSY));
+            const Win::UniqueFont gdiFont(CreateFontIndirectW(&logFont));
+            const Win::SelectedObject selected(dc, gdiFont.Get());
+            if (GetTextAlign(dc) != TA_BASELINE) SetTextAlign(dc, TA_BASELINE);
+            if (GetBkMode(dc) != TRANSPARENT) SetBkMode(dc, TRANSPARENT);
+            const COLORREF color = RGB((style.color >> 16) & 0xFF, (style.color >> 8) & 0xFF, style.color & 0xFF);
+            if (GetTextColor(dc) != color) SetTextColor(dc, color);
+            ExtTextOutW(dc, static_cast<int>(origin.X), static_cast<int>(origin.Y), 0, nullptr, text.c_str(),
+                        static_cast<UINT>(text.size()), nullptr);
+        }
+        m_graphics->ReleaseHDC(dc);
+    }
+
+    Gdiplus::Graphics* m_graphics;
+    ITextSource* m_source;
+    uint32_t m_flags;
+    CachedFont m_font;
+};
+
+/// Gathers the glyph outlines of the reported characters.
+class CTextPathCallback final : public ITextCallback {
+public:
+    explicit CTextPathCallback(Gdiplus::GraphicsPath& path) : m_path(path) {}
+
+    bool OnChar(int, const CTextChar& record, double, const Matrix& glyph) override {
+        if ((record.flags & (CharFlag::kLineBreak | CharFlag::kTab)) || !record.style) return true;
+        IFontInfo* fontInfo = record.style->GetFontInfo();
+        if (!fontInfo) return true;
+        const std::unique_ptr<Gdiplus::GraphicsPath> outline(fontInfo->GetGlyphPath(record.code));
+        if (!outline) return true;
+        const Gdiplus::Matrix transform = Win::ToGdiPlus(glyph);
+        outline->Transform(&transform);
+        m_path.AddPath(outline.get(), FALSE);
+        return true;
+    }
+
+private:
+    Gdiplus::GraphicsPath& m_path;
+};
+
+/// Appends the quadrilateral of each glyph of a range to a selection.
+class CTextQuadsCallback final : public ITextCallback {
+public:
+    CTextQuadsCallback(CTextBlock& block, MV_PDF_LIB::ISelection& selection, int first, int end)
+        : m_block(block), m_selection(selection), m_first(first), m_end(end) {}
+
+    bool OnChar(int index, const CTextChar& record, double width, const Matrix& glyph) override {
+        if (index < m_first) return true;
+        if (index >= m_end) return false;
+        if (!record.style) return true;
+        const Rect corners = GlyphRect(width, m_block.GetDescentShare(*record.style.Get()));
+        const Point points[4] = {{corners.left, corners.top},
+                                 {corners.right, corners.top},
+                                 {corners.right, corners.bottom},
+                                 {corners.left, corners.bottom}};
+        MV_PDF_LIB::PDF_Quad quad{};
+        for (int i = 0; i < 4; ++i) {
+            const Point p = glyph.Apply(points[i]);
+            quad.points[i] = {p.x, p.y};
+        }
+        m_selection.InsertQuad(m_selection.GetQuadCount(), &quad);
+        return true;
+    }
+
+private:
+    CTextBlock& m_block;
+    MV_PDF_LIB::ISelection& m_selection;
+    int m_first;
+    int m_end;
+};
+
+}  // namespace
+
+void DrawString(Gdiplus::PointF origin, const Gdiplus::Brush& brush, const Gdiplus::Font& font,
+                Gdiplus::Graphics& graphics, const wchar_t* text, int length) {
+    const Gdiplus::RectF layout(origin.X, origin.Y, 0, 0);
+    graphics.DrawString(text, length, &font, layout, nullptr, &brush);
+}
+
+int CTextBlock::Draw(Gdiplus::Graphics* graphics, const Matrix* matrix, uint32_t drawFlags) {
+    if (m_flags & kHidden) return m_flags;
+    CTextDrawCallback visitor(graphics, m_textSource, drawFlags);
+    Layout(matrix, visitor);
+    return m_flags;
+}
+
+int CTextBlock::DrawInBox(Gdiplus::Graphics* graphics, Point origin, uint32_t drawFlags) {
+    if (m_flags & kHidden) return m_flags;
+    if (!graphics) return m_flags;
+    UpdateLayout();
+    const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(origin.x), static_cast<Gdiplus::REAL>(origin.y), m_boxWidth,
+                             m_boxHeight);
+    if (drawFlags & DrawFlag::kClipToBox) graphics->IntersectClip(box);
+    const Gdiplus::SolidBrush background(ToColor(m_background));
+    graphics->FillRectangle(&background, box);
+    const Point offset = GetPlacementOffset();
+    const Matrix placement = Matrix::Translation(origin.x + offset.x, origin.y + offset.y);
+    return Draw(graphics, &placement, drawFlags);
+}
+
+void CTextBlock::GetRangeQuads(int first, int end, MV_PDF_LIB::ISelection* selection, const Matrix* matrix) {
+    if (!selection) throw MV_PDF_LIB::IExceptionBadPtr();
+    UpdateLayout();
+    if (first >= end) return;
+    const Point offset = GetPlacementOffset();
+    Matrix placement = Matrix::Translation(offset.x, offset.y);
+    if (matrix) placement = placement * *matrix;
+    CTextQuadsCallback visitor(*this, *selection, first, end);
+    Layout(&placement, visitor);
+}
+
+void CTextBlock::GetGlyphPaths(Gdiplus::GraphicsPath& path, const Matrix* matrix) {
+    UpdateLayout();
+    CTextPathCallback visitor(path);
+    Layout(matrix, visitor);
+}
+
+}  // namespace PDF::Text

@@ -1,0 +1,274 @@
+#include <algorithm>
+
+#include "platform/GdiPlus.h"
+#include "text/TextBlock.h"
+#include "text/TextLayoutCache.h"
+
+namespace PDF::Text {
+
+namespace {
+
+constexpr size_t kMaxFaceName = 31;
+constexpr LONG kWeightBold = 700;
+constexpr LONG kWeightNormal = 400;
+constexpr BYTE kDefaultCharset = 1;
+
+LOGFONTW LogFontOf(const CTextStyle& style) {
+    LOGFONTW logFont{};
+    SetFaceName(logFont, std::wstring_view(style.faceName).substr(0, kMaxFaceName));
+    logFont.lfWeight = (style.styleFlags & CTextStyle::kBold) ? kWeightBold : kWeightNormal;
+    logFont.lfItalic = (style.styleFlags & CTextStyle::kItalic) ? TRUE : FALSE;
+    logFont.lfCharSet = kDefaultCharset;
+    return logFont;
+}
+
+double DescentShare(double ascent, double descent) {
+    return ascent == descent ? 0 : descent / (ascent - descent);
+}
+
+CharBox ToBox(const Rect& rect) {
+    return {static_cast<float>(rect.left), static_cast<float>(rect.bottom), static_cast<float>(rect.Width()),
+            static_cast<float>(rect.Height())};
+}
+
+Rect ToRect(const CharBox& box) {
+    return {box.x, box.y, box.x + box.width, box.y + box.height};
+}
+
+CharBox Unite(const CharBox& a, const CharBox& b) {
+    return ToBox(ToRect(a).United(ToRect(b)));
+}
+
+/// The refresh visitor: gives each record its box and gathers the text bounds.
+class CUpdateCallback final : public ITextCallback {
+public:
+    explicit CUpdateCallback(CTextBlock& block, std::vector<CTextChar>& records) : m_block(block), m_records(records) {}
+
+    bool OnChar(int index, const CTextChar& record, double width, const Matrix& glyph) override {
+        if (!record.style) return true;
+        const CharBox box = m_block.GetGlyphBox(*record.style.Get(), width, glyph);
+        m_bounds = m_seen ? Unite(m_bounds, box) : box;
+        m_seen = true;
+        if (index == m_lastIndex) return true;  // the first line of text that starts with a line break
+        m_lastIndex = index;
+        CTextChar& target = m_records[index];
+        target.box = box;
+        const bool startsLine = target.flags & (CharFlag::kLineBreak | CharFlag::kWrapped);
+        if (index > 0 && !startsLine) {
+            CharBox& previous = m_records[index - 1].box;
+            previous.width = box.x - previous.x;
+        }
+        return true;
+    }
+
+    bool HasBounds() const { return m_seen; }
+    const CharBox& GetBounds() const { return m_bounds; }
+
+private:
+    CTextBlock& m_block;
+    std::vector<CTextChar>& m_records;
+    CharBox m_bounds;
+    bool m_seen = false;
+    int m_lastIndex = -1;
+};
+
+}  // namespace
+
+double CTextBlock::WidthCache::GetWidth(const CTextStyle& style, wchar_t character) {
+    if (!m_widths || !m_widthFace.Matches(style)) {
+        m_widths = std::make_unique<GlyphWidthSource>(nullptr, LogFontOf(style));
+        m_widthFace = {style.faceName, style.styleFlags};
+    }
+    return m_widths->GetWidth(character);
+}
+
+double CTextBlock::WidthCache::GetDescentShare(const CTextStyle& style) {
+    if (m_metricsFace.Matches(style)) return m_descentShare;
+    m_metricsFace = {style.faceName, style.styleFlags};
+    m_descentShare = 0;
+    const Gdiplus::FontFamily family(style.faceName.c_str());
+    if (family.GetLastStatus() != Gdiplus::Ok) return m_descentShare;
+    const INT gdiStyle = style.styleFlags & (CTextStyle::kBold | CTextStyle::kItalic);
+    const double em = family.GetEmHeight(gdiStyle);
+    if (em <= 0) return m_descentShare;
+    m_descentShare = DescentShare(family.GetCellAscent(gdiStyle) / em, -family.GetCellDescent(gdiStyle) / em);
+    return m_descentShare;
+}
+
+double CTextBlock::GetDescentShare(const CTextStyle& style) {
+    if (IFontInfo* font = style.GetFontInfo()) return DescentShare(font->GetAscent(), font->GetDescent());
+    return m_widths->GetDescentShare(style);
+}
+
+CharBox CTextBlock::GetGlyphBox(const CTextStyle& style, double width, const Matrix& glyph) {
+    const double f = GetDescentShare(style);
+    return ToBox(glyph.Apply(Rect{0, -f - 1, width, -f}));
+}
+
+double CTextBlock::MeasureGlyph(const CTextChar& record) {
+    if (record.IsTab()) return 0;
+    const CTextStyle& style = *record.style.Get();
+    if (IFontInfo* font = style.GetFontInfo()) {
+        font->PrepareMeasuring();
+        return font->GetCharWidth(record.code);
+    }
+    if ((record.flags & CharFlag::kMarked) && m_textSource) {
+        double width = 0;
+        for (const wchar_t character : m_textSource->GetMarkedText(record.code))
+            width += m_widths->GetWidth(style, character);
+        return width;
+    }
+    return m_widths->GetWidth(style, static_cast<wchar_t>(record.code));
+}
+
+void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
+    const Matrix start = matrix ? *matrix : Matrix{};
+    Matrix origin = start;
+    const double lineStartX = start.e;
+    size_t line = 1;
+    double lineWidth = 0;
+    const bool recording = m_lineOffsets.empty() && (m_alignment == kPlaceCentre || m_alignment == kPlaceEnd);
+    // Offsets apply whether or not a matrix is given, so that every line moves by its own offset.
+    if (!m_lineOffsets.empty()) origin.e = lineStartX + m_lineOffsets[0];
+    Matrix pen = origin;
+
+    auto breakLine = [&](double shift, double lineHeight) {
+        if (line < m_lineOffsets.size() && !recording) shift += m_lineOffsets[line] - m_lineOffsets[line - 1];
+        ++line;
+        if (recording) m_lineOffsets.push_back(static_cast<float>(lineWidth));
+        lineWidth = 0;
+        origin = Matrix::Translation(shift, -lineHeight) * origin;
+        pen = origin;
+    };
+
+    for (int i = 0; i < GetLength(); ++i) {
+        CTextChar& record = m_chars[i];
+        if (!record.style) {
+            if (!visitor.OnChar(i, record, 0, pen)) return;
+            continue;
+        }
+        const CTextStyle& style = *record.style.Get();
+        const Matrix glyph{style.size * style.horizontalScale, 0, 0, -style.size, 0, style.rise};
+        if (record.IsLineBreak()) {
+            if (i == 0 && !visitor.OnChar(0, record, 0, glyph * pen)) return;
+            breakLine(record.extraAdvance, style.lineHeight);
+            if (!visitor.OnChar(i, record, 0, glyph * pen)) return;
+            continue;
+        }
+        const double width = MeasureGlyph(record);
+        const double advance =
+            (width * style.size + style.characterSpacing + style.size * record.extraAdvance) * style.horizontalScale;
+        const double x = (glyph * pen).e;
+        // A record wider than the box stays alone on its line.
+        if (m_wrapMode == kWrapAtBox && lineWidth > 0 && lineStartX + m_boxWidth < x + advance) {
+            record.flags |= CharFlag::kWrapped;
+            breakLine(record.extraAdvance, style.lineHeight);
+        }
+        if (!visitor.OnChar(i, record, width, glyph * pen)) return;
+        pen = Matrix::Translation(advance, 0) * pen;
+        lineWidth += advance;
+    }
+    if (recording) m_lineOffsets.push_back(static_cast<float>(lineWidth));
+}
+
+void CTextBlock::UpdateLayout() {
+    if (!m_layoutDirty) return;
+    m_layoutDirty = false;
+    for (CTextChar& record : m_chars)
+        record.flags &= ~CharFlag::kWrapped;
+    m_lineOffsets.clear();
+    CUpdateCallback refresh(*this, m_chars);
+    Layout(nullptr, refresh);
+    m_bounds = refresh.HasBounds() ? refresh.GetBounds() : CharBox{};
+    for (float& offset : m_lineOffsets) {
+        offset = m_alignment == kPlaceCentre ? (m_bounds.width - offset) * 0.5f : m_bounds.width - offset;
+    }
+    if (!m_lineOffsets.empty()) {
+        size_t line = 0;
+        for (CTextChar& record : m_chars) {
+            if (record.flags & (CharFlag::kLineBreak | CharFlag::kWrapped)) ++line;
+            if (line >= m_lineOffsets.size()) break;
+            if (record.style) record.box.x += m_lineOffsets[line];
+        }
+    }
+    if (m_chars.empty()) m_bounds = {0, 0, 0, static_cast<float>(m_defaultStyle->size)};
+}
+
+Point CTextBlock::GetPlacementOffset() {
+    UpdateLayout();
+    const CharBox& b = m_bounds;
+    Point offset;
+    switch (m_horizontalPlacement) {
+        case kPlaceStart: offset.x = -b.x; break;
+        case kPlaceCentre: offset.x = (m_boxWidth - b.width) / 2 - b.x; break;
+        case kPlaceEnd: offset.x = m_boxWidth - b.width - b.x; break;
+        default: break;
+    }
+    switch (m_verticalPlacement) {
+        case kPlaceStart: offset.y = m_boxHeight - b.height - b.y; break;
+        case kPlaceCentre: offset.y = (m_boxHeight - b.height) / 2 - b.y; break;
+        case kPlaceEnd: offset.y = -b.y; break;
+        default: break;
+    }
+    return offset;
+}
+
+Point CTextBlock::Offset(const CharBox& box) {
+    const Point offset = GetPlacementOffset();
+    return {box.x + offset.x, box.y + offset.y};
+}
+
+CharBox CTextBlock::GetCharBox(int index) {
+    UpdateLayout();
+    if (!IsValidIndex(index)) return {};
+    CharBox box = m_chars[index].box;
+    const Point moved = Offset(box);
+    box.x = static_cast<float>(moved.x);
+    box.y = static_cast<float>(moved.y);
+    return box;
+}
+
+CharBox CTextBlock::GetTextBounds() {
+    UpdateLayout();
+    CharBox box = m_bounds;
+    const Point moved = Offset(box);
+    box.x = static_cast<float>(moved.x);
+    box.y = static_cast<float>(moved.y);
+    return box;
+}
+
+CharBox CTextBlock::GetTransformedBounds(const Matrix* matrix) {
+    UpdateLayout();
+    if (!matrix || matrix->IsIdentity()) return m_bounds;
+    return ToBox(matrix->Apply(ToRect(m_bounds)));
+}
+
+double CTextBlock::GetLineWidth(int line) {
+    UpdateLayout();
+    const int start = GetLineStart(line);
+    if (start < 0) return 0;
+    double width = 0;
+    for (int i = start; i < GetLength() && !m_chars[i].IsLineBreak(); ++i) {
+        const CTextChar& record = m_chars[i];
+        if (!record.style) continue;
+        const CTextStyle& style = *record.style.Get();
+        width += (MeasureGlyph(record) * style.size + style.characterSpacing + style.size * record.extraAdvance) *
+                 style.horizontalScale;
+    }
+    return width;
+}
+
+void CTextBlock::GetRangeRegion(Gdiplus::Region& region, int first, int end, Point origin) {
+    region.MakeEmpty();
+    if (first == -1 || end == -1) return;
+    UpdateLayout();
+    const Point offset = GetPlacementOffset();
+    for (int i = std::max(first, 0); i < std::min(end, GetLength()); ++i) {
+        const CharBox& box = m_chars[i].box;
+        const Gdiplus::RectF rect(static_cast<Gdiplus::REAL>(box.x + origin.x + offset.x),
+                                  static_cast<Gdiplus::REAL>(box.y + origin.y + offset.y), box.width, box.height);
+        region.Union(rect);
+    }
+}
+
+}  // namespace PDF::Text
