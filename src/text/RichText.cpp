@@ -362,95 +362,72 @@ void ParseRichText(const CCssPropertyTable& table, MV_Text::IText& block, std::w
 
 namespace {
 
-class RichTextWriter {
-public:
-    explicit RichTextWriter(IXMLDOMDocument2& dom) : m_dom(dom) {}
-
-    ComPtr<IXMLDOMElement> Element(const wchar_t* name) {
-        ComPtr<IXMLDOMNode> node;
-        const Win::Variant type(static_cast<LONG>(NODE_ELEMENT));
-        if (FAILED(m_dom.createNode(type.Get(), Bstr(name).Get(), Bstr(kXhtmlNamespace).Get(), node.Put())) || !node)
-            throw std::bad_alloc();
-        return node.As<IXMLDOMElement>();
+// The fragment is written as text rather than serialized from a DOM: some DOMs indent what they serialize,
+// and indentation inside a paragraph would become text when the fragment is read again.
+void AppendEscaped(std::wstring& xml, std::wstring_view text) {
+    for (const wchar_t character : text) {
+        switch (character) {
+            case L'&': xml += L"&amp;"; break;
+            case L'<': xml += L"&lt;"; break;
+            case L'>': xml += L"&gt;"; break;
+            case L'"': xml += L"&quot;"; break;
+            default: xml.push_back(character); break;
+        }
     }
+}
 
-    void SetStyle(IXMLDOMElement& element, const std::wstring& style) {
-        const Win::Variant value{std::wstring_view(style)};
-        if (FAILED(element.setAttribute(Bstr(L"style").Get(), value.Get()))) throw std::bad_alloc();
+void OpenElement(std::wstring& xml, std::wstring_view name, const std::wstring& style) {
+    xml += L'<';
+    xml += name;
+    if (!style.empty()) {
+        xml += L" style=\"";
+        AppendEscaped(xml, style);
+        xml += L'"';
     }
+    xml += L'>';
+}
 
-    void SetXfaAttribute(IXMLDOMElement& element, const wchar_t* name, const wchar_t* value) {
-        ComPtr<IXMLDOMNode> node;
-        const Win::Variant type(static_cast<LONG>(NODE_ATTRIBUTE));
-        if (FAILED(m_dom.createNode(type.Get(), Bstr(name).Get(), Bstr(kXfaNamespace).Get(), node.Put())) || !node)
-            throw std::bad_alloc();
-        node->put_text(Bstr(value).Get());
-        const ComPtr<IXMLDOMAttribute> attribute = node.As<IXMLDOMAttribute>();
-        ComPtr<IXMLDOMAttribute> replaced;
-        if (!attribute || FAILED(element.setAttributeNode(attribute.Get(), replaced.Put()))) throw std::bad_alloc();
-    }
-
-    void Append(IXMLDOMNode& parent, IUnknown* child) {
-        const ComPtr<IXMLDOMNode> node = ComPtr<IUnknown>(child).As<IXMLDOMNode>();
-        ComPtr<IXMLDOMNode> added;
-        if (!node || FAILED(parent.appendChild(node.Get(), added.Put()))) throw std::bad_alloc();
-    }
-
-    void AppendText(IXMLDOMNode& parent, const std::wstring& text) {
-        ComPtr<IXMLDOMText> node;
-        if (FAILED(m_dom.createTextNode(Bstr(text).Get(), node.Put())) || !node) throw std::bad_alloc();
-        Append(parent, node.Get());
-    }
-
-private:
-    IXMLDOMDocument2& m_dom;
-};
-
-void WriteLine(RichTextWriter& writer, MV_Text::IText& block, IXMLDOMElement& body, const CTextStyle& bodyStyle,
-               int first, int end) {
-    const ComPtr<IXMLDOMElement> paragraph = writer.Element(L"p");
+void WriteLine(std::wstring& xml, MV_Text::IText& block, const CTextStyle& bodyStyle, int first, int end) {
     const CTextStyle& paragraphStyle = *block.GetStyle(first);
-    if (!SameLook(paragraphStyle, bodyStyle)) writer.SetStyle(*paragraph, FormatCssStyle(&bodyStyle, paragraphStyle));
-    writer.Append(body, paragraph.Get());
+    OpenElement(xml, L"p",
+                SameLook(paragraphStyle, bodyStyle) ? std::wstring() : FormatCssStyle(&bodyStyle, paragraphStyle));
     for (int run = first; run < end;) {
         const CTextStyle& runStyle = *block.GetStyle(run);
         std::wstring text;
         int next = run;
         for (; next < end && SameLook(*block.GetStyle(next), runStyle); ++next)
             text.push_back(block.GetChar(next));
-        const ComPtr<IXMLDOMElement> span = writer.Element(L"span");
-        if (!SameLook(runStyle, paragraphStyle)) writer.SetStyle(*span, FormatCssStyle(&paragraphStyle, runStyle));
-        writer.AppendText(*span.Get(), text);
-        writer.Append(*paragraph.Get(), span.Get());
+        OpenElement(xml, L"span",
+                    SameLook(runStyle, paragraphStyle) ? std::wstring() : FormatCssStyle(&paragraphStyle, runStyle));
+        AppendEscaped(xml, text);
+        xml += L"</span>";
         run = next;
     }
+    xml += L"</p>";
 }
 
 }  // namespace
 
 std::wstring WriteRichText(MV_Text::IText& block) {
     try {
-        const Win::ComSession com;
-        const ComPtr<IXMLDOMDocument2> dom = CreateDom();
-        if (!dom) return {};
-        RichTextWriter writer(*dom);
-        const ComPtr<IXMLDOMElement> body = writer.Element(L"body");
+        std::wstring xml = L"<body xmlns=\"";
+        xml += kXhtmlNamespace;
+        xml += L"\" xmlns:xfa=\"";
+        xml += kXfaNamespace;
+        xml += L"\" style=\"";
         const CTextStyle& bodyStyle = *block.GetStyle(0);
-        writer.SetStyle(*body, FormatCssStyle(nullptr, bodyStyle));
-        writer.SetXfaAttribute(*body, L"xfa:contentType", L"text/html");
-        writer.SetXfaAttribute(*body, L"xfa:APIVersion", L"Acrobat:8.0.0");
-        writer.SetXfaAttribute(*body, L"xfa:spec", L"2.4");
+        AppendEscaped(xml, FormatCssStyle(nullptr, bodyStyle));
+        xml += L"\" xfa:contentType=\"text/html\" xfa:APIVersion=\"Acrobat:8.0.0\" xfa:spec=\"2.4\">";
         const int lines = block.GetLineCount();
         for (int line = 0; line < lines; ++line) {
             const int first = block.GetLineStart(line);
             if (first < 0) break;
             const int next = block.GetLineStart(line + 1);
             const int end = next < 0 ? block.GetLength() : next - 1;
-            if (first < end) WriteLine(writer, block, *body, bodyStyle, first, end);
+            if (first < end) WriteLine(xml, block, bodyStyle, first, end);
         }
-        Bstr xml;
-        if (FAILED(body->get_xml(xml.Put()))) return {};
-        return TextOf(xml.Get());
+        xml += L"</body>";
+        return xml;
     } catch (const std::bad_alloc&) {
         return {};
     }
