@@ -1,6 +1,9 @@
 #include <mvpdf/Exceptions.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/GdiPlus.h"
 #include "platform/Handles.h"
@@ -102,10 +105,14 @@ private:
             DrawString({0, 0}, brush, font, *m_graphics, text.c_str(), static_cast<int>(text.size()));
             return;
         }
-        const Gdiplus::Matrix world = Win::ToGdiPlus(drawing);
-        const std::vector<Gdiplus::PointF> positions(text.size());
+        // The glyphs go to their position, and the matrix only shapes them: not every GDI+ moves glyphs by
+        // the matrix's translation.
+        std::vector<Gdiplus::PointF> positions(text.size());
+        positions[0] = Gdiplus::PointF(static_cast<Gdiplus::REAL>(drawing.e), static_cast<Gdiplus::REAL>(drawing.f));
+        drawing.e = drawing.f = 0;
+        const Gdiplus::Matrix shape = Win::ToGdiPlus(drawing);
         m_graphics->DrawDriverString(reinterpret_cast<const UINT16*>(text.c_str()), static_cast<INT>(text.size()),
-                                     &font, &brush, positions.data(), kDriverStringOptions, &world);
+                                     &font, &brush, positions.data(), kDriverStringOptions, &shape);
     }
 
     void DrawWithGdi(const CTextStyle& style, const Gdiplus::Font& font, const std::wstring& text,
@@ -113,10 +120,13 @@ private:
         const Win::SavedGraphicsState saved(*m_graphics);
         const Gdiplus::Matrix world = Win::ToGdiPlus(glyph);
         m_graphics->MultiplyTransform(&world);
-        Gdiplus::PointF origin(0, 0);
-        m_graphics->TransformPoints(Gdiplus::CoordinateSpaceDevice, Gdiplus::CoordinateSpaceWorld, &origin, 1);
+        // One world unit is now one em: its length on the device is the height of the GDI font.
+        Gdiplus::PointF points[2] = {{0, 0}, {0, 1}};
+        m_graphics->TransformPoints(Gdiplus::CoordinateSpaceDevice, Gdiplus::CoordinateSpaceWorld, points, 2);
+        const Gdiplus::PointF origin = points[0];
         LOGFONTW logFont{};
         font.GetLogFontW(m_graphics, &logFont);
+        const double em = std::hypot(points[1].X - origin.X, points[1].Y - origin.Y);
         Gdiplus::Region clip;
         m_graphics->GetClip(&clip);
         Win::UniqueRegion region(clip.IsInfinite(m_graphics) ? nullptr : clip.GetHRGN(m_graphics));
@@ -125,8 +135,8 @@ private:
         {
             const Win::SavedDC savedDC(dc);
             if (region) SelectClipRgn(dc, region.Get());
-            if (logFont.lfHeight < 0 && m_graphics->GetPageUnit() == Gdiplus::UnitPixel)
-                logFont.lfHeight = MulDiv(logFont.lfHeight, kPointsPerInch, GetDeviceCaps(dc, LOGPIXELSY));
+            logFont.lfHeight = -std::max(1L, std::lround(em));
+            logFont.lfWidth = 0;
             const Win::UniqueFont gdiFont(CreateFontIndirectW(&logFont));
             const Win::SelectedObject selected(dc, gdiFont.Get());
             if (GetTextAlign(dc) != TA_BASELINE) SetTextAlign(dc, TA_BASELINE);

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "objects/Utilities.h"
+#include "platform/GdiPlus.h"
+#include "text/TextBlock.h"
+
+namespace {
+
+using PDF::Text::CTextBlock;
+using PDF::Text::CTextStyle;
+namespace DrawFlag = PDF::Text::DrawFlag;
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 80;
+
+/// Stands for each marked code with a fixed word.
+class WordSource final : public PDF::Text::ITextSource {
+public:
+    std::wstring GetMarkedText(uint16_t) override { return L"MM"; }
+};
+
+class TextDraw : public ::testing::Test {
+protected:
+    /// The block drawn at (10, 10) of a white bitmap whose y axis points up, as block space does.
+    std::unique_ptr<Gdiplus::Bitmap> Draw(CTextBlock& block, uint32_t flags, const char* name) {
+        auto bitmap = std::make_unique<Gdiplus::Bitmap>(kWidth, kHeight, PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(bitmap.get());
+        graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, kHeight);
+        graphics.SetTransform(&flip);
+        block.DrawInBox(&graphics, {10, 10}, flags);
+        if (const char* folder = std::getenv("MVPDF_TEXT_PICTURES")) {
+            CLSID png;
+            const std::wstring path = std::wstring(folder, folder + std::strlen(folder)) + L"\\" +
+                                      std::wstring(name, name + std::strlen(name)) + L".png";
+            if (PDF::GetEncoderClsid(L"image/png", png) >= 0) bitmap->Save(path.c_str(), &png, nullptr);
+        }
+        return bitmap;
+    }
+
+    /// Dark pixels in the columns [left, right).
+    static int DarkPixels(Gdiplus::Bitmap& bitmap, int left = 0, int right = kWidth) {
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = left; x < right; ++x) {
+                Gdiplus::Color color;
+                bitmap.GetPixel(x, y, &color);
+                if (color.GetR() < 128 && color.GetG() < 128 && color.GetB() < 128) ++count;
+            }
+        }
+        return count;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(gdiPlus);
+        auto* style = new CTextStyle;
+        style->size = 24;
+        style->lineHeight = 28;
+        block.SetStyle(0, 0, style);
+        block.SetBoxSize(220, 60);
+    }
+
+    Win::GdiPlusSession gdiPlus;
+    CTextBlock block;
+};
+
+TEST_F(TextDraw, DrawsTextWithGdiPlusAndWithGdi) {
+    block.SetText(L"Hello\tWorld\nline two");
+    for (const auto& [flags, name] :
+         {std::pair{DrawFlag::kGdiPlus, "gdiplus"}, std::pair{DrawFlag::kGdiPlus | DrawFlag::kDrawString, "drawstring"},
+          std::pair{uint32_t{0}, "gdi"}}) {
+        const auto bitmap = Draw(block, flags, name);
+        EXPECT_GT(DarkPixels(*bitmap), 100) << name;
+    }
+}
+
+TEST_F(TextDraw, DrawsNothingForAHiddenBlockAndAClearBackgroundByDefault) {
+    block.SetText(L"Hidden");
+    const uint32_t red = 0xFFFF0000;
+    block.SetBackgroundColor(&red);
+    block.SetFlags(MV_Text::IText::kHidden);
+    auto bitmap = Draw(block, DrawFlag::kGdiPlus, "hidden");
+    Gdiplus::Color color;
+    bitmap->GetPixel(20, 40, &color);
+    EXPECT_EQ(color.GetValue(), 0xFFFFFFFFu);
+    EXPECT_EQ(DarkPixels(*bitmap), 0);
+
+    block.SetFlags(0);
+    const uint32_t clear = 0;
+    block.SetBackgroundColor(&clear);
+    bitmap = Draw(block, DrawFlag::kGdiPlus, "clear");
+    bitmap->GetPixel(200, 40, &color);
+    EXPECT_EQ(color.GetValue(), 0xFFFFFFFFu);
+}
+
+TEST_F(TextDraw, DrawsTheSourcesTextForAMarkedCharacter) {
+    WordSource source;
+    block.SetTextSource(&source);
+    block.SetText(L"a#");
+    block.SetCharFlags(1, PDF::Text::CharFlag::kMarked);
+    const auto bitmap = Draw(block, DrawFlag::kGdiPlus, "marked");
+    const PDF::Text::CharBox marked = block.GetCharBox(1);
+    EXPECT_GT(marked.width, block.GetCharBox(0).width * 2);  // measured as "MM"
+    EXPECT_GT(DarkPixels(*bitmap, static_cast<int>(10 + marked.x + marked.width * 0.6), kWidth), 20);
+}
+
+}  // namespace
