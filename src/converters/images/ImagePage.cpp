@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "mvpdf/Drawing.h"
 #include "objects/Objects.h"
+#include "objects/filters/Jpeg.h"
 #include "pages/Image.h"
 #include "pages/Page.h"
 
@@ -10,19 +11,46 @@ namespace PDF::Converters {
 namespace {
 
 constexpr uint32_t kNoBackground = 0xFF000000;
+constexpr uint32_t kJpegBits = 8;
+
+/// An image XObject that holds a JPEG file as it is; null for other component counts (CMYK among them) or a
+/// header that cannot be read.
+CPDFImage* EmbeddedJpeg(CPDFDocument& document, ByteSpan file, uint32_t width, uint32_t height) {
+    const std::optional<DOM::Tools::JpegHeader> header = DOM::Tools::ReadJpegHeader(file);
+    if (!header || (header->componentCount != 1 && header->componentCount != 3)) return nullptr;
+    auto* image = document.New<CPDFImage>();
+    CPDFDictionary& dictionary = image->GetDictionary();
+    dictionary.SetName("Subtype", "Image");
+    dictionary.SetNumber("Width", width);
+    dictionary.SetNumber("Height", height);
+    dictionary.SetName("ColorSpace", header->componentCount == 1 ? "DeviceGray" : "DeviceRGB");
+    dictionary.SetName("Filter", "DCTDecode");
+    dictionary.SetBoolean("Interpolate", true);
+    dictionary.SetNumber("BitsPerComponent", kJpegBits);
+    image->SetEncodedData(ToBytes(file));
+    return image;
+}
+
+CPDFImage* ImageOfPixels(CPDFDocument& document, Gdiplus::Bitmap& bitmap, const PixelRect& source) {
+    if (source.width == 0 || source.height == 0) return nullptr;
+    auto* image = document.New<CPDFImage>();
+    const DOM::Tools::PixelRect pixels{source.left, source.top, source.width, source.height};
+    return image->SetBitmap(bitmap, pixels) ? image : nullptr;
+}
 
 }  // namespace
 
 CPDFPage* MakeImagePage(CPDFDocument& document, size_t index, Gdiplus::Bitmap& bitmap, const ImageLayout& layout,
-                        const PixelRect* sourceRect, uint32_t background) {
+                        const PixelRect* sourceRect, uint32_t background, ByteSpan jpegFile) {
     const SourceImage source{bitmap.GetWidth(), bitmap.GetHeight(), bitmap.GetHorizontalResolution(),
                              bitmap.GetVerticalResolution()};
     const ImagePlacement placed = PlaceImage(layout, source, sourceRect);
 
-    auto* image = document.New<CPDFImage>();
-    const DOM::Tools::PixelRect pixels{placed.source.left, placed.source.top, placed.source.width,
-                                       placed.source.height};
-    if (placed.source.width == 0 || placed.source.height == 0 || !image->SetBitmap(bitmap, pixels)) return nullptr;
+    const bool jpeg = !jpegFile.empty();
+    CPDFImage* image = jpeg && !sourceRect ? EmbeddedJpeg(document, jpegFile, source.width, source.height) : nullptr;
+    if (!image) image = ImageOfPixels(document, bitmap, placed.source);
+    if (!image) return nullptr;
+    if (jpeg) image->SetRequestedCompression(ImageCompression{ImageCodec::Dct});
 
     auto* page = document.New<CPDFPage>(true);
     page->SetNewDictionary("Resources");

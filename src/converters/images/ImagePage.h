@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/Bytes.h"
 #include "converters/images/ImagePlacement.h"
 #include "platform/GdiPlus.h"
 
@@ -16,7 +17,9 @@ namespace PDF::Converters {
 /// Makes a page of `document` at `index` that shows the pixels of `bitmap` as an image XObject, placed as
 /// `layout` says, over `background` (a colour reference; from 0xFF000000 up, none). Null when the document
 /// defers insertions or the bitmap gives no pixels; the document is then left as it was.
+/// `jpegFile`, when given, is the JPEG file that the bitmap was read from: without a source rectangle, and when it
+/// has one or three components, the image holds it unchanged instead of the pixels.
 CPDFPage* MakeImagePage(CPDFDocument& document, size_t index, Gdiplus::Bitmap& bitmap, const ImageLayout& layout,
-                        const PixelRect* sourceRect, uint32_t background);
+                        const PixelRect* sourceRect, uint32_t background, ByteSpan jpegFile = {});
 
 }  // namespace PDF::Converters
