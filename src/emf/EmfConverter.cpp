@@ -209,6 +209,7 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
                        double pixelsPerMillimetreY) {
     m_recordCount = recordCount;
     m_logical.emplace(pixelsPerMillimetreX, pixelsPerMillimetreY);
+    m_patternOrigin = ToPage({double(frame.left), double(frame.top)});
     m_dc.Reset(CreateCompatibleDC(nullptr));
     if (!m_dc) throw std::bad_alloc();
     // GDI intersects a clip with the surface of the device context when there was no clip before, so the
@@ -349,7 +350,9 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
         }
         return;
     }
+    if (type == RecordType::DeleteObject) TrackPatternBrush(type, record, handles, handleCount);
     Play(handles, header, handleCount);
+    if (type == RecordType::CreateDIBPatternBrushPt) TrackPatternBrush(type, record, handles, handleCount);
 }
 
 void EmfConverter::UpdateTransform() {

@@ -19,6 +19,8 @@ namespace PDF {
 class CPDFDictionary;
 class CPDFDocument;
 class CPDFImage;
+class CPDFStream;
+class StreamDrawable;
 class IPDFDrawable;
 class IProgress;
 namespace Content {
@@ -97,6 +99,13 @@ private:
     void SetFillColor(COLORREF color);
     /// Fills with a tiling pattern of the hatch style in `color` over the background of the device context.
     void SelectHatchPattern(DWORD style, COLORREF color);
+    /// Fills with a tiling pattern of the bitmap of a DIB pattern brush; false when the brush is not one
+    /// that a record of the metafile made with its own colours.
+    bool SelectImagePattern(HGDIOBJ brush);
+    /// A coloured tiling pattern of cells `width` by `height` in `stream`, whose cell content is yet to be drawn.
+    StreamDrawable& NewTilingPattern(CPDFStream& stream, double width, double height);
+    /// Keeps the records that make DIB pattern brushes, under the handles that GDI gives the brushes.
+    void TrackPatternBrush(RecordType type, ByteSpan record, HANDLETABLE* handles, int handleCount);
     void SetStrokeColor(COLORREF color);
     Content::FillRule CurrentFillRule() const;
     void DrawShape(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount, bool fill);
@@ -156,6 +165,11 @@ private:
     std::map<double, std::string> m_opacityStates;
     /// Hatch patterns made so far, by style, colour, background colour and transparent background.
     std::map<std::tuple<DWORD, COLORREF, COLORREF, bool>, std::string> m_hatchPatterns;
+    /// The records of the DIB pattern brushes now in the handle table, and the patterns made of them.
+    std::map<HGDIOBJ, Bytes> m_patternBrushes;
+    std::map<HGDIOBJ, std::string> m_imagePatterns;
+    /// The top-left corner of the picture on the page.
+    Point m_patternOrigin;
     std::map<std::wstring, std::map<WORD, wchar_t>> m_glyphMaps;
 };
 

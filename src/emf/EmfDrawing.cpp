@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "content/ContentStream.h"
 #include "content/Page.h"
@@ -8,6 +9,7 @@
 #include "objects/Dictionary.h"
 #include "objects/StreamObject.h"
 #include "pages/Drawable.h"
+#include "pages/Image.h"
 #include "pages/StreamDrawable.h"
 
 namespace PDF::Emf {
@@ -26,6 +28,8 @@ constexpr int kTilingPattern = 1;
 constexpr int kColouredPattern = 1;
 constexpr int kFastTiling = 2;
 constexpr int kProjectingCap = 2;
+constexpr double kPatternPixel = 0.75;
+constexpr uint32_t kSrcCopy = 0xCC0020;
 
 void SetColor(Content::IContentStream& output, COLORREF color, Paint paint) {
     const double r = GetRValue(color) / kByte, g = GetGValue(color) / kByte, b = GetBValue(color) / kByte;
@@ -178,10 +182,75 @@ bool EmfConverter::SetFillFromBrush() {
     if (!color) return false;
     if (brush.lbStyle == BS_HATCHED) {
         SelectHatchPattern(static_cast<DWORD>(brush.lbHatch), *color);
+    } else if ((brush.lbStyle == BS_DIBPATTERN || brush.lbStyle == BS_DIBPATTERNPT || brush.lbStyle == BS_PATTERN) &&
+               SelectImagePattern(GetCurrentObject(m_dc.Get(), OBJ_BRUSH))) {
+        return true;
     } else {
         SetFillColor(*color);
     }
     return true;
+}
+
+void EmfConverter::TrackPatternBrush(RecordType type, ByteSpan record, HANDLETABLE* handles, int handleCount) {
+    uint32_t index = 0;
+    std::memcpy(&index, record.data() + 8, sizeof index);
+    if (index >= static_cast<uint32_t>(std::max(handleCount, 0))) return;
+    HGDIOBJ handle = handles->objectHandle[index];
+    if (!handle) return;
+    // GDI may give a later object the handle of a deleted one.
+    m_imagePatterns.erase(handle);
+    m_patternBrushes.erase(handle);
+    if (type == RecordType::CreateDIBPatternBrushPt)
+        m_patternBrushes.emplace(handle, Bytes(record.begin(), record.end()));
+}
+
+bool EmfConverter::SelectImagePattern(HGDIOBJ brush) {
+    auto [found, inserted] = m_imagePatterns.try_emplace(brush);
+    if (inserted) {
+        const auto record = m_patternBrushes.find(brush);
+        if (record == m_patternBrushes.end()) return m_imagePatterns.erase(found), false;
+        const ByteSpan bytes(record->second);
+        uint32_t fields[5] = {};  // usage, then the offsets and sizes of the header and the bits
+        std::memcpy(fields, bytes.data() + 12, sizeof fields);
+        const std::optional<DibView> dib =
+            fields[0] == DIB_RGB_COLORS ? ReadDib(bytes, fields[1], fields[2], fields[3], fields[4]) : std::nullopt;
+        CPDFImage* image = dib && dib->width > 0 && dib->height != 0
+                               ? ImageFromDib(*dib, 0, 0, dib->width, std::abs(dib->height), kSrcCopy, false, nullptr)
+                               : nullptr;
+        if (!image) return m_imagePatterns.erase(found), false;
+        // The pattern is tiled in pixels of the device it is played on, of which there are 96 an inch.
+        const double cellWidth = dib->width * kPatternPixel;
+        const double cellHeight = std::abs(dib->height) * kPatternPixel;
+        auto* stream = m_document.New<CPDFStream>();
+        StreamDrawable& cell = NewTilingPattern(*stream, cellWidth, cellHeight);
+        Content::Page& content = cell.GetLoadedContent();
+        Content::IContentStream& out = content.GetContentStream();
+        // The cell's y axis runs down the page: the image's top row goes to the top of the cell.
+        out.ConcatMatrix({cellWidth, 0, 0, -cellHeight, 0, cellHeight});
+        out.PaintXObject(cell.MakeResourceName(image, ResourceCategory::XObject));
+        content.MarkEdited();
+        found->second = m_drawable.MakeResourceName(stream, ResourceCategory::Pattern);
+    }
+    m_output.SetColorSpace("Pattern", Paint::Fill);
+    m_output.SetColorN(found->second, {}, Paint::Fill);
+    return true;
+}
+
+StreamDrawable& EmfConverter::NewTilingPattern(CPDFStream& stream, double width, double height) {
+    CPDFDictionary& entries = stream.GetDictionary();
+    entries.SetName("Type", "Pattern");
+    entries.SetNumber("PatternType", kTilingPattern);
+    entries.SetNumber("PaintType", kColouredPattern);
+    entries.SetNumber("TilingType", kFastTiling);
+    entries.SetRect("BBox", {0, 0, width, height});
+    entries.SetNumber("XStep", width);
+    entries.SetNumber("YStep", height);
+    // Cells start at the top-left corner of the picture, as GDI's brushes start at that of the device they are
+    // played on, and their rows run down the page as those of the metafile do.
+    entries.SetMatrix({1, 0, 0, -1, m_patternOrigin.x, m_patternOrigin.y});
+    StreamDrawable& cell = StreamDrawable::Of(stream);
+    cell.GetResources(true);
+    return cell;
 }
 
 void EmfConverter::SelectHatchPattern(DWORD style, COLORREF color) {
@@ -191,18 +260,7 @@ void EmfConverter::SelectHatchPattern(DWORD style, COLORREF color) {
     auto [found, inserted] = m_hatchPatterns.try_emplace(key);
     if (inserted) {
         auto* stream = m_document.New<CPDFStream>();
-        CPDFDictionary& entries = stream->GetDictionary();
-        entries.SetName("Type", "Pattern");
-        entries.SetNumber("PatternType", kTilingPattern);
-        entries.SetNumber("PaintType", kColouredPattern);
-        entries.SetNumber("TilingType", kFastTiling);
-        entries.SetRect("BBox", {0, 0, kHatchCell, kHatchCell});
-        entries.SetNumber("XStep", kHatchCell);
-        entries.SetNumber("YStep", kHatchCell);
-        // Rows of the cell run down the page as those of the metafile do.
-        entries.SetMatrix({1, 0, 0, -1, 0, m_mapping.deviceHeight});
-        StreamDrawable& cell = StreamDrawable::Of(*stream);
-        cell.GetResources(true);
+        StreamDrawable& cell = NewTilingPattern(*stream, kHatchCell, kHatchCell);
         Content::Page& content = cell.GetLoadedContent();
         Content::IContentStream& out = content.GetContentStream();
         SetColor(out, color, Paint::Stroke);

@@ -373,3 +373,42 @@ TEST(Converter, PicturesWrittenRowByRowBecomeOneImage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Converter, PatternBrushesTileTheirBitmap) {
+    constexpr int kSide = 8;
+    struct PackedDib {
+        BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), kSide, kSide, 1, 32, BI_RGB};
+        uint32_t pixels[kSide * kSide] = {};
+    } dib;
+    // Bottom-up rows: a red band along the top of each tile over a blue and yellow check.
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x)
+            dib.pixels[(kSide - 1 - y) * kSide + x] = y < 2 ? 0xE02020 : (x < kSide / 2 ? 0x2040E0 : 0xF0D020);
+    }
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        HGDIOBJ old = SelectObject(dc, CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS));
+        Rectangle(dc, 40, 40, 360, 260);
+        DeleteObject(SelectObject(dc, old));
+    });
+    ScratchFolder folder;
+    const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+    ASSERT_FALSE(ours.empty());
+    const std::vector<uint8_t> played = PlayedPixels(metafile.Get());
+    // Poppler may place the page a pixel off GDI's grid, which moves every stripe of the tiles: the tiles must
+    // match GDI's at the best of those placements.
+    double best = 1;
+    for (const int shift : {-1, 0, 1}) {
+        std::vector<uint8_t> moved(played.size(), 255);
+        for (int y = 0; y < kHeight; ++y) {
+            if (y + shift < 0 || y + shift >= kHeight) continue;
+            std::copy_n(&played[size_t(y) * kWidth * 3], kWidth * 3, &moved[size_t(y + shift) * kWidth * 3]);
+        }
+        best = std::min(best, DifferingShare(ours, moved));
+    }
+    EXPECT_LT(best, 0.03);
+}
+
+}  // namespace
