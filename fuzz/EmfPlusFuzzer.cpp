@@ -58,6 +58,7 @@ public:
     std::optional<TextFont> MakeTextFont(const FontData&, std::span<const uint16_t> values, bool) override {
         return TextFont{"F0", std::u16string(values.begin(), values.end())};
     }
+    std::optional<MetafileForm> MakeMetafileForm(const ImageData&) override { return MetafileForm{"X0", {0, 0, 1, 1}}; }
     std::string MakeImage(const ImageData&) override { return "I0"; }
 };
 

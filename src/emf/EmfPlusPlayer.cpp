@@ -1,10 +1,13 @@
 #include "emf/EmfPlusPlayer.h"
 
+#include "base/ScopeExit.h"
 #include "content/ContentStream.h"
 #include "content/OpContentStream.h"
 #include "content/Page.h"
 #include "document/Document.h"
+#include "emf/EmfConverter.h"
 #include "emf/GlyphMap.h"
+#include "emf/MetafileImport.h"
 #include "emf/plus/EmfPlusPlayer.h"
 #include "fonts/DocumentFonts.h"
 #include "fonts/Font.h"
@@ -256,6 +259,43 @@ public:
         auto* made = m_drawable.GetDocument()->New<CPDFImage>();
         if (!made->SetPixelSource(std::move(pixels))) return {};
         return m_drawable.MakeResourceName(made, ResourceCategory::XObject);
+    }
+
+    std::optional<MetafileForm> MakeMetafileForm(const Content::EMFPlus::ImageData& image) override {
+        // Each metafile inside another plays its own records again: the depth is bounded, so that a metafile
+        // cannot nest far enough to exhaust the stack.
+        constexpr int kDeepestNesting = 8;
+        thread_local int nesting = 0;
+        if (nesting >= kDeepestNesting || image.metafile.empty()) return std::nullopt;
+        const Win::UniqueMetafile metafile(
+            SetEnhMetaFileBits(static_cast<UINT>(image.metafile.size()), image.metafile.data()));
+        if (!metafile) return std::nullopt;
+        ENHMETAHEADER header{};
+        if (GetEnhMetaFileHeader(metafile.Get(), sizeof header, &header) == 0) return std::nullopt;
+        const std::optional<PageMapping> mapping = MapMetafile(metafile.Get(), 0, 0);
+        if (!mapping || header.szlMillimeters.cx <= 0 || header.szlMillimeters.cy <= 0) return std::nullopt;
+        // The frame, in hundredths of a millimetre, in reference-device pixels and then in the form's points.
+        const double pixelsX = double(header.szlDevice.cx) / header.szlMillimeters.cx / 100;
+        const double pixelsY = double(header.szlDevice.cy) / header.szlMillimeters.cy / 100;
+        const Point topLeft = mapping->ToPage(header.rclFrame.left * pixelsX, header.rclFrame.top * pixelsY);
+        const Point bottomRight = mapping->ToPage(header.rclFrame.right * pixelsX, header.rclFrame.bottom * pixelsY);
+        MetafileForm form;
+        form.frame = {static_cast<float>(topLeft.x), static_cast<float>(bottomRight.y),
+                      static_cast<float>(bottomRight.x - topLeft.x), static_cast<float>(topLeft.y - bottomRight.y)};
+
+        auto* stream = m_drawable.GetDocument()->New<CPDFStream>();
+        CPDFDictionary& entries = stream->GetDictionary();
+        entries.SetName("Type", "XObject");
+        entries.SetName("Subtype", "Form");
+        entries.SetRect(
+            "BBox", {form.frame.x, form.frame.y, form.frame.x + form.frame.width, form.frame.y + form.frame.height});
+        StreamDrawable& drawable = StreamDrawable::Of(*stream);
+        ++nesting;
+        const ScopeExit leave([] { --nesting; });
+        ImportMetafile(drawable, metafile.Get(), 0, 0, nullptr);
+        drawable.GetLoadedContent().MarkEdited();
+        form.name = m_drawable.MakeResourceName(stream, ResourceCategory::XObject);
+        return form;
     }
 
 private:

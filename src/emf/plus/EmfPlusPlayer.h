@@ -63,6 +63,14 @@ public:
     /// The name under which the page or form holds the bitmap as an image, or empty when its pixels cannot be
     /// read.
     virtual std::string MakeImage(const ImageData& image) = 0;
+    /// An enhanced metafile as a form: its name, and the box of the metafile's frame in the form's space, which
+    /// runs upwards.
+    struct MetafileForm {
+        std::string name;
+        RectF frame;
+    };
+    /// Null when the metafile cannot be read, or when it lies too deep inside other metafiles.
+    virtual std::optional<MetafileForm> MakeMetafileForm(const ImageData& image) = 0;
 };
 
 /// Where the metafile lies on its reference device.
@@ -147,6 +155,8 @@ private:
     void DrawDriverString(const Record& record);
     /// DrawImage and DrawImagePoints.
     void DrawImage(const Record& record);
+    struct StoredImage;
+    void DrawMetafile(StoredImage& stored, std::span<const Point> corners);
     /// The font's em size in world units.
     double FontSizeInWorld(const FontData& font) const;
 
@@ -190,6 +200,8 @@ private:
         Bytes bytes;
         std::optional<ImageData> image;
         std::optional<std::string> name;
+        std::optional<IPlayerResources::MetafileForm> form;
+        bool formTried = false;
     };
     std::map<uint8_t, std::unique_ptr<StoredImage>> m_images;
 };

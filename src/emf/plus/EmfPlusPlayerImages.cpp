@@ -17,8 +17,6 @@ void Player::DrawImage(const Record& record) {
     const auto found = m_images.find(record.LowByte());
     if (found == m_images.end() || !found->second->image) return;
     StoredImage& stored = *found->second;
-    // Metafiles inside metafiles are not drawn.
-    if (stored.image->kind != ImageData::Kind::Bitmap) return;
     ByteReader data = record.Reader();
     data.Skip(sizeof(uint32_t));
     const uint32_t sourceUnit = data.Read<uint32_t>();
@@ -33,6 +31,7 @@ void Player::DrawImage(const Record& record) {
         const RectF target = ReadRect(data, record.Compressed());
         corners = {{target.x, target.y}, {target.x + target.width, target.y}, {target.x, target.y + target.height}};
     }
+    if (stored.image->kind == ImageData::Kind::Metafile) return DrawMetafile(stored, corners);
     const double width = stored.image->width, height = stored.image->height;
     // Encoded images tell their size only once decoded: their source rectangle is taken to be all of them.
     const bool whole = stored.image->compressed || sourceUnit != kPixelUnit ||
@@ -66,6 +65,28 @@ void Player::DrawImage(const Record& record) {
     }
     m_output.ConcatMatrix(placement);
     m_output.PaintXObject(*stored.name);
+    m_output.RestoreState();
+}
+
+void Player::DrawMetafile(StoredImage& stored, std::span<const Point> corners) {
+    // Only enhanced metafiles are drawn; the whole frame lands on the target.
+    if (!stored.image->enhanced) return;
+    if (!stored.formTried) {
+        stored.formTried = true;
+        stored.form = m_resources.MakeMetafileForm(*stored.image);
+    }
+    if (!stored.form) return;
+    const RectF& box = stored.form->frame;
+    if (!(box.width > 0 && box.height > 0)) return;
+    const Point topLeft = corners[0];
+    const Point x{(corners[1].x - topLeft.x) / box.width, (corners[1].y - topLeft.y) / box.width};
+    const Point y{(corners[2].x - topLeft.x) / box.height, (corners[2].y - topLeft.y) / box.height};
+    // Across and down the target for one unit of the form; the frame's top-left corner meets the target's.
+    const double top = box.y + box.height;
+    m_output.SaveState();
+    m_output.ConcatMatrix(
+        {x.x, x.y, -y.x, -y.y, topLeft.x - box.x * x.x + top * y.x, topLeft.y - box.x * x.y + top * y.y});
+    m_output.PaintXObject(stored.form->name);
     m_output.RestoreState();
 }
 

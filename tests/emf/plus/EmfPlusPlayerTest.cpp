@@ -76,6 +76,11 @@ public:
         return made;
     }
     std::vector<FontData> fonts;
+    std::optional<MetafileForm> MakeMetafileForm(const ImageData& image) override {
+        forms.push_back(image.metafile.size());
+        return MetafileForm{"X" + std::to_string(forms.size()), {10, 20, 100, 50}};
+    }
+    std::vector<size_t> forms;
     std::string MakeImage(const ImageData& image) override {
         images.push_back(image.width);
         return "I" + std::to_string(images.size());
@@ -457,6 +462,16 @@ TEST_F(EmfPlusPlayer, PlacesImagesOnTheirTargetAndClipsThemToTheirSourceRectangl
                   " q 40 0 0 -10 10 30 cm /I1 Do Q q 0 0 m 10 0 l 10 5 l 0 5 l h W n 20 0 0 -5 -10 5 cm /I1 Do Q Q");
     // One image for the object, however often it is drawn.
     EXPECT_EQ(resources.images, std::vector<uint32_t>{4});
+    // An enhanced metafile lands with its frame on the target, made into a form once however often drawn.
+    const Bytes nested = EmfPlusData().U32(1).Zeros(36).U32(0x464D4520).Zeros(80).bytes();
+    const Bytes metafile = EmfPlusRecord(
+        kObject, 0x0500 | 6,
+        EmfPlusData().U32(kVersion).U32(2).U32(3).U32(static_cast<uint32_t>(nested.size())).Bytes(nested));
+    const Bytes drawn =
+        EmfPlusRecord(kDrawImage, 6, EmfPlusData().U32(0).U32(kPixelUnit).Floats({0, 0, 1, 1, 0, 0, 50, 25}));
+    EXPECT_EQ(Play({metafile, drawn, drawn}),
+              std::string(kBracket) + " q .5 0 0 -.5 -5 35 cm /X1 Do Q q .5 0 0 -.5 -5 35 cm /X1 Do Q Q");
+    EXPECT_EQ(resources.forms, std::vector<size_t>{nested.size()});
     // An image that was never defined, and a target of more corners than the record holds, draw nothing.
     EXPECT_EQ(Play({whole}), std::string(kBracket) + " Q");
     EXPECT_EQ(
