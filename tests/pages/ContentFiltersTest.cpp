@@ -119,6 +119,8 @@ TEST(CutByLines, RemovesWhatLiesWhollyInTheRegion) {
         {square, true, "10 10 5 5 re W n 20 20 m 30 30 l S", "10 10 5 5 re W n"},
         {square, true, "BT /F1 10 Tf 10 10 Td (a) Tj ET BT 95 10 Td (b) Tj ET",
          "BT /F1 10 Tf 10 10 Td ET BT 95 10 Td (b) Tj ET"},
+        // Text that ends the content, with no operator after it, is cut too.
+        {square, true, "BT /F1 10 Tf 10 10 Td (a) Tj", "BT 10 10 Td"},
         {square, true, "/Fm Do q 10 0 0 10 10 10 cm /Im Do Q /Fm Do", "q 10 0 0 10 10 10 cm Q"},
         {square, true, "q 10 0 0 10 95 10 cm /Im Do Q 1 0 0 1 45 0 cm /Fm Do",
          "q 10 0 0 10 95 10 cm /Im Do Q 1 0 0 1 45 0 cm /Fm Do"},
@@ -142,6 +144,7 @@ TEST(CutByRects, RemovesWhatIsCoveredEnough) {
         {"10 50 m 90 50 l S", ""},                 // no height: its height counts as covered
         {"200 0 10 10 re f", "200 0 10 10 re f"},  // outside
         {"10 10 5 5 re W n 10 10 5 5 re f", "10 10 5 5 re W n"},
+        {"BT /F1 10 Tf 10 10 Td (a) Tj", "BT 10 10 Td"},
     };
     for (const Case& test : cases) {
         Fixture page(test.content, kResources);

@@ -52,6 +52,8 @@ void CCutFilterBase::Run(IPDFDrawable& drawable) {
     CPDFFilter walk(drawable, nullptr);
     m_walk = &walk;
     walk.Run(content.GetOperatorList(), *this);
+    // Text that ends the content is judged as well, though no operator follows it.
+    if (m_pendingText) Judge(*std::exchange(m_pendingText, nullptr), TextPasses());
     m_walk = nullptr;
     std::vector<Content::IOperator*> removed;
     for (Content::IOperator& op : content.GetOperatorList()) {
