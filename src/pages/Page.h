@@ -156,6 +156,9 @@ public:
     /// The selection of that name, made empty on first use and kept with the page; its quadrilaterals
     /// are in user space.
     CSelection& GetSelection(std::wstring_view name);
+    const std::map<std::wstring, std::unique_ptr<CSelection>, std::less<>>& GetSelections() const {
+        return m_selections;
+    }
 
 private:
     friend class CPageList;

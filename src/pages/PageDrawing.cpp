@@ -8,6 +8,7 @@
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
 #include "render/RenderStream.h"
+#include "text/Selection.h"
 
 namespace PDF {
 namespace {
@@ -43,6 +44,23 @@ void DrawAnnotations(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annot
     }
 }
 
+/// Fills the quadrilaterals of the page's named selections in their colours, in the order of their names.
+void DrawSelections(const CPDFPage& page, Gdiplus::Graphics& graphics) {
+    for (const auto& [name, selection] : page.GetSelections()) {
+        const uint32_t count = selection->GetQuadCount();
+        if (count == 0) continue;
+        const Gdiplus::SolidBrush brush(Gdiplus::Color(selection->GetArgb()));
+        for (uint32_t i = 0; i < count; ++i) {
+            MV_PDF_LIB::PDF_Quad quad{};
+            selection->GetQuad(i, &quad);
+            Gdiplus::PointF corners[4];
+            for (size_t corner = 0; corner < 4; ++corner)
+                corners[corner] = {ToReal(quad.points[corner].x), ToReal(quad.points[corner].y)};
+            graphics.FillPolygon(&brush, corners, 4, Gdiplus::FillModeAlternate);
+        }
+    }
+}
+
 }  // namespace
 
 void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMask, uint32_t flags, int rotation,
@@ -57,7 +75,8 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMa
         Content::RenderContent(*graphics, *page.GetContent(), page.GetResources(false),
                                static_cast<Content::RenderOption>(flags), nullptr, nullptr);
     }
-    // Named selections and form controls are drawn by the layers that hold them, once they exist.
+    if (HasFlag(flags, PageDrawFlag::Selections)) DrawSelections(page, *graphics);
+    // Form controls are drawn by the layer that holds them, once it exists.
     if (annotationMask != 0) DrawAnnotations(page, *graphics, annotationMask, flags, rotation, zoom);
 }
 

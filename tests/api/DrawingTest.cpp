@@ -6,7 +6,9 @@
 
 #include <gdiplus.h>
 #include <mvpdf/Drawing.h>
+#include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
+#include <mvpdf/Selection.h>
 
 #include <memory>
 #include <string>
@@ -81,6 +83,35 @@ TEST_F(Drawing, RefusesWhatItCannotDrawOn) {
     Gdiplus::Graphics graphics(&bitmap);
     EXPECT_EQ(CodeOf([&] { pages.DrawPage(1, &graphics, {0, 0}, 100, 0, 0); }), kErrorOutOfRange);
     EXPECT_EQ(CodeOf([&] { pages.DrawPageOnDC(0, nullptr, {0, 0}, 100, 0, 0); }), kErrorBadHandle);
+}
+
+TEST_F(Drawing, FillsTheNamedSelectionsOnlyWhenAsked) {
+    LibraryDocument document;
+    document.Open(TwoHalves());
+    IPages& pages = *document->GetPages();
+    ISelection& found = *pages.GetPage(0)->GetSelection(L"found");
+    found.SetColor({kColorRGB, 0x0000FF00});
+    // From the top-left corner: the page's upper left quarter, drawn over the red half.
+    const PDF_Quad quad{{{0, 0}, {100, 0}, {100, 50}, {0, 50}}};
+    found.InsertQuad(0, &quad);
+    pages.GetPage(0)->GetSelection(L"empty");
+
+    const auto colorAt = [&](uint32_t flags, INT x, INT y) {
+        Gdiplus::Bitmap bitmap(200, 100, PixelFormat32bppARGB);
+        {
+            Gdiplus::Graphics graphics(&bitmap);
+            graphics.SetPageUnit(Gdiplus::UnitPixel);
+            EXPECT_EQ(pages.DrawPage(0, &graphics, {0, 0}, 100, 0, flags), Gdiplus::Ok);
+        }
+        Gdiplus::Color color;
+        bitmap.GetPixel(x, y, &color);
+        return color.GetValue() & 0xFFFFFF;
+    };
+    constexpr uint32_t kWithSelections = 0x80000000;
+    EXPECT_EQ(colorAt(kNoAnnotations, 50, 25), 0xFF0000u);
+    EXPECT_EQ(colorAt(kWithSelections, 50, 25), 0x00FF00u);
+    EXPECT_EQ(colorAt(kWithSelections, 50, 75), 0xFF0000u);
+    EXPECT_EQ(colorAt(kWithSelections, 150, 25), 0x0000FFu);
 }
 
 /// The width and height of a bitmap handle, which is then deleted.
