@@ -145,7 +145,8 @@ struct IPages {
     /// as fonts and images, instead of bringing a copy each.
     virtual void BeginPageImport() = 0;
 
-    /// Not provided: raises IExceptionInvalidUse.
+    /// The document's selection of that name, made empty and opaque black on first use; the collection owns it.
+    /// The same name gives the same selection. A null name raises IExceptionBadPtr.
     virtual ISelection* GetSelection(const wchar_t* name) = 0;
 
     /// The IPage of an engine page of this document. Null raises IExceptionBadHandle.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mvpdf/Geometry.h>
+#include <mvpdf/Selection.h>
 #include <stdint.h>
 
 struct HDC__;
@@ -13,17 +14,11 @@ namespace MV_PDF_LIB {
 
 struct IProgress;
 
-/// What the colour of GetColorSettings and SetColorSettings holds.
-enum ColorKind : int32_t {
-    kColorKindRGB = 0,         ///< a COLORREF
-    kColorKindCMYK = 0x10000,  ///< cyan, magenta, yellow and black bytes from the highest down
-};
-
 /// A colour setting that the document keeps for the host. The defaults are mode 1, value 1.0, black and flag 0.
 struct PDF_ColorSettings {
     int32_t mode;
     double value;
-    /// A ColorKind.
+    /// A ColorKind of Selection.h: kColorRGB or kColorCMYK.
     int32_t colorKind;
     int32_t color;
     uint8_t flag;

@@ -202,8 +202,14 @@ void CPDFPages::PlacePageWithMatrix(uint32_t target, IPage* source, Gdiplus::Mat
         underneath != 0);
 }
 
-ISelection* CPDFPages::GetSelection(const wchar_t*) {
-    RaiseNotProvided();
+ISelection* CPDFPages::GetSelection(const wchar_t* name) {
+    RequirePointer(name);
+    auto found = m_selections.find(std::wstring_view(name));
+    if (found == m_selections.end()) {
+        // Top-left page coordinates, as every public rectangle has.
+        found = m_selections.emplace(name, std::make_unique<CSelection>(true)).first;
+    }
+    return found->second.get();
 }
 
 int32_t CPDFPages::GetPageRotation(uint32_t index) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "text/Selection.h"
+
 namespace PDF {
 struct Matrix;
 struct Rect;
@@ -126,6 +128,8 @@ private:
 
     PDF::CPDFDocument* m_document = nullptr;
     std::map<const PDF::CPDFPage*, std::unique_ptr<CPDFPage>> m_wrappers;
+    /// Named selections of the document as a whole; they outlive a new open, as the host's names do.
+    std::map<std::wstring, std::unique_ptr<CSelection>, std::less<>> m_selections;
     std::wstring m_labelText;
     int32_t m_interpolationMode = kInterpolationBilinear;
     int32_t m_textRenderingMode = kTextAntiAlias;

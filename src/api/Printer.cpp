@@ -61,7 +61,7 @@ void CPDFPrinter::SetURLList(const wchar_t* list) {
 
 PDF_ColorSettings CPDFPrinter::GetColorSettings() {
     const PDF::HostColorSetting& stored = SettingsOf(m_document).hostColor;
-    return {stored.mode, stored.value, kColorKindRGB, static_cast<int32_t>(stored.color), stored.flag};
+    return {stored.mode, stored.value, kColorRGB, static_cast<int32_t>(stored.color), stored.flag};
 }
 
 void CPDFPrinter::SetColorSettings(PDF_ColorSettings settings) {
@@ -69,8 +69,8 @@ void CPDFPrinter::SetColorSettings(PDF_ColorSettings settings) {
     stored.mode = settings.mode;
     stored.value = settings.value;
     stored.flag = settings.flag != 0;
-    if (settings.colorKind == kColorKindRGB) stored.color = static_cast<uint32_t>(settings.color);
-    if (settings.colorKind == kColorKindCMYK) stored.color = CMYKColorToColorRef(static_cast<uint32_t>(settings.color));
+    if (settings.colorKind == kColorRGB) stored.color = static_cast<uint32_t>(settings.color);
+    if (settings.colorKind == kColorCMYK) stored.color = CMYKColorToColorRef(static_cast<uint32_t>(settings.color));
 }
 
 void CPDFPrinter::Reset() {

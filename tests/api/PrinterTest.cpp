@@ -79,13 +79,13 @@ TEST(Printer, KeepsTheHostsSettings) {
     EXPECT_EQ(initial.value, 1.0);
     EXPECT_EQ(initial.color, 0);
     // No ink is white; a kind that is neither RGB nor CMYK leaves the colour.
-    printer.SetColorSettings({2, 0.5, kColorKindCMYK, 0, 1});
+    printer.SetColorSettings({2, 0.5, kColorCMYK, 0, 1});
     EXPECT_EQ(printer.GetColorSettings().color, 0xFFFFFF);
     printer.SetColorSettings({3, 0.25, 5, 0x123456, 0});
     const PDF_ColorSettings kept = printer.GetColorSettings();
     EXPECT_EQ(kept.color, 0xFFFFFF);
     EXPECT_EQ(kept.mode, 3);
-    EXPECT_EQ(kept.colorKind, kColorKindRGB);
+    EXPECT_EQ(kept.colorKind, kColorRGB);
 
     printer.SetURLList(L"a b  c");
     EXPECT_EQ(std::wstring(printer.GetURLList()), L"a b  c");

@@ -68,6 +68,25 @@ TEST(PageText, SeparatesWordsAndLines) {
     EXPECT_EQ(CodeOf([&] { page.EnumText(nullptr); }), kErrorBadPtr);
 }
 
+TEST(PageText, TheDocumentKeepsNamedSelectionsOfItsOwn) {
+    LibraryDocument document;
+    document.Open(TextPage());
+    IPages& pages = *document->GetPages();
+    ISelection* marks = pages.GetSelection(L"marks");
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(pages.GetSelection(L"marks"), marks);
+    EXPECT_NE(pages.GetSelection(L"other"), marks);
+    EXPECT_EQ(marks->GetQuadCount(), 0u);
+    EXPECT_EQ(marks->GetOpacity(), 255);
+    EXPECT_EQ(marks->GetColor().kind, kColorRGB);
+    EXPECT_EQ(marks->GetColor().value, 0u);
+    // The quadrilaterals of a page's text go into it as into a page's own selection.
+    pages.GetPage(0)->GetTextQuads(marks, 0, 3, 1);
+    EXPECT_EQ(marks->GetQuadCount(), 1u);
+    EXPECT_LT(marks->GetBounds().top, marks->GetBounds().bottom);
+    EXPECT_EQ(CodeOf([&] { pages.GetSelection(nullptr); }), kErrorBadPtr);
+}
+
 TEST(PageText, PutsQuadrilateralsIntoNamedSelections) {
     LibraryDocument document;
     document.Open(TextPage());
