@@ -64,8 +64,9 @@ DrawableSet CollectPageDrawables(CPDFDocument& document) {
     return drawables;
 }
 
-/// Field actions run scripts; the tree is walked with a loop and each field once.
-void LeaveOutFieldActions(const CPDFDictionary& form) {
+/// Calls `visit` for each field of the form's tree, walked with a loop and each field once.
+template <class Visit>
+void ForEachField(const CPDFDictionary& form, Visit visit) {
     std::vector<CPDFDictionary*> pending;
     std::unordered_set<const CPDFDictionary*> seen;
     const auto push = [&](const CPDFArray* kids) {
@@ -78,9 +79,14 @@ void LeaveOutFieldActions(const CPDFDictionary& form) {
     while (!pending.empty()) {
         CPDFDictionary* field = pending.back();
         pending.pop_back();
-        LeaveOut(field, {"AA"});
+        visit(field);
         push(field->GetArray("Kids"));
     }
+}
+
+/// Field actions run scripts.
+void LeaveOutFieldActions(const CPDFDictionary& form) {
+    ForEachField(form, [](CPDFDictionary* field) { LeaveOut(field, {"AA"}); });
 }
 
 /// An image mask without /BitsPerComponent is read with 1; PDF/A-1 wants it written, except on masks of others.
@@ -158,21 +164,7 @@ void KeepFieldKeys(CPDFDictionary* field, bool withAction) {
 }
 
 void StripFields(const CPDFDictionary& form) {
-    std::vector<CPDFDictionary*> pending;
-    std::unordered_set<const CPDFDictionary*> seen;
-    const auto push = [&](const CPDFArray* kids) {
-        for (size_t index = 0; kids && index < kids->GetCount(); ++index) {
-            CPDFDictionary* field = kids->GetDictionary(index);
-            if (field && seen.insert(field).second) pending.push_back(field);
-        }
-    };
-    push(form.GetArray("Fields"));
-    while (!pending.empty()) {
-        CPDFDictionary* field = pending.back();
-        pending.pop_back();
-        KeepFieldKeys(field, false);
-        push(field->GetArray("Kids"));
-    }
+    ForEachField(form, [](CPDFDictionary* field) { KeepFieldKeys(field, false); });
 }
 
 void StripAnnotations(CPDFArray& annotations) {
