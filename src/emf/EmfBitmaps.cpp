@@ -5,6 +5,7 @@
 #include "content/ContentStream.h"
 #include "content/colour/ColorTypes.h"
 #include "document/Document.h"
+#include "document/ReusableImages.h"
 #include "emf/EmfConverter.h"
 #include "pages/Drawable.h"
 #include "pages/Image.h"
@@ -17,15 +18,14 @@ using DOM::Tools::Argb;
 using DOM::Tools::BitmapFormat;
 using DOM::Tools::CBitmapData;
 using DOM::Tools::DibSource;
+using DOM::Tools::kOpaqueBlack;
+using DOM::Tools::kOpaqueWhite;
 using DOM::Tools::PixelRect;
 
 constexpr uint32_t kSrcCopy = 0xCC0020;
 constexpr uint32_t kSrcPaint = 0xEE0086;
-constexpr uint32_t kSrcAnd = 0x8800C6;
 constexpr uint32_t kSrcInvert = 0x660046;
-constexpr uint32_t kPatCopy = 0xF00021;
-constexpr uint32_t kBlackness = 0x000042;
-constexpr uint32_t kWhiteness = 0xFF0062;
+constexpr uint32_t kSrcAnd = 0x8800C6;
 constexpr uint32_t kAlphaMask = 0xFF000000;
 constexpr uint8_t kSourceAlpha = 0x01;  // AC_SRC_ALPHA
 
@@ -36,13 +36,42 @@ T ReadAt(ByteSpan record, size_t offset) {
     return value;
 }
 
+/// The indexes of the ternary raster operations that are more than a copy of the source, by which a raster
+/// operation code is known (its third byte).
+namespace Rop3 {
+constexpr uint8_t kBlackness = 0x00;
+constexpr uint8_t kDstInvert = 0x55;
+constexpr uint8_t kPatInvert = 0x5A;
+constexpr uint8_t kSrcInvert = 0x66;
+constexpr uint8_t kSrcAnd = 0x88;
+/// The destination ANDed with the pattern.
+constexpr uint8_t kMergePattern = 0xA0;
+constexpr uint8_t kDestination = 0xAA;
+/// The pattern where the source is black, the destination where it is white.
+constexpr uint8_t kPatternThroughSource = 0xB8;
+constexpr uint8_t kSrcCopy = 0xCC;
+constexpr uint8_t kSrcPaint = 0xEE;
+constexpr uint8_t kPatCopy = 0xF0;
+constexpr uint8_t kWhiteness = 0xFF;
+}  // namespace Rop3
+
+constexpr uint8_t IndexOf(uint32_t rop) {
+    return static_cast<uint8_t>(rop >> 16);
+}
+/// MaskBlt's four-part code: the operation where the mask is clear stands in its top byte.
+constexpr uint8_t BackgroundIndexOf(uint32_t rop) {
+    return static_cast<uint8_t>(rop >> 24);
+}
+
 /// What a blit record says, in one form for all of them.
 struct Blit {
     POINT corners[3] = {};  // top-left, top-right and bottom-left of the destination, logical
     bool parallelogram = false;
     int32_t xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0;
     uint32_t rop = kSrcCopy;
-    uint32_t dibAt = 0;         // where the four offset and size words of the source stand
+    uint32_t dibAt = 0;   // where the four offset and size words of the source stand
+    uint32_t maskAt = 0;  // and those of the mask; 0 for none
+    int32_t xMask = 0, yMask = 0;
     bool sourceTopDown = true;  // the source rectangle counts rows from the top, as a device context does
 };
 
@@ -69,6 +98,11 @@ Blit ReadBlit(RecordType type, ByteSpan record) {
             blit.cxSrc = stretched ? ReadAt<int32_t>(record, 100) : cx;
             blit.cySrc = stretched ? ReadAt<int32_t>(record, 104) : cy;
             blit.dibAt = 84;
+            if (type == RecordType::MaskBlt) {
+                blit.xMask = ReadAt<int32_t>(record, 100);
+                blit.yMask = ReadAt<int32_t>(record, 104);
+                blit.maskAt = 112;
+            }
             break;
         }
         case RecordType::PlgBlt:
@@ -80,6 +114,9 @@ Blit ReadBlit(RecordType type, ByteSpan record) {
             blit.cxSrc = ReadAt<int32_t>(record, 56);
             blit.cySrc = ReadAt<int32_t>(record, 60);
             blit.dibAt = 96;
+            blit.xMask = ReadAt<int32_t>(record, 112);
+            blit.yMask = ReadAt<int32_t>(record, 116);
+            blit.maskAt = 124;
             break;
         case RecordType::StretchDIBits:
             rectangle(ReadAt<int32_t>(record, 24), ReadAt<int32_t>(record, 28), ReadAt<int32_t>(record, 72),
@@ -95,6 +132,53 @@ Blit ReadBlit(RecordType type, ByteSpan record) {
         default: break;
     }
     return blit;
+}
+
+/// The bitmap whose offset and size words stand at `at`, when it is there and readable.
+std::optional<DibView> DibAt(ByteSpan record, uint32_t at) {
+    const uint32_t infoSize = ReadAt<uint32_t>(record, at + 4);
+    if (infoSize == 0) return std::nullopt;
+    return ReadDib(record, ReadAt<uint32_t>(record, at), infoSize, ReadAt<uint32_t>(record, at + 8),
+                   ReadAt<uint32_t>(record, at + 12));
+}
+
+bool IsPlainOneBit(const DibView& dib) {
+    return dib.bitCount == 1 && dib.compression == BI_RGB;
+}
+
+/// The bit of a one-bit bitmap at (x, y), rows counted from the top; nothing outside it.
+std::optional<bool> BitAt(const DibView& dib, int64_t x, int64_t y) {
+    const int64_t rows = std::abs(int64_t{dib.height});
+    if (x < 0 || y < 0 || x >= dib.width || y >= rows) return std::nullopt;
+    const size_t stride = (size_t(dib.width) + 31) / 32 * 4;
+    const size_t row = static_cast<size_t>(dib.height > 0 ? rows - 1 - y : y);
+    return (dib.bits[row * stride + size_t(x) / 8] >> (7 - x % 8) & 1) != 0;
+}
+
+/// Whether the second colour of a one-bit bitmap is the darker, so that its set bits are the dark ones.
+bool SetBitIsDark(const DibView& dib) {
+    const uint32_t headerSize = ReadAt<uint32_t>(dib.info, 0);
+    const size_t entrySize = headerSize == sizeof(BITMAPCOREHEADER) ? 3 : 4;
+    if (dib.info.size() < headerSize + 2 * entrySize) return false;
+    const auto brightness = [&](size_t entry) {
+        const uint8_t* bgr = dib.info.data() + headerSize + entry * entrySize;
+        return int{bgr[0]} + bgr[1] + bgr[2];
+    };
+    return brightness(1) < brightness(0);
+}
+
+/// The share of a one-bit pattern brush's pixels that are clear.
+std::optional<double> ClearShareOfPatternBrush(ByteSpan record) {
+    if (ReadAt<uint32_t>(record, 12) != DIB_RGB_COLORS) return std::nullopt;
+    const std::optional<DibView> dib = DibAt(record, 16);
+    if (!dib || !IsPlainOneBit(*dib)) return std::nullopt;
+    const int64_t rows = std::abs(int64_t{dib->height});
+    uint64_t clear = 0;
+    for (int64_t y = 0; y < rows; ++y) {
+        for (int64_t x = 0; x < dib->width; ++x)
+            clear += !*BitAt(*dib, x, y);
+    }
+    return double(clear) / double(rows * dib->width);
 }
 
 /// The pixels of a bitmap with an alpha channel that `opacity` decides, pixel by pixel.
@@ -126,6 +210,17 @@ std::string EmfConverter::OpacityState(double opacity) {
     return found->second;
 }
 
+std::string EmfConverter::BlendState(std::string_view blend) {
+    auto [found, inserted] = m_blendStates.try_emplace(std::string(blend));
+    if (inserted) {
+        auto* state = m_document.New<CPDFDictionary>();
+        state->SetName("Type", "ExtGState");
+        state->SetName("BM", blend);
+        found->second = m_drawable.MakeResourceName(state, ResourceCategory::ExtGState);
+    }
+    return found->second;
+}
+
 void EmfConverter::PlaceImage(CPDFImage& image, Point topLeft, Point topRight, Point bottomLeft, double opacity) {
     const std::string name = m_drawable.MakeResourceName(&image, ResourceCategory::XObject);
     if (name.empty()) return;
@@ -140,8 +235,29 @@ void EmfConverter::PlaceImage(CPDFImage& image, Point topLeft, Point topRight, P
     m_output.RestoreState();
 }
 
+void EmfConverter::PaintStencil(CPDFImage& stencil, Point topLeft, Point topRight, Point bottomLeft,
+                                std::optional<COLORREF> color) {
+    const std::string name = m_drawable.MakeResourceName(&stencil, ResourceCategory::XObject);
+    if (name.empty()) return;
+    const Point tl = ToPage(topLeft);
+    const Point tr = ToPage(topRight);
+    const Point bl = ToPage(bottomLeft);
+    SyncClip();
+    m_output.SaveState();
+    if (color) {
+        SetFillColor(*color);
+    } else if (!SetFillFromBrush()) {
+        m_output.RestoreState();
+        return;
+    }
+    m_output.ConcatMatrix({tr.x - tl.x, tr.y - tl.y, tl.x - bl.x, tl.y - bl.y, bl.x, bl.y});
+    m_output.FlushAndPaintXObject(name);
+    m_output.RestoreState();
+}
+
 CPDFImage* EmfConverter::ImageFromDib(const DibView& dib, int32_t x, int32_t y, int32_t width, int32_t height,
-                                      uint32_t rasterOperation, bool alpha, const uint8_t* transparent) {
+                                      uint32_t rasterOperation, bool alpha, const uint8_t* transparent,
+                                      const MaskBits* mask, bool shareable) {
     DibSource source;
     source.info = dib.info;
     source.bits = dib.bits;
@@ -149,21 +265,94 @@ CPDFImage* EmfConverter::ImageFromDib(const DibView& dib, int32_t x, int32_t y, 
     source.rect = {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(width),
                    static_cast<uint32_t>(height)};
     source.rasterOperation = rasterOperation;
-    auto* image = m_document.New<CPDFImage>();
-    bool made = false;
-    if (!transparent) {
-        made = image->SetDIB(source);
-    } else {
-        CBitmapData pixels = CBitmapData::LoadFromDIB(source);
-        if (!pixels.HasPixels()) return nullptr;
+    CBitmapData pixels = CBitmapData::LoadFromDIB(source);
+    if (!pixels.HasPixels()) pixels = ConvertedDib(dib, source);
+    if (!pixels.HasPixels()) return nullptr;
+    if (transparent) {
         const Argb key = Argb{transparent[2]} | Argb{transparent[1]} << 8 | Argb{transparent[0]} << 16;
-        made = image->SetPixelSource(
-            WithAlpha(pixels, [key](uint32_t, uint32_t, Argb color) { return (color & ~kAlphaMask) != key; }));
+        pixels = WithAlpha(pixels, [key](uint32_t, uint32_t, Argb color) { return (color & ~kAlphaMask) != key; });
+    } else if (mask && mask->dib) {
+        // Pixels that the mask does not reach are drawn.
+        pixels = WithAlpha(pixels, [mask](uint32_t column, uint32_t row, Argb) {
+            const std::optional<bool> bit = BitAt(*mask->dib, mask->x + column, mask->y + row);
+            return !bit || *bit == mask->setBitShows;
+        });
     }
-    if (!made) return nullptr;
+    auto& reusable = m_document.GetState<ReusableImages>();
+    if (shareable) {
+        if (CPDFImage* found = reusable.Find(pixels)) return found;
+    }
+    auto* image = m_document.New<CPDFImage>();
+    if (!image->SetPixelSource(std::move(pixels))) return nullptr;
     // GDI smooths a stretched bitmap only in its halftone mode; otherwise pixels stay sharp.
     image->GetDictionary().SetBoolean("Interpolate", GetStretchBltMode(m_dc.Get()) == HALFTONE);
+    if (shareable) reusable.Add(*image);
     return image;
+}
+
+CBitmapData EmfConverter::ConvertedDib(const DibView& dib, const DibSource& source) const {
+    // GDI reads the kinds of bitmap that the reader does not, compressed, sixteen-bit and with colour masks among
+    // them: it converts the whole bitmap to rows of 32 bits, which are cut to the rectangle here.
+    const auto width = static_cast<uint32_t>(dib.width);
+    const auto rows = static_cast<uint32_t>(std::abs(int64_t{dib.height}));
+    const PixelRect rect = source.rect.Within({width, rows});
+    if (rect.width == 0 || rect.height == 0) return {};
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), dib.width, -static_cast<LONG>(rows), 1, 32, BI_RGB};
+    void* bits = nullptr;
+    const Win::UniqueDC dc(CreateCompatibleDC(m_dc.Get()));
+    const Win::UniqueBitmap section(CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dc || !section || !bits) return {};
+    {
+        const Win::SelectedObject selected(dc.Get(), section.Get());
+        SetStretchBltMode(dc.Get(), COLORONCOLOR);
+        if (StretchDIBits(dc.Get(), 0, 0, dib.width, static_cast<int>(rows), 0, 0, dib.width, static_cast<int>(rows),
+                          dib.bits.data(), reinterpret_cast<const BITMAPINFO*>(dib.info.data()), DIB_RGB_COLORS,
+                          SRCCOPY) == 0) {
+            return {};
+        }
+        GdiFlush();
+    }
+    // The raster operations that leave the destination where the source is black or white.
+    std::optional<Argb> key;
+    if (source.rasterOperation == kSrcInvert || source.rasterOperation == kSrcPaint) key = kOpaqueBlack;
+    if (source.rasterOperation == kSrcAnd) key = kOpaqueWhite;
+    // The rectangle's rows are counted in memory order: from the bottom in a bottom-up bitmap.
+    const uint32_t firstRow = dib.height > 0 ? rows - rect.y - rect.height : rect.y;
+    CBitmapData pixels({rect.width, rect.height}, key ? BitmapFormat::Argb32 : BitmapFormat::Rgb24);
+    std::vector<Argb> row(rect.width);
+    const auto* converted = static_cast<const Argb*>(bits);
+    for (uint32_t y = 0; y < rect.height; ++y) {
+        const Argb* from = converted + size_t{firstRow + y} * width + rect.x;
+        for (uint32_t x = 0; x < rect.width; ++x) {
+            const Argb color = from[x] | kAlphaMask;
+            row[x] = key && color == *key ? color & ~kAlphaMask : color;
+        }
+        pixels.AppendColors(row);
+    }
+    return pixels;
+}
+
+CPDFImage* EmfConverter::StencilFromDib(const DibView& dib, int64_t x, int64_t y, int64_t width, int64_t height) {
+    if (!IsPlainOneBit(dib) || width <= 0 || height <= 0) return nullptr;
+    // A stencil paints where its samples are 0: the dark pixels.
+    const bool invert = SetBitIsDark(dib);
+    const size_t rowBytes = (size_t(width) + 7) / 8;
+    Bytes samples(rowBytes * size_t(height), 0);
+    for (int64_t row = 0; row < height; ++row) {
+        for (int64_t column = 0; column < width; ++column) {
+            const bool light = BitAt(dib, x + column, y + row).value_or(!invert) != invert;
+            if (light) samples[size_t(row) * rowBytes + size_t(column) / 8] |= uint8_t(0x80 >> (column % 8));
+        }
+    }
+    auto* stencil = m_document.New<CPDFImage>();
+    CPDFDictionary& entries = stencil->GetDictionary();
+    entries.SetNumber("Width", static_cast<double>(width));
+    entries.SetNumber("Height", static_cast<double>(height));
+    entries.SetBoolean("ImageMask", true);
+    entries.SetNumber("BitsPerComponent", 1);
+    stencil->SetData(std::move(samples));
+    return stencil;
 }
 
 void EmfConverter::WriteStripImage() {
@@ -179,6 +368,71 @@ void EmfConverter::WriteStripImage() {
                LogicalToDevice(strips.left, strips.bottom), 1);
 }
 
+void EmfConverter::ToggleMonoFill(const Point& topLeft, const Point& topRight, const Point& bottomLeft) {
+    const std::array<double, 6> key{topLeft.x, topLeft.y, topRight.x, topRight.y, bottomLeft.x, bottomLeft.y};
+    if (m_monoFills.erase(key) != 0) return;
+    LOGBRUSH brush{};
+    GetObjectW(GetCurrentObject(m_dc.Get(), OBJ_BRUSH), sizeof brush, &brush);
+    m_monoFills.emplace(key, MonoFill{ResolveColor(brush.lbColor), false});
+    m_monoFillsPending = true;
+}
+
+void EmfConverter::NoteMonoPatternBrush(ByteSpan record) {
+    if (!HasMonoFills()) return;
+    if (const std::optional<double> share = ClearShareOfPatternBrush(record)) {
+        m_monoAlpha = *share;
+        m_monoAlphaPending = true;
+    }
+}
+
+void EmfConverter::WriteMonoFills() {
+    m_monoFillsPending = false;
+    SyncClip();
+    m_output.SaveState();
+    if (m_monoAlphaPending && m_monoAlpha < 1) m_output.SetExtGState(OpacityState(m_monoAlpha));
+    for (auto& [corners, fill] : m_monoFills) {
+        if (fill.written) continue;
+        fill.written = true;
+        const Point topLeft{corners[0], corners[1]};
+        const Point topRight{corners[2], corners[3]};
+        const Point bottomLeft{corners[4], corners[5]};
+        FillDevicePolygon(topLeft, topRight, bottomLeft, fill.color);
+    }
+    m_output.RestoreState();
+    m_monoAlphaPending = false;
+    m_monoAlpha = 1;
+}
+
+void EmfConverter::WritePendingImage() {
+    PendingImage& held = m_pendingImage;
+    if (!held.pending || !held.image) return;
+    held.pending = false;
+    if (held.mask) {
+        held.image->GetDictionary().SetReference("Mask", held.mask);
+        held.image->GetDictionary().RemoveKey("SMask");
+    }
+    PlaceImage(*held.image, held.corners[0], held.corners[1], held.corners[2], 1);
+}
+
+void EmfConverter::FlushPendingImage() {
+    WritePendingImage();
+    m_pendingImage = {};
+}
+
+void EmfConverter::PaintHeldBack(const DevicePath& path) {
+    SyncClip();
+    m_output.SaveState();
+    WritePath(path);
+    m_output.Clip(CurrentFillRule());
+    m_output.EndPath();
+    if (m_pendingImage.pending) {
+        WritePendingImage();
+    } else {
+        WriteMonoFills();
+    }
+    m_output.RestoreState();
+}
+
 void EmfConverter::DrawBlit(RecordType type, ByteSpan record) {
     // A strip that the merger holds is drawn with the others once they are all there.
     if (type == RecordType::StretchDIBits && m_strips.IsCollecting()) return;
@@ -190,34 +444,53 @@ void EmfConverter::DrawBlit(RecordType type, ByteSpan record) {
     Point topLeft = LogicalToDevice(blit.corners[0].x, blit.corners[0].y);
     Point topRight = LogicalToDevice(blit.corners[1].x, blit.corners[1].y);
     Point bottomLeft = LogicalToDevice(blit.corners[2].x, blit.corners[2].y);
-    const uint32_t infoSize = ReadAt<uint32_t>(record, blit.dibAt + 4);
-    const std::optional<DibView> dib =
-        infoSize == 0 ? std::nullopt
-                      : ReadDib(record, ReadAt<uint32_t>(record, blit.dibAt), infoSize,
-                                ReadAt<uint32_t>(record, blit.dibAt + 8), ReadAt<uint32_t>(record, blit.dibAt + 12));
-    // The raster operation of these records is a blend, a colour or a mask operation of four parts.
-    const bool plainCopy = type == RecordType::AlphaBlend || type == RecordType::TransparentBlt ||
-                           type == RecordType::MaskBlt || type == RecordType::PlgBlt;
-    const uint32_t rop = plainCopy ? kSrcCopy : blit.rop;
-    if (!dib) {
-        // A blit without a source paints only what its raster operation fills.
-        const uint32_t operation = rop & 0xFFFFFF;
-        std::optional<COLORREF> color;
-        if (operation == kBlackness) color = RGB(0, 0, 0);
-        if (operation == kWhiteness) color = RGB(255, 255, 255);
-        if (operation == kPatCopy) {
-            LOGBRUSH brush{};
-            if (GetObjectW(GetCurrentObject(m_dc.Get(), OBJ_BRUSH), sizeof brush, &brush) != 0 &&
-                brush.lbStyle != BS_NULL) {
-                color = brush.lbColor;
-            }
-        }
-        if (!color) return;
-        SyncClip();
-        FillDevicePolygon(topLeft, topRight, bottomLeft, *color);
-        return;
+    const std::optional<DibView> dib = DibAt(record, blit.dibAt);
+    std::optional<DibView> mask = blit.maskAt != 0 ? DibAt(record, blit.maskAt) : std::nullopt;
+    if (mask && !IsPlainOneBit(*mask)) mask.reset();
+
+    // The raster operation of these records is a blend or a colour; MaskBlt's has two parts, one for each value
+    // of the mask.
+    uint8_t operation = IndexOf(blit.rop);
+    if (type == RecordType::AlphaBlend || type == RecordType::TransparentBlt || type == RecordType::PlgBlt) {
+        operation = Rop3::kSrcCopy;
     }
-    if (blit.cxSrc == 0 || blit.cySrc == 0) return;
+    MaskBits maskBits;
+    std::optional<COLORREF> maskedFill;
+    if (type == RecordType::PlgBlt && mask) {
+        maskBits.dib = &*mask;
+    } else if (type == RecordType::MaskBlt && mask && BackgroundIndexOf(blit.rop) != operation) {
+        // The source shows through the part of the mask whose operation copies it; the other part may be a
+        // colour, drawn first under the whole rectangle.
+        const uint8_t background = BackgroundIndexOf(blit.rop);
+        const uint8_t other = operation == Rop3::kSrcCopy ? background : operation;
+        if (operation == Rop3::kSrcCopy || background == Rop3::kSrcCopy) {
+            maskBits.dib = &*mask;
+            maskBits.setBitShows = operation == Rop3::kSrcCopy;
+            if (other == Rop3::kBlackness) maskedFill = RGB(0, 0, 0);
+            if (other == Rop3::kWhiteness) maskedFill = RGB(255, 255, 255);
+            operation = Rop3::kSrcCopy;
+        }
+    }
+    switch (operation) {
+        case Rop3::kBlackness:
+        case Rop3::kWhiteness:
+            SyncClip();
+            FillDevicePolygon(topLeft, topRight, bottomLeft,
+                              operation == Rop3::kBlackness ? RGB(0, 0, 0) : RGB(255, 255, 255));
+            return;
+        case Rop3::kPatCopy:
+            SyncClip();
+            FillDevicePolygonWithBrush(topLeft, topRight, bottomLeft);
+            return;
+        case Rop3::kDstInvert: InvertDevicePolygon(topLeft, topRight, bottomLeft); return;
+        case Rop3::kPatInvert: ToggleMonoFill(topLeft, topRight, bottomLeft); return;
+        case Rop3::kMergePattern:
+            if (!m_pendingImage.pending && HasMonoFills()) WriteMonoFills();
+            return;
+        case Rop3::kDestination: return;
+        default: break;
+    }
+    if (!dib || blit.cxSrc == 0 || blit.cySrc == 0) return;
     // A mirrored source is a mirrored destination.
     if (blit.cxSrc < 0) {
         blit.xSrc += blit.cxSrc;
@@ -252,7 +525,49 @@ void EmfConverter::DrawBlit(RecordType type, ByteSpan record) {
     const bool bottomUp = dib->height > 0;
     // StretchDIBits counts the rows of a bottom-up bitmap from its bottom, as memory holds them; the other
     // records count from the top, as a device context does.
+    const bool countsFromBottom = bottomUp && !blit.sourceTopDown;
     const int64_t memoryRow = bottomUp && blit.sourceTopDown ? rows - bottom : top;
+    const int64_t rowFromTop = countsFromBottom ? rows - bottom : top;
+    double vTop = v0;
+    double vBottom = v1;
+    if (countsFromBottom) {
+        vTop = 1 - v1;
+        vBottom = 1 - v0;
+    }
+    const Point imageTopLeft = along(u0, vTop);
+    const Point imageTopRight = along(u1, vTop);
+    const Point imageBottomLeft = along(u0, vBottom);
+    const int64_t width = right - left;
+    const int64_t height = bottom - top;
+
+    const bool oneBit = IsPlainOneBit(*dib);
+    if (operation == Rop3::kSrcAnd && oneBit && m_pendingImage.pending) {
+        // The AND between two XORs: where the mask is white the two cancel, leaving what was there.
+        m_pendingImage.mask = StencilFromDib(*dib, left, rowFromTop, width, height);
+        return;
+    }
+    if (operation == Rop3::kSrcAnd && oneBit && HasMonoFills()) {
+        // Between two PATINVERTs the mask's dark pixels take the colour of the pattern.
+        CPDFImage* stencil = StencilFromDib(*dib, left, rowFromTop, width, height);
+        MonoFill* fill = nullptr;
+        for (auto& entry : m_monoFills) {
+            if (!entry.second.written) fill = &entry.second;
+        }
+        m_monoFillsPending = false;
+        if (!stencil || !fill) return;
+        fill->written = true;
+        PaintStencil(*stencil, imageTopLeft, imageTopRight, imageBottomLeft, fill->color);
+        return;
+    }
+    if (operation == Rop3::kPatternThroughSource && oneBit) {
+        if (CPDFImage* stencil = StencilFromDib(*dib, left, rowFromTop, width, height))
+            PaintStencil(*stencil, imageTopLeft, imageTopRight, imageBottomLeft, std::nullopt);
+        return;
+    }
+    if (operation == Rop3::kSrcInvert) {
+        HoldBackImage(*dib, left, memoryRow, width, height, {imageTopLeft, imageTopRight, imageBottomLeft});
+        return;
+    }
     bool alpha = false;
     double opacity = 1;
     const uint8_t* transparent = nullptr;
@@ -267,17 +582,47 @@ void EmfConverter::DrawBlit(RecordType type, ByteSpan record) {
         key[2] = GetBValue(blit.rop);
         transparent = key;
     }
-    CPDFImage* image =
-        ImageFromDib(*dib, static_cast<int32_t>(left), static_cast<int32_t>(memoryRow),
-                     static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), rop, alpha, transparent);
-    if (!image) return;
-    double vTop = v0;
-    double vBottom = v1;
-    if (bottomUp && !blit.sourceTopDown) {
-        vTop = 1 - v1;
-        vBottom = 1 - v0;
+    // SRCAND leaves what lies below where the source is white, SRCPAINT where it is black; every other operation
+    // is drawn as a copy.
+    uint32_t drawn = kSrcCopy;
+    if (operation == Rop3::kSrcAnd) drawn = kSrcAnd;
+    if (operation == Rop3::kSrcPaint) drawn = kSrcPaint;
+    if (maskBits.dib) {
+        maskBits.x = int64_t{blit.xMask} + (left - blit.xSrc);
+        maskBits.y = int64_t{blit.yMask} + (top - blit.ySrc);
     }
-    PlaceImage(*image, along(u0, vTop), along(u1, vTop), along(u0, vBottom), opacity);
+    CPDFImage* image =
+        ImageFromDib(*dib, static_cast<int32_t>(left), static_cast<int32_t>(memoryRow), static_cast<int32_t>(width),
+                     static_cast<int32_t>(height), drawn, alpha, transparent, maskBits.dib ? &maskBits : nullptr);
+    if (!image) return;
+    if (maskedFill) {
+        SyncClip();
+        FillDevicePolygon(topLeft, topRight, bottomLeft, *maskedFill);
+    }
+    PlaceImage(*image, imageTopLeft, imageTopRight, imageBottomLeft, opacity);
+}
+
+void EmfConverter::HoldBackImage(const DibView& dib, int64_t x, int64_t memoryRow, int64_t width, int64_t height,
+                                 const std::array<Point, 3>& corners) {
+    PendingImage& held = m_pendingImage;
+    if (held.image && held.width == width && held.height == height) {
+        // The closing XOR: the image, masked or cut out by the shape between, has been drawn, or is drawn now.
+        WritePendingImage();
+        held = {};
+        return;
+    }
+    // An image that no second XOR has followed is drawn where it was put, not lost.
+    WritePendingImage();
+    CPDFImage* image =
+        ImageFromDib(dib, static_cast<int32_t>(x), static_cast<int32_t>(memoryRow), static_cast<int32_t>(width),
+                     static_cast<int32_t>(height), kSrcCopy, false, nullptr, nullptr, false);
+    held = {};
+    if (!image) return;
+    held.image = image;
+    std::copy(corners.begin(), corners.end(), held.corners);
+    held.width = static_cast<uint32_t>(width);
+    held.height = static_cast<uint32_t>(height);
+    held.pending = true;
 }
 
 void EmfConverter::DrawDIBitsToDevice(ByteSpan record) {

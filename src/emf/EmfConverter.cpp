@@ -234,6 +234,7 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
     EnumEnhMetaFile(m_dc.Get(), metafile, &EmfConverter::OnRecord, this, &frame);
     if (m_emfPlus) m_emfPlus->Finish();
     m_strips.Reset();
+    FlushPendingImage();
     CloseClipGroup();
     if (m_options.progress) m_options.progress->SetProgress(100);
 }
@@ -351,8 +352,10 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
         return;
     }
     if (type == RecordType::DeleteObject) TrackPatternBrush(type, record, handles, handleCount);
+    if (type == RecordType::CreateDIBPatternBrushPt) NoteMonoPatternBrush(record);
     Play(handles, header, handleCount);
-    if (type == RecordType::CreateDIBPatternBrushPt) TrackPatternBrush(type, record, handles, handleCount);
+    if (type == RecordType::CreateDIBPatternBrushPt || type == RecordType::CreateMonoBrush)
+        TrackPatternBrush(type, record, handles, handleCount);
 }
 
 void EmfConverter::UpdateTransform() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,10 @@
 #include "platform/Windows.h"
 
 namespace PDF {
+namespace DOM::Tools {
+class CBitmapData;
+struct DibSource;
+}  // namespace DOM::Tools
 class CPDFDictionary;
 class CPDFDocument;
 class CPDFImage;
@@ -97,6 +102,8 @@ private:
     bool SetFillFromBrush();
     bool SetStrokeFromPen();
     void SetFillColor(COLORREF color);
+    /// The colour that a palette index stands for in the palette of the device context; others as they are.
+    COLORREF ResolveColor(COLORREF color) const;
     /// Fills with a tiling pattern of the hatch style in `color` over the background of the device context.
     void SelectHatchPattern(DWORD style, COLORREF color);
     /// Fills with a tiling pattern of the bitmap of a DIB pattern brush; false when the brush is not one
@@ -132,10 +139,57 @@ private:
     /// Places an image on the parallelogram whose top-left, top-right and bottom-left corners are given in
     /// device pixels.
     void PlaceImage(CPDFImage& image, Point topLeft, Point topRight, Point bottomLeft, double opacity);
+    /// The bits of a one-bit mask that decide, pixel by pixel, where a bitmap is drawn.
+    struct MaskBits {
+        const DibView* dib = nullptr;
+        /// The mask pixel of the top-left pixel of the image, rows counted from the top.
+        int64_t x = 0;
+        int64_t y = 0;
+        /// Whether a set bit shows the bitmap; otherwise a clear one does.
+        bool setBitShows = true;
+    };
+    /// An image of the rectangle of `dib`, whose `y` counts rows as they lie in memory. An image with the same
+    /// pixels is shared when the document reuses images and `shareable` is set.
     CPDFImage* ImageFromDib(const DibView& dib, int32_t x, int32_t y, int32_t width, int32_t height,
-                            uint32_t rasterOperation, bool alpha, const uint8_t* transparent);
+                            uint32_t rasterOperation, bool alpha, const uint8_t* transparent,
+                            const MaskBits* mask = nullptr, bool shareable = true);
+    /// The pixels of a bitmap that CBitmapData does not read, as GDI converts them.
+    DOM::Tools::CBitmapData ConvertedDib(const DibView& dib, const DOM::Tools::DibSource& source) const;
+    /// A stencil of a one-bit bitmap's rectangle, `y` counted from the top: it paints where the bitmap is dark.
+    CPDFImage* StencilFromDib(const DibView& dib, int64_t x, int64_t y, int64_t width, int64_t height);
+    /// Paints the stencil in `color`, or with the brush's colour when there is none.
+    void PaintStencil(CPDFImage& stencil, Point topLeft, Point topRight, Point bottomLeft,
+                      std::optional<COLORREF> color);
     void FillDevicePolygon(const Point& topLeft, const Point& topRight, const Point& bottomLeft, COLORREF color);
+    /// Fills the parallelogram with the brush of the device context; false when the brush paints nothing.
+    bool FillDevicePolygonWithBrush(const Point& topLeft, const Point& topRight, const Point& bottomLeft);
+    /// Inverts what lies below the parallelogram.
+    void InvertDevicePolygon(const Point& topLeft, const Point& topRight, const Point& bottomLeft);
     std::string OpacityState(double opacity);
+    /// A state with the blend mode of that name.
+    std::string BlendState(std::string_view blend);
+    /// The blend mode that the mix mode of the device context needs; empty for none.
+    std::string_view BlendOfMix() const;
+    /// Whether the brush of the device context fills anything.
+    bool BrushPaints() const;
+
+    // Transparency that GDI programs make from raster operations (EmfBitmaps.cpp).
+    /// Whether a shape painted now only cuts out where a held-back image or pattern fill shows.
+    bool HoldsBackPaint() const { return m_pendingImage.pending || HasMonoFills(); }
+    bool HasMonoFills() const { return m_monoFillsPending && !m_monoFills.empty(); }
+    /// Makes `path` the clip of what is held back, and draws that.
+    void PaintHeldBack(const DevicePath& path);
+    /// A rectangle painted with PATINVERT: once it is there, twice it is gone again, as a pattern XORed twice.
+    void ToggleMonoFill(const Point& topLeft, const Point& topRight, const Point& bottomLeft);
+    void WriteMonoFills();
+    void WritePendingImage();
+    /// A bitmap drawn with SRCINVERT: held back, or, when it closes a sequence, the end of the one held.
+    void HoldBackImage(const DibView& dib, int64_t x, int64_t memoryRow, int64_t width, int64_t height,
+                       const std::array<Point, 3>& corners);
+    /// Writes a pending image and forgets it, before a record that would move where it belongs.
+    void FlushPendingImage();
+    /// A one-bit pattern brush made while pattern fills are held back gives them the opacity of its coverage.
+    void NoteMonoPatternBrush(ByteSpan record);
 
     IPDFDrawable& m_drawable;
     CPDFDocument& m_document;
@@ -167,10 +221,34 @@ private:
     std::map<std::tuple<DWORD, COLORREF, COLORREF, bool>, std::string> m_hatchPatterns;
     /// The records of the DIB pattern brushes now in the handle table, and the patterns made of them.
     std::map<HGDIOBJ, Bytes> m_patternBrushes;
-    std::map<HGDIOBJ, std::string> m_imagePatterns;
+    /// By brush and, for monochrome brushes, the text and background colours they were drawn in.
+    std::map<std::tuple<HGDIOBJ, COLORREF, COLORREF>, std::string> m_imagePatterns;
     /// The top-left corner of the picture on the page.
     Point m_patternOrigin;
     std::map<std::wstring, std::map<WORD, wchar_t>> m_glyphMaps;
+
+    /// A bitmap drawn with SRCINVERT, held back until the mask or shape comes that makes it transparent, as
+    /// programs draw a transparent bitmap with XOR, AND and XOR again, or with XOR, a black shape and XOR.
+    struct PendingImage {
+        /// Kept after it is written, until the closing XOR of the same size has come.
+        CPDFImage* image = nullptr;
+        Point corners[3];
+        uint32_t width = 0;
+        uint32_t height = 0;
+        CPDFImage* mask = nullptr;
+        bool pending = false;
+    };
+    PendingImage m_pendingImage;
+    /// Rectangles painted with PATINVERT, by their corners in device pixels, with the brush colour.
+    struct MonoFill {
+        COLORREF color = 0;
+        bool written = false;
+    };
+    std::map<std::array<double, 6>, MonoFill> m_monoFills;
+    bool m_monoFillsPending = false;
+    double m_monoAlpha = 1;
+    bool m_monoAlphaPending = false;
+    std::map<std::string, std::string, std::less<>> m_blendStates;
 };
 
 }  // namespace PDF::Emf

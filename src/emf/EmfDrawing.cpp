@@ -31,6 +31,13 @@ constexpr int kProjectingCap = 2;
 constexpr double kPatternPixel = 0.75;
 constexpr uint32_t kSrcCopy = 0xCC0020;
 
+template <class T>
+T ReadAt(ByteSpan record, size_t offset) {
+    T value;
+    std::memcpy(&value, record.data() + offset, sizeof value);
+    return value;
+}
+
 void SetColor(Content::IContentStream& output, COLORREF color, Paint paint) {
     const double r = GetRValue(color) / kByte, g = GetGValue(color) / kByte, b = GetBValue(color) / kByte;
     if (r == g && g == b) {
@@ -151,11 +158,26 @@ PenInfo ReadPen(HGDIOBJ pen) {
 
 }  // namespace
 
+COLORREF EmfConverter::ResolveColor(COLORREF color) const {
+    constexpr COLORREF kKind = 0xFF000000;
+    constexpr COLORREF kPaletteIndex = 0x01000000;
+    if ((color & kKind) == kPaletteIndex) {
+        PALETTEENTRY entry{};
+        HGDIOBJ palette = GetCurrentObject(m_dc.Get(), OBJ_PAL);
+        if (palette && GetPaletteEntries(static_cast<HPALETTE>(palette), color & 0xFFFF, 1, &entry) == 1) {
+            return RGB(entry.peRed, entry.peGreen, entry.peBlue);
+        }
+    }
+    return color & 0xFFFFFF;
+}
+
 void EmfConverter::SetFillColor(COLORREF color) {
+    color = ResolveColor(color);
     m_output.SetRGBColor(GetRValue(color) / kByte, GetGValue(color) / kByte, GetBValue(color) / kByte, Paint::Fill);
 }
 
 void EmfConverter::SetStrokeColor(COLORREF color) {
+    color = ResolveColor(color);
     m_output.SetRGBColor(GetRValue(color) / kByte, GetGValue(color) / kByte, GetBValue(color) / kByte, Paint::Stroke);
 }
 
@@ -163,14 +185,27 @@ FillRule EmfConverter::CurrentFillRule() const {
     return GetPolyFillMode(m_dc.Get()) == WINDING ? FillRule::NonZero : FillRule::EvenOdd;
 }
 
-/// The mix mode decides what is painted: the pen's colour, black, white or nothing at all.
-static std::optional<COLORREF> MixColor(HDC dc, COLORREF color) {
+/// What a mix mode paints: a colour made from the pen's or brush's, and the blend mode that combines it with what
+/// lies below, where PDF has one that gives GDI's result (exactly for colours of full and no intensity).
+struct Mix {
+    COLORREF color = 0;
+    std::string_view blend;
+};
+
+static std::optional<Mix> MixOf(HDC dc, COLORREF color) {
+    const COLORREF inverse = RGB(255 - GetRValue(color), 255 - GetGValue(color), 255 - GetBValue(color));
     switch (GetROP2(dc)) {
         case R2_NOP: return std::nullopt;
-        case R2_BLACK: return RGB(0, 0, 0);
-        case R2_WHITE: return RGB(255, 255, 255);
-        case R2_NOT: return std::nullopt;
-        default: return color;
+        case R2_BLACK: return Mix{RGB(0, 0, 0)};
+        case R2_WHITE: return Mix{RGB(255, 255, 255)};
+        case R2_NOTCOPYPEN: return Mix{inverse};
+        case R2_NOT: return Mix{RGB(255, 255, 255), "Difference"};
+        case R2_XORPEN: return Mix{color, "Difference"};
+        case R2_MASKPEN: return Mix{color, "Multiply"};
+        case R2_MASKNOTPEN: return Mix{inverse, "Multiply"};
+        case R2_MERGEPEN: return Mix{color, "Screen"};
+        case R2_MERGENOTPEN: return Mix{inverse, "Screen"};
+        default: return Mix{color};
     }
 }
 
@@ -178,8 +213,9 @@ bool EmfConverter::SetFillFromBrush() {
     LOGBRUSH brush{};
     if (GetObjectW(GetCurrentObject(m_dc.Get(), OBJ_BRUSH), sizeof brush, &brush) == 0) return false;
     if (brush.lbStyle == BS_NULL) return false;
-    const std::optional<COLORREF> color = MixColor(m_dc.Get(), brush.lbColor);
-    if (!color) return false;
+    const std::optional<Mix> mix = MixOf(m_dc.Get(), ResolveColor(brush.lbColor));
+    if (!mix) return false;
+    const std::optional<COLORREF> color = mix->color;
     if (brush.lbStyle == BS_HATCHED) {
         SelectHatchPattern(static_cast<DWORD>(brush.lbHatch), *color);
     } else if ((brush.lbStyle == BS_DIBPATTERN || brush.lbStyle == BS_DIBPATTERNPT || brush.lbStyle == BS_PATTERN) &&
@@ -198,22 +234,48 @@ void EmfConverter::TrackPatternBrush(RecordType type, ByteSpan record, HANDLETAB
     HGDIOBJ handle = handles->objectHandle[index];
     if (!handle) return;
     // GDI may give a later object the handle of a deleted one.
-    m_imagePatterns.erase(handle);
+    std::erase_if(m_imagePatterns, [handle](const auto& entry) { return std::get<0>(entry.first) == handle; });
     m_patternBrushes.erase(handle);
-    if (type == RecordType::CreateDIBPatternBrushPt)
+    if (type == RecordType::CreateDIBPatternBrushPt || type == RecordType::CreateMonoBrush)
         m_patternBrushes.emplace(handle, Bytes(record.begin(), record.end()));
 }
 
 bool EmfConverter::SelectImagePattern(HGDIOBJ brush) {
-    auto [found, inserted] = m_imagePatterns.try_emplace(brush);
+    const auto record = m_patternBrushes.find(brush);
+    if (record == m_patternBrushes.end()) return false;
+    const ByteSpan bytes(record->second);
+    uint32_t fields[5] = {};  // usage, then the offsets and sizes of the header and the bits
+    std::memcpy(fields, bytes.data() + 12, sizeof fields);
+    const bool mono = ReadAt<uint32_t>(bytes, 0) == static_cast<uint32_t>(RecordType::CreateMonoBrush);
+    // The bits of a monochrome brush are drawn in the text colour where they are clear and in the background
+    // colour where they are set, whatever colours the bitmap had.
+    const COLORREF foreground = mono ? ResolveColor(GetTextColor(m_dc.Get())) : 0;
+    const COLORREF background = mono ? ResolveColor(GetBkColor(m_dc.Get())) : 0;
+    auto [found, inserted] = m_imagePatterns.try_emplace(std::make_tuple(brush, foreground, background));
     if (inserted) {
-        const auto record = m_patternBrushes.find(brush);
-        if (record == m_patternBrushes.end()) return m_imagePatterns.erase(found), false;
-        const ByteSpan bytes(record->second);
-        uint32_t fields[5] = {};  // usage, then the offsets and sizes of the header and the bits
-        std::memcpy(fields, bytes.data() + 12, sizeof fields);
-        const std::optional<DibView> dib =
-            fields[0] == DIB_RGB_COLORS ? ReadDib(bytes, fields[1], fields[2], fields[3], fields[4]) : std::nullopt;
+        Bytes monoInfo;
+        std::optional<DibView> dib;
+        if (mono) {
+            if (fields[2] >= sizeof(BITMAPINFOHEADER) && fields[1] <= bytes.size() &&
+                bytes.size() - fields[1] >= sizeof(BITMAPINFOHEADER) && fields[3] <= bytes.size() &&
+                bytes.size() - fields[3] >= fields[4]) {
+                BITMAPINFOHEADER header{};
+                std::memcpy(&header, bytes.data() + fields[1], sizeof header);
+                header.biSize = sizeof header;
+                header.biClrUsed = 2;
+                header.biClrImportant = 0;
+                const RGBQUAD colors[2] = {{GetBValue(foreground), GetGValue(foreground), GetRValue(foreground), 0},
+                                           {GetBValue(background), GetGValue(background), GetRValue(background), 0}};
+                const auto* headerBytes = reinterpret_cast<const uint8_t*>(&header);
+                const auto* colorBytes = reinterpret_cast<const uint8_t*>(colors);
+                monoInfo.assign(headerBytes, headerBytes + sizeof header);
+                monoInfo.insert(monoInfo.end(), colorBytes, colorBytes + sizeof colors);
+                dib = ReadDib(monoInfo, bytes.subspan(fields[3], fields[4]));
+                if (dib && dib->bitCount != 1) dib.reset();
+            }
+        } else if (fields[0] == DIB_RGB_COLORS) {
+            dib = ReadDib(bytes, fields[1], fields[2], fields[3], fields[4]);
+        }
         CPDFImage* image = dib && dib->width > 0 && dib->height != 0
                                ? ImageFromDib(*dib, 0, 0, dib->width, std::abs(dib->height), kSrcCopy, false, nullptr)
                                : nullptr;
@@ -287,8 +349,9 @@ void EmfConverter::SelectHatchPattern(DWORD style, COLORREF color) {
 bool EmfConverter::SetStrokeFromPen() {
     const PenInfo pen = ReadPen(GetCurrentObject(m_dc.Get(), OBJ_PEN));
     if (!pen.visible) return false;
-    const std::optional<COLORREF> color = MixColor(m_dc.Get(), pen.color);
-    if (!color) return false;
+    const std::optional<Mix> mix = MixOf(m_dc.Get(), ResolveColor(pen.color));
+    if (!mix) return false;
+    const std::optional<COLORREF> color = mix->color;
     const double pixel = (m_mapping.pointsPerPixelX + m_mapping.pointsPerPixelY) / 2;
     const double deviceWidth = pen.geometric || pen.width > 1 ? pen.width * LogicalScale() : 1;
     const double width = std::max(deviceWidth, 1.0) * pixel;
@@ -381,18 +444,58 @@ void EmfConverter::WritePath(const DevicePath& path) {
 void EmfConverter::PaintDevicePath(const DevicePath& path, bool fill, bool stroke) {
     if (path.IsEmpty()) return;
     SyncClip();
+    if (fill && HoldsBackPaint() && BrushPaints()) {
+        // A filled shape between two XORs cuts out where the image or the pattern shows.
+        PaintHeldBack(path);
+        return;
+    }
+    // A mix mode that combines with what lies below is a blend mode for this paint alone.
+    const std::string_view blend = BlendOfMix();
+    if (!blend.empty()) {
+        m_output.SaveState();
+        m_output.SetExtGState(BlendState(blend));
+    }
     // Colours and line state come first: PDF allows nothing between the pieces of a path and its paint.
     const bool filled = fill && SetFillFromBrush();
     const bool stroked = stroke && SetStrokeFromPen();
-    if (!filled && !stroked) return;
-    WritePath(path);
-    if (filled && stroked) {
-        m_output.FillStroke(CurrentFillRule());
-    } else if (filled) {
-        m_output.Fill(CurrentFillRule());
-    } else {
-        m_output.Stroke();
+    if (filled || stroked) {
+        WritePath(path);
+        if (filled && stroked) {
+            m_output.FillStroke(CurrentFillRule());
+        } else if (filled) {
+            m_output.Fill(CurrentFillRule());
+        } else {
+            m_output.Stroke();
+        }
     }
+    if (!blend.empty()) m_output.RestoreState();
+}
+
+bool EmfConverter::BrushPaints() const {
+    LOGBRUSH brush{};
+    if (GetObjectW(GetCurrentObject(m_dc.Get(), OBJ_BRUSH), sizeof brush, &brush) == 0) return false;
+    return brush.lbStyle != BS_NULL && GetROP2(m_dc.Get()) != R2_NOP;
+}
+
+std::string_view EmfConverter::BlendOfMix() const {
+    const std::optional<Mix> mix = MixOf(m_dc.Get(), 0);
+    return mix ? mix->blend : std::string_view();
+}
+
+bool EmfConverter::FillDevicePolygonWithBrush(const Point& topLeft, const Point& topRight, const Point& bottomLeft) {
+    if (!SetFillFromBrush()) return false;
+    const Point bottomRight{topRight.x + bottomLeft.x - topLeft.x, topRight.y + bottomLeft.y - topLeft.y};
+    WriteRectangle(topLeft, topRight, bottomRight, bottomLeft);
+    m_output.Fill(FillRule::NonZero);
+    return true;
+}
+
+void EmfConverter::InvertDevicePolygon(const Point& topLeft, const Point& topRight, const Point& bottomLeft) {
+    SyncClip();
+    m_output.SaveState();
+    m_output.SetExtGState(BlendState("Difference"));
+    FillDevicePolygon(topLeft, topRight, bottomLeft, RGB(255, 255, 255));
+    m_output.RestoreState();
 }
 
 void EmfConverter::DrawShape(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount, bool fill) {

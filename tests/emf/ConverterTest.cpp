@@ -412,3 +412,118 @@ TEST(Converter, PatternBrushesTileTheirBitmap) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A memory device context holding a bitmap of `side` pixels, filled by `paint`.
+struct MemoryBitmap {
+    MemoryBitmap(HDC reference, int side, int bitsPerPixel, const std::function<void(HDC)>& paint)
+        : dc(CreateCompatibleDC(reference)) {
+        bitmap =
+            bitsPerPixel == 1 ? CreateBitmap(side, side, 1, 1, nullptr) : CreateCompatibleBitmap(reference, side, side);
+        old = SelectObject(dc, bitmap);
+        paint(dc);
+    }
+    ~MemoryBitmap() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
+void FillBox(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
+    const RECT box{left, top, right, bottom};
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+}
+
+/// A picture of two colours, and its mask: white around a black disc.
+void PaintPicture(HDC dc) {
+    FillBox(dc, 0, 0, 64, 64, RGB(30, 90, 200));
+    FillBox(dc, 0, 32, 64, 64, RGB(230, 180, 20));
+}
+
+void PaintDiscMask(HDC dc) {
+    FillBox(dc, 0, 0, 64, 64, RGB(255, 255, 255));
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    Ellipse(dc, 4, 4, 60, 60);
+}
+
+// Programs make bitmaps and fills transparent with raster operations that PDF does not have: XOR, AND and XOR
+// again, a mask of two parts, a pattern XORed around a black shape. Each must look as GDI plays it.
+TEST(Converter, TransparencyMadeOfRasterOperationsLooksAsGdiPlaysIt) {
+    struct Case {
+        const char* name;
+        std::function<void(HDC)> draw;
+    };
+    const auto background = [](HDC dc) {
+        FillBox(dc, 0, 0, kWidth, kHeight, RGB(240, 240, 240));
+        FillBox(dc, 0, 100, kWidth, 200, RGB(200, 40, 40));
+    };
+    const Case cases[] = {
+        {"xor and xor",
+         [&](HDC dc) {
+             background(dc);
+             MemoryBitmap picture(dc, 64, 24, PaintPicture);
+             MemoryBitmap mask(dc, 64, 1, PaintDiscMask);
+             // The picture is black where the mask is white, as such programs prepare it.
+             BitBlt(picture.dc, 0, 0, 64, 64, mask.dc, 0, 0, 0x220326);  // DSna
+             StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+             StretchBlt(dc, 100, 80, 128, 128, mask.dc, 0, 0, 64, 64, SRCAND);
+             StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+         }},
+        {"xor, a black shape and xor",
+         [&](HDC dc) {
+             background(dc);
+             MemoryBitmap picture(dc, 64, 24, PaintPicture);
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+             Ellipse(dc, 110, 90, 220, 200);
+             StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+         }},
+        {"a pattern xored around a black shape",
+         [&](HDC dc) {
+             background(dc);
+             HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(20, 160, 60)));
+             PatBlt(dc, 80, 60, 200, 160, PATINVERT);
+             HGDIOBJ green = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             const POINT triangle[3] = {{90, 210}, {180, 70}, {270, 210}};
+             Polygon(dc, triangle, 3);
+             SelectObject(dc, green);
+             PatBlt(dc, 80, 60, 200, 160, PATINVERT);
+             DeleteObject(SelectObject(dc, old));
+         }},
+        {"a mask of two parts",
+         [&](HDC dc) {
+             background(dc);
+             MemoryBitmap picture(dc, 64, 24, PaintPicture);
+             MemoryBitmap mask(dc, 64, 1, PaintDiscMask);
+             // Where the mask is white the picture, where it is black what lies below.
+             MaskBlt(dc, 150, 110, 64, 64, picture.dc, 0, 0, mask.bitmap, 0, 0, MAKEROP4(SRCCOPY, 0xAA0029));
+             MaskBlt(dc, 250, 110, 64, 64, picture.dc, 0, 0, mask.bitmap, 0, 0, MAKEROP4(BLACKNESS, SRCCOPY));
+         }},
+        {"inverted rectangles",
+         [&](HDC dc) {
+             background(dc);
+             PatBlt(dc, 60, 60, 120, 120, DSTINVERT);
+             SetROP2(dc, R2_NOT);
+             Rectangle(dc, 220, 60, 340, 180);
+         }},
+    };
+    for (const Case& test : cases) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, test.draw);
+        ScratchFolder folder;
+        const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+        ASSERT_FALSE(ours.empty()) << test.name;
+        EXPECT_LT(DifferingShare(ours, PlayedPixels(metafile.Get())), 0.01) << test.name;
+    }
+}
+
+}  // namespace
