@@ -273,7 +273,14 @@ void EmfConverter::Handle(HANDLETABLE* handles, const ENHMETARECORD& record, int
     Translate(type, bytes, handles, handleCount);
     m_logical->OnRecord(type, bytes);
     if (ChangesTransform(type)) UpdateTransform();
-    if (ChangesClip(type)) m_clipChanged = true;
+    if (ChangesClip(type)) {
+        m_clipChanged = true;
+        if (type != RecordType::SelectClipPath && type != RecordType::IntersectClipRect) {
+            bool clipped = false;
+            const std::vector<RECT> rects = ClipRectangles(clipped);
+            m_currentExactClip = clipped ? FindExactClip(rects) : nullptr;
+        }
+    }
 }
 
 void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* handles, int handleCount) {
@@ -297,10 +304,32 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
             m_pathDepth = 0;
             return;
         }
-        case RecordType::SelectClipPath:
+        case RecordType::SelectClipPath: {
+            const auto mode = *reinterpret_cast<const uint32_t*>(record.data() + 8);
+            DevicePath path = ReadCurrentPath();
+            m_clipBeforeRecord = HasClip();
             Play(handles, header, handleCount);
             m_pathDepth = 0;
+            NoteExactClip(std::move(path), mode);
             return;
+        }
+        case RecordType::IntersectClipRect: {
+            const auto& box = *reinterpret_cast<const RECTL*>(record.data() + 8);
+            DevicePath path;
+            path.points = {LogicalToDevice(box.left, box.top), LogicalToDevice(box.right, box.top),
+                           LogicalToDevice(box.right, box.bottom), LogicalToDevice(box.left, box.bottom)};
+            path.types = {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE};
+            // The corners are where the records place them already: the paths that GDI gives back are not.
+            const std::optional<Matrix> back = m_pathCorrection.Inverted();
+            if (back) {
+                for (Point& point : path.points)
+                    point = back->Apply(point);
+            }
+            m_clipBeforeRecord = HasClip();
+            Play(handles, header, handleCount);
+            NoteExactClip(std::move(path), RGN_AND);
+            return;
+        }
         case RecordType::ExtTextOutA:
         case RecordType::ExtTextOutW:
         case RecordType::PolyTextOutA:

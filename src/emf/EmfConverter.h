@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -122,6 +123,13 @@ private:
     /// Brings the clip of the content up to that of the device context before something is drawn.
     void SyncClip();
     void CloseClipGroup();
+    /// The rectangles of the clip of the device context; `clipped` is false when nothing clips.
+    std::vector<RECT> ClipRectangles(bool& clipped) const;
+    /// The clip has just become `path` (device pixels as GetPath gives them) combined by `mode` with the one before.
+    void NoteExactClip(DevicePath path, uint32_t mode);
+    bool HasClip() const;
+    struct ExactClip;
+    const ExactClip* FindExactClip(const std::vector<RECT>& rects) const;
 
     // Text (EmfText.cpp).
     void DrawExtTextOut(RecordType type, ByteSpan record, size_t textAt, POINT currentPosition);
@@ -213,6 +221,16 @@ private:
 
     /// The clip region written for the content drawn now, as its rectangles; empty while nothing clips.
     std::vector<RECT> m_writtenClip;
+    /// A clip that paths made, and the rectangles into which GDI turned it.
+    struct ExactClip {
+        std::vector<std::pair<DevicePath, Content::FillRule>> paths;
+        std::vector<RECT> rects;
+    };
+    std::deque<ExactClip> m_exactClips;
+    /// The exact form of the clip that the device context has now, when it has one.
+    const ExactClip* m_currentExactClip = nullptr;
+    /// Whether the device context had a clip before the record that is being handled.
+    bool m_clipBeforeRecord = false;
     bool m_clipGroupOpen = false;
     bool m_clipChanged = true;
     StripImageMerger m_strips;

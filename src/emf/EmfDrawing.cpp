@@ -573,13 +573,40 @@ void EmfConverter::CloseClipGroup() {
     m_clipGroupOpen = false;
 }
 
-void EmfConverter::SyncClip() {
-    if (!m_clipChanged) return;
-    m_clipChanged = false;
+namespace {
+
+/// The rectangles of a region, in device pixels.
+std::vector<RECT> RectanglesOf(HRGN region) {
+    std::vector<RECT> rects;
+    const DWORD size = GetRegionData(region, 0, nullptr);
+    if (size < sizeof(RGNDATAHEADER)) return rects;
+    std::vector<uint8_t> buffer(size);
+    auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+    if (GetRegionData(region, size, data) == 0) return rects;
+    const auto* begin = reinterpret_cast<const RECT*>(data->Buffer);
+    const DWORD count = std::min<DWORD>(data->rdh.nCount, (size - sizeof(RGNDATAHEADER)) / sizeof(RECT));
+    rects.assign(begin, begin + count);
+    return rects;
+}
+
+bool SameRectangles(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+    const auto same = [](const RECT& x, const RECT& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+}
+
+/// How many clips made of paths are remembered, so that restoring a saved state finds its curves again.
+constexpr size_t kExactClips = 64;
+
+}  // namespace
+
+std::vector<RECT> EmfConverter::ClipRectangles(bool& clipped) const {
     HDC dc = m_dc.Get();
+    clipped = false;
     Win::UniqueRegion clip(CreateRectRgn(0, 0, 0, 0));
     Win::UniqueRegion meta(CreateRectRgn(0, 0, 0, 0));
-    if (!clip || !meta) return;
+    if (!clip || !meta) return {};
     const bool hasClip = GetClipRgn(dc, clip.Get()) == 1;
     RECT metaBox{};
     const bool hasMeta = GetMetaRgn(dc, meta.Get()) != 0 && GetRgnBox(meta.Get(), &metaBox) != NULLREGION;
@@ -592,28 +619,64 @@ void EmfConverter::SyncClip() {
     } else if (hasMeta) {
         effective = meta.Get();
     }
-    std::vector<RECT> rects;
-    if (effective) {
-        const DWORD size = GetRegionData(effective, 0, nullptr);
-        std::vector<uint8_t> buffer(std::max<DWORD>(size, sizeof(RGNDATAHEADER)));
-        auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
-        if (size != 0 && GetRegionData(effective, size, data) != 0) {
-            const auto* begin = reinterpret_cast<const RECT*>(data->Buffer);
-            const DWORD count = std::min<DWORD>(data->rdh.nCount, (size - sizeof(RGNDATAHEADER)) / sizeof(RECT));
-            rects.assign(begin, begin + count);
-        }
+    if (!effective) return {};
+    clipped = true;
+    return RectanglesOf(effective);
+}
+
+bool EmfConverter::HasClip() const {
+    Win::UniqueRegion clip(CreateRectRgn(0, 0, 0, 0));
+    return clip && GetClipRgn(m_dc.Get(), clip.Get()) == 1;
+}
+
+void EmfConverter::NoteExactClip(DevicePath path, uint32_t mode) {
+    // GDI keeps a clip as pixels; the paths it was made of keep its curves. A clip that is the intersection of
+    // paths is remembered with the pixels it came to, and written as those paths wherever GDI has them again.
+    const ExactClip* before = m_currentExactClip;
+    m_currentExactClip = nullptr;
+    if (path.IsEmpty() || (mode != RGN_COPY && mode != RGN_AND)) return;
+    bool clipped = false;
+    const std::vector<RECT> rects = ClipRectangles(clipped);
+    if (!clipped) return;
+    ExactClip exact;
+    if (mode == RGN_AND && m_clipBeforeRecord) {
+        if (!before) return;  // an earlier clip of pixels only
+        exact.paths = before->paths;
     }
-    const auto same = [](const RECT& x, const RECT& y) {
-        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
-    };
-    const bool unchanged = (effective != nullptr) == m_clipGroupOpen && rects.size() == m_writtenClip.size() &&
-                           std::equal(rects.begin(), rects.end(), m_writtenClip.begin(), same);
+    exact.paths.push_back({std::move(path), CurrentFillRule()});
+    exact.rects = rects;
+    if (m_exactClips.size() >= kExactClips) m_exactClips.pop_front();
+    m_exactClips.push_back(std::move(exact));
+    m_currentExactClip = &m_exactClips.back();
+}
+
+const EmfConverter::ExactClip* EmfConverter::FindExactClip(const std::vector<RECT>& rects) const {
+    for (auto exact = m_exactClips.rbegin(); exact != m_exactClips.rend(); ++exact) {
+        if (SameRectangles(exact->rects, rects)) return &*exact;
+    }
+    return nullptr;
+}
+
+void EmfConverter::SyncClip() {
+    if (!m_clipChanged) return;
+    m_clipChanged = false;
+    bool clipped = false;
+    const std::vector<RECT> rects = ClipRectangles(clipped);
+    const bool unchanged = clipped == m_clipGroupOpen && SameRectangles(rects, m_writtenClip);
     if (unchanged) return;
     CloseClipGroup();
     m_writtenClip = rects;
-    if (!effective) return;
+    if (!clipped) return;
     m_output.SaveState();
     m_clipGroupOpen = true;
+    if (const ExactClip* exact = rects.empty() ? nullptr : FindExactClip(rects)) {
+        for (const auto& [path, rule] : exact->paths) {
+            WritePath(path);
+            m_output.Clip(rule);
+            m_output.EndPath();
+        }
+        return;
+    }
     if (rects.empty()) {
         // Nothing may be drawn: a clip still needs a path, so it is an empty rectangle.
         m_output.Rectangle(0, 0, 0, 0);

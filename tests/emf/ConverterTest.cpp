@@ -527,3 +527,65 @@ TEST(Converter, TransparencyMadeOfRasterOperationsLooksAsGdiPlaysIt) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The content of the first page, uncompressed.
+std::string PageContent(const ScratchFolder& folder, const std::string& name) {
+    folder.Output("qpdf --qdf --object-streams=disable " + name + " plain.pdf");
+    const std::string file = folder.Read("plain.pdf");
+    const size_t begin = file.find("stream\n", file.find("%% Contents for page 1"));
+    const size_t end = file.find("endstream", begin);
+    return begin == std::string::npos || end == std::string::npos ? std::string() : file.substr(begin, end - begin);
+}
+
+size_t CountOf(const std::string& text, const std::regex& pattern) {
+    return static_cast<size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), {}));
+}
+
+// GDI holds a clip as pixels. A clip made of a path keeps the path's curves, also when a rectangle cuts it
+// further and when a saved state brings it back; it is not a staircase of the pixels' rectangles.
+TEST(Converter, ClipsMadeOfPathsKeepTheirCurves) {
+    struct Case {
+        const char* name;
+        std::function<void(HDC)> clip;
+    };
+    const auto disc = [](HDC dc, int mode) {
+        BeginPath(dc);
+        Ellipse(dc, 100, 50, 300, 250);
+        EndPath(dc);
+        SelectClipPath(dc, mode);
+    };
+    const Case cases[] = {
+        {"a path", [&](HDC dc) { disc(dc, RGN_COPY); }},
+        {"a path cut by a rectangle",
+         [&](HDC dc) {
+             disc(dc, RGN_AND);
+             IntersectClipRect(dc, 0, 0, 250, 300);
+         }},
+        {"a path restored",
+         [&](HDC dc) {
+             disc(dc, RGN_COPY);
+             SaveDC(dc);
+             ExcludeClipRect(dc, 150, 100, 200, 150);
+             RestoreDC(dc, -1);
+         }},
+    };
+    for (const Case& test : cases) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            test.clip(dc);
+            HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(40, 160, 60)));
+            Rectangle(dc, 50, 30, 350, 280);
+            DeleteObject(SelectObject(dc, old));
+        });
+        ScratchFolder folder;
+        const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+        ASSERT_FALSE(ours.empty()) << test.name;
+        const std::string content = PageContent(folder, "rendered.pdf");
+        EXPECT_EQ(CountOf(content, std::regex(" c\\s")), 4u) << test.name << "\n" << content;
+        EXPECT_LE(CountOf(content, std::regex(" re\\s")), 2u) << test.name << "\n" << content;
+        EXPECT_LT(DifferingShare(ours, PlayedPixels(metafile.Get())), 0.01) << test.name;
+    }
+}
+
+}  // namespace
