@@ -101,6 +101,8 @@ private:
     /// Paints the path as the pen and brush of the device context ask, inside the current clip.
     void PaintDevicePath(const DevicePath& path, bool fill, bool stroke);
     bool SetFillFromBrush();
+    /// The same for a brush that need not be selected.
+    bool SetFillFromBrushObject(HGDIOBJ brush);
     bool SetStrokeFromPen();
     void SetFillColor(COLORREF color);
     /// The colour that a palette index stands for in the palette of the device context; others as they are.

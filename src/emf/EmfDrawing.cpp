@@ -522,49 +522,81 @@ void EmfConverter::FillDevicePolygon(const Point& topLeft, const Point& topRight
     m_output.Fill(FillRule::NonZero);
 }
 
+namespace {
+
+std::vector<RECT> RectanglesOf(HRGN region);
+
+/// The rectangles of a frame `width` wide at the left and right and `height` high at the top and bottom, inside
+/// the region of `rects`: the region less the region shrunk by as much.
+std::vector<RECT> FrameOf(std::span<const RECT> rects, LONG width, LONG height) {
+    std::vector<RECT> frame;
+    std::vector<uint8_t> buffer(sizeof(RGNDATAHEADER) + rects.size_bytes());
+    auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+    data->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects.size()), 0, {}};
+    std::memcpy(data->Buffer, rects.data(), rects.size_bytes());
+    const Win::UniqueRegion region(ExtCreateRegion(nullptr, static_cast<DWORD>(buffer.size()), data));
+    const Win::UniqueRegion inner(CreateRectRgn(0, 0, 0, 0));
+    const Win::UniqueRegion moved(CreateRectRgn(0, 0, 0, 0));
+    if (!region || !inner || !moved) return frame;
+    CombineRgn(inner.Get(), region.Get(), nullptr, RGN_COPY);
+    const POINT shifts[4] = {{width, 0}, {-width, 0}, {0, height}, {0, -height}};
+    for (const POINT& shift : shifts) {
+        CombineRgn(moved.Get(), region.Get(), nullptr, RGN_COPY);
+        OffsetRgn(moved.Get(), shift.x, shift.y);
+        CombineRgn(inner.Get(), inner.Get(), moved.Get(), RGN_AND);
+    }
+    CombineRgn(inner.Get(), region.Get(), inner.Get(), RGN_DIFF);
+    return RectanglesOf(inner.Get());
+}
+
+}  // namespace
+
+bool EmfConverter::SetFillFromBrushObject(HGDIOBJ object) {
+    LOGBRUSH brush{};
+    if (!object || GetObjectW(object, sizeof brush, &brush) == 0 || brush.lbStyle == BS_NULL) return false;
+    if (brush.lbStyle == BS_HATCHED) {
+        SelectHatchPattern(static_cast<DWORD>(brush.lbHatch), ResolveColor(brush.lbColor));
+    } else if (brush.lbStyle == BS_SOLID || !SelectImagePattern(object)) {
+        SetFillColor(brush.lbColor);
+    }
+    return true;
+}
+
 void EmfConverter::PaintRegionRecord(RecordType type, ByteSpan record, HANDLETABLE* handles) {
     // Region records hold their rectangles in logical units.
     size_t dataAt = 28;
     if (type == RecordType::FillRgn) dataAt = 32;
     if (type == RecordType::FrameRgn) dataAt = 40;
-    if (type == RecordType::InvertRgn) return;  // an inversion of what lies below has no PDF form
     const auto* data = reinterpret_cast<const RGNDATA*>(record.data() + dataAt);
-    const auto* rects = reinterpret_cast<const RECT*>(record.data() + dataAt + kRegionRectsAt);
-    const DWORD count = data->rdh.nCount;
-    std::optional<COLORREF> color;
-    bool stroke = false;
+    const auto* first = reinterpret_cast<const RECT*>(record.data() + dataAt + kRegionRectsAt);
+    std::vector<RECT> rects(first, first + data->rdh.nCount);
+    SyncClip();
+    m_output.SaveState();
+    bool fills = true;
     if (type == RecordType::FillRgn || type == RecordType::FrameRgn) {
-        const uint32_t index = *reinterpret_cast<const uint32_t*>(record.data() + 28);
-        LOGBRUSH brush{};
+        const uint32_t index = ReadAt<uint32_t>(record, 28);
         HGDIOBJ object = handles && index < 0xFFFF ? handles->objectHandle[index] : nullptr;
         if (index & ENHMETA_STOCK_OBJECT) object = GetStockObject(static_cast<int>(index & ~ENHMETA_STOCK_OBJECT));
-        if (!object || GetObjectW(object, sizeof brush, &brush) == 0 || brush.lbStyle == BS_NULL) return;
-        color = brush.lbColor;
-        stroke = type == RecordType::FrameRgn;
-    } else if (!SetFillFromBrush()) {
-        return;
-    }
-    SyncClip();
-    if (color) {
-        if (stroke) {
-            SetStrokeColor(*color);
-            const SIZE* width = reinterpret_cast<const SIZE*>(record.data() + 32);
-            m_output.SetLineWidth(std::max<double>(1, width->cx * LogicalScale()) * m_mapping.pointsPerPixelX);
-            m_output.SetDash({});
-        } else {
-            SetFillColor(*color);
+        fills = SetFillFromBrushObject(object);
+        if (type == RecordType::FrameRgn) {
+            const SIZE stroke = ReadAt<SIZE>(record, 32);
+            rects = FrameOf(rects, std::abs(stroke.cx), std::abs(stroke.cy));
         }
-    }
-    for (DWORD i = 0; i < count; ++i) {
-        const RECT& r = rects[i];
-        WriteRectangle(LogicalToDevice(r.left, r.top), LogicalToDevice(r.right, r.top),
-                       LogicalToDevice(r.right, r.bottom), LogicalToDevice(r.left, r.bottom));
-    }
-    if (stroke) {
-        m_output.Stroke();
+    } else if (type == RecordType::InvertRgn) {
+        // White in the blend mode Difference inverts what lies below.
+        m_output.SetExtGState(BlendState("Difference"));
+        SetFillColor(RGB(255, 255, 255));
     } else {
+        fills = SetFillFromBrush();
+    }
+    if (fills && !rects.empty()) {
+        for (const RECT& r : rects) {
+            WriteRectangle(LogicalToDevice(r.left, r.top), LogicalToDevice(r.right, r.top),
+                           LogicalToDevice(r.right, r.bottom), LogicalToDevice(r.left, r.bottom));
+        }
         m_output.Fill(FillRule::NonZero);
     }
+    m_output.RestoreState();
 }
 
 void EmfConverter::CloseClipGroup() {

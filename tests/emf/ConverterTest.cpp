@@ -589,3 +589,32 @@ TEST(Converter, ClipsMadeOfPathsKeepTheirCurves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Converter, RegionsArePaintedAsGdiPaintsThem) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        FillBox(dc, 0, 0, kWidth, kHeight, RGB(240, 240, 240));
+        FillBox(dc, 0, 100, kWidth, 200, RGB(200, 40, 40));
+        HRGN region = CreateRectRgn(40, 40, 160, 140);
+        HRGN other = CreateEllipticRgn(100, 80, 220, 200);
+        CombineRgn(region, region, other, RGN_OR);
+        HBRUSH blue = CreateSolidBrush(RGB(20, 40, 200));
+        FrameRgn(dc, region, blue, 6, 3);
+        OffsetRgn(region, 160, 0);
+        HBRUSH green = CreateSolidBrush(RGB(0, 120, 0));
+        FillRgn(dc, region, green);
+        OffsetRgn(region, -100, 80);
+        InvertRgn(dc, region);
+        DeleteObject(green);
+        DeleteObject(blue);
+        DeleteObject(other);
+        DeleteObject(region);
+    });
+    ScratchFolder folder;
+    const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+    ASSERT_FALSE(ours.empty());
+    EXPECT_LT(DifferingShare(ours, PlayedPixels(metafile.Get())), 0.02);
+}
+
+}  // namespace
