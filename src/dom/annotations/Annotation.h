@@ -60,6 +60,13 @@ struct RGB {
     double blue = 0;
 };
 
+/// How a subtype with an appearance generator of its own takes its rectangle from the appearance drawn: it keeps
+/// it, takes the /BBox of the stream, or takes the bounds of the marks.
+enum class RectFromAppearance { Kept, FromBox, FromBounds };
+
+/// The view's rotation in whole degrees, as a multiple of 90 in 0 to 360; -360 stays 360, which turns nothing.
+int QuarterTurns(double rotation);
+
 /// An annotation of a document: a typed view over its own dictionary, which keeps no copy of any entry.
 /// Getters never fail on what a file holds: an absent entry or one of another type gives the default.
 class CPDFAnnotation : public CPDFDictionary {
@@ -151,8 +158,9 @@ public:
     /// Keeps the top left corner of /Rect and takes the size of the stream's /BBox.
     virtual void FitRectToStream(const CPDFStream* stream);
     virtual void FitRectToAppearance() { FitRectToStream(GetAppearanceStream()); }
-    /// Builds the normal appearance. The base draws no standard icon yet, so it leaves the appearance as it is.
-    virtual void UpdateAppearance() {}
+    /// Builds the normal appearance: the subtype's standard icon or picture, unless the subtype draws its own.
+    /// False when nothing was drawn; the appearance is then as it was.
+    virtual bool UpdateAppearance() { return UpdateIconAppearance(1.0); }
 
     /// Moves the annotation; the base moves /Rect and any /QuadPoints.
     virtual void Transform(const Matrix& matrix);
@@ -200,8 +208,18 @@ protected:
     void SetKeyText(std::string_view key, std::wstring_view text);
     /// Rebuilds the icon of text notes, stamps, attachments and sounds after a change of what it shows.
     void UpdateStandardAppearance();
+    /// The standard icon appearance with `opacity`, then the rectangle takes its size.
+    bool UpdateIconAppearance(double opacity);
+    /// The subtype's own generator draws the normal appearance.
+    bool UpdateGeneratedAppearance(RectFromAppearance rule);
+    /// What a new annotation of the subtype gets beyond /Type and /F when it is made by type code rather than read.
+    virtual void InitializeNew() {}
+    friend CPDFAnnotation* CreateAnnotation(ObjectStore& store, AnnotationType type);
 
 private:
+    /// Draws into the normal appearance stream, made if need be; a stream made here for a drawing that fails goes
+    /// again.
+    bool BuildNormalAppearance(const std::function<bool(CPDFStream&)>& draw);
     bool IsReply() const;
     bool IsOptionalContentVisible() const;
     bool WritePdfAEntry(Output& output, std::string_view key, CPDFObject& value, uint32_t number, uint32_t generation);

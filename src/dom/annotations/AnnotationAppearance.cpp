@@ -1,5 +1,6 @@
 #include "dom/annotations/Annotation.h"
 
+#include "dom/annotations/GeneratedAppearance.h"
 #include "objects/ObjectStore.h"
 
 namespace PDF::DOM::Annotations {
@@ -88,9 +89,57 @@ void CPDFAnnotation::FitRectToStream(const CPDFStream* stream) {
     SetAnnotRect(rect);
 }
 
+bool CPDFAnnotation::BuildNormalAppearance(const std::function<bool(CPDFStream&)>& draw) {
+    const CPDFDictionary* before = GetDictionary("AP");
+    const bool hadNormal = before && before->HasKey("N");
+    const bool hadAppearances = before != nullptr;
+    CreateAppearanceStream("N", false);
+    CPDFStream* stream = GetAppearanceStream();
+    if (stream && draw(*stream)) return true;
+    if (!hadNormal) {
+        if (CPDFDictionary* appearances = GetDictionary("AP")) appearances->RemoveKey("N");
+        if (!hadAppearances) RemoveKey("AP");
+    }
+    return false;
+}
+
+bool CPDFAnnotation::UpdateIconAppearance(double opacity) {
+    const bool built = BuildNormalAppearance([&](CPDFStream& stream) {
+        return BuildStandardAppearance(stream, GetAnnotationType(), GetIconName(), GetColorRGB(), opacity);
+    });
+    if (built) FitRectToAppearance();
+    return built;
+}
+
 void CPDFAnnotation::UpdateStandardAppearance() {
-    // The icons of text notes, stamps, attachments and sounds come from the standard appearance templates;
-    // until they are drawn, the appearance that the annotation has stays.
+    const AnnotationType type = GetAnnotationType();
+    if (type != AnnotationType::Text && type != AnnotationType::Stamp && type != AnnotationType::FileAttachment &&
+        type != AnnotationType::Sound)
+        return;
+    const bool built = BuildNormalAppearance([&](CPDFStream& stream) {
+        return BuildStandardAppearance(stream, type, GetIconName(), GetColorRGB(), GetOpacity());
+    });
+    // A stamp keeps the rectangle that its owner gave it; the icons take their own size.
+    if (built && type != AnnotationType::Stamp) FitRectToAppearance();
+}
+
+bool CPDFAnnotation::UpdateGeneratedAppearance(RectFromAppearance rule) {
+    GeneratedAppearance result;
+    const bool built = BuildNormalAppearance([&](CPDFStream& stream) {
+        result = BuildSubtypeAppearance(*this, stream);
+        return result.built;
+    });
+    if (!built) return false;
+    if (rule == RectFromAppearance::FromBox) {
+        if (const CPDFStream* stream = GetAppearanceStream()) {
+            const Rect box = stream->GetDictionary().GetRect("BBox").Normalized();
+            SetAnnotRect({box.left, box.top, box.right, box.bottom});
+        }
+    } else if (rule == RectFromAppearance::FromBounds && result.bounds) {
+        // Without marks there are no bounds, and the rectangle stays where it was.
+        SetAnnotRect(*result.bounds);
+    }
+    return true;
 }
 
 }  // namespace PDF::DOM::Annotations

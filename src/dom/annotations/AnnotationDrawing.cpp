@@ -9,14 +9,6 @@
 namespace PDF::DOM::Annotations {
 namespace {
 
-/// The view's rotation as a multiple of 90 in 0 to 360; -360 stays 360, which turns nothing.
-int QuarterTurns(double rotation) {
-    int r = static_cast<int>(rotation);
-    if (r > 0) r %= 360;
-    if (r < 0) r = r % 360 + 360;
-    return r / 90 * 90;
-}
-
 AnnotRect Ordered(AnnotRect rect) {
     if (rect.right < rect.left) std::swap(rect.left, rect.right);
     if (rect.top < rect.bottom) std::swap(rect.top, rect.bottom);
@@ -39,6 +31,15 @@ bool IsFixed(uint32_t flags, AnnotationFlag flag) {
 }
 
 }  // namespace
+
+int QuarterTurns(double rotation) {
+    // Whole turns change nothing, so a rotation beyond the range of int counts as none.
+    if (!(std::abs(rotation) < 1e9)) return 0;
+    int r = static_cast<int>(rotation);
+    if (r > 0) r %= 360;
+    if (r < 0) r = r % 360 + 360;
+    return r / 90 * 90;
+}
 
 AnnotRect CPDFAnnotation::ToDisplayRect(const AnnotRect& source, CPDFPage* /*page*/, double zoom,
                                         double rotation) const {

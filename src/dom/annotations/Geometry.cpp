@@ -106,6 +106,77 @@ void CPDFGeometryAnnotation::TransformRectDifferences(const AnnotRect& before, c
         {moved.left - now.left, now.top - moved.top, now.right - moved.right, moved.bottom - now.bottom});
 }
 
+void SetArrayPoint(CPDFArray& array, size_t index, Point point) {
+    while (array.GetCount() < 2 * index)
+        array.AddNumber(0);
+    const double values[] = {point.x, point.y};
+    for (size_t i = 0; i < 2; ++i) {
+        const size_t at = 2 * index + i;
+        if (at < array.GetCount()) {
+            array.SetAt(at, array.GetStore().New<CPDFNumber>(values[i]));
+        } else {
+            array.AddNumber(values[i]);
+        }
+    }
+}
+
+Point GetArrayPoint(const CPDFArray& array, size_t index) {
+    return {array.GetNumberOr(2 * index), array.GetNumberOr(2 * index + 1)};
+}
+
+Point CPDFLineAnnotation::GetStartPoint() const {
+    const CPDFArray* line = GetArray("L");
+    return line ? GetArrayPoint(*line, 0) : Point{};
+}
+
+Point CPDFLineAnnotation::GetEndPoint() const {
+    const CPDFArray* line = GetArray("L");
+    return line ? GetArrayPoint(*line, 1) : Point{};
+}
+
+void CPDFLineAnnotation::SetStartPoint(Point point) {
+    SetArrayPoint(*GetOrCreateArray("L"), 0, point);
+}
+
+void CPDFLineAnnotation::SetEndPoint(Point point) {
+    SetArrayPoint(*GetOrCreateArray("L"), 1, point);
+}
+
+std::optional<std::array<double, 4>> CPDFLineAnnotation::GetLinePoints() const {
+    const CPDFArray* line = GetArray("L");
+    if (!line) return std::nullopt;
+    return std::array<double, 4>{line->GetNumberOr(0), line->GetNumberOr(1), line->GetNumberOr(2),
+                                 line->GetNumberOr(3)};
+}
+
+void CPDFLineAnnotation::SetLinePoints(const std::array<double, 4>& points) {
+    SetNumbers("L", points);
+}
+
+CaptionPosition CPDFLineAnnotation::GetCaptionPosition() const {
+    const CPDFName* position = GetName("CP");
+    if (!position || position->GetValue() == "Inline") return CaptionPosition::Inline;
+    return position->GetValue() == "Top" ? CaptionPosition::Top : CaptionPosition::Other;
+}
+
+double CPDFLineAnnotation::GetCaptionOffsetX() const {
+    const CPDFArray* offset = GetArray("CO");
+    return offset ? offset->GetNumberOr(0) : 0;
+}
+
+double CPDFLineAnnotation::GetCaptionOffsetY() const {
+    const CPDFArray* offset = GetArray("CO");
+    return offset ? offset->GetNumberOr(1) : 0;
+}
+
+void CPDFLineAnnotation::Transform(const Matrix& matrix) {
+    CPDFAnnotation::Transform(matrix);
+    const std::array<double, 4> points = GetLinePoints().value_or(std::array<double, 4>{});
+    const Point start = matrix.Apply(Point{points[0], points[1]});
+    const Point end = matrix.Apply(Point{points[2], points[3]});
+    SetLinePoints({start.x, start.y, end.x, end.y});
+}
+
 size_t CPDFPolygonPolyLineAnnotation::GetVertexCount() const {
     const CPDFArray* vertices = GetArray("Vertices");
     return vertices ? vertices->GetCount() / 2 : 0;

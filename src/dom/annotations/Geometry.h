@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,40 @@ public:
 private:
     LineEnding GetLineEnding(size_t index) const;
     void SetLineEnding(size_t index, LineEnding ending);
+};
+
+/// Writes the point at `index` of a flat list of coordinates [x0 y0 x1 y1 ...], padding a shorter list with (0, 0).
+void SetArrayPoint(CPDFArray& array, size_t index, Point point);
+/// (0, 0) for what is missing.
+Point GetArrayPoint(const CPDFArray& array, size_t index);
+
+/// Where a line's caption stands: 0 for a name that is neither of the two.
+enum class CaptionPosition : int { Other = 0, Inline = 1, Top = 2 };
+
+/// A straight line from /L [x1 y1 x2 y2], with leader lines and a caption that its appearance draws.
+class CPDFLineAnnotation : public CPDFGeometryAnnotation {
+public:
+    static constexpr AnnotationType kSubtype = AnnotationType::Line;
+
+    using CPDFGeometryAnnotation::CPDFGeometryAnnotation;
+
+    Point GetStartPoint() const;
+    Point GetEndPoint() const;
+    void SetStartPoint(Point point);
+    void SetEndPoint(Point point);
+    /// Nothing without /L.
+    std::optional<std::array<double, 4>> GetLinePoints() const;
+    void SetLinePoints(const std::array<double, 4>& points);
+    double GetLeaderLineLength() const { return GetNumberOr("LL"); }
+    double GetLeaderLineExtension() const { return GetNumberOr("LLE"); }
+    double GetLeaderLineOffset() const { return GetNumberOr("LLO"); }
+    bool HasCaption() const { return GetBooleanOr("Cap"); }
+    CaptionPosition GetCaptionPosition() const;
+    double GetCaptionOffsetX() const;
+    double GetCaptionOffsetY() const;
+
+    /// Moves the rectangle and both points; /L is written even when it was missing.
+    void Transform(const Matrix& matrix) override;
 };
 
 /// Polygons and polylines, with their /Vertices [x0 y0 x1 y1 ...].

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "document/Document.h"
+#include "dom/annotations/GeneratedAppearance.h"
 #include "pages/Image.h"
 #include "platform/GdiPlus.h"
 
@@ -148,6 +150,26 @@ void CPDFMovieAnnotation::GetFileSpec(FileSpec& spec) const {
 
 void CPDFMovieAnnotation::SetFileSpec(const FileSpec& spec) {
     GetMovieDictionary(true)->SetReference("F", WriteFileSpec(GetStore(), spec));
+}
+
+void CPDFMovieAnnotation::InitializeNew() {
+    const std::unique_ptr<Gdiplus::Bitmap> picture = LoadMoviePoster(GetDocument());
+    if (!picture) return;
+    auto* poster = GetStore().New<CPDFImage>();
+    if (!poster->SetBitmap(*picture)) return;
+    GetMovieDictionary(true)->SetReference("Poster", poster);
+    double width = picture->GetWidth();
+    double height = picture->GetHeight();
+    const double resolutionX = picture->GetHorizontalResolution();
+    const double resolutionY = picture->GetVerticalResolution();
+    if (resolutionX != 0 && resolutionY != 0) {
+        width = width * 72 / resolutionX;
+        height = height * 72 / resolutionY;
+    }
+    AnnotRect rect = GetAnnotRect();
+    rect.right = rect.left + width;
+    rect.bottom = rect.top - height;
+    SetAnnotRect(rect);
 }
 
 bool CPDFMovieAnnotation::Draw(Gdiplus::Graphics* graphics, const AnnotRect& rect, CPDFPage* /*page*/, double /*zoom*/,

@@ -12,6 +12,8 @@ namespace PDF::DOM::Annotations {
 /// unless said otherwise.
 class CPDFInkAnnotation : public CPDFMarkupAnnotation {
 public:
+    static constexpr AnnotationType kSubtype = AnnotationType::Ink;
+
     using CPDFMarkupAnnotation::CPDFMarkupAnnotation;
 
     size_t GetStrokeCount() const;
@@ -41,6 +43,8 @@ private:
 /// A caret that marks where text goes, with its insets and an optional paragraph symbol.
 class CPDFCaretAnnotation : public CPDFMarkupAnnotation {
 public:
+    static constexpr AnnotationType kSubtype = AnnotationType::Caret;
+
     using CPDFMarkupAnnotation::CPDFMarkupAnnotation;
 
     RectDifferences GetRectDifferences() const;
@@ -56,6 +60,8 @@ public:
 /// An icon that carries a file.
 class CPDFFileAttachmentAnnotation : public CPDFMarkupAnnotation {
 public:
+    static constexpr AnnotationType kSubtype = AnnotationType::FileAttachment;
+
     using CPDFMarkupAnnotation::CPDFMarkupAnnotation;
 
     /// `spec` is left as it is without /FS.
@@ -67,6 +73,8 @@ public:
 /// A movie, shown on the page by its poster rather than by an appearance stream.
 class CPDFMovieAnnotation : public CPDFAnnotation {
 public:
+    static constexpr AnnotationType kSubtype = AnnotationType::Movie;
+
     using CPDFAnnotation::CPDFAnnotation;
 
     CPDFDictionary* GetMovieDictionary(bool create);
@@ -76,6 +84,11 @@ public:
     /// Draws the poster upright into the rectangle; false without one.
     bool Draw(Gdiplus::Graphics* graphics, const AnnotRect& rect, CPDFPage* page, double zoom, double rotation,
               uint32_t contentFlags) override;
+
+protected:
+    /// A new movie shows the poster of the annotation data pack, at its size in points, below the top left corner
+    /// of its rectangle.
+    void InitializeNew() override;
 };
 
 }  // namespace PDF::DOM::Annotations
@@ -88,6 +101,8 @@ enum class StateModelMask : uint32_t { Marked = 0xF, Migration = 0xF0, Review = 
 /// A note, which also carries the review state that replies give it.
 class CPDFTextAnnotation : public CPDFMarkupAnnotation {
 public:
+    static constexpr AnnotationType kSubtype = AnnotationType::Text;
+
     using CPDFMarkupAnnotation::CPDFMarkupAnnotation;
 
     /// 0 for no state, and for a model or state that is not known.
@@ -99,6 +114,8 @@ public:
 /// An icon that plays a sound.
 class CPDFSoundAnnotation : public CPDFMarkupAnnotation {
 public:
+    static constexpr AnnotationType kSubtype = AnnotationType::Sound;
+
     using CPDFMarkupAnnotation::CPDFMarkupAnnotation;
 
     /// The referenced sound stream, or a new empty one put in place of whatever /Sound held.

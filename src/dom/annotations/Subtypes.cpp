@@ -31,17 +31,24 @@ constexpr auto kFactories =
                   Circle, Polygon, PolyLine, Highlight, Underline, Squiggly, StrikeOut, Caret, Ink, Popup, Screen,
                   PrinterMark, TrapNet, Redact, Projection, RichMedia>();
 
-}  // namespace
-
-CPDFAnnotation* CreateAnnotation(ObjectStore& store, AnnotationType type) {
+CPDFAnnotation* NewOfType(ObjectStore& store, AnnotationType type) {
     for (const FactoryRule& rule : kFactories) {
         if (rule.type == type) return rule.create(store);
     }
     return nullptr;
 }
 
+}  // namespace
+
+CPDFAnnotation* CreateAnnotation(ObjectStore& store, AnnotationType type) {
+    CPDFAnnotation* annotation = NewOfType(store, type);
+    if (annotation) annotation->InitializeNew();
+    return annotation;
+}
+
 CPDFAnnotation* CreateAnnotationBySubtype(ObjectStore& store, std::string_view subtype, bool generic) {
-    if (const SubtypeTraits* traits = FindSubtype(subtype)) return CreateAnnotation(store, traits->type);
+    // A loaded annotation takes the file's entries alone.
+    if (const SubtypeTraits* traits = FindSubtype(subtype)) return NewOfType(store, traits->type);
     return generic ? store.New<CPDFAnnotation>() : nullptr;
 }
 
