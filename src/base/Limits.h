@@ -142,4 +142,9 @@ inline constexpr size_t kType3Depth = 4;
 
 // Annotations, actions and forms
 
+/// Bumps of one cloudy edge or ellipse: beyond them, a tiny intensity on a huge shape draws larger bumps.
+inline constexpr size_t kCloudBumps = 4000;
+/// Halvings while a point at a given distance is sought on an ellipse.
+inline constexpr size_t kEllipseSearchSteps = 100;
+
 }  // namespace PDF::limits
