@@ -6,6 +6,7 @@
 #include "document/Outlines.h"
 #include "document/PageList.h"
 #include "dom/actions/ActionChain.h"
+#include "dom/annotations/Subtypes.h"
 #include "objects/StreamInterface.h"
 #include "objects/StreamObject.h"
 
@@ -108,8 +109,10 @@ void CPDFDocument::SetJavaScriptAction(uint32_t, const wchar_t*) {
     throw IExceptionInvalidUse();
 }
 
-PDFQUORVEL::IAnnotation* CPDFDocument::CreateAnnotation(uint32_t) {
-    return nullptr;
+PDFQUORVEL::IAnnotation* CPDFDocument::CreateAnnotation(uint32_t type) {
+    DOM::Annotations::CPDFAnnotation* annotation =
+        DOM::Annotations::CreateAnnotation(*this, static_cast<DOM::Annotations::AnnotationType>(type));
+    return annotation ? &annotation->GetInterface() : nullptr;
 }
 
 DOM::Actions::CPDFAction* CPDFDocument::CreateAction(uint32_t type) {

@@ -20,6 +20,7 @@ class Bitmap;
 
 namespace PDFQUORVEL {
 struct IPage;
+struct IMarkupRelations;
 struct IPage2;
 }  // namespace PDFQUORVEL
 
@@ -49,6 +50,8 @@ public:
 
     /// The page as hosts see it, and the way back; null gives null.
     PDFQUORVEL::IPage2& GetInterface();
+    /// The annotation list with the reply structure of its markup annotations.
+    PDFQUORVEL::IMarkupRelations& GetAnnotationsInterface();
     static CPDFPage* From(PDFQUORVEL::IPage* page);
 
     // Geometry.

@@ -1,4 +1,5 @@
 #include <mvpdf/Exceptions.h>
+#include <mvpdf/engine/Annotation.h>
 #include <mvpdf/engine/Page.h>
 
 #include <optional>
@@ -36,7 +37,7 @@ public:
     explicit PageInterface(CPDFDictionary& page) : m_page(static_cast<CPDFPage&>(page)) {}
 
     PDFQUORVEL::IDocument* GetDocument() override { return m_page.GetDocument(); }
-    PDFQUORVEL::IMarkupRelations* GetAnnotations() override { throw MV_PDF_LIB::IExceptionInvalidUse(); }
+    PDFQUORVEL::IMarkupRelations* GetAnnotations() override { return &m_page.GetAnnotationsInterface(); }
     CPDFObject* GetObject() override { return &m_page; }
 
     void GetBox(PDF_Rect* box, uint32_t boxes) override {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <mvpdf/Selection.h>
+#include <mvpdf/engine/Annotation.h>
 
 #include "dom/annotations/AnnotationTypes.h"
 #include "objects/Objects.h"
@@ -23,17 +24,11 @@ class CPDFDocument;
 class CPDFPage;
 }  // namespace PDF
 
+namespace PDFQUORVEL {
+struct IActions;
+}
+
 namespace PDF::DOM::Annotations {
-
-/// The rectangle of the annotation interfaces, in user space; top is the larger y.
-struct AnnotRect {
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-
-    friend constexpr bool operator==(const AnnotRect&, const AnnotRect&) = default;
-};
 
 /// Bits of /F that annotations act on.
 enum class AnnotationFlag : uint32_t {
@@ -199,6 +194,16 @@ public:
     /// The order of points in /QuadPoints; text markup stores them otherwise than polygon order.
     virtual MV_PDF_LIB::PDF_Quad QuadToQuadPoints(const MV_PDF_LIB::PDF_Quad& quad) const { return quad; }
     virtual MV_PDF_LIB::PDF_Quad QuadPointsToQuad(const MV_PDF_LIB::PDF_Quad& quad) const { return quad; }
+
+    // The views through which the viewer and the public wrappers handle any subtype; see
+    // mvpdf/engine/Annotation.h.
+    PDFQUORVEL::IAnnotation& GetInterface();
+    /// Trigger 1 numbers the /A chain first, then that of /AA; the other triggers read /AA alone.
+    PDFQUORVEL::IActions& GetActionsInterface();
+    /// /QuadPoints with /C and /CA, in user space.
+    MV_PDF_LIB::ISelection& GetSelection();
+    /// Null for null.
+    static CPDFAnnotation* From(PDFQUORVEL::IAnnotation* annotation);
 
     void Write(Output& output, uint32_t number, uint32_t generation) override;
 
