@@ -643,7 +643,11 @@ std::unique_ptr<CPDFActions> MakeDocumentActions(PDF::CPDFDocument& document, ui
 
 std::unique_ptr<CPDFActions> MakePageActions(PDF::CPDFDictionary& page, uint32_t trigger) {
     if (trigger != kTriggerPageOpen && trigger != kTriggerPageClose) return nullptr;
-    return std::make_unique<CPDFActions>(std::make_unique<AdditionalActionOwner>(page, trigger));
+    return MakeAdditionalActions(page, trigger);
+}
+
+std::unique_ptr<CPDFActions> MakeAdditionalActions(CPDFDictionary& owner, uint32_t trigger) {
+    return std::make_unique<CPDFActions>(std::make_unique<AdditionalActionOwner>(owner, trigger));
 }
 
 std::unique_ptr<CPDFActions> MakeEntryActions(CPDFDictionary& owner, std::string_view key) {

@@ -47,6 +47,8 @@ private:
 std::unique_ptr<CPDFActions> MakeDocumentActions(PDF::CPDFDocument& document, uint32_t trigger);
 /// The list of a page trigger; null for a code that is no page trigger.
 std::unique_ptr<CPDFActions> MakePageActions(PDF::CPDFDictionary& page, uint32_t trigger);
+/// The list of the action that a dictionary keeps for an event type bit in its /AA.
+std::unique_ptr<CPDFActions> MakeAdditionalActions(PDF::CPDFDictionary& owner, uint32_t trigger);
 /// The list of the action that a dictionary keeps under `key`, such as a bookmark's /A.
 std::unique_ptr<CPDFActions> MakeEntryActions(PDF::CPDFDictionary& owner, std::string_view key);
 

@@ -77,6 +77,11 @@ void CPDFPage::SetMetadata(::IStream* source) {
     SetObjectMetadata(m_page, source);
 }
 
+PageAnnotationLists& CPDFPage::Lists() {
+    if (!m_annotations) m_annotations = std::make_unique<PageAnnotationLists>(m_page);
+    return *m_annotations;
+}
+
 IActions* CPDFPage::GetActions(uint32_t trigger) {
     std::unique_ptr<CPDFActions>& list = m_actions[trigger];
     if (!list) list = MakePageActions(m_page, trigger);

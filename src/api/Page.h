@@ -8,6 +8,7 @@
 
 #include "api/Actions.h"
 #include "api/Boundary.h"
+#include "api/annotations/PageAnnotations.h"
 #include "text/EnumTextCallback.h"
 
 namespace PDF {
@@ -38,29 +39,29 @@ public:
 
     IPictures* GetPictures() override;
     ILayers* GetLayers() override { RaiseNotProvided(); }
-    IAnnotations* GetAnnotations() override { RaiseNotProvided(); }
-    ILinks* GetLinks() override { RaiseNotProvided(); }
-    IStamps* GetStamps() override { RaiseNotProvided(); }
-    IComments* GetComments() override { RaiseNotProvided(); }
-    IWatermarks* GetWatermarks() override { RaiseNotProvided(); }
-    IControls* GetFormControls() override { RaiseNotProvided(); }
-    ISounds* GetSounds() override { RaiseNotProvided(); }
-    IMovies* GetMovies() override { RaiseNotProvided(); }
-    IAttachments* GetAttachments() override { RaiseNotProvided(); }
-    IHighlights* GetHighlights() override { RaiseNotProvided(); }
-    IUnderlines* GetUnderlines() override { RaiseNotProvided(); }
-    ISquigglies* GetSquigglies() override { RaiseNotProvided(); }
-    IStrikeOuts* GetStrikeOuts() override { RaiseNotProvided(); }
-    ICarets* GetCarets() override { RaiseNotProvided(); }
-    ILines* GetLines() override { RaiseNotProvided(); }
-    ISquares* GetSquares() override { RaiseNotProvided(); }
-    ICircles* GetCircles() override { RaiseNotProvided(); }
-    IPolygons* GetPolygons() override { RaiseNotProvided(); }
-    IPolyLines* GetPolyLines() override { RaiseNotProvided(); }
-    IFreeTexts* GetFreeTexts() override { RaiseNotProvided(); }
-    I3DArtworks* Get3DArtworks() override { RaiseNotProvided(); }
-    IInks* GetInks() override { RaiseNotProvided(); }
-    IScreens* GetScreens() override { RaiseNotProvided(); }
+    IAnnotations* GetAnnotations() override { return &Lists().all; }
+    ILinks* GetLinks() override { return &Lists().links; }
+    IStamps* GetStamps() override { return &Lists().stamps; }
+    IComments* GetComments() override { return &Lists().comments; }
+    IWatermarks* GetWatermarks() override { return &Lists().watermarks; }
+    IControls* GetFormControls() override { return &Lists().controls; }
+    ISounds* GetSounds() override { return &Lists().sounds; }
+    IMovies* GetMovies() override { return &Lists().movies; }
+    IAttachments* GetAttachments() override { return &Lists().attachments; }
+    IHighlights* GetHighlights() override { return &Lists().highlights; }
+    IUnderlines* GetUnderlines() override { return &Lists().underlines; }
+    ISquigglies* GetSquigglies() override { return &Lists().squigglies; }
+    IStrikeOuts* GetStrikeOuts() override { return &Lists().strikeOuts; }
+    ICarets* GetCarets() override { return &Lists().carets; }
+    ILines* GetLines() override { return &Lists().lines; }
+    ISquares* GetSquares() override { return &Lists().squares; }
+    ICircles* GetCircles() override { return &Lists().circles; }
+    IPolygons* GetPolygons() override { return &Lists().polygons; }
+    IPolyLines* GetPolyLines() override { return &Lists().polyLines; }
+    IFreeTexts* GetFreeTexts() override { return &Lists().freeTexts; }
+    I3DArtworks* Get3DArtworks() override { return &Lists().artworks; }
+    IInks* GetInks() override { return &Lists().inks; }
+    IScreens* GetScreens() override { return &Lists().screens; }
 
     void MoveBox(PDF_Point offset) override;
     void ScaleContent(PDF_Size percent) override;
@@ -79,11 +80,15 @@ public:
     IActions* GetActions(uint32_t trigger) override;
 
 private:
+    /// Made on first use.
+    PageAnnotationLists& Lists();
+
     PDF::CPDFPage& m_page;
     CEnumTextCallback m_text{L"", L"", false};
     std::map<std::wstring, std::unique_ptr<CPDFPageSelection>, std::less<>> m_selections;
     std::unique_ptr<CPDFPictures> m_pictures;
     std::map<uint32_t, std::unique_ptr<CPDFActions>> m_actions;
+    std::unique_ptr<PageAnnotationLists> m_annotations;
 };
 
 }  // namespace MV_PDF_LIB

@@ -17,7 +17,7 @@ PDF_Quad QuadToUserSpace(const PDF_Quad& quad, const PDF::CPDFPage& page);
 /// A named selection of a page in top-left coordinates, while the page keeps its quadrilaterals in user space.
 class CPDFPageSelection final : public ISelection {
 public:
-    CPDFPageSelection(PDF::CPDFPage& page, CSelection& selection) : m_page(page), m_selection(selection) {}
+    CPDFPageSelection(PDF::CPDFPage& page, ISelection& selection) : m_page(page), m_selection(selection) {}
 
     uint8_t GetOpacity() override;
     void SetOpacity(uint8_t opacity) override;
@@ -37,7 +37,7 @@ public:
 
 private:
     PDF::CPDFPage& m_page;
-    CSelection& m_selection;
+    ISelection& m_selection;
 };
 
 }  // namespace MV_PDF_LIB

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <mvpdf/Annotations.h>
+#include <mvpdf/Exceptions.h>
+
+#include <map>
+#include <memory>
+
+namespace PDF {
+class CPDFPage;
+}
+
+namespace PDF::DOM::Annotations {
+class CPDFAnnotation;
+}
+
+namespace MV_PDF_LIB {
+
+/// The annotations of one page, and the only maker and owner of their wrappers: one per engine annotation,
+/// made on first use and kept until the annotation is removed through it or the page goes. It keeps no copy
+/// of the page's list, so what the engine or the viewer changes is seen at once.
+class CPDFAnnotations final : public IAnnotations {
+public:
+    explicit CPDFAnnotations(PDF::CPDFPage& page);
+    ~CPDFAnnotations();
+
+    int32_t GetCount() override;
+    int32_t Create(uint32_t type) override;
+    int32_t CreateFormField(const wchar_t* name, uint32_t kind) override;
+    IAnnotation* GetAnnotation(int32_t index) override;
+    IAnnotation* WrapAnnotation(PDFQUORVEL::IAnnotation* engineAnnotation) override;
+    uint32_t GetAnnotationType(int32_t index) override;
+    int32_t IndexOf(IAnnotation* annotation) override;
+    void Remove(int32_t index) override;
+
+    /// The wrapper of an annotation of this page's document; null for a popup and for what has no wrapper.
+    IAnnotation* Wrap(PDF::DOM::Annotations::CPDFAnnotation& annotation);
+
+private:
+    /// Raises IExceptionOutOfRange where the page has no annotation.
+    PDF::DOM::Annotations::CPDFAnnotation& At(int32_t index);
+
+    PDF::CPDFPage& m_page;
+    std::map<PDF::DOM::Annotations::CPDFAnnotation*, std::unique_ptr<IAnnotation>> m_wrappers;
+};
+
+/// The annotations of one type of the page, found by walking the page's annotations; it keeps nothing.
+template <class Item, class List, uint32_t TypeBit>
+class CPDFTypedAnnotations final : public List {
+public:
+    explicit CPDFTypedAnnotations(CPDFAnnotations& annotations) : m_annotations(annotations) {}
+
+    int32_t Count() override {
+        int32_t count = 0;
+        Walk([&](int32_t, IAnnotation&) {
+            ++count;
+            return false;
+        });
+        return count;
+    }
+
+    int32_t Add() override {
+        m_annotations.Create(TypeBit);
+        return Count() - 1;
+    }
+
+    Item* Get(int32_t index) override { return &static_cast<Item&>(*m_annotations.GetAnnotation(Find(index))); }
+
+    int32_t IndexOf(Item* item) override {
+        if (!item) throw IExceptionBadPtr();
+        int32_t position = 0;
+        int32_t found = -1;
+        Walk([&](int32_t, IAnnotation& annotation) {
+            if (&annotation == static_cast<IAnnotation*>(item)) found = position;
+            ++position;
+            return found >= 0;
+        });
+        return found;
+    }
+
+    void Remove(int32_t index) override { m_annotations.Remove(Find(index)); }
+
+    int32_t AddField(const wchar_t* name, uint32_t kind) override {
+        m_annotations.CreateFormField(name, kind);
+        return Count() - 1;
+    }
+
+private:
+    /// Calls `visit` with the page index of each annotation of the type until it answers true.
+    template <class Visit>
+    void Walk(Visit visit) {
+        const int32_t count = m_annotations.GetCount();
+        for (int32_t index = 0; index < count; ++index) {
+            if (m_annotations.GetAnnotationType(index) != TypeBit) continue;
+            IAnnotation* annotation = m_annotations.GetAnnotation(index);
+            if (annotation && visit(index, *annotation)) return;
+        }
+    }
+
+    /// The page index of the list's item at `index`; raises IExceptionOutOfRange past the end.
+    int32_t Find(int32_t index) {
+        int32_t position = 0;
+        int32_t found = -1;
+        Walk([&](int32_t pageIndex, IAnnotation&) {
+            if (position++ == index) found = pageIndex;
+            return found >= 0;
+        });
+        if (found < 0) throw IExceptionOutOfRange();
+        return found;
+    }
+
+    CPDFAnnotations& m_annotations;
+};
+
+/// The form controls of the page. Widgets have no wrapper in this version, so the list is empty and new
+/// fields cannot be made.
+class CPDFControls final : public IControls {
+public:
+    explicit CPDFControls(CPDFAnnotations& annotations) : m_annotations(annotations) {}
+
+    int32_t Count() override { return 0; }
+    int32_t AddField(const wchar_t* name, uint32_t kind) override {
+        m_annotations.CreateFormField(name, kind);
+        return Count() - 1;
+    }
+    IFormControl* Get(int32_t) override { throw IExceptionOutOfRange(); }
+    int32_t IndexOf(IFormControl* control) override {
+        if (!control) throw IExceptionBadPtr();
+        return -1;
+    }
+    void Remove(int32_t) override { throw IExceptionOutOfRange(); }
+    int32_t Add() override { return m_annotations.Create(kAnnotWidget); }
+
+private:
+    CPDFAnnotations& m_annotations;
+};
+
+}  // namespace MV_PDF_LIB
+
+namespace MV_PDF_LIB {
+
+/// The page's annotations with one list for each type that has a wrapper.
+struct PageAnnotationLists {
+    explicit PageAnnotationLists(PDF::CPDFPage& page) : all(page) {}
+
+    template <class Item, class List, uint32_t TypeBit>
+    using Typed = CPDFTypedAnnotations<Item, List, TypeBit>;
+
+    CPDFAnnotations all;
+    Typed<ILink, ILinks, kAnnotLink> links{all};
+    Typed<IComment, IComments, kAnnotText> comments{all};
+    Typed<IStamp, IStamps, kAnnotStamp> stamps{all};
+    CPDFControls controls{all};
+    Typed<IWatermark, IWatermarks, kAnnotWatermark> watermarks{all};
+    Typed<IAttachment, IAttachments, kAnnotFileAttachment> attachments{all};
+    Typed<ISound, ISounds, kAnnotSound> sounds{all};
+    Typed<IMovie, IMovies, kAnnotMovie> movies{all};
+    Typed<I3DArtwork, I3DArtworks, kAnnot3D> artworks{all};
+    Typed<IFreeText, IFreeTexts, kAnnotFreeText> freeTexts{all};
+    Typed<ILine, ILines, kAnnotLine> lines{all};
+    Typed<ISquare, ISquares, kAnnotSquare> squares{all};
+    Typed<ICircle, ICircles, kAnnotCircle> circles{all};
+    Typed<IPolygon, IPolygons, kAnnotPolygon> polygons{all};
+    Typed<IPolyLine, IPolyLines, kAnnotPolyLine> polyLines{all};
+    Typed<IHighlight, IHighlights, kAnnotHighlight> highlights{all};
+    Typed<IUnderline, IUnderlines, kAnnotUnderline> underlines{all};
+    Typed<ISquiggly, ISquigglies, kAnnotSquiggly> squigglies{all};
+    Typed<IStrikeOut, IStrikeOuts, kAnnotStrikeOut> strikeOuts{all};
+    Typed<ICaret, ICarets, kAnnotCaret> carets{all};
+    Typed<IInk, IInks, kAnnotInk> inks{all};
+    Typed<IScreen, IScreens, kAnnotScreen> screens{all};
+};
+
+}  // namespace MV_PDF_LIB
