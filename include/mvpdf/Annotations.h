@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mvpdf/Actions.h>
 #include <mvpdf/Geometry.h>
 #include <mvpdf/Selection.h>
 #include <stdint.h>
