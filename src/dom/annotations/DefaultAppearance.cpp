@@ -46,11 +46,20 @@ public:
         m_list.InsertOperator(T::Create(m_list.GetAllocator(), operands));
     }
 
+    /// The operators one after another, a space between each two.
     CPDFString* Write(ObjectStore& store) {
-        BufferOutput output;
-        Content::OpWriter writer(output);
-        m_list.Accept(writer);
-        return store.New<CPDFString>(output.GetText());
+        std::string text;
+        for (IOperator& op : m_list.GetOperators()) {
+            BufferOutput output;
+            Content::OpWriter writer(output);
+            op.Accept(writer);
+            std::string_view written = output.GetText();
+            while (!written.empty() && (written.front() == ' ' || written.front() == '\n'))
+                written.remove_prefix(1);
+            if (!text.empty()) text += ' ';
+            text += written;
+        }
+        return store.New<CPDFString>(std::string_view(text));
     }
 
 private:
@@ -191,10 +200,10 @@ CPDFString* SetDAFontFromLogFont(CPDFDictionary* resources, CPDFDocument& docume
         if (!key.empty()) return SetDAFontName(document, da, key);
     }
     CPDFFont& font = DocumentFonts::Of(document).GetFontForLogFont(logFont);
-    return AddFontResource(resources, &font, document, da);
+    return EnterFontResource(resources, &font, document, da);
 }
 
-CPDFString* AddFontResource(CPDFDictionary* resources, CPDFFont* font, CPDFDocument& document, const CPDFString* da) {
+CPDFString* EnterFontResource(CPDFDictionary* resources, CPDFFont* font, CPDFDocument& document, const CPDFString* da) {
     if (!font || !resources) return da ? document.New<CPDFString>(std::string_view(da->GetValue())) : nullptr;
     CPDFDictionary* fonts = resources->GetOrCreateDictionary("Font");
     std::string name = font->GetBaseFontName();

@@ -48,6 +48,6 @@ CPDFString* SetDAFontFromLogFont(CPDFDictionary* resources, CPDFDocument& docume
 /// Enters `font` into the /Font dictionary of `resources` under its base font name, or the first free of F0, F1 and
 /// so on when that is taken, and names it in the string with the string's size. Without a font or resources, the
 /// string comes back as it was, as a new string.
-CPDFString* AddFontResource(CPDFDictionary* resources, CPDFFont* font, CPDFDocument& document, const CPDFString* da);
+CPDFString* EnterFontResource(CPDFDictionary* resources, CPDFFont* font, CPDFDocument& document, const CPDFString* da);
 
 }  // namespace PDF::DOM::Annotations
