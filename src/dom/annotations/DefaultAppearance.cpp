@@ -110,6 +110,8 @@ CPDFDictionary* GetFormDefaultResources(CPDFDocument& document, bool create) {
     if (!catalog) return nullptr;
     CPDFDictionary* form = create ? catalog->GetOrCreateDictionary("AcroForm") : catalog->GetDictionary("AcroForm");
     if (!form) return nullptr;
+    // A form must list its fields, even when it has none.
+    if (create && !form->GetArray("Fields")) form->SetNewArray("Fields");
     return create ? form->GetOrCreateDictionary("DR") : form->GetDictionary("DR");
 }
 

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "document/Document.h"
+#include "document/FormatInfo.h"
+#include "dom/annotations/DefaultAppearance.h"
+#include "dom/annotations/Subtypes.h"
+#include "objects/Objects.h"
+#include "objects/streams/MemoryStream.h"
+#include "pages/Page.h"
+#include "support/Documents.h"
+#include "support/ScratchFolder.h"
+
+// One page that carries an annotation of every subtype, each with the entries of its own, written and read again.
+namespace Testing {
+namespace {
+
+using namespace PDF;
+using namespace PDF::DOM::Annotations;
+using enum AnnotationType;
+
+struct SubtypeEntries {
+    AnnotationType type;
+    std::function<void(CPDFAnnotation&)> set;
+    std::function<void(CPDFAnnotation&)> check;
+};
+
+template <class T>
+std::function<void(CPDFAnnotation&)> As(std::function<void(T&)> use) {
+    return [use](CPDFAnnotation& annotation) {
+        T* typed = AsSubtype<T>(&annotation);
+        ASSERT_NE(typed, nullptr) << annotation.GetTypeCode();
+        use(*typed);
+    };
+}
+
+std::vector<SubtypeEntries> EntriesOfEverySubtype() {
+    const auto nothing = [](CPDFAnnotation&) {};
+    std::vector<SubtypeEntries> entries = {
+        {Line, As<CPDFLineAnnotation>([](CPDFLineAnnotation& line) {
+             line.SetLinePoints({60, 60, 140, 90});
+             line.SetLineEndingEnd(LineEnding::ClosedArrow);
+             line.SetInteriorColor({0, 0, 1}, false);
+         }),
+         As<CPDFLineAnnotation>([](CPDFLineAnnotation& line) {
+             EXPECT_EQ(line.GetEndPoint(), (Point{140, 90}));
+             EXPECT_EQ(line.GetLineEndingStart(), LineEnding::None);
+             EXPECT_EQ(line.GetLineEndingEnd(), LineEnding::ClosedArrow);
+             uint32_t interior = 0;
+             EXPECT_TRUE(line.GetInteriorColorRGB(interior));
+             EXPECT_EQ(interior, 0xFF0000u);
+         })},
+        {FreeText, As<CPDFFreeTextAnnotation>([](CPDFFreeTextAnnotation& text) {
+             text.SetKey("DA", text.GetDocument().New<CPDFString>(std::string_view("/Helv 10 Tf 0 g")));
+             text.SetColor({1, 0, 0}, false);
+             text.SetQuadding(2);
+             text.SetCalloutKnee({20, 20});
+             text.SetContents(L"free text");
+         }),
+         As<CPDFFreeTextAnnotation>([](CPDFFreeTextAnnotation& text) {
+             EXPECT_EQ(text.GetColorRGB(), 0x0000FFu);
+             EXPECT_EQ(text.GetFontSize(), 10);
+             EXPECT_EQ(text.GetQuadding(), Quadding::Right);
+             EXPECT_TRUE(text.HasCalloutKnee());
+             EXPECT_EQ(text.GetCalloutKnee(), (Point{20, 20}));
+             EXPECT_EQ(text.GetDefaultStyle(), L"color:#FF0000");
+         })},
+        {Link, As<CPDFLinkAnnotation>([](CPDFLinkAnnotation& link) { link.SetHighlightMode(2); }),
+         As<CPDFLinkAnnotation>(
+             [](CPDFLinkAnnotation& link) { EXPECT_EQ(link.GetHighlightMode(), LinkHighlight::Outline); })},
+        {ThreeD, As<CPDF3DAnnotation>([](CPDF3DAnnotation& model) {
+             model.GetArtworkStream(true);
+             model.GetView(true).SetRenderMode(7);
+             model.SetViewBox({-5, 5, 5, -5});
+         }),
+         As<CPDF3DAnnotation>([](CPDF3DAnnotation& model) {
+             EXPECT_EQ(model.GetArtworkStream(false)->GetDictionary().GetNameOr("Subtype"), "U3D");
+             EXPECT_EQ(model.GetView(false).GetRenderMode(), 7);
+             EXPECT_EQ(model.GetViewBox(), (AnnotRect{-5, 5, 5, -5}));
+         })},
+        {Watermark, As<CPDFWatermarkAnnotation>([](CPDFWatermarkAnnotation& mark) {
+             mark.SetFixedPrint({false, Matrix{}, 0.5, 0.25});
+         }),
+         As<CPDFWatermarkAnnotation>(
+             [](CPDFWatermarkAnnotation& mark) { EXPECT_EQ(mark.GetFixedPrint().vertical, 0.25); })},
+        {Screen, As<CPDFScreenAnnotation>([](CPDFScreenAnnotation& screen) {
+             FileSpec file;
+             file.fileName = L"clip.mp4";
+             screen.SetMedia(file);
+             screen.SetScreenTitle(L"Clip");
+         }),
+         As<CPDFScreenAnnotation>([](CPDFScreenAnnotation& screen) {
+             EXPECT_EQ(screen.GetMediaFileSpec().fileName, L"clip.mp4");
+             EXPECT_EQ(screen.GetScreenTitle(), L"Clip");
+         })},
+        {RichMedia, As<CPDFRichMediaAnnotation>([](CPDFRichMediaAnnotation& media) {
+             media.GetAssets().SetName("Marker", "Kept");
+         }),
+         As<CPDFRichMediaAnnotation>(
+             [](CPDFRichMediaAnnotation& media) { EXPECT_EQ(media.GetAssets().GetNameOr("Marker"), "Kept"); })},
+        {Ink, As<CPDFInkAnnotation>([](CPDFInkAnnotation& ink) {
+             ink.SetStrokes({{{10, 10}, {20, 30}}, {{5, 5}}});
+         }),
+         As<CPDFInkAnnotation>([](CPDFInkAnnotation& ink) {
+             EXPECT_EQ(ink.GetStrokeCount(), 2u);
+             EXPECT_EQ(ink.GetPoint(0, 1), (Point{20, 30}));
+         })},
+        {Polygon, As<CPDFPolygonPolyLineAnnotation>([](CPDFPolygonPolyLineAnnotation& polygon) {
+             polygon.AppendVertices({{1, 2}, {3, 4}, {5, 6}});
+             polygon.SetBorderEffectStyle(1);
+             polygon.SetBorderEffectIntensity(2);
+         }),
+         As<CPDFPolygonPolyLineAnnotation>([](CPDFPolygonPolyLineAnnotation& polygon) {
+             EXPECT_EQ(polygon.GetVertexCount(), 3u);
+             EXPECT_EQ(polygon.GetBorderEffectStyle(), 1);
+             EXPECT_EQ(polygon.GetBorderEffectIntensity(), 2);
+         })},
+        {Caret, As<CPDFCaretAnnotation>([](CPDFCaretAnnotation& caret) {
+             caret.SetSymbol(1);
+             caret.SetRectDifferences({1, 2, 3, 4});
+         }),
+         As<CPDFCaretAnnotation>([](CPDFCaretAnnotation& caret) {
+             EXPECT_EQ(caret.GetSymbol(), 1);
+             EXPECT_EQ(caret.GetRectDifferences(), (RectDifferences{1, 2, 3, 4}));
+         })},
+        {Square, As<CPDFGeometryAnnotation>([](CPDFGeometryAnnotation& square) {
+             square.SetRectDifferences({2, 2, 2, 2});
+         }),
+         As<CPDFGeometryAnnotation>([](CPDFGeometryAnnotation& square) {
+             EXPECT_EQ(square.GetRectDifferences(), (RectDifferences{2, 2, 2, 2}));
+         })},
+        {Text, As<CPDFTextAnnotation>([](CPDFTextAnnotation& note) { note.SetState(512); }),
+         As<CPDFTextAnnotation>([](CPDFTextAnnotation& note) { EXPECT_EQ(note.GetState(), 512u); })},
+        {Movie, As<CPDFMovieAnnotation>([](CPDFMovieAnnotation& movie) {
+             FileSpec file;
+             file.fileName = L"movie.avi";
+             movie.SetFileSpec(file);
+         }),
+         As<CPDFMovieAnnotation>([](CPDFMovieAnnotation& movie) {
+             FileSpec file;
+             movie.GetFileSpec(file);
+             EXPECT_EQ(file.fileName, L"movie.avi");
+         })},
+        {FileAttachment, As<CPDFFileAttachmentAnnotation>([](CPDFFileAttachmentAnnotation& attachment) {
+             FileSpec file;
+             file.fileName = L"notes.txt";
+             attachment.SetFileSpec(file);
+         }),
+         As<CPDFFileAttachmentAnnotation>([](CPDFFileAttachmentAnnotation& attachment) {
+             FileSpec file;
+             attachment.GetFileSpec(file);
+             EXPECT_EQ(file.fileName, L"notes.txt");
+         })},
+        {Sound, As<CPDFSoundAnnotation>([](CPDFSoundAnnotation& sound) {
+             sound.GetSound().GetDictionary().SetNumber("R", 8000);
+         }),
+         As<CPDFSoundAnnotation>(
+             [](CPDFSoundAnnotation& sound) { EXPECT_EQ(sound.GetSound().GetDictionary().GetNumberOr("R"), 8000); })},
+        {Widget,
+         [](CPDFAnnotation& widget) {
+             widget.SetName("FT", "Tx");
+             widget.SetText("T", L"field");
+             CPDFDictionary* form = widget.GetDocument().GetCatalog(true)->GetOrCreateDictionary("AcroForm");
+             form->GetOrCreateArray("Fields")->AddReference(&widget);
+         },
+         [](CPDFAnnotation& widget) { EXPECT_EQ(widget.GetText("T"), L"field"); }},
+    };
+    for (const AnnotationType type : {PolyLine}) {
+        entries.push_back({type, As<CPDFPolygonPolyLineAnnotation>([](CPDFPolygonPolyLineAnnotation& line) {
+                               line.AppendVertices({{1, 2}, {3, 4}});
+                           }),
+                           As<CPDFPolygonPolyLineAnnotation>([](CPDFPolygonPolyLineAnnotation& line) {
+                               EXPECT_EQ(line.GetVertex(1), (Point{3, 4}));
+                           })});
+    }
+    for (const AnnotationType type : {Highlight, Underline, Squiggly, StrikeOut}) {
+        entries.push_back({type,
+                           [](CPDFAnnotation& markup) {
+                               markup.InsertQuad(0, {{{10, 150}, {90, 150}, {90, 165}, {10, 165}}});
+                           },
+                           [](CPDFAnnotation& markup) {
+                               ASSERT_EQ(markup.GetQuadCount(), 1u);
+                               EXPECT_EQ(markup.GetQuad(0).points[2].y, 165);
+                           }});
+    }
+    // The others carry only what every annotation has.
+    for (uint32_t bit = 1; bit < 0x10000000; bit <<= 1) {
+        const auto type = static_cast<AnnotationType>(bit);
+        if (!std::ranges::any_of(entries, [type](const SubtypeEntries& e) { return e.type == type; }))
+            entries.push_back({type, nothing, nothing});
+    }
+    return entries;
+}
+
+std::string TextOf(const DOM::Tools::CMemoryStream& stream) {
+    const ByteSpan bytes = stream.GetBytes();
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+class EverySubtype : public testing::TestWithParam<bool> {};
+
+TEST_P(EverySubtype, KeepsItsEntriesThroughASaveThatQpdfAccepts) {
+    const std::vector<SubtypeEntries> entries = EntriesOfEverySubtype();
+    ASSERT_EQ(entries.size(), 28u);
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "/CropBox [20 30 200 200]"));
+    CPDFPage& page = *document->GetPageAt(0);
+    double x = 20;
+    for (const SubtypeEntries& subtype : entries) {
+        CPDFAnnotation* annotation = CreateAnnotation(*document, subtype.type);
+        annotation->SetAnnotRect({x, 190, x + 5, 180});
+        x += 6;
+        page.AddAnnotation(annotation, nullptr);
+        subtype.set(*annotation);
+    }
+    const auto popupAt =
+        static_cast<size_t>(std::ranges::find(entries, Popup, &SubtypeEntries::type) - entries.begin());
+    auto& popup = *AsSubtype<CPDFPopupAnnotation>(page.GetAnnotation(popupAt));
+    AsMarkup(page.GetAnnotation(0))->SetPopup(&popup);
+    popup.SetOpen(true);
+
+    document->GetFormat().SetCompress(GetParam());
+    DOM::Tools::CMemoryStream output;
+    document->SaveDocument(output, nullptr, FileKind::Pdf);
+    const std::string saved = TextOf(output);
+    ScratchFolder folder;
+    folder.Write("out.pdf", saved);
+    const CommandResult check = folder.Run("qpdf --check out.pdf");
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    const CommandResult drawn = folder.Run("pdftoppm -r 36 -png out.pdf page");
+    EXPECT_EQ(drawn.exitCode, 0);
+    EXPECT_EQ(drawn.err, "");
+
+    auto reread = OpenDocument(saved);
+    CPDFPage& again = *reread->GetPageAt(0);
+    ASSERT_EQ(again.GetAnnotationCount(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        CPDFAnnotation* annotation = again.GetAnnotation(i);
+        ASSERT_NE(annotation, nullptr) << i;
+        EXPECT_EQ(annotation->GetAnnotationType(), entries[i].type);
+        entries[i].check(*annotation);
+    }
+    auto* popupAgain = AsSubtype<CPDFPopupAnnotation>(again.GetAnnotation(popupAt));
+    ASSERT_NE(popupAgain, nullptr);
+    EXPECT_TRUE(popupAgain->GetOpen());
+    EXPECT_EQ(popupAgain->GetParentAnnotation(), again.GetAnnotation(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EverySubtype, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Compressed" : "Classic"; });
+
+}  // namespace
+}  // namespace Testing
