@@ -41,12 +41,12 @@ std::vector<SubtypeEntries> EntriesOfEverySubtype() {
     const auto nothing = [](CPDFAnnotation&) {};
     std::vector<SubtypeEntries> entries = {
         {Line, As<CPDFLineAnnotation>([](CPDFLineAnnotation& line) {
-             line.SetLinePoints({60, 60, 140, 90});
+             line.SetLinePoints({22, 162, 38, 188});
              line.SetLineEndingEnd(LineEnding::ClosedArrow);
              line.SetInteriorColor({0, 0, 1}, false);
          }),
          As<CPDFLineAnnotation>([](CPDFLineAnnotation& line) {
-             EXPECT_EQ(line.GetEndPoint(), (Point{140, 90}));
+             EXPECT_EQ(line.GetEndPoint(), (Point{38, 188}));
              EXPECT_EQ(line.GetLineEndingStart(), LineEnding::None);
              EXPECT_EQ(line.GetLineEndingEnd(), LineEnding::ClosedArrow);
              uint32_t interior = 0;
@@ -102,14 +102,14 @@ std::vector<SubtypeEntries> EntriesOfEverySubtype() {
          As<CPDFRichMediaAnnotation>(
              [](CPDFRichMediaAnnotation& media) { EXPECT_EQ(media.GetAssets().GetNameOr("Marker"), "Kept"); })},
         {Ink, As<CPDFInkAnnotation>([](CPDFInkAnnotation& ink) {
-             ink.SetStrokes({{{10, 10}, {20, 30}}, {{5, 5}}});
+             ink.SetStrokes({{{150, 100}, {160, 120}}, {{155, 105}}});
          }),
          As<CPDFInkAnnotation>([](CPDFInkAnnotation& ink) {
              EXPECT_EQ(ink.GetStrokeCount(), 2u);
-             EXPECT_EQ(ink.GetPoint(0, 1), (Point{20, 30}));
+             EXPECT_EQ(ink.GetPoint(0, 1), (Point{160, 120}));
          })},
         {Polygon, As<CPDFPolygonPolyLineAnnotation>([](CPDFPolygonPolyLineAnnotation& polygon) {
-             polygon.AppendVertices({{1, 2}, {3, 4}, {5, 6}});
+             polygon.AppendVertices({{100, 60}, {120, 60}, {110, 80}});
              polygon.SetBorderEffectStyle(1);
              polygon.SetBorderEffectIntensity(2);
          }),
@@ -170,21 +170,24 @@ std::vector<SubtypeEntries> EntriesOfEverySubtype() {
     };
     for (const AnnotationType type : {PolyLine}) {
         entries.push_back({type, As<CPDFPolygonPolyLineAnnotation>([](CPDFPolygonPolyLineAnnotation& line) {
-                               line.AppendVertices({{1, 2}, {3, 4}});
+                               line.AppendVertices({{130, 40}, {150, 60}});
                            }),
                            As<CPDFPolygonPolyLineAnnotation>([](CPDFPolygonPolyLineAnnotation& line) {
-                               EXPECT_EQ(line.GetVertex(1), (Point{3, 4}));
+                               EXPECT_EQ(line.GetVertex(1), (Point{150, 60}));
                            })});
     }
+    double bottom = 40;
     for (const AnnotationType type : {Highlight, Underline, Squiggly, StrikeOut}) {
+        const double top = bottom + 15;
         entries.push_back({type,
-                           [](CPDFAnnotation& markup) {
-                               markup.InsertQuad(0, {{{10, 150}, {90, 150}, {90, 165}, {10, 165}}});
+                           [bottom, top](CPDFAnnotation& markup) {
+                               markup.InsertQuad(0, {{{25, bottom}, {90, bottom}, {90, top}, {25, top}}});
                            },
-                           [](CPDFAnnotation& markup) {
+                           [top](CPDFAnnotation& markup) {
                                ASSERT_EQ(markup.GetQuadCount(), 1u);
-                               EXPECT_EQ(markup.GetQuad(0).points[2].y, 165);
+                               EXPECT_EQ(markup.GetQuad(0).points[2].y, top);
                            }});
+        bottom += 20;
     }
     // The others carry only what every annotation has.
     for (uint32_t bit = 1; bit < 0x10000000; bit <<= 1) {
@@ -207,13 +210,16 @@ TEST_P(EverySubtype, KeepsItsEntriesThroughASaveThatQpdfAccepts) {
     ASSERT_EQ(entries.size(), 28u);
     auto document = OpenDocument(PdfBuilder::OnePage("", "", "/CropBox [20 30 200 200]"));
     CPDFPage& page = *document->GetPageAt(0);
-    double x = 20;
-    for (const SubtypeEntries& subtype : entries) {
+    // Seven to a row, in the page's crop box.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const SubtypeEntries& subtype = entries[i];
+        const double left = 20 + static_cast<double>(i % 7) * 25;
+        const double top = 190 - static_cast<double>(i / 7) * 40;
         CPDFAnnotation* annotation = CreateAnnotation(*document, subtype.type);
-        annotation->SetAnnotRect({x, 190, x + 5, 180});
-        x += 6;
+        annotation->SetAnnotRect({left, top, left + 20, top - 30});
         page.AddAnnotation(annotation, nullptr);
         subtype.set(*annotation);
+        annotation->UpdateAppearance();
     }
     const auto popupAt =
         static_cast<size_t>(std::ranges::find(entries, Popup, &SubtypeEntries::type) - entries.begin());
