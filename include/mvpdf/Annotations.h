@@ -298,9 +298,10 @@ struct ILink : IAnnotation {
 /// A mark printed at a fixed size and place, whatever the paper.
 struct IWatermark : IAnnotation {
     virtual bool HasFixedPrint() = 0;
-    /// False drops the offsets.
+    /// True gives the mark a fixed print placement, with no offset at first; false drops it.
     virtual void SetFixedPrint(bool fixed) = 0;
-    /// In points; only kept while HasFixedPrint.
+    /// Fractions of the page's media size by which the mark is moved when printed; only kept while
+    /// HasFixedPrint.
     virtual double GetHorizontalOffset() = 0;
     virtual void SetHorizontalOffset(double offset) = 0;
     virtual double GetVerticalOffset() = 0;

@@ -90,14 +90,17 @@ void CPDFEmbFile::SetSize(uint32_t size) {
     });
 }
 
-CPDFEmbFiles::CPDFEmbFiles(PDF::CPDFDocument& document) : m_document(document) {
+CPDFEmbFiles::CPDFEmbFiles(PDF::CPDFDocument& document)
+    : CPDFEmbFiles(document,
+                   [&document](bool create) { return document.GetNameTree(PDF::kEmbeddedFilesTree, create); }) {}
+
+CPDFEmbFiles::CPDFEmbFiles(PDF::CPDFDocument& document, TreeRoot root) : m_document(document), m_root(std::move(root)) {
     CallEngine([&] {
-        PDF::WalkNameTree(m_document.GetNameTree(PDF::kEmbeddedFilesTree, false),
-                          [&](const std::wstring& key, PDF::CPDFObject* value) {
-                              const auto* spec = PDF::ResolveAs<PDF::CPDFDictionary>(value);
-                              if (spec && EmbeddedStreamOf(*spec)) m_entries.push_back({key, nullptr});
-                              return true;
-                          });
+        PDF::WalkNameTree(m_root(false), [&](const std::wstring& key, PDF::CPDFObject* value) {
+            const auto* spec = PDF::ResolveAs<PDF::CPDFDictionary>(value);
+            if (spec && EmbeddedStreamOf(*spec)) m_entries.push_back({key, nullptr});
+            return true;
+        });
         // The tree keeps its keys sorted, but a damaged one may not.
         std::ranges::stable_sort(m_entries, {}, &Entry::name);
     });
@@ -122,7 +125,7 @@ uint32_t CPDFEmbFiles::AddFile() {
         record.embeddedFile = m_document.New<PDF::CPDFStream>();
         PDF::CPDFDictionary* spec = PDF::WriteFileSpec(m_document, record);
         record.embeddedFile->GetDictionary().SetName("Type", "EmbeddedFile");
-        m_document.SetEmbeddedFileSpec(name, spec);
+        PDF::NameTreeInsert(m_root(true), name, spec);
         const auto place = std::ranges::lower_bound(m_entries, name, {}, &Entry::name);
         m_entries.insert(place, {name, std::make_unique<CPDFEmbFile>(*spec, record.embeddedFile, name)});
     });
@@ -134,7 +137,7 @@ IEmbFile* CPDFEmbFiles::GetFile(uint32_t index) {
     Entry& entry = m_entries[index];
     if (!entry.file) {
         entry.file = CallEngine([&]() -> std::unique_ptr<CPDFEmbFile> {
-            auto* spec = PDF::As<PDF::CPDFDictionary>(m_document.GetEmbeddedFileSpec(entry.name));
+            auto* spec = PDF::As<PDF::CPDFDictionary>(PDF::NameTreeLookup(m_root(false), entry.name));
             if (!spec) return nullptr;
             return std::make_unique<CPDFEmbFile>(*spec, EmbeddedStreamOf(*spec), entry.name);
         });
@@ -150,7 +153,7 @@ uint32_t CPDFEmbFiles::IndexOf(IEmbFile* file) {
 
 void CPDFEmbFiles::RemoveFile(uint32_t index) {
     if (index >= GetCount()) throw IExceptionOutOfRange();
-    CallEngine([&] { m_document.SetEmbeddedFileSpec(m_entries[index].name, nullptr); });
+    CallEngine([&] { PDF::NameTreeInsert(m_root(false), m_entries[index].name, nullptr); });
     m_entries.erase(m_entries.begin() + index);
 }
 

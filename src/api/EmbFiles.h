@@ -2,6 +2,7 @@
 
 #include <mvpdf/EmbFiles.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,10 +37,15 @@ private:
     std::wstring m_name;
 };
 
-/// The files of the document's embedded-files tree, in the order of their names, and the portfolio that shows them.
+/// The files of a name tree, in the order of their names: by default the document's embedded files, with the
+/// portfolio that shows them.
 class CPDFEmbFiles final : public IEmbFiles, public IPortableCollection {
 public:
+    /// The root of the tree; with `create`, made where it is missing.
+    using TreeRoot = std::function<PDF::CPDFDictionary*(bool create)>;
+
     explicit CPDFEmbFiles(PDF::CPDFDocument& document);
+    CPDFEmbFiles(PDF::CPDFDocument& document, TreeRoot root);
     ~CPDFEmbFiles() override;
 
     uint32_t GetCount() override { return static_cast<uint32_t>(m_entries.size()); }
@@ -64,6 +70,7 @@ private:
     std::wstring MakeUniqueName() const;
 
     PDF::CPDFDocument& m_document;
+    TreeRoot m_root;
     std::vector<Entry> m_entries;
 };
 

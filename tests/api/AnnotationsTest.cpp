@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <mvpdf/Annotations.h>
 #include <mvpdf/Bookmarks.h>
+#include <mvpdf/EmbFiles.h>
 #include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
 
@@ -376,3 +377,221 @@ TEST(Annotations, LinkStyleAlwaysWritesADash) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Gives each subtype something of its own, so that the round trip has entries to keep.
+void FillIn(IAnnotation& annotation) {
+    const PDF_Color red{kColorRGB, 0x0000FF};
+    switch (annotation.GetType()) {
+        case kAnnotLine: {
+            auto& line = static_cast<ILine&>(annotation);
+            line.SetStart({20, 700});
+            line.SetEnd({120, 720});
+            line.SetEndEnding(kLineEndingClosedArrow);
+            break;
+        }
+        case kAnnotPolygon:
+        case kAnnotPolyLine: {
+            auto& polygon = static_cast<IPolygon&>(annotation);
+            for (const PDF_Point point : {PDF_Point{30, 600}, PDF_Point{90, 640}, PDF_Point{60, 560}})
+                polygon.InsertVertex(polygon.GetVertexCount(), point);
+            break;
+        }
+        case kAnnotInk: {
+            auto& ink = static_cast<IInk&>(annotation);
+            ink.InsertStroke(0);
+            ink.InsertPoint(0, 0, {200, 500});
+            ink.InsertPoint(0, 1, {260, 540});
+            break;
+        }
+        case kAnnotSquare: static_cast<ISquare&>(annotation).SetFillColor(&red); break;
+        case kAnnotFreeText: {
+            auto& text = static_cast<IFreeText&>(annotation);
+            text.SetContents(L"Free text");
+            text.SetAlignment(kAlignCenter);
+            break;
+        }
+        case kAnnotHighlight:
+        case kAnnotUnderline:
+        case kAnnotSquiggly:
+        case kAnnotStrikeOut: {
+            const PDF_Quad quad{{{100, 200}, {200, 200}, {200, 180}, {100, 180}}};
+            static_cast<ITextMarkupAnnotation&>(annotation).GetQuadPoints()->InsertQuad(0, &quad);
+            break;
+        }
+        case kAnnotFileAttachment: {
+            IStream* data = Testing::MemoryStream("attached");
+            static_cast<IAttachment&>(annotation).LoadFile(data);
+            data->Release();
+            break;
+        }
+        case kAnnotSound: {
+            auto& sound = static_cast<ISound&>(annotation);
+            sound.SetRate(8000);
+            IStream* data = Testing::MemoryStream(std::string(16, '\x40'));
+            sound.LoadSound(data);
+            data->Release();
+            break;
+        }
+        case kAnnotMovie: static_cast<IMovie&>(annotation).SetFileName(L"movie.mp4"); break;
+        case kAnnotScreen: static_cast<IScreen&>(annotation).SetTitle(L"Screen"); break;
+        case kAnnotCaret: static_cast<ICaret&>(annotation).SetSymbol(kCaretSymbolParagraph); break;
+        default: break;
+    }
+    annotation.SetRect({40, 60, 140, 110});
+    annotation.SetName(L"mark");
+}
+
+}  // namespace
+
+TEST(Annotations, EverySubtypeThatCanBeMadeSurvivesASaveAndReadsBack) {
+    constexpr uint32_t kTypes[] = {
+        kAnnotLink,    kAnnotText,     kAnnotStamp,     kAnnotWatermark,  kAnnotFileAttachment, kAnnotSound,
+        kAnnotMovie,   kAnnot3D,       kAnnotFreeText,  kAnnotLine,       kAnnotSquare,         kAnnotCircle,
+        kAnnotPolygon, kAnnotPolyLine, kAnnotHighlight, kAnnotUnderline,  kAnnotSquiggly,       kAnnotStrikeOut,
+        kAnnotCaret,   kAnnotInk,      kAnnotScreen,    kAnnotProjection, kAnnotRichMedia,
+    };
+    LibraryDocument document;
+    document.Open(OffsetCropPage());
+    IAnnotations& annotations = AnnotationsOf(document);
+    for (const uint32_t type : kTypes) {
+        IAnnotation* annotation = annotations.GetAnnotation(annotations.Create(type));
+        ASSERT_NE(annotation, nullptr) << type;
+        EXPECT_EQ(annotation->GetType(), type);
+        FillIn(*annotation);
+    }
+    const std::string saved = document.Save();
+
+    const Testing::ScratchFolder folder;
+    folder.Write("every.pdf", saved);
+    EXPECT_THAT(folder.Output("qpdf --check every.pdf"), HasSubstr("No syntax or stream encoding errors"));
+    const Testing::CommandResult drawn = folder.Run("pdftoppm -r 36 -png every.pdf every");
+    EXPECT_EQ(drawn.exitCode, 0);
+    // Until the standard watermark picture is drawn, the new watermark's appearance is empty, which poppler warns
+    // about; it reports no error.
+    EXPECT_THAT(drawn.err, testing::Not(HasSubstr("Error")));
+
+    LibraryDocument reread;
+    reread.Open(saved);
+    IAnnotations& read = AnnotationsOf(reread);
+    std::vector<uint32_t> types;
+    for (int32_t index = 0; index < read.GetCount(); ++index) {
+        IAnnotation* annotation = read.GetAnnotation(index);
+        if (!annotation) {
+            EXPECT_EQ(read.GetAnnotationType(index), kAnnotPopup);
+            continue;
+        }
+        types.push_back(annotation->GetType());
+        EXPECT_STREQ(annotation->GetName(), L"mark");
+        const uint32_t type = annotation->GetType();
+        // Those that draw their appearance take their rectangle from it; the others keep what was set.
+        if (type != kAnnotLine && type != kAnnotPolygon && type != kAnnotPolyLine && type != kAnnotInk &&
+            type != kAnnotHighlight && type != kAnnotUnderline && type != kAnnotSquiggly && type != kAnnotStrikeOut &&
+            type != kAnnotWatermark) {
+            ExpectRect(annotation->GetRect(), {40, 60, 140, 110});
+        }
+    }
+    EXPECT_EQ(types, std::vector<uint32_t>(std::begin(kTypes), std::end(kTypes)));
+    ILine& line = *reread->GetPages()->GetPage(0)->GetLines()->Get(0);
+    EXPECT_EQ(line.GetEnd().x, 120);
+    EXPECT_EQ(line.GetEndEnding(), kLineEndingClosedArrow);
+    EXPECT_EQ(reread->GetPages()->GetPage(0)->GetPolygons()->Get(0)->GetVertexCount(), 3u);
+    EXPECT_EQ(reread->GetPages()->GetPage(0)->GetInks()->Get(0)->GetPointCount(0), 2);
+    EXPECT_EQ(reread->GetPages()->GetPage(0)->GetSquares()->Get(0)->GetFillColor().value, 0x0000FFu);
+    EXPECT_EQ(reread->GetPages()->GetPage(0)->GetFreeTexts()->Get(0)->GetAlignment(), kAlignCenter);
+    EXPECT_STREQ(reread->GetPages()->GetPage(0)->GetScreens()->Get(0)->GetTitle(), L"Screen");
+    EXPECT_EQ(reread->GetPages()->GetPage(0)->GetCarets()->Get(0)->GetSymbol(), kCaretSymbolParagraph);
+    EXPECT_EQ(reread->GetPages()->GetPage(0)->GetHighlights()->Get(0)->GetQuadPoints()->GetQuadCount(), 1u);
+    EXPECT_STREQ(reread->GetPages()->GetPage(0)->GetMovies()->Get(0)->GetFileName(), L"movie.mp4");
+    EXPECT_EQ(reread->GetPages()->GetPage(0)->GetSounds()->Get(0)->GetRate(), 8000);
+}
+
+TEST(Annotations, MediaAndViewsKeepTheirEntries) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1).Build());
+    IPage& page = *document->GetPages()->GetPage(0);
+
+    I3DArtwork& artwork = *page.Get3DArtworks()->Get(page.Get3DArtworks()->Add());
+    I3DView& view = *artwork.GetDefaultView();
+    EXPECT_EQ(view.GetProjection(), k3DProjectionPerspective);
+    EXPECT_EQ(view.GetRenderMode(), k3DRenderSolid);
+    EXPECT_EQ(view.GetLightingScheme(), k3DLightingArtwork);
+    EXPECT_EQ(view.GetBackgroundColor().value, 0xFFFFFFu);
+    IStream* untouched = Testing::MemoryStream("kept");
+    artwork.SaveArtwork(untouched);
+    EXPECT_EQ(Testing::ContentOf(untouched), "kept");
+    untouched->Release();
+    IStream* model = Testing::MemoryStream("U3D model");
+    artwork.LoadArtwork(model);
+    model->Release();
+    view.SetRenderMode(k3DRenderWireframe);
+    view.SetExternalName(L"front");
+    EXPECT_EQ(view.GetRenderMode(), k3DRenderWireframe);
+    EXPECT_STREQ(view.GetExternalName(), L"front");
+
+    IScreen& screen = *page.GetScreens()->Get(page.GetScreens()->Add());
+    screen.SetContentType(L"video/mp4");
+    EXPECT_STREQ(screen.GetContentType(), L"");
+    IStream* clip = Testing::MemoryStream("clip");
+    screen.LoadMedia(clip);
+    clip->Release();
+    screen.SetContentType(L"video/mp4");
+    EXPECT_STREQ(screen.GetContentType(), L"video/mp4");
+    IStream* played = Testing::MemoryStream();
+    screen.SaveMedia(played);
+    EXPECT_EQ(Testing::ContentOf(played), "clip");
+    played->Release();
+
+    IAnnotations& annotations = *page.GetAnnotations();
+    auto& media = static_cast<IRichMedia&>(*annotations.GetAnnotation(annotations.Create(kAnnotRichMedia)));
+    IEmbFiles& assets = *media.GetAssets();
+    EXPECT_EQ(media.GetAssets(), &assets);
+    EXPECT_EQ(assets.AddFile(), 0u);
+    EXPECT_STREQ(assets.GetFile(0)->GetName(), L"F1");
+    // The assets are the annotation's, not the document's.
+    EXPECT_EQ(document->GetEmbeddedFiles()->GetCount(), 0u);
+
+    IWatermark& watermark = *page.GetWatermarks()->Get(page.GetWatermarks()->Add());
+    watermark.SetHorizontalOffset(0.25);
+    EXPECT_FALSE(watermark.HasFixedPrint());
+    EXPECT_EQ(watermark.GetHorizontalOffset(), 0);
+    watermark.SetFixedPrint(true);
+    watermark.SetHorizontalOffset(0.25);
+    EXPECT_EQ(watermark.GetHorizontalOffset(), 0.25);
+
+    const Testing::ScratchFolder folder;
+    folder.Write("media.pdf", document.Save());
+    EXPECT_THAT(folder.Output("qpdf --check media.pdf"), HasSubstr("No syntax or stream encoding errors"));
+}
+
+TEST(Annotations, FreeTextCalloutsAndInkStrokes) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1).Build());
+    IPage& page = *document->GetPages()->GetPage(0);
+    IFreeText& text = *page.GetFreeTexts()->Get(page.GetFreeTexts()->Add());
+    text.SetCalloutStart({0, 0});
+    text.SetCalloutEnd({10, 20});
+    EXPECT_EQ(text.GetCalloutKnee().x, 5);
+    EXPECT_EQ(text.GetCalloutKnee().y, 10);
+    text.SetCalloutKnee({2, 3});
+    EXPECT_EQ(text.GetCalloutKnee().x, 2);
+    EXPECT_EQ(text.GetCalloutEnd().y, 20);
+    LOGFONTW font{};
+    font.lfHeight = -15;
+    wcscpy(font.lfFaceName, L"Arial");
+    text.SetFont(&font);
+    // 15 pixels at 96 pixels per inch are 11 whole points, and 11 points 14.67 pixels, rounded up to 14.
+    EXPECT_EQ(text.GetFont().lfHeight, -14);
+
+    IInk& ink = *page.GetInks()->Get(page.GetInks()->Add());
+    ink.InsertStroke(0);
+    ink.InsertPoint(0, 0, {1, 2});
+    ink.InsertPoint(0, 9, {3, 4});
+    EXPECT_EQ(ink.GetStrokeCount(), 1);
+    EXPECT_EQ(ink.GetPointCount(0), 2);
+    EXPECT_EQ(ink.GetPoint(0, 1).x, 3);
+    EXPECT_EQ(ink.GetPoint(5, 5).x, 0);
+    ink.RemovePoint(0, -1);
+    EXPECT_EQ(ink.GetPointCount(0), 2);
+}

@@ -91,45 +91,35 @@ private:
     LinkDest m_destination;
 };
 
-using WatermarkBase = CPDFAnnotationT<Engine::CPDFAnnotationOf<AnnotationType::Watermark>, IWatermark, kAnnotWatermark>;
+using WatermarkBase = CPDFAnnotationT<Engine::CPDFWatermarkAnnotation, IWatermark, kAnnotWatermark>;
 
-/// /FixedPrint: the matrix, /H and /V with which the mark is printed whatever the paper.
+/// /FixedPrint, read and written back whole as the engine's record.
 class CPDFWatermark final : public WatermarkBase {
 public:
     using WatermarkBase::WatermarkBase;
 
-    bool HasFixedPrint() override { return FixedPrint() != nullptr; }
-
+    bool HasFixedPrint() override { return !Annotation().GetFixedPrint().absent; }
     void SetFixedPrint(bool fixed) override {
-        CallEngine([&] {
-            if (!fixed) {
-                Annotation().RemoveKey("FixedPrint");
-            } else if (!FixedPrint()) {
-                PDF::CPDFDictionary* print = Annotation().SetNewDictionary("FixedPrint");
-                print->SetName("Type", "FixedPrint");
-                print->SetMatrix({});
-                print->SetNumber("H", 0);
-                print->SetNumber("V", 0);
-            }
-        });
+        Change([&](Engine::FixedPrintRecord& record) { record.absent = !fixed; });
     }
-
-    double GetHorizontalOffset() override { return Offset("H"); }
-    void SetHorizontalOffset(double offset) override { SetOffset("H", offset); }
-    double GetVerticalOffset() override { return Offset("V"); }
-    void SetVerticalOffset(double offset) override { SetOffset("V", offset); }
+    double GetHorizontalOffset() override { return Annotation().GetFixedPrint().horizontal; }
+    void SetHorizontalOffset(double offset) override {
+        Change([&](Engine::FixedPrintRecord& record) { record.horizontal = offset; });
+    }
+    double GetVerticalOffset() override { return Annotation().GetFixedPrint().vertical; }
+    void SetVerticalOffset(double offset) override {
+        Change([&](Engine::FixedPrintRecord& record) { record.vertical = offset; });
+    }
 
 private:
-    PDF::CPDFDictionary* FixedPrint() const { return Annotation().GetDictionary("FixedPrint"); }
-
-    double Offset(std::string_view key) const {
-        const PDF::CPDFDictionary* print = FixedPrint();
-        return print ? print->GetNumberOr(key) : 0;
-    }
-
-    /// Without /FixedPrint there is nowhere to keep the offset.
-    void SetOffset(std::string_view key, double offset) {
-        if (PDF::CPDFDictionary* print = FixedPrint()) CallEngine([&] { print->SetNumber(key, offset); });
+    /// Without /FixedPrint an offset has nowhere to go, and is lost.
+    template <class Edit>
+    void Change(Edit edit) {
+        CallEngine([&] {
+            Engine::FixedPrintRecord record = Annotation().GetFixedPrint();
+            edit(record);
+            Annotation().SetFixedPrint(record);
+        });
     }
 };
 
@@ -159,7 +149,7 @@ std::unique_ptr<IAnnotation> MakeIconWrapper(Engine::CPDFAnnotation& annotation,
             return MakeWrapper<CPDFSound, Engine::CPDFSoundAnnotation>(annotation, page, annotations);
         case AnnotationType::Link: return MakeWrapper<CPDFLink, Engine::CPDFLinkAnnotation>(annotation, page);
         case AnnotationType::Watermark:
-            return MakeWrapper<CPDFWatermark, Engine::CPDFAnnotationOf<AnnotationType::Watermark>>(annotation, page);
+            return MakeWrapper<CPDFWatermark, Engine::CPDFWatermarkAnnotation>(annotation, page);
         default: return nullptr;
     }
 }

@@ -8,14 +8,6 @@ namespace {
 namespace Engine = PDF::DOM::Annotations;
 using Engine::AnnotationType;
 
-PDF::Point Single(PDF_Point point) {
-    return {static_cast<float>(point.x), static_cast<float>(point.y)};
-}
-
-PDF_Point ToPublic(PDF::Point point) {
-    return {point.x, point.y};
-}
-
 template <AnnotationType Type, class Interface>
 class CPDFTextMarkupAnnotationT final
     : public CPDFMarkupAnnotationT<Engine::CPDFAnnotationOf<Type>, Interface, Engine::ToMask(Type)> {
@@ -102,17 +94,17 @@ public:
         return static_cast<int32_t>(Annotation().GetStrokePointCount(Index(stroke)));
     }
     PDF_Point GetPoint(int32_t stroke, int32_t point) override {
-        return ToPublic(Annotation().GetPoint(Index(stroke), Index(point)));
+        return ToPublicPoint(Annotation().GetPoint(Index(stroke), Index(point)));
     }
     void SetPoint(int32_t stroke, int32_t point, PDF_Point value) override {
-        CallEngine([&] { Annotation().SetPoint(Index(stroke), Index(point), Single(value)); });
+        CallEngine([&] { Annotation().SetPoint(Index(stroke), Index(point), ToSinglePoint(value)); });
         Regenerate();
     }
     void InsertStroke(int32_t stroke) override {
         CallEngine([&] { Annotation().AddStroke(Index(stroke)); });
     }
     void InsertPoint(int32_t stroke, int32_t point, PDF_Point value) override {
-        CallEngine([&] { Annotation().InsertPoint(Index(stroke), Index(point), Single(value)); });
+        CallEngine([&] { Annotation().InsertPoint(Index(stroke), Index(point), ToSinglePoint(value)); });
         Regenerate();
     }
     void RemoveStroke(int32_t stroke) override {

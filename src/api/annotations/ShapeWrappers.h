@@ -4,6 +4,15 @@
 
 namespace MV_PDF_LIB {
 
+/// Points of lines, vertices, strokes and callouts are kept in single precision.
+inline PDF::Point ToSinglePoint(PDF_Point point) {
+    return {static_cast<float>(point.x), static_cast<float>(point.y)};
+}
+
+inline PDF_Point ToPublicPoint(PDF::Point point) {
+    return {point.x, point.y};
+}
+
 /// The geometry entries that lines, squares, circles, polygons, polylines and free text share. Every setter
 /// redraws the appearance; where the interface declares an operation of the same name, this is it.
 template <class Engine, class Interface, uint32_t TypeBit>
@@ -66,16 +75,15 @@ public:
     uint32_t GetVertexCount() override { return static_cast<uint32_t>(this->Annotation().GetVertexCount()); }
     PDF_Point GetVertex(uint32_t index) override {
         Check(index < GetVertexCount());
-        const PDF::Point point = this->Annotation().GetVertex(index);
-        return {point.x, point.y};
+        return ToPublicPoint(this->Annotation().GetVertex(index));
     }
     void SetVertex(uint32_t index, PDF_Point point) override {
         Check(index < GetVertexCount());
-        this->Change([&] { this->Annotation().SetVertex(index, Single(point)); });
+        this->Change([&] { this->Annotation().SetVertex(index, ToSinglePoint(point)); });
     }
     void InsertVertex(uint32_t index, PDF_Point point) override {
         Check(index <= GetVertexCount());
-        this->Change([&] { this->Annotation().InsertVertex(index, Single(point)); });
+        this->Change([&] { this->Annotation().InsertVertex(index, ToSinglePoint(point)); });
     }
     void RemoveVertex(uint32_t index) override {
         Check(index < GetVertexCount());
@@ -86,7 +94,6 @@ private:
     static void Check(bool inRange) {
         if (!inRange) throw IExceptionOutOfRange();
     }
-    static PDF::Point Single(PDF_Point point) { return {static_cast<float>(point.x), static_cast<float>(point.y)}; }
 };
 
 }  // namespace MV_PDF_LIB

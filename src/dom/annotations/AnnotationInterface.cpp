@@ -92,14 +92,10 @@ private:
     CPDFAnnotation& m_annotation;
 };
 
-/// /H of links and widgets, in the order of the HighlightMode codes.
+/// /H of widgets, in the order of the HighlightMode codes.
 constexpr std::array<std::string_view, 4> kHighlightNames = {"N", "I", "O", "P"};
 /// /AS of the StateMode codes.
 constexpr std::array<std::string_view, 3> kStateNames = {"N", "D", "R"};
-
-bool HasHighlightMode(const CPDFAnnotation& annotation) {
-    return annotation.IsType(AnnotationType::Link) || annotation.IsType(AnnotationType::Widget);
-}
 
 class AnnotationInterface final : public PDFQUORVEL::IAnnotation {
 public:
@@ -124,15 +120,21 @@ public:
     void SetFlags(uint32_t flags) override { m_annotation.SetFlags(flags); }
 
     int32_t GetHighlightMode() override {
-        if (!HasHighlightMode(m_annotation)) return PDFQUORVEL::kHighlightNone;
+        if (auto* link = AsSubtype<CPDFLinkAnnotation>(&m_annotation))
+            return static_cast<int32_t>(link->GetHighlightMode());
+        if (!m_annotation.IsType(AnnotationType::Widget)) return PDFQUORVEL::kHighlightNone;
         const std::string_view name = m_annotation.GetNameOr("H", "I");
         const auto found = std::ranges::find(kHighlightNames, name);
         return found == kHighlightNames.end() ? PDFQUORVEL::kHighlightNone
                                               : static_cast<int32_t>(found - kHighlightNames.begin());
     }
     void SetHighlightMode(int32_t mode) override {
-        if (!HasHighlightMode(m_annotation) || mode < 0 || mode >= static_cast<int32_t>(kHighlightNames.size())) return;
-        m_annotation.SetName("H", kHighlightNames[static_cast<size_t>(mode)]);
+        if (auto* link = AsSubtype<CPDFLinkAnnotation>(&m_annotation)) {
+            link->SetHighlightMode(mode);
+        } else if (m_annotation.IsType(AnnotationType::Widget) && mode >= 0 &&
+                   mode < static_cast<int32_t>(kHighlightNames.size())) {
+            m_annotation.SetName("H", kHighlightNames[static_cast<size_t>(mode)]);
+        }
     }
 
     BSTR GetContents() override { return NewText(m_annotation.GetContents()); }
