@@ -53,3 +53,15 @@ mvpdf_add_pack(StdColors.dat
 mvpdf_add_pack(EncipheredTestPack.dat ENCIPHERED TEST_ONLY
   "rgb.icm=${MVPDF_ICC_DIR}/sRGB.icc"
   "profiles/gray=${MVPDF_ICC_DIR}/Gray.icc")
+
+# The annotation pack is drawn from the readable sources in data/annots.
+file(GLOB_RECURSE annots_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/annots/*")
+set(annots_pack "${MVPDF_PACK_DIR}/StdAnnots.dat")
+add_custom_command(
+  OUTPUT "${annots_pack}"
+  COMMAND "${MVPDF_PYTHON}" "${PROJECT_SOURCE_DIR}/tools/make-annots-pack.py" "${PROJECT_SOURCE_DIR}/tools/make-pack"
+          "${annots_pack}" "${PROJECT_SOURCE_DIR}/data/annots" "${CMAKE_BINARY_DIR}/generated/annots"
+  DEPENDS "${PROJECT_SOURCE_DIR}/tools/make-annots-pack.py" "${PROJECT_SOURCE_DIR}/tools/make-pack" ${annots_sources}
+  VERBATIM)
+set_property(TARGET mvpdf_packs APPEND PROPERTY SOURCES "${annots_pack}")
+set_property(GLOBAL APPEND PROPERTY MVPDF_PACKS "${annots_pack}")

@@ -1,9 +1,16 @@
+#include <cstring>
 #include "dom/annotations/FreeText.h"
 #include "dom/annotations/GeneratedAppearance.h"
 #include "dom/annotations/Subtypes.h"
+
+#include "dom/tools/CanvasAppearances.h"
 #include "dom/tools/GeometryAppearance.h"
 #include "dom/tools/MarkupAppearance.h"
+#include "dom/tools/StdAnnotsTemplates.h"
 #include "objects/Objects.h"
+#include "platform/Com.h"
+#include "platform/GdiPlus.h"
+#include "platform/Handles.h"
 
 // The generators behind the annotation classes' appearance updates, chosen by subtype.
 namespace PDF::DOM::Annotations {
@@ -51,12 +58,28 @@ GeneratedAppearance BuildSubtypeAppearance(CPDFAnnotation& annotation, CPDFStrea
     }
 }
 
-bool BuildStandardAppearance(CPDFStream&, AnnotationType, std::string_view, uint32_t, double) {
-    return false;
+bool BuildStandardAppearance(CPDFStream& stream, AnnotationType type, std::string_view icon, uint32_t color,
+                             double opacity) {
+    CStandardAnnotationAppearance generator(ToMask(type), std::string(icon), color, opacity);
+    generator.Build(&stream, nullptr);
+    return generator.IsBuilt();
 }
 
-std::unique_ptr<Gdiplus::Bitmap> LoadMoviePoster(CPDFDocument&) {
-    return nullptr;
+std::unique_ptr<Gdiplus::Bitmap> LoadMoviePoster(CPDFDocument& document) {
+    const std::optional<Bytes> bytes = GetStandardTemplates(document).ReadNamedStream("Movie", "Poster");
+    if (!bytes || bytes->empty()) return nullptr;
+    Win::UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes->size()));
+    if (!memory) return nullptr;
+    void* locked = GlobalLock(memory.Get());
+    if (!locked) return nullptr;
+    std::memcpy(locked, bytes->data(), bytes->size());
+    GlobalUnlock(memory.Get());
+    Win::ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(memory.Get(), TRUE, stream.Put()))) return nullptr;
+    static_cast<void>(memory.Detach());
+    auto poster = std::make_unique<Gdiplus::Bitmap>(stream.Get());
+    if (poster->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    return poster;
 }
 
 }  // namespace PDF::DOM::Annotations
