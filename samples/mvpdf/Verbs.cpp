@@ -4,6 +4,7 @@
 
 namespace mvpdf {
 
+extern const Verb kAnnotate;
 extern const Verb kConvert;
 extern const Verb kInfo;
 extern const Verb kCopy;
@@ -22,7 +23,7 @@ namespace {
 //
 // and a new verb adds its declaration and a line to the list below.
 
-const std::initializer_list<const Verb*> kVerbs = {&kConvert, &kInfo, &kCopy, &kMerge, &kText, &kRender};
+const std::initializer_list<const Verb*> kVerbs = {&kConvert, &kInfo, &kCopy, &kMerge, &kText, &kRender, &kAnnotate};
 
 }  // namespace
 

@@ -89,4 +89,18 @@ TEST(Host, TourWritesIntoOutAndNamesWhatItMade) {
     EXPECT_GT(named, 0u);
 }
 
+TEST(Host, AnnotateMarksUpTheFirstPage) {
+    const Testing::ScratchFolder folder;
+    const std::wstring source = folder.Write("in.pdf", Testing::PdfBuilder::Pages(2).Build());
+    const Testing::CommandResult annotated = Host({L"annotate", source, folder.Path("out.pdf")});
+    ASSERT_EQ(annotated.exitCode, 0) << annotated.err;
+    EXPECT_THAT(folder.Output("qpdf --check out.pdf"), HasSubstr("No syntax or stream encoding errors"));
+    const std::string json = folder.Output("qpdf --json=1 --json-key=objects out.pdf");
+    for (const char* subtype : {"/Highlight", "/Text", "/Square", "/Line", "/FreeText", "/Stamp", "/Ink"})
+        EXPECT_THAT(json, HasSubstr(std::string("\"/Subtype\": \"") + subtype + "\"")) << subtype;
+    const Testing::CommandResult drawn = folder.Run("pdftoppm -r 36 -png -f 1 -l 1 out.pdf page");
+    EXPECT_EQ(drawn.exitCode, 0);
+    EXPECT_THAT(drawn.err, testing::Not(HasSubstr("Error")));
+}
+
 }  // namespace
