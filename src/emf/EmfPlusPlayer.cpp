@@ -267,8 +267,11 @@ public:
         constexpr int kDeepestNesting = 8;
         thread_local int nesting = 0;
         if (nesting >= kDeepestNesting || image.metafile.empty()) return std::nullopt;
-        const Win::UniqueMetafile metafile(
-            SetEnhMetaFileBits(static_cast<UINT>(image.metafile.size()), image.metafile.data()));
+        // A Windows metafile is made into an enhanced one, which GDI fits to the whole reference device.
+        const auto size = static_cast<UINT>(image.metafile.size());
+        const Win::UniqueMetafile metafile(image.enhanced
+                                               ? SetEnhMetaFileBits(size, image.metafile.data())
+                                               : SetWinMetaFileBits(size, image.metafile.data(), nullptr, nullptr));
         if (!metafile) return std::nullopt;
         ENHMETAHEADER header{};
         if (GetEnhMetaFileHeader(metafile.Get(), sizeof header, &header) == 0) return std::nullopt;

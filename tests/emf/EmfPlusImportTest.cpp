@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "emf/MetafileFixtures.h"
 #include "support/EmfPlusWriter.h"
@@ -154,6 +155,83 @@ TEST(EmfPlusImport, FillsWithLinearGradients) {
     EXPECT_NEAR(blue(100), 128, 8);
     EXPECT_GT(blue(195), 235);
     EXPECT_LT(picture.At(100, 50) >> 8 & 0xFF, 8u);
+    EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
+}
+
+/// The bytes of an EMF+ image object that holds a bitmap of 32-bit ARGB pixels, rows top first.
+PDF::Bytes ArgbBitmap(uint32_t width, uint32_t height, const std::function<uint32_t(uint32_t, uint32_t)>& pixel) {
+    constexpr uint32_t kArgb32 = 0x0026200A;
+    EmfPlusData image;
+    image.U32(kVersion).U32(1).U32(width).U32(height).U32(4 * width).U32(kArgb32).U32(0);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x)
+            image.U32(pixel(x, y));
+    }
+    return image.bytes();
+}
+
+TEST(EmfPlusImport, TilesTextureBrushesAcrossTheFill) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        // Red on the left half of the tile, blue on the right; mirrored in x, so that every second tile is blue
+        // on its left.
+        const PDF::Bytes tile = ArgbBitmap(20, 20, [](uint32_t x, uint32_t) { return x < 10 ? 0xFFFF0000 : 0xFF0000FF; });
+        const PDF::Bytes texture = EmfPlusData().U32(kVersion).U32(2).U32(0).U32(1).Bytes(tile);
+        Comment(dc, EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0101, texture),
+                                    EmfPlusRecord(0x400A, 0, EmfPlusData().U32(1).U32(1).Floats({0, 0, 200, 100}))}));
+    });
+    ASSERT_TRUE(metafile);
+    ScratchFolder folder;
+    const Picture picture = Draw(metafile.Get(), folder);
+    ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth));
+    EXPECT_EQ(picture.At(5, 50), 0xFF0000u);
+    EXPECT_EQ(picture.At(15, 50), 0x0000FFu);
+    EXPECT_EQ(picture.At(25, 50), 0x0000FFu);
+    EXPECT_EQ(picture.At(35, 50), 0xFF0000u);
+    EXPECT_EQ(picture.At(45, 90), 0xFF0000u);
+    EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
+}
+
+TEST(EmfPlusImport, DrawsWindowsMetafilesInsideImageObjects) {
+    // A Windows metafile whose window is 100 units square, white with red on its left half.
+    HDC recorder = CreateMetaFileW(nullptr);
+    ASSERT_NE(recorder, nullptr);
+    SetMapMode(recorder, MM_ANISOTROPIC);
+    SetWindowOrgEx(recorder, 0, 0, nullptr);
+    SetWindowExtEx(recorder, 100, 100, nullptr);
+    SelectObject(recorder, GetStockObject(NULL_PEN));
+    SelectObject(recorder, GetStockObject(WHITE_BRUSH));
+    Rectangle(recorder, 0, 0, 101, 101);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(recorder, red);
+    Rectangle(recorder, 0, 0, 51, 101);
+    HMETAFILE windowsMetafile = CloseMetaFile(recorder);
+    DeleteObject(red);
+    ASSERT_NE(windowsMetafile, nullptr);
+    PDF::Bytes bits(GetMetaFileBitsEx(windowsMetafile, 0, nullptr));
+    GetMetaFileBitsEx(windowsMetafile, static_cast<UINT>(bits.size()), bits.data());
+    DeleteMetaFile(windowsMetafile);
+    // Behind the placeable header that EMF+ writers put in front of it.
+    constexpr uint32_t kPlaceableKey = 0x9AC6CDD7, kWmfPlaceable = 2;
+    const PDF::Bytes placeable = EmfPlusData().U32(kPlaceableKey).U16(0).Shorts({0, 0, 100, 100}).U16(96).U32(0).U16(0);
+    PDF::Bytes data = placeable;
+    PDF::Append(data, bits);
+    const PDF::Bytes image =
+        EmfPlusData().U32(kVersion).U32(2).U32(kWmfPlaceable).U32(static_cast<uint32_t>(data.size())).Bytes(data);
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        constexpr uint32_t kPixelUnit = 2;
+        Comment(dc, EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0501, image),
+                                    EmfPlusRecord(0x401A, 1,
+                                                  EmfPlusData().U32(0).U32(kPixelUnit).Floats(
+                                                      {0, 0, 100, 100, 20, 20, 80, 60}))}));
+    });
+    ASSERT_TRUE(metafile);
+    ScratchFolder folder;
+    const Picture picture = Draw(metafile.Get(), folder);
+    ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth));
+    EXPECT_EQ(picture.At(30, 50), 0xFF0000u);
+    EXPECT_EQ(picture.At(55, 50), 0xFF0000u);
+    EXPECT_EQ(picture.At(65, 50), 0xFFFFFFu);
+    EXPECT_EQ(picture.At(10, 50), 0xFFFFFFu);
     EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
 }
 

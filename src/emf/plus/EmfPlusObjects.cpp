@@ -39,8 +39,9 @@ constexpr uint32_t kEmfHeaderType = 1;
 constexpr size_t kEmfSignatureOffset = 40;
 constexpr uint32_t kEmfSignature = 0x464D4520;
 constexpr size_t kEmfHeaderSize = 108;
-/// A Windows metafile is stored behind the placeable header that describes it.
-constexpr size_t kPlaceableHeaderSize = 24;
+/// A Windows metafile may be stored behind a placeable header, which starts with this key and takes 22 bytes.
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kPlaceableHeaderSize = 22;
 
 std::vector<Argb> ReadColors(ByteReader& data, uint32_t count) {
     std::vector<Argb> colors;
@@ -114,7 +115,13 @@ void ReadMetafile(ByteReader& data, ImageData& image) {
     ByteReader header(bytes);
     image.enhanced = bytes.size() > kEmfHeaderSize && header.Read<uint32_t>() == kEmfHeaderType &&
                      header.Slice(kEmfSignatureOffset, sizeof(uint32_t)).Read<uint32_t>() == kEmfSignature;
-    image.metafile = image.enhanced ? bytes : bytes.subspan(std::min(bytes.size(), kPlaceableHeaderSize));
+    if (image.enhanced) {
+        image.metafile = bytes;
+        return;
+    }
+    // The header is followed by the metafile itself, which is all that the system reads.
+    const bool placeable = bytes.size() >= kPlaceableHeaderSize && ByteReader(bytes).Read<uint32_t>() == kPlaceableKey;
+    image.metafile = placeable ? bytes.subspan(kPlaceableHeaderSize) : bytes;
 }
 
 void ReadPenOptions(ByteReader& data, uint32_t flags, PenData& pen) {

@@ -69,6 +69,10 @@ struct BrushData {
     std::vector<Argb> presetColors;
     /// The pattern that stands for a hatch, texture or gradient brush, once it has been made.
     mutable std::string patternName;
+    /// A texture's pattern was tried and could not be made: its image could not be read.
+    mutable bool patternFailed = false;
+    /// The bytes that a texture's image borrows, kept as long as any copy of the brush.
+    std::shared_ptr<const Bytes> storage;
 };
 
 /// A line end of a pen drawn from small paths, as the pen record embeds it.

@@ -77,8 +77,21 @@ void Player::Finish() {
 void Player::DefineObject(const Record& record) {
     const uint8_t id = record.LowByte();
     switch (record.Object()) {
-        case ObjectType::Brush: m_brushes.insert_or_assign(id, ReadBrush(record.Reader())); break;
-        case ObjectType::Pen: m_pens.insert_or_assign(id, ReadPen(record.Reader())); break;
+        case ObjectType::Brush: {
+            // A texture's image borrows the record's bytes, which go once the record has been played.
+            const auto storage = std::make_shared<const Bytes>(record.data.begin(), record.data.end());
+            std::optional<BrushData> brush = ReadBrush(ByteReader(*storage));
+            if (brush) brush->storage = storage;
+            m_brushes.insert_or_assign(id, std::move(brush));
+            break;
+        }
+        case ObjectType::Pen: {
+            const auto storage = std::make_shared<const Bytes>(record.data.begin(), record.data.end());
+            PenData pen = ReadPen(ByteReader(*storage));
+            if (pen.brush) pen.brush->storage = storage;
+            m_pens.insert_or_assign(id, std::move(pen));
+            break;
+        }
         case ObjectType::Path: {
             ByteReader data = record.Reader();
             m_paths.insert_or_assign(id, ReadPath(data));

@@ -63,7 +63,7 @@ public:
     /// The name under which the page or form holds the bitmap as an image, or empty when its pixels cannot be
     /// read.
     virtual std::string MakeImage(const ImageData& image) = 0;
-    /// An enhanced metafile as a form: its name, and the box of the metafile's frame in the form's space, which
+    /// An enhanced or Windows metafile as a form: its name, and the box of the metafile's frame in the form's space, which
     /// runs upwards.
     struct MetafileForm {
         std::string name;
@@ -171,6 +171,8 @@ private:
     void ApplySolid(Argb color, Paint paint);
     void ApplyHatch(const BrushData& brush, Paint paint);
     void ApplyLinearGradient(const BrushData& brush, Paint paint);
+    /// A tiling pattern of the texture's bitmap, mirrored by its wrap mode.
+    void ApplyTexture(const BrushData& brush, Paint paint);
     void SelectPattern(const std::string& name, Paint paint);
     void SetOpacity(Paint paint, double opacity);
 

@@ -19,6 +19,7 @@ constexpr double kFullIntensity = 255;
 
 enum WrapMode : uint32_t {
     kTileFlipX = 1,
+    kTileFlipY = 2,
     kTileFlipXY = 3,
 };
 
@@ -390,10 +391,9 @@ void Player::ApplyBrush(const BrushData& brush, Paint paint) {
     switch (brush.type) {
         case BrushData::Type::Solid: ApplySolid(brush.color, paint); break;
         case BrushData::Type::Hatch: ApplyHatch(brush, paint); break;
+        case BrushData::Type::Texture: ApplyTexture(brush, paint); break;
         case BrushData::Type::LinearGradient: ApplyLinearGradient(brush, paint); break;
-        default:
-            // Texture brushes are not converted yet: the colour in force stays.
-            break;
+        default: break;
     }
 }
 
@@ -429,6 +429,45 @@ void Player::ApplyLinearGradient(const BrushData& brush, Paint paint) {
         brush.patternName = m_resources.MakeGradientPattern(pattern);
     }
     SelectPattern(brush.patternName, paint);
+}
+
+void Player::ApplyTexture(const BrushData& brush, Paint paint) {
+    // The brush's image sets no opacity: the one in force stays.
+    if (brush.patternName.empty() && !brush.patternFailed) {
+        brush.patternFailed = true;
+        // A metafile has no pixels to tile: the brush then changes nothing.
+        const ImageData* image = brush.image ? &*brush.image : nullptr;
+        if (!image || image->kind != ImageData::Kind::Bitmap || image->width == 0 || image->height == 0) return;
+        const double w = image->width, h = image->height;
+        const bool flipX = brush.wrapMode == kTileFlipX || brush.wrapMode == kTileFlipXY;
+        const bool flipY = brush.wrapMode == kTileFlipY || brush.wrapMode == kTileFlipXY;
+        const TilingPattern pattern{flipX ? 2 * w : w, flipY ? 2 * h : h,
+                                    brush.transform * m_current * Matrix{1, 0, 0, -1, 0, m_setup.referenceHeight}};
+        std::string made;
+        const std::string name =
+            m_resources.MakeTilingPattern(pattern, [&](IGraphics& content, IPlayerResources& cellResources) {
+                made = cellResources.MakeImage(*image);
+                if (made.empty()) return;
+                // The image covers 0 <= x <= w, 0 <= y <= h with its first row at y = 0; each further step acts
+                // on what the ones before left, mirroring the copy before it.
+                const Matrix mirrorX{-1, 0, 0, 1, 2, 0};
+                const Matrix mirrorY{1, 0, 0, -1, 0, 0};
+                content.ConcatMatrix({w, 0, 0, -h, 0, h});
+                content.PaintXObject(made);
+                std::vector<const Matrix*> steps;
+                if (flipX) steps.push_back(&mirrorX);
+                if (flipY) steps.push_back(&mirrorY);
+                if (flipX && flipY) steps.push_back(&mirrorX);
+                for (const Matrix* step : steps) {
+                    content.ConcatMatrix(*step);
+                    content.PaintXObject(made);
+                }
+            });
+        if (made.empty()) return;
+        brush.patternName = name;
+        brush.patternFailed = false;
+    }
+    if (!brush.patternName.empty()) SelectPattern(brush.patternName, paint);
 }
 
 void Player::SelectPattern(const std::string& name, Paint paint) {

@@ -69,8 +69,7 @@ void Player::DrawImage(const Record& record) {
 }
 
 void Player::DrawMetafile(StoredImage& stored, std::span<const Point> corners) {
-    // Only enhanced metafiles are drawn; the whole frame lands on the target.
-    if (!stored.image->enhanced) return;
+    // The whole frame lands on the target.
     if (!stored.formTried) {
         stored.formTried = true;
         stored.form = m_resources.MakeMetafileForm(*stored.image);

@@ -217,13 +217,21 @@ TEST(EmfPlusObjects, TellsEnhancedMetafilesFromWindowsMetafiles) {
     EXPECT_TRUE(enhanced->enhanced);
     EXPECT_EQ(enhanced->metafile.size(), 200u);
 
-    // One of exactly the header's size is a Windows metafile behind its placeable header, whatever it holds.
+    // One of exactly the header's size is a Windows metafile, whatever it holds; the system reads it from its
+    // first byte, or from behind the 22 bytes of a placeable header.
     emf.resize(108);
     const Bytes windowsRecord = MetafileImage(emf);
     const auto windows = ReadImage(Over(windowsRecord));
     ASSERT_TRUE(windows);
     EXPECT_FALSE(windows->enhanced);
-    EXPECT_EQ(windows->metafile.size(), 108u - 24);
+    EXPECT_EQ(windows->metafile.size(), 108u);
+    const uint32_t placeableKey = 0x9AC6CDD7;
+    std::memcpy(emf.data(), &placeableKey, 4);
+    const Bytes placeableRecord = MetafileImage(emf);
+    const auto placeable = ReadImage(Over(placeableRecord));
+    ASSERT_TRUE(placeable);
+    EXPECT_EQ(placeable->metafile.data(), placeableRecord.data() + 16 + 22);
+    EXPECT_EQ(placeable->metafile.size(), 108u - 22);
 
     EXPECT_THROW(ReadImage(Over(EmfPlusData().U32(kVersion).U32(2).U32(3).U32(500).Zeros(10))), DataError);
     EXPECT_FALSE(ReadImage(Over(EmfPlusData().U32(kVersion).U32(7))));

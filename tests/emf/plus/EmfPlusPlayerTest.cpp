@@ -327,6 +327,50 @@ TEST_F(EmfPlusPlayer, FillsWithHatchPatternsMadeOncePerBrush) {
     EXPECT_EQ(squares, 64u);
 }
 
+TEST_F(EmfPlusPlayer, TilesTextureBrushesWithTheirBitmapMirroredByTheWrapMode) {
+    constexpr uint32_t kArgb32 = 0x0026200A;
+    const auto texture = [](uint8_t id, uint32_t wrap) {
+        return EmfPlusRecord(kObject, 0x0100 | id,
+                             EmfPlusData()
+                                 .U32(kVersion)
+                                 .U32(2)
+                                 .U32(0)
+                                 .U32(wrap)
+                                 .U32(kVersion)
+                                 .U32(1)
+                                 .U32(10)
+                                 .U32(20)
+                                 .U32(40)
+                                 .U32(kArgb32)
+                                 .U32(0)
+                                 .Zeros(800));
+    };
+    const auto fill = [](uint8_t id) {
+        return EmfPlusRecord(kFillRects, 0, EmfPlusData().U32(id).U32(1).Floats({0, 0, 10, 10}));
+    };
+    const std::string square = " 0 10 m 0 0 l 10 0 l 10 10 l h f*";
+    // The pattern is made once, with the bitmap placed in it four times; no opacity is set for it.
+    EXPECT_EQ(Play({texture(1, 3), fill(1), fill(1)}),
+              kBracket + std::string(" /Pattern cs /P1 scn") + square + " /Pattern cs /P1 scn" + square + " Q");
+    ASSERT_EQ(resources.patterns.size(), 1u);
+    EXPECT_EQ(resources.patterns[0].xStep, 20);
+    EXPECT_EQ(resources.patterns[0].yStep, 40);
+    EXPECT_EQ(resources.patterns[0].matrix, (Matrix{1, 0, 0, -1, 0, 100}));
+    EXPECT_EQ(resources.cells[0],
+              "10 0 0 -20 0 20 cm /I1 Do -1 0 0 1 2 0 cm /I1 Do 1 0 0 -1 0 0 cm /I1 Do -1 0 0 1 2 0 cm /I1 Do");
+    EXPECT_EQ(resources.images, std::vector<uint32_t>{10});
+    // Clamping places the bitmap once in a cell of its own size.
+    Play({texture(2, 4), fill(2)});
+    ASSERT_EQ(resources.patterns.size(), 2u);
+    EXPECT_EQ(resources.patterns[1].xStep, 10);
+    EXPECT_EQ(resources.patterns[1].yStep, 20);
+    EXPECT_EQ(resources.cells[1], "10 0 0 -20 0 20 cm /I2 Do");
+    // A texture over a metafile has no pixels to tile: the fill keeps the colour in force.
+    const Bytes metafile = EmfPlusRecord(
+        kObject, 0x0103, EmfPlusData().U32(kVersion).U32(2).U32(0).U32(0).U32(kVersion).U32(2).U32(1).U32(0));
+    EXPECT_EQ(Play({metafile, fill(3)}), kBracket + square + " Q");
+}
+
 Bytes LinearGradient(uint8_t id, uint32_t wrap, const Bytes& optional, uint32_t flags) {
     return EmfPlusRecord(kObject, 0x0100 | id,
                          EmfPlusData()
