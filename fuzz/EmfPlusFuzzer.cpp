@@ -40,6 +40,28 @@ private:
     }
 };
 
+/// Characters as wide as their code, so that hostile text meets every width; GDI+ measures no box.
+class Face final : public ITextFace {
+public:
+    std::string ResourceName() override { return "F0"; }
+    std::u16string CharactersOf(std::span<const uint16_t> glyphs) override {
+        return std::u16string(glyphs.begin(), glyphs.end());
+    }
+    double Width(std::u16string_view text) override {
+        double width = 0;
+        for (const char16_t c : text)
+            width += (c % 7) * 0.25;
+        return width;
+    }
+    const FaceMetrics& Metrics() override { return metrics; }
+    std::optional<RectF> Measure(std::u16string_view, const RectF& layout, const StringFormatData& format, uint32_t,
+                                 float) override {
+        if (format.flags & 0x8) return std::nullopt;
+        return RectF{layout.x, layout.y, layout.width * 0.5F, layout.height};
+    }
+    FaceMetrics metrics{2048, 1854, 434, 2355, -0.1, 0.07, 0.26, 0.07};
+};
+
 /// Names every opacity alike and covers every combined region with one rectangle.
 class Resources final : public IPlayerResources {
 public:
@@ -55,9 +77,7 @@ public:
         draw(cell, *this);
         return "P0";
     }
-    std::optional<TextFont> MakeTextFont(const FontData&, std::span<const uint16_t> values, bool) override {
-        return TextFont{"F0", std::u16string(values.begin(), values.end())};
-    }
+    std::unique_ptr<ITextFace> MakeTextFace(const FontData&) override { return std::make_unique<Face>(); }
     std::optional<MetafileForm> MakeMetafileForm(const ImageData&) override { return MetafileForm{"X0", {0, 0, 1, 1}}; }
     std::string MakeImage(const ImageData&) override { return "I0"; }
 };

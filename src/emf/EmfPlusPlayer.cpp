@@ -6,6 +6,7 @@
 #include "content/Page.h"
 #include "document/Document.h"
 #include "emf/EmfConverter.h"
+#include "emf/EmfPlusFaces.h"
 #include "emf/GlyphMap.h"
 #include "emf/MetafileImport.h"
 #include "emf/plus/EmfPlusPlayer.h"
@@ -211,44 +212,8 @@ public:
         return rectangles;
     }
 
-    std::optional<TextFont> MakeTextFont(const Content::EMFPlus::FontData& font, std::span<const uint16_t> values,
-                                         bool characters) override {
-        constexpr uint32_t kBold = 0x1;
-        constexpr uint32_t kItalic = 0x2;
-        constexpr LONG kMeasuringHeight = -100;
-        LOGFONTW logFont{};
-        logFont.lfHeight = kMeasuringHeight;
-        logFont.lfWeight = (font.style & kBold) ? FW_BOLD : FW_NORMAL;
-        logFont.lfItalic = (font.style & kItalic) ? TRUE : FALSE;
-        logFont.lfCharSet = DEFAULT_CHARSET;
-        logFont.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-        const size_t length = std::min<size_t>(font.family.size(), LF_FACESIZE - 1);
-        for (size_t i = 0; i < length; ++i)
-            logFont.lfFaceName[i] = static_cast<wchar_t>(font.family[i]);
-        if (!m_dc) m_dc.Reset(CreateCompatibleDC(nullptr));
-        if (!m_dc) return std::nullopt;
-        const Win::UniqueFont handle(CreateFontIndirectW(&logFont));
-        if (!handle) return std::nullopt;
-        const HGDIOBJ previous = SelectObject(m_dc.Get(), handle.Get());
-        // The face that GDI chose, which for a missing family or a substitute is not the one asked for.
-        wchar_t face[LF_FACESIZE] = {};
-        if (GetTextFaceW(m_dc.Get(), LF_FACESIZE, face) > 0) std::memcpy(logFont.lfFaceName, face, sizeof face);
-        TextFont result;
-        if (characters) {
-            result.characters.assign(values.begin(), values.end());
-        } else {
-            const auto key = std::make_tuple(std::wstring(logFont.lfFaceName), logFont.lfWeight, logFont.lfItalic);
-            auto [found, inserted] = m_glyphMaps.try_emplace(key);
-            if (inserted) found->second = MapGlyphsToCharacters(m_dc.Get());
-            for (const uint16_t glyph : values) {
-                const auto character = found->second.find(glyph);
-                result.characters.push_back(character == found->second.end() ? 0 : character->second);
-            }
-        }
-        SelectObject(m_dc.Get(), previous);
-        CPDFFont& pdfFont = DocumentFonts::Of(*m_drawable.GetDocument()).GetFontForLogFont(logFont);
-        result.name = m_drawable.MakeResourceName(&pdfFont, ResourceCategory::Font);
-        return result;
+    std::unique_ptr<Content::EMFPlus::ITextFace> MakeTextFace(const Content::EMFPlus::FontData& font) override {
+        return Emf::MakeTextFace(m_drawable, font, m_faces);
     }
 
     std::string MakeImage(const Content::EMFPlus::ImageData& image) override {
@@ -332,9 +297,7 @@ private:
     }
 
     IPDFDrawable& m_drawable;
-    /// Where fonts are selected to read their glyphs' characters.
-    Win::UniqueDC m_dc;
-    std::map<std::tuple<std::wstring, LONG, BYTE>, std::map<WORD, wchar_t>> m_glyphMaps;
+    FaceContext m_faces;
 };
 
 class EmfPlusPlayer final : public IEmfPlusPlayer {
@@ -358,6 +321,7 @@ private:
         setup.frameTop = context.frame.top * mapping.pointsPerPixelY;
         setup.frameWidth = (context.frame.right - context.frame.left) * mapping.pointsPerPixelX;
         setup.frameHeight = (context.frame.bottom - context.frame.top) * mapping.pointsPerPixelY;
+        setup.mergeDriverStrings = context.drawable->GetDocument()->GetMergeEmfPlusStrings();
         return setup;
     }
 

@@ -174,7 +174,8 @@ TEST(EmfPlusImport, TilesTextureBrushesAcrossTheFill) {
     const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
         // Red on the left half of the tile, blue on the right; mirrored in x, so that every second tile is blue
         // on its left.
-        const PDF::Bytes tile = ArgbBitmap(20, 20, [](uint32_t x, uint32_t) { return x < 10 ? 0xFFFF0000 : 0xFF0000FF; });
+        const PDF::Bytes tile =
+            ArgbBitmap(20, 20, [](uint32_t x, uint32_t) { return x < 10 ? 0xFFFF0000 : 0xFF0000FF; });
         const PDF::Bytes texture = EmfPlusData().U32(kVersion).U32(2).U32(0).U32(1).Bytes(tile);
         Comment(dc, EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0101, texture),
                                     EmfPlusRecord(0x400A, 0, EmfPlusData().U32(1).U32(1).Floats({0, 0, 200, 100}))}));
@@ -219,10 +220,11 @@ TEST(EmfPlusImport, DrawsWindowsMetafilesInsideImageObjects) {
         EmfPlusData().U32(kVersion).U32(2).U32(kWmfPlaceable).U32(static_cast<uint32_t>(data.size())).Bytes(data);
     const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
         constexpr uint32_t kPixelUnit = 2;
-        Comment(dc, EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0501, image),
-                                    EmfPlusRecord(0x401A, 1,
-                                                  EmfPlusData().U32(0).U32(kPixelUnit).Floats(
-                                                      {0, 0, 100, 100, 20, 20, 80, 60}))}));
+        Comment(dc,
+                EmfPlusComment(
+                    {Header(), EmfPlusRecord(0x4008, 0x0501, image),
+                     EmfPlusRecord(0x401A, 1,
+                                   EmfPlusData().U32(0).U32(kPixelUnit).Floats({0, 0, 100, 100, 20, 20, 80, 60}))}));
     });
     ASSERT_TRUE(metafile);
     ScratchFolder folder;

@@ -38,6 +38,7 @@ bool Player::PlayRecord(const Record& record) {
         m_started = true;
     }
     m_recordType = record.type;
+    if (record.type != RecordType::DrawDriverString) FlushPendingText();
     switch (record.type) {
         case RecordType::Header: {
             ByteReader data = record.Reader();
@@ -56,11 +57,16 @@ bool Player::PlayRecord(const Record& record) {
             m_state.transformChanged = true;
             return false;
         case RecordType::Object: DefineObject(record); return true;
+        case RecordType::DrawDriverString:
+            if (m_setup.mergeDriverStrings) {
+                MergeDriverString(record);
+                return true;
+            }
+            break;
         default: break;
     }
     const auto type = static_cast<uint16_t>(record.type);
-    if ((type >= static_cast<uint16_t>(RecordType::Clear) &&
-         type <= static_cast<uint16_t>(RecordType::DrawImagePoints)) ||
+    if ((type >= static_cast<uint16_t>(RecordType::Clear) && type <= static_cast<uint16_t>(RecordType::DrawString)) ||
         record.type == RecordType::DrawDriverString)
         Draw(record);
     else if (type >= static_cast<uint16_t>(RecordType::Save) && type <= static_cast<uint16_t>(RecordType::OffsetClip))
@@ -69,6 +75,7 @@ bool Player::PlayRecord(const Record& record) {
 }
 
 void Player::Finish() {
+    FlushPendingText();
     if (!m_started) return;
     m_output.RestoreState();
     m_started = false;
@@ -98,7 +105,10 @@ void Player::DefineObject(const Record& record) {
             break;
         }
         case ObjectType::Region: m_regions.insert_or_assign(id, ReadRegion(record.Reader())); break;
-        case ObjectType::Font: m_fonts.insert_or_assign(id, ReadFont(record.Reader())); break;
+        case ObjectType::Font:
+            m_fonts.insert_or_assign(id, StoredFont{ReadFont(record.Reader()), nullptr, false});
+            break;
+        case ObjectType::StringFormat: m_formats.insert_or_assign(id, ReadStringFormat(record.Reader())); break;
         case ObjectType::Image: {
             m_images.erase(id);
             auto stored = std::make_unique<StoredImage>();
@@ -107,9 +117,7 @@ void Player::DefineObject(const Record& record) {
             m_images.emplace(id, std::move(stored));
             break;
         }
-        default:
-            // String formats are not used yet.
-            break;
+        default: break;
     }
 }
 

@@ -39,6 +39,36 @@ struct GradientPattern {
     GradientRamp ramp;
 };
 
+/// What the layout of strings needs of a face: the metrics of its family for the font's style, in design units,
+/// and where the PDF font's underline and strikeout lie, in ems above the baseline (all 0 when unknown).
+struct FaceMetrics {
+    double emHeight = 0;
+    double cellAscent = 0;
+    double cellDescent = 0;
+    double lineSpacing = 0;
+    double underlinePosition = 0;
+    double underlineThickness = 0;
+    double strikeoutPosition = 0;
+    double strikeoutThickness = 0;
+};
+
+/// The face in which a font object's text is shown and measured.
+class ITextFace {
+public:
+    virtual ~ITextFace() = default;
+    /// The name under which the page or form holds the PDF font.
+    virtual std::string ResourceName() = 0;
+    /// The character that each glyph index stands for, 0 where one stands for none.
+    virtual std::u16string CharactersOf(std::span<const uint16_t> glyphs) = 0;
+    /// The width of the text in the PDF font, in ems.
+    virtual double Width(std::u16string_view text) = 0;
+    virtual const FaceMetrics& Metrics() = 0;
+    /// The box that the text takes when it is laid out in `layout` by the format, in world units under the page
+    /// unit and scale given; null when it cannot be measured.
+    virtual std::optional<RectF> Measure(std::u16string_view text, const RectF& layout, const StringFormatData& format,
+                                         uint32_t pageUnit, float pageScale) = 0;
+};
+
 /// What the player needs of the page or form it fills.
 class IPlayerResources : public IRegionArea {
 public:
@@ -51,20 +81,13 @@ public:
     /// The name under which the page or form holds the pattern.
     virtual std::string MakeGradientPattern(const GradientPattern& pattern) = 0;
 
-    /// A font of the font object's face and style for text, and the characters that the glyph values stand
-    /// for: the values themselves when they are characters, else 0 where a glyph index maps to no character.
-    struct TextFont {
-        std::string name;
-        std::u16string characters;
-    };
-    /// Null when no font can be made.
-    virtual std::optional<TextFont> MakeTextFont(const FontData& font, std::span<const uint16_t> values,
-                                                 bool characters) = 0;
+    /// The face of a font object, made the first time text is drawn in it; null when no font can be made.
+    virtual std::unique_ptr<ITextFace> MakeTextFace(const FontData& font) = 0;
     /// The name under which the page or form holds the bitmap as an image, or empty when its pixels cannot be
     /// read.
     virtual std::string MakeImage(const ImageData& image) = 0;
-    /// An enhanced or Windows metafile as a form: its name, and the box of the metafile's frame in the form's space, which
-    /// runs upwards.
+    /// An enhanced or Windows metafile as a form: its name, and the box of the metafile's frame in the form's space,
+    /// which runs upwards.
     struct MetafileForm {
         std::string name;
         RectF frame;
@@ -88,6 +111,8 @@ struct PlayerSetup {
     double frameHeight = 0;
     /// The most pieces into which a gradient's blend is cut.
     size_t gradientSteps = 16;
+    /// Driver strings one after another in the same font, paint and shape become one text object.
+    bool mergeDriverStrings = false;
 };
 
 /// The transforms, unit and clip that EMF+ drawing goes through.
@@ -152,13 +177,30 @@ private:
     void FillRegion(const Record& record);
     void FillPath(const Record& record);
     void DrawPath(const Record& record);
+    void DrawString(const Record& record);
     void DrawDriverString(const Record& record);
+    /// Adds the record to the run of driver strings held back, drawing that run first when they differ.
+    void MergeDriverString(const Record& record);
+    /// Draws the run held back, if any, as a drawing record would be drawn.
+    void FlushPendingText();
+    /// One driver-string record, or several merged ones.
+    struct DriverStringRun {
+        uint16_t flags = 0;
+        uint32_t paint = 0;
+        uint32_t options = 0;
+        std::vector<uint16_t> glyphs;
+        std::vector<Point> positions;
+        Matrix transform;
+    };
+    void DrawRun(const DriverStringRun& run);
+    /// The face of a font object, made on its first use; null when the font is absent or no face can be made.
+    ITextFace* FaceOf(uint8_t fontId);
     /// DrawImage and DrawImagePoints.
     void DrawImage(const Record& record);
     struct StoredImage;
     void DrawMetafile(StoredImage& stored, std::span<const Point> corners);
-    /// The font's em size in world units.
-    double FontSizeInWorld(const FontData& font) const;
+    /// World units for one unit of the font's size.
+    double FontUnitInWorld(const FontData& font) const;
 
     // Paint.
     void SelectFill(const Record& record, uint32_t paint);
@@ -196,7 +238,14 @@ private:
     std::map<uint8_t, PenData> m_pens;
     std::map<uint8_t, std::unique_ptr<PathData>> m_paths;
     std::map<uint8_t, std::unique_ptr<RegionNode>> m_regions;
-    std::map<uint8_t, FontData> m_fonts;
+    struct StoredFont {
+        FontData data;
+        std::unique_ptr<ITextFace> face;
+        bool faceTried = false;
+    };
+    std::map<uint8_t, StoredFont> m_fonts;
+    std::map<uint8_t, StringFormatData> m_formats;
+    std::unique_ptr<DriverStringRun> m_pendingRun;
     /// An image object keeps a copy of its data, which it borrows, and the name of the image made of it.
     struct StoredImage {
         Bytes bytes;

@@ -167,12 +167,11 @@ void Player::PlayDrawing(const Record& record) {
         case RecordType::FillRegion: return FillRegion(record);
         case RecordType::FillPath: return FillPath(record);
         case RecordType::DrawPath: return DrawPath(record);
+        case RecordType::DrawString: return DrawString(record);
         case RecordType::DrawDriverString: return DrawDriverString(record);
         case RecordType::DrawImage:
         case RecordType::DrawImagePoints: return DrawImage(record);
-        default:
-            // Laid-out strings are not drawn yet.
-            return;
+        default: return;
     }
 }
 

@@ -60,13 +60,14 @@ double UnitScale(uint32_t unit, double referenceDpi, double emfPlusDpi) {
     }
 }
 
-double Player::FontSizeInWorld(const FontData& font) const {
+double Player::FontUnitInWorld(const FontData& font) const {
+    // GDI+ sizes fonts in pixels as it does fonts in world units: the page transform scales both.
     constexpr uint32_t kWorld = 0;
-    if (font.sizeUnit == kWorld) return font.emSize;
+    if (font.sizeUnit == kWorld || font.sizeUnit == kPixel) return 1;
     double perWorld = UnitScale(m_state.pageUnit, m_setup.referenceDpiY, m_emfPlusDpiY);
     if (m_state.pageUnit != kDisplay) perWorld *= m_state.pageScale;
     if (!(perWorld > 0)) return 0;
-    return font.emSize * UnitScale(font.sizeUnit, m_setup.referenceDpiY, m_emfPlusDpiY) / perWorld;
+    return UnitScale(font.sizeUnit, m_setup.referenceDpiY, m_emfPlusDpiY) / perWorld;
 }
 
 Matrix Player::ComposeTransform() const {

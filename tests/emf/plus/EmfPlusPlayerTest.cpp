@@ -39,11 +39,38 @@ enum : uint16_t {
     kDrawDriverString = 0x4036,
     kDrawImage = 0x401A,
     kDrawImagePoints = 0x401B,
+    kDrawString = 0x401C,
 };
 
 constexpr uint16_t kColor = 0x8000;
 
 std::string Written(IContentStream& stream);
+
+class Resources;
+
+/// Every character half an em wide; glyph index 7 stands for no character and every other for the character one
+/// above it. GDI+ measures what the test says.
+class Face final : public ITextFace {
+public:
+    Face(std::string name, Resources& owner) : m_name(std::move(name)), m_owner(owner) {}
+    std::string ResourceName() override { return m_name; }
+    std::u16string CharactersOf(std::span<const uint16_t> glyphs) override {
+        std::u16string characters;
+        for (const uint16_t glyph : glyphs)
+            characters.push_back(glyph == 7 ? 0 : static_cast<char16_t>(glyph + 1));
+        return characters;
+    }
+    double Width(std::u16string_view text) override { return 0.5 * static_cast<double>(text.size()); }
+    const FaceMetrics& Metrics() override { return metrics; }
+    std::optional<RectF> Measure(std::u16string_view text, const RectF& layout, const StringFormatData& format,
+                                 uint32_t pageUnit, float pageScale) override;
+    /// Em height 1000 with a line spacing of 1200: one em of ascent, a fifth of descent.
+    FaceMetrics metrics{1000, 1000, 200, 1200, -0.1, 0.05, 0.3, 0.05};
+
+private:
+    std::string m_name;
+    Resources& m_owner;
+};
 
 /// Opacity states named by their order; combined regions covered by one rectangle.
 class Resources final : public IPlayerResources {
@@ -66,14 +93,9 @@ public:
         cells.push_back(Written(content));
         return "P" + std::to_string(patterns.size());
     }
-    /// Glyph index 7 stands for no character; every other value for the character one above it.
-    std::optional<TextFont> MakeTextFont(const FontData& font, std::span<const uint16_t> values,
-                                         bool characters) override {
+    std::unique_ptr<ITextFace> MakeTextFace(const FontData& font) override {
         fonts.push_back(font);
-        TextFont made{"F" + std::to_string(fonts.size()), {}};
-        for (const uint16_t value : values)
-            made.characters.push_back(characters ? value : value == 7 ? 0 : static_cast<char16_t>(value + 1));
-        return made;
+        return std::make_unique<Face>("F" + std::to_string(fonts.size()), *this);
     }
     std::vector<FontData> fonts;
     std::optional<MetafileForm> MakeMetafileForm(const ImageData& image) override {
@@ -90,7 +112,18 @@ public:
     std::vector<TilingPattern> patterns;
     std::vector<std::string> cells;
     std::vector<RectF> scans{{1, 2, 3, 4}};
+    /// What GDI+ measures, for each DrawString; the layout rectangle itself when empty.
+    std::optional<RectF> measured;
+    std::vector<StringFormatData> measuredFormats;
+    std::vector<std::u16string> measuredTexts;
 };
+
+std::optional<RectF> Face::Measure(std::u16string_view text, const RectF& layout, const StringFormatData& format,
+                                   uint32_t, float) {
+    m_owner.measuredFormats.push_back(format);
+    m_owner.measuredTexts.emplace_back(text);
+    return m_owner.measured ? m_owner.measured : std::optional<RectF>(layout);
+}
 
 /// The operators written, with every run of white space as one space.
 std::string Written(IContentStream& stream) {
@@ -471,23 +504,215 @@ Bytes DriverString(uint8_t font, uint32_t options, std::initializer_list<uint16_
 TEST_F(EmfPlusPlayer, PlacesEachGlyphOfADriverStringAtItsOwnPosition) {
     using namespace std::string_literals;
     constexpr uint32_t kPixelUnit = 2, kPointUnit = 3, kBold = 1, kCharacters = 1;
-    // Glyph 7 stands for no character and is left out; the others are shown as their characters.
+    // Glyph 7 stands for no character and is left out; the others are shown as their characters, moved from where
+    // the one before ended to their own position.
     EXPECT_EQ(Play({Font(2, 12, kPixelUnit, kBold), DriverString(2, 0, {3, 7, 4}, {10, 20, 20, 20, 30, 20})}),
               std::string(kBracket) +
-                  " /ca1 gs 0 0 1 rg BT /F1 1 Tf 12 0 0 -12 10 20 Tm(\x4\0)Tj 12 0 0 -12 30 20 Tm(\x5\0)Tj ET Q"s);
+                  " /ca1 gs 0 0 1 rg BT /F1 12 Tf 1 0 0 -1 0 0 Tm 10 -20 Td [(\x4\0) -1166.666667(\x5\0)]TJ ET Q"s);
     EXPECT_EQ(resources.fonts.back().style, kBold);
     EXPECT_EQ(resources.fonts.back().family, u"Arial");
-    // Characters stand for themselves; the record's matrix turns the glyphs; a size in points follows the
-    // metafile's own resolution, here twice the reference device's.
-    EXPECT_EQ(Play({Header(144), Font(1, 10, kPointUnit, 0),
-                    DriverString(1, kCharacters, {'A'}, {5, 6}, {0, 1, -1, 0, 0, 0})}),
-              std::string(kBracket) + " /ca1 gs 0 0 1 rg BT /F2 1 Tf 0 20 20 0 -6 5 Tm(A\0)Tj ET Q"s);
+    // Two baselines: one array for the first, a move from its start and a single glyph for the second.
+    EXPECT_EQ(Play({Font(2, 12, kPixelUnit, 0), DriverString(2, 0, {3, 4, 5}, {10, 10, 16, 10, 10, 20})}),
+              std::string(kBracket) +
+                  " /ca1 gs 0 0 1 rg BT /F2 12 Tf 1 0 0 -1 0 0 Tm 10 -10 Td [(\x4\0) 0(\x5\0)]TJ 0 -10 Td(\x6\0)Tj"
+                  " ET Q"s);
+    // Characters stand for themselves; the record's matrix turns the glyphs, which keep their positions, each
+    // shown on its own; a size in points follows the metafile's own resolution, here twice the reference device's.
+    EXPECT_EQ(
+        Play({Header(144), Font(1, 10, kPointUnit, 0),
+              DriverString(1, kCharacters, {'A', 'B'}, {5, 6, 5, 16}, {0, 1, -1, 0, 0, 0})}),
+        std::string(kBracket) + " /ca1 gs 0 0 1 rg BT /F3 20 Tf 0 1 1 0 0 0 Tm 6 5 Td(A\0)Tj 10 0 Td(B\0)Tj ET Q"s);
     // A font that was never defined, and a count beyond the record, draw nothing.
     EXPECT_EQ(Play({DriverString(4, 0, {3}, {1, 1})}), std::string(kBracket) + " Q");
     EXPECT_EQ(Play({Font(2, 12, kPixelUnit, 0),
                     EmfPlusRecord(kDrawDriverString, kColor | 2,
                                   EmfPlusData().U32(0xFF000000).U32(0).U32(0).U32(1000).U16(3).Floats({1, 1}))}),
               std::string(kBracket) + " Q");
+}
+
+TEST_F(EmfPlusPlayer, MergesDriverStringsOfOneFontPaintAndShapeWhenAsked) {
+    using namespace std::string_literals;
+    constexpr uint32_t kPixelUnit = 2;
+    const Bytes font = Font(2, 10, kPixelUnit, 0);
+    const Bytes first = DriverString(2, 0, {3}, {10, 20});
+    const Bytes second = DriverString(2, 0, {4}, {15, 20}, {1, 0, 0, 1, 7, 0});
+    const Bytes fill = FillRect(0xFFFF0000, {0, 0, 10, 10});
+    const Bytes turn = EmfPlusRecord(kRotateWorldTransform, 0, EmfPlusData().F(90));
+    const auto play = [&](std::initializer_list<Bytes> records) {
+        OpContentStream output;
+        PlayerSetup setup{&output, &resources, 72, 72, 100};
+        setup.mergeDriverStrings = true;
+        Player player(setup);
+        player.PlayComment(EmfPlusComment(records));
+        player.Finish();
+        return Written(output);
+    };
+    // Translations are not compared: both records become one text object, drawn once the metafile ends.
+    EXPECT_EQ(play({font, first, second}),
+              std::string(kBracket) +
+                  " /ca1 gs 0 0 1 rg BT /F1 10 Tf 1 0 0 -1 0 0 Tm 10 -20 Td [(\x4\0) 0(\x5\0)]TJ"
+                  " ET Q"s);
+    // Any other record draws the run first; a transform record does so before it changes the transform.
+    EXPECT_EQ(play({font, first, turn, second}),
+              std::string(kBracket) +
+                  " /ca1 gs 0 0 1 rg BT /F2 10 Tf 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET 0 1 -1 0 0 0"
+                  " cm /ca1 gs 0 0 1 rg BT /F2 10 Tf 1 0 0 -1 7 0 Tm 8 -20 Td(\x5\0)Tj ET Q"s);
+    EXPECT_EQ(play({font, first, fill}), std::string(kBracket) +
+                                             " /ca1 gs 0 0 1 rg BT /F3 10 Tf 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET "s +
+                                             kRedSquare + " Q");
+    // A turned matrix merges with nothing.
+    const Bytes turned = DriverString(2, 0, {4}, {15, 20}, {0, 1, -1, 0, 0, 0});
+    EXPECT_EQ(
+        play({font, first, turned}),
+        std::string(kBracket) +
+            " /ca1 gs 0 0 1 rg BT /F4 10 Tf 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET /ca1 gs 0 0 1 rg BT /F4 10 Tf 0 1"
+            " 1 0 0 0 Tm 20 15 Td(\x5\0)Tj ET Q"s);
+}
+
+/// A string format object: flags, alignment, line alignment, hotkey prefix and trimming, the rest 0.
+Bytes StringFormat(uint8_t id, uint32_t flags, uint32_t alignment, uint32_t lineAlignment, uint32_t trimming,
+                   uint32_t hotkeyPrefix = 0) {
+    return EmfPlusRecord(kObject, 0x0700 | id,
+                         EmfPlusData()
+                             .U32(kVersion)
+                             .U32(flags)
+                             .U32(0)
+                             .U32(alignment)
+                             .U32(lineAlignment)
+                             .U32(0)
+                             .U32(0)
+                             .F(0)
+                             .U32(hotkeyPrefix)
+                             .Floats({0, 0, 0})
+                             .U32(trimming)
+                             .U32(0)
+                             .U32(0));
+}
+
+Bytes String(uint8_t font, uint32_t format, std::initializer_list<float> rect, std::u16string_view text) {
+    return EmfPlusRecord(
+        kDrawString, kColor | font,
+        EmfPlusData().U32(0xFF0000FF).U32(format).U32(static_cast<uint32_t>(text.size())).Floats(rect).Text(text));
+}
+
+TEST_F(EmfPlusPlayer, LaysStringsOutInLinesOfTheLayoutRectangle) {
+    using namespace std::string_literals;
+    // Ems of 10 world units, lines 12 apart, an ascent of 10, characters 5 wide; margins of 10/6.
+    constexpr uint32_t kPixelUnit = 2, kUnderline = 4;
+    constexpr uint32_t kNoFormat = 0xFFFFFFFF;
+    constexpr uint32_t kCentre = 1, kLineLimit = 0x2000, kVertical = 0x2, kNoClip = 0x4000, kEllipsis = 3;
+    const std::string paint = " /ca1 gs 0 0 1 rg q";
+    const std::string text = " BT /F1 10 Tf 12 TL";
+    struct Case {
+        const char* name;
+        std::optional<Bytes> format;
+        std::initializer_list<float> rect;
+        std::u16string_view text;
+        uint32_t style;
+        std::string drawn;
+    };
+    const Case cases[] = {
+        {"one line",
+         std::nullopt,
+         {0, 0, 100, 50},
+         u"ab cd",
+         0,
+         " 0 0 100 50 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0 \0c\0d\0)Tj ET"s},
+        {"centred",
+         StringFormat(2, 0, kCentre, 0, 0),
+         {0, 0, 100, 50},
+         u"ab cd",
+         0,
+         " 0 0 100 50 re W n" + text +
+             " 1 0 0 -1 1.666667 10 Tm 35.833333 0 Td(a\0b\0 \0c\0d\0)Tj -35.833333 -12 Td ET"s},
+        {"paragraphs",
+         std::nullopt,
+         {0, 0, 100, 50},
+         u"ab\ncd",
+         0,
+         " 0 0 100 50 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0)Tj(c\0d\0) ' ET"s},
+        {"wrapped, the space kept on the first line",
+         std::nullopt,
+         {0, 0, 30, 50},
+         u"ab cd ef",
+         0,
+         " 0 0 30 50 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0 \0c\0d\0 \0)Tj(e\0f\0) ' ET"s},
+        {"a long word cut into pieces",
+         std::nullopt,
+         {0, 0, 30, 50},
+         u"abcdefgh",
+         0,
+         " 0 0 30 50 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0c\0d\0e\0)Tj(f\0g\0h\0) ' ET"s},
+        {"a tab dropped",
+         std::nullopt,
+         {0, 0, 100, 50},
+         u"a\tb",
+         0,
+         " 0 0 100 50 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0)Tj ET"s},
+        {"two lines of three, the last one trimmed",
+         StringFormat(2, kLineLimit, 0, 0, kEllipsis),
+         {0, 0, 16, 30},
+         u"ab cd ef",
+         0,
+         " 0 0 16 30 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0 \0)Tj(c\0& ) ' ET"s},
+        {"vertical",
+         StringFormat(2, kVertical, 0, 0, 0),
+         {0, 0, 50, 100},
+         u"ab",
+         0,
+         " 0 0 50 100 re W n" + text + " 0 1 1 0 3.555556 1.666667 Tm(a\0b\0)Tj 0 12 Td ET"s},
+        {"underlined, the bar after the text",
+         std::nullopt,
+         {0, 0, 100, 50},
+         u"ab ",
+         kUnderline,
+         " 0 0 100 50 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0 \0)Tj ET 1.666667 10.75 10 .5 re f"s},
+        {"hotkey prefixes not shown",
+         StringFormat(2, 0, 0, 0, 0, 2),
+         {0, 0, 100, 50},
+         u"&ab&&",
+         0,
+         " 0 0 100 50 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0&\0)Tj ET"s},
+        {"no clip",
+         StringFormat(2, kNoClip, 0, 0, 0),
+         {0, 0, 100, 50},
+         u"ab",
+         0,
+         " -.5 0 101 50 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0)Tj ET"s},
+    };
+    for (const Case& test : cases) {
+        std::vector<Bytes> records{Font(1, 10, kPixelUnit, test.style)};
+        if (test.format) records.push_back(*test.format);
+        records.push_back(String(1, test.format ? 2 : kNoFormat, test.rect, test.text));
+        resources.fonts.clear();
+        OpContentStream output;
+        PlayerSetup setup{&output, &resources, 72, 72, 100};
+        Player player(setup);
+        for (const Bytes& record : records)
+            player.PlayComment(record);
+        player.Finish();
+        EXPECT_EQ(Written(output), kBracket + paint + test.drawn + " Q Q") << test.name;
+    }
+    // GDI+ measures the text as the record holds it, in the record's format; a string format names none.
+    EXPECT_EQ(resources.measuredTexts.back(), u"ab");
+    EXPECT_EQ(resources.measuredTexts[9], u"&ab&&");
+    EXPECT_EQ(resources.measuredFormats[0].trimming, 1u);
+    // An undefined font, and empty text, draw nothing.
+    EXPECT_EQ(Play({String(4, kNoFormat, {0, 0, 100, 50}, u"ab")}), std::string(kBracket) + " Q");
+    EXPECT_EQ(Play({Font(1, 10, kPixelUnit, 0), String(1, kNoFormat, {0, 0, 100, 50}, u"")}),
+              std::string(kBracket) + " /ca1 gs 0 0 1 rg Q");
+}
+
+TEST_F(EmfPlusPlayer, EndsEveryLineLayoutWhateverTheWidthItHas) {
+    using namespace std::string_literals;
+    // No room at all: every character takes a line of its own, and the layout ends.
+    constexpr uint32_t kPixelUnit = 2, kNoFormat = 0xFFFFFFFF;
+    const std::string drawn = Play({Font(1, 10, kPixelUnit, 0), String(1, kNoFormat, {0, 0, 2, 500}, u"abc de")});
+    EXPECT_NE(drawn.find("(a\0)Tj(b\0) '(c\0 \0) '(d\0) '(e\0) ' ET"s), std::string::npos) << drawn;
+    // GDI+ measures nothing: the layout rectangle stands in.
+    resources.measured = RectF{0, 0, -1000, -1000};
+    EXPECT_NE(Play({Font(1, 10, kPixelUnit, 0), String(1, kNoFormat, {0, 0, 2, 500}, u"abc")}).find("(a\0)Tj"s),
+              std::string::npos);
 }
 
 TEST_F(EmfPlusPlayer, PlacesImagesOnTheirTargetAndClipsThemToTheirSourceRectangle) {
