@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <sstream>
+#include <string>
 
 #include "emf/MetafileFixtures.h"
 #include "support/EmfPlusWriter.h"
@@ -234,6 +236,53 @@ TEST(EmfPlusImport, DrawsWindowsMetafilesInsideImageObjects) {
     EXPECT_EQ(picture.At(55, 50), 0xFF0000u);
     EXPECT_EQ(picture.At(65, 50), 0xFFFFFFu);
     EXPECT_EQ(picture.At(10, 50), 0xFFFFFFu);
+    EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
+}
+
+TEST(EmfPlusImport, DrawsStringsAsSearchableTextWrappedInTheirRectangle) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        constexpr uint32_t kPixelUnit = 2, kNoFormat = 0xFFFFFFFF;
+        const std::u16string family = u"Arial";
+        const PDF::Bytes font = EmfPlusData()
+                                    .U32(kVersion)
+                                    .F(16)
+                                    .U32(kPixelUnit)
+                                    .U32(0)
+                                    .U32(0)
+                                    .U32(static_cast<uint32_t>(family.size()))
+                                    .Text(family);
+        const std::u16string text = u"Quick brown foxes jump";
+        const PDF::Bytes string = EmfPlusData()
+                                      .U32(0xFF000000)
+                                      .U32(kNoFormat)
+                                      .U32(static_cast<uint32_t>(text.size()))
+                                      .Floats({10, 10, 120, 80})
+                                      .Text(text);
+        Comment(dc, EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0601, font), EmfPlusRecord(0x401C, 0x8001, string)}));
+    });
+    ASSERT_TRUE(metafile);
+    ScratchFolder folder;
+    const Picture picture = Draw(metafile.Get(), folder);
+    ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth));
+    // The words are there, and none reaches past the rectangle: the text needs more than one line of its width.
+    const std::string words = folder.Output("pdftotext -bbox page.pdf - | grep '<word'");
+    for (const char* word : {">Quick<", ">brown<", ">foxes<", ">jump<"})
+        EXPECT_NE(words.find(word), std::string::npos) << words;
+    // The page is 150 points wide, so the rectangle's right edge lies at 130 pixels, 97.5 points.
+    std::istringstream lines(words);
+    std::string line;
+    double lowest = 0;
+    while (std::getline(lines, line)) {
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin,
+                              &yMin, &xMax, &yMax),
+                  4)
+            << line;
+        EXPECT_GE(xMin, 7.5 - 1) << line;
+        EXPECT_LE(xMax, 97.5 + 1) << line;
+        lowest = std::max(lowest, yMax);
+    }
+    EXPECT_GT(lowest, 7.5 + 2 * 16 * 0.75) << words;
     EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
 }
 

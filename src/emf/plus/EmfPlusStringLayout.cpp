@@ -490,6 +490,18 @@ void StringLayout::Draw(IGraphics& output) {
     output.SaveState();
     if (m_box) {
         RectF clip = *m_box;
+        // GDI+ gives the lines a full line spacing each; where it measures them shorter, the clip still holds them.
+        const auto lines = static_cast<float>(static_cast<double>(m_shownLines) * m_lineSpacing);
+        float& extent = Horizontal() ? clip.height : clip.width;
+        float& start = Horizontal() ? clip.y : clip.x;
+        if (lines > extent) {
+            const float growth = lines - extent;
+            if (m_format.lineAlignment == kFar)
+                start -= growth;
+            else if (m_format.lineAlignment == kCentre)
+                start -= growth / 2;
+            extent = lines;
+        }
         if (m_format.flags & StringFormatFlag::kNoClip) {
             const auto overhang = static_cast<float>(m_em * kNoClipOverhangPerEm);
             (Horizontal() ? clip.x : clip.y) -= overhang;

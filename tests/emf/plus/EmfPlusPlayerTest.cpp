@@ -697,6 +697,12 @@ TEST_F(EmfPlusPlayer, LaysStringsOutInLinesOfTheLayoutRectangle) {
     EXPECT_EQ(resources.measuredTexts.back(), u"ab");
     EXPECT_EQ(resources.measuredTexts[9], u"&ab&&");
     EXPECT_EQ(resources.measuredFormats[0].trimming, 1u);
+    // A measured box shorter than the lines' spacing still holds them.
+    resources.measured = RectF{0, 0, 30, 20};
+    EXPECT_NE(
+        Play({Font(1, 10, kPixelUnit, 0), String(1, kNoFormat, {0, 0, 30, 50}, u"ab cd ef")}).find(" 0 0 30 24 re W n"),
+        std::string::npos);
+    resources.measured.reset();
     // An undefined font, and empty text, draw nothing.
     EXPECT_EQ(Play({String(4, kNoFormat, {0, 0, 100, 50}, u"ab")}), std::string(kBracket) + " Q");
     EXPECT_EQ(Play({Font(1, 10, kPixelUnit, 0), String(1, kNoFormat, {0, 0, 100, 50}, u"")}),
