@@ -258,7 +258,8 @@ TEST(EmfPlusImport, DrawsStringsAsSearchableTextWrappedInTheirRectangle) {
                                       .U32(static_cast<uint32_t>(text.size()))
                                       .Floats({10, 10, 120, 80})
                                       .Text(text);
-        Comment(dc, EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0601, font), EmfPlusRecord(0x401C, 0x8001, string)}));
+        Comment(dc,
+                EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0601, font), EmfPlusRecord(0x401C, 0x8001, string)}));
     });
     ASSERT_TRUE(metafile);
     ScratchFolder folder;
@@ -274,8 +275,8 @@ TEST(EmfPlusImport, DrawsStringsAsSearchableTextWrappedInTheirRectangle) {
     double lowest = 0;
     while (std::getline(lines, line)) {
         double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin,
-                              &yMin, &xMax, &yMax),
+        ASSERT_EQ(std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin, &yMin,
+                              &xMax, &yMax),
                   4)
             << line;
         EXPECT_GE(xMin, 7.5 - 1) << line;
