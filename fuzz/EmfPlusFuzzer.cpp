@@ -92,7 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CommentWalker walker(sink);
     Content::OpContentStream output;
     Resources resources;
-    Player player(PlayerSetup{&output, &resources, 96, 96, 100, 0, 0, 50, 100});
+    PlayerSetup setup{&output, &resources, 96, 96, 100, 0, 0, 50, 100};
+    // Inputs of odd length merge their driver strings.
+    setup.mergeDriverStrings = size % 2 == 1;
+    Player player(setup);
     ByteSpan rest(data, size);
     while (rest.size() >= 2) {
         const size_t length = std::min<size_t>(rest[0] | rest[1] << 8, rest.size() - 2);

@@ -93,7 +93,7 @@ public:
         return RectF{box.X, box.Y, box.Width, box.Height};
     }
 
-    /// The GDI+ family and font of the object's name, or the generic sans serif family when there is none.
+    /// The GDI+ family and font of the object's name, or of the generic sans serif family when there is none.
     void SetGdiplusFont(IPDFDrawable& drawable, const FontData& font, const std::wstring& family) {
         std::unique_ptr<Gdiplus::FontFamily> found = m_context.FindInstalledFamily(family);
         if (!found) found = FromSystemProgram(drawable, font, family);
@@ -101,24 +101,39 @@ public:
             auto installed = std::make_unique<Gdiplus::FontFamily>(family.c_str());
             if (installed->GetLastStatus() == Gdiplus::Ok) found = std::move(installed);
         }
-        m_family = found ? std::move(found)
-                         : std::unique_ptr<Gdiplus::FontFamily>(Gdiplus::FontFamily::GenericSansSerif()->Clone());
+        if (!found) {
+            // The system may have no generic family either: the metrics of the GDI font then stand.
+            if (const Gdiplus::FontFamily* generic = Gdiplus::FontFamily::GenericSansSerif())
+                found.reset(generic->Clone());
+        }
+        if (!found || found->GetLastStatus() != Gdiplus::Ok) return;
+        m_family = std::move(found);
         const auto style = static_cast<INT>(font.style);
         m_font = std::make_unique<Gdiplus::Font>(m_family.get(), font.emSize, style,
                                                  static_cast<Gdiplus::Unit>(font.sizeUnit));
         const auto faceStyle = static_cast<INT>(font.style & kFaceStyles);
-        m_metrics.emHeight = m_family->GetEmHeight(faceStyle);
+        const UINT16 emHeight = m_family->GetEmHeight(faceStyle);
+        const UINT16 lineSpacing = m_family->GetLineSpacing(faceStyle);
+        if (emHeight == 0 || lineSpacing == 0) return;
+        m_metrics.emHeight = emHeight;
         m_metrics.cellAscent = m_family->GetCellAscent(faceStyle);
         m_metrics.cellDescent = m_family->GetCellDescent(faceStyle);
-        m_metrics.lineSpacing = m_family->GetLineSpacing(faceStyle);
+        m_metrics.lineSpacing = lineSpacing;
     }
 
-    /// Where the PDF font's underline and strikeout lie, in parts of its cell height.
-    void SetDecorations(HDC dc) {
+    /// Where the PDF font's underline and strikeout lie, in parts of its cell height; and the design metrics of
+    /// the GDI font selected into `dc` at the measuring height, for want of a GDI+ family.
+    void SetMetrics(HDC dc) {
         OUTLINETEXTMETRICW outline{};
         outline.otmSize = sizeof outline;
         if (GetOutlineTextMetricsW(dc, sizeof outline, &outline) == 0 || outline.otmTextMetrics.tmHeight <= 0) return;
-        const double height = outline.otmTextMetrics.tmHeight;
+        const TEXTMETRICW& text = outline.otmTextMetrics;
+        const double designPerPixel = static_cast<double>(outline.otmEMSquare) / -kMeasuringHeight;
+        m_metrics.emHeight = outline.otmEMSquare;
+        m_metrics.cellAscent = text.tmAscent * designPerPixel;
+        m_metrics.cellDescent = text.tmDescent * designPerPixel;
+        m_metrics.lineSpacing = (text.tmHeight + text.tmExternalLeading) * designPerPixel;
+        const double height = text.tmHeight;
         m_metrics.underlinePosition = outline.otmsUnderscorePosition / height;
         m_metrics.underlineThickness = outline.otmsUnderscoreSize / height;
         m_metrics.strikeoutPosition = outline.otmsStrikeoutPosition / height;
@@ -218,7 +233,7 @@ std::unique_ptr<Content::EMFPlus::ITextFace> MakeTextFace(IPDFDrawable& drawable
     CPDFFont& pdfFont = DocumentFonts::Of(*drawable.GetDocument()).GetFontForLogFont(logFont);
     auto made = std::make_unique<TextFace>(pdfFont, drawable.MakeResourceName(&pdfFont, ResourceCategory::Font),
                                            logFont, context);
-    made->SetDecorations(dc);
+    made->SetMetrics(dc);
     SelectObject(dc, previous);
     made->SetGdiplusFont(drawable, font, family);
     return made;

@@ -488,20 +488,10 @@ void StringLayout::Draw(IGraphics& output) {
     BreakLines();
     if (m_lines.empty()) return;
     output.SaveState();
+    const Matrix matrix = ComputeTextMatrix();
     if (m_box) {
         RectF clip = *m_box;
-        // GDI+ gives the lines a full line spacing each; where it measures them shorter, the clip still holds them.
-        const auto lines = static_cast<float>(static_cast<double>(m_shownLines) * m_lineSpacing);
-        float& extent = Horizontal() ? clip.height : clip.width;
-        float& start = Horizontal() ? clip.y : clip.x;
-        if (lines > extent) {
-            const float growth = lines - extent;
-            if (m_format.lineAlignment == kFar)
-                start -= growth;
-            else if (m_format.lineAlignment == kCentre)
-                start -= growth / 2;
-            extent = lines;
-        }
+        HoldLines(clip, matrix);
         if (m_format.flags & StringFormatFlag::kNoClip) {
             const auto overhang = static_cast<float>(m_em * kNoClipOverhangPerEm);
             (Horizontal() ? clip.x : clip.y) -= overhang;
@@ -514,7 +504,6 @@ void StringLayout::Draw(IGraphics& output) {
     output.BeginText();
     output.SetFont(m_face.ResourceName(), m_em);
     output.SetLeading(m_lineSpacing);
-    const Matrix matrix = ComputeTextMatrix();
     output.SetTextMatrix(matrix);
     m_decorationPoint = {matrix.e, matrix.f};
     for (size_t i = 0; i < m_lines.size(); ++i)
@@ -526,6 +515,29 @@ void StringLayout::Draw(IGraphics& output) {
         output.Fill(FillRule::NonZero);
     }
     output.RestoreState();
+}
+
+/// GDI+ lays the lines out in its own box; where the box it measured does not hold them all as they are laid out
+/// here, across the lines, the clip grows to hold them.
+void StringLayout::HoldLines(RectF& box, const Matrix& matrix) const {
+    const double lines = static_cast<double>(std::max<int64_t>(m_shownLines, 1) - 1) * m_lineSpacing;
+    const double descent = m_face.Metrics().cellDescent * m_em / m_face.Metrics().emHeight;
+    double low = 0, high = 0;
+    if (Horizontal()) {
+        low = matrix.f - m_ascent;
+        high = matrix.f + lines + descent;
+    } else if (m_rightToLeft) {
+        low = matrix.e - lines - descent;
+        high = matrix.e + m_ascent;
+    } else {
+        low = matrix.e - descent;
+        high = matrix.e + lines + m_ascent;
+    }
+    float& start = Horizontal() ? box.y : box.x;
+    float& extent = Horizontal() ? box.height : box.width;
+    const double end = std::max<double>(start + extent, high);
+    start = static_cast<float>(std::min<double>(start, low));
+    extent = static_cast<float>(end - start);
 }
 
 void StringLayout::DrawLine(IGraphics& output, const std::u16string& line, bool trimmed) {
