@@ -239,10 +239,10 @@ TEST(EmfPlusImport, DrawsWindowsMetafilesInsideImageObjects) {
     EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
 }
 
-TEST(EmfPlusImport, DrawsStringsAsSearchableTextWrappedInTheirRectangle) {
-    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+/// A metafile that draws one string in the font family given.
+Win::UniqueMetafile StringInFamily(std::u16string_view family) {
+    return RecordMetafile(kWidth, kHeight, [&](HDC dc) {
         constexpr uint32_t kPixelUnit = 2, kNoFormat = 0xFFFFFFFF;
-        const std::u16string family = u"Arial";
         const PDF::Bytes font = EmfPlusData()
                                     .U32(kVersion)
                                     .F(16)
@@ -261,6 +261,25 @@ TEST(EmfPlusImport, DrawsStringsAsSearchableTextWrappedInTheirRectangle) {
         Comment(dc,
                 EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0601, font), EmfPlusRecord(0x401C, 0x8001, string)}));
     });
+}
+
+TEST(EmfPlusImport, TakesFamiliesThatGdiplusDoesNotListFromTheProgramThatGdiFinds) {
+    // GDI+ lists the family, under another case: nothing is added to the document's own collection.
+    const auto listed = StringInFamily(u"liberation sans");
+    PDF::CPDFDocument plain;
+    plain.SetUseEmfPlus(true);
+    plain.InsertPageFromEMF(0, nullptr, {}, 0, 0, listed.Get());
+    EXPECT_EQ(plain.GetPrivateFonts().GetFamilyCount(), 0);
+    // A family that GDI+ does not list: the program that GDI finds for its name goes into the collection.
+    const auto substituted = StringInFamily(u"No Such Family");
+    PDF::CPDFDocument document;
+    document.SetUseEmfPlus(true);
+    document.InsertPageFromEMF(0, nullptr, {}, 0, 0, substituted.Get());
+    EXPECT_GE(document.GetPrivateFonts().GetFamilyCount(), 1);
+}
+
+TEST(EmfPlusImport, DrawsStringsAsSearchableTextWrappedInTheirRectangle) {
+    const auto metafile = StringInFamily(u"Arial");
     ASSERT_TRUE(metafile);
     ScratchFolder folder;
     const Picture picture = Draw(metafile.Get(), folder);

@@ -522,6 +522,10 @@ TEST_F(EmfPlusPlayer, PlacesEachGlyphOfADriverStringAtItsOwnPosition) {
         Play({Header(144), Font(1, 10, kPointUnit, 0),
               DriverString(1, kCharacters, {'A', 'B'}, {5, 6, 5, 16}, {0, 1, -1, 0, 0, 0})}),
         std::string(kBracket) + " /ca1 gs 0 0 1 rg BT /F3 20 Tf 0 1 1 0 0 0 Tm 6 5 Td(A\0)Tj 10 0 Td(B\0)Tj ET Q"s);
+    // A column of glyphs: turned a quarter back and lifted by half the ascent.
+    constexpr uint32_t kVertical = 2;
+    EXPECT_EQ(Play({Font(2, 10, kPixelUnit, 0), DriverString(2, kVertical, {3}, {10, 20})}),
+              std::string(kBracket) + " /ca1 gs 0 0 1 rg BT /F4 10 Tf 0 1 1 0 -5 0 Tm 20 10 Td(\x4\0)Tj ET Q"s);
     // A font that was never defined, and a count beyond the record, draw nothing.
     EXPECT_EQ(Play({DriverString(4, 0, {3}, {1, 1})}), std::string(kBracket) + " Q");
     EXPECT_EQ(Play({Font(2, 12, kPixelUnit, 0),
@@ -600,7 +604,9 @@ TEST_F(EmfPlusPlayer, LaysStringsOutInLinesOfTheLayoutRectangle) {
     // Ems of 10 world units, lines 12 apart, an ascent of 10, characters 5 wide; margins of 10/6.
     constexpr uint32_t kPixelUnit = 2, kUnderline = 4;
     constexpr uint32_t kNoFormat = 0xFFFFFFFF;
-    constexpr uint32_t kCentre = 1, kLineLimit = 0x2000, kVertical = 0x2, kNoClip = 0x4000, kEllipsis = 3;
+    constexpr uint32_t kCentre = 1, kFar = 2, kLineLimit = 0x2000, kVertical = 0x2, kNoClip = 0x4000,
+                       kRightToLeft = 0x1;
+    constexpr uint32_t kWord = 2, kEllipsis = 3, kEllipsisWord = 4, kEllipsisPath = 5;
     const std::string paint = " /ca1 gs 0 0 1 rg q";
     const std::string text = " BT /F1 10 Tf 12 TL";
     struct Case {
@@ -655,6 +661,30 @@ TEST_F(EmfPlusPlayer, LaysStringsOutInLinesOfTheLayoutRectangle) {
          u"ab cd ef",
          0,
          " 0 0 16 30 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0 \0)Tj(c\0& ) ' ET"s},
+        {"the last line's last word given up for an ellipsis",
+         StringFormat(2, kLineLimit, 0, 0, kEllipsisWord),
+         {0, 0, 31, 12},
+         u"ab cd ef",
+         0,
+         " 0 0 31 12 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0& )Tj ET"s},
+        {"the middle of the text given up for an ellipsis",
+         StringFormat(2, kLineLimit, 0, 0, kEllipsisPath),
+         {0, 0, 31, 12},
+         u"ab cd ef",
+         0,
+         " 0 0 31 12 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0& e\0f\0)Tj ET"s},
+        {"words beyond the last line still laid out, the lines counted up to it",
+         StringFormat(2, 0, 0, kFar, kWord),
+         {0, 0, 16, 12},
+         u"ab cd",
+         0,
+         " 0 -2 16 14 re W n" + text + " 1 0 0 -1 1.666667 8 Tm(a\0b\0 \0)Tj(c\0d\0) ' ET"s},
+        {"right to left, near the right",
+         StringFormat(2, kRightToLeft, 0, 0, 0),
+         {0, 0, 100, 50},
+         u"ab",
+         0,
+         " 0 0 100 50 re W n" + text + " 1 0 0 -1 1.666667 10 Tm 86.666667 0 Td(a\0b\0)Tj -86.666667 -12 Td ET"s},
         {"vertical",
          StringFormat(2, kVertical, 0, 0, 0),
          {0, 0, 50, 100},
@@ -695,7 +725,7 @@ TEST_F(EmfPlusPlayer, LaysStringsOutInLinesOfTheLayoutRectangle) {
     }
     // GDI+ measures the text as the record holds it, in the record's format; a string format names none.
     EXPECT_EQ(resources.measuredTexts.back(), u"ab");
-    EXPECT_EQ(resources.measuredTexts[9], u"&ab&&");
+    EXPECT_EQ(resources.measuredTexts[13], u"&ab&&");
     EXPECT_EQ(resources.measuredFormats[0].trimming, 1u);
     // A measured box shorter than the lines' spacing still holds them.
     resources.measured = RectF{0, 0, 30, 20};
