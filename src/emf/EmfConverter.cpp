@@ -1,6 +1,7 @@
 #include "emf/EmfConverter.h"
 
 #include <cmath>
+#include <float.h>
 
 #include "content/ContentStream.h"
 #include "document/Callbacks.h"
@@ -142,6 +143,29 @@ bool OnlyPaints(RecordType type) {
     }
 }
 
+/// Masks every floating-point exception while it lives, for hosts that unmask some: GDI and GDI+ compute with
+/// values that would raise them.
+class MaskedFloatExceptions {
+public:
+    explicit MaskedFloatExceptions(bool mask) : m_masked(mask) {
+        if (!m_masked) return;
+        m_saved = _controlfp(0, 0);
+        _controlfp(_MCW_EM, _MCW_EM);
+    }
+    ~MaskedFloatExceptions() {
+        if (m_masked) {
+            _clearfp();
+            _controlfp(m_saved, _MCW_EM);
+        }
+    }
+    MaskedFloatExceptions(const MaskedFloatExceptions&) = delete;
+    MaskedFloatExceptions& operator=(const MaskedFloatExceptions&) = delete;
+
+private:
+    bool m_masked;
+    unsigned m_saved = 0;
+};
+
 }  // namespace
 
 std::optional<PageMapping> MapMetafile(HENHMETAFILE metafile, double dpiX, double dpiY) {
@@ -231,7 +255,10 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
         m_emfPlus = CreateEmfPlusPlayer(context);
     }
     if (m_options.progress) m_options.progress->SetProgress(0);
-    EnumEnhMetaFile(m_dc.Get(), metafile, &EmfConverter::OnRecord, this, &frame);
+    {
+        const MaskedFloatExceptions masked(m_options.maskFloatExceptions);
+        EnumEnhMetaFile(m_dc.Get(), metafile, &EmfConverter::OnRecord, this, &frame);
+    }
     if (m_emfPlus) m_emfPlus->Finish();
     m_strips.Reset();
     FlushPendingImage();

@@ -44,6 +44,8 @@ struct ConvertOptions {
     IProgress* progress = nullptr;
     /// EMF+ records are played, where a player exists, in place of the GDI records they stand for.
     bool playEmfPlus = false;
+    /// Floating-point exceptions are masked while the records are played.
+    bool maskFloatExceptions = false;
 };
 
 /// The page coordinates of a metafile's reference device at that resolution; nothing for a header without size.

@@ -26,6 +26,7 @@ void ImportMetafile(IPDFDrawable& drawable, HENHMETAFILE__* metafile, double dpi
     options.dpiY = dpiY;
     options.progress = progress;
     options.playEmfPlus = Has(settings, EngineOption::UseEmfPlus);
+    options.maskFloatExceptions = Has(settings, EngineOption::MaskFloatExceptions);
     ConvertEmfToContent(metafile, drawable, texts, options);
     texts.Flush();
     state.Flush();

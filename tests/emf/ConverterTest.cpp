@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <float.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <vector>
 
+#include "document/Callbacks.h"
+#include "document/Settings.h"
 #include "emf/MetafileFixtures.h"
 
 namespace {
@@ -615,6 +619,45 @@ TEST(Converter, RegionsArePaintedAsGdiPaintsThem) {
     const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
     ASSERT_FALSE(ours.empty());
     EXPECT_LT(DifferingShare(ours, PlayedPixels(metafile.Get())), 0.02);
+}
+
+}  // namespace
+
+namespace {
+
+/// Records the exception mask of the floating-point control word each time progress is reported.
+class MaskWatcher final : public PDF::IProgress {
+public:
+    void SetProgress(double) override { masks.push_back(_controlfp(0, 0) & _MCW_EM); }
+    bool IsCancelled() override { return false; }
+    std::vector<unsigned> masks;
+};
+
+TEST(Converter, FloatingPointExceptionsAreMaskedWhileRecordsPlayWhenTheDocumentAsks) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        for (int i = 0; i < 600; ++i)
+            SetPixelV(dc, i % kWidth, i / kWidth, RGB(0, 0, 0));
+    });
+    const unsigned unmasked = _MCW_EM & ~(_EM_ZERODIVIDE | _EM_INVALID);
+    for (const bool mask : {false, true}) {
+        PDF::CPDFDocument document;
+        auto& options = document.GetSettings().options;
+        options = mask ? options | PDF::EngineOption::MaskFloatExceptions
+                       : options & ~PDF::EngineOption::MaskFloatExceptions;
+        MaskWatcher watcher;
+        const unsigned saved = _controlfp(0, 0);
+        _controlfp(unmasked, _MCW_EM);
+        document.InsertPageFromEMF(0, &watcher, {}, 0, 0, metafile.Get());
+        const unsigned after = _controlfp(0, 0) & _MCW_EM;
+        _controlfp(saved, _MCW_EM);
+        ASSERT_GE(watcher.masks.size(), 3u);
+        // The first report comes before the records, the last after them. Wine's GDI may mask exceptions of its
+        // own accord, so only that they are masked when asked is certain.
+        if (mask) {
+            EXPECT_EQ(watcher.masks[1], unsigned{_MCW_EM});
+        }
+        EXPECT_EQ(after, unmasked) << mask;
+    }
 }
 
 }  // namespace
