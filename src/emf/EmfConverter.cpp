@@ -1,7 +1,7 @@
 #include "emf/EmfConverter.h"
 
-#include <cmath>
 #include <float.h>
+#include <cmath>
 
 #include "content/ContentStream.h"
 #include "document/Callbacks.h"

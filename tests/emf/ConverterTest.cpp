@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -642,8 +644,8 @@ TEST(Converter, FloatingPointExceptionsAreMaskedWhileRecordsPlayWhenTheDocumentA
     for (const bool mask : {false, true}) {
         PDF::CPDFDocument document;
         auto& options = document.GetSettings().options;
-        options = mask ? options | PDF::EngineOption::MaskFloatExceptions
-                       : options & ~PDF::EngineOption::MaskFloatExceptions;
+        options =
+            mask ? options | PDF::EngineOption::MaskFloatExceptions : options & ~PDF::EngineOption::MaskFloatExceptions;
         MaskWatcher watcher;
         const unsigned saved = _controlfp(0, 0);
         _controlfp(unmasked, _MCW_EM);
@@ -658,6 +660,127 @@ TEST(Converter, FloatingPointExceptionsAreMaskedWhileRecordsPlayWhenTheDocumentA
         }
         EXPECT_EQ(after, unmasked) << mask;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Converter, EqualBitmapsShareOneImageWhenTheDocumentReusesImages) {
+    constexpr int kSide = 8;
+    std::vector<uint32_t> pixels(kSide * kSide);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = i % 3 ? 0x2060E0 : 0xF0C020;
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32, BI_RGB};
+        for (const int x : {20, 200}) {
+            StretchDIBits(dc, x, 40, 100, 100, 0, 0, kSide, kSide, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        }
+    });
+    for (const bool reuse : {true, false}) {
+        PDF::CPDFDocument document;
+        auto& options = document.GetSettings().options;
+        options = reuse ? options | PDF::EngineOption::ReuseImages : options & ~PDF::EngineOption::ReuseImages;
+        document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile.Get());
+        ScratchFolder folder;
+        ASSERT_TRUE(document.SaveToFile(folder.Path("images.pdf").c_str(), nullptr));
+        // pdfimages lists each drawing of an image with the object it draws.
+        const std::string list = folder.Output("pdfimages -list images.pdf");
+        const std::regex drawing(R"(\n\s*1\s+\d+\s+image\s+8\s+8\s.*?\s(\d+)\s+0\s+\d+\s+\d+)");
+        std::set<std::string> objects;
+        size_t drawings = 0;
+        for (std::sregex_iterator i(list.begin(), list.end(), drawing), end; i != end; ++i) {
+            objects.insert((*i)[1]);
+            ++drawings;
+        }
+        EXPECT_EQ(drawings, 2u) << list;
+        EXPECT_EQ(objects.size(), reuse ? 1u : 2u) << list;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// The metafile with `record` put before its end record.
+Win::UniqueMetafile WithRecord(HENHMETAFILE metafile, const std::vector<uint8_t>& record) {
+    const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
+    std::vector<uint8_t> bits(size);
+    GetEnhMetaFileBits(metafile, size, bits.data());
+    size_t at = 0;
+    while (at + 8 <= bits.size()) {
+        uint32_t type = 0;
+        uint32_t length = 0;
+        std::memcpy(&type, &bits[at], 4);
+        std::memcpy(&length, &bits[at + 4], 4);
+        if (type == EMR_EOF || length == 0) break;
+        at += length;
+    }
+    bits.insert(bits.begin() + static_cast<std::ptrdiff_t>(at), record.begin(), record.end());
+    auto* header = reinterpret_cast<ENHMETAHEADER*>(bits.data());
+    header->nBytes = static_cast<DWORD>(bits.size());
+    header->nRecords += 1;
+    return Win::UniqueMetafile(SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data()));
+}
+
+/// A MaskBlt record of a 64-pixel picture, blue on the left and yellow on the right, through a mask whose bits
+/// are set in its top-left and bottom-right quarters.
+std::vector<uint8_t> MaskBltRecord(int x, int y, uint32_t rop) {
+    constexpr int kSide = 64;
+    constexpr size_t kFixed = 128;
+    constexpr size_t kSourceRow = kSide * 3;
+    constexpr size_t kMaskRow = kSide / 8;
+    const size_t sourceAt = kFixed;
+    const size_t sourceBitsAt = sourceAt + sizeof(BITMAPINFOHEADER);
+    const size_t maskAt = sourceBitsAt + kSourceRow * kSide;
+    const size_t maskBitsAt = maskAt + sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD);
+    std::vector<uint8_t> record(maskBitsAt + kMaskRow * kSide);
+    const auto put = [&](size_t offset, auto value) { std::memcpy(&record[offset], &value, sizeof value); };
+    put(0, uint32_t{EMR_MASKBLT});
+    put(4, static_cast<uint32_t>(record.size()));
+    put(8, RECTL{x, y, x + kSide - 1, y + kSide - 1});
+    put(24, RECTL{x, y, kSide, kSide});  // xDest, yDest, cxDest, cyDest
+    put(40, rop);
+    put(52, XFORM{1, 0, 0, 1, 0, 0});
+    put(84, std::array<uint32_t, 4>{uint32_t(sourceAt), sizeof(BITMAPINFOHEADER), uint32_t(sourceBitsAt),
+                                    uint32_t(kSourceRow * kSide)});
+    put(112, std::array<uint32_t, 4>{uint32_t(maskAt), sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD),
+                                     uint32_t(maskBitsAt), uint32_t(kMaskRow * kSide)});
+    put(sourceAt, BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kSide, kSide, 1, 24, BI_RGB});
+    put(maskAt, BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kSide, kSide, 1, 1, BI_RGB});
+    put(maskAt + sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD), RGBQUAD{255, 255, 255, 0});
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) {
+            const bool left = column < kSide / 2;
+            uint8_t* pixel = &record[sourceBitsAt + row * kSourceRow + column * 3];
+            pixel[0] = left ? 220 : 20;
+            pixel[1] = left ? 60 : 200;
+            pixel[2] = left ? 30 : 240;
+            // Rows are stored from the bottom.
+            const bool top = row >= kSide / 2;
+            if (top == left) record[maskBitsAt + row * kMaskRow + column / 8] |= uint8_t(0x80 >> (column % 8));
+        }
+    }
+    return record;
+}
+
+TEST(Converter, MaskBltDrawsTheSourceThroughItsMask) {
+    auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        FillBox(dc, 0, 0, kWidth, kHeight, RGB(240, 240, 240));
+        FillBox(dc, 0, 100, kWidth, 200, RGB(200, 40, 40));
+    });
+    const uint32_t rops[] = {MAKEROP4(SRCCOPY, 0xAA0029), MAKEROP4(BLACKNESS, SRCCOPY), SRCCOPY,
+                             MAKEROP4(SRCCOPY, WHITENESS)};
+    int x = 20;
+    for (const uint32_t rop : rops) {
+        metafile = WithRecord(metafile.Get(), MaskBltRecord(x, 120, rop));
+        x += 90;
+    }
+    ScratchFolder folder;
+    const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+    ASSERT_FALSE(ours.empty());
+    EXPECT_LT(DifferingShare(ours, PlayedPixels(metafile.Get())), 0.01);
 }
 
 }  // namespace
