@@ -29,9 +29,11 @@ class CPDFStream;
 class StreamDrawable;
 class IPDFDrawable;
 class IProgress;
+class CPDFFont;
 namespace Content {
 class IContentStream;
 enum class FillRule;
+enum class SyntheticStyle : uint32_t;
 }  // namespace Content
 }  // namespace PDF
 
@@ -46,6 +48,11 @@ struct ConvertOptions {
     bool playEmfPlus = false;
     /// Floating-point exceptions are masked while the records are played.
     bool maskFloatExceptions = false;
+    /// Bold and italic that a font's installed face lacks are imitated.
+    bool fontNameStyles = false;
+    /// In the anisotropic mapping mode of the compatible graphics mode, glyphs are stretched as the mapping
+    /// stretches the characters' positions, which GDI does not do.
+    bool anisotropicTextScaling = false;
 };
 
 /// The page coordinates of a metafile's reference device at that resolution; nothing for a header without size.
@@ -138,9 +145,18 @@ private:
     // Text (EmfText.cpp).
     void DrawExtTextOut(RecordType type, ByteSpan record, size_t textAt, POINT currentPosition);
     void DrawSmallTextOut(ByteSpan record, POINT currentPosition);
-    void DrawText(std::wstring text, std::vector<double> advances, POINT reference, uint32_t options, const RECT* box,
-                  int graphicsMode, bool glyphIndexes, POINT currentPosition);
-    std::wstring GlyphsToText(const std::wstring& glyphs, std::vector<double>& advances);
+    /// `rises` holds a vertical advance for each character, or nothing when they all stay on one line.
+    void DrawText(std::wstring text, std::vector<double> advances, std::vector<double> rises, POINT reference,
+                  uint32_t options, const RECT* box, int graphicsMode, bool glyphIndexes, POINT currentPosition);
+    /// The characters of the font's glyphs; a glyph that none stands for gets a code of its own in `font`.
+    std::wstring GlyphsToText(const std::wstring& glyphs, CPDFFont& font);
+    /// The Windows font that the PDF font is made of, and how the text imitates what it lacks.
+    struct PdfFontChoice {
+        LOGFONTW logFont{};
+        double widthFactor = 1;
+        Content::SyntheticStyle style{};
+    };
+    PdfFontChoice ChooseFont(const LOGFONTW& logFont);
 
     // Bitmaps (EmfBitmaps.cpp).
     void DrawBlit(RecordType type, ByteSpan record);
@@ -247,7 +263,10 @@ private:
     std::map<std::tuple<HGDIOBJ, COLORREF, COLORREF>, std::string> m_imagePatterns;
     /// The top-left corner of the picture on the page.
     Point m_patternOrigin;
-    std::map<std::wstring, std::map<WORD, wchar_t>> m_glyphMaps;
+    /// The character of each glyph, by the font that shows the text.
+    std::map<const CPDFFont*, std::map<WORD, wchar_t>> m_glyphMaps;
+    /// Where to look for the next code that stands for no glyph, by font.
+    std::map<const CPDFFont*, uint32_t> m_nextGlyphCodes;
 
     /// A bitmap drawn with SRCINVERT, held back until the mask or shape comes that makes it transparent, as
     /// programs draw a transparent bitmap with XOR, AND and XOR again, or with XOR, a black shape and XOR.

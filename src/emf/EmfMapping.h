@@ -32,6 +32,7 @@ public:
     void OnRecord(RecordType type, ByteSpan record);
     /// From logical coordinates to reference-device pixels.
     Matrix LogicalToDevice() const;
+    MapMode GetMode() const { return m_state.mode; }
 
 private:
     struct State {

@@ -5,10 +5,14 @@
 #include <optional>
 
 #include "content/ContentStream.h"
+#include "content/TextObject.h"
 #include "emf/EmfConverter.h"
 #include "emf/GlyphMap.h"
 #include "fonts/DocumentFonts.h"
 #include "fonts/Font.h"
+#include "fonts/programs/IPDFFont.h"
+#include "fonts/system/GdiFont.h"
+#include "objects/Utilities.h"
 #include "pages/Drawable.h"
 
 namespace PDF::Emf {
@@ -26,6 +30,8 @@ constexpr size_t kGraphicsModeAt = 24;
 /// TJ adjustments smaller than this, in thousandths of an em, are left out.
 constexpr double kNegligibleAdjustment = 0.05;
 constexpr double kTenthsPerDegree = 10;
+/// The text rendering mode that fills and strokes the glyphs.
+constexpr int32_t kFillAndStrokeText = 2;
 /// Options of small text records.
 constexpr uint32_t kNoRect = 0x100;
 constexpr uint32_t kSmallChars = 0x200;
@@ -79,18 +85,24 @@ void EmfConverter::DrawExtTextOut(RecordType type, ByteSpan record, size_t textA
         text = Widen(m_dc.Get(), {reinterpret_cast<const char*>(record.data() + stringAt), count});
     }
     std::vector<double> advances;
+    std::vector<double> rises;
     if (dxAt != 0 && count != 0) {
-        const size_t step = (options & ETO_PDY) ? 8 : 4;
+        // With ETO_PDY each character has a vertical advance after its horizontal one.
+        const bool twoWay = (options & ETO_PDY) != 0;
+        const size_t step = twoWay ? 8 : 4;
         for (uint32_t i = 0; i < count && advances.size() < text.size(); ++i) {
             advances.push_back(ReadAt<int32_t>(record, dxAt + i * step));
+            if (twoWay) rises.push_back(ReadAt<int32_t>(record, dxAt + i * step + 4));
         }
         // Some writers fill the array with zeros where they had no widths to give: GDI's own then apply.
         const bool given = std::any_of(advances.begin(), advances.end(), [](double advance) { return advance != 0; });
         if (advances.size() != text.size() || !given) advances.clear();
+        const bool risen = std::any_of(rises.begin(), rises.end(), [](double rise) { return rise != 0; });
+        if (advances.empty() || !risen) rises.clear();
     }
     const bool hasBox = box.right != box.left && box.bottom != box.top;
-    DrawText(std::move(text), std::move(advances), reference, options, hasBox ? &box : nullptr, graphicsMode,
-             (options & ETO_GLYPH_INDEX) != 0, currentPosition);
+    DrawText(std::move(text), std::move(advances), std::move(rises), reference, options, hasBox ? &box : nullptr,
+             graphicsMode, (options & ETO_GLYPH_INDEX) != 0, currentPosition);
 }
 
 void EmfConverter::DrawSmallTextOut(ByteSpan record, POINT currentPosition) {
@@ -106,7 +118,7 @@ void EmfConverter::DrawSmallTextOut(ByteSpan record, POINT currentPosition) {
     for (uint32_t i = 0; i < count; ++i) {
         text.push_back((options & kSmallChars) ? record[textAt + i] : ReadAt<wchar_t>(record, textAt + i * 2));
     }
-    DrawText(std::move(text), {}, reference, options, hasBox ? &box : nullptr, graphicsMode,
+    DrawText(std::move(text), {}, {}, reference, options, hasBox ? &box : nullptr, graphicsMode,
              (options & ETO_GLYPH_INDEX) != 0, currentPosition);
 }
 
@@ -134,39 +146,80 @@ std::map<WORD, wchar_t> MapGlyphsToCharacters(HDC dc) {
     return map;
 }
 
-std::wstring EmfConverter::GlyphsToText(const std::wstring& glyphs, std::vector<double>& advances) {
+std::wstring EmfConverter::GlyphsToText(const std::wstring& glyphs, CPDFFont& font) {
     HDC dc = m_dc.Get();
-    LOGFONTW logFont{};
-    GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof logFont, &logFont);
-    std::wstring key(logFont.lfFaceName);
-    key += L'/' + std::to_wstring(logFont.lfWeight) + L'/' + std::to_wstring(logFont.lfItalic);
-    auto [found, inserted] = m_glyphMaps.try_emplace(key);
+    auto [found, inserted] = m_glyphMaps.try_emplace(&font);
     std::map<WORD, wchar_t>& map = found->second;
-    if (inserted) map = MapGlyphsToCharacters(dc);
-    // A glyph that no character maps to is not shown, but its advance is kept.
+    if (inserted) {
+        map = MapGlyphsToCharacters(dc);
+        // Glyphs that no character maps to have codes of their own in the font already, from earlier pages.
+        for (const auto& [code, glyph] : font.GetGlyphCodeMap())
+            map.try_emplace(glyph, static_cast<wchar_t>(code));
+    }
     std::wstring text;
-    std::vector<double> kept;
-    double carried = 0;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        const auto character = map.find(static_cast<WORD>(glyphs[i]));
-        if (character == map.end()) {
-            if (kept.empty()) {
-                carried += advances[i];
-            } else {
-                kept.back() += advances[i];
-            }
+    for (const wchar_t glyph : glyphs) {
+        const auto character = map.find(static_cast<WORD>(glyph));
+        if (character != map.end()) {
+            text.push_back(character->second);
             continue;
         }
-        text.push_back(character->second);
-        kept.push_back(advances[i]);
+        // A glyph that no character maps to is given the lowest code that stands for no glyph of the font, and
+        // the font draws that glyph for it.
+        uint32_t& next = m_nextGlyphCodes[&font];
+        std::map<uint16_t, uint16_t>& codes = font.GetGlyphCodeMap();
+        for (; next <= 0xFFFF; ++next) {
+            const wchar_t candidate = static_cast<wchar_t>(next);
+            WORD index = 0;
+            const bool mapped =
+                GetGlyphIndicesW(dc, &candidate, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 && index != 0xFFFF;
+            if (!mapped && !codes.contains(static_cast<uint16_t>(next))) break;
+        }
+        if (next > 0xFFFF) continue;
+        codes.emplace(static_cast<uint16_t>(next), static_cast<uint16_t>(glyph));
+        map.emplace(static_cast<WORD>(glyph), static_cast<wchar_t>(next));
+        text.push_back(static_cast<wchar_t>(next));
+        ++next;
     }
-    if (!kept.empty()) kept.insert(kept.begin(), -carried);
-    advances = std::move(kept);
     return text;
 }
 
-void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, POINT reference, uint32_t options,
-                            const RECT* box, int graphicsMode, bool glyphIndexes, POINT currentPosition) {
+EmfConverter::PdfFontChoice EmfConverter::ChooseFont(const LOGFONTW& logFont) {
+    PdfFontChoice choice;
+    choice.logFont = logFont;
+    choice.logFont.lfEscapement = 0;
+    choice.logFont.lfOrientation = 0;
+    if (logFont.lfWidth != 0) {
+        // A width of its own condenses or widens the glyphs: the PDF font has their natural widths, and the text
+        // is scaled by how much wider than natural the font's characters are on average.
+        choice.logFont.lfWidth = 0;
+        TEXTMETRICW given{};
+        TEXTMETRICW natural{};
+        const Win::UniqueFont naturalFont(CreateFontIndirectW(&choice.logFont));
+        if (naturalFont && GetTextMetricsW(m_dc.Get(), &given)) {
+            const Win::SelectedObject selected(m_dc.Get(), naturalFont.Get());
+            if (GetTextMetricsW(m_dc.Get(), &natural) && natural.tmAveCharWidth > 0)
+                choice.widthFactor = double(given.tmAveCharWidth) / natural.tmAveCharWidth;
+        }
+    }
+    if (m_options.fontNameStyles) {
+        // A bold or italic that the installed face lacks is imitated on the regular face, as GDI does.
+        const std::wstring name = GetFontNameFromDC(m_dc.Get());
+        const int synthetic = name.empty() ? 0 : GetSyntheticStyle(name, logFont);
+        if (synthetic & IPDFFont::kStyleBold) {
+            choice.style |= Content::SyntheticStyle::Bold;
+            choice.logFont.lfWeight = FW_NORMAL;
+        }
+        if (synthetic & IPDFFont::kStyleItalic) {
+            choice.style |= Content::SyntheticStyle::Italic;
+            choice.logFont.lfItalic = 0;
+        }
+    }
+    return choice;
+}
+
+void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std::vector<double> rises, POINT reference,
+                            uint32_t options, const RECT* box, int graphicsMode, bool glyphIndexes,
+                            POINT currentPosition) {
     HDC dc = m_dc.Get();
     const int count = static_cast<int>(text.size());
     if (advances.empty() && count != 0) {
@@ -181,14 +234,6 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, POI
         for (int i = 0; i < count; ++i)
             advances.push_back(extents[i] - (i == 0 ? 0 : extents[i - 1]));
     }
-    double lead = 0;
-    if (glyphIndexes) {
-        text = GlyphsToText(text, advances);
-        if (!advances.empty()) {
-            lead = -advances.front();
-            advances.erase(advances.begin());
-        }
-    }
     LOGFONTW logFont{};
     GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof logFont, &logFont);
     // The face that GDI chose, which for the default font and for substitutes is not the one asked for.
@@ -198,7 +243,10 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, POI
     if (!GetTextMetricsW(dc, &metrics)) return;
     const double em = metrics.tmHeight - metrics.tmInternalLeading;
     if (em <= 0) return;
-    double total = lead;
+    const PdfFontChoice choice = ChooseFont(logFont);
+    CPDFFont& font = DocumentFonts::Of(m_document).GetFontForLogFont(choice.logFont);
+    if (glyphIndexes) text = GlyphsToText(text, font);
+    double total = 0;
     for (const double advance : advances)
         total += advance;
 
@@ -209,6 +257,14 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, POI
     if (graphicsMode == GM_ADVANCED) angle += std::atan2(-m_toDevice.b, m_toDevice.a);
     const Point along{std::cos(angle) * sx, -std::sin(angle) * sx};
     const Point up{-std::sin(angle) * sy, -std::cos(angle) * sy};
+    // How much wider each glyph is drawn than its height makes it: by a condensing or widening lfWidth, and, in
+    // the compatible graphics mode, not by the mapping, whose horizontal scale moves the characters only.
+    double glyphScale = choice.widthFactor;
+    if (graphicsMode != GM_ADVANCED && sx != 0) {
+        double stretch = sy / sx;
+        if (m_options.anisotropicTextScaling && m_logical->GetMode() == MapMode::Anisotropic) stretch = 1;
+        glyphScale *= stretch;
+    }
 
     const UINT align = GetTextAlign(dc);
     const POINT anchor = (align & TA_UPDATECP) ? currentPosition : reference;
@@ -255,40 +311,64 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, POI
         m_output.EndPath();
     }
 
-    LOGFONTW key = logFont;
-    key.lfEscapement = 0;
-    key.lfOrientation = 0;
-    CPDFFont& font = DocumentFonts::Of(m_document).GetFontForLogFont(key);
     const std::string fontName = m_drawable.MakeResourceName(&font, ResourceCategory::Font);
     const Matrix toPage = m_mapping.DeviceToPage();
     const Point alongPage = toPage.ApplyToVector(along);
     const Point upPage = toPage.ApplyToVector(up);
-    const Point originPage = toPage.Apply(origin);
+    // The styles that the font lacks are imitated as a text object does.
+    Content::TextObject imitation;
+    imitation.style = choice.style;
+    imitation.textColor = ResolveColor(GetTextColor(dc));
+    imitation.fontSize = em * std::hypot(upPage.x, upPage.y);
     SetFillColor(GetTextColor(dc));
     m_output.BeginText();
     m_output.SetFont(fontName, 1);
-    m_output.SetTextMatrix(
-        {alongPage.x * em, alongPage.y * em, upPage.x * em, upPage.y * em, originPage.x, originPage.y});
-
-    // Each character gets the advance that GDI gives it; the font's own width is corrected by TJ.
-    std::vector<std::string> runs;
-    std::vector<double> before;
-    double pending = lead != 0 ? -lead / em * 1000 : 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const wchar_t character = text[i];
-        const char bytes[2] = {static_cast<char>(character & 0xFF), static_cast<char>(character >> 8)};
-        if (runs.empty() || std::abs(pending) > kNegligibleAdjustment) {
-            runs.emplace_back();
-            before.push_back(pending);
-        }
-        runs.back().append(bytes, 2);
-        const double natural = font.GetUnicodeTextWidth(std::wstring_view(&character, 1));
-        pending = (natural - advances[i] / em) * 1000;
+    if (Has(choice.style, Content::SyntheticStyle::Bold)) {
+        imitation.SetBoldPen(m_output);
+        m_output.SetLineWidth(imitation.GetBoldLineWidth());
+        m_output.SetTextRenderMode(kFillAndStrokeText);
     }
-    std::vector<Content::TextArrayItem> items;
-    for (size_t i = 0; i < runs.size(); ++i)
-        items.push_back({runs[i], before[i]});
-    m_output.ShowTextArray(items);
+    // Vertical advances move the characters after them off the baseline: each stretch of characters on one
+    // line is placed by a text matrix of its own. GDI takes them against the logical y axis: upwards in MM_TEXT.
+    const double riseDirection = m_toDevice.d >= 0 ? 1 : -1;
+    double advanced = 0;
+    double risen = 0;
+    size_t first = 0;
+    while (first < text.size()) {
+        size_t last = first;
+        while (last + 1 < text.size() && (rises.empty() || rises[last] == 0))
+            ++last;
+        const Point start = toPage.Apply(at(advanced, riseDirection * risen));
+        imitation.textMatrix = {alongPage.x * em * glyphScale,
+                                alongPage.y * em * glyphScale,
+                                upPage.x * em,
+                                upPage.y * em,
+                                start.x,
+                                start.y};
+        m_output.SetTextMatrix(imitation.GetDrawingMatrix());
+        // Each character gets the advance that GDI gives it; the font's own width is corrected by TJ.
+        std::vector<std::string> runs;
+        std::vector<double> before;
+        double pending = 0;
+        for (size_t i = first; i <= last; ++i) {
+            const wchar_t character = text[i];
+            const char bytes[2] = {static_cast<char>(character & 0xFF), static_cast<char>(character >> 8)};
+            if (runs.empty() || std::abs(pending) > kNegligibleAdjustment) {
+                runs.emplace_back();
+                before.push_back(pending);
+            }
+            runs.back().append(bytes, 2);
+            const double natural = font.GetUnicodeTextWidth(std::wstring_view(&character, 1));
+            pending = (natural - advances[i] / (em * glyphScale)) * 1000;
+            advanced += advances[i];
+            if (!rises.empty()) risen += rises[i];
+        }
+        std::vector<Content::TextArrayItem> items;
+        for (size_t i = 0; i < runs.size(); ++i)
+            items.push_back({runs[i], before[i]});
+        m_output.ShowTextArray(items);
+        first = last + 1;
+    }
     m_output.EndText();
 
     if (logFont.lfUnderline || logFont.lfStrikeOut) {

@@ -10,7 +10,8 @@
 
 namespace PDF::Emf {
 
-void ImportMetafile(IPDFDrawable& drawable, HENHMETAFILE__* metafile, double dpiX, double dpiY, IProgress* progress) {
+void ImportMetafile(IPDFDrawable& drawable, HENHMETAFILE__* metafile, double dpiX, double dpiY, IProgress* progress,
+                    bool anisotropicTextScaling) {
     CPDFDocument* document = drawable.GetDocument();
     if (!document || !metafile) return;
     const EngineOption settings = document->GetSettings().options;
@@ -27,6 +28,8 @@ void ImportMetafile(IPDFDrawable& drawable, HENHMETAFILE__* metafile, double dpi
     options.progress = progress;
     options.playEmfPlus = Has(settings, EngineOption::UseEmfPlus);
     options.maskFloatExceptions = Has(settings, EngineOption::MaskFloatExceptions);
+    options.fontNameStyles = Has(settings, EngineOption::FontNameStyles);
+    options.anisotropicTextScaling = anisotropicTextScaling;
     ConvertEmfToContent(metafile, drawable, texts, options);
     texts.Flush();
     state.Flush();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -279,6 +280,15 @@ std::vector<uint8_t> RenderedPixels(HENHMETAFILE metafile, const ScratchFolder& 
     return ReadPpm(folder.Read("rendered.ppm"), kWidth, kHeight);
 }
 
+/// The share of pixels in which the rendered page differs from GDI's playback, which is left in the folder as
+/// played.ppm beside rendered.ppm.
+double DifferenceFromPlayback(HENHMETAFILE metafile, const ScratchFolder& folder, const std::vector<uint8_t>& ours) {
+    const std::vector<uint8_t> played = PlayedPixels(metafile);
+    folder.Write("played.ppm", "P6 " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " 255\n" +
+                                   std::string(played.begin(), played.end()));
+    return DifferingShare(ours, played);
+}
+
 TEST(Converter, HatchedBrushesFillWithTheirLinesOverTheBackground) {
     struct Case {
         int backgroundMode;
@@ -374,7 +384,7 @@ TEST(Converter, PicturesWrittenRowByRowBecomeOneImage) {
         if (test.images == 1) {
             EXPECT_NE(list.find(" 40    30 "), std::string::npos) << list;
         }
-        EXPECT_LT(DifferingShare(ours, PlayedPixels(metafile.Get())), 0.01);
+        EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder, ours), 0.01);
     }
 }
 
@@ -528,7 +538,7 @@ TEST(Converter, TransparencyMadeOfRasterOperationsLooksAsGdiPlaysIt) {
         ScratchFolder folder;
         const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
         ASSERT_FALSE(ours.empty()) << test.name;
-        EXPECT_LT(DifferingShare(ours, PlayedPixels(metafile.Get())), 0.01) << test.name;
+        EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder, ours), 0.01) << test.name;
     }
 }
 
@@ -590,7 +600,7 @@ TEST(Converter, ClipsMadeOfPathsKeepTheirCurves) {
         const std::string content = PageContent(folder, "rendered.pdf");
         EXPECT_EQ(CountOf(content, std::regex(" c\\s")), 4u) << test.name << "\n" << content;
         EXPECT_LE(CountOf(content, std::regex(" re\\s")), 2u) << test.name << "\n" << content;
-        EXPECT_LT(DifferingShare(ours, PlayedPixels(metafile.Get())), 0.01) << test.name;
+        EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder, ours), 0.01) << test.name;
     }
 }
 
@@ -620,7 +630,7 @@ TEST(Converter, RegionsArePaintedAsGdiPaintsThem) {
     ScratchFolder folder;
     const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
     ASSERT_FALSE(ours.empty());
-    EXPECT_LT(DifferingShare(ours, PlayedPixels(metafile.Get())), 0.02);
+    EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder, ours), 0.02);
 }
 
 }  // namespace
@@ -780,7 +790,112 @@ TEST(Converter, MaskBltDrawsTheSourceThroughItsMask) {
     ScratchFolder folder;
     const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
     ASSERT_FALSE(ours.empty());
-    EXPECT_LT(DifferingShare(ours, PlayedPixels(metafile.Get())), 0.01);
+    EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder, ours), 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+/// A glyph of the font selected into `dc` that no character maps to; 0 when there is none.
+WORD UnmappedGlyph(HDC dc) {
+    const DWORD size = GetFontUnicodeRanges(dc, nullptr);
+    std::vector<uint8_t> buffer(size);
+    auto* set = reinterpret_cast<GLYPHSET*>(buffer.data());
+    if (size == 0 || GetFontUnicodeRanges(dc, set) == 0) return 0;
+    std::set<WORD> mapped;
+    for (DWORD r = 0; r < set->cRanges; ++r) {
+        for (USHORT i = 0; i < set->ranges[r].cGlyphs; ++i) {
+            const wchar_t character = static_cast<wchar_t>(set->ranges[r].wcLow + i);
+            WORD glyph = 0;
+            GetGlyphIndicesW(dc, &character, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+            mapped.insert(glyph);
+        }
+    }
+    for (WORD glyph = 3; glyph < 2000; ++glyph) {
+        if (!mapped.contains(glyph)) return glyph;
+    }
+    return 0;
+}
+
+// Text that GDI places with more than a width for each character: vertical advances, a condensed font, an
+// anisotropic mapping that moves the characters but does not stretch them, and glyphs that no character stands
+// for.
+TEST(Converter, TextLooksAsGdiPlaysIt) {
+    struct Case {
+        const char* name;
+        std::function<void(HDC)> draw;
+    };
+    const Case cases[] = {
+        {"a condensed font",
+         [](HDC dc) {
+             LOGFONTW font{};
+             font.lfHeight = -60;
+             font.lfWidth = 12;
+             wcscpy(font.lfFaceName, L"Arial");
+             DeleteObject(SelectObject(dc, CreateFontIndirectW(&font)));
+             TextOutW(dc, 40, 100, L"Narrow", 6);
+         }},
+        {"an anisotropic mapping",
+         [](HDC dc) {
+             SetMapMode(dc, MM_ANISOTROPIC);
+             SetWindowExtEx(dc, 100, 100, nullptr);
+             SetViewportExtEx(dc, 250, 100, nullptr);
+             TextOutW(dc, 5, 80, L"Wide", 4);
+         }},
+        {"glyphs without characters",
+         [](HDC dc) {
+             WORD glyphs[3] = {};
+             GetGlyphIndicesW(dc, L"AB", 2, glyphs, 0);
+             glyphs[2] = glyphs[1];
+             glyphs[1] = UnmappedGlyph(dc);
+             ExtTextOutW(dc, 40, 100, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(glyphs), 3, nullptr);
+         }},
+    };
+    for (const Case& test : cases) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 60));
+            test.draw(dc);
+            DeleteObject(SelectObject(dc, old));
+        });
+        ScratchFolder folder;
+        const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+        ASSERT_FALSE(ours.empty()) << test.name;
+        EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder, ours), 0.01) << test.name;
+    }
+}
+
+/// An ExtTextOutW record of `text` at (x, y) with a horizontal and a vertical advance for each character, in the
+/// font selected last.
+std::vector<uint8_t> TwoWayTextRecord(int x, int y, std::wstring_view text, std::span<const int32_t> advances) {
+    constexpr size_t kStringAt = 76;
+    const size_t dxAt = kStringAt + (text.size() * 2 + 3) / 4 * 4;
+    std::vector<uint8_t> record(dxAt + advances.size_bytes());
+    const auto put = [&](size_t offset, auto value) { std::memcpy(&record[offset], &value, sizeof value); };
+    put(0, uint32_t{EMR_EXTTEXTOUTW});
+    put(4, static_cast<uint32_t>(record.size()));
+    put(8, RECTL{0, 0, kWidth, kHeight});
+    put(24, int32_t{GM_COMPATIBLE});
+    put(28, 1.0F);
+    put(32, 1.0F);
+    put(36, POINTL{x, y});
+    put(44, static_cast<uint32_t>(text.size()));
+    put(48, static_cast<uint32_t>(kStringAt));
+    put(52, uint32_t{ETO_PDY});
+    put(72, static_cast<uint32_t>(dxAt));
+    std::memcpy(&record[kStringAt], text.data(), text.size() * 2);
+    std::memcpy(&record[dxAt], advances.data(), advances.size_bytes());
+    return record;
+}
+
+TEST(Converter, VerticalAdvancesMoveTheCharactersAfterThem) {
+    auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) { SelectObject(dc, MakeFont(L"Arial", 60)); });
+    const int32_t advances[] = {40, -15, 40, -15, 40, 20, 40, 0};
+    metafile = WithRecord(metafile.Get(), TwoWayTextRecord(40, 150, L"Step", advances));
+    ScratchFolder folder;
+    const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+    ASSERT_FALSE(ours.empty());
+    EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder, ours), 0.01);
 }
 
 }  // namespace
