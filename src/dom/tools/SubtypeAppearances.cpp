@@ -4,6 +4,7 @@
 #include "dom/annotations/Subtypes.h"
 
 #include "dom/tools/CanvasAppearances.h"
+#include "dom/tools/FreeTextAppearance.h"
 #include "dom/tools/GeometryAppearance.h"
 #include "dom/tools/MarkupAppearance.h"
 #include "dom/tools/StdAnnotsTemplates.h"
@@ -53,6 +54,8 @@ GeneratedAppearance BuildSubtypeAppearance(CPDFAnnotation& annotation, CPDFStrea
         case AnnotationType::Underline: return DrawTextMarkup<CUnderlineAppearance>(annotation, stream);
         case AnnotationType::StrikeOut: return DrawTextMarkup<CStrikeOutAppearance>(annotation, stream);
         case AnnotationType::Squiggly: return DrawTextMarkup<CSquigglyAppearance>(annotation, stream);
+        case AnnotationType::FreeText:
+            return Drawn(CFreeTextAppearance(AsClass<CPDFFreeTextAnnotation>(annotation)), stream);
         case AnnotationType::Caret: return Drawn(CCaretAppearance(AsClass<CPDFCaretAnnotation>(annotation)), stream);
         default: return {};
     }
