@@ -24,6 +24,7 @@ set(MVPDF_PORTABLE
     src/emf/EmfRecords.cpp
     src/emf/plus/*.cpp
     src/render/bitmap/Quantizer.cpp
+    src/render/bitmap/CoverageMask.cpp
     src/render/bitmap/Resampler.cpp
     src/fonts/encodings/BaseEncodings.cpp
     src/fonts/encodings/CMap*.cpp
@@ -71,6 +72,7 @@ set(MVPDF_PORTABLE
     tests/emf/EmfRecordsTest.cpp
     tests/emf/plus/*.cpp
     tests/render/bitmap/QuantizerTest.cpp
+    tests/render/bitmap/CoverageMaskTest.cpp
     tests/render/bitmap/ResamplerTest.cpp
     tests/fonts/encodings/*.cpp
     tests/fonts/programs/readers/*.cpp

@@ -1,13 +1,18 @@
 #include "pages/PageDrawing.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
+#include "base/Checked.h"
 #include "document/Document.h"
 #include "dom/annotations/Annotation.h"
 #include "pages/Image.h"
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
+#include "render/RenderContext.h"
 #include "render/RenderStream.h"
+#include "render/bitmap/CoverageMask.h"
 #include "text/Selection.h"
 
 namespace PDF {
@@ -61,10 +66,28 @@ void DrawSelections(const CPDFPage& page, Gdiplus::Graphics& graphics) {
     }
 }
 
+/// A bitmap of its own with the surface's pixels.
+std::unique_ptr<Gdiplus::Bitmap> CopyPixels(const Content::PixelSurface& surface) {
+    const auto width = static_cast<INT>(surface.width);
+    const auto height = static_cast<INT>(surface.height);
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
+    Gdiplus::Rect whole(0, 0, width, height);
+    Gdiplus::BitmapData data{};
+    if (bitmap->GetLastStatus() != Gdiplus::Ok ||
+        bitmap->LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+        return nullptr;
+    }
+    for (uint32_t y = 0; y < surface.height; ++y) {
+        std::memcpy(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                    surface.pixels + y * surface.stride, surface.width * sizeof(uint32_t));
+    }
+    return bitmap->UnlockBits(&data) == Gdiplus::Ok ? std::move(bitmap) : nullptr;
+}
+
 }  // namespace
 
 void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMask, uint32_t flags, int rotation,
-              double zoom, PDFQUORVEL::IDrawAnnotationCallback* /*callback*/) {
+              double zoom, PDFQUORVEL::IDrawAnnotationCallback* /*callback*/, Content::PixelSurface* surface) {
     const bool content = !HasFlag(flags, PageDrawFlag::WithoutContent);
     if (content) page.LoadContent();
     if (!graphics || !page.GetContent()) return;
@@ -72,8 +95,13 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMa
     if (HasFlag(flags, PageDrawFlag::ClipToCropBox)) graphics->IntersectClip(Win::ToGdiPlus(page.GetVisibleBox()));
     if (content) {
         const Win::SavedGraphicsState inner(*graphics);
+        Content::RenderContext context;
+        if (surface) {
+            context.surface = surface;
+            context.surfaceGraphics = graphics;
+        }
         Content::RenderContent(*graphics, *page.GetContent(), page.GetResources(false),
-                               static_cast<Content::RenderOption>(flags), nullptr, nullptr);
+                               static_cast<Content::RenderOption>(flags), nullptr, &context);
     }
     if (HasFlag(flags, PageDrawFlag::Selections)) DrawSelections(page, *graphics);
     // Form controls are drawn by the layer that holds them, once it exists.
@@ -81,7 +109,7 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMa
 }
 
 void DrawPageInRect(Gdiplus::Graphics* graphics, CPDFPage& page, const Gdiplus::Rect& rect, int rotation,
-                    uint32_t annotationMask) {
+                    uint32_t annotationMask, Content::PixelSurface* surface) {
     if (!graphics) return;
     const Rect box = page.GetBox("CropBox", rotation);
     const double dpiX = graphics->GetDpiX();
@@ -122,8 +150,8 @@ void DrawPageInRect(Gdiplus::Graphics* graphics, CPDFPage& page, const Gdiplus::
     const Rect unrotated = page.GetVisibleBox();
     transform.Translate(ToReal(-unrotated.left), ToReal(-unrotated.bottom));
     graphics->MultiplyTransform(&transform, Gdiplus::MatrixOrderPrepend);
-    DrawPage(page, graphics, annotationMask, static_cast<uint32_t>(PageDrawFlag::ClipToCropBox), rotation, 1.0,
-             nullptr);
+    DrawPage(page, graphics, annotationMask, static_cast<uint32_t>(PageDrawFlag::ClipToCropBox), rotation, 1.0, nullptr,
+             surface);
 }
 
 std::unique_ptr<Gdiplus::Bitmap> CreateThumbnail(CPDFPage& page) {
@@ -148,16 +176,26 @@ std::unique_ptr<Gdiplus::Bitmap> CreateThumbnail(CPDFPage& page) {
     } else {
         width = std::min(width, static_cast<int>(box.Width() * ky + 0.5));
     }
-    auto bitmap = std::make_unique<Gdiplus::Bitmap>(std::max(width, 1), std::max(height, 1), PixelFormat32bppARGB);
-    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
-    Gdiplus::Graphics graphics(bitmap.get());
-    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
-    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
-    DrawPageInRect(&graphics, page, {0, 0, width, height}, page.GetRotate(), 0);
-    return bitmap;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    // The page is drawn on pixels of our own, so that the renderer can also fill into them, and then copied.
+    std::vector<uint32_t> pixels(CheckedMul(static_cast<size_t>(width), static_cast<size_t>(height)));
+    Content::PixelSurface surface{pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                  static_cast<size_t>(width)};
+    {
+        Gdiplus::Bitmap canvas(width, height, width * static_cast<INT>(sizeof(uint32_t)), PixelFormat32bppARGB,
+                               reinterpret_cast<BYTE*>(pixels.data()));
+        if (canvas.GetLastStatus() != Gdiplus::Ok) return nullptr;
+        Gdiplus::Graphics graphics(&canvas);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        DrawPageInRect(&graphics, page, {0, 0, width, height}, page.GetRotate(), 0, &surface);
+        graphics.Flush(Gdiplus::FlushIntentionSync);
+    }
+    return CopyPixels(surface);
 }
 
 void CPDFPage::BitmapDeleter::operator()(Gdiplus::Bitmap* bitmap) const {

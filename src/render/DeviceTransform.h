@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "base/Geometry.h"
 #include "platform/GdiPlus.h"
@@ -10,8 +11,16 @@ namespace PDF::Content {
 /// From the world space of the Graphics to its device pixels: the world transform, the page unit and the scale.
 Matrix GetDeviceTransform(Gdiplus::Graphics& graphics);
 
+/// How far the transform can stretch a distance: its larger singular value.
+double LargestStretch(const Matrix& m);
+/// How many straight lines stand for the cubic curve within `tolerance` of it: from 1 to `most`.
+int CountCurveLines(Point p0, Point p1, Point p2, Point p3, double tolerance, double most);
+
 /// The visible clip in whole device pixels.
 Gdiplus::Rect GetDeviceClipBounds(Gdiplus::Graphics& graphics);
+/// The visible part of the device in device pixels, when the clip is a rectangle upright on the device or there is
+/// none; nothing when the clip has another shape.
+std::optional<Gdiplus::Rect> GetDeviceClipRect(Gdiplus::Graphics& graphics);
 
 /// How a path is to be painted, which decides how it may be cut.
 enum class PathPaint { Fill, Stroke };

@@ -69,14 +69,16 @@ CPDFDictionary* EMFGraphics::GetCategory(std::string_view key) const {
 
 void EMFGraphics::SaveState() {
     const Gdiplus::GraphicsState token = m_graphics ? m_graphics->Save() : 0;
-    m_savedStates.emplace_back(token, m_state);
+    m_savedStates.push_back({token, m_state, m_context->clipChanges});
 }
 
 void EMFGraphics::RestoreState() {
     if (m_savedStates.empty()) return;
-    auto& [token, state] = m_savedStates.back();
-    if (m_graphics) m_graphics->Restore(token);
-    m_state = std::move(state);
+    SavedState& saved = m_savedStates.back();
+    if (m_graphics) m_graphics->Restore(saved.token);
+    m_state = std::move(saved.state);
+    // The clip comes back as it was saved: it changes only when it was changed since.
+    if (saved.clipChanges != m_context->clipChanges) ++m_context->clipChanges;
     m_savedStates.pop_back();
 }
 
@@ -171,6 +173,7 @@ void EMFGraphics::FinishPath() {
         m_path.SetFillMode(m_clipRule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
         Gdiplus::GraphicsPath storage;
         m_target->SetClip(&BoundToDevice(*m_target, m_path, storage, PathPaint::Fill), Gdiplus::CombineModeIntersect);
+        ++m_context->clipChanges;
     }
     m_path.Reset();
     m_clipPending = false;

@@ -46,6 +46,27 @@ struct GdiTextRun {
     }
 };
 
+/// Text whose em covers at most this many device pixels is small: it is filled from lines, or by its coverage where
+/// the pixels of the device are at hand.
+constexpr double kSmallEm = 16;
+/// Small text is flattened as GDI+ fills curves: into lines that stray from them by at most a quarter of a pixel.
+constexpr double kFlatness = 0.25;
+/// The most lines that stand for one curve.
+constexpr double kLinesPerCurve = 64;
+
+/// What one string collects for the coverage fill of its small glyphs: their edges in device pixels.
+struct SmallTextRun {
+    std::vector<std::pair<Point, Point>> edges;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    /// The clip in device pixels that the edges are filled in.
+    PixelBounds clip;
+
+    void Clear() { edges.clear(); }
+};
+
 struct EMFTextState {
     Matrix textMatrix;
     Matrix lineMatrix;
@@ -202,6 +223,15 @@ private:
     void FlushTextRun();
     void AddGlyphOutline(const Gdiplus::GraphicsPath& outline, const Matrix& glyphToText, bool clip, bool paint);
 
+    // Small text filled by coverage (RendererSmallText.cpp)
+    /// Whether the string's fill-only glyphs may be filled by coverage into the context's surface.
+    bool AllowsSmallText(int mode, bool type3, int synthetic, bool driverStrings) const;
+    /// Takes the glyph's edges for the coverage fill; false when the glyph is too large on the device for it or
+    /// the clip is not a rectangle, and the glyph must go the way of other outlines.
+    bool AddSmallGlyph(CPDFFont& font, CharCode code, const Matrix& glyphToDevice);
+    /// Fills the edges taken so far in the fill colour.
+    void PaintSmallText();
+
     CPDFDictionary* GetCategory(std::string_view key) const;
 
     /// An uncoloured pattern is made again for every colour it is painted in.
@@ -229,7 +259,13 @@ private:
     bool m_hasCurrentPoint = false;
     bool m_clipPending = false;
     FillRule m_clipRule = FillRule::NonZero;
-    std::vector<std::pair<Gdiplus::GraphicsState, EMFGraphicsState>> m_savedStates;
+    struct SavedState {
+        Gdiplus::GraphicsState token;
+        EMFGraphicsState state;
+        /// The count of clip changes when the state was saved.
+        uint64_t clipChanges;
+    };
+    std::vector<SavedState> m_savedStates;
     CPDFDictionary* m_resources;
     CPDFDictionary* m_extGStates = nullptr;
     CPDFDictionary* m_colorSpaces = nullptr;
@@ -249,6 +285,7 @@ private:
     /// Glyphs of the current string that a synthetic bold thickens: the font's outline and where it goes.
     std::vector<std::pair<const Gdiplus::GraphicsPath*, Matrix>> m_boldGlyphs;
     GdiTextRun m_gdiRun;
+    SmallTextRun m_smallText;
     std::optional<bool> m_printer;
     bool m_deviceReadable = false;
 };

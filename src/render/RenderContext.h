@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "base/Flags.h"
 #include "base/NestingGuard.h"
+#include "render/bitmap/CoverageMask.h"
 
 namespace Gdiplus {
 class Bitmap;
-}
+class Graphics;
+}  // namespace Gdiplus
 
 namespace PDF {
 class CPDFImage;
@@ -68,6 +71,19 @@ struct RenderContext {
     BitmapCache bitmaps;
     NestingStack nesting;
     uint64_t operatorsLeft = kOperatorBudget;
+    /// The pixels of the bitmap that the graphics draws on, when the caller has them. Small fill-only text is then
+    /// filled by its coverage straight into them, which costs a fraction of a path fill of GDI+ for each string.
+    PixelSurface* surface = nullptr;
+    /// The graphics that draws on `surface`; others of the same drawing, for soft masks and pattern cells, draw
+    /// elsewhere.
+    Gdiplus::Graphics* surfaceGraphics = nullptr;
+    /// Counts the changes of the clip that the renderers make, and the restored states that may undo one, so that
+    /// the clip is asked of GDI+ again only after such a change: asking costs more than filling a small string.
+    uint64_t clipChanges = 0;
+    /// The clip in device pixels as small text last found it (none when it is not a rectangle), and the count of
+    /// changes then.
+    std::optional<PixelBounds> smallTextClip;
+    uint64_t smallTextClipAt = UINT64_MAX;
 };
 
 }  // namespace PDF::Content

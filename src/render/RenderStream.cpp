@@ -38,14 +38,22 @@ void RenderStream(Gdiplus::Graphics& graphics, CPDFStream& stream, CPDFDictionar
     Page& content = *drawable.GetContent();
     const CPDFDictionary& dictionary = stream.GetDictionary();
 
-    const Win::SavedGraphicsState saved(graphics);
-    if (applyMatrix) {
-        const Gdiplus::Matrix matrix = Win::ToGdiPlus(dictionary.GetMatrix());
-        graphics.MultiplyTransform(&matrix, Gdiplus::MatrixOrderPrepend);
+    const uint64_t clipChanges = context.clipChanges;
+    {
+        const Win::SavedGraphicsState saved(graphics);
+        if (applyMatrix) {
+            const Gdiplus::Matrix matrix = Win::ToGdiPlus(dictionary.GetMatrix());
+            graphics.MultiplyTransform(&matrix, Gdiplus::MatrixOrderPrepend);
+        }
+        if (dictionary.HasKey("BBox")) {
+            graphics.IntersectClip(Win::ToGdiPlus(dictionary.GetBBox().Normalized()));
+            ++context.clipChanges;
+        }
+        CPDFDictionary* const own = dictionary.GetDictionary("Resources");
+        RenderContent(graphics, content, own ? own : resources, options, state, &context);
     }
-    if (dictionary.HasKey("BBox")) graphics.IntersectClip(Win::ToGdiPlus(dictionary.GetBBox().Normalized()));
-    CPDFDictionary* const own = dictionary.GetDictionary("Resources");
-    RenderContent(graphics, content, own ? own : resources, options, state, &context);
+    // Restoring the state takes back the clips that the form set.
+    if (context.clipChanges != clipChanges) ++context.clipChanges;
 }
 
 }  // namespace PDF::Content

@@ -88,9 +88,9 @@ Gdiplus::Brush* EMFGraphics::GetPatternBrush(std::string_view name, uint32_t alp
 
 void EMFGraphics::PurgePatternBrushes() {
     std::set<const Gdiplus::Brush*> inUse = {m_state.fillPatternBrush, m_state.strokePatternBrush};
-    for (const auto& [token, state] : m_savedStates) {
-        inUse.insert(state.fillPatternBrush);
-        inUse.insert(state.strokePatternBrush);
+    for (const SavedState& saved : m_savedStates) {
+        inUse.insert(saved.state.fillPatternBrush);
+        inUse.insert(saved.state.strokePatternBrush);
     }
     std::erase_if(m_patternBrushes, [this, &inUse](const auto& entry) {
         if (inUse.contains(entry.second.get())) return false;

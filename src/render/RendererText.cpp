@@ -17,12 +17,6 @@ constexpr CharCode kSpace = 32;
 /// How far a synthetic italic leans, and how wide the pen of a synthetic bold is, in ems.
 constexpr double kItalicShear = 0.3;
 constexpr double kBoldPenWidth = 0.02;
-/// GDI+ fills curves as lines that stray from them by at most a quarter of a device pixel.
-constexpr double kFlatness = 0.25;
-/// Text whose em covers at most this many device pixels is filled from lines.
-constexpr double kSmallEm = 16;
-/// The most lines that stand for one curve.
-constexpr double kLinesPerCurve = 64;
 constexpr BYTE kCurvePoint = Gdiplus::PathPointTypeBezier;
 
 enum RenderMode : int {
@@ -35,13 +29,6 @@ enum RenderMode : int {
     kFillStrokeClip = 6,
     kClip = 7,
 };
-
-/// How far the transform can stretch a distance: its larger singular value.
-double LargestStretch(const Matrix& m) {
-    const double sum = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
-    const double determinant = m.a * m.d - m.b * m.c;
-    return std::sqrt((sum + std::sqrt(std::max(sum * sum - 4 * determinant * determinant, 0.0))) / 2);
-}
 
 /// Replaces the curves of the path by lines that stray from them by at most `tolerance`, as the fill itself would.
 /// Small text is then filled for a fraction of the cost, thumbnails above all: Wine's GDI+ lays out every curve of
@@ -74,11 +61,7 @@ void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance) {
         const Point p1 = Win::FromGdiPlus(points[i]);
         const Point p2 = Win::FromGdiPlus(points[i + 1]);
         const Point p3 = Win::FromGdiPlus(points[i + 2]);
-        // The second differences of the control points bound how far the curve bends between two of its lines.
-        const double bendX = std::max(std::abs(p0.x - 2 * p1.x + p2.x), std::abs(p1.x - 2 * p2.x + p3.x));
-        const double bendY = std::max(std::abs(p0.y - 2 * p1.y + p2.y), std::abs(p1.y - 2 * p2.y + p3.y));
-        const double needed = std::ceil(std::sqrt(0.75 * std::hypot(bendX, bendY) / tolerance));
-        const int lines = std::isfinite(needed) ? static_cast<int>(std::clamp(needed, 1.0, kLinesPerCurve)) : 1;
+        const int lines = CountCurveLines(p0, p1, p2, p3, tolerance, kLinesPerCurve);
         for (int line = 1; line <= lines; ++line) {
             const double t = static_cast<double>(line) / lines;
             const double u = 1 - t;
@@ -161,6 +144,7 @@ void EMFGraphics::EndText() {
         Gdiplus::GraphicsPath storage;
         m_target->SetClip(&BoundToDevice(*m_target, m_text.clipPath, storage, PathPaint::Fill),
                           Gdiplus::CombineModeIntersect);
+        ++m_context->clipChanges;
     }
     m_text.paintPath.Reset();
     m_text.clipPath.Reset();
@@ -226,6 +210,9 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
     const bool stencilText = Has(m_options, RenderOption::StencilText) && opaqueSolid && mode == kFill &&
                              !(synthetic & IPDFFont::kStyleBold);
 
+    const bool smallText = AllowsSmallText(mode, type3, synthetic, driverStrings);
+    const Matrix toDevice = smallText ? GetDeviceTransform(*m_target) : Matrix{};
+
     IPDFFontEncoding& encoding = font.GetEncoding();
     std::string_view rest = bytes;
     CharCode code = 0;
@@ -251,7 +238,7 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
                     Type3Painter painter(*this, italic * glyphToUser);
                     font.GetGlyphOutline(code, true, &painter);
                 }
-            } else {
+            } else if (!smallText || !AddSmallGlyph(font, code, italic * glyphToUser * toDevice)) {
                 // Fill-only text may go to the Windows font of the PDF font: as one driver string a glyph, or as
                 // GDI text output of the whole string.
                 const bool gdiText = !driverStrings && mode == kFill && AllowsGdiText(glyphToUser);
@@ -356,6 +343,7 @@ void EMFGraphics::PaintTextPath() {
     }
     m_boldGlyphs.clear();
     m_text.paintPath.Reset();
+    PaintSmallText();
 }
 
 }  // namespace PDF::Content

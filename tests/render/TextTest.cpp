@@ -23,6 +23,80 @@ TEST(Text, FillsTheGlyphsOfAStandardFont) {
     EXPECT_EQ(page.CountPainted({0, 0, 200, 45}), 0);
 }
 
+/// The thumbnail of a letter-sized page: 82 by 106 pixels, about 0.134 of them to a point.
+class Thumbnail {
+public:
+    explicit Thumbnail(std::string_view content, std::string_view resources = kHelvetica) {
+        PdfBuilder file = PdfBuilder::OnePage(content, resources, "/MediaBox [0 0 612 792]");
+        file.Object(5, kHelveticaFont);
+        file.Stream(6, "/Subtype /Form /BBox [0 0 306 792] /Resources << /Font << /F 5 0 R >> >>",
+                    "BT /F 80 Tf 20 300 Td (IIIIIIIIIIIIIIIIIIIIIIIIIIIIII) Tj ET");
+        m_document = OpenDocument(file);
+        m_bitmap = PDF::CreateThumbnail(*m_document->GetPageAt(0));
+    }
+
+    bool IsMade() const { return m_bitmap && m_bitmap->GetWidth() == 82 && m_bitmap->GetHeight() == 106; }
+    PDF::DOM::Tools::Argb At(int x, int y) const {
+        Gdiplus::Color color;
+        m_bitmap->GetPixel(x, y, &color);
+        return color.GetValue();
+    }
+    /// Pixels that are not white in the columns and rows from the first up to the last, which are not counted.
+    int CountPainted(int left, int top, int right, int bottom) const {
+        int count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x)
+                count += At(x, y) != 0xFFFFFFFF;
+        }
+        return count;
+    }
+
+private:
+    Win::GdiPlusSession m_gdiPlus;
+    std::unique_ptr<PDF::CPDFDocument> m_document;
+    std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
+};
+
+TEST(Text, FillsSmallTextOfThumbnailsByItsCoverage) {
+    // Another renderer fills the stem of this I at this size over a fifth of column 14 and all of column 15, and
+    // from row 42, partly, to row 52, partly.
+    const Thumbnail thumbnail("0 0 1 rg BT /F 100 Tf 100 400 Td (I) Tj ET");
+    ASSERT_TRUE(thumbnail.IsMade());
+    const auto ink = [&](int x, int y) { return 1 - PDF::DOM::Tools::RedOf(thumbnail.At(x, y)) / 255.0; };
+    EXPECT_EQ(PDF::DOM::Tools::BlueOf(thumbnail.At(15, 47)), 255);
+    EXPECT_GT(ink(15, 47), 0.85);
+    EXPECT_NEAR(ink(14, 47), 0.2, 0.15);
+    EXPECT_LT(ink(16, 47), 0.15);
+    EXPECT_GT(ink(15, 43), 0.85);
+    EXPECT_GT(ink(15, 51), 0.85);
+    EXPECT_EQ(thumbnail.CountPainted(0, 0, 82, 106), thumbnail.CountPainted(13, 41, 17, 54));
+}
+
+TEST(Text, ClipsSmallTextOfThumbnailsAsTheClipStandsForEachString) {
+    // A line of I's at 80 points from x = 20 to 1100 points, between rows 55 and 65 of the thumbnail.
+    const std::string line = "BT /F 80 Tf 20 300 Td (IIIIIIIIIIIIIIIIIIIIIIIIIIIIII) Tj ET ";
+    struct Case {
+        const char* name;
+        std::string content;
+        /// The first column that is to stay white, and where the ink must reach to.
+        int whiteFrom;
+        int inkTo;
+    };
+    const Case cases[] = {
+        {"rectangle", "0 0 306 792 re W n " + line, 42, 40},
+        {"restored", "q 0 0 153 792 re W n " + line + "Q " + line, 82, 75},
+        {"triangle", "0 0 m 612 0 l 0 792 l h W n " + line, 62, 50},
+        {"form box", "/Fm Do 0 1 0 rg " + line, 82, 75},
+    };
+    for (const Case& test : cases) {
+        const Thumbnail thumbnail(test.content, "/Font << /F 5 0 R >> /XObject << /Fm 6 0 R >>");
+        ASSERT_TRUE(thumbnail.IsMade()) << test.name;
+        EXPECT_EQ(thumbnail.CountPainted(test.whiteFrom, 0, 82, 106), 0) << test.name;
+        EXPECT_GT(thumbnail.CountPainted(test.inkTo - 4, 55, test.inkTo, 66), 0) << test.name;
+        EXPECT_EQ(thumbnail.CountPainted(0, 0, 82, 54), 0) << test.name;
+    }
+}
+
 }  // namespace
 
 namespace {
