@@ -212,6 +212,8 @@ private:
     // Text (RendererText.cpp)
     void DrawString(std::string_view bytes);
     void DrawGlyphs(std::string_view bytes);
+    /// The font's descent as a share of its height from descent to ascent, read once for each drawing.
+    double GetDescent(CPDFFont& font);
     void PaintTextPath();
     /// Draws a glyph with the Windows font that shows the PDF font.
     void DrawDriverGlyph(CPDFFont& font, CharCode code, const Matrix& glyphToUser);

@@ -15,8 +15,9 @@ class Graphics;
 }  // namespace Gdiplus
 
 namespace PDF {
+class CPDFFont;
 class CPDFImage;
-}
+}  // namespace PDF
 
 namespace PDF::Content {
 
@@ -84,6 +85,8 @@ struct RenderContext {
     /// changes then.
     std::optional<PixelBounds> smallTextClip;
     uint64_t smallTextClipAt = UINT64_MAX;
+    /// The descent of each font drawn, which its descriptor gives, as a share of the font's height.
+    std::map<const CPDFFont*, double> descents;
 };
 
 }  // namespace PDF::Content

@@ -199,10 +199,7 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
     const bool vertical = font.GetWritingMode() == 1;
     const bool type3 = font.GetFontType() == FontType::Type3;
     const int synthetic = m_target ? font.GetSyntheticStyle() : 0;
-    const FontDescription description = font.GetFontDescription(false);
-    const double descent = description.ascent != description.descent
-                               ? description.descent / (description.ascent - description.descent)
-                               : 0;
+    const double descent = GetDescent(font);
     const Matrix italic = (synthetic & IPDFFont::kStyleItalic) ? Matrix{1, 0, -kItalicShear, 1, 0, 0} : Matrix{};
     const bool driverStrings = Has(m_options, RenderOption::DriverStrings) &&
                                !Has(m_options, RenderOption::ThinLinesSolid) && !m_state.softMask;
@@ -272,6 +269,17 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
             m_text.textMatrix = Matrix::Translation(tx, 0) * m_text.textMatrix;
         }
     }
+}
+
+double EMFGraphics::GetDescent(CPDFFont& font) {
+    const auto [found, isNew] = m_context->descents.try_emplace(&font, 0);
+    if (isNew) {
+        const FontDescription description = font.GetFontDescription(false);
+        if (description.ascent != description.descent) {
+            found->second = description.descent / (description.ascent - description.descent);
+        }
+    }
+    return found->second;
 }
 
 void EMFGraphics::DrawDriverGlyph(CPDFFont& font, CharCode code, const Matrix& glyphToUser) {
