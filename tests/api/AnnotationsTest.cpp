@@ -595,3 +595,24 @@ TEST(Annotations, FreeTextCalloutsAndInkStrokes) {
     ink.RemovePoint(0, -1);
     EXPECT_EQ(ink.GetPointCount(0), 2);
 }
+
+TEST(Annotations, WalkingATypedListByIndexFollowsChangesToThePage) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1).Build());
+    IPage& page = *document->GetPages()->GetPage(0);
+    ILinks& links = *page.GetLinks();
+    for (int i = 0; i < 4; ++i) {
+        page.GetComments()->Add();
+        links.Get(links.Add())->SetName(std::to_wstring(i).c_str());
+    }
+    std::wstring names;
+    for (int32_t index = 0; index < links.Count(); ++index)
+        names += links.Get(index)->GetName();
+    EXPECT_EQ(names, L"0123");
+    // After the page changes, a walk starts again from what the page now holds.
+    links.Remove(1);
+    EXPECT_STREQ(links.Get(1)->GetName(), L"2");
+    page.GetAnnotations()->Remove(0);
+    EXPECT_STREQ(links.Get(2)->GetName(), L"3");
+    EXPECT_STREQ(links.Get(0)->GetName(), L"0");
+}

@@ -103,9 +103,12 @@ int32_t CPDFAnnotations::CreateFormField(const wchar_t*, uint32_t) {
     RaiseNotProvided();
 }
 
+Engine::CPDFAnnotation* CPDFAnnotations::EngineAt(int32_t index) {
+    return index < 0 ? nullptr : CallEngine([&] { return m_page.GetAnnotation(static_cast<size_t>(index)); });
+}
+
 Engine::CPDFAnnotation& CPDFAnnotations::At(int32_t index) {
-    Engine::CPDFAnnotation* annotation =
-        index < 0 ? nullptr : CallEngine([&] { return m_page.GetAnnotation(static_cast<size_t>(index)); });
+    Engine::CPDFAnnotation* annotation = EngineAt(index);
     if (!annotation) throw IExceptionOutOfRange();
     return *annotation;
 }

@@ -35,6 +35,8 @@ public:
 
     /// The wrapper of an annotation of this page's document; null for a popup and for what has no wrapper.
     IAnnotation* Wrap(PDF::DOM::Annotations::CPDFAnnotation& annotation);
+    /// The engine annotation at the index; null where there is none.
+    PDF::DOM::Annotations::CPDFAnnotation* EngineAt(int32_t index);
 
 private:
     /// Raises IExceptionOutOfRange where the page has no annotation.
@@ -97,18 +99,35 @@ private:
         }
     }
 
-    /// The page index of the list's item at `index`; raises IExceptionOutOfRange past the end.
+    /// The page index of the list's item at `index`; raises IExceptionOutOfRange past the end. A walk by rising
+    /// index goes on from the item found last while the page's list is as it was then, so that it stays linear.
     int32_t Find(int32_t index) {
-        int32_t position = 0;
-        int32_t found = -1;
-        Walk([&](int32_t pageIndex, IAnnotation&) {
-            if (position++ == index) found = pageIndex;
-            return found >= 0;
-        });
-        if (found < 0) throw IExceptionOutOfRange();
-        return found;
+        const int32_t count = m_annotations.GetCount();
+        // Engine annotations live as long as their document, so one found again is the same one.
+        const bool resume = m_last.annotation && index >= m_last.index && m_last.pageCount == count &&
+                            m_annotations.EngineAt(m_last.pageIndex) == m_last.annotation;
+        int32_t position = resume ? m_last.index : 0;
+        for (int32_t page = resume ? m_last.pageIndex : 0; page < count && index >= 0; ++page) {
+            if (m_annotations.GetAnnotationType(page) != TypeBit) continue;
+            IAnnotation* annotation = m_annotations.GetAnnotation(page);
+            if (!annotation) continue;
+            if (position == index) {
+                m_last = {index, page, count, m_annotations.EngineAt(page)};
+                return page;
+            }
+            ++position;
+        }
+        throw IExceptionOutOfRange();
     }
 
+    struct Found {
+        int32_t index = 0;
+        int32_t pageIndex = 0;
+        int32_t pageCount = 0;
+        const PDF::DOM::Annotations::CPDFAnnotation* annotation = nullptr;
+    };
+
+    Found m_last;
     CPDFAnnotations& m_annotations;
 };
 
