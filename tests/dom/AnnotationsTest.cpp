@@ -93,6 +93,8 @@ TEST(Annotations, ReadTheirRectangleFlagsAndBorder) {
 
     square.SetNumbers("Border", {0, 0, 2, 5});
     EXPECT_EQ(square.GetBorderWidth(), 0);
+    square.SetNumber("Border", 2);
+    EXPECT_EQ(square.GetBorderWidth(), 0);
     square.SetNewDictionary("BS");
     EXPECT_EQ(square.GetBorderWidth(), 1);
     EXPECT_EQ(square.GetBorder(), std::vector<double>{3});

@@ -202,9 +202,10 @@ void CPDFAnnotation::SetOpacity(double opacity) {
 
 double CPDFAnnotation::GetBorderWidth() const {
     if (const CPDFDictionary* style = GetDictionary("BS")) return style->GetNumberOr("W", 1);
-    const CPDFArray* border = GetArray("Border");
     if (!HasKey("Border")) return 1;
-    if (!IsWellFormedBorder(border)) return 0;
+    // A /Border that is no array, or a malformed one, draws no border.
+    const CPDFArray* border = GetArray("Border");
+    if (!border || !IsWellFormedBorder(border)) return 0;
     return border->GetNumberOr(2, 1);
 }
 
