@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ constexpr int kLargestDpi = 2400;
 /// pixels below.
 constexpr int kLargestSupersampling = 3;
 constexpr double kLargestDrawingPixels = 24e6;
+/// The largest picture the verb writes: a page that would need more at the asked resolution is refused, since a
+/// damaged page size can ask for gigabytes.
+constexpr double kLargestPicturePixels = 100e6;
 
 /// Keeps GDI+ started for the verb.
 class GdiPlus {
@@ -91,6 +95,9 @@ void RunRender(Command& command) {
     const double scale = dpi / kPointsPerInch;
     const int width = std::max(1, static_cast<int>(std::lround((sideways ? size.height : size.width) * scale)));
     const int height = std::max(1, static_cast<int>(std::lround((sideways ? size.width : size.height) * scale)));
+    if (double(width) * height > kLargestPicturePixels) {
+        throw Refusal(L"the page is too large to draw at that resolution");
+    }
     int factor = 1;
     if (!SmoothsPaths()) {
         const double room = std::sqrt(kLargestDrawingPixels / (double(width) * height));
@@ -107,14 +114,16 @@ void RunRender(Command& command) {
             pages.DrawPage(index, &graphics, {0, 0}, scale * factor * 100, rotation, kAllAnnotations);
         });
     }
-    Gdiplus::Bitmap picture(width, height, PixelFormat24bppRGB);
-    {
+    std::optional<Gdiplus::Bitmap> scaled;
+    if (factor > 1) {
+        Gdiplus::Bitmap& picture = scaled.emplace(width, height, PixelFormat24bppRGB);
         Gdiplus::Graphics graphics(&picture);
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
         graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
         graphics.DrawImage(&drawing, Gdiplus::Rect(0, 0, width, height), 0, 0, width * factor, height * factor,
                            Gdiplus::UnitPixel);
     }
+    Gdiplus::Bitmap& picture = scaled ? *scaled : drawing;
     CLSID png;
     const std::wstring output = command.Path(1);
     if (!FindPngEncoder(png) || picture.Save(output.c_str(), &png, nullptr) != Gdiplus::Ok) {
