@@ -18,6 +18,8 @@ constexpr PDF_Color kRed{kColorRGB, 0x0000CC};
 constexpr PDF_Color kYellow{kColorRGB, 0x00FFFF};
 constexpr PDF_Color kGreen{kColorRGB, 0x008800};
 constexpr int32_t kHalfOpaque = 128;
+/// 12 points on a screen of 96 pixels per inch.
+constexpr LONG kLabelHeight = -16;
 
 template <class Item, class List>
 Item& Add(List& list) {
@@ -64,6 +66,10 @@ void MarkUp(IPage& page) {
     IFreeText& label = Add<IFreeText>(*page.GetFreeTexts());
     label.SetRect({380, 425, 560, 455});
     label.SetContents(L"A blue rectangle of the content");
+    LOGFONTW font{};
+    font.lfHeight = kLabelHeight;
+    wcscpy_s(font.lfFaceName, L"Arial");
+    label.SetFont(&font);
     label.SetAlignment(kAlignCenter);
     label.SetBorderWidth(1);
 
