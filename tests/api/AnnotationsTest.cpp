@@ -5,6 +5,7 @@
 #include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -615,4 +616,27 @@ TEST(Annotations, WalkingATypedListByIndexFollowsChangesToThePage) {
     page.GetAnnotations()->Remove(0);
     EXPECT_STREQ(links.Get(2)->GetName(), L"3");
     EXPECT_STREQ(links.Get(0)->GetName(), L"0");
+}
+
+TEST(Annotations, CaretsGoOntoTheFirstCornerOfACharacter) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1).Build());
+    IPage& page = *document->GetPages()->GetPage(0);
+    ISelection& quads = *page.GetSelection(L"glyphs");
+    page.GetTextQuads(&quads, 2, 3, 0);
+    ASSERT_EQ(quads.GetQuadCount(), 1u);
+    PDF_Quad glyph{};
+    quads.GetQuad(0, &glyph);
+
+    ICaret& caret = *page.GetCarets()->Get(page.GetCarets()->Add());
+    caret.PlaceAtCharacter(2);
+    const PDF_Point first = glyph.points[0];
+    const double half = std::hypot(first.x - glyph.points[3].x, first.y - glyph.points[3].y) / 2;
+    const PDF_Rect placed = caret.GetRect();
+    EXPECT_NEAR(placed.left, first.x - half, 1e-3);
+    EXPECT_NEAR(placed.right, first.x + half, 1e-3);
+    EXPECT_NEAR(placed.top, first.y - half, 1e-3);
+    EXPECT_NEAR(placed.bottom, first.y + half, 1e-3);
+    caret.PlaceAtCharacter(10000);
+    ExpectRect(caret.GetRect(), placed);
 }

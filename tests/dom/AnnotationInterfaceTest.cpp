@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dom/actions/Action.h"
+#include "dom/annotations/Popup.h"
 #include "dom/annotations/Subtypes.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
@@ -111,6 +112,20 @@ TEST(AnnotationInterface, ModesVisibilityAndEditing) {
     EXPECT_FALSE(annotations.Get(3)->IsPrintable());
     EXPECT_TRUE(annotations.Get(2)->IsEditable());
     EXPECT_FALSE(annotations.Get(4)->IsEditable());
+    EXPECT_FALSE(annotations.Get(2)->TogglePopup());
+}
+
+TEST(AnnotationInterface, TogglingThePopupChangesHowTheViewerShowsIt) {
+    auto document = OpenDocument(PageWithAnnotations({
+        "<< /Subtype /Text /Popup 6 0 R >>",
+        "<< /Subtype /Popup /Parent 5 0 R /Open true >>",
+    }));
+    PDFQUORVEL::IAnnotation& note = *AnnotationsOf(*document).Get(0);
+    auto& popup = *AsSubtype<CPDFPopupAnnotation>(CPDFAnnotation::From(AnnotationsOf(*document).Get(1)));
+    EXPECT_TRUE(note.TogglePopup());
+    EXPECT_FALSE(popup.IsCachedOpen());
+    EXPECT_TRUE(note.TogglePopup());
+    EXPECT_TRUE(popup.IsCachedOpen());
 }
 
 TEST(AnnotationInterface, SelectionOrdersPointsForTextMarkupOnly) {

@@ -11,6 +11,7 @@
 #include "document/Outlines.h"
 #include "dom/actions/ActionChain.h"
 #include "dom/actions/Destination.h"
+#include "dom/annotations/Popup.h"
 #include "dom/annotations/Subtypes.h"
 #include "objects/Objects.h"
 #include "objects/StreamInterface.h"
@@ -162,11 +163,12 @@ public:
     bool IsPrintable() override { return m_annotation.IsPrintable(); }
     bool IsEditable() override { return (m_annotation.GetFlags() & kEditLocks) == 0; }
 
+    /// Toggles the state in which the viewer shows the note, which it keeps apart from /Open.
     bool TogglePopup() override {
         const CPDFMarkupAnnotation* markup = AsMarkup(&m_annotation);
-        CPDFAnnotation* popup = markup ? markup->GetPopup() : nullptr;
+        auto* popup = markup ? AsSubtype<CPDFPopupAnnotation>(markup->GetPopup()) : nullptr;
         if (!popup) return false;
-        popup->SetBoolean("Open", !popup->GetBooleanOr("Open"));
+        popup->SetCachedOpen(!popup->IsCachedOpen());
         return true;
     }
 
