@@ -23,6 +23,7 @@
 #include "platform/Handles.h"
 #include "render/bitmap/BitmapData.h"
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -248,6 +249,11 @@ public:
         const Point topLeft = mapping->ToPage(header.rclFrame.left * pixelsX, header.rclFrame.top * pixelsY);
         const Point bottomRight = mapping->ToPage(header.rclFrame.right * pixelsX, header.rclFrame.bottom * pixelsY);
         MetafileForm form;
+        // As GDI+ gives the frame of an enhanced metafile, in whole pixels of its reference device.
+        const auto pixels = [](LONG value, double perUnit) { return static_cast<float>(std::lround(value * perUnit)); };
+        form.pixels = {pixels(header.rclFrame.left, pixelsX), pixels(header.rclFrame.top, pixelsY),
+                       pixels(header.rclFrame.right - header.rclFrame.left, pixelsX),
+                       pixels(header.rclFrame.bottom - header.rclFrame.top, pixelsY)};
         form.frame = {static_cast<float>(topLeft.x), static_cast<float>(bottomRight.y),
                       static_cast<float>(bottomRight.x - topLeft.x), static_cast<float>(topLeft.y - bottomRight.y)};
 

@@ -86,11 +86,13 @@ public:
     /// The name under which the page or form holds the bitmap as an image, or empty when its pixels cannot be
     /// read.
     virtual std::string MakeImage(const ImageData& image) = 0;
-    /// An enhanced or Windows metafile as a form: its name, and the box of the metafile's frame in the form's space,
-    /// which runs upwards.
+    /// An enhanced or Windows metafile as a form: its name, the box of the metafile's frame in the form's space,
+    /// which runs upwards, and the same frame in the metafile's own pixels, in which an enhanced metafile's source
+    /// rectangles are given.
     struct MetafileForm {
         std::string name;
         RectF frame;
+        RectF pixels;
     };
     /// Null when the metafile cannot be read, or when it lies too deep inside other metafiles.
     virtual std::optional<MetafileForm> MakeMetafileForm(const ImageData& image) = 0;
@@ -198,7 +200,7 @@ private:
     /// DrawImage and DrawImagePoints.
     void DrawImage(const Record& record);
     struct StoredImage;
-    void DrawMetafile(StoredImage& stored, std::span<const Point> corners);
+    void DrawMetafile(StoredImage& stored, const RectF& source, bool inPixels, std::span<const Point> corners);
     /// World units for one unit of the font's size.
     double FontUnitInWorld(const FontData& font) const;
 

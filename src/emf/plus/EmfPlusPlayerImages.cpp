@@ -31,10 +31,13 @@ void Player::DrawImage(const Record& record) {
         const RectF target = ReadRect(data, record.Compressed());
         corners = {{target.x, target.y}, {target.x + target.width, target.y}, {target.x, target.y + target.height}};
     }
-    if (stored.image->kind == ImageData::Kind::Metafile) return DrawMetafile(stored, corners);
+    if (stored.image->kind == ImageData::Kind::Metafile)
+        // A Windows metafile's source rectangle is in units of its own, which the enhanced metafile that the
+        // system makes of it does not keep: all of it is drawn.
+        return DrawMetafile(stored, source, sourceUnit == kPixelUnit && stored.image->enhanced, corners);
     const double width = stored.image->width, height = stored.image->height;
-    // Encoded images tell their size only once decoded: their source rectangle is taken to be all of them.
-    const bool whole = stored.image->compressed || sourceUnit != kPixelUnit ||
+    // An encoded image whose record tells no size has its source rectangle taken to be all of it.
+    const bool whole = sourceUnit != kPixelUnit || width == 0 || height == 0 ||
                        (source.x == 0 && source.y == 0 && source.width == width && source.height == height);
     if (!whole && !(source.width > 0 && source.height > 0)) return;
     if (!stored.name) stored.name = m_resources.MakeImage(*stored.image);
@@ -68,23 +71,46 @@ void Player::DrawImage(const Record& record) {
     m_output.RestoreState();
 }
 
-void Player::DrawMetafile(StoredImage& stored, std::span<const Point> corners) {
-    // The whole frame lands on the target.
+void Player::DrawMetafile(StoredImage& stored, const RectF& source, bool inPixels, std::span<const Point> corners) {
     if (!stored.formTried) {
         stored.formTried = true;
         stored.form = m_resources.MakeMetafileForm(*stored.image);
     }
     if (!stored.form) return;
     const RectF& box = stored.form->frame;
+    const RectF& pixels = stored.form->pixels;
     if (!(box.width > 0 && box.height > 0)) return;
+    // The part of the frame that the source rectangle picks, in fractions of the frame from its top-left corner;
+    // all of it when the rectangle is not in the metafile's pixels or picks nothing.
+    const bool part = inPixels && pixels.width > 0 && pixels.height > 0 && source.width > 0 && source.height > 0 &&
+                      !(source.x == pixels.x && source.y == pixels.y && source.width == pixels.width &&
+                        source.height == pixels.height);
+    const double left = part ? (source.x - pixels.x) / pixels.width : 0;
+    const double top = part ? (source.y - pixels.y) / pixels.height : 0;
+    const double across = part ? source.width / pixels.width : 1;
+    const double down = part ? source.height / pixels.height : 1;
     const Point topLeft = corners[0];
-    const Point x{(corners[1].x - topLeft.x) / box.width, (corners[1].y - topLeft.y) / box.width};
-    const Point y{(corners[2].x - topLeft.x) / box.height, (corners[2].y - topLeft.y) / box.height};
-    // Across and down the target for one unit of the form; the frame's top-left corner meets the target's.
-    const double top = box.y + box.height;
+    const Point right{corners[1].x - topLeft.x, corners[1].y - topLeft.y};
+    const Point below{corners[2].x - topLeft.x, corners[2].y - topLeft.y};
     m_output.SaveState();
+    if (part) {
+        // Only the picked part lands on the target: the rest of the frame lies outside and is clipped.
+        m_output.MoveTo(topLeft.x, topLeft.y);
+        m_output.LineTo(corners[1].x, corners[1].y);
+        m_output.LineTo(corners[1].x + below.x, corners[1].y + below.y);
+        m_output.LineTo(corners[2].x, corners[2].y);
+        m_output.ClosePath();
+        m_output.Clip(FillRule::NonZero);
+        m_output.EndPath();
+    }
+    // A unit of the form moves this far across and down the target; the picked part's top-left corner meets the
+    // target's.
+    const Point x{right.x / (across * box.width), right.y / (across * box.width)};
+    const Point y{below.x / (down * box.height), below.y / (down * box.height)};
+    const double originX = box.x + left * box.width;
+    const double originY = box.y + box.height - top * box.height;
     m_output.ConcatMatrix(
-        {x.x, x.y, -y.x, -y.y, topLeft.x - box.x * x.x + top * y.x, topLeft.y - box.x * x.y + top * y.y});
+        {x.x, x.y, -y.x, -y.y, topLeft.x - originX * x.x + originY * y.x, topLeft.y - originX * x.y + originY * y.y});
     m_output.PaintXObject(stored.form->name);
     m_output.RestoreState();
 }

@@ -376,8 +376,13 @@ void StringLayout::TrimLastLine(const std::u16string& token) {
                     AppendEllipsis();
                 }
             } else {
-                while (!m_current.empty() && !(MeasureText(m_current) + ellipsis < available))
-                    m_current.resize(m_current.size() - LastCharacterLength(m_current));
+                // Widths add up, so each character taken off is measured on its own.
+                double width = MeasureText(m_current);
+                while (!m_current.empty() && !(width + ellipsis < available)) {
+                    const size_t length = LastCharacterLength(m_current);
+                    width -= CharWidth(std::u16string_view(m_current).substr(m_current.size() - length));
+                    m_current.resize(m_current.size() - length);
+                }
                 TrimTrailingSpaces();
                 if (!m_current.empty()) AppendEllipsis();
             }

@@ -100,9 +100,11 @@ public:
     std::vector<FontData> fonts;
     std::optional<MetafileForm> MakeMetafileForm(const ImageData& image) override {
         forms.push_back(image.metafile.size());
-        return MetafileForm{"X" + std::to_string(forms.size()), {10, 20, 100, 50}};
+        return MetafileForm{"X" + std::to_string(forms.size()), {10, 20, 100, 50}, formPixels};
     }
     std::vector<size_t> forms;
+    /// The frame of every metafile in its own pixels.
+    RectF formPixels;
     std::string MakeImage(const ImageData& image) override {
         images.push_back(image.width);
         return "I" + std::to_string(images.size());
@@ -777,6 +779,12 @@ TEST_F(EmfPlusPlayer, PlacesImagesOnTheirTargetAndClipsThemToTheirSourceRectangl
     EXPECT_EQ(Play({metafile, drawn, drawn}),
               std::string(kBracket) + " q .5 0 0 -.5 -5 35 cm /X1 Do Q q .5 0 0 -.5 -5 35 cm /X1 Do Q Q");
     EXPECT_EQ(resources.forms, std::vector<size_t>{nested.size()});
+    // The right half of a metafile's frame, in its pixels, fills the target, the rest clipped away.
+    resources.formPixels = {0, 0, 200, 100};
+    const Bytes rightHalf =
+        EmfPlusRecord(kDrawImage, 6, EmfPlusData().U32(0).U32(kPixelUnit).Floats({100, 0, 100, 100, 0, 0, 50, 25}));
+    EXPECT_EQ(Play({metafile, rightHalf}),
+              std::string(kBracket) + " q 0 0 m 50 0 l 50 25 l 0 25 l h W n 1 0 0 -.5 -60 35 cm /X2 Do Q Q");
     // An image that was never defined, and a target of more corners than the record holds, draw nothing.
     EXPECT_EQ(Play({whole}), std::string(kBracket) + " Q");
     EXPECT_EQ(
