@@ -5,6 +5,7 @@
 
 #include "base/Limits.h"
 #include "emf/GlyphMap.h"
+#include "emf/plus/EmfPlusStringLayout.h"
 #include "fonts/DocumentFonts.h"
 #include "fonts/Font.h"
 #include "fonts/programs/sfnt/SfntFont.h"
@@ -76,21 +77,26 @@ public:
         if (pageUnit < kFirstPageUnit || pageUnit > kLastPageUnit) return std::nullopt;
         graphics->SetPageUnit(static_cast<Gdiplus::Unit>(pageUnit));
         graphics->SetPageScale(std::isfinite(pageScale) && pageScale > 0 ? pageScale : 1.0F);
-        Gdiplus::StringFormat measuring(static_cast<INT>(format.flags), 0);
+        // Vertical lines are measured as horizontal ones across the rectangle turned a quarter, which gives the same
+        // extents for text set sideways and is all that some versions of GDI+ lay out.
+        const bool vertical = (format.flags & Content::EMFPlus::StringFormatFlag::kVertical) != 0;
+        const auto flags = static_cast<INT>(format.flags & ~Content::EMFPlus::StringFormatFlag::kVertical);
+        Gdiplus::StringFormat measuring(flags, 0);
         measuring.SetAlignment(static_cast<Gdiplus::StringAlignment>(format.alignment));
         measuring.SetLineAlignment(static_cast<Gdiplus::StringAlignment>(format.lineAlignment));
         measuring.SetDigitSubstitution(static_cast<LANGID>(format.digitLanguage),
                                        static_cast<Gdiplus::StringDigitSubstitute>(format.digitSubstitution));
         measuring.SetHotkeyPrefix(static_cast<Gdiplus::HotkeyPrefix>(format.hotkeyPrefix));
         measuring.SetTrimming(static_cast<Gdiplus::StringTrimming>(format.trimming));
-        const Gdiplus::RectF rectangle(layout.x, layout.y, layout.width, layout.height);
+        const Gdiplus::RectF rectangle = vertical ? Gdiplus::RectF(layout.y, layout.x, layout.height, layout.width)
+                                                  : Gdiplus::RectF(layout.x, layout.y, layout.width, layout.height);
         Gdiplus::RectF box;
         if (graphics->MeasureString(reinterpret_cast<const WCHAR*>(text.data()), static_cast<INT>(text.size()),
                                     m_font.get(), rectangle, &measuring, &box) != Gdiplus::Ok)
             return std::nullopt;
         if (!std::isfinite(box.X) || !std::isfinite(box.Y) || !std::isfinite(box.Width) || !std::isfinite(box.Height))
             return std::nullopt;
-        return RectF{box.X, box.Y, box.Width, box.Height};
+        return vertical ? RectF{box.Y, box.X, box.Height, box.Width} : RectF{box.X, box.Y, box.Width, box.Height};
     }
 
     /// The GDI+ family and font of the object's name, or of the generic sans serif family when there is none.

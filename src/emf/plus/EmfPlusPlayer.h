@@ -64,7 +64,8 @@ public:
     virtual double Width(std::u16string_view text) = 0;
     virtual const FaceMetrics& Metrics() = 0;
     /// The box that the text takes when it is laid out in `layout` by the format, in world units under the page
-    /// unit and scale given; null when it cannot be measured.
+    /// unit and scale given; null when it cannot be measured. Only its size is read: where it lies follows from the
+    /// format's alignment.
     virtual std::optional<RectF> Measure(std::u16string_view text, const RectF& layout, const StringFormatData& format,
                                          uint32_t pageUnit, float pageScale) = 0;
 };

@@ -157,6 +157,7 @@ StringLayout::StringLayout(const StringRequest& request)
 
     std::u16string text = NormaliseBreaks(request.text);
     m_box = m_face.Measure(text, m_layout, m_format, request.pageUnit, request.pageScale);
+    if (m_box) PlaceBox(*m_box);
     m_text = m_format.hotkeyPrefix != kHotkeyNone ? RemoveHotkeyPrefixes(text) : std::move(text);
     // Unmeasured, the text has all of the layout rectangle; one of no width or height does not bound the text.
     constexpr double kUnbounded = std::numeric_limits<double>::infinity();
@@ -176,6 +177,23 @@ StringLayout::StringLayout(const StringRequest& request)
         m_lastLineIndex = LineIndex((extent - m_descent - m_em * kLastLineSlackPerEm) / fontHeight);
     }
     InitAlignment();
+}
+
+/// GDI+ puts the box of the text where the alignments put the text: along the lines by the alignment, across them
+/// by the line alignment, with near and far changing sides for right-to-left text.
+void StringLayout::PlaceBox(RectF& box) const {
+    const auto offset = [](uint32_t alignment, bool flipped, float room, float size) {
+        if (alignment == kCentre) return (room - size) / 2;
+        const bool atFarEnd = (alignment == kFar) != flipped;
+        return atFarEnd ? room - size : 0.0F;
+    };
+    if (Horizontal()) {
+        box.x = m_layout.x + offset(m_format.alignment, m_rightToLeft, m_layout.width, box.width);
+        box.y = m_layout.y + offset(m_format.lineAlignment, false, m_layout.height, box.height);
+    } else {
+        box.x = m_layout.x + offset(m_format.lineAlignment, m_rightToLeft, m_layout.width, box.width);
+        box.y = m_layout.y + offset(m_format.alignment, false, m_layout.height, box.height);
+    }
 }
 
 void StringLayout::InitAlignment() {

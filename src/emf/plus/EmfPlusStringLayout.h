@@ -82,6 +82,7 @@ private:
     void InitAlignment();
     Matrix ComputeTextMatrix() const;
     void HoldLines(RectF& box, const Matrix& matrix) const;
+    void PlaceBox(RectF& box) const;
     void DrawLine(IGraphics& output, const std::u16string& line, bool trimmed);
     void AddDecorations(std::u16string_view line, double offset, bool trimmed);
     RectF DecorationRect(double thickness, double position, double offset, double length) const;

@@ -734,6 +734,11 @@ TEST_F(EmfPlusPlayer, LaysStringsOutInLinesOfTheLayoutRectangle) {
     EXPECT_NE(
         Play({Font(1, 10, kPixelUnit, 0), String(1, kNoFormat, {0, 0, 30, 50}, u"ab cd ef")}).find(" 0 0 30 24 re W n"),
         std::string::npos);
+    // Only the size of what GDI+ measures is taken: the box lies where the alignments put the text.
+    EXPECT_NE(Play({Font(1, 10, kPixelUnit, 0), StringFormat(2, 0, kCentre, kCentre, 0),
+                    String(1, 2, {0, 0, 100, 50}, u"ab")})
+                  .find(" 35 15 30 20 re W n"),
+              std::string::npos);
     resources.measured.reset();
     // An undefined font, and empty text, draw nothing.
     EXPECT_EQ(Play({String(4, kNoFormat, {0, 0, 100, 50}, u"ab")}), std::string(kBracket) + " Q");
