@@ -191,7 +191,7 @@ struct IAnnotation {
     virtual void SetFlags(uint32_t flags) = 0;
     /// kTriggerActivate or a PDF_AnnotationTrigger; any other code raises IExceptionInvalidUse.
     virtual IActions* GetActions(uint32_t trigger) = 0;
-    /// Not provided yet: raises IExceptionInvalidUse.
+    /// The canvas that replaces the annotation's look (Canvas.h), made on first use and kept by the wrapper.
     virtual IPDFCanvas* GetCanvas() = 0;
 
     /// Only the page's annotations destroy a wrapper.

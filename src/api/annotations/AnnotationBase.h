@@ -11,6 +11,7 @@
 #include "api/Actions.h"
 #include "api/Boundary.h"
 #include "api/PageSelection.h"
+#include "api/annotations/Canvas.h"
 #include "dom/annotations/Subtypes.h"
 
 namespace PDF {
@@ -90,7 +91,10 @@ public:
         return list.get();
     }
 
-    IPDFCanvas* GetCanvas() override { RaiseNotProvided(); }
+    IPDFCanvas* GetCanvas() override {
+        if (!m_canvas) m_canvas = std::make_unique<CCanvas>(&m_annotation, nullptr);
+        return m_canvas.get();
+    }
 
     /// Always of kind kColorRGB.
     PDF_Color GetColor() { return m_annotation.GetSelection().GetColor(); }
@@ -120,6 +124,7 @@ private:
     std::wstring m_name;
     std::map<uint32_t, std::unique_ptr<CPDFActions>> m_actions;
     std::unique_ptr<CPDFPageSelection> m_quads;
+    std::unique_ptr<CCanvas> m_canvas;
 };
 
 /// The replies and states of one markup annotation, which live on its page as further annotations. Replies
