@@ -7,6 +7,7 @@
 #include "document/PageList.h"
 #include "dom/actions/ActionChain.h"
 #include "dom/annotations/Subtypes.h"
+#include "dom/tools/CanvasAppearances.h"
 #include "objects/StreamInterface.h"
 #include "objects/StreamObject.h"
 
@@ -97,12 +98,18 @@ PDFQUORVEL::IStream* CPDFDocument::CreateStream() {
     return StreamInterface::Of(New<CPDFStream>());
 }
 
-PDFQUORVEL::IStream* CPDFDocument::CreateBitmapAppearance(Gdiplus::Bitmap*) {
-    return nullptr;
+PDFQUORVEL::IStream* CPDFDocument::CreateBitmapAppearance(Gdiplus::Bitmap* bitmap) {
+    if (!bitmap) return nullptr;
+    auto* form = New<CPDFStream>();
+    DOM::Tools::CBitmapAppearance(bitmap, 1, 0).Build(form, nullptr);
+    return StreamInterface::Of(form);
 }
 
-PDFQUORVEL::IStream* CPDFDocument::CreateEMFAppearance(HENHMETAFILE__*, double, double) {
-    return nullptr;
+PDFQUORVEL::IStream* CPDFDocument::CreateEMFAppearance(HENHMETAFILE__* metafile, double dpiX, double dpiY) {
+    if (!metafile) return nullptr;
+    auto* form = New<CPDFStream>();
+    DOM::Tools::CEMFAppearance(metafile, 1, 0, dpiX, dpiY).Build(form, nullptr);
+    return StreamInterface::Of(form);
 }
 
 void CPDFDocument::SetJavaScriptAction(uint32_t, const wchar_t*) {

@@ -198,3 +198,43 @@ TEST(StandardAppearance, NotesTakeTheIconsSizeAndStampsKeepTheirRectangle) {
 
 }  // namespace
 }  // namespace Testing
+
+namespace Testing {
+namespace {
+
+TEST(CanvasAppearance, BitmapsAreSizedByTheirResolution) {
+    const Win::GdiPlusSession session;
+    CPDFDocument document;
+    Gdiplus::Bitmap bitmap(100, 50, PixelFormat24bppRGB);
+    bitmap.SetResolution(96, 96);
+    ASSERT_NE(document.CreateBitmapAppearance(&bitmap), nullptr);
+    CPDFStream& stream = *document.New<CPDFStream>();
+    CBitmapAppearance(&bitmap, 0.5, 0).Build(&stream, nullptr);
+    EXPECT_EQ(stream.GetDictionary().GetRect("BBox"), (Rect{0, 0, 75, 37.5}));
+    const std::string content = ContentOf(stream);
+    EXPECT_NE(content.find("75 0 0 37.5 0 0 cm"), std::string::npos) << content;
+    EXPECT_NE(content.find("/I0 Do"), std::string::npos) << content;
+    ASSERT_NE(stream.GetDictionary().GetDictionary("Resources")->GetDictionary("XObject"), nullptr);
+    EXPECT_NE(stream.GetDictionary().GetDictionary("Resources")->GetDictionary("ExtGState"), nullptr);
+}
+
+TEST(CanvasAppearance, TextBecomesFilledOutlinesInItsMeasuredBox) {
+    CPDFDocument document;
+    auto& form = *document.New<CPDFStream>();
+    CTextAppearance(L"Ab", L"Arial", 0, 12, 0x0000FF, 1, 0).Build(&form, nullptr);
+    const Rect box = form.GetDictionary().GetRect("BBox");
+    EXPECT_GT(box.Width(), 10);
+    EXPECT_GT(box.Height(), 10);
+    const std::string content = ContentOf(form);
+    EXPECT_LT(content.find("1 0 0 rg"), content.find(" m")) << content;
+    EXPECT_NE(content.find(" c"), std::string::npos) << content;
+    EXPECT_EQ(content.find_last_not_of(" \n"), content.rfind('f')) << content;
+
+    auto& blank = *document.New<CPDFStream>();
+    CTextAppearance(L"   ", L"Arial", 0, 12, 0, 1, 0).Build(&blank, nullptr);
+    EXPECT_NE(ContentOf(blank).find("0 0 0 rg"), std::string::npos);
+    EXPECT_EQ(ContentOf(blank).find(" m"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Testing
