@@ -4,6 +4,7 @@
 
 #include "base/Checked.h"
 #include "base/ScopeExit.h"
+#include "objects/Array.h"
 #include "objects/FileSpec.h"
 #include "objects/FilterChain.h"
 #include "objects/ObjectCipher.h"
@@ -19,15 +20,24 @@ std::string_view NameOf(const FilterStage& stage) {
     return ValueOr<CPDFName>(stage.filter, std::string_view());
 }
 
+/// An image that names an Indexed colour space wants the indexes of its JPEG 2000 data, not the colours of the
+/// data's own palette: the dictionary's colour space overrides what the data says.
+DOM::Tools::Jpeg2000Palette GetJpeg2000Palette(const CPDFDictionary& dictionary) {
+    const auto* const space = ResolveAs<CPDFArray>(dictionary.Get("ColorSpace"));
+    const auto* const family = space && space->GetCount() > 0 ? ResolveAs<CPDFName>(space->Get(0)) : nullptr;
+    const bool indexed = family && (family->GetValue() == "Indexed" || family->GetValue() == "I");
+    return indexed ? DOM::Tools::Jpeg2000Palette::Ignore : DOM::Tools::Jpeg2000Palette::Apply;
+}
+
 /// Undoes filters from the front until one fails, and returns how many it undid.
-size_t Decode(DecodedData& data, std::span<const FilterStage> stages) {
+size_t Decode(DecodedData& data, std::span<const FilterStage> stages, DOM::Tools::Jpeg2000Palette palette) {
     size_t done = 0;
     for (; done < stages.size() && As<CPDFName>(stages[done].filter); ++done) {
         if (data.GetBytes().empty()) continue;
         DOM::Tools::SampleFormat format;
         const auto* const parameters = ResolveAs<CPDFDictionary>(stages[done].parameters);
         std::optional<Bytes> result =
-            DOM::Tools::DecodeFilter(data.GetBytes(), NameOf(stages[done]), parameters, &format);
+            DOM::Tools::DecodeFilter(data.GetBytes(), NameOf(stages[done]), parameters, &format, palette);
         if (!result) break;
         data = DecodedData(std::move(*result));
         data.bitsPerComponent = format.bitsPerComponent;
@@ -67,7 +77,7 @@ Stream& CPDFStream::GetDataStream() {
 std::optional<DecodedData> CPDFStream::GetDecodedData() {
     const std::vector<FilterStage> stages = ReadFilterChain(m_dictionary);
     DecodedData data = PeekStoredData();
-    if (Decode(data, stages) < stages.size()) return std::nullopt;
+    if (Decode(data, stages, GetJpeg2000Palette(m_dictionary)) < stages.size()) return std::nullopt;
     return data;
 }
 
@@ -130,7 +140,8 @@ void CPDFStream::DecodeInPlace(uint64_t memoryLimit) {
 
     const std::vector<FilterStage> stages = ReadFilterChain(m_dictionary);
     DecodedData data = PeekStoredData();
-    const size_t done = data.GetBytes().empty() ? stages.size() : Decode(data, stages);
+    const size_t done =
+        data.GetBytes().empty() ? stages.size() : Decode(data, stages, GetJpeg2000Palette(m_dictionary));
     m_undecodable = done < stages.size();
     if (done != 0) {
         StoreData(data.Take(), memoryLimit);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "objects/filters/Jpeg2000.h"
 #include "render/RenderFixture.h"
 
 namespace {
@@ -70,6 +71,52 @@ TEST(Images, ShowInlineImagesToo) {
         PdfBuilder::OnePage("q 200 0 0 200 0 0 cm BI /W 2 /H 1 /CS /RGB /BPC 8 ID \xFF\x00\x00\x00\x00\xFF EI Q"sv));
     EXPECT_EQ(page.At(50, 100), kRed);
     EXPECT_EQ(page.At(150, 100), kBlue);
+}
+
+/// A JP2 file of one row of 8-bit indexes whose header gives them a palette of its own: `palette` holds three bytes
+/// for each entry.
+std::string IndexedJpeg2000(std::string_view indexes, std::string_view palette) {
+    const auto encoded =
+        PDF::DOM::Tools::EncodeJpeg2000(PDF::AsBytes(indexes), static_cast<uint32_t>(indexes.size()), 1, 1);
+    if (!encoded) return {};
+    std::string file(PDF::AsText(*encoded));
+    const auto box = [](std::string_view type, const std::string& body) {
+        const uint32_t length = static_cast<uint32_t>(body.size() + 8);
+        std::string text{static_cast<char>(length >> 24), static_cast<char>(length >> 16),
+                         static_cast<char>(length >> 8), static_cast<char>(length)};
+        return text.append(type).append(body);
+    };
+    const auto entries = static_cast<char>(palette.size() / 3);
+    // Three channels of 8 bits, and a map that takes each of them from the palette of component 0.
+    const std::string pclr = box("pclr", std::string{0, entries, 3, 7, 7, 7}.append(palette));
+    const std::string cmap = box("cmap", std::string{0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 2});
+    const size_t header = file.find("jp2h") - 4;
+    const uint32_t length = static_cast<uint8_t>(file[header + 2]) << 8 | static_cast<uint8_t>(file[header + 3]);
+    file.insert(header + length, pclr + cmap);
+    const uint32_t grown = length + static_cast<uint32_t>(pclr.size() + cmap.size());
+    file[header + 2] = static_cast<char>(grown >> 8);
+    file[header + 3] = static_cast<char>(grown);
+    return file;
+}
+
+TEST(Images, TakeTheColoursOfAnIndexedSpaceOverThoseOfTheirJpeg2000Palette) {
+    // The file's own palette would make the indexes green and white.
+    const std::string jpx = IndexedJpeg2000("\x00\x01"sv, "\x00\xFF\x00\xFF\xFF\xFF"sv);
+    ASSERT_FALSE(jpx.empty());
+    PdfBuilder file = PdfBuilder::OnePage("q 200 0 0 200 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>");
+    file.Stream(5,
+                "/Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /Filter /JPXDecode "
+                "/ColorSpace [/Indexed /DeviceRGB 1 <FF00000000FF>]",
+                jpx);
+    RenderedPage indexed(file);
+    EXPECT_EQ(indexed.At(50, 100), kRed);
+    EXPECT_EQ(indexed.At(150, 100), kBlue);
+
+    // Without a colour space of the dictionary's, the file's palette gives the colours.
+    file.Stream(5, "/Subtype /Image /Width 2 /Height 1 /Filter /JPXDecode", jpx);
+    RenderedPage own(file);
+    EXPECT_EQ(own.At(50, 100), kGreen);
+    EXPECT_EQ(own.At(150, 100), kWhite);
 }
 
 TEST(Images, HideTheXObjectsOfOptionalContentThatIsOff) {

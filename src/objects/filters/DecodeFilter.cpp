@@ -84,7 +84,7 @@ std::optional<Bytes> DecodeBuffer(ByteSpan data, FilterCode code, const CPDFDict
 }
 
 std::optional<Bytes> DecodeFilter(ByteSpan data, std::string_view filterName, const CPDFDictionary* parameters,
-                                  SampleFormat* format) {
+                                  SampleFormat* format, Jpeg2000Palette palette) {
     if (data.empty()) return std::nullopt;
     for (const auto& [name, abbreviation, code] : kNamedFilters) {
         if (filterName == name || filterName == abbreviation) return DecodeBuffer(data, code, parameters);
@@ -94,7 +94,7 @@ std::optional<Bytes> DecodeFilter(ByteSpan data, std::string_view filterName, co
         if (filterName == "CCITTFaxDecode" || filterName == "CCF")
             return DecodeFax(data, ReadFaxParameters(parameters));
         if (filterName == "JBIG2Decode") return DecodeJbig2(data, parameters);
-        if (filterName == "JPXDecode") return DecodeJpeg2000(data, format);
+        if (filterName == "JPXDecode") return DecodeJpeg2000(data, format, palette);
     } catch (const DataError&) {
     }
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/Bytes.h"
+#include "objects/filters/Jpeg2000.h"
 #include "objects/filters/SampleFormat.h"
 
 namespace PDF {
@@ -17,9 +18,11 @@ enum class FilterCode { RunLength = 1, Flate = 2, Ascii85 = 3, AsciiHex = 4, Lzw
 /// Undoes one stage of a stream's /Filter chain; `parameters` is that stage's /DecodeParms, or null.
 ///
 /// Damaged data gives what could be decoded. There is no result for empty input, an unknown filter, data of which
-/// nothing can be used, and output above limits::kDecodedStreamSize. Only JPXDecode fills `format`.
+/// nothing can be used, and output above limits::kDecodedStreamSize. Only JPXDecode fills `format` and reads
+/// `palette`.
 std::optional<Bytes> DecodeFilter(ByteSpan data, std::string_view filterName,
-                                  const CPDFDictionary* parameters = nullptr, SampleFormat* format = nullptr);
+                                  const CPDFDictionary* parameters = nullptr, SampleFormat* format = nullptr,
+                                  Jpeg2000Palette palette = Jpeg2000Palette::Apply);
 
 /// The same for the filters that are not image codecs.
 std::optional<Bytes> DecodeBuffer(ByteSpan data, FilterCode code, const CPDFDictionary* parameters = nullptr);

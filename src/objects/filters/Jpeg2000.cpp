@@ -155,7 +155,7 @@ Image CreateImage(ByteSpan samples, uint32_t width, uint32_t height, uint32_t co
 
 }  // namespace
 
-std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data) {
+std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data, Jpeg2000Palette palette) {
     Bytes patched;
     MemoryFile file;
     file.input = WithTilePartsInBounds(data, patched);
@@ -163,6 +163,7 @@ std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data) {
     const Codec codec(opj_create_decompress(IsBareCodeStream(data) ? OPJ_CODEC_J2K : OPJ_CODEC_JP2), opj_destroy_codec);
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
+    if (palette == Jpeg2000Palette::Ignore) parameters.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
     if (!codec || !opj_setup_decoder(codec.get(), &parameters)) return std::nullopt;
     // Truncated data then gives a coarser image instead of none.
     opj_decoder_set_strict_mode(codec.get(), OPJ_FALSE);
@@ -184,8 +185,8 @@ std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data) {
     return result;
 }
 
-std::optional<Bytes> DecodeJpeg2000(ByteSpan data, SampleFormat* format) {
-    const std::optional<Jpeg2000Image> image = ReadJpeg2000(data);
+std::optional<Bytes> DecodeJpeg2000(ByteSpan data, SampleFormat* format, Jpeg2000Palette palette) {
+    const std::optional<Jpeg2000Image> image = ReadJpeg2000(data, palette);
     if (!image) return std::nullopt;
     const std::vector<Jpeg2000Component>& components = image->components;
     const Jpeg2000Component& first = components.front();

@@ -26,12 +26,17 @@ struct Jpeg2000Image {
     std::shared_ptr<void> storage;
 };
 
+/// Whether the palette of a JP2 file turns its indexes into colours. An image whose PDF dictionary names an Indexed
+/// colour space wants the indexes: the dictionary's colour space replaces the file's own.
+enum class Jpeg2000Palette { Apply, Ignore };
+
 /// Decodes a JP2 file or a bare code stream. Nothing when it is damaged or has more than limits::kJpeg2000Samples.
-std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data);
+std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data, Jpeg2000Palette palette = Jpeg2000Palette::Apply);
 
 /// The same as interleaved rows of packed samples. Nothing when the components differ in size or precision, or
 /// the precision is not 1, 2, 4, 8 or 16; `format` is filled even then.
-std::optional<Bytes> DecodeJpeg2000(ByteSpan data, SampleFormat* format = nullptr);
+std::optional<Bytes> DecodeJpeg2000(ByteSpan data, SampleFormat* format = nullptr,
+                                    Jpeg2000Palette palette = Jpeg2000Palette::Apply);
 
 /// A lossless JP2 file of interleaved 8-bit samples with 1 (grey) or 3 (sRGB) components.
 std::optional<Bytes> EncodeJpeg2000(ByteSpan samples, uint32_t width, uint32_t height, uint32_t componentCount);
