@@ -7,6 +7,7 @@
 #include "content/Operands.h"
 #include "objects/Scalars.h"
 #include "pages/Image.h"
+#include "platform/ImageSampling.h"
 #include "platform/LockedBits.h"
 #include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
@@ -39,8 +40,9 @@ Gdiplus::Status DrawInUnitSquare(Gdiplus::Graphics& target, Gdiplus::Bitmap& bit
     Gdiplus::ImageAttributes& used = attributes ? *attributes : own;
     // Without it the edges fade into the transparent surroundings that the filter reads.
     used.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-    return target.DrawImage(&bitmap, kUnitSquare, 3, 0, 0, ToReal(bitmap.GetWidth()), ToReal(bitmap.GetHeight()),
-                            Gdiplus::UnitPixel, &used);
+    const Gdiplus::PointF shift = Win::GetImageSampleOffset(target.GetInterpolationMode(), target.GetPixelOffsetMode());
+    return target.DrawImage(&bitmap, kUnitSquare, 3, shift.X, shift.Y, ToReal(bitmap.GetWidth()),
+                            ToReal(bitmap.GetHeight()), Gdiplus::UnitPixel, &used);
 }
 
 /// Rounds halves away from zero.

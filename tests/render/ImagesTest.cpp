@@ -119,6 +119,26 @@ TEST(Images, TakeTheColoursOfAnIndexedSpaceOverThoseOfTheirJpeg2000Palette) {
     EXPECT_EQ(own.At(150, 100), kWhite);
 }
 
+TEST(Images, CentreEachSampleOnItsCellWhenTheyAreSmoothed) {
+    // Two rows of forty columns, dark and light in turn, five pixels each: a smoothed sample keeps its level at its
+    // cell's centre.
+    std::string columns;
+    for (int x = 0; x < 80; ++x)
+        columns.push_back(x % 2 ? '\xFF' : '\x00');
+    PdfBuilder file = PdfBuilder::OnePage("q 200 0 0 200 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>");
+    file.Stream(5, "/Subtype /Image /Width 40 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /Interpolate true",
+                columns);
+    for (const auto mode :
+         {Gdiplus::InterpolationModeHighQualityBilinear, Gdiplus::InterpolationModeHighQualityBicubic}) {
+        RenderedPage page(file, 0, 200, mode);
+        for (int x = 2; x < 38; ++x) {
+            SCOPED_TRACE(x);
+            const uint32_t level = page.At(x * 5 + 2.5, 100) & 0xFF;
+            EXPECT_TRUE(x % 2 ? level > 192 : level < 64) << level;
+        }
+    }
+}
+
 TEST(Images, HideTheXObjectsOfOptionalContentThatIsOff) {
     PdfBuilder file = PdfBuilder::OnePage("q 200 0 0 200 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>", "",
                                           "/OCProperties << /OCGs [6 0 R] /D << /OFF [6 0 R] >> >>");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "content/colour/ColorTypes.h"
@@ -14,12 +15,19 @@ namespace Testing {
 /// A page drawn at one pixel per point onto white, for looking at single pixels in user space.
 class RenderedPage {
 public:
-    /// `flags` are those of page drawing; without them the page is fitted as the viewer fits it.
-    explicit RenderedPage(const PdfBuilder& file, uint32_t flags = 0, int size = 200) : m_size(size) {
+    /// `flags` are those of page drawing; without them the page is fitted as the viewer fits it. `smoothing` sets the
+    /// interpolation of images, with the pixel offset that the public pages set.
+    explicit RenderedPage(const PdfBuilder& file, uint32_t flags = 0, int size = 200,
+                          std::optional<Gdiplus::InterpolationMode> smoothing = std::nullopt)
+        : m_size(size) {
         m_document = OpenDocument(file);
         m_bitmap = std::make_unique<Gdiplus::Bitmap>(size, size, PixelFormat32bppARGB);
         Gdiplus::Graphics graphics(m_bitmap.get());
         graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        if (smoothing) {
+            graphics.SetInterpolationMode(*smoothing);
+            graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        }
         PDF::CPDFPage& page = *m_document->GetPageAt(0);
         if (flags == 0) {
             PDF::DrawPageInRect(&graphics, page, Gdiplus::Rect(0, 0, size, size), 0, 0);
