@@ -19,13 +19,15 @@ namespace {
 
 struct EnumeratedFont {
     LOGFONTW logFont;
-    bool isTrueType;
+    bool hasOutlines;
 };
 
 int CALLBACK CollectFont(const LOGFONTW* logFont, const TEXTMETRICW* metrics, DWORD, LPARAM fonts) noexcept {
     try {
-        const bool isTrueType = (metrics->tmPitchAndFamily & TMPF_TRUETYPE) != 0;
-        reinterpret_cast<std::vector<EnumeratedFont>*>(fonts)->push_back({*logFont, isTrueType});
+        // OpenType fonts of PostScript outlines, as most East Asian fonts are, are vector fonts without the TrueType
+        // mark; the stroke fonts of old are too, but they have no tables to read and are left out later.
+        const bool hasOutlines = (metrics->tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR)) != 0;
+        reinterpret_cast<std::vector<EnumeratedFont>*>(fonts)->push_back({*logFont, hasOutlines});
         return TRUE;
     } catch (const std::bad_alloc&) {
         return FALSE;
@@ -53,7 +55,7 @@ bool CPDFFindFont::EnumSystemFonts() {
         const std::wstring_view name = GetFaceName(family.logFont);
         if (name.empty() || name.starts_with(L'@') || !families.emplace(name).second) continue;
         const std::vector<EnumeratedFont> styles = EnumerateFonts(dc.Get(), name);
-        const auto style = std::ranges::find(styles, true, &EnumeratedFont::isTrueType);
+        const auto style = std::ranges::find(styles, true, &EnumeratedFont::hasOutlines);
         if (style != styles.end()) AddInstalledFont(style->logFont);
     }
     return true;

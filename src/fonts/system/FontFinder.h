@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "fonts/programs/sfnt/SfntMetrics.h"
@@ -40,6 +41,8 @@ struct CFontInfo {
     bool chosenByHost = false;
     Win::UniqueHandle<HANDLE, RemoveMemoryFont> memoryFont;
     unsigned useCount = 0;
+    /// Whether the font has a glyph for the Latin letters, asked of GDI when a search first needs it.
+    mutable std::optional<bool> showsLatin;
 };
 
 using FontRecords = std::map<std::wstring, CFontInfo, std::less<>>;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include "fonts/system/FontFinder.h"
 #include "fonts/system/GdiFont.h"
@@ -24,6 +25,8 @@ constexpr std::pair<std::wstring_view, std::wstring_view> kAliases[] = {{L"Couri
                                                                         {L"Times-Roman", L"Times New Roman"}};
 
 constexpr BYTE kFamilyMask = 0xF0;
+/// What GetGlyphIndicesW answers for a character that the font lacks.
+constexpr WORD kMissingGlyph = 0xFFFF;
 constexpr size_t kPanoseWeight = 2;
 
 /// The bits of ulCodePageRange1 of which a font for the collection needs one; 0 when any font will do.
@@ -38,6 +41,20 @@ uint32_t GetCodePageBits(CIDOrdering ordering) {
         case CIDOrdering::Korea1: return kKoreanWansungOrJohab;
         default: return 0;
     }
+}
+
+/// Fonts for the East Asian collections claim the Latin ranges in their OS/2 table and may still lack the letters,
+/// which the collections' CMaps then have no glyph for; so GDI is asked.
+bool ShowsLatin(const CFontInfo& font) {
+    if (!font.showsLatin) {
+        constexpr wchar_t kLetters[] = L"Aa";
+        WORD glyphs[2] = {};
+        const FontMetricsDC dc(font.logFont);
+        font.showsLatin = dc.GetDC() &&
+                          GetGlyphIndicesW(dc.GetDC(), kLetters, 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS) == 2 &&
+                          glyphs[0] != kMissingGlyph && glyphs[1] != kMissingGlyph;
+    }
+    return *font.showsLatin;
 }
 
 bool HasPanose(const CFontInfo& font) {
@@ -167,6 +184,8 @@ private:
         const std::optional<PanosePick> pick = PickByPanose(m_description.panose, numbers);
         if (!pick || numbers[pick->index] == Panose{}) return {};
         const CFontInfo& font = std::next(m_records.begin(), pick->index)->second;
+        // The likeness search then prefers a font that has them.
+        if (NeedsLatin() && !ShowsLatin(font)) return {};
         return {&font, kLowestScore + kScoreRange * pick->matchValue / UINT16_MAX};
     }
 
@@ -187,15 +206,19 @@ private:
         return {0, 8 * showsText + 4 * pitch + 2 * family + shape};
     }
 
+    /// East Asian text shows Latin letters too, through the same font.
+    bool NeedsLatin() const { return m_codePageBits != 0; }
+
     Match FindByLikeness() const {
         constexpr double kLowestScore = 0.02, kScoreRange = 0.03;
         Match best;
-        std::pair<double, double> bestRating;
+        std::tuple<bool, double, double> bestRating;
         for (const auto& [name, font] : m_records) {
             if (!IsCandidate(font)) continue;
-            const std::pair<double, double> rating = RateLikeness(font);
+            const auto [product, sum] = RateLikeness(font);
+            const std::tuple<bool, double, double> rating(NeedsLatin() && ShowsLatin(font), product, sum);
             if (best.font && rating <= bestRating) continue;
-            best = {&font, kLowestScore + kScoreRange * rating.first};
+            best = {&font, kLowestScore + kScoreRange * product};
             bestRating = rating;
         }
         return best;

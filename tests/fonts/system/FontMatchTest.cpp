@@ -67,5 +67,31 @@ TEST(FontMatch, FindsByNameFamilyAliasAndLikeness) {
     }
 }
 
+TEST(FontMatch, GivesEastAsianTextAFontThatHasLatinLettersToo) {
+    // Both fonts are installed for the tests; the first claims Latin in its tables but has no glyph for it.
+    constexpr uint32_t kLatinAndJapanese = 0x20001;
+    FontRecords records;
+    records.emplace(L"Droid Sans Fallback",
+                    Installed(L"Droid Sans Fallback", FW_NORMAL, false, FF_SWISS, kLatinAndJapanese));
+    records.emplace(L"Noto Sans CJK JP", Installed(L"Noto Sans CJK JP", FW_NORMAL, false, FF_SWISS, kLatinAndJapanese));
+    FontDescription description;
+    description.fontName = L"KozMinPr6N-Regular";
+    description.weight = FW_NORMAL;
+    LOGFONTW found{};
+    MatchFont(records, description, CIDOrdering::Japan1, found);
+    EXPECT_EQ(GetFaceName(found), L"Noto Sans CJK JP");
+    // Without an East Asian collection the letters are not asked for, and the first of equals stays.
+    MatchFont(records, description, CIDOrdering::Other, found);
+    EXPECT_EQ(GetFaceName(found), L"Droid Sans Fallback");
+}
+
+TEST(FontMatch, FindsInstalledFontsOfPostScriptOutlines) {
+    // The CJK fonts of the tests are OpenType fonts of CFF outlines.
+    CPDFFindFont finder;
+    LOGFONTW found{};
+    EXPECT_TRUE(finder.GetLogFont(L"Noto Sans CJK JP", found));
+    EXPECT_TRUE(finder.GetLogFont(L"Liberation Sans", found));
+}
+
 }  // namespace
 }  // namespace Testing
