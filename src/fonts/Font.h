@@ -121,6 +121,8 @@ public:
     /// Of the descendant, for a Type 0 font.
     CPDFDictionary* GetFontDescriptor(bool create = false);
     DescriptorFlag GetDescriptorFlags();
+    /// Whether the widths that the dictionary lists differ too much for a font of fixed pitch.
+    bool HasVaryingWidths();
     CPDFDictionary* GetCIDSystemInfo();
     CIDOrdering GetOrdering();
     bool GetPanose(Panose& panose, uint16_t& familyClass);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "base/Checked.h"
 #include "fonts/Font.h"
@@ -119,6 +120,51 @@ CPDFDictionary* CPDFFont::GetFontDescriptor(bool create) {
     return descriptor;
 }
 
+namespace {
+
+/// The widths of the first this many entries tell whether a font is of fixed pitch.
+constexpr size_t kPitchSample = 1024;
+/// A font whose most common width is shared by fewer of its glyphs is not of fixed pitch.
+constexpr double kFixedPitchShare = 0.7;
+
+/// The widths that /Widths or /W list, at most `limit`.
+void CollectWidths(const CPDFArray* widths, bool cidWidths, std::vector<double>& found, size_t limit) {
+    for (size_t i = 0; widths && i < widths->GetCount() && found.size() < limit; ++i) {
+        if (!cidWidths) {
+            found.push_back(widths->GetNumberOr(i));
+        } else if (const CPDFArray* const run = widths->GetArray(i + 1)) {
+            CollectWidths(run, false, found, limit);
+            ++i;
+        } else {
+            // A range of CIDs that share the width after it.
+            found.push_back(widths->GetNumberOr(i + 2));
+            i += 2;
+        }
+    }
+}
+
+}  // namespace
+
+bool CPDFFont::HasVaryingWidths() {
+    std::vector<double> widths;
+    if (IsType0()) {
+        const CPDFDictionary* const descendant = GetDescendantFont();
+        CollectWidths(descendant ? descendant->GetArray("W") : nullptr, true, widths, kPitchSample);
+    } else {
+        CollectWidths(GetArray("Widths"), false, widths, kPitchSample);
+    }
+    std::erase(widths, 0.0);
+    if (widths.empty()) return false;
+    std::ranges::sort(widths);
+    size_t mostCommon = 0;
+    for (auto first = widths.begin(); first != widths.end();) {
+        const auto last = std::ranges::upper_bound(first, widths.end(), *first);
+        mostCommon = std::max(mostCommon, static_cast<size_t>(last - first));
+        first = last;
+    }
+    return static_cast<double>(mostCommon) < kFixedPitchShare * static_cast<double>(widths.size());
+}
+
 DescriptorFlag CPDFFont::GetDescriptorFlags() {
     const CPDFDictionary* const descriptor = GetFontDescriptor();
     return static_cast<DescriptorFlag>(descriptor ? descriptor->GetIntOr("Flags") : 0);
@@ -160,6 +206,10 @@ FontDescription CPDFFont::GetFontDescription(bool withNames) {
         }
         ReadDescriptor(*descriptor, description);
         description.flags = GetDescriptorFlags();
+        // Writers set the flag for proportional fonts too; a substitute of fixed pitch would then crowd the glyphs.
+        if (Has(description.flags, DescriptorFlag::FixedPitch) && HasVaryingWidths()) {
+            SetFlag(description.flags, DescriptorFlag::FixedPitch, false);
+        }
         description.hasPanose = GetPanose(description.panose, description.familyClass);
     }
     if (const StandardFont* const standard = FindStandardFont(GetNameOr("BaseFont"))) {

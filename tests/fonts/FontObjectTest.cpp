@@ -105,6 +105,29 @@ TEST_F(FontObject, StandardNamesDecideTheDescription) {
     EXPECT_FALSE(Font("<< /Type /Font /Subtype /Type1 /BaseFont /helvetica >>").IsStandardFont());
 }
 
+TEST_F(FontObject, FixedPitchHoldsOnlyWhereTheWidthsAgree) {
+    const struct {
+        std::string_view font;
+        bool fixed;
+    } cases[] = {
+        {"/Subtype /TrueType /FirstChar 65 /Widths [600 600 600 0 600]", true},
+        {"/Subtype /TrueType /FirstChar 65 /Widths [667 611 278 500 556]", false},
+        // Half and full widths, as East Asian fonts of fixed pitch have them.
+        {"/Subtype /Type0 /Encoding /Identity-H /DescendantFonts [<< /Subtype /CIDFontType2 "
+         "/W [1 [500 500 500 500] 100 200 1000] /FontDescriptor 6 0 R >>]",
+         true},
+        {"/Subtype /Type0 /Encoding /Identity-H /DescendantFonts [<< /Subtype /CIDFontType2 "
+         "/W [32 [226 326 401 498 507] 40 45 303] /FontDescriptor 6 0 R >>]",
+         false},
+    };
+    for (const auto& [entries, fixed] : cases) {
+        SCOPED_TRACE(entries);
+        CPDFFont& font = Font("<< /Type /Font /BaseFont /Other " + std::string(entries) + " /FontDescriptor 6 0 R >>",
+                              "<< /Type /FontDescriptor /FontName /Other /Flags 33 >>");
+        EXPECT_EQ(Has(font.GetFontDescription(true).flags, DescriptorFlag::FixedPitch), fixed);
+    }
+}
+
 TEST_F(FontObject, SingleByteTextIsEncodedThroughTheCodeTable) {
     const struct {
         std::string dictionary;

@@ -43,8 +43,8 @@ uint32_t GetCodePageBits(CIDOrdering ordering) {
     }
 }
 
-/// Fonts for the East Asian collections claim the Latin ranges in their OS/2 table and may still lack the letters,
-/// which the collections' CMaps then have no glyph for; so GDI is asked.
+/// Some fonts, East Asian ones above all, claim the Latin ranges in their OS/2 table and still lack the letters; so
+/// GDI is asked.
 bool ShowsLatin(const CFontInfo& font) {
     if (!font.showsLatin) {
         constexpr wchar_t kLetters[] = L"Aa";
@@ -118,13 +118,18 @@ private:
         return position != m_name.npos;
     }
 
+    /// Names carry their style more than once, as in "Arial-ItalicMT,Italic".
     void CutStyleOffName() {
         m_namedBold = m_namedItalic = m_name.find(L"BoldItalic") != m_name.npos;
-        for (const auto& [word, bold, italic] : kStyleSuffixes) {
-            if (CutNameAt(L"," + std::wstring(word)) || CutNameAt(L"-" + std::wstring(word)) || CutNameAt(word)) {
-                m_namedBold = m_namedBold || bold;
-                m_namedItalic = m_namedItalic || italic;
-                break;
+        for (bool cut = true; cut;) {
+            cut = false;
+            for (const auto& [word, bold, italic] : kStyleSuffixes) {
+                if (CutNameAt(L"," + std::wstring(word)) || CutNameAt(L"-" + std::wstring(word)) || CutNameAt(word)) {
+                    m_namedBold = m_namedBold || bold;
+                    m_namedItalic = m_namedItalic || italic;
+                    cut = true;
+                    break;
+                }
             }
         }
         CutNameAt(L"MT");
@@ -206,8 +211,12 @@ private:
         return {0, 8 * showsText + 4 * pitch + 2 * family + shape};
     }
 
-    /// East Asian text shows Latin letters too, through the same font.
-    bool NeedsLatin() const { return m_codePageBits != 0; }
+    /// Text fonts show Latin letters, East Asian ones too through their collections' CMaps; only the glyphs of
+    /// symbolic fonts may be anything.
+    bool NeedsLatin() const {
+        return m_codePageBits != 0 || !Has(m_description.flags, DescriptorFlag::Symbolic) ||
+               Has(m_description.flags, DescriptorFlag::Nonsymbolic);
+    }
 
     Match FindByLikeness() const {
         constexpr double kLowestScore = 0.02, kScoreRange = 0.03;

@@ -42,6 +42,7 @@ TEST(FontMatch, FindsByNameFamilyAliasAndLikeness) {
         {L"Arial", 400, DescriptorFlag::None, CIDOrdering::Other, L"Arial", FW_NORMAL, false, 1},
         {L"ArialMT", 400, DescriptorFlag::None, CIDOrdering::Other, L"Arial", FW_NORMAL, false, 1},
         {L"Arial,BoldItalic", 400, DescriptorFlag::None, CIDOrdering::Other, L"Arial", FW_BOLD, true, 1},
+        {L"Arial-ItalicMT,Italic", 400, DescriptorFlag::None, CIDOrdering::Other, L"Arial", FW_NORMAL, true, 1},
         {L"TimesNewRomanPS-BoldMT", 400, DescriptorFlag::None, CIDOrdering::Other, L"Times New Roman", FW_BOLD, false,
          0.75},
         {L"Helvetica", 400, DescriptorFlag::None, CIDOrdering::Other, L"Arial", FW_NORMAL, false, 1},
@@ -67,7 +68,7 @@ TEST(FontMatch, FindsByNameFamilyAliasAndLikeness) {
     }
 }
 
-TEST(FontMatch, GivesEastAsianTextAFontThatHasLatinLettersToo) {
+TEST(FontMatch, GivesTextAFontThatHasLatinLetters) {
     // Both fonts are installed for the tests; the first claims Latin in its tables but has no glyph for it.
     constexpr uint32_t kLatinAndJapanese = 0x20001;
     FontRecords records;
@@ -78,9 +79,12 @@ TEST(FontMatch, GivesEastAsianTextAFontThatHasLatinLettersToo) {
     description.fontName = L"KozMinPr6N-Regular";
     description.weight = FW_NORMAL;
     LOGFONTW found{};
-    MatchFont(records, description, CIDOrdering::Japan1, found);
-    EXPECT_EQ(GetFaceName(found), L"Noto Sans CJK JP");
-    // Without an East Asian collection the letters are not asked for, and the first of equals stays.
+    for (const CIDOrdering ordering : {CIDOrdering::Japan1, CIDOrdering::Other}) {
+        MatchFont(records, description, ordering, found);
+        EXPECT_EQ(GetFaceName(found), L"Noto Sans CJK JP");
+    }
+    // The glyphs of a symbolic font may be anything, and the first of equals stays.
+    description.flags = DescriptorFlag::Symbolic;
     MatchFont(records, description, CIDOrdering::Other, found);
     EXPECT_EQ(GetFaceName(found), L"Droid Sans Fallback");
 }
