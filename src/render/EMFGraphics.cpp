@@ -12,10 +12,34 @@ Gdiplus::PointF ToPointF(double x, double y) {
     return {static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y)};
 }
 
+/// Whether the device context of a graphics over a 32-bit bitmap shows the bitmap's pixels; some GDI+ hand out a
+/// context of its own whose pixels are something else. Tried once.
+bool ShowsArgbBitmapsThroughDC() {
+    static const bool shows = [] {
+        Gdiplus::Bitmap bitmap(4, 4, PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(255, 255, 0, 0));
+        const HDC dc = graphics.GetHDC();
+        const COLORREF color = dc ? GetPixel(dc, 1, 1) : CLR_INVALID;
+        if (dc) graphics.ReleaseHDC(dc);
+        return color == RGB(255, 0, 0);
+    }();
+    return shows;
+}
+
+/// A memory device context over a 32-bit bitmap, as a graphics over a 32-bit GDI+ bitmap hands out.
+bool IsOverArgbBitmap(HDC dc) {
+    constexpr WORD kArgbBits = 32;
+    BITMAP bitmap{};
+    const HGDIOBJ selected = GetCurrentObject(dc, OBJ_BITMAP);
+    return GetObjectType(dc) == OBJ_MEMDC && selected && GetObjectW(selected, sizeof bitmap, &bitmap) != 0 &&
+           bitmap.bmBitsPixel == kArgbBits;
+}
+
 bool IsDeviceReadable(Gdiplus::Graphics& graphics) {
     const HDC dc = graphics.GetHDC();
     if (!dc) return false;
-    const bool readable = GetPixel(dc, 0, 0) != CLR_INVALID;
+    const bool readable = GetPixel(dc, 0, 0) != CLR_INVALID && (ShowsArgbBitmapsThroughDC() || !IsOverArgbBitmap(dc));
     graphics.ReleaseHDC(dc);
     return readable;
 }

@@ -183,6 +183,10 @@ private:
                            bool fill);
     void SimulateOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const std::array<double, 4>& inks,
                            const std::array<bool, 4>& present);
+    /// Puts the inks that a colour paints, weighted by the paint's coverage, over the backdrop's in each pixel of
+    /// `paint`; false when the paint cannot be read.
+    static bool MixInks(Gdiplus::Bitmap& paint, const DOM::Tools::Argb* backdrop, const std::array<double, 4>& inks,
+                        const std::array<bool, 4>& present);
     /// Places a pattern brush for the current user space.
     void PrepareBrush(Gdiplus::Brush& brush) const;
     /// Fills with a pattern brush inside what its shading covers.

@@ -191,9 +191,12 @@ void EMFGraphics::SimulateOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath
     Gdiplus::Bitmap paint(area.Width, area.Height, PixelFormat32bppARGB);
     CreateMatchingGraphics(paint, *m_target, {area.X, area.Y})->FillPath(&brush, &path);
 
-    // The backdrop, read once for the whole area.
+    // The backdrop, read once for the whole area. Where it cannot be read, the paint goes on as it is.
     const HDC dc = m_target->GetHDC();
-    if (!dc) return;
+    if (!dc) {
+        m_target->FillPath(&brush, &path);
+        return;
+    }
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), area.Width, -area.Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
@@ -208,23 +211,34 @@ void EMFGraphics::SimulateOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath
         SelectObject(memory.Get(), old);
     }
     m_target->ReleaseHDC(dc);
-    if (!read) return;
+    if (!read) {
+        m_target->FillPath(&brush, &path);
+        return;
+    }
+    if (MixInks(paint, static_cast<const Argb*>(bits), inks, present)) DrawAtDevicePixels(*m_target, paint, area);
+}
 
-    const Win::LockedBits locked(paint, {0, 0, area.Width, area.Height},
+bool EMFGraphics::MixInks(Gdiplus::Bitmap& paint, const Argb* backdropPixels, const std::array<double, 4>& inks,
+                          const std::array<bool, 4>& present) {
+    const auto width = static_cast<size_t>(paint.GetWidth());
+    const auto height = static_cast<uint32_t>(paint.GetHeight());
+
+    // The paint must be unlocked again before it can be drawn.
+    const Win::LockedBits locked(paint, {0, 0, static_cast<INT>(width), static_cast<INT>(height)},
                                  Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
-    if (!locked) return;
-    const auto width = static_cast<size_t>(area.Width);
+    if (!locked) return false;
     Bytes rgb(width * 3);
     Bytes cmyk(width * 4);
     std::vector<Argb> result(width);
-    const auto* const backdropPixels = static_cast<const Argb*>(bits);
-    for (uint32_t y = 0; y < static_cast<uint32_t>(area.Height); ++y) {
+    for (uint32_t y = 0; y < height; ++y) {
         const Argb* const backdropRow = backdropPixels + y * width;
         for (size_t x = 0; x < width; ++x) {
             rgb[x * 3] = DOM::Tools::RedOf(backdropRow[x]);
             rgb[x * 3 + 1] = DOM::Tools::GreenOf(backdropRow[x]);
             rgb[x * 3 + 2] = DOM::Tools::BlueOf(backdropRow[x]);
         }
+        // The backdrop keeps the black that the conversion gives it: black taken as the least of the other three
+        // inks would lighten every dark backdrop that a colour is printed over.
         DOM::Tools::ConvertRGBPixelsToCMYK(rgb, cmyk);
         auto* const row = reinterpret_cast<Argb*>(locked.Row(y).data());
         for (size_t x = 0; x < width; ++x) {
@@ -242,7 +256,7 @@ void EMFGraphics::SimulateOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath
             row[x] = DOM::Tools::AlphaOf(row[x]) == 0 ? 0 : DOM::Tools::WithAlpha(result[x], 255);
         }
     }
-    DrawAtDevicePixels(*m_target, paint, area);
+    return true;
 }
 
 }  // namespace PDF::Content

@@ -12,7 +12,8 @@
 
 namespace Testing {
 
-/// A page drawn at one pixel per point onto white, for looking at single pixels in user space.
+/// A page drawn at one pixel per point onto white, for looking at single pixels in user space. The bitmap has no alpha,
+/// so that the drawing can be read back through its device context wherever GDI+ runs.
 class RenderedPage {
 public:
     /// `flags` are those of page drawing; without them the page is fitted as the viewer fits it. `smoothing` sets the
@@ -21,7 +22,7 @@ public:
                           std::optional<Gdiplus::InterpolationMode> smoothing = std::nullopt)
         : m_size(size) {
         m_document = OpenDocument(file);
-        m_bitmap = std::make_unique<Gdiplus::Bitmap>(size, size, PixelFormat32bppARGB);
+        m_bitmap = std::make_unique<Gdiplus::Bitmap>(size, size, PixelFormat24bppRGB);
         Gdiplus::Graphics graphics(m_bitmap.get());
         graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
         if (smoothing) {
