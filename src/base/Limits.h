@@ -142,6 +142,9 @@ inline constexpr size_t kType3Depth = 4;
 
 // Annotations, actions and forms
 
+/// Points of all the strokes of one ink annotation that are read: strokes may share one array, so that a small file
+/// could name more points than memory holds.
+inline constexpr size_t kInkPoints = 1'000'000;
 /// Bumps of one cloudy edge or ellipse: beyond them, a tiny intensity on a huge shape draws larger bumps.
 inline constexpr size_t kCloudBumps = 4000;
 /// Halvings while a point at a given distance is sought on an ellipse.

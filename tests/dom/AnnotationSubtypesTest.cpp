@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Limits.h"
 #include "document/Document.h"
 #include "dom/actions/Action.h"
 #include "dom/annotations/DefaultAppearance.h"
@@ -513,6 +514,28 @@ TEST(RichMediaAnnotations, MakeTheirContentAndAssetsOnce) {
     CPDFDictionary& assets = media.GetAssets();
     EXPECT_EQ(&media.GetAssets(), &assets);
     EXPECT_EQ(media.GetDictionary("RichMediaContent")->GetDictionary("Assets"), &assets);
+}
+
+TEST(InkAnnotations, ReadNoMorePointsThanTheLimitFromStrokesThatShareOneArray) {
+    std::string strokes = "[";
+    for (int i = 0; i < 1500; ++i)
+        strokes += "6 0 R ";
+    std::string numbers = "[";
+    for (int i = 0; i < 2000; ++i)
+        numbers += "1 ";
+    auto document =
+        OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R]")
+                         .Object(5, "<< /Type /Annot /Subtype /Ink /Rect [0 0 9 9] /InkList " + strokes + "] >>")
+                         .Object(6, numbers + "]"));
+    auto& ink = *AsSubtype<CPDFInkAnnotation>(document->GetPageAt(0)->GetAnnotation(0));
+    const std::vector<std::vector<Point>> read = ink.GetStrokes();
+    ASSERT_EQ(read.size(), 1500u);
+    size_t points = 0;
+    for (const std::vector<Point>& stroke : read)
+        points += stroke.size();
+    EXPECT_EQ(points, limits::kInkPoints);
+    EXPECT_EQ(read.front().size(), 1000u);
+    EXPECT_TRUE(read.back().empty());
 }
 
 }  // namespace

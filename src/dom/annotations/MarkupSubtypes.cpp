@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/Limits.h"
 #include "document/Document.h"
 #include "dom/annotations/GeneratedAppearance.h"
 #include "pages/Image.h"
@@ -78,11 +79,12 @@ std::vector<std::vector<Point>> CPDFInkAnnotation::GetStrokes() const {
     std::vector<std::vector<Point>> strokes;
     const CPDFArray* list = GetArray("InkList");
     if (!list) return strokes;
+    size_t budget = limits::kInkPoints;
     for (size_t stroke = 0; stroke < list->GetCount(); ++stroke) {
         std::vector<Point>& points = strokes.emplace_back();
         const CPDFArray* numbers = list->GetArray(stroke);
         if (!numbers) continue;
-        for (size_t i = 0; i < numbers->GetCount(); i += 2) {
+        for (size_t i = 0; i < numbers->GetCount() && budget > 0; i += 2, --budget) {
             points.push_back({numbers->GetNumberOr(i), numbers->GetNumberOr(i + 1)});
         }
     }

@@ -29,6 +29,7 @@ public:
     void RemoveStroke(size_t stroke);
     void RemovePoint(size_t stroke, size_t point);
     /// One vector per element; an odd last number is read as (x, 0), and an element that is no stroke as none.
+    /// Points beyond limits::kInkPoints in all are left out.
     std::vector<std::vector<Point>> GetStrokes() const;
     void ClearStrokes();
     void SetStrokes(const std::vector<std::vector<Point>>& strokes);
