@@ -8,9 +8,11 @@
 #include "dom/annotations/DefaultAppearance.h"
 #include "dom/annotations/Subtypes.h"
 #include "fonts/Font.h"
+#include "fonts/system/GdiFont.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
+#include "platform/Text.h"
 #include "support/Documents.h"
 #include "text/TextBlock.h"
 
@@ -102,6 +104,30 @@ TEST(DefaultAppearances, EnterFontsUnderAFreeNameAndReuseTheFormsFonts) {
     EXPECT_EQ(resources.GetDictionary("Font")->GetAs<CPDFFont>("F1"), font);
     EXPECT_EQ(FindFontResource(&resources, da), font);
     EXPECT_EQ(Text(EnterFontResource(nullptr, font, *document, da)), "0 g /F1 9 Tf");
+}
+
+TEST(DefaultAppearances, NameAFontOfTheFormForAWindowsFontWhereOneFits) {
+    LOGFONTW logFont{};
+    logFont.lfWeight = FW_NORMAL;
+    wcscpy(logFont.lfFaceName, L"Arial");
+    const std::string baseFont = Win::ToAnsi(BaseFontNameFromLogFont(logFont));
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "", "/AcroForm << /DR << /Font << /Ar 8 0 R >> >> >>")
+                                     .Object(8, "<< /Type /Font /Subtype /TrueType /BaseFont /" + baseFont + " >>"));
+    auto& text = New<CPDFFreeTextAnnotation>(*document);
+    text.SetKey("DA", DA(*document, "/Helv 9 Tf 0 g"));
+    text.SetFont(logFont);
+    EXPECT_EQ(Text(text.GetString("DA")), "0 g /Ar 9 Tf");
+    EXPECT_EQ(text.GetFont(), LoadAs<CPDFFont>(*document, 8));
+
+    // Another face is a new font of the form's resources, under its own name.
+    wcscpy(logFont.lfFaceName, L"Courier New");
+    text.SetFont(logFont);
+    const std::string name = GetDAFontName(text.GetString("DA"));
+    EXPECT_EQ(name, Win::ToAnsi(BaseFontNameFromLogFont(logFont)));
+    CPDFFont* created = text.GetFont();
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(created->IsCreated());
+    EXPECT_EQ(GetDAFontSize(text.GetString("DA")), 9);
 }
 
 TEST(FreeTextAnnotations, KeepTheirTextColourInTheDefaultAppearance) {
@@ -514,6 +540,52 @@ TEST(RichMediaAnnotations, MakeTheirContentAndAssetsOnce) {
     CPDFDictionary& assets = media.GetAssets();
     EXPECT_EQ(&media.GetAssets(), &assets);
     EXPECT_EQ(media.GetDictionary("RichMediaContent")->GetDictionary("Assets"), &assets);
+}
+
+TEST(AnnotationAppearances, TakeTheirRectangleFromWhatTheirSubtypeDraws) {
+    CPDFDocument document;
+    const MV_PDF_LIB::PDF_Quad quad = {{{0, 0}, {100, 0}, {100, 16}, {0, 16}}};
+    for (const AnnotationType type :
+         {AnnotationType::Underline, AnnotationType::StrikeOut, AnnotationType::Squiggly, AnnotationType::Highlight}) {
+        CPDFAnnotation& markup = *CreateAnnotation(document, type);
+        markup.SetAnnotRect({10, 20, 20, 10});
+        markup.InsertQuad(0, quad);
+        ASSERT_TRUE(markup.UpdateAppearance()) << markup.GetTypeCode();
+        EXPECT_EQ(markup.GetAnnotRect(), (AnnotRect{0, 16, 100, 0})) << markup.GetTypeCode();
+        ASSERT_TRUE(markup.UpdateAppearance());
+        EXPECT_EQ(markup.GetAppearanceStates().size(), 1u);  // one stream, built anew
+    }
+    // Without marks there are no bounds to take.
+    CPDFAnnotation& empty = *CreateAnnotation(document, AnnotationType::Highlight);
+    empty.SetAnnotRect({10, 20, 20, 10});
+    EXPECT_TRUE(empty.UpdateAppearance());
+    EXPECT_EQ(empty.GetAnnotRect(), (AnnotRect{10, 20, 20, 10}));
+
+    auto& line = New<CPDFLineAnnotation>(document);
+    line.SetAnnotRect({0, 5, 5, 0});
+    line.SetLinePoints({50, 50, 150, 80});
+    ASSERT_TRUE(line.UpdateAppearance());
+    const Rect box = line.GetAppearanceStream()->GetDictionary().GetRect("BBox").Normalized();
+    EXPECT_EQ(line.GetAnnotRect(), (AnnotRect{box.left, box.top, box.right, box.bottom}));
+    EXPECT_LE(box.left, 50);
+    EXPECT_GE(box.right, 150);
+
+    auto& square = *AsSubtype<CPDFGeometryAnnotation>(CreateAnnotation(document, AnnotationType::Square));
+    square.SetAnnotRect({0, 50, 100, 0});
+    square.SetBorderWidth(8);
+    ASSERT_TRUE(square.UpdateAppearance());
+    EXPECT_EQ(square.GetAnnotRect(), (AnnotRect{0, 50, 100, 0}));
+}
+
+TEST(AnnotationAppearances, LeaveNothingBehindWhenNothingIsDrawn) {
+    CPDFDocument document;
+    for (const AnnotationType type : {AnnotationType::Text, AnnotationType::Link, AnnotationType::Movie}) {
+        CPDFAnnotation& annotation = *CreateAnnotation(document, type);
+        annotation.SetAnnotRect({0, 20, 20, 0});
+        if (!annotation.UpdateAppearance()) {
+            EXPECT_FALSE(annotation.HasKey("AP")) << annotation.GetTypeCode();
+        }
+    }
 }
 
 TEST(InkAnnotations, ReadNoMorePointsThanTheLimitFromStrokesThatShareOneArray) {
