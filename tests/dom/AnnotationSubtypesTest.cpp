@@ -385,6 +385,16 @@ TEST(ThreeDAnnotations, MakeTheirArtworkWhereAReferenceDictionaryHasNone) {
     ASSERT_NE(artwork, nullptr);
     EXPECT_EQ(artwork->GetDictionary().GetNameOr("Subtype"), "U3D");
     EXPECT_EQ(annotation.GetArtworkStream(false), artwork);
+
+    // Artwork of its own keeps its subtype.
+    auto document3D = ThreeDDocument("");
+    EXPECT_EQ(ThreeDOf(*document3D).GetArtworkStream(true)->GetDictionary().GetNameOr("Subtype"), "U3D");
+    auto& prc = New<CPDF3DAnnotation>(document);
+    auto* stream = document.New<CPDFStream>();
+    stream->GetDictionary().SetName("Subtype", "PRC");
+    prc.SetReference("3DD", stream);
+    EXPECT_EQ(prc.GetArtworkStream(true), stream);
+    EXPECT_EQ(stream->GetDictionary().GetNameOr("Subtype"), "PRC");
 }
 
 TEST(PopupAnnotations, OpenAndCloseWithoutEverStoringClosed) {

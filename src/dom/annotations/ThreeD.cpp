@@ -190,6 +190,9 @@ CPDFStream* CPDF3DAnnotation::FindArtworkStream() const {
 }
 
 CPDFStream* CPDF3DAnnotation::GetArtworkStream(bool create) {
+    // A stream of its own is answered as it is; one behind a 3D reference, or a new one, is marked U3D for the data
+    // that the caller brings.
+    if (auto* own = GetAs<CPDFStream>("3DD")) return own;
     CPDFStream* stream = FindArtworkStream();
     if (!create) return stream;
     if (!stream) {

@@ -56,7 +56,7 @@ public:
     using CPDFAnnotation::CPDFAnnotation;
 
     /// /3DD, or the stream that a 3D reference dictionary there names. With `create`, a new stream of /Subtype /U3D
-    /// takes the place of anything else, and a stream found is marked U3D.
+    /// takes the place of anything else, and a stream that a 3D reference names is marked U3D.
     CPDFStream* GetArtworkStream(bool create);
     /// The view that /3DV chooses among the artwork's views, else the artwork's /DV, else its first view. With
     /// `create`, a new view is set as /3DV where none is found.
