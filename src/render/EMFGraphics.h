@@ -208,6 +208,8 @@ private:
 
     // Images (RendererImages.cpp)
     void DrawImage(CPDFImage& image, bool inlineImage);
+    /// How many samples of the image in each direction one pixel of its bitmap stands for.
+    uint32_t GetImageStep(const CPDFImage& image) const;
     void DrawImageInUnitSquare(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap, uint32_t alpha);
     void DrawPatternMask(Gdiplus::Bitmap& bitmap);
     /// Paints the stencil through GDI, as printers take it best, when the target is a printer.

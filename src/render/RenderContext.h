@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "base/Flags.h"
 #include "base/NestingGuard.h"
@@ -54,10 +55,13 @@ public:
     /// The image as a bitmap of every n-th row, where n grows with the decoded size beyond the limit and by
     /// `extraStep`. Null when the image cannot be decoded; that answer is kept too.
     Gdiplus::Bitmap* GetBitmap(CPDFImage& image, uint32_t extraStep = 0);
+    /// The image at a fraction of its size, each pixel the average of a block of `step` by `step` samples.
+    Gdiplus::Bitmap* GetReducedBitmap(CPDFImage& image, uint32_t step);
     void Remove(CPDFImage& image);
 
 private:
     std::map<const CPDFImage*, std::unique_ptr<Gdiplus::Bitmap>> m_bitmaps;
+    std::map<std::pair<const CPDFImage*, uint32_t>, std::unique_ptr<Gdiplus::Bitmap>> m_reducedBitmaps;
 };
 
 /// What one drawing of a page shares between the page's renderer and all the renderers nested in it: the bitmaps,

@@ -26,6 +26,9 @@ constexpr uint64_t kImageSizeLimit = 0x10000000;
 constexpr uint32_t kCoarserAttempts = 7;
 /// Images this small are drawn sharp unless they ask to be interpolated.
 constexpr uint32_t kSharpImageSide = 32;
+/// Images that the surface of a drawing shows far smaller than their samples are decoded at a fraction of their
+/// size that leaves at least this many samples across each device pixel.
+constexpr double kSamplesPerDevicePixel = 2;
 
 Gdiplus::REAL ToReal(double value) {
     return static_cast<Gdiplus::REAL>(value);
@@ -67,6 +70,16 @@ Gdiplus::Bitmap* BitmapCache::GetBitmap(CPDFImage& image, uint32_t extraStep) {
     return (m_bitmaps[&image] = std::move(bitmap)).get();
 }
 
+Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, uint32_t step) {
+    std::unique_ptr<Gdiplus::Bitmap>& bitmap = m_reducedBitmaps[{&image, step}];
+    if (!bitmap) {
+        const DOM::Tools::CBitmapData pixels =
+            DOM::Tools::CBitmapData::LoadFromImage(image, DOM::Tools::ImageMasks::Apply, step);
+        if (pixels.HasPixels()) bitmap = pixels.CreateBitmap();
+    }
+    return bitmap.get();
+}
+
 void BitmapCache::Remove(CPDFImage& image) {
     m_bitmaps.erase(&image);
 }
@@ -100,9 +113,24 @@ void EMFGraphics::InlineImage(const InlineImageData& data) {
     m_target->SetPixelOffsetMode(offset);
 }
 
+uint32_t EMFGraphics::GetImageStep(const CPDFImage& image) const {
+    if (!m_context->surface || m_context->surfaceGraphics != m_target) return 1;
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    // Small images keep every sample, so that the choice to draw them sharp stays theirs.
+    if (width <= static_cast<int>(kSharpImageSide) || height <= static_cast<int>(kSharpImageSide)) return 1;
+    const Matrix toDevice = GetDeviceTransform(*m_target);
+    const double across = std::hypot(toDevice.a, toDevice.b);
+    const double down = std::hypot(toDevice.c, toDevice.d);
+    const double step = std::min(width / (kSamplesPerDevicePixel * across), height / (kSamplesPerDevicePixel * down));
+    if (!std::isfinite(step) || step < 2) return 1;
+    return static_cast<uint32_t>(std::min(step, static_cast<double>(std::min(width, height))));
+}
+
 void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     BitmapCache& cache = m_context->bitmaps;
-    Gdiplus::Bitmap* bitmap = cache.GetBitmap(image);
+    const uint32_t step = inlineImage ? 1 : GetImageStep(image);
+    Gdiplus::Bitmap* bitmap = step > 1 ? cache.GetReducedBitmap(image, step) : cache.GetBitmap(image);
     if (!bitmap || bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1) return;
     const CPDFBoolean* const interpolateEntry = image.GetDictionary().GetBoolean("Interpolate");
     const bool interpolate = interpolateEntry && interpolateEntry->GetValue();

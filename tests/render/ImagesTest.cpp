@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "objects/filters/Jpeg2000.h"
 #include "render/RenderFixture.h"
+#include "render/bitmap/BitmapData.h"
 
 namespace {
 
@@ -165,6 +168,91 @@ TEST(Images, KeepSmallImagesSharpUnlessTheyAskForInterpolation) {
     };
     EXPECT_TRUE(middle(""));
     EXPECT_FALSE(middle("/I true"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Testing;
+using namespace std::literals;
+
+/// The image that the page names Im, decoded with blocks of `step` by `step` samples averaged.
+PDF::DOM::Tools::CBitmapData DecodeReduced(const PdfBuilder& file, uint32_t step) {
+    const Win::GdiPlusSession gdiPlus;
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+    PDF::CPDFDictionary* const resources = document->GetPageAt(0)->GetResources(false);
+    PDF::CPDFStream* const image = resources->GetDictionary("XObject")->GetStream("Im");
+    return PDF::DOM::Tools::CBitmapData::LoadFromImage(*image, PDF::DOM::Tools::ImageMasks::Apply, step);
+}
+
+std::vector<PDF::DOM::Tools::Argb> Colors(const PDF::DOM::Tools::CBitmapData& pixels) {
+    std::vector<PDF::DOM::Tools::Argb> colors(size_t{pixels.GetWidth()} * pixels.GetHeight());
+    for (uint32_t y = 0; y < pixels.GetHeight(); ++y)
+        pixels.ReadColors(0, y, std::span(colors).subspan(size_t{y} * pixels.GetWidth(), pixels.GetWidth()));
+    return colors;
+}
+
+TEST(Images, DecodeAtAFractionOfTheirSizeByAveragingBlocks) {
+    // Three by three grey samples; the blocks of two by two at the right and bottom edges are cut short.
+    PdfBuilder file = PdfBuilder::OnePage("/Im Do", "/XObject << /Im 5 0 R >>");
+    file.Stream(5, "/Subtype /Image /Width 3 /Height 3 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                "\x00\x64\xC8"
+                "\x32\x96\xFA"
+                "\x0A\x14\xFF"s);
+    const PDF::DOM::Tools::CBitmapData pixels = DecodeReduced(file, 2);
+    ASSERT_EQ(pixels.GetWidth(), 2u);
+    ASSERT_EQ(pixels.GetHeight(), 2u);
+    const auto grey = [](uint8_t level) { return PDF::DOM::Tools::MakeArgb(level, level, level); };
+    // (0 + 100 + 50 + 150) / 4, (200 + 250) / 2, (10 + 20) / 2 and 255.
+    EXPECT_EQ(Colors(pixels), (std::vector{grey(75), grey(225), grey(15), grey(255)}));
+}
+
+TEST(Images, DecodeMasksAtTheFractionOfTheirImage) {
+    struct Case {
+        const char* name;
+        std::string mask;
+        uint8_t alpha;
+    };
+    const Case cases[] = {
+        // A soft mask is averaged as the image is; a stencil keeps the first sample of each block.
+        {"soft", "/SMask 6 0 R", 0x80},
+        {"stencil", "/Mask 7 0 R", 0xFF},
+    };
+    for (const Case& test : cases) {
+        PdfBuilder file = PdfBuilder::OnePage("/Im Do", "/XObject << /Im 5 0 R >>");
+        file.Stream(5, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 " + test.mask,
+                    std::string(4, '\0'));
+        file.Stream(6, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                    "\xFF\x00\xFF\x01"s);
+        // Samples of 0 paint: the left column.
+        file.Stream(7, "/Subtype /Image /Width 2 /Height 2 /ImageMask true", "\x40\x40"s);
+        const PDF::DOM::Tools::CBitmapData pixels = DecodeReduced(file, 2);
+        ASSERT_EQ(pixels.GetWidth(), 1u) << test.name;
+        EXPECT_EQ(PDF::DOM::Tools::AlphaOf(Colors(pixels).at(0)), test.alpha) << test.name;
+    }
+}
+
+TEST(Images, ThumbnailsAverageImagesFarFinerThanTheirPixels) {
+    // A checkerboard of 600 by 600 samples over the whole letter page: each thumbnail pixel stands for about 7 by 7
+    // of them, which make a middle grey.
+    std::string samples;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 600; ++x)
+            samples += static_cast<char>((x + y) % 2 == 0 ? 0xFF : 0x00);
+    }
+    PdfBuilder file =
+        PdfBuilder::OnePage("q 612 0 0 792 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>", "/MediaBox [0 0 612 792]");
+    file.Stream(5, "/Subtype /Image /Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 8", samples);
+    const Win::GdiPlusSession gdiPlus;
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+    const std::unique_ptr<Gdiplus::Bitmap> thumbnail = PDF::CreateThumbnail(*document->GetPageAt(0));
+    ASSERT_TRUE(thumbnail);
+    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{41, 53}, std::pair{70, 90}}) {
+        Gdiplus::Color color;
+        thumbnail->GetPixel(x, y, &color);
+        EXPECT_NEAR(color.GetRed(), 128, 12) << x << ", " << y;
+    }
 }
 
 }  // namespace

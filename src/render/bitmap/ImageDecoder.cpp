@@ -40,8 +40,12 @@ std::vector<KeyRange> ReadKeyRanges(const CPDFDictionary& image, const ImageSamp
 
 class ImageDecoder {
 public:
-    ImageDecoder(ImageSamples& samples, std::vector<KeyRange> keyRanges, uint64_t memoryLimit)
-        : m_samples(samples), m_keyRanges(std::move(keyRanges)), m_memoryLimit(memoryLimit) {}
+    ImageDecoder(ImageSamples& samples, std::vector<KeyRange> keyRanges, uint64_t memoryLimit, uint32_t step)
+        : m_samples(samples),
+          m_keyRanges(std::move(keyRanges)),
+          m_memoryLimit(memoryLimit),
+          m_step(std::max(step, 1u)),
+          m_size{(samples.size.width + m_step - 1) / m_step, (samples.size.height + m_step - 1) / m_step} {}
 
     CBitmapData Decode() {
         // A palette has too few entries to tell the keyed values among 16 bits from their neighbours.
@@ -74,10 +78,11 @@ private:
 
     CBitmapData DecodeIndexes() {
         const std::vector<Argb> palette = BuildPalette();
-        CBitmapData result(m_samples.size, IndexedFormatFor(palette.size()), m_memoryLimit);
+        CBitmapData result(m_size, IndexedFormatFor(palette.size()), m_memoryLimit);
         result.SetPalette(palette);
         const auto lastIndex = static_cast<uint8_t>(palette.size() - 1);
-        const bool rowsFit = m_samples.samplesPerPixel == 1 && m_samples.bits == BitsPerPixel(result.GetFormat()) &&
+        const bool rowsFit = m_step == 1 && m_samples.samplesPerPixel == 1 &&
+                             m_samples.bits == BitsPerPixel(result.GetFormat()) &&
                              lastIndex == m_samples.GetLargestSample();
         Bytes indexes(result.GetWidth());
         for (uint32_t y = 0; y < result.GetHeight(); ++y) {
@@ -85,8 +90,14 @@ private:
                 result.AppendRow(m_samples.GetPackedRow(y));
                 continue;
             }
-            std::ranges::transform(m_samples.GetRow(y), indexes.begin(),
-                                   [&](uint8_t sample) { return std::min(sample, lastIndex); });
+            if (m_step > 1 && !AveragesIndexes()) {
+                const ByteSpan row = m_samples.GetRow(y * m_step);
+                for (uint32_t x = 0; x < result.GetWidth(); ++x)
+                    indexes[x] = std::min(row[size_t{x} * m_step], lastIndex);
+            } else {
+                std::ranges::transform(GetReducedRow(y), indexes.begin(),
+                                       [&](uint8_t sample) { return std::min(sample, lastIndex); });
+            }
             result.AppendIndexes(indexes);
         }
         return result;
@@ -126,14 +137,43 @@ private:
         }
     }
 
+    /// Whether an index may be the average of others: it may where the palette is a ramp of 256 levels of one
+    /// component, and not where it has colours of an Indexed space or fewer levels than its average needs.
+    bool AveragesIndexes() const { return m_samples.bits >= 8 && m_samples.space->GetFamily() != ColorFamily::Indexed; }
+
+    /// The samples of row `y` of the result: those of the source row, or the averages of its block of rows.
+    ByteSpan GetReducedRow(uint32_t y) {
+        if (m_step == 1) return m_samples.GetRow(y);
+        const size_t components = m_samples.decode.size();
+        const uint32_t width = m_size.width;
+        m_sums.assign(size_t{width} * components, 0);
+        m_counts.assign(width, 0);
+        const uint32_t first = y * m_step;
+        const uint32_t end = std::min(first + m_step, m_samples.size.height);
+        for (uint32_t source = first; source < end; ++source) {
+            const ByteSpan row = m_samples.GetRow(source);
+            for (uint32_t x = 0; x < m_samples.size.width; ++x) {
+                const uint32_t target = x / m_step;
+                for (size_t c = 0; c < components; ++c)
+                    m_sums[target * components + c] += row[x * components + c];
+                ++m_counts[target];
+            }
+        }
+        m_reduced.resize(m_sums.size());
+        for (size_t i = 0; i < m_sums.size(); ++i) {
+            const uint32_t count = m_counts[i / components];
+            m_reduced[i] = static_cast<uint8_t>((m_sums[i] + count / 2) / count);
+        }
+        return m_reduced;
+    }
+
     CBitmapData DecodeColors() {
-        CBitmapData result(m_samples.size, m_keyRanges.empty() ? BitmapFormat::Rgb24 : BitmapFormat::Argb32,
-                           m_memoryLimit);
+        CBitmapData result(m_size, m_keyRanges.empty() ? BitmapFormat::Rgb24 : BitmapFormat::Argb32, m_memoryLimit);
         const std::vector<Bytes> tables = BuildSampleTables();
         Bytes translated;
         std::vector<Argb> colors(result.GetWidth());
         for (uint32_t y = 0; y < result.GetHeight(); ++y) {
-            m_samples.space->ConvertRow(Translate(m_samples.GetRow(y), tables, translated), colors, m_samples.intent);
+            m_samples.space->ConvertRow(Translate(GetReducedRow(y), tables, translated), colors, m_samples.intent);
             if (!m_keyRanges.empty()) HideKeyedPixels(m_samples.GetPackedRow(y), colors);
             result.AppendColors(colors);
         }
@@ -143,25 +183,33 @@ private:
     ImageSamples& m_samples;
     std::vector<KeyRange> m_keyRanges;
     uint64_t m_memoryLimit;
+    uint32_t m_step;
+    PixelSize m_size;
+    std::vector<uint32_t> m_sums;
+    std::vector<uint32_t> m_counts;
+    Bytes m_reduced;
 };
 
-CBitmapData DecodeColorData(CPDFStream& image, ImageMasks masks) {
+CBitmapData DecodeColorData(CPDFStream& image, ImageMasks masks, uint32_t step) {
     std::optional<ImageSamples> samples = ImageSamples::Read(image);
     if (!samples) return {};
     std::vector<KeyRange> keyRanges;
     if (masks == ImageMasks::Apply) keyRanges = ReadKeyRanges(image.GetDictionary(), *samples);
-    return ImageDecoder(*samples, std::move(keyRanges), image.GetDocument().GetSettings().memoryLimits.source).Decode();
+    // Keyed colours are told by the samples of one pixel, which an average would not keep.
+    if (!keyRanges.empty()) step = 1;
+    const uint64_t memoryLimit = image.GetDocument().GetSettings().memoryLimits.source;
+    return ImageDecoder(*samples, std::move(keyRanges), memoryLimit, step).Decode();
 }
 
 }  // namespace
 
-CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks) {
+CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, uint32_t step) {
     try {
-        CBitmapData pixels = DecodeColorData(image, masks);
+        CBitmapData pixels = DecodeColorData(image, masks, step);
         CPDFStream* mask = FindMaskImage(image.GetDictionary());
         if (!mask || masks == ImageMasks::Ignore || !pixels.HasPixels()) return pixels;
         const MaskKind kind = IsImageMask(mask->GetDictionary()) ? MaskKind::Stencil : MaskKind::Soft;
-        return ApplyMask(std::move(pixels), LoadFromImage(*mask, ImageMasks::Ignore), kind);
+        return ApplyMask(std::move(pixels), LoadFromImage(*mask, ImageMasks::Ignore, step), kind);
     } catch (const DataError&) {
         return {};
     }
