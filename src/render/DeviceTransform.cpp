@@ -145,7 +145,10 @@ int CountCurveLines(Point p0, Point p1, Point p2, Point p3, double tolerance, do
     // The second differences of the control points bound how far the curve bends between two of its lines.
     const double bendX = std::max(std::abs(p0.x - 2 * p1.x + p2.x), std::abs(p1.x - 2 * p2.x + p3.x));
     const double bendY = std::max(std::abs(p0.y - 2 * p1.y + p2.y), std::abs(p1.y - 2 * p2.y + p3.y));
-    const double needed = std::ceil(std::sqrt(0.75 * std::hypot(bendX, bendY) / tolerance));
+    const double bend = std::sqrt(bendX * bendX + bendY * bendY);
+    // One line is near enough wherever the bend stays within four thirds of the tolerance.
+    if (bend <= tolerance / 0.75) return 1;
+    const double needed = std::ceil(std::sqrt(0.75 * bend / tolerance));
     return std::isfinite(needed) ? static_cast<int>(std::clamp(needed, 1.0, most)) : 1;
 }
 

@@ -145,24 +145,30 @@ private:
     ByteSpan GetReducedRow(uint32_t y) {
         if (m_step == 1) return m_samples.GetRow(y);
         const size_t components = m_samples.decode.size();
-        const uint32_t width = m_size.width;
-        m_sums.assign(size_t{width} * components, 0);
-        m_counts.assign(width, 0);
+        const size_t rowLength = m_samples.size.width * components;
+        const size_t blockLength = m_step * components;
+        m_sums.assign(size_t{m_size.width} * components, 0);
         const uint32_t first = y * m_step;
         const uint32_t end = std::min(first + m_step, m_samples.size.height);
         for (uint32_t source = first; source < end; ++source) {
             const ByteSpan row = m_samples.GetRow(source);
-            for (uint32_t x = 0; x < m_samples.size.width; ++x) {
-                const uint32_t target = x / m_step;
-                for (size_t c = 0; c < components; ++c)
-                    m_sums[target * components + c] += row[x * components + c];
-                ++m_counts[target];
+            uint32_t* sum = m_sums.data();
+            for (size_t block = 0; block < rowLength; block += blockLength, sum += components) {
+                const size_t blockEnd = std::min(block + blockLength, rowLength);
+                for (size_t at = block; at < blockEnd; at += components) {
+                    for (size_t c = 0; c < components; ++c)
+                        sum[c] += row[at + c];
+                }
             }
         }
         m_reduced.resize(m_sums.size());
-        for (size_t i = 0; i < m_sums.size(); ++i) {
-            const uint32_t count = m_counts[i / components];
-            m_reduced[i] = static_cast<uint8_t>((m_sums[i] + count / 2) / count);
+        const uint32_t rows = end - first;
+        for (uint32_t x = 0; x < m_size.width; ++x) {
+            const uint32_t count = rows * (std::min((x + 1) * m_step, m_samples.size.width) - x * m_step);
+            for (size_t c = 0; c < components; ++c) {
+                const size_t at = x * components + c;
+                m_reduced[at] = static_cast<uint8_t>((m_sums[at] + count / 2) / count);
+            }
         }
         return m_reduced;
     }
@@ -186,7 +192,6 @@ private:
     uint32_t m_step;
     PixelSize m_size;
     std::vector<uint32_t> m_sums;
-    std::vector<uint32_t> m_counts;
     Bytes m_reduced;
 };
 
