@@ -626,7 +626,7 @@ struct IAnnotations {
     /// IExceptionOutOfRange.
     virtual IAnnotation* GetAnnotation(int32_t index) = 0;
     /// The wrapper of an annotation of this page's document at the engine's level; null for a popup.
-    /// Null raises IExceptionBadHandle.
+    /// Null, or an annotation of another document, raises IExceptionBadHandle.
     virtual IAnnotation* WrapAnnotation(PDFQUORVEL::IAnnotation* engineAnnotation) = 0;
     /// The PDF_AnnotationType at the index, popups included.
     virtual uint32_t GetAnnotationType(int32_t index) = 0;

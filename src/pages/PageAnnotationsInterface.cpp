@@ -23,9 +23,10 @@ PDFQUORVEL::IAnnotation* InterfaceOf(CPDFAnnotation* annotation) {
     return annotation ? &annotation->GetInterface() : nullptr;
 }
 
-CPDFAnnotation& Require(PDFQUORVEL::IAnnotation* annotation) {
+/// An annotation of the page's document: one of another would be referred to across documents.
+CPDFAnnotation& Require(PDFQUORVEL::IAnnotation* annotation, const CPDFPage& page) {
     CPDFAnnotation* object = CPDFAnnotation::From(annotation);
-    if (!object) throw MV_PDF_LIB::IExceptionBadPtr();
+    if (!object || &object->GetStore() != &page.GetStore()) throw MV_PDF_LIB::IExceptionBadPtr();
     return *object;
 }
 
@@ -89,7 +90,7 @@ public:
     PDFQUORVEL::IAnnotation* Get(uint32_t index) override { return InterfaceOf(m_page.GetAnnotation(index)); }
 
     void Remove(PDFQUORVEL::IAnnotation* annotation, bool removeReplies) override {
-        m_page.RemoveAnnotation(&Require(annotation), removeReplies);
+        m_page.RemoveAnnotation(&Require(annotation, m_page), removeReplies);
     }
 
     PDFQUORVEL::IAnnotation* Create(uint32_t type) override {
@@ -150,24 +151,24 @@ public:
 
     void EnumReplies(PDFQUORVEL::IAnnotation* annotation, PDFQUORVEL::IEnumCallback* callback) override {
         if (!callback) throw MV_PDF_LIB::IExceptionBadPtr();
-        m_page.EnumReplies(Require(annotation), EnumAdaptor(*callback));
+        m_page.EnumReplies(Require(annotation, m_page), EnumAdaptor(*callback));
     }
 
     PDFQUORVEL::IAnnotation* CreateNote(PDFQUORVEL::IAnnotation* annotation, const wchar_t* author,
                                         const wchar_t* subject, const wchar_t* contents) override {
-        return InterfaceOf(m_page.CreateNote(Require(annotation), author, subject, contents));
+        return InterfaceOf(m_page.CreateNote(Require(annotation, m_page), author, subject, contents));
     }
 
     void RemoveReplies(PDFQUORVEL::IAnnotation* annotation, const wchar_t* author, uint32_t stateMask) override {
-        m_page.RemoveReplies(Require(annotation), author, stateMask);
+        m_page.RemoveReplies(Require(annotation, m_page), author, stateMask);
     }
 
     uint32_t GetState(PDFQUORVEL::IAnnotation* annotation, const wchar_t* author, uint32_t modelMask) override {
-        return m_page.GetState(CPDFAnnotation::From(annotation), author, modelMask);
+        return m_page.GetState(annotation ? &Require(annotation, m_page) : nullptr, author, modelMask);
     }
 
     void SetState(PDFQUORVEL::IAnnotation* annotation, const wchar_t* author, uint32_t state) override {
-        m_page.SetState(CPDFAnnotation::From(annotation), author, state);
+        m_page.SetState(annotation ? &Require(annotation, m_page) : nullptr, author, state);
     }
 
 private:

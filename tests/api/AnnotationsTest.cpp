@@ -4,6 +4,8 @@
 #include <mvpdf/EmbFiles.h>
 #include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
+#include <mvpdf/engine/Annotation.h>
+#include <mvpdf/engine/Document.h>
 
 #include <cmath>
 #include <string>
@@ -125,6 +127,13 @@ TEST(Annotations, WrappersAreMadeOnceAndGoWithTheirAnnotation) {
     EXPECT_EQ(CodeOf([&] { first.GetAnnotation(-1); }), kErrorOutOfRange);
     EXPECT_EQ(CodeOf([&] { first.Remove(1); }), kErrorInvalidUse);  // the popup
     EXPECT_EQ(CodeOf([&] { first.WrapAnnotation(nullptr); }), kErrorBadHandle);
+    LibraryDocument other;
+    other.Open(PdfBuilder::Pages(1).Build());
+    PDFQUORVEL::IAnnotation* foreign = other->GetEngineDocument(0)->CreateAnnotation(kAnnotSquare);
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_EQ(CodeOf([&] { first.WrapAnnotation(foreign); }), kErrorBadHandle);
+    EXPECT_EQ(first.WrapAnnotation(document->GetEngineDocument(0)->CreateAnnotation(kAnnotSquare))->GetType(),
+              uint32_t{kAnnotSquare});
     first.Remove(square);
     EXPECT_EQ(first.GetCount(), 0);
 }

@@ -228,6 +228,11 @@ TEST(AnnotationInterface, NewLinksRemovalAndNotes) {
     annotations.Remove(&square, true);
     EXPECT_EQ(annotations.GetCount(), 1u);
     EXPECT_THROW(annotations.Remove(nullptr, true), MV_PDF_LIB::IExceptionBadPtr);
+    // A note of this page cannot answer an annotation of another document.
+    auto other = OpenDocument(PdfBuilder::OnePage());
+    PDFQUORVEL::IAnnotation& foreign = *AnnotationsOf(*other).Create(0x800);
+    EXPECT_THROW(annotations.CreateNote(&foreign, L"ann", nullptr, nullptr), MV_PDF_LIB::IExceptionBadPtr);
+    EXPECT_EQ(annotations.GetCount(), 1u);
 }
 
 }  // namespace

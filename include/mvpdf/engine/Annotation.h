@@ -158,7 +158,8 @@ struct IAnnotations {
     /// rectangle at that zoom and page rotation; null when none is there.
     virtual IAnnotation* FindAt(double x, double y, uint32_t types, int32_t rotation, double zoom,
                                 bool visibleOnly) = 0;
-    /// Copies the annotations whose type bit is in `types` to the page of `target`, placed through
+    /// Copies the annotations whose type bit is in `types` to the page of `target`, the annotations of
+    /// an engine page of this or another document, placed through
     /// `matrix` when it is given. Without `pageMap` links that lead to a page are left out, and
     /// destinations lose their page; with it, they lead to the page that it answers.
     virtual void CopyAnnotationsTo(IAnnotations* target, uint32_t types, const Gdiplus::Matrix* matrix,

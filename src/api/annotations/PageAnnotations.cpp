@@ -119,7 +119,8 @@ IAnnotation* CPDFAnnotations::GetAnnotation(int32_t index) {
 
 IAnnotation* CPDFAnnotations::WrapAnnotation(PDFQUORVEL::IAnnotation* engineAnnotation) {
     Engine::CPDFAnnotation* annotation = Engine::CPDFAnnotation::From(engineAnnotation);
-    if (!annotation) throw IExceptionBadHandle();
+    // A wrapper writes into the page's document, replies and all, so it takes only that document's annotations.
+    if (!annotation || &annotation->GetStore() != &m_page.GetStore()) throw IExceptionBadHandle();
     return Wrap(*annotation);
 }
 
