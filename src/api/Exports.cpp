@@ -1,11 +1,13 @@
 #include <mvpdf/Documents.h>
 #include <mvpdf/Exceptions.h>
+#include <mvpdf/viewer/Window.h>
 
 #include <memory>
 #include <new>
 
 #include "api/Documents.h"
 #include "document/Library.h"
+#include "viewer/WindowManager.h"
 
 namespace {
 
@@ -35,8 +37,10 @@ void CloseLibrary() {
     PDF::CPDFLibrary::Get().ReleaseResources();
 }
 
-void* CreateWindowManager() {
-    return nullptr;
+MV_PDF_LIB::QuickViewer::IWindowManager* CreateWindowManager(HWND parent, const RECT* rect, UINT id, DWORD flags,
+                                                              void* createContext) {
+    const RECT area = rect ? *rect : RECT{};
+    return MV_PDF_LIB::QuickViewer::CWindowManager::Create(parent, area, id, flags, createContext);
 }
 
 void* GetRichEdit() {

@@ -8,6 +8,7 @@
 #include "objects/Objects.h"
 #include "objects/StreamInterface.h"
 #include "pages/Page.h"
+#include "pages/PageDrawing.h"
 #include "platform/Com.h"
 #include "platform/GdiPlus.h"
 
@@ -63,11 +64,10 @@ public:
         DrawPage(index, graphics, 0, 1, annotationMask, flags, nullptr);
     }
 
-    void DrawPage(unsigned index, Gdiplus::Graphics* graphics, int /*rotation*/, double /*scale*/,
-                  uint32_t /*annotationMask*/, uint32_t /*flags*/, PDFQUORVEL::IDrawAnnotationCallback*) override {
+    void DrawPage(unsigned index, Gdiplus::Graphics* graphics, int rotation, double scale, uint32_t annotationMask,
+                  uint32_t flags, PDFQUORVEL::IDrawAnnotationCallback* callback) override {
         if (!graphics) throw IExceptionBadPtr();
-        RequirePage(index);
-        throw IExceptionInvalidUse();
+        PDF::DrawPage(RequirePage(index), graphics, annotationMask, flags, rotation, scale, callback);
     }
 
     PDFQUORVEL::IPage* CreatePage(double width, double height) override {

@@ -1,0 +1,99 @@
+// The document manager's hit tests and the events it fires through the engine document.
+
+#include <mvpdf/Selection.h>
+
+#include "document/Document.h"
+#include "dom/actions/ActionChain.h"
+#include "dom/actions/Destination.h"
+#include "dom/actions/Event.h"
+#include "dom/annotations/Annotation.h"
+#include "pages/Page.h"
+#include "viewer/DocumentManager.h"
+#include "viewer/OwnerActions.h"
+
+namespace MV_PDF_LIB::QuickViewer {
+namespace {
+
+using PDF::DOM::Annotations::CPDFAnnotation;
+
+bool Contains(const PDF::DOM::Annotations::AnnotRect& rect, double x, double y) {
+    return x >= rect.left && x <= rect.right && y >= rect.bottom && y <= rect.top;
+}
+
+/// Where a link leads: its /Dest, else the destination of its go-to action, else the address of its URI action.
+void ReadLinkTarget(PDF::CPDFDocument& document, CPDFAnnotation& link, HitRecord& hit) {
+    PDF::DOM::Actions::Destination destination;
+    if (PDF::CPDFObject* dest = link.Get("Dest")) {
+        destination = PDF::DOM::Actions::ReadDestination(dest);
+    } else if (PDF::CPDFDictionary* action = link.GetDictionary("A")) {
+        const uint32_t type = PDF::DOM::Actions::GetActionType(*action);
+        if (type == PDF::DOM::Actions::kGoTo) destination = PDF::DOM::Actions::ReadDestination(action->Get("D"));
+        if (type == PDF::DOM::Actions::kURI) hit.uri = action->GetText("URI");
+    }
+    int index = destination.pageIndex;
+    if (destination.page) index = document.GetIndexOfPage(destination.page);
+    if (!destination.page && destination.pageIndex < 0) return;
+    hit.uri.clear();
+    hit.destination = {index < 0 ? kNoPage : static_cast<unsigned>(index),
+                       static_cast<int>(destination.fit),
+                       destination.zoom,
+                       destination.left,
+                       destination.top,
+                       destination.right,
+                       destination.bottom};
+}
+
+}  // namespace
+
+uint32_t CDocumentManager::HitTestPage(unsigned page, uint32_t mask, HitRecord* hit, double x, double y) {
+    if (hit) *hit = HitRecord{};
+    PDF::CPDFPage* enginePage = GetEnginePage(page);
+    if (!m_layout || !enginePage) return 0;
+    if ((mask & kMaskSelections) && page == m_focusPage &&
+        (m_focus == Focus::Text || m_focus == Focus::Picture)) {
+        ISelection* selection = GetPageSelection(page);
+        if (selection && selection->ContainsPoint(x, y)) return kMaskSelections;
+    }
+    // The topmost annotation is the last one listed.
+    for (size_t i = enginePage->GetAnnotationCount(); i-- > 0;) {
+        CPDFAnnotation* annotation = enginePage->GetAnnotation(i);
+        if (!annotation || (annotation->GetTypeCode() & mask) == 0) continue;
+        // Popup notes are found only while they are open, which the note controls handle.
+        if (annotation->GetTypeCode() == kAnnotationPopup) continue;
+        if (!annotation->IsVisible() || !Contains(annotation->GetAnnotRect(), x, y)) continue;
+        if (hit) {
+            hit->annotation = annotation;
+            hit->type = annotation->GetTypeCode();
+            if (hit->type == kAnnotationLink) ReadLinkTarget(*m_engine, *annotation, *hit);
+        }
+        return annotation->GetTypeCode();
+    }
+    return 0;
+}
+
+bool CDocumentManager::FireDocumentEvent(uint32_t type) {
+    if (!m_engine) return false;
+    PDF::DOM::Actions::CPDFEvent event(type, &m_engine->GetActions());
+    m_engine->FireEvent(event);
+    return true;
+}
+
+bool CDocumentManager::FirePageEvent(unsigned page, uint32_t type) {
+    PDF::CPDFPage* enginePage = page == kNoPage ? nullptr : GetEnginePage(page);
+    if (!enginePage) return false;
+    OwnerActions actions(*enginePage, false);
+    PDF::DOM::Actions::CPDFEvent event(type, &actions, static_cast<int32_t>(page));
+    m_engine->FireEvent(event);
+    return true;
+}
+
+bool CDocumentManager::FireAnnotationEvent(CPDFAnnotation* annotation, uint32_t type, unsigned page) {
+    if (!annotation || page == kNoPage) return false;
+    OwnerActions actions(*annotation, true);
+    PDF::DOM::Actions::CPDFEvent event(type, &actions, static_cast<int32_t>(page));
+    if (!m_engine) return m_handler && m_handler->HandleEvent(event);
+    m_engine->FireEvent(event);
+    return true;
+}
+
+}  // namespace MV_PDF_LIB::QuickViewer

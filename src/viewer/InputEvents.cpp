@@ -1,0 +1,144 @@
+// The input manager as the document's event handler: following links and carrying out actions.
+
+#include <mvpdf/Event.h>
+
+#include "document/Document.h"
+#include "dom/actions/Action.h"
+#include "dom/actions/Destination.h"
+#include "viewer/DocumentManager.h"
+#include "viewer/InputManager.h"
+#include "viewer/LayoutManager.h"
+#include "viewer/LinkPolicy.h"
+
+namespace MV_PDF_LIB::QuickViewer {
+namespace {
+
+using PDF::DOM::Actions::CPDFAction;
+using PDF::DOM::Actions::CPDFEvent;
+
+/// The engine's event as the host's event callback sees it, offering one action of it or none.
+class OfferedEvent final : public IEvent {
+public:
+    OfferedEvent(CPDFEvent& event, int32_t actionIndex) : m_event(event), m_actionIndex(actionIndex) {}
+
+    uint32_t GetType() override { return m_event.GetType(); }
+    int32_t GetPageIndex() override { return m_event.GetPageIndex(); }
+    uint32_t GetActionCount() override {
+        return m_event.GetSource() ? m_event.GetSource()->GetActionCount(m_event.GetType()) : 0;
+    }
+    int32_t GetActionIndex() override { return m_actionIndex; }
+    uint32_t GetActionType() override {
+        if (!m_event.GetSource() || m_actionIndex < 0) return 0;
+        PDFQUORVEL::IAction* action =
+            m_event.GetSource()->GetAction(m_event.GetType(), static_cast<uint32_t>(m_actionIndex));
+        return action ? CPDFAction::FromInterface(action)->GetTypeCode() : 0;
+    }
+
+private:
+    CPDFEvent& m_event;
+    int32_t m_actionIndex;
+};
+
+}  // namespace
+
+bool CInputManager::ShowLink(const ViewDestination& destination) {
+    if (destination.page == kNoPage || !m_layout) return false;
+    m_layout->ShowDestination(destination, true);
+    return true;
+}
+
+bool CInputManager::RunNamedAction(const std::string& name) {
+    const unsigned count = m_layout->GetPageCount();
+    const unsigned current = m_layout->GetCurrentPage();
+    if (name == "NextPage") {
+        if (current + 1 >= count) return false;
+        m_layout->SetCurrentPage(current + 1);
+    } else if (name == "PrevPage") {
+        if (current == 0 || current >= count) return false;
+        m_layout->SetCurrentPage(current - 1);
+    } else if (name == "FirstPage") {
+        if (current == 0 || current >= count) return false;
+        m_layout->SetCurrentPage(0);
+    } else if (name == "LastPage") {
+        if (current + 1 >= count) return false;
+        m_layout->SetCurrentPage(count - 1);
+    } else {
+        m_layout->SetCurrentPage(current);
+    }
+    return true;
+}
+
+bool CInputManager::RunAction(CPDFEvent& event, CPDFAction& action, int index) {
+    if (m_eventCallback) {
+        OfferedEvent offered(event, index);
+        return m_eventCallback->OnEvent(&offered);
+    }
+    namespace Types = PDF::DOM::Actions;
+    switch (action.GetTypeCode()) {
+        case Types::kGoTo: {
+            const Types::Destination destination = Types::ReadDestination(action.Get("D"));
+            int pageIndex = destination.pageIndex;
+            PDF::CPDFDocument* engine = Documents()->GetEngineDocument();
+            if (destination.page && engine) pageIndex = engine->GetIndexOfPage(destination.page);
+            if (pageIndex < 0) return false;
+            ShowLink({static_cast<unsigned>(pageIndex), static_cast<int>(destination.fit), destination.zoom,
+                      destination.left, destination.top, destination.right, destination.bottom});
+            RefreshCursor();
+            return true;
+        }
+        case Types::kLaunch: {
+            const Types::ActionContext context{Types::kLaunchContextKind, nullptr};
+            return action.Execute(&context);
+        }
+        case Types::kURI: {
+            const std::wstring address = action.GetText("URI");
+            if (address.empty()) return false;
+            // What a document names goes to the shell only when it cannot start anything but a browser or a mailer.
+            if (!IsSafeDocumentLink(address)) return false;
+            m_layout->OpenLink(address.c_str());
+            RefreshCursor();
+            return true;
+        }
+        case Types::kHide:
+        case Types::kSetOCGState:
+            if (!action.Execute(nullptr)) return false;
+            InvalidatePage(m_hitPage);
+            return true;
+        case Types::kNamed: return RunNamedAction(std::string(action.GetNameOr("N")));
+        default:
+            // Resetting and importing forms come with form filling.
+            return false;
+    }
+}
+
+bool CInputManager::HandleEvent(CPDFEvent& event) {
+    CDocumentManager* documents = Documents();
+    ILayoutPreferences* preferences = Preferences();
+    if (!m_layout || !preferences || !documents) return false;
+    if ((event.GetType() & preferences->GetEventMask()) == 0) return false;
+    PDFQUORVEL::IActions* source = event.GetSource();
+    const uint32_t count = source ? source->GetActionCount(event.GetType()) : 0;
+    if (m_eventCallback && count > 0) {
+        OfferedEvent offered(event, -1);
+        if (m_eventCallback->OnEvent(&offered)) return true;
+    }
+    if (event.GetType() == kEventMouseUp && documents->hovered && m_hit.annotation == documents->hovered &&
+        m_hit.type == kAnnotationLink) {
+        if (!preferences->GetLinksEnabled()) return false;
+        if (ShowLink(m_hit.destination)) {
+            RefreshCursor();
+            return true;
+        }
+    }
+    bool handled = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        PDFQUORVEL::IAction* engineAction = source->GetAction(event.GetType(), i);
+        if (!engineAction) continue;
+        CPDFAction& action = *CPDFAction::FromInterface(engineAction);
+        if ((action.GetTypeCode() & preferences->GetActionMask()) == 0) continue;
+        if (RunAction(event, action, static_cast<int>(i))) handled = true;
+    }
+    return handled;
+}
+
+}  // namespace MV_PDF_LIB::QuickViewer
