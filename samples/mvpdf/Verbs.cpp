@@ -11,6 +11,7 @@ extern const Verb kCopy;
 extern const Verb kMerge;
 extern const Verb kRender;
 extern const Verb kText;
+extern const Verb kView;
 
 namespace {
 
@@ -23,7 +24,8 @@ namespace {
 //
 // and a new verb adds its declaration and a line to the list below.
 
-const std::initializer_list<const Verb*> kVerbs = {&kConvert, &kInfo, &kCopy, &kMerge, &kText, &kRender, &kAnnotate};
+const std::initializer_list<const Verb*> kVerbs = {&kConvert, &kInfo,   &kCopy,     &kMerge,
+                                                   &kText,    &kRender, &kAnnotate, &kView};
 
 }  // namespace
 

@@ -1,0 +1,83 @@
+#include <gmock/gmock.h>
+
+#include "viewer/DocumentManager.h"
+#include "viewer/ViewerFixture.h"
+
+namespace {
+
+using namespace MV_PDF_LIB::QuickViewer;
+using Testing::SizedDocument;
+using Testing::ViewerHost;
+
+constexpr uint64_t kGigabyte = 1ull << 30;
+
+TEST(Cache, BudgetIsAShareOfPhysicalMemoryThatFitsThirtyTwoBits) {
+    EXPECT_EQ(CacheBudget(8 * kGigabyte, 4), 343597383u);
+    EXPECT_EQ(CacheBudget(8 * kGigabyte, 4) / 5, 68719476u);
+    EXPECT_EQ(CacheBudget(8 * kGigabyte, 0), 0u);
+    EXPECT_EQ(CacheBudget(8 * kGigabyte, -3), 0u);
+    // Shares beyond 4 GB saturate instead of wrapping to a small budget.
+    EXPECT_EQ(CacheBudget(256 * kGigabyte, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(CacheBudget(~0ull, 100), 0xFFFFFFFFu);
+}
+
+TEST(Cache, RepaintingAndScrollingOverCachedPagesDrawsNoPageAgain) {
+    ViewerHost host;
+    SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(20, {100, 120}));
+    host.layout->SetDocument(&document);
+    host.Paint();
+    const int first = document.draws;
+    EXPECT_GT(first, 0);
+    host.layout->Repaint();
+    host.Paint();
+    EXPECT_EQ(document.draws, first);
+    // Down and back up again: only the pages that came into view for the first time are drawn.
+    host.layout->ScrollCommand(0, kScrollLineDown, true);
+    host.Paint();
+    const int scrolled = document.draws;
+    host.layout->ScrollCommand(0, kScrollLineUp, true);
+    host.Paint();
+    EXPECT_EQ(document.draws, scrolled);
+}
+
+TEST(Cache, EntriesFollowTheZoomAndTheRotation) {
+    ViewerHost host;
+    SizedDocument document({{100, 120}});
+    host.layout->SetDocument(&document);
+    CCacheManager& cache = *host.layout->GetCache();
+    host.Paint();
+    const int first = document.draws;
+    // Closer than the tolerance is the same zoom.
+    host.layout->SetZoom(1.00005);
+    host.layout->Repaint();
+    host.Paint();
+    EXPECT_EQ(document.draws, first);
+    host.layout->SetRotation(90);
+    host.Paint();
+    EXPECT_EQ(document.draws, first + 1);
+    host.layout->SetZoom(2);
+    host.Paint();
+    EXPECT_EQ(document.draws, first + 2);
+    EXPECT_EQ(cache.GetEntryCount(), 1u);
+    // The same setting again keeps what is cached; another one empties it.
+    cache.SetUseBitmaps(true);
+    EXPECT_EQ(cache.GetEntryCount(), 1u);
+    cache.SetMemoryPercent(5);
+    EXPECT_EQ(cache.GetEntryCount(), 0u);
+}
+
+TEST(Cache, APageLargerThanTheBudgetIsDrawnButNotKept) {
+    ViewerHost host;
+    SizedDocument document({{100, 120}});
+    host.layout->SetDocument(&document);
+    CCacheManager& cache = *host.layout->GetCache();
+    cache.SetMemoryPercent(0);
+    host.Paint();
+    EXPECT_EQ(cache.GetEntryCount(), 0u);
+    const int first = document.draws;
+    host.layout->Repaint();
+    host.Paint();
+    EXPECT_EQ(document.draws, first + 1);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <gmock/gmock.h>
+#include <mvpdf/Exceptions.h>
+
+#include "support/ScratchFolder.h"
+#include "viewer/DocumentManager.h"
+#include "viewer/LinkPolicy.h"
+#include "viewer/ViewerFixture.h"
+
+namespace {
+
+using namespace MV_PDF_LIB::QuickViewer;
+using Testing::PdfBuilder;
+using Testing::ScratchFolder;
+using Testing::ViewerHost;
+
+/// Two pages; the first has a link to the second in its lower left corner and a link to a local program at
+/// (100, 100) to (150, 150).
+std::string LinkedPages() {
+    return PdfBuilder::OnePage()
+        .Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>")
+        .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R 6 0 R] >>")
+        .Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>")
+        .Object(5, "<< /Type /Annot /Subtype /Link /Rect [10 10 60 60] /Dest [4 0 R /XYZ 0 200 0] >>")
+        .Object(6, "<< /Type /Annot /Subtype /Link /Rect [100 100 150 150] "
+                   "/A << /S /URI /URI (file:///c:/windows/system32/winver.exe) >> >>")
+        .Build();
+}
+
+void Click(ViewerHost& host, POINT point) {
+    const HWND window = host.window->Handle();
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    SendMessageW(window, WM_MOUSEMOVE, 0, at);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+void Drag(ViewerHost& host, POINT from, POINT to) {
+    const HWND window = host.window->Handle();
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+}
+
+TEST(Input, ALinkToAPageShowsItAndHistoryReturns) {
+    ViewerHost host(400, 300);
+    const auto document = Testing::OpenDocument(LinkedPages());
+    host.layout->SetDocument(document->GetPages());
+    ASSERT_EQ(host.layout->GetCurrentPage(), 0u);
+    // The program link is refused; the page stays.
+    Click(host, host.DevicePoint(0, 125, 75));
+    EXPECT_EQ(host.layout->GetCurrentPage(), 0u);
+    Click(host, host.DevicePoint(0, 35, 165));
+    EXPECT_EQ(host.layout->GetCurrentPage(), 1u);
+    ASSERT_TRUE(host.layout->Navigate(kGoBack));
+    EXPECT_EQ(host.layout->GetCurrentPage(), 0u);
+    // With links off the same click does nothing.
+    host.layout->GetPreferences()->SetLinksEnabled(false);
+    Click(host, host.DevicePoint(0, 35, 165));
+    EXPECT_EQ(host.layout->GetCurrentPage(), 0u);
+}
+
+TEST(Input, DocumentsOpenOnlyWebAndMailAddresses) {
+    for (const wchar_t* safe : {L"http://example.com/", L"HTTPS://example.com/a?b", L"mailto:someone@example.com"})
+        EXPECT_TRUE(IsSafeDocumentLink(safe)) << safe;
+    for (const wchar_t* unsafe :
+         {L"file:///c:/windows/system32/cmd.exe", L"c:\\windows\\system32\\calc.exe", L"\\\\server\\share\\x.exe",
+          L"javascript:alert(1)", L"ms-settings:", L"http:", L"http://a\" --flag", L"https://a\nb", L""})
+        EXPECT_FALSE(IsSafeDocumentLink(unsafe)) << unsafe;
+}
+
+TEST(Input, DraggedTextIsWhatAnotherReaderReadsAndANoCopyDocumentRefusesIt) {
+    ScratchFolder folder;
+    const std::string plain = Testing::TextPage("Hello viewer");
+    folder.Write("plain.pdf", plain);
+    const std::string expected = folder.Output("pdftotext plain.pdf -");
+    folder.Output("qpdf --allow-weak-crypto --encrypt '' owner 128 --extract=n -- plain.pdf nocopy.pdf");
+    for (const bool copyable : {true, false}) {
+        SCOPED_TRACE(copyable);
+        ViewerHost host(400, 300);
+        const auto document = Testing::OpenDocument(copyable ? plain : folder.Read("nocopy.pdf"));
+        host.layout->SetToolMode(kToolSelectText);
+        host.layout->SetDocument(document->GetPages());
+        // From before the first letter to past the last, along the line of text at y = 100.
+        Drag(host, host.DevicePoint(0, 18, 92), host.DevicePoint(0, 190, 96));
+        if (!copyable) {
+            EXPECT_EQ(host.input->GetFocusKind(), kFocusNone);
+            EXPECT_THROW(host.input->GetSelectedText(), MV_PDF_LIB::IExceptionInvalidUse);
+            continue;
+        }
+        ASSERT_EQ(host.input->GetFocusKind(), kFocusText);
+        const std::wstring selected = host.input->GetSelectedText();
+        EXPECT_EQ(std::string(selected.begin(), selected.end()), expected.substr(0, expected.find_first_of("\n\f")));
+        EXPECT_EQ(host.input->GetSelectionStart(), 0);
+        EXPECT_EQ(host.input->GetSelectionEnd(), 12);
+    }
+}
+
+TEST(Input, TheWheelScrollsAndTheHandDrags) {
+    ViewerHost host(400, 300);
+    const auto document = Testing::OpenDocument(PdfBuilder::Pages(6));
+    host.layout->SetDocument(document->GetPages());
+    const HWND window = host.window->Handle();
+    POINT screen{100, 100};
+    ClientToScreen(window, &screen);
+    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
+    EXPECT_EQ(host.layout->GetScrollY(), 60u);
+    host.layout->SetToolMode(kToolHand);
+    // The content follows the pointer: dragging up by 40 scrolls down by 40.
+    Drag(host, {200, 100}, {200, 60});
+    EXPECT_EQ(host.layout->GetScrollY(), 100u);
+    host.layout->SetToolMode(kToolZoomIn);
+    Click(host, {200, 100});
+    EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 1.25);
+    host.layout->SetZoom(5);
+    Click(host, {200, 100});
+    EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 5);
+}
+
+}  // namespace

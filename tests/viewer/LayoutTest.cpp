@@ -1,0 +1,228 @@
+#include <gmock/gmock.h>
+#include <mvpdf/Exceptions.h>
+
+#include "viewer/ViewerFixture.h"
+
+// Found by argument-dependent lookup, as RECT is a global type.
+static bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+static std::ostream& operator<<(std::ostream& out, const RECT& r) {
+    return out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+
+namespace {
+
+using namespace MV_PDF_LIB::QuickViewer;
+using Testing::SizedDocument;
+using Testing::ViewerHost;
+
+/// A tall page, a wide page and a square one.
+std::vector<MV_PDF_LIB::PDF_Size> MixedSizes() {
+    return {{100, 200}, {200, 100}, {150, 150}};
+}
+
+struct Placement {
+    int layoutMode;
+    unsigned page;
+    RECT expected;
+};
+
+// By hand from the placement rules, with margins 7, gap 10, zoom 1 and a 400 by 300 window; layouts narrower or
+// lower than the window are centred in it.
+TEST(Layout, PlacesPagesOfMixedSizesForEveryMode) {
+    const Placement placements[] = {
+        // One page a row at a time: centred in the window, the row 114 wide and 214 high.
+        {kLayoutSinglePage, 0, {150, 50, 250, 250}},
+        // One column: centred on the widest page (200); the surface is 214 wide.
+        {kLayoutOneColumn, 0, {150, 7, 250, 207}},
+        {kLayoutOneColumn, 1, {100, 217, 300, 317}},
+        // Two pages at a time: the second right of the first, centred on the row's tallest page.
+        {kLayoutTwoPages, 1, {155, 100, 355, 200}},
+        // Two columns: the first page pushed against the gutter, the second after it.
+        {kLayoutTwoColumns, 0, {107, 7, 207, 207}},
+        {kLayoutTwoColumns, 1, {217, 57, 417, 157}},
+        {kLayoutTwoColumns, 2, {57, 217, 207, 367}},
+        // Three columns: each page centred in a cell as wide as the widest page.
+        {kLayoutThreeColumns, 0, {57, 50, 157, 250}},
+        {kLayoutThreeColumns, 1, {217, 100, 417, 200}},
+        {kLayoutThreeColumns, 2, {452, 75, 602, 225}},
+    };
+    for (const Placement& placement : placements) {
+        SCOPED_TRACE(testing::Message() << "mode " << placement.layoutMode << " page " << placement.page);
+        ViewerHost host;
+        SizedDocument document(MixedSizes());
+        host.layout->SetLayoutMode(placement.layoutMode);
+        host.layout->SetDocument(&document);
+        if (placement.layoutMode == kLayoutSinglePage) host.layout->SetCurrentPage(placement.page);
+        EXPECT_EQ(host.PageRect(placement.page), placement.expected);
+    }
+}
+
+TEST(Layout, ColumnsOfTheirOwnNeedPagesOfOneSize) {
+    for (const bool sameSize : {true, false}) {
+        std::vector<MV_PDF_LIB::PDF_Size> sizes(8, MV_PDF_LIB::PDF_Size{50, 50});
+        if (!sameSize) sizes[3] = {60, 50};
+        ViewerHost host(900, 300);
+        SizedDocument document(sizes);
+        host.layout->SetLayoutMode(kLayoutColumns);
+        host.layout->SetColumns(7);
+        host.layout->SetDocument(&document);
+        // Seven columns put page 6 in the first row; four put it in the second.
+        EXPECT_EQ(host.PageRect(6).top == host.PageRect(0).top, sameSize);
+    }
+    ViewerHost host;
+    EXPECT_THROW(host.layout->SetColumns(0), MV_PDF_LIB::IExceptionOutOfRange);
+    EXPECT_THROW(host.layout->SetColumns(101), MV_PDF_LIB::IExceptionOutOfRange);
+}
+
+TEST(Layout, ZoomsAreClampedAndFitsFollowTheWindow) {
+    ViewerHost host;
+    SizedDocument document(MixedSizes());
+    host.layout->SetDocument(&document);
+    for (const auto& [asked, stored] : {std::pair{25.0, 20.0}, {0.0, 0.001}, {0.0005, 0.001}, {1.5, 1.5}}) {
+        host.layout->SetZoom(asked);
+        EXPECT_DOUBLE_EQ(host.layout->GetZoom(), stored) << asked;
+    }
+    // Fit width of page 0 (100 wide): (400 - 2 * 7) / 100.
+    host.layout->SetZoomMode(kZoomFitWidth);
+    EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 3.86);
+    // Fit page: the height decides, (300 - 14) / 200.
+    host.layout->SetZoomMode(kZoomFitPage);
+    EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 1.43);
+    // A window narrower than its margins gets the smallest zoom.
+    host.window->Resize(10, 300);
+    host.layout->SetZoomMode(kZoomFitWidth);
+    EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 0.001);
+}
+
+TEST(Layout, TurningByAHalfKeepsThePlacementAndByAQuarterDoesNot) {
+    ViewerHost host;
+    SizedDocument document(MixedSizes());
+    host.layout->SetDocument(&document);
+    const RECT upright = host.PageRect(0);
+    host.layout->SetRotation(180);
+    EXPECT_EQ(host.PageRect(0), upright);
+    host.layout->SetRotation(90);
+    const RECT turned = host.PageRect(0);
+    EXPECT_EQ(turned.right - turned.left, 200);
+    EXPECT_EQ(turned.bottom - turned.top, 100);
+}
+
+TEST(Layout, ScrollCommandsMoveByTheirSteps) {
+    ViewerHost host;
+    SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(10, {100, 200}));
+    host.layout->SetDocument(&document);
+    EXPECT_EQ(host.layout->ScrollCommand(0, kScrollWheelDown, true), 60u);
+    EXPECT_EQ(host.layout->ScrollCommand(0, kScrollLineDown, true), 80u);
+    EXPECT_EQ(host.layout->ScrollCommand(0, kScrollPageDown, true), 360u);
+    EXPECT_EQ(host.layout->ScrollCommand(0, kScrollWheelUp, true), 300u);
+    EXPECT_EQ(host.layout->ScrollCommand(0, kScrollBottom, true), host.layout->GetMaxScrollY());
+    EXPECT_EQ(host.layout->ScrollCommand(0, kScrollTop, true), 0u);
+    // Ten rows: 7 + 200 for the first, 210 for each after it, 7 more for the last; the window shows 300.
+    EXPECT_EQ(host.layout->GetMaxScrollY(), 2104u - 300u);
+    EXPECT_EQ(host.layout->ScrollCommand(5000, kScrollThumbPosition, true), 1804u);
+    // The last row ends inside the view, so it is the current one.
+    EXPECT_EQ(host.layout->GetCurrentPage(), 9u);
+}
+
+TEST(Layout, SingleRowsScrollOneRowAtATime) {
+    ViewerHost host;
+    SizedDocument document(MixedSizes());
+    host.layout->SetLayoutMode(kLayoutSinglePage);
+    host.layout->SetDocument(&document);
+    // Every row fits the window, so each has one position.
+    EXPECT_EQ(host.layout->GetMaxScrollY(), 2u);
+    EXPECT_EQ(host.layout->ScrollCommand(0, kScrollLineDown, true), 1u);
+    EXPECT_EQ(host.layout->GetCurrentPage(), 1u);
+    EXPECT_EQ(host.layout->ScrollCommand(0, kScrollLineUp, true), 0u);
+    EXPECT_EQ(host.layout->GetCurrentPage(), 0u);
+    EXPECT_EQ(host.layout->GetFirstVisiblePage(), 0u);
+    EXPECT_EQ(host.layout->GetNextVisiblePage(0), kNoPage);
+}
+
+TEST(Layout, HistoryGoesBackAndForward) {
+    ViewerHost host;
+    SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(5, {100, 200}));
+    host.layout->SetDocument(&document);
+    EXPECT_FALSE(host.layout->Navigate(kCanGoBack));
+    host.layout->SetCurrentPage(2);
+    host.layout->SetCurrentPage(4);
+    ASSERT_TRUE(host.layout->Navigate(kGoBack));
+    EXPECT_EQ(host.layout->GetCurrentPage(), 2u);
+    EXPECT_TRUE(host.layout->Navigate(kCanGoForward));
+    ASSERT_TRUE(host.layout->Navigate(kGoForward));
+    EXPECT_EQ(host.layout->GetCurrentPage(), 4u);
+    EXPECT_FALSE(host.layout->Navigate(kGoForward));
+    // Pages past the end are not shown.
+    host.layout->SetCurrentPage(5);
+    EXPECT_EQ(host.layout->GetCurrentPage(), 4u);
+}
+
+TEST(Layout, DestinationsSetTheZoomTheirCodesAskFor) {
+    ViewerHost host;
+    SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(3, {100, 600}));
+    host.layout->SetDocument(&document);
+    // A rectangle of no width takes the smaller of 1 and the height ratio, 300 / 600.
+    host.layout->ShowDestination({1, kViewFitR, 0, 10, 0, 10, 600}, false);
+    EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 0.5);
+    EXPECT_EQ(host.layout->GetCurrentPage(), 1u);
+    // XYZ at zoom 1 is actual size; zoom 0 keeps the zoom.
+    host.layout->ShowDestination({0, kViewXYZ, 1.0, 0, 0, 0, 0}, true);
+    EXPECT_EQ(host.layout->GetZoomMode(), kZoomActualSize);
+    host.layout->SetZoom(2);
+    host.layout->ShowDestination({0, kViewXYZ, 0, 0, 0, 0, 0}, true);
+    EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 2);
+    // The content fits only change the page.
+    host.layout->ShowDestination({2, kViewFitB, 0, 0, 0, 0, 0}, true);
+    EXPECT_EQ(host.layout->GetCurrentPage(), 2u);
+    EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 2);
+    // A rectangle already in view moves nothing, and is still a step of the history.
+    const unsigned y = host.layout->GetScrollY();
+    host.layout->ShowDestination({2, kViewMakeVisible, 0, 10, 10, 20, 20}, false);
+    EXPECT_EQ(host.layout->GetScrollY(), y);
+    host.layout->Navigate(kGoBack);
+    EXPECT_EQ(host.layout->GetCurrentPage(), 2u);
+    // A page past the end changes nothing.
+    host.layout->ShowDestination({3, kViewFit, 0, 0, 0, 0, 0}, true);
+    EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 2);
+}
+
+struct PaintedLayout {
+    int layoutMode;
+    int rotation;
+    double zoom;
+};
+
+// The colour under the centre of every visible page, as PageToDevice places it, is that page's own.
+TEST(Layout, PaintedPixelsAgreeWithThePageToDeviceMapping) {
+    const PaintedLayout layouts[] = {{kLayoutSinglePage, 0, 1},   {kLayoutOneColumn, 90, 0.5},
+                                     {kLayoutTwoPages, 180, 0.75}, {kLayoutTwoColumns, 270, 0.6},
+                                     {kLayoutFourColumns, 0, 0.4}, {kLayoutThreeColumns, 90, 0.5}};
+    for (const PaintedLayout& layout : layouts) {
+        SCOPED_TRACE(testing::Message() << "mode " << layout.layoutMode << " rotation " << layout.rotation);
+        ViewerHost host(500, 400);
+        SizedDocument document({{100, 200}, {200, 100}, {150, 150}, {120, 240}, {240, 120}});
+        host.layout->SetLayoutMode(layout.layoutMode);
+        host.layout->SetRotation(layout.rotation);
+        host.layout->SetZoom(layout.zoom);
+        host.layout->SetDocument(&document);
+        host.Paint();
+        int seen = 0;
+        for (unsigned page = host.layout->GetFirstVisiblePage(); page < 5; page = host.layout->GetNextVisiblePage(page)) {
+            const MV_PDF_LIB::PDF_Size size = document.GetPageSize(page);
+            const POINT centre = host.DevicePoint(page, size.width / 2, size.height / 2);
+            // A point a quarter in from the top-left corner tells a turned page from an upright one.
+            const POINT quarter = host.DevicePoint(page, size.width / 4, size.height / 4);
+            EXPECT_EQ(host.PixelAt(centre.x, centre.y), SizedDocument::ColorOf(page) & 0xFFFFFF) << page;
+            EXPECT_EQ(host.PixelAt(quarter.x, quarter.y), SizedDocument::ColorOf(page) & 0xFFFFFF) << page;
+            ++seen;
+        }
+        EXPECT_GT(seen, 0);
+        // The background lies outside the pages.
+        EXPECT_EQ(host.PixelAt(1, 1), 0xD3D3D3u);
+    }
+}
+
+}  // namespace
