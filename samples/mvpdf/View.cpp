@@ -4,6 +4,7 @@
 #include <mvpdf/Document.h>
 #include <mvpdf/viewer/Window.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Command.h"

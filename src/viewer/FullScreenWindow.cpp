@@ -69,8 +69,8 @@ void CFSWindowManager::ShowPage(unsigned page) {
     const double clientWidth = client.right;
     const double clientHeight = client.bottom;
     m_scale = width > 0 && height > 0 ? std::min(clientWidth / width, clientHeight / height) : 1;
-    const LONG pageWidth = static_cast<LONG>(width * m_scale);
-    const LONG pageHeight = static_cast<LONG>(height * m_scale);
+    const LONG pageWidth = TruncatePixels(width * m_scale);
+    const LONG pageHeight = TruncatePixels(height * m_scale);
     m_pageRect.left = (client.right - pageWidth) / 2;
     m_pageRect.top = (client.bottom - pageHeight) / 2;
     m_pageRect.right = m_pageRect.left + pageWidth;

@@ -326,8 +326,8 @@ void CLayoutTools::DrawPageFitted(unsigned page, Gdiplus::Graphics* graphics, in
     if (IsQuarterTurn(geometry.rotation + m_layout->GetRotation())) std::swap(pageWidth, pageHeight);
     if (!(pageWidth > 0) || !(pageHeight > 0)) return;
     const double s = std::min((width - 2 * kFittedMargin) / pageWidth, (height - 2 * kFittedMargin) / pageHeight);
-    const int w = static_cast<int>(pageWidth * s);
-    const int h = static_cast<int>(pageHeight * s);
+    const int w = TruncatePixels(pageWidth * s);
+    const int h = TruncatePixels(pageHeight * s);
     const int x = (width - 2 * kFittedMargin - w) / 2 + kFittedMargin;
     const int y = (height - 2 * kFittedMargin - h) / 2 + kFittedMargin;
     Gdiplus::SolidBrush paper(Gdiplus::Color(OpaqueArgb(preferences.GetPageColor())));

@@ -80,6 +80,13 @@ struct HitRecord {
     PDF::DOM::Annotations::CPDFAnnotation* annotation = nullptr;
 };
 
+/// Pixels of a size that is meant to be whole: the truncation forgives the last bits of a product, so that 0.57 times
+/// 200 makes 114.
+inline int TruncatePixels(double value) {
+    constexpr double kRoundingSlack = 1e-7;
+    return static_cast<int>(value + kRoundingSlack);
+}
+
 /// (degrees modulo 360), into 0 to 359.
 inline int NormalizeDegrees(int degrees) {
     const int turned = degrees % 360;

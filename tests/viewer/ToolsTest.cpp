@@ -1,0 +1,94 @@
+#include <gmock/gmock.h>
+#include <mvpdf/Exceptions.h>
+
+#include "viewer/LayoutTools.h"
+#include "viewer/ViewerFixture.h"
+
+namespace {
+
+using namespace MV_PDF_LIB::QuickViewer;
+using Testing::SizedDocument;
+using Testing::ViewerHost;
+
+struct TickCase {
+    int style;
+    double unitsPerPixel;
+    double labelStep;
+    int subdivisions;
+};
+
+TEST(Tools, RulersSpaceTheirLabelsAtLeastThirtyPixelsApart) {
+    const TickCase cases[] = {
+        // Millimetres at zoom 1: 2.83 pixels each, so a label every 20 mm (56.7 pixels) in tenths.
+        {kRulerDecimal, 25.4 / 72, 20, 10},
+        // Points at zoom 1: every 36 points, in six parts.
+        {kRulerPointsAndPicas, 1, 36, 6},
+        // Points at zoom 20: every 3 points.
+        {kRulerPointsAndPicas, 1.0 / 20, 3, 3},
+        // Inches at zoom 1: 72 pixels an inch, in eighths.
+        {kRulerInchFractions, 1.0 / 72, 1, 8},
+        // Inches at zoom 0.1: 7.2 pixels an inch, so every 5 inches.
+        {kRulerInchFractions, 10.0 / 72, 5, 5},
+    };
+    for (const TickCase& tick : cases) {
+        const RulerTicks ticks = ComputeRulerTicks(tick.style, tick.unitsPerPixel);
+        EXPECT_DOUBLE_EQ(ticks.labelStep, tick.labelStep) << tick.style << " " << tick.unitsPerPixel;
+        EXPECT_EQ(ticks.subdivisions, tick.subdivisions) << tick.style << " " << tick.unitsPerPixel;
+        EXPECT_GE(ticks.distance, 30);
+    }
+    // Nonsense scales still give a spacing.
+    EXPECT_GT(ComputeRulerTicks(kRulerDecimal, 0).distance, 0);
+}
+
+TEST(Tools, UnitsSetTheStyleAndTheFactorAndLinesColourTheText) {
+    ViewerHost host;
+    ILayoutTools& tools = *host.layout->GetLayoutTools();
+    tools.SetUnits(kUnitsMillimetres);
+    EXPECT_EQ(tools.GetRulerStyle(), kRulerDecimal);
+    EXPECT_DOUBLE_EQ(tools.GetUnitFactor(), 25.4 / 72);
+    tools.SetUnitFactor(2);
+    EXPECT_EQ(tools.GetUnits(), kUnitsCustom);
+    tools.SetLineColor(0x123456);
+    EXPECT_EQ(tools.GetTextColor(), 0x123456u);
+    tools.SetTextColor(0x654321);
+    EXPECT_EQ(tools.GetLineColor(), 0x123456u);
+    // Rulers take room from the client area.
+    RECT before{}, after{};
+    GetClientRect(host.window->Handle(), &before);
+    tools.SetRulers(true, true);
+    GetClientRect(host.window->Handle(), &after);
+    EXPECT_EQ(before.right - after.right, 15);
+    EXPECT_EQ(before.bottom - after.bottom, 15);
+}
+
+TEST(Tools, PagesAreDrawnForTheHost) {
+    ViewerHost host;
+    SizedDocument document({{200, 100}});
+    host.layout->SetDocument(&document);
+    ILayoutTools& tools = *host.layout->GetLayoutTools();
+    Gdiplus::Bitmap target(120, 100, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&target);
+    int size[2] = {120, 100};
+    tools.DrawPageFitted(0, &graphics, size);
+    // 114 wide, so 57 high, centred in the 3-pixel margins.
+    EXPECT_EQ(size[0], 114);
+    EXPECT_EQ(size[1], 57);
+    Gdiplus::Color color;
+    target.GetPixel(60, 50, &color);
+    EXPECT_EQ(color.GetValue(), SizedDocument::ColorOf(0));
+    int tiny[2] = {6, 100};
+    tools.DrawPageFitted(0, &graphics, tiny);
+    EXPECT_EQ(tiny[0], 6);
+    EXPECT_THROW(tools.DrawPageFitted(1, &graphics, size), MV_PDF_LIB::IExceptionOutOfRange);
+    EXPECT_THROW(tools.DrawPageFitted(0, nullptr, size), MV_PDF_LIB::IExceptionBadPtr);
+
+    const RECT region{0, 0, 400, 300};
+    const std::unique_ptr<Gdiplus::Bitmap> region1(tools.RenderPageRegion(0, &region, -2));
+    ASSERT_TRUE(region1);
+    EXPECT_EQ(region1->GetWidth(), 400u);
+    EXPECT_THROW(tools.DrawPageRegion(0, &graphics, &region, 0), MV_PDF_LIB::IExceptionInvalidUse);
+    const RECT away{1000, 1000, 1100, 1100};
+    EXPECT_THROW(tools.DrawPageRegion(0, &graphics, &away, 1), MV_PDF_LIB::IExceptionOutOfRange);
+}
+
+}  // namespace
