@@ -16,9 +16,10 @@ constexpr int kLarge = 20000;
 /// Pages of three sizes in turn, so that the layout is not one of equal pages.
 std::vector<MV_PDF_LIB::PDF_Size> Sizes(int count) {
     std::vector<MV_PDF_LIB::PDF_Size> sizes;
-    for (int i = 0; i < count; ++i) sizes.push_back(i % 3 == 0 ? MV_PDF_LIB::PDF_Size{612, 792} :
-                                                    i % 3 == 1 ? MV_PDF_LIB::PDF_Size{792, 612}
-                                                               : MV_PDF_LIB::PDF_Size{420, 595});
+    for (int i = 0; i < count; ++i)
+        sizes.push_back(i % 3 == 0   ? MV_PDF_LIB::PDF_Size{612, 792}
+                        : i % 3 == 1 ? MV_PDF_LIB::PDF_Size{792, 612}
+                                     : MV_PDF_LIB::PDF_Size{420, 595});
     return sizes;
 }
 

@@ -75,8 +75,10 @@ HMENU BuildMenu() {
     auto add = [&](const wchar_t* title, std::initializer_list<Item> items) {
         const HMENU menu = CreatePopupMenu();
         for (const Item& item : items) {
-            if (item.id == 0) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-            else AppendMenuW(menu, MF_STRING, item.id, item.text);
+            if (item.id == 0)
+                AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            else
+                AppendMenuW(menu, MF_STRING, item.id, item.text);
         }
         AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), title);
     };
@@ -105,18 +107,25 @@ HMENU BuildMenu() {
                     {0, nullptr},
                     {kCopyText, L"&Copy text\tCtrl+C"}});
     add(L"F&ind", {{kFindNext, L"Find &next\tF3"}, {kFindPrevious, L"Find &previous\tShift+F3"}});
-    add(L"&View", {{kFullScreen, L"&Full screen\tF11"}, {kBack, L"&Back\tAlt+Left"}, {kForward, L"&Forward\tAlt+Right"}});
+    add(L"&View",
+        {{kFullScreen, L"&Full screen\tF11"}, {kBack, L"&Back\tAlt+Left"}, {kForward, L"&Forward\tAlt+Right"}});
     return bar;
 }
 
 HACCEL BuildAccelerators() {
     ACCEL keys[] = {
-        {FVIRTKEY | FCONTROL, 'P', kPrint},          {FVIRTKEY | FCONTROL, 'R', kRotateRight},
-        {FVIRTKEY | FCONTROL, 'L', kRotateLeft},     {FVIRTKEY | FCONTROL, '0', kActualSize},
-        {FVIRTKEY | FCONTROL, VK_OEM_PLUS, kZoomInStep}, {FVIRTKEY | FCONTROL, VK_OEM_MINUS, kZoomOutStep},
-        {FVIRTKEY | FCONTROL, 'C', kCopyText},       {FVIRTKEY, VK_F3, kFindNext},
-        {FVIRTKEY | FSHIFT, VK_F3, kFindPrevious},   {FVIRTKEY, VK_F11, kFullScreen},
-        {FVIRTKEY | FALT, VK_LEFT, kBack},           {FVIRTKEY | FALT, VK_RIGHT, kForward},
+        {FVIRTKEY | FCONTROL, 'P', kPrint},
+        {FVIRTKEY | FCONTROL, 'R', kRotateRight},
+        {FVIRTKEY | FCONTROL, 'L', kRotateLeft},
+        {FVIRTKEY | FCONTROL, '0', kActualSize},
+        {FVIRTKEY | FCONTROL, VK_OEM_PLUS, kZoomInStep},
+        {FVIRTKEY | FCONTROL, VK_OEM_MINUS, kZoomOutStep},
+        {FVIRTKEY | FCONTROL, 'C', kCopyText},
+        {FVIRTKEY, VK_F3, kFindNext},
+        {FVIRTKEY | FSHIFT, VK_F3, kFindPrevious},
+        {FVIRTKEY, VK_F11, kFullScreen},
+        {FVIRTKEY | FALT, VK_LEFT, kBack},
+        {FVIRTKEY | FALT, VK_RIGHT, kForward},
     };
     return CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
 }
@@ -136,9 +145,8 @@ public:
         frameClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         frameClass.lpszClassName = kFrameClass;
         RegisterClassExW(&frameClass);
-        m_frame = CreateWindowExW(0, kFrameClass, m_name.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, 900, 700, nullptr, BuildMenu(),
-                                  GetModuleHandleW(nullptr), this);
+        m_frame = CreateWindowExW(0, kFrameClass, m_name.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, 900, 700, nullptr, BuildMenu(), GetModuleHandleW(nullptr), this);
         if (!m_frame) throw Refusal(L"the window cannot be made");
         RECT client{};
         GetClientRect(m_frame, &client);

@@ -38,7 +38,7 @@ void CloseLibrary() {
 }
 
 MV_PDF_LIB::QuickViewer::IWindowManager* CreateWindowManager(HWND parent, const RECT* rect, UINT id, DWORD flags,
-                                                              void* createContext) {
+                                                             void* createContext) {
     const RECT area = rect ? *rect : RECT{};
     return MV_PDF_LIB::QuickViewer::CWindowManager::Create(parent, area, id, flags, createContext);
 }

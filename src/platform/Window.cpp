@@ -38,8 +38,8 @@ bool Window::Create(const wchar_t* className, UINT classStyle, DWORD exStyle, DW
         void* parameter;
     } start{this, createParameter};
     const HMENU menu = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)) : nullptr;
-    CreateWindowExW(exStyle, className, L"", style, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, parent, menu, ThisModule(), &start);
+    CreateWindowExW(exStyle, className, L"", style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                    parent, menu, ThisModule(), &start);
     return m_window != nullptr;
 }
 

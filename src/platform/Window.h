@@ -18,8 +18,8 @@ public:
 
     /// Registers the class once per process (in this module, with CS_DBLCLKS and the given class styles), then
     /// creates the window. False when it could not be made.
-    bool Create(const wchar_t* className, UINT classStyle, DWORD exStyle, DWORD style, const RECT& rect,
-                HWND parent, UINT id, void* createParameter);
+    bool Create(const wchar_t* className, UINT classStyle, DWORD exStyle, DWORD style, const RECT& rect, HWND parent,
+                UINT id, void* createParameter);
 
     HWND Handle() const { return m_window; }
     bool IsWindow() const { return m_window && ::IsWindow(m_window); }

@@ -23,7 +23,7 @@ uint32_t PixelsOf(double length) {
 uint32_t BitmapBytes(uint64_t width, uint64_t height) {
     const uint64_t bytes = width * height * kBytesPerPixel;
     return bytes > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
-                                                       : static_cast<uint32_t>(bytes);
+                                                        : static_cast<uint32_t>(bytes);
 }
 
 uint64_t PhysicalMemory() {
@@ -41,7 +41,7 @@ uint32_t CacheBudget(uint64_t physicalBytes, int percent) {
                                ? physicalBytes * static_cast<uint64_t>(percent) / kPercentWhole
                                : physicalBytes / kPercentWhole * static_cast<uint64_t>(percent);
     return share > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
-                                                       : static_cast<uint32_t>(share);
+                                                        : static_cast<uint32_t>(share);
 }
 
 CCacheManager::~CCacheManager() = default;

@@ -49,8 +49,7 @@ uint32_t CDocumentManager::HitTestPage(unsigned page, uint32_t mask, HitRecord* 
     if (hit) *hit = HitRecord{};
     PDF::CPDFPage* enginePage = GetEnginePage(page);
     if (!m_layout || !enginePage) return 0;
-    if ((mask & kMaskSelections) && page == m_focusPage &&
-        (m_focus == Focus::Text || m_focus == Focus::Picture)) {
+    if ((mask & kMaskSelections) && page == m_focusPage && (m_focus == Focus::Text || m_focus == Focus::Picture)) {
         ISelection* selection = GetPageSelection(page);
         if (selection && selection->ContainsPoint(x, y)) return kMaskSelections;
     }

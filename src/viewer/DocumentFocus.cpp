@@ -131,9 +131,8 @@ void CDocumentManager::SetTextSelection(unsigned page, ISelection& characters, i
     SetArgb(*own, m_selectionColor);
     m_focusPage = page;
     try {
-        m_selectedText = TakeText(GetContentProvider()->GetPageText(page, static_cast<uint32_t>(first),
-                                                                    static_cast<uint32_t>(end),
-                                                                    PDFQUORVEL::PageTextFlag::Separators));
+        m_selectedText = TakeText(GetContentProvider()->GetPageText(
+            page, static_cast<uint32_t>(first), static_cast<uint32_t>(end), PDFQUORVEL::PageTextFlag::Separators));
     } catch (const IExceptionPDF&) {
         m_selectedText.clear();
     }
@@ -181,7 +180,8 @@ void CDocumentManager::CopyPageSelection(unsigned page, ISelection& selection) {
     for (uint32_t i = 0; i < own->GetQuadCount(); ++i) {
         PDF_Quad quad;
         own->GetQuad(i, &quad);
-        for (PDF_Point& point : quad.points) point = PageToPublic(page, point);
+        for (PDF_Point& point : quad.points)
+            point = PageToPublic(page, point);
         selection.InsertQuad(i, &quad);
     }
 }

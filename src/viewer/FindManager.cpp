@@ -66,8 +66,8 @@ void CFindManager::SelectResult(size_t length, bool topIsLargerY) {
     if (!m_highlight || m_result.GetQuadCount() == 0) return;
     const PDF_Rect bounds = m_result.GetBounds();
     const double margin = kMatchMargin / m_layout->GetZoom();
-    const double top = topIsLargerY ? std::max(bounds.top, bounds.bottom) + margin
-                                    : std::min(bounds.top, bounds.bottom) - margin;
+    const double top =
+        topIsLargerY ? std::max(bounds.top, bounds.bottom) + margin : std::min(bounds.top, bounds.bottom) - margin;
     m_layout->ShowDestination({m_resultPage, kViewXYZ, 0, std::min(bounds.left, bounds.right) - margin, top, 0, 0},
                               true);
 }
@@ -100,8 +100,8 @@ bool CFindManager::Find(bool continueSearch, IFindCallback* callback) {
         }
         if (callback && callback->OnSearchPage(page)) return false;
         text = documents->GetPageText(page);
-        found = SearchText(text, m_text, m_backward ? static_cast<long long>(text.size()) : -1, m_backward,
-                           m_matchCase);
+        found =
+            SearchText(text, m_text, m_backward ? static_cast<long long>(text.size()) : -1, m_backward, m_matchCase);
     }
     m_resultPage = page;
     m_resultIndex = *found;
@@ -133,7 +133,8 @@ void CFindManager::GetResultQuads(ISelection* selection) {
     for (uint32_t i = 0; i < m_result.GetQuadCount(); ++i) {
         PDF_Quad quad;
         m_result.GetQuad(i, &quad);
-        for (PDF_Point& point : quad.points) point = documents->PageToPublic(m_resultPage, point);
+        for (PDF_Point& point : quad.points)
+            point = documents->PageToPublic(m_resultPage, point);
         selection->InsertQuad(i, &quad);
     }
 }

@@ -98,8 +98,8 @@ bool CFSWindowManager::PagePoint(POINT point, PDF_Point& pagePoint) const {
     CDocumentManager* documents = m_layout ? m_layout->GetDocumentManager() : nullptr;
     if (!documents || m_shownPage == kNoPage || !PtInRect(&m_pageRect, point)) return false;
     Gdiplus::Matrix matrix;
-    documents->BuildPageMatrix({static_cast<double>(m_pageRect.left), static_cast<double>(m_pageRect.top)},
-                               m_shownPage, m_layout->GetRotation(), matrix, m_scale);
+    documents->BuildPageMatrix({static_cast<double>(m_pageRect.left), static_cast<double>(m_pageRect.top)}, m_shownPage,
+                               m_layout->GetRotation(), matrix, m_scale);
     if (matrix.Invert() != Gdiplus::Ok) return false;
     Gdiplus::PointF mapped(static_cast<Gdiplus::REAL>(point.x), static_cast<Gdiplus::REAL>(point.y));
     matrix.TransformPoints(&mapped, 1);
@@ -179,8 +179,10 @@ LRESULT CFSWindowManager::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             CDocumentManager* documents = m_layout ? m_layout->GetDocumentManager() : nullptr;
             if (documents && m_shownPage != kNoPage) {
                 const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-                if (delta < 0 && m_shownPage + 1 < documents->GetPageCount()) ShowPage(m_shownPage + 1);
-                else if (delta > 0 && m_shownPage > 0) ShowPage(m_shownPage - 1);
+                if (delta < 0 && m_shownPage + 1 < documents->GetPageCount())
+                    ShowPage(m_shownPage + 1);
+                else if (delta > 0 && m_shownPage > 0)
+                    ShowPage(m_shownPage - 1);
             }
             return TRUE;
         }

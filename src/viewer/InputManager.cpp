@@ -13,9 +13,9 @@
 namespace MV_PDF_LIB::QuickViewer {
 namespace {
 
-constexpr int kCursorResources[] = {kCursorLink,         kCursorHand,        kCursorHandDragging, kCursorTextDragging,
-                                    kCursorText,         kCursorZoomIn,      kCursorZoomOut,      kCursorDynamicZoom,
-                                    kCursorPicture,      kCursorNote,        kCursorSelection,    kCursorField};
+constexpr int kCursorResources[] = {kCursorLink,    kCursorHand,   kCursorHandDragging, kCursorTextDragging,
+                                    kCursorText,    kCursorZoomIn, kCursorZoomOut,      kCursorDynamicZoom,
+                                    kCursorPicture, kCursorNote,   kCursorSelection,    kCursorField};
 constexpr int kIconSize = 128;
 constexpr WORD kBitsPerPixel = 24;
 

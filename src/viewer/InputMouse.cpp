@@ -46,10 +46,14 @@ void CInputManager::HitUpdate(POINT point) {
     ILayoutPreferences& preferences = *Preferences();
     uint32_t mask = preferences.GetHitTestMask();
     if (!preferences.GetLinksEnabled()) mask &= ~kAnnotationLink;
-    if (preferences.GetFormFilling()) mask |= kMaskFocusedControl;
-    else mask &= ~kAnnotationWidget;
-    if (preferences.GetPopupNoteMode() == 1 || preferences.GetPopupNoteMode() == 2) mask |= kAnnotationPopup;
-    else mask &= ~kAnnotationPopup;
+    if (preferences.GetFormFilling())
+        mask |= kMaskFocusedControl;
+    else
+        mask &= ~kAnnotationWidget;
+    if (preferences.GetPopupNoteMode() == 1 || preferences.GetPopupNoteMode() == 2)
+        mask |= kAnnotationPopup;
+    else
+        mask &= ~kAnnotationPopup;
     m_hitKind = documents->HitTestPage(page, mask | kMaskSelections, &m_hit, pagePoint.x, pagePoint.y);
     documents->hovered = m_hit.annotation;
 }
@@ -250,7 +254,8 @@ void CInputManager::ComputeSelectedRange() {
         double bestDistance = -1;
         for (int i = m_first; i < m_end; ++i) {
             const PDF_Rect& box = m_boxes[i];
-            const double distance = std::hypot((box.left + box.right) / 2 - point.X, (box.top + box.bottom) / 2 - point.Y);
+            const double distance =
+                std::hypot((box.left + box.right) / 2 - point.X, (box.top + box.bottom) / 2 - point.Y);
             if (bestDistance < 0 || distance < bestDistance) {
                 bestDistance = distance;
                 best = i;
@@ -269,8 +274,8 @@ void CInputManager::OnLButtonDown(unsigned keyFlags, int x, int y) {
     m_currentPoint = {x, y};
     HitUpdate({x, y});
     CDocumentManager* documents = Documents();
-    m_clearFocusOnRelease = documents->HasFocus() && m_hitKind != kAnnotationWidget &&
-                            m_hitKind != kAnnotationPopup && m_hitKind != kMaskFocusedControl;
+    m_clearFocusOnRelease = documents->HasFocus() && m_hitKind != kAnnotationWidget && m_hitKind != kAnnotationPopup &&
+                            m_hitKind != kMaskFocusedControl;
     if (NotifyMouse(kMouseLeftDown, keyFlags)) return;
     HoverTriggers();
     if (m_onPage && m_hitKind == 0) {
@@ -327,8 +332,8 @@ void CInputManager::FinishToolDrag() {
             if (width <= kClickSize && height <= kClickSize) {
                 ZoomByStep(tool == kToolZoomIn);
             } else if (window.right > 0 && window.bottom > 0) {
-                const double factor = std::max(static_cast<double>(height) / window.bottom,
-                                               static_cast<double>(width) / window.right);
+                const double factor =
+                    std::max(static_cast<double>(height) / window.bottom, static_cast<double>(width) / window.right);
                 if (factor > 0) m_layout->SetZoom(m_layout->GetZoom() * (tool == kToolZoomIn ? 1 / factor : factor));
             }
             m_clearFocusOnRelease = false;
@@ -417,10 +422,14 @@ bool CInputManager::OnSetCursor(unsigned hitTestCode) {
     if (!m_tracking) {
         ILayoutPreferences* preferences = Preferences();
         const bool filling = preferences && preferences->GetFormFilling();
-        if (m_hitKind == kAnnotationLink) cursor = Cursor(kCursorLink);
-        else if (m_hitKind == kMaskSelections) cursor = Cursor(kCursorSelection);
-        else if (m_hitKind == kAnnotationWidget) cursor = filling ? Cursor(kCursorField) : m_arrow;
-        else if (m_hitKind & kNoteAnnotations) cursor = Cursor(kCursorNote);
+        if (m_hitKind == kAnnotationLink)
+            cursor = Cursor(kCursorLink);
+        else if (m_hitKind == kMaskSelections)
+            cursor = Cursor(kCursorSelection);
+        else if (m_hitKind == kAnnotationWidget)
+            cursor = filling ? Cursor(kCursorField) : m_arrow;
+        else if (m_hitKind & kNoteAnnotations)
+            cursor = Cursor(kCursorNote);
     }
     SetCursor(cursor ? cursor : m_arrow);
     return true;

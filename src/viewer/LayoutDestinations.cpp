@@ -18,10 +18,10 @@ struct PixelRect {
 
 /// The rectangle's truncated corners through the page's transform, put in order.
 PixelRect MapCorners(const Gdiplus::Matrix& matrix, const ViewDestination& destination) {
-    Gdiplus::PointF corners[2] = {
-        {static_cast<Gdiplus::REAL>(std::trunc(destination.left)), static_cast<Gdiplus::REAL>(std::trunc(destination.top))},
-        {static_cast<Gdiplus::REAL>(std::trunc(destination.right)),
-         static_cast<Gdiplus::REAL>(std::trunc(destination.bottom))}};
+    Gdiplus::PointF corners[2] = {{static_cast<Gdiplus::REAL>(std::trunc(destination.left)),
+                                   static_cast<Gdiplus::REAL>(std::trunc(destination.top))},
+                                  {static_cast<Gdiplus::REAL>(std::trunc(destination.right)),
+                                   static_cast<Gdiplus::REAL>(std::trunc(destination.bottom))}};
     matrix.TransformPoints(corners, 2);
     return {std::min(corners[0].X, corners[1].X), std::min(corners[0].Y, corners[1].Y),
             std::max(corners[0].X, corners[1].X), std::max(corners[0].Y, corners[1].Y)};
@@ -85,8 +85,8 @@ void CLayoutManager::ShowDestination(const ViewDestination& destination, bool pu
             const PixelRect unzoomed = MapCorners(matrix, destination);
             const double width = unzoomed.right - unzoomed.left;
             const double height = unzoomed.bottom - unzoomed.top;
-            const double zoom = ClampZoom(std::min(width > 0 ? m_clientWidth / width : 1.0,
-                                                   height > 0 ? m_clientHeight / height : 1.0));
+            const double zoom = ClampZoom(
+                std::min(width > 0 ? m_clientWidth / width : 1.0, height > 0 ? m_clientHeight / height : 1.0));
             if (!SameZoom(zoom, m_zoom)) {
                 m_zoom = zoom;
                 PlacePages();
@@ -135,10 +135,14 @@ void CLayoutManager::ShowDestination(const ViewDestination& destination, bool pu
                     newX = (rect.left + rect.right) / 2 - m_clientWidth / 2.0;
                     newY = (rect.top + rect.bottom) / 2 - m_clientHeight / 2.0;
                 } else {
-                    if (rect.top < viewY || rect.bottom - rect.top > m_clientHeight) newY = rect.top;
-                    else if (rect.bottom > viewY + m_clientHeight) newY = rect.bottom - m_clientHeight;
-                    if (rect.left < viewX || rect.right - rect.left > m_clientWidth) newX = rect.left;
-                    else if (rect.right > viewX + m_clientWidth) newX = rect.right - m_clientWidth;
+                    if (rect.top < viewY || rect.bottom - rect.top > m_clientHeight)
+                        newY = rect.top;
+                    else if (rect.bottom > viewY + m_clientHeight)
+                        newY = rect.bottom - m_clientHeight;
+                    if (rect.left < viewX || rect.right - rect.left > m_clientWidth)
+                        newX = rect.left;
+                    else if (rect.right > viewX + m_clientWidth)
+                        newX = rect.right - m_clientWidth;
                 }
                 x = ClampPosition(newX);
                 y = ClampPosition(newY + rowTop);
@@ -156,8 +160,10 @@ void CLayoutManager::ShowDestination(const ViewDestination& destination, bool pu
     }
 
     m_hasPosition = false;
-    if (zoomChanged) PlacePages();
-    else UpdateScrollBars(true);
+    if (zoomChanged)
+        PlacePages();
+    else
+        UpdateScrollBars(true);
     Gdiplus::Matrix matrix;
     m_documents->BuildPageMatrix({0, 0}, page, m_rotation, matrix, GetScale());
     Gdiplus::PointF mapped(static_cast<Gdiplus::REAL>(point.x), static_cast<Gdiplus::REAL>(point.y));

@@ -188,8 +188,10 @@ void CLayoutManager::SetZoomMode(int mode) {
     UpdateLayoutParameters();
     if (mode == kZoomCustom) return;
     double aim = m_zoom;
-    if (mode == kZoomActualSize) aim = 1.0;
-    else if (m_fitMode && m_pageCount > 0) aim = FitZoom();
+    if (mode == kZoomActualSize)
+        aim = 1.0;
+    else if (m_fitMode && m_pageCount > 0)
+        aim = FitZoom();
     if (!SameZoom(aim, m_zoom)) ApplyZoom(aim);
 }
 

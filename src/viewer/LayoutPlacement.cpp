@@ -116,8 +116,8 @@ void CLayoutManager::PlacePages() {
                 PageRecord& page = m_pages[i];
                 const size_t column = i - start;
                 if (column == 1)
-                    page.x = m0 + (m_singleRow ? first.width : cell) + g +
-                             (m_columns == 2 ? 0 : (cell - page.width) / 2);
+                    page.x =
+                        m0 + (m_singleRow ? first.width : cell) + g + (m_columns == 2 ? 0 : (cell - page.width) / 2);
                 else
                     page.x = m0 + ColumnX(column, cell, g, page.width);
                 first.rowWidth += page.width + g;
@@ -128,7 +128,8 @@ void CLayoutManager::PlacePages() {
                     const int64_t grow = page.height - tallestHeight;
                     const int64_t top = m_pages[tallest].y;
                     first.rowHeight += grow;
-                    for (unsigned earlier = start; earlier < i; ++earlier) m_pages[earlier].y += grow / 2;
+                    for (unsigned earlier = start; earlier < i; ++earlier)
+                        m_pages[earlier].y += grow / 2;
                     page.y = top;
                     tallest = i;
                 }
@@ -182,7 +183,8 @@ double CLayoutManager::FitZoom() const {
     double tallest = heightOf(k);
     const unsigned rowEnd = std::min(NextRowStart(k), m_pageCount);
     if (columns > 1)
-        for (unsigned i = k + 1; i < rowEnd && i < k + 4; ++i) tallest = std::max(tallest, heightOf(i));
+        for (unsigned i = k + 1; i < rowEnd && i < k + 4; ++i)
+            tallest = std::max(tallest, heightOf(i));
     const double heightFit = (availableHeight - 2 * m1) / tallest / m_pixelFactor;
 
     double fit = m_zoomMode == kZoomFitWidth ? widthFit : heightFit;
@@ -230,8 +232,7 @@ void CLayoutManager::UpdateScrollBars(bool keepPosition) {
             if (top > kLargestPosition) top = kLargestPosition;
         }
         m_maxY = static_cast<unsigned>(std::max<int64_t>(0, top - 1));
-        if (keepPosition && m_scrollY != 0)
-            y = m_pages[row].rowTop + Clamp(oldOffset, 0, RowOverflow(row));
+        if (keepPosition && m_scrollY != 0) y = m_pages[row].rowTop + Clamp(oldOffset, 0, RowOverflow(row));
     }
     if (!keepPosition && m_hasPosition && m_currentPage < m_pageCount) {
         const PageRecord& page = m_pages[m_currentPage];
@@ -300,7 +301,8 @@ unsigned CLayoutManager::PageAtPosition(int64_t x, int64_t y, bool rowSearch) co
         const uint64_t estimate =
             m_maxY == 0 ? 0 : static_cast<uint64_t>(y) * (m_pageCount - 1) / static_cast<uint64_t>(m_maxY);
         row = RowStart(static_cast<unsigned>(std::min<uint64_t>(estimate, m_pageCount - 1)));
-        while (row > 0 && y < m_pages[row].rowTop) row = PreviousRowStart(row);
+        while (row > 0 && y < m_pages[row].rowTop)
+            row = PreviousRowStart(row);
         if (m_singleRow) {
             while (NextRowStart(row) < m_pageCount && m_pages[row].rowTop + RowOverflow(row) < y)
                 row = NextRowStart(row);
@@ -309,12 +311,11 @@ unsigned CLayoutManager::PageAtPosition(int64_t x, int64_t y, bool rowSearch) co
                 row = NextRowStart(row);
             const PageRecord& current = m_pages[row];
             const unsigned next = NextRowStart(row);
-            if (next < m_pageCount && current.rowTop < y &&
-                current.rowTop + current.rowHeight < y + m_clientHeight) {
+            if (next < m_pageCount && current.rowTop < y && current.rowTop + current.rowHeight < y + m_clientHeight) {
                 const PageRecord& following = m_pages[next];
                 const bool endsInside = y + m_clientHeight >= following.rowTop + following.rowHeight;
-                const bool upperHalf = m_clientHeight > 0 &&
-                                       static_cast<double>(following.rowTop - y) / m_clientHeight <= 0.5;
+                const bool upperHalf =
+                    m_clientHeight > 0 && static_cast<double>(following.rowTop - y) / m_clientHeight <= 0.5;
                 if (endsInside || upperHalf) row = next;
             }
         }
@@ -323,7 +324,8 @@ unsigned CLayoutManager::PageAtPosition(int64_t x, int64_t y, bool rowSearch) co
     const unsigned rowEnd = std::min(NextRowStart(row), m_pageCount);
     const bool aloneRow = m_firstPageAlone && row == 0;
     if (m_columns > 1 && !aloneRow) {
-        while (page + 1 < rowEnd && m_pages[page + 1].x < x) ++page;
+        while (page + 1 < rowEnd && m_pages[page + 1].x < x)
+            ++page;
         if (m_pages[page].x < x && page + 1 < rowEnd && m_pages[page + 1].x < x + m_clientWidth / 2) ++page;
     }
     if (m_activePage < m_pageCount && RowStart(m_activePage) == RowStart(page)) return m_activePage;
@@ -363,8 +365,10 @@ unsigned CLayoutManager::ScrollCommand(unsigned position, int code, bool vertica
             if (rows) {
                 const int64_t top = m_pages[row].rowTop;
                 const bool stepsBack = code != kScrollByUp && present == top;
-                if (stepsBack && row > 0) target = top - 1;
-                else if (target < top) target = top;
+                if (stepsBack && row > 0)
+                    target = top - 1;
+                else if (target < top)
+                    target = top;
             }
             break;
         case kScrollLineDown:
@@ -375,8 +379,10 @@ unsigned CLayoutManager::ScrollCommand(unsigned position, int code, bool vertica
             if (rows && NextRowStart(row) < m_pageCount) {
                 const int64_t nextTop = m_pages[NextRowStart(row)].rowTop;
                 const bool stepsOn = code != kScrollByDown && present == nextTop - 1;
-                if (stepsOn) target = nextTop;
-                else if (target > nextTop - 1) target = nextTop - 1;
+                if (stepsOn)
+                    target = nextTop;
+                else if (target > nextTop - 1)
+                    target = nextTop - 1;
             }
             break;
         case kScrollThumbPosition: target = std::min<int64_t>(position, maximum); break;
@@ -389,8 +395,10 @@ unsigned CLayoutManager::ScrollCommand(unsigned position, int code, bool vertica
         default: return static_cast<unsigned>(present);
     }
     m_pendingCallback = kCallbackScrolled;
-    if (vertical) SetScrollY(static_cast<unsigned>(target));
-    else SetScrollX(static_cast<unsigned>(target));
+    if (vertical)
+        SetScrollY(static_cast<unsigned>(target));
+    else
+        SetScrollX(static_cast<unsigned>(target));
     m_pendingCallback = kCallbackChanged;
     return vertical ? m_scrollY : m_scrollX;
 }
@@ -452,7 +460,8 @@ unsigned CLayoutManager::GetFirstVisiblePage() {
     const unsigned current = m_currentPage < m_pageCount ? m_currentPage : 0;
     if (m_singleRow) return RowStart(current);
     unsigned row = RowStart(current);
-    while (row > 0 && m_pages[row].rowTop > static_cast<int64_t>(m_scrollY)) row = PreviousRowStart(row);
+    while (row > 0 && m_pages[row].rowTop > static_cast<int64_t>(m_scrollY))
+        row = PreviousRowStart(row);
     return FirstVisibleFrom(row);
 }
 

@@ -181,8 +181,10 @@ void CLayoutTools::DrawRuler(Gdiplus::Graphics& target, bool horizontal, int len
                        Gdiplus::UnitPixel);
     auto line = [&](double along, double from, double to) {
         const auto a = static_cast<Gdiplus::REAL>(along + shift);
-        if (horizontal) graphics.DrawLine(&pen, a, static_cast<Gdiplus::REAL>(from), a, static_cast<Gdiplus::REAL>(to));
-        else graphics.DrawLine(&pen, static_cast<Gdiplus::REAL>(from), a, static_cast<Gdiplus::REAL>(to), a);
+        if (horizontal)
+            graphics.DrawLine(&pen, a, static_cast<Gdiplus::REAL>(from), a, static_cast<Gdiplus::REAL>(to));
+        else
+            graphics.DrawLine(&pen, static_cast<Gdiplus::REAL>(from), a, static_cast<Gdiplus::REAL>(to), a);
     };
     if (shift > 0) line(-shift + t, 0, t);
     const double distance = ticks.distance;
@@ -213,9 +215,9 @@ void CLayoutTools::DrawRuler(Gdiplus::Graphics& target, bool horizontal, int len
         std::swprintf(text, std::size(text), L"%u", static_cast<unsigned>(std::fabs(std::round(label))));
         if (horizontal) {
             Gdiplus::RectF box;
-            graphics.MeasureString(text, -1, &font, Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(width),
-                                                                   static_cast<Gdiplus::REAL>(height)),
-                                   &box);
+            graphics.MeasureString(
+                text, -1, &font,
+                Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(width), static_cast<Gdiplus::REAL>(height)), &box);
             graphics.DrawString(text, -1, &font,
                                 Gdiplus::PointF(static_cast<Gdiplus::REAL>(position + shift + 1),
                                                 static_cast<Gdiplus::REAL>(m_fontSize + 1) - box.Height),
@@ -249,10 +251,9 @@ void CLayoutTools::DrawRulers() {
     const unsigned page = m_layout->GetCurrentPage();
     if (documents->GetPageCount() > 0 && m_origin != kOriginClientCorner && m_layout->GetPageMatrix(page, matrix)) {
         const PDF_Rect box = documents->GetPageBox(page);
-        Gdiplus::PointF point = m_origin == kOriginPageCorner
-                                    ? Gdiplus::PointF(static_cast<Gdiplus::REAL>(box.left),
-                                                      static_cast<Gdiplus::REAL>(box.top))
-                                    : Gdiplus::PointF(0, 0);
+        Gdiplus::PointF point = m_origin == kOriginPageCorner ? Gdiplus::PointF(static_cast<Gdiplus::REAL>(box.left),
+                                                                                static_cast<Gdiplus::REAL>(box.top))
+                                                              : Gdiplus::PointF(0, 0);
         matrix.TransformPoints(&point, 1);
         originX = point.X;
         originY = point.Y;

@@ -94,7 +94,8 @@ void CPrintManager::RebuildPageList() {
     const unsigned count = documents ? documents->GetPageCount() : 0;
     if (count == 0) return;
     if (!m_usePageRange) {
-        for (unsigned page = 0; page < count; ++page) m_pages.push_back(static_cast<int32_t>(page));
+        for (unsigned page = 0; page < count; ++page)
+            m_pages.push_back(static_cast<int32_t>(page));
     } else {
         PageRangeList list = ParsePageRange(m_pageRange, count);
         m_pages = std::move(list.pages);
@@ -123,8 +124,8 @@ void CPrintManager::SetupPrinter(const wchar_t* deviceName, const _devicemodeW* 
     if (!deviceMode) {
         PrinterHandle printer;
         if (OpenPrinterW(const_cast<wchar_t*>(deviceName), &printer.handle, nullptr)) {
-            const LONG size = DocumentPropertiesW(nullptr, printer.handle, const_cast<wchar_t*>(deviceName), nullptr,
-                                                  nullptr, 0);
+            const LONG size =
+                DocumentPropertiesW(nullptr, printer.handle, const_cast<wchar_t*>(deviceName), nullptr, nullptr, 0);
             if (size > 0) {
                 copy.resize(static_cast<size_t>(size));
                 if (DocumentPropertiesW(nullptr, printer.handle, const_cast<wchar_t*>(deviceName),
@@ -159,7 +160,8 @@ void CPrintManager::SetupPrinter(const wchar_t* deviceName, const _devicemodeW* 
         m_topOffset = static_cast<unsigned>(GetDeviceCaps(dc, PHYSICALOFFSETY) * kPointsPerInch / dpiY);
         const int printableWidth = GetDeviceCaps(dc, HORZRES) * kPointsPerInch / dpiX;
         const int printableHeight = GetDeviceCaps(dc, VERTRES) * kPointsPerInch / dpiY;
-        m_rightMargin = static_cast<unsigned>(std::max(0, widthPoints - static_cast<int>(m_leftOffset) - printableWidth));
+        m_rightMargin =
+            static_cast<unsigned>(std::max(0, widthPoints - static_cast<int>(m_leftOffset) - printableWidth));
         m_bottomMargin =
             static_cast<unsigned>(std::max(0, heightPoints - static_cast<int>(m_topOffset) - printableHeight));
         DeleteDC(dc);
@@ -213,7 +215,8 @@ bool CPrintManager::IsPostScript(HDC dc) const {
     if (ExtEscape(dc, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), 0, nullptr) <= 0) return false;
     char name[kTechnologyNameSize + 1] = {};
     if (ExtEscape(dc, kGetTechnology, 0, nullptr, static_cast<int>(kTechnologyNameSize), name) <= 0) return false;
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return std::strstr(name, "POSTSCRIPT") != nullptr;
 }
 
@@ -239,8 +242,7 @@ CPrintManager::Area CPrintManager::PrepareSheet(unsigned sheet, Paper& paper) co
     const int paperWidth = ToPoints(paper.width);
     const int paperHeight = ToPoints(paper.height);
     const bool landscape = paper.orientation == DMORIENT_LANDSCAPE;
-    if (m_ignoreMargins)
-        return landscape ? Area{0, 0, paperHeight, paperWidth} : Area{0, 0, paperWidth, paperHeight};
+    if (m_ignoreMargins) return landscape ? Area{0, 0, paperHeight, paperWidth} : Area{0, 0, paperWidth, paperHeight};
     const int left = static_cast<int>(m_leftOffset);
     const int top = static_cast<int>(m_topOffset);
     const int right = static_cast<int>(m_rightMargin);
@@ -249,8 +251,8 @@ CPrintManager::Area CPrintManager::PrepareSheet(unsigned sheet, Paper& paper) co
     return {left, top, paperWidth - left - right, paperHeight - top - bottom};
 }
 
-void CPrintManager::DrawSheet(unsigned sheet, Gdiplus::Graphics& graphics, const Area& area,
-                              Gdiplus::Brush* pageBrush, double* scaleOut, bool postScript) {
+void CPrintManager::DrawSheet(unsigned sheet, Gdiplus::Graphics& graphics, const Area& area, Gdiplus::Brush* pageBrush,
+                              double* scaleOut, bool postScript) {
     if (m_intensity == 0) return;
     CDocumentManager& documents = *m_layout->GetDocumentManager();
     const std::vector<int32_t> pages = PagesWithin(m_pages, documents.GetPageCount());
@@ -369,8 +371,8 @@ int CPrintManager::Print(const wchar_t* documentName, IPrintCallback* callback) 
                 const int originX = m_ignoreMargins ? -static_cast<int>(m_rightMargin) : 0;
                 const int originY = m_ignoreMargins ? -static_cast<int>(m_topOffset) : 0;
                 const Area target{originX + area.x - (m_ignoreMargins ? 0 : static_cast<int>(m_leftOffset)),
-                                  originY + area.y - (m_ignoreMargins ? 0 : static_cast<int>(m_topOffset)),
-                                  area.width, area.height};
+                                  originY + area.y - (m_ignoreMargins ? 0 : static_cast<int>(m_topOffset)), area.width,
+                                  area.height};
                 if (m_printAsImage) {
                     const int dpiX = static_cast<int>(graphics.GetDpiX());
                     const int dpiY = static_cast<int>(graphics.GetDpiY());

@@ -20,7 +20,8 @@ std::wstring Normalize(std::wstring_view range) {
     const size_t first = text.find_first_not_of(L',');
     if (first == std::wstring::npos) return {};
     text = text.substr(first, text.find_last_not_of(L',') - first + 1);
-    for (size_t dashes; (dashes = text.find(L"--")) != std::wstring::npos;) text.erase(dashes, 1);
+    for (size_t dashes; (dashes = text.find(L"--")) != std::wstring::npos;)
+        text.erase(dashes, 1);
     return text;
 }
 
@@ -80,8 +81,10 @@ PageRangeList ParsePageRange(std::wstring_view range, unsigned pageCount) {
             if (page == static_cast<long long>(to) - 1) break;
         }
         wchar_t written[48];
-        if (from == to) std::swprintf(written, std::size(written), L"%llu, ", from);
-        else std::swprintf(written, std::size(written), L"%llu-%llu, ", from, to);
+        if (from == to)
+            std::swprintf(written, std::size(written), L"%llu, ", from);
+        else
+            std::swprintf(written, std::size(written), L"%llu-%llu, ", from, to);
         list.normalized += written;
     }
     const size_t last = list.normalized.find_last_not_of(L", ");
@@ -92,14 +95,16 @@ PageRangeList ParsePageRange(std::wstring_view range, unsigned pageCount) {
 std::vector<int32_t> ArrangePages(std::vector<int32_t> pages, int pageMode, bool reverse) {
     if (pageMode == kPrintOddPositions || pageMode == kPrintEvenPositions) {
         std::vector<int32_t> kept;
-        for (size_t i = pageMode == kPrintOddPositions ? 0 : 1; i < pages.size(); i += 2) kept.push_back(pages[i]);
+        for (size_t i = pageMode == kPrintOddPositions ? 0 : 1; i < pages.size(); i += 2)
+            kept.push_back(pages[i]);
         pages = std::move(kept);
     }
     if (reverse && pageMode != kPrintManualDuplex) std::reverse(pages.begin(), pages.end());
     if (pageMode != kPrintManualDuplex) return pages;
     const size_t n = pages.size();
     std::vector<int32_t> duplex;
-    for (size_t i = 0; i < n; i += 2) duplex.push_back(pages[i]);
+    for (size_t i = 0; i < n; i += 2)
+        duplex.push_back(pages[i]);
     if (n > 1)
         for (size_t i = n % 2 == 0 ? n - 1 : n - 2;; i -= 2) {
             duplex.push_back(pages[i]);

@@ -55,10 +55,9 @@ CWindowManager* CWindowManager::Create(HWND parent, const RECT& rect, UINT id, D
         DWORD style = WS_CHILD | WS_VISIBLE;
         if (window->m_scrollBarMode == kScrollBarsAlways) style |= WS_HSCROLL | WS_VSCROLL;
         if ((flags & kBorderMask) == kBorder) style |= WS_BORDER;
-        const bool created = window->Win::Window::Create(kClassName, CS_HREDRAW | CS_VREDRAW, 0, style, rect, parent,
-                                                         id, createContext);
-        const int scrollBarSize =
-            window->m_scrollBarMode == kScrollBarsWhenNeeded ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+        const bool created =
+            window->Win::Window::Create(kClassName, CS_HREDRAW | CS_VREDRAW, 0, style, rect, parent, id, createContext);
+        const int scrollBarSize = window->m_scrollBarMode == kScrollBarsWhenNeeded ? GetSystemMetrics(SM_CXVSCROLL) : 0;
         window->m_layout = std::make_unique<CLayoutManager>(window, scrollBarSize);
         window->m_input = std::make_unique<CInputManager>(window, window->m_layout.get());
         window->m_layout->SetInputManager(window->m_input.get());
@@ -73,8 +72,7 @@ CWindowManager* CWindowManager::Create(HWND parent, const RECT& rect, UINT id, D
         if ((flags & kBorderMask) == kFlatBorder) {
             SetWindowLongW(handle, GWL_EXSTYLE, GetWindowLongW(handle, GWL_EXSTYLE) & ~kEdgeStyles);
             SetWindowLongW(handle, GWL_STYLE, GetWindowLongW(handle, GWL_STYLE) | kFlatBorderStyles);
-            SetWindowPos(handle, nullptr, 0, 0, 0, 0,
-                         SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+            SetWindowPos(handle, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
         }
         if (window->m_scrollBarMode == kScrollBarsAlways) {
             SCROLLINFO info{};
@@ -85,8 +83,10 @@ CWindowManager* CWindowManager::Create(HWND parent, const RECT& rect, UINT id, D
         }
         return window;
     } catch (...) {
-        if (window && window->IsWindow()) window->DestroyWindow();
-        else delete window;
+        if (window && window->IsWindow())
+            window->DestroyWindow();
+        else
+            delete window;
         return nullptr;
     }
 }
@@ -193,9 +193,7 @@ LRESULT CWindowManager::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_RBUTTONDOWN: m_input->OnRButton(kMouseRightDown, keys, point.x, point.y); return 0;
         case WM_RBUTTONUP: m_input->OnRButton(kMouseRightUp, keys, point.x, point.y); return 0;
         case WM_RBUTTONDBLCLK: m_input->OnRButton(kMouseRightDoubleClick, keys, point.x, point.y); return 0;
-        case WM_KEYDOWN:
-            m_input->OnKeyDown(static_cast<unsigned>(wParam), LOWORD(lParam), HIWORD(lParam));
-            return 0;
+        case WM_KEYDOWN: m_input->OnKeyDown(static_cast<unsigned>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;
         case WM_KEYUP: m_input->OnKeyUp(static_cast<unsigned>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;
         case WM_CHAR: m_input->OnChar(static_cast<unsigned>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;
         case WM_SETCURSOR:

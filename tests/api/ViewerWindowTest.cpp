@@ -15,8 +15,8 @@ using Testing::PdfBuilder;
 class Parent {
 public:
     Parent() {
-        m_window = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 500, 400, nullptr, nullptr, nullptr,
-                                   nullptr);
+        m_window =
+            CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 500, 400, nullptr, nullptr, nullptr, nullptr);
     }
     ~Parent() { DestroyWindow(m_window); }
     HWND Get() const { return m_window; }

@@ -35,7 +35,8 @@ TEST(FullScreen, KeysTurnPagesAndEscapeLeavesOnThePageShownLast) {
     host.layout->SetFullScreen(true);
     const HWND window = FullScreenWindow();
     ASSERT_TRUE(window);
-    for (const unsigned key : {VK_NEXT, VK_DOWN, VK_RIGHT, VK_NEXT, VK_NEXT, VK_UP}) Key(window, key);
+    for (const unsigned key : {VK_NEXT, VK_DOWN, VK_RIGHT, VK_NEXT, VK_NEXT, VK_UP})
+        Key(window, key);
     SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
     Key(window, VK_ESCAPE);
     EXPECT_FALSE(IsWindow(window));

@@ -21,8 +21,9 @@ std::string LinkedPages() {
         .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R 6 0 R] >>")
         .Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>")
         .Object(5, "<< /Type /Annot /Subtype /Link /Rect [10 10 60 60] /Dest [4 0 R /XYZ 0 200 0] >>")
-        .Object(6, "<< /Type /Annot /Subtype /Link /Rect [100 100 150 150] "
-                   "/A << /S /URI /URI (file:///c:/windows/system32/winver.exe) >> >>")
+        .Object(6,
+                "<< /Type /Annot /Subtype /Link /Rect [100 100 150 150] "
+                "/A << /S /URI /URI (file:///c:/windows/system32/winver.exe) >> >>")
         .Build();
 }
 

@@ -197,7 +197,7 @@ struct PaintedLayout {
 
 // The colour under the centre of every visible page, as PageToDevice places it, is that page's own.
 TEST(Layout, PaintedPixelsAgreeWithThePageToDeviceMapping) {
-    const PaintedLayout layouts[] = {{kLayoutSinglePage, 0, 1},   {kLayoutOneColumn, 90, 0.5},
+    const PaintedLayout layouts[] = {{kLayoutSinglePage, 0, 1},    {kLayoutOneColumn, 90, 0.5},
                                      {kLayoutTwoPages, 180, 0.75}, {kLayoutTwoColumns, 270, 0.6},
                                      {kLayoutFourColumns, 0, 0.4}, {kLayoutThreeColumns, 90, 0.5}};
     for (const PaintedLayout& layout : layouts) {
@@ -210,7 +210,8 @@ TEST(Layout, PaintedPixelsAgreeWithThePageToDeviceMapping) {
         host.layout->SetDocument(&document);
         host.Paint();
         int seen = 0;
-        for (unsigned page = host.layout->GetFirstVisiblePage(); page < 5; page = host.layout->GetNextVisiblePage(page)) {
+        for (unsigned page = host.layout->GetFirstVisiblePage(); page < 5;
+             page = host.layout->GetNextVisiblePage(page)) {
             const MV_PDF_LIB::PDF_Size size = document.GetPageSize(page);
             const POINT centre = host.DevicePoint(page, size.width / 2, size.height / 2);
             // A point a quarter in from the top-left corner tells a turned page from an upright one.

@@ -43,6 +43,6 @@ extern "C" {
 /// Creates the viewer as a child of `parent` at `rect` (parent client coordinates), with WindowFlag bits.
 /// `createContext` is passed on to the window's creation unchanged and may be null. Null when the window
 /// cannot be made.
-MV_PDF_LIB::QuickViewer::IWindowManager* CreateWindowManager(HWND parent, const RECT* rect, UINT id,
-                                                              DWORD flags, void* createContext);
+MV_PDF_LIB::QuickViewer::IWindowManager* CreateWindowManager(HWND parent, const RECT* rect, UINT id, DWORD flags,
+                                                             void* createContext);
 }
