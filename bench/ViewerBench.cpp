@@ -25,8 +25,8 @@ std::vector<MV_PDF_LIB::PDF_Size> Sizes(int count) {
 
 // Repainting a window whose pages are all cached draws no page: "pages drawn" stays 0.
 void RepaintOverCachedPages(benchmark::State& state) {
-    ViewerHost host(800, 600);
     SizedDocument document(Sizes(kSmall));
+    ViewerHost host(800, 600);
     host.layout->SetZoom(0.5);
     host.layout->SetDocument(&document);
     host.Paint();
@@ -41,8 +41,8 @@ BENCHMARK(RepaintOverCachedPages)->Unit(benchmark::kMillisecond);
 
 // Scrolling back and forth over pages already cached draws none of them again.
 void ScrollOverCachedPages(benchmark::State& state) {
-    ViewerHost host(800, 600);
     SizedDocument document(Sizes(kSmall));
+    ViewerHost host(800, 600);
     host.layout->SetZoom(0.5);
     host.layout->SetDocument(&document);
     for (int step = 0; step < 5; ++step) {
@@ -62,8 +62,8 @@ BENCHMARK(ScrollOverCachedPages)->Unit(benchmark::kMillisecond);
 
 // Showing a document measures every page once and draws only those in view.
 void SetDocument(benchmark::State& state) {
-    ViewerHost host(800, 600);
     SizedDocument document(Sizes(static_cast<int>(state.range(0))));
+    ViewerHost host(800, 600);
     int drawn = 0;
     for (auto _ : state) {
         document.draws = 0;
@@ -81,8 +81,8 @@ BENCHMARK(SetDocument)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 // Going to a page, and moving the mouse, cost the same in a long document as in a short one.
 void JumpToPage(benchmark::State& state) {
-    ViewerHost host(800, 600);
     SizedDocument document(Sizes(static_cast<int>(state.range(0))));
+    ViewerHost host(800, 600);
     host.layout->SetDocument(&document);
     const unsigned count = document.GetPageCount();
     unsigned page = 0;
@@ -95,8 +95,8 @@ void JumpToPage(benchmark::State& state) {
 BENCHMARK(JumpToPage)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 
 void MoveTheMouse(benchmark::State& state) {
-    ViewerHost host(800, 600);
     SizedDocument document(Sizes(static_cast<int>(state.range(0))));
+    ViewerHost host(800, 600);
     host.layout->SetDocument(&document);
     host.layout->SetCurrentPage(document.GetPageCount() / 2);
     int x = 0;

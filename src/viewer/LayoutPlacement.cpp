@@ -263,6 +263,7 @@ void CLayoutManager::ScrollTo(int64_t x, int64_t y) {
     x = Clamp(x, 0, m_maxX);
     y = Clamp(y, 0, m_maxY);
     const bool movedVertically = y != m_scrollY;
+    const int64_t previousX = m_scrollX;
     const HWND window = GetWindowHandle();
     const unsigned mode = m_window ? m_window->GetScrollBarMode() : kNoScrollBars;
     const bool bars = window && (mode == kScrollBarsWhenNeeded || mode == kScrollBarsAlways);
@@ -276,6 +277,8 @@ void CLayoutManager::ScrollTo(int64_t x, int64_t y) {
         if (bars) SetScrollPos(window, SB_VERT, static_cast<int>(y), TRUE);
         m_repaint = true;
     }
+    // The window shows the new position at its next paint.
+    if ((x != previousX || movedVertically) && m_window) m_window->Invalidate();
     if (m_currentPage < m_pageCount && m_pages.size() >= m_pageCount) {
         const PageRecord& page = m_pages[m_currentPage];
         const double s = GetScale();

@@ -22,8 +22,8 @@ TEST(Cache, BudgetIsAShareOfPhysicalMemoryThatFitsThirtyTwoBits) {
 }
 
 TEST(Cache, RepaintingAndScrollingOverCachedPagesDrawsNoPageAgain) {
-    ViewerHost host;
     SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(20, {100, 120}));
+    ViewerHost host;
     host.layout->SetDocument(&document);
     host.Paint();
     const int first = document.draws;
@@ -41,8 +41,8 @@ TEST(Cache, RepaintingAndScrollingOverCachedPagesDrawsNoPageAgain) {
 }
 
 TEST(Cache, EntriesFollowTheZoomAndTheRotation) {
-    ViewerHost host;
     SizedDocument document({{100, 120}});
+    ViewerHost host;
     host.layout->SetDocument(&document);
     CCacheManager& cache = *host.layout->GetCache();
     host.Paint();
@@ -67,8 +67,8 @@ TEST(Cache, EntriesFollowTheZoomAndTheRotation) {
 }
 
 TEST(Cache, APageLargerThanTheBudgetIsDrawnButNotKept) {
-    ViewerHost host;
     SizedDocument document({{100, 120}});
+    ViewerHost host;
     host.layout->SetDocument(&document);
     CCacheManager& cache = *host.layout->GetCache();
     cache.SetMemoryPercent(0);

@@ -35,8 +35,8 @@ TEST(Find, PageTextsAreSearchedFromAPositionEitherWay) {
 }
 
 TEST(Find, MatchesAreFoundPageByPageWithoutWrappingAround) {
-    ViewerHost host(400, 300);
     const auto document = Testing::OpenDocument(PdfBuilder::Pages(4));
+    ViewerHost host(400, 300);
     host.layout->SetDocument(document->GetPages());
     IFindManager& find = *host.layout->GetFindManager();
     EXPECT_FALSE(find.Find(false, nullptr));
@@ -69,8 +69,8 @@ TEST(Find, ACallbackStopsTheSearchAndAResetForgetsTheResult) {
     struct Stop final : IFindCallback {
         bool OnSearchPage(unsigned) override { return true; }
     } stop;
-    ViewerHost host(400, 300);
     const auto document = Testing::OpenDocument(PdfBuilder::Pages(3));
+    ViewerHost host(400, 300);
     host.layout->SetDocument(document->GetPages());
     IFindManager& find = *host.layout->GetFindManager();
     find.SetText(L"Page 3");

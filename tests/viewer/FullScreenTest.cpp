@@ -29,8 +29,8 @@ void Key(HWND window, unsigned key) {
 }
 
 TEST(FullScreen, KeysTurnPagesAndEscapeLeavesOnThePageShownLast) {
-    ViewerHost host(400, 300);
     SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(8, {200, 100}));
+    ViewerHost host(400, 300);
     host.layout->SetDocument(&document);
     host.layout->SetFullScreen(true);
     const HWND window = FullScreenWindow();
@@ -44,8 +44,8 @@ TEST(FullScreen, KeysTurnPagesAndEscapeLeavesOnThePageShownLast) {
 }
 
 TEST(FullScreen, ALandscapePageIsLetterboxedOnBlack) {
-    ViewerHost host(400, 300);
     SizedDocument document({{400, 100}});
+    ViewerHost host(400, 300);
     host.layout->SetDocument(&document);
     host.layout->SetFullScreen(true);
     const HWND window = FullScreenWindow();
@@ -66,9 +66,9 @@ TEST(FullScreen, ALandscapePageIsLetterboxedOnBlack) {
 }
 
 TEST(FullScreen, ANewDocumentIsShownThroughItsOwnCache) {
-    ViewerHost host(400, 300);
     SizedDocument first(std::vector<MV_PDF_LIB::PDF_Size>(8, {200, 100}));
     SizedDocument second({{100, 100}});
+    ViewerHost host(400, 300);
     host.layout->SetDocument(&first);
     host.layout->SetCurrentPage(6);
     host.layout->SetFullScreen(true);

@@ -44,8 +44,8 @@ void Drag(ViewerHost& host, POINT from, POINT to) {
 }
 
 TEST(Input, ALinkToAPageShowsItAndHistoryReturns) {
-    ViewerHost host(400, 300);
     const auto document = Testing::OpenDocument(LinkedPages());
+    ViewerHost host(400, 300);
     host.layout->SetDocument(document->GetPages());
     ASSERT_EQ(host.layout->GetCurrentPage(), 0u);
     // The program link is refused; the page stays.
@@ -78,8 +78,8 @@ TEST(Input, DraggedTextIsWhatAnotherReaderReadsAndANoCopyDocumentRefusesIt) {
     folder.Output("qpdf --allow-weak-crypto --encrypt '' owner 128 --extract=n -- plain.pdf nocopy.pdf");
     for (const bool copyable : {true, false}) {
         SCOPED_TRACE(copyable);
-        ViewerHost host(400, 300);
         const auto document = Testing::OpenDocument(copyable ? plain : folder.Read("nocopy.pdf"));
+        ViewerHost host(400, 300);
         host.layout->SetToolMode(kToolSelectText);
         host.layout->SetDocument(document->GetPages());
         // From before the first letter to past the last, along the line of text at y = 100.
@@ -98,14 +98,17 @@ TEST(Input, DraggedTextIsWhatAnotherReaderReadsAndANoCopyDocumentRefusesIt) {
 }
 
 TEST(Input, TheWheelScrollsAndTheHandDrags) {
-    ViewerHost host(400, 300);
     const auto document = Testing::OpenDocument(PdfBuilder::Pages(6));
+    ViewerHost host(400, 300);
     host.layout->SetDocument(document->GetPages());
     const HWND window = host.window->Handle();
     POINT screen{100, 100};
     ClientToScreen(window, &screen);
+    ValidateRect(window, nullptr);
     SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
     EXPECT_EQ(host.layout->GetScrollY(), 60u);
+    // The window is to be painted anew at the new position.
+    EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE));
     host.layout->SetToolMode(kToolHand);
     // The content follows the pointer: dragging up by 40 scrolls down by 40.
     Drag(host, {200, 100}, {200, 60});

@@ -51,8 +51,8 @@ TEST(Layout, PlacesPagesOfMixedSizesForEveryMode) {
     };
     for (const Placement& placement : placements) {
         SCOPED_TRACE(testing::Message() << "mode " << placement.layoutMode << " page " << placement.page);
-        ViewerHost host;
         SizedDocument document(MixedSizes());
+        ViewerHost host;
         host.layout->SetLayoutMode(placement.layoutMode);
         host.layout->SetDocument(&document);
         if (placement.layoutMode == kLayoutSinglePage) host.layout->SetCurrentPage(placement.page);
@@ -64,8 +64,8 @@ TEST(Layout, ColumnsOfTheirOwnNeedPagesOfOneSize) {
     for (const bool sameSize : {true, false}) {
         std::vector<MV_PDF_LIB::PDF_Size> sizes(8, MV_PDF_LIB::PDF_Size{50, 50});
         if (!sameSize) sizes[3] = {60, 50};
-        ViewerHost host(900, 300);
         SizedDocument document(sizes);
+        ViewerHost host(900, 300);
         host.layout->SetLayoutMode(kLayoutColumns);
         host.layout->SetColumns(7);
         host.layout->SetDocument(&document);
@@ -78,8 +78,8 @@ TEST(Layout, ColumnsOfTheirOwnNeedPagesOfOneSize) {
 }
 
 TEST(Layout, ZoomsAreClampedAndFitsFollowTheWindow) {
-    ViewerHost host;
     SizedDocument document(MixedSizes());
+    ViewerHost host;
     host.layout->SetDocument(&document);
     for (const auto& [asked, stored] : {std::pair{25.0, 20.0}, {0.0, 0.001}, {0.0005, 0.001}, {1.5, 1.5}}) {
         host.layout->SetZoom(asked);
@@ -98,8 +98,8 @@ TEST(Layout, ZoomsAreClampedAndFitsFollowTheWindow) {
 }
 
 TEST(Layout, TurningByAHalfKeepsThePlacementAndByAQuarterDoesNot) {
-    ViewerHost host;
     SizedDocument document(MixedSizes());
+    ViewerHost host;
     host.layout->SetDocument(&document);
     const RECT upright = host.PageRect(0);
     host.layout->SetRotation(180);
@@ -111,8 +111,8 @@ TEST(Layout, TurningByAHalfKeepsThePlacementAndByAQuarterDoesNot) {
 }
 
 TEST(Layout, ScrollCommandsMoveByTheirSteps) {
-    ViewerHost host;
     SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(10, {100, 200}));
+    ViewerHost host;
     host.layout->SetDocument(&document);
     EXPECT_EQ(host.layout->ScrollCommand(0, kScrollWheelDown, true), 60u);
     EXPECT_EQ(host.layout->ScrollCommand(0, kScrollLineDown, true), 80u);
@@ -128,8 +128,8 @@ TEST(Layout, ScrollCommandsMoveByTheirSteps) {
 }
 
 TEST(Layout, SingleRowsScrollOneRowAtATime) {
-    ViewerHost host;
     SizedDocument document(MixedSizes());
+    ViewerHost host;
     host.layout->SetLayoutMode(kLayoutSinglePage);
     host.layout->SetDocument(&document);
     // Every row fits the window, so each has one position.
@@ -143,8 +143,8 @@ TEST(Layout, SingleRowsScrollOneRowAtATime) {
 }
 
 TEST(Layout, HistoryGoesBackAndForward) {
-    ViewerHost host;
     SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(5, {100, 200}));
+    ViewerHost host;
     host.layout->SetDocument(&document);
     EXPECT_FALSE(host.layout->Navigate(kCanGoBack));
     host.layout->SetCurrentPage(2);
@@ -161,8 +161,8 @@ TEST(Layout, HistoryGoesBackAndForward) {
 }
 
 TEST(Layout, DestinationsSetTheZoomTheirCodesAskFor) {
-    ViewerHost host;
     SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(3, {100, 600}));
+    ViewerHost host;
     host.layout->SetDocument(&document);
     // A rectangle of no width takes the smaller of 1 and the height ratio, 300 / 600.
     host.layout->ShowDestination({1, kViewFitR, 0, 10, 0, 10, 600}, false);
@@ -202,8 +202,8 @@ TEST(Layout, PaintedPixelsAgreeWithThePageToDeviceMapping) {
                                      {kLayoutFourColumns, 0, 0.4}, {kLayoutThreeColumns, 90, 0.5}};
     for (const PaintedLayout& layout : layouts) {
         SCOPED_TRACE(testing::Message() << "mode " << layout.layoutMode << " rotation " << layout.rotation);
-        ViewerHost host(500, 400);
         SizedDocument document({{100, 200}, {200, 100}, {150, 150}, {120, 240}, {240, 120}});
+        ViewerHost host(500, 400);
         host.layout->SetLayoutMode(layout.layoutMode);
         host.layout->SetRotation(layout.rotation);
         host.layout->SetZoom(layout.zoom);

@@ -57,8 +57,8 @@ TEST(Print, PapersMatchEitherWayRoundWithinHalfAMillimetreAndAHalf) {
 }
 
 TEST(Print, SettingsAreClampedAndSheetsCounted) {
-    ViewerHost host;
     SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(9, {100, 100}));
+    ViewerHost host;
     host.layout->SetDocument(&document);
     IPrintManager& print = *host.layout->GetPrintManager();
     EXPECT_EQ(print.SetNUpRows(0), 1);
@@ -78,9 +78,9 @@ TEST(Print, SettingsAreClampedAndSheetsCounted) {
 }
 
 TEST(Print, AListMadeForAnotherDocumentReachesNoPagePastTheLast) {
-    ViewerHost host;
     SizedDocument large(std::vector<MV_PDF_LIB::PDF_Size>(10, {100, 100}));
     SizedDocument small(std::vector<MV_PDF_LIB::PDF_Size>(3, {100, 100}));
+    ViewerHost host;
     host.layout->SetDocument(&large);
     CPrintManager& print = *static_cast<CPrintManager*>(host.layout->GetPrintManager());
     print.SetUsePageRange(true);

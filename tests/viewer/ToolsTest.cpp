@@ -62,8 +62,8 @@ TEST(Tools, UnitsSetTheStyleAndTheFactorAndLinesColourTheText) {
 }
 
 TEST(Tools, PagesAreDrawnForTheHost) {
-    ViewerHost host;
     SizedDocument document({{200, 100}});
+    ViewerHost host;
     host.layout->SetDocument(&document);
     ILayoutTools& tools = *host.layout->GetLayoutTools();
     Gdiplus::Bitmap target(120, 100, PixelFormat32bppARGB);

@@ -52,13 +52,16 @@ private:
     std::vector<MV_PDF_LIB::PDF_Size> m_sizes;
 };
 
-/// A top-level window holding a viewer of the given client size, which is destroyed with it.
+/// A top-level window holding a viewer of the given client size, which is destroyed with it. Declare the documents
+/// that it shows before it, so that they outlive it.
 class ViewerHost {
 public:
     explicit ViewerHost(int width = 400, int height = 300, unsigned flags = MV_PDF_LIB::QuickViewer::kNoScrollBars) {
         m_frame = std::make_unique<Frame>();
         const RECT area{0, 0, width + 40, height + 80};
         m_frame->Create(L"MvPdfTestFrame", 0, 0, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, area, nullptr, 0, nullptr);
+        // Shown, so that what the viewer invalidates is there to be painted.
+        ShowWindow(m_frame->Handle(), SW_SHOWNOACTIVATE);
         const RECT rect{0, 0, width, height};
         window = MV_PDF_LIB::QuickViewer::CWindowManager::Create(m_frame->Handle(), rect, 1, flags, nullptr);
         if (window) {
