@@ -10,6 +10,7 @@
 
 namespace {
 
+using Testing::AtResolution;
 using Testing::EmfPlusComment;
 using Testing::EmfPlusData;
 using Testing::EmfPlusRecord;
@@ -279,31 +280,35 @@ TEST(EmfPlusImport, TakesFamiliesThatGdiplusDoesNotListFromTheProgramThatGdiFind
 }
 
 TEST(EmfPlusImport, DrawsStringsAsSearchableTextWrappedInTheirRectangle) {
-    const auto metafile = StringInFamily(u"Arial");
-    ASSERT_TRUE(metafile);
-    ScratchFolder folder;
-    const Picture picture = Draw(metafile.Get(), folder);
-    ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth));
-    // The words are there, and none reaches past the rectangle: the text needs more than one line of its width.
-    const std::string words = folder.Output("pdftotext -bbox page.pdf - | grep '<word'");
-    for (const char* word : {">Quick<", ">brown<", ">foxes<", ">jump<"})
-        EXPECT_NE(words.find(word), std::string::npos) << words;
-    // The page is 150 points wide, so the rectangle's right edge lies at 130 pixels, 97.5 points.
-    std::istringstream lines(words);
-    std::string line;
-    double lowest = 0;
-    while (std::getline(lines, line)) {
-        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin, &yMin,
-                              &xMax, &yMax),
-                  4)
-            << line;
-        EXPECT_GE(xMin, 7.5 - 1) << line;
-        EXPECT_LE(xMax, 97.5 + 1) << line;
-        lowest = std::max(lowest, yMax);
+    const auto recorded = StringInFamily(u"Arial");
+    ASSERT_TRUE(recorded);
+    for (const double dpi : {96.0, 600.0}) {
+        const auto metafile = AtResolution(recorded.Get(), dpi);
+        ScratchFolder folder;
+        const Picture picture = Draw(metafile.Get(), folder);
+        ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth)) << dpi;
+        // The words are there, and none reaches past the rectangle from 10 to 130 pixels: the text needs more than
+        // one line of its width.
+        const std::string words = folder.Output("pdftotext -bbox page.pdf - | grep '<word'");
+        for (const char* word : {">Quick<", ">brown<", ">foxes<", ">jump<"})
+            EXPECT_NE(words.find(word), std::string::npos) << dpi << words;
+        const double point = 72 / dpi;
+        std::istringstream lines(words);
+        std::string line;
+        double lowest = 0;
+        while (std::getline(lines, line)) {
+            double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin,
+                                  &yMin, &xMax, &yMax),
+                      4)
+                << line;
+            EXPECT_GE(xMin, (10 - 2) * point) << dpi << line;
+            EXPECT_LE(xMax, (130 + 2) * point) << dpi << line;
+            lowest = std::max(lowest, yMax);
+        }
+        EXPECT_GT(lowest, (10 + 2 * 16) * point) << dpi << words;
+        EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
     }
-    EXPECT_GT(lowest, 7.5 + 2 * 16 * 0.75) << words;
-    EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
 }
 
 }  // namespace

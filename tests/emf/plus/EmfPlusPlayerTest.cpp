@@ -528,6 +528,11 @@ TEST_F(EmfPlusPlayer, PlacesEachGlyphOfADriverStringAtItsOwnPosition) {
     constexpr uint32_t kVertical = 2;
     EXPECT_EQ(Play({Font(2, 10, kPixelUnit, 0), DriverString(2, kVertical, {3}, {10, 20})}),
               std::string(kBracket) + " /ca1 gs 0 0 1 rg BT /F4 10 Tf 0 1 1 0 -5 0 Tm 20 10 Td(\x4\0)Tj ET Q"s);
+    // A size in pixels is one in world units, whatever the page unit and scale.
+    EXPECT_EQ(Play({Header(72), EmfPlusRecord(kSetPageTransform, kPointUnit, EmfPlusData().F(2)),
+                    Font(2, 12, kPixelUnit, 0), DriverString(2, 0, {3}, {10, 20})}),
+              std::string(kBracket) +
+                  " 2 0 0 2 0 0 cm /ca1 gs 0 0 1 rg BT /F5 12 Tf 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET Q"s);
     // A font that was never defined, and a count beyond the record, draw nothing.
     EXPECT_EQ(Play({DriverString(4, 0, {3}, {1, 1})}), std::string(kBracket) + " Q");
     EXPECT_EQ(Play({Font(2, 12, kPixelUnit, 0),
