@@ -21,6 +21,12 @@ enum class ObjectType : uint8_t {
     PendingEntry = 9,
 };
 
+/// Whether a value of the type holds no other values.
+constexpr bool IsScalar(ObjectType type) {
+    return type == ObjectType::Boolean || type == ObjectType::Number || type == ObjectType::String ||
+           type == ObjectType::Name || type == ObjectType::Null;
+}
+
 class IObject;
 
 struct ObjectReleaser {

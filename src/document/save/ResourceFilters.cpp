@@ -10,7 +10,8 @@ void EnumerationFilter::Walk(CPDFObject* root) {
 }
 
 bool EnumerationFilter::Filter(CPDFObject& object) {
-    if (m_stopped || object.IsNullOrDeleted()) return false;
+    // Scalars lead nowhere and are neither fonts nor images.
+    if (m_stopped || IsScalar(object.GetType()) || object.IsNullOrDeleted()) return false;
     if (object.GetType() == ObjectType::Indirect) return m_visited.insert(CPDFObject::Resolve(&object)).second;
     const CPDFPage* page = As<CPDFPage>(&object);
     return !(page && page->IsRemoved()) && Visit(object);

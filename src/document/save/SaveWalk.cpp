@@ -58,7 +58,8 @@ public:
           m_keepsWidgets(document.GetSettings().keepAcroForm) {}
 
     bool Filter(CPDFObject& object) override {
-        if (object.IsNullOrDeleted()) return false;
+        // Scalars lead nowhere and have nothing to mark: only indirect objects are reached.
+        if (IsScalar(object.GetType()) || object.IsNullOrDeleted()) return false;
         if (object.GetType() == ObjectType::Indirect) return Reach(*CPDFObject::Resolve(&object));
         if (auto* stream = As<CPDFStream>(&object); stream && m_isPdfA) RestrictToPdfA(*stream);
 
