@@ -44,6 +44,8 @@ void DrawAnnotations(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annot
         CPDFAnnotation* annotation = ResolveAs<CPDFAnnotation>(element);
         if (!annotation || !ShouldDraw(*annotation, annotationMask, flags)) continue;
         const Win::SavedGraphicsState saved(graphics);
+        // An appearance made now may move the rectangle: a file's rectangle can be far from the marks it frames.
+        if (!annotation->GetAppearanceStream()) annotation->UpdateAppearance();
         const DOM::Annotations::AnnotRect rect = annotation->GetDisplayRect(&page, zoom, rotation);
         annotation->Draw(&graphics, rect, &page, zoom, rotation, 0);
     }

@@ -9,7 +9,9 @@
 #include "dom/tools/MarkupAppearance.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
+#include "pages/PageDrawing.h"
 #include "pages/StreamDrawable.h"
+#include "platform/GdiPlus.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
 
@@ -118,6 +120,37 @@ TEST(MarkupAppearance, AHalfOpaqueHighlightKeepsItsTextDark) {
     EXPECT_GE(paper[0], 250);
     EXPECT_GE(paper[1], 250);
     EXPECT_NEAR(paper[2], 128, 3);
+}
+
+}  // namespace
+}  // namespace Testing
+
+namespace Testing {
+namespace {
+
+// A file's rectangle may be far from the marks; the appearance made for drawing puts the mark where its
+// quadrilateral is.
+TEST(MarkupAppearance, MarksWithoutAppearanceAreDrawnWhereTheirQuadrilateralsAre) {
+    const Win::GdiPlusSession session;
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R]")
+                                     .Object(5,
+                                             "<< /Type /Annot /Subtype /Highlight /C [1 1 0] "
+                                             "/QuadPoints [20 60 80 60 20 40 80 40] /Rect [150 150 190 190] >>"));
+    Gdiplus::Bitmap bitmap(200, 200, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
+        graphics.SetTransform(&flip);
+        DrawPage(*document->GetPageAt(0), &graphics, 0xFFFFFFFF, 0, 0, 1, nullptr);
+    }
+    Gdiplus::Color mark, elsewhere;
+    bitmap.GetPixel(50, 150, &mark);
+    bitmap.GetPixel(170, 30, &elsewhere);
+    // Yellow, lightened where the renderer stands in for the blend mode.
+    EXPECT_EQ(mark.GetValue() & 0xFFFF00, 0xFFFF00u);
+    EXPECT_LT(mark.GetB(), 0xC0);
+    EXPECT_EQ(elsewhere.GetValue() & 0xFFFFFF, 0xFFFFFFu);
 }
 
 }  // namespace
