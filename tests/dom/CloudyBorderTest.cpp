@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,13 @@ TEST(CloudyBorder, DegenerateScalesAndSizesEnd) {
     Recording flatEllipse;
     AddCloudEllipse({0, 10, 100, 10}, 1, 1, flatEllipse.stream);
     EXPECT_EQ(flatEllipse.Count(Content::OpType::h), 1u);
+    // Many edges share one limit.
+    std::vector<Point> ring;
+    for (int i = 0; i < 20000; ++i)
+        ring.push_back({1e6 * std::cos(i * 0.0003), 1e6 * std::sin(i * 0.0003)});
+    Recording many;
+    AddCloudPolygon(ring, 1, 1, many.stream);
+    EXPECT_LE(many.Count(Content::OpType::c), 5 * (20000 + 4001u));
     Recording bigScale;
     AddCloudRectangle({0, 100, 100, 0}, 1e12, 1, bigScale.stream);
     EXPECT_LE(bigScale.Count(Content::OpType::c), 4 * 5u);

@@ -69,6 +69,14 @@ TEST(FreeTextAppearance, BreaksWordsAtTheBoxAndKeepsTheirSpaces) {
     generator.BreakLines(lines, 1000);
     EXPECT_EQ(lines, (std::vector<std::wstring>{L"one", L"two", L"three"}));
 
+    // Long contents in a font of no size cost their length, not its square.
+    generator.contents = std::wstring(200000, L'x') + L" " + std::wstring(200000, L'y');
+    generator.fontSize = 0;
+    lines.clear();
+    generator.BreakLines(lines, 40);
+    EXPECT_EQ(lines.size(), 1u);
+    generator.fontSize = fixture.annotation.GetFontSize();
+
     generator.contents = L"abcdefghijklmnop";
     lines.clear();
     generator.BreakLines(lines, 30);

@@ -131,9 +131,12 @@ void AddCloudBump(const CloudBump& bump, IGraphics& sink, const Matrix& matrix, 
 }
 
 void AddCloudLine(IGraphics& sink, bool moveFirst, double intensity, double width, Point end, Point start) {
+    AddCloudEdge(sink, moveFirst, GetCloudScale(intensity, width), end, start);
+}
+
+void AddCloudEdge(IGraphics& sink, bool moveFirst, double scale, Point end, Point start) {
     if (end == start) return;
     const double length = Distance(end, start);
-    double scale = GetCloudScale(intensity, width);
     if (!std::isfinite(length) || !std::isfinite(scale)) return;
     if (!(scale > 0)) {
         // No bump has a size: the edge stays straight.
@@ -183,14 +186,20 @@ void AddCloudRectangle(const Annotations::AnnotRect& box, double intensity, doub
 
 void AddCloudPolygon(const std::vector<Point>& vertices, double intensity, double width, IGraphics& sink) {
     double area = 0;
-    for (size_t i = 0; i + 1 < vertices.size(); ++i)
+    double perimeter = 0;
+    for (size_t i = 0; i + 1 < vertices.size(); ++i) {
         area += vertices[i].x * vertices[i + 1].y - vertices[i].y * vertices[i + 1].x;
-    if (area == 0 || !std::isfinite(area)) return;
+        perimeter += Distance(vertices[i], vertices[i + 1]);
+    }
+    if (area == 0 || !std::isfinite(area) || !std::isfinite(perimeter)) return;
 
+    // The bumps of all edges together stay within the limit of one edge.
+    double scale = GetCloudScale(intensity, width);
+    if (scale > 0) scale = BoundedScale(scale, perimeter, kBumpPitch);
     bool moveFirst = true;
     const auto edge = [&](const Point& from, const Point& to) {
         if (from == to) return;
-        AddCloudLine(sink, moveFirst, intensity, width, to, from);
+        AddCloudEdge(sink, moveFirst, scale, to, from);
         moveFirst = false;
     };
     // Counter-clockwise vertices are walked backwards, so the outline always runs clockwise.

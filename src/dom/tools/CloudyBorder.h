@@ -27,6 +27,8 @@ void AddCloudBump(const CloudBump& bump, Content::IGraphics& sink, const Matrix&
 /// A cloudy edge from `start` to `end`, bulging to the left of that direction; it begins with m when `moveFirst`
 /// is set, else with l.
 void AddCloudLine(Content::IGraphics& sink, bool moveFirst, double intensity, double width, Point end, Point start);
+/// The same with the bumps' scale given.
+void AddCloudEdge(Content::IGraphics& sink, bool moveFirst, double scale, Point end, Point start);
 /// Four cloudy edges clockwise from the top left corner, then h.
 void AddCloudRectangle(const Annotations::AnnotRect& box, double intensity, double width, Content::IGraphics& sink);
 /// Cloudy edges clockwise along the vertices, whichever way they are given, then h; nothing when the vertices

@@ -178,36 +178,52 @@ void CFreeTextAppearance::BreakLines(std::vector<std::wstring>& lines, double wi
             line.pop_back();
         lines.push_back(std::move(line));
     };
+    // Widths grow with each character, so that long contents cost no more than their length.
     std::wstring line;
     std::wstring word;
+    double lineWidth = 0;
+    double wordWidth = 0;
+    const auto restartLine = [&](std::wstring text, double textWidth) {
+        line = std::move(text);
+        lineWidth = textWidth;
+    };
     for (size_t at = 0; at < contents.size();) {
         const wchar_t c = contents[at++];
+        const double charWidth = Width(std::wstring_view(&c, 1));
         word += c;
+        wordWidth += charWidth;
         if (IsWhite(c)) {
-            if (Width(line) + Width(word) > width) {
+            if (lineWidth + wordWidth > width) {
                 emit(line);
-                line = IsWhite(word.front()) ? std::wstring() : word;
+                if (IsWhite(word.front()))
+                    restartLine({}, 0);
+                else
+                    restartLine(word, wordWidth);
                 while (at < contents.size() && contents[at] != L'\r' && contents[at] != L'\n' && IsWhite(contents[at]))
                     ++at;
             } else {
                 line += word;
+                lineWidth += wordWidth;
             }
             word.clear();
+            wordWidth = 0;
             // A carriage return, a line feed or both end the line.
             if (c == L'\r' || c == L'\n') {
                 if (!line.empty() && line.back() == c) line.pop_back();
                 emit(line);
-                line.clear();
+                restartLine({}, 0);
                 if (c == L'\r' && at < contents.size() && contents[at] == L'\n') ++at;
             }
-        } else if (Width(word) > width && word.size() > 1) {
+        } else if (wordWidth > width && word.size() > 1) {
             if (!line.empty()) emit(line);
-            line.clear();
-            emit(word.substr(0, word.size() - 1));
+            restartLine({}, 0);
+            word.pop_back();
+            emit(word);
             word = std::wstring(1, c);
+            wordWidth = charWidth;
         }
     }
-    if (Width(line) + Width(word) > width) {
+    if (lineWidth + wordWidth > width) {
         emit(line);
         emit(word);
     } else {
