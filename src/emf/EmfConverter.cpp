@@ -234,6 +234,7 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
     m_recordCount = recordCount;
     m_logical.emplace(pixelsPerMillimetreX, pixelsPerMillimetreY);
     m_patternOrigin = ToPage({double(frame.left), double(frame.top)});
+    m_mirrorAxis = double(frame.left) + frame.right;
     m_dc.Reset(CreateCompatibleDC(nullptr));
     if (!m_dc) throw std::bad_alloc();
     // GDI intersects a clip with the surface of the device context when there was no clip before, so the
@@ -432,6 +433,9 @@ void EmfConverter::UpdateTransform() {
                             Matrix::Translation(viewportOrg.x, viewportOrg.y);
     const Matrix played = toPage * toDevice;
     m_toDevice = m_logical->LogicalToDevice();
+    // A right-to-left layout mirrors the picture, text aside, about the middle of its frame.
+    m_mirrored = (GetLayout(dc) & LAYOUT_RTL) != 0;
+    if (m_mirrored) m_toDevice = m_toDevice * Mirror();
     const std::optional<Matrix> back = played.Inverted();
     m_pathCorrection = back ? *back * m_toDevice : Matrix{};
 }

@@ -97,6 +97,10 @@ private:
     Point LogicalToDevice(double x, double y) const { return m_toDevice.Apply(Point{x, y}); }
     Point ToPage(Point device) const { return m_mapping.ToPage(device.x, device.y); }
     Point LogicalToPage(double x, double y) const { return ToPage(LogicalToDevice(x, y)); }
+    /// Device pixels mirrored about the middle of the frame, as a right-to-left layout has them.
+    Matrix Mirror() const { return {-1, 0, 0, 1, m_mirrorAxis, 0}; }
+    /// From logical coordinates to device pixels as if the layout were left to right.
+    Matrix UnmirroredToDevice() const { return m_mirrored ? m_toDevice * Mirror() : m_toDevice; }
     /// The mean scale of logical units to device pixels.
     double LogicalScale() const;
 
@@ -234,6 +238,8 @@ private:
     /// From the device pixels of the paths that GDI gives back to those of m_toDevice: the identity unless
     /// GDI's playback maps coordinates otherwise than the records ask.
     Matrix m_pathCorrection;
+    bool m_mirrored = false;
+    double m_mirrorAxis = 0;
     std::optional<Mapping> m_logical;
     int m_pathDepth = 0;
     uint32_t m_recordIndex = 0;

@@ -251,10 +251,12 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
         total += advance;
 
     // Directions in device pixels for one logical unit along the baseline and upwards.
-    const double sx = std::hypot(m_toDevice.a, m_toDevice.b);
-    const double sy = std::hypot(m_toDevice.c, m_toDevice.d);
+    // Glyphs stay the right way round in a mirrored layout: only where the text stands is mirrored.
+    const Matrix toDevice = UnmirroredToDevice();
+    const double sx = std::hypot(toDevice.a, toDevice.b);
+    const double sy = std::hypot(toDevice.c, toDevice.d);
     double angle = logFont.lfEscapement / kTenthsPerDegree * std::numbers::pi / 180;
-    if (graphicsMode == GM_ADVANCED) angle += std::atan2(-m_toDevice.b, m_toDevice.a);
+    if (graphicsMode == GM_ADVANCED) angle += std::atan2(-toDevice.b, toDevice.a);
     const Point along{std::cos(angle) * sx, -std::sin(angle) * sx};
     const Point up{-std::sin(angle) * sy, -std::cos(angle) * sy};
     // How much wider each glyph is drawn than its height makes it: by a condensing or widening lfWidth, and, in
@@ -270,7 +272,7 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
     const POINT anchor = (align & TA_UPDATECP) ? currentPosition : reference;
     if (align & TA_UPDATECP) {
         // The text moves the current position by its advance along the baseline.
-        const std::optional<Matrix> back = m_toDevice.Inverted();
+        const std::optional<Matrix> back = toDevice.Inverted();
         const Point step = back ? back->ApplyToVector(Point{along.x * total, along.y * total}) : Point{total, 0};
         MoveToEx(dc, anchor.x + static_cast<LONG>(std::lround(step.x)),
                  anchor.y + static_cast<LONG>(std::lround(step.y)), nullptr);
@@ -282,10 +284,12 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
     } else if ((align & TA_BASELINE) != TA_BASELINE) {
         rise = -metrics.tmAscent;
     }
+    // In a mirrored layout text runs to the left of a left-aligned reference point, and to the right of a
+    // right-aligned one.
     double shift = 0;
     if ((align & TA_CENTER) == TA_CENTER) {
         shift = -total / 2;
-    } else if (align & TA_RIGHT) {
+    } else if (((align & TA_RIGHT) != 0) != m_mirrored) {
         shift = -total;
     }
     origin = {origin.x + up.x * rise + along.x * shift, origin.y + up.y * rise + along.y * shift};
@@ -330,7 +334,7 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
     }
     // Vertical advances move the characters after them off the baseline: each stretch of characters on one
     // line is placed by a text matrix of its own. GDI takes them against the logical y axis: upwards in MM_TEXT.
-    const double riseDirection = m_toDevice.d >= 0 ? 1 : -1;
+    const double riseDirection = toDevice.d >= 0 ? 1 : -1;
     double advanced = 0;
     double risen = 0;
     size_t first = 0;

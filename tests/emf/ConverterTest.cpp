@@ -899,3 +899,27 @@ TEST(Converter, VerticalAdvancesMoveTheCharactersAfterThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Converter, RightToLeftLayoutsMirrorThePictureButNotItsText) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        SetLayout(dc, LAYOUT_RTL);
+        HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(200, 40, 40)));
+        Rectangle(dc, 20, 20, 120, 80);
+        const POINT triangle[3] = {{20, 200}, {150, 120}, {150, 250}};
+        Polygon(dc, triangle, 3);
+        IntersectClipRect(dc, 200, 150, 300, 250);
+        Ellipse(dc, 180, 130, 320, 270);
+        DeleteObject(SelectObject(dc, old));
+        HGDIOBJ oldFont = SelectObject(dc, MakeFont(L"Arial", 40));
+        TextOutW(dc, 20, 100, L"Left", 4);
+        DeleteObject(SelectObject(dc, oldFont));
+    });
+    ScratchFolder folder;
+    const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+    ASSERT_FALSE(ours.empty());
+    EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder, ours), 0.01);
+}
+
+}  // namespace
