@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kPointsPerInch = 72;
 constexpr double kMillimetresPerInch = 25.4;
-constexpr uint32_t kProgressStep = 256;
 constexpr int64_t kMaxSurfaceSide = 32767;
 constexpr int64_t kMaxSurfacePixels = int64_t{1} << 28;  // 32 MiB at one bit a pixel
 
@@ -264,7 +263,7 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
     m_strips.Reset();
     FlushPendingImage();
     CloseClipGroup();
-    if (m_options.progress) m_options.progress->SetProgress(100);
+    if (m_options.progress && m_reportedPercent != 100) m_options.progress->SetProgress(100);
 }
 
 int CALLBACK EmfConverter::OnRecord(HDC, HANDLETABLE* handles, const ENHMETARECORD* record, int handleCount,
@@ -277,9 +276,12 @@ int CALLBACK EmfConverter::OnRecord(HDC, HANDLETABLE* handles, const ENHMETARECO
 
 void EmfConverter::ReportProgress() {
     ++m_recordIndex;
-    if (m_options.progress && m_recordCount != 0 && m_recordIndex % kProgressStep == 0) {
-        m_options.progress->SetProgress(std::min(100.0, 100.0 * m_recordIndex / m_recordCount));
-    }
+    if (!m_options.progress || m_recordCount == 0) return;
+    // Each whole percentage is reported once, however many records it takes.
+    const auto percent = static_cast<uint32_t>(std::min<uint64_t>(100, uint64_t{m_recordIndex} * 100 / m_recordCount));
+    if (percent == m_reportedPercent) return;
+    m_reportedPercent = percent;
+    m_options.progress->SetProgress(std::min(100.0, 100.0 * m_recordIndex / m_recordCount));
 }
 
 void EmfConverter::Play(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount) {

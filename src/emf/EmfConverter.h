@@ -244,6 +244,7 @@ private:
     int m_pathDepth = 0;
     uint32_t m_recordIndex = 0;
     uint32_t m_recordCount = 0;
+    uint32_t m_reportedPercent = 0;
 
     /// The clip region written for the content drawn now, as its rectangles; empty while nothing clips.
     std::vector<RECT> m_writtenClip;

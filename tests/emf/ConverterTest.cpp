@@ -923,3 +923,30 @@ TEST(Converter, RightToLeftLayoutsMirrorThePictureButNotItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+class ProgressLog final : public PDF::IProgress {
+public:
+    void SetProgress(double percent) override { reports.push_back(percent); }
+    bool IsCancelled() override { return false; }
+    std::vector<double> reports;
+};
+
+TEST(Converter, ProgressRisesWithTheRecordsPlayed) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        for (int i = 0; i < 7; ++i)
+            SetPixelV(dc, i, i, RGB(0, 0, 0));
+    });
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(metafile.Get(), sizeof header, &header);
+    PDF::CPDFDocument document;
+    ProgressLog log;
+    document.InsertPageFromEMF(0, &log, {}, 0, 0, metafile.Get());
+    // The header, the pixels and the end record: one report before the records and one after each.
+    ASSERT_EQ(log.reports.size(), header.nRecords + 1);
+    for (size_t i = 0; i < log.reports.size(); ++i)
+        EXPECT_NEAR(log.reports[i], 100.0 * double(i) / header.nRecords, 1e-9);
+}
+
+}  // namespace
