@@ -215,8 +215,27 @@ std::optional<BlitLayout> LayoutOf(RecordType type) {
     }
 }
 
+/// A monochrome brush's bitmap, which takes its two colours from the device context and may come without them.
+bool MonoBrushFits(ByteSpan record) {
+    const uint32_t infoOffset = U32At(record, 16);
+    const uint32_t infoSize = U32At(record, 20);
+    const uint32_t bitsOffset = U32At(record, 24);
+    const uint32_t bitsSize = U32At(record, 28);
+    if (infoSize < kInfoHeaderSize || !Fits(record, infoOffset, 1, infoSize) || !Fits(record, bitsOffset, 1, bitsSize))
+        return false;
+    Bytes info(record.begin() + infoOffset, record.begin() + infoOffset + kInfoHeaderSize);
+    const uint32_t colors[2] = {0x000000, 0xFFFFFF};
+    const auto* table = reinterpret_cast<const uint8_t*>(colors);
+    info.insert(info.end(), table, table + sizeof colors);
+    const uint32_t headerSize = kInfoHeaderSize;
+    std::memcpy(info.data(), &headerSize, sizeof headerSize);
+    const std::optional<DibView> dib = ReadDib(info, record.subspan(bitsOffset, bitsSize));
+    return dib && dib->bitCount == 1;
+}
+
 bool BlitFits(ByteSpan record, const BlitLayout& layout, RecordType type) {
     if (record.size() < layout.minimum) return false;
+    if (type == RecordType::CreateMonoBrush) return MonoBrushFits(record);
     if (type == RecordType::ExtCreatePen) {
         constexpr size_t kEntriesAt = 52;
         if (!Fits(record, kEntriesAt, U32At(record, 48), 4)) return false;

@@ -392,6 +392,21 @@ TEST(Converter, PicturesWrittenRowByRowBecomeOneImage) {
 
 namespace {
 
+/// The share of differing pixels at the best of three placements of GDI's picture: a pixel up, down or none.
+/// Poppler may place the page a pixel off GDI's grid, which moves every stripe of a tiled pattern.
+double BestShiftedShare(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& played) {
+    double best = 1;
+    for (const int shift : {-1, 0, 1}) {
+        std::vector<uint8_t> moved(played.size(), 255);
+        for (int y = 0; y < kHeight; ++y) {
+            if (y + shift < 0 || y + shift >= kHeight) continue;
+            std::copy_n(&played[size_t(y) * kWidth * 3], kWidth * 3, &moved[size_t(y + shift) * kWidth * 3]);
+        }
+        best = std::min(best, DifferingShare(ours, moved));
+    }
+    return best;
+}
+
 TEST(Converter, PatternBrushesTileTheirBitmap) {
     constexpr int kSide = 8;
     struct PackedDib {
@@ -413,18 +428,29 @@ TEST(Converter, PatternBrushesTileTheirBitmap) {
     const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
     ASSERT_FALSE(ours.empty());
     const std::vector<uint8_t> played = PlayedPixels(metafile.Get());
-    // Poppler may place the page a pixel off GDI's grid, which moves every stripe of the tiles: the tiles must
-    // match GDI's at the best of those placements.
-    double best = 1;
-    for (const int shift : {-1, 0, 1}) {
-        std::vector<uint8_t> moved(played.size(), 255);
-        for (int y = 0; y < kHeight; ++y) {
-            if (y + shift < 0 || y + shift >= kHeight) continue;
-            std::copy_n(&played[size_t(y) * kWidth * 3], kWidth * 3, &moved[size_t(y + shift) * kWidth * 3]);
-        }
-        best = std::min(best, DifferingShare(ours, moved));
-    }
-    EXPECT_LT(best, 0.03);
+    EXPECT_LT(BestShiftedShare(ours, played), 0.03);
+}
+
+TEST(Converter, MonochromePatternBrushesTileInTheTextAndBackgroundColours) {
+    // Chevrons of four clear and four set pixels. Wine plays the bitmap of such a brush as a device-dependent
+    // one, its rows 16 bits apart and from the top, where the record holds them 32 bits apart and from the
+    // bottom: rows of 32 pixels that read the same from either end keep the test to what both agree on.
+    const DWORD rows[8] = {0x0F0F0F0F, 0x1E1E1E1E, 0x3C3C3C3C, 0x78787878,
+                           0x78787878, 0x3C3C3C3C, 0x1E1E1E1E, 0x0F0F0F0F};
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        HBITMAP bits = CreateBitmap(32, 8, 1, 1, rows);
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        HGDIOBJ old = SelectObject(dc, CreatePatternBrush(bits));
+        SetTextColor(dc, RGB(200, 30, 30));
+        SetBkColor(dc, RGB(250, 220, 40));
+        Rectangle(dc, 40, 40, 360, 260);
+        DeleteObject(SelectObject(dc, old));
+        DeleteObject(bits);
+    });
+    ScratchFolder folder;
+    const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+    ASSERT_FALSE(ours.empty());
+    EXPECT_LT(BestShiftedShare(ours, PlayedPixels(metafile.Get())), 0.03);
 }
 
 }  // namespace
@@ -524,6 +550,25 @@ TEST(Converter, TransparencyMadeOfRasterOperationsLooksAsGdiPlaysIt) {
              // Where the mask is white the picture, where it is black what lies below.
              MaskBlt(dc, 150, 110, 64, 64, picture.dc, 0, 0, mask.bitmap, 0, 0, MAKEROP4(SRCCOPY, 0xAA0029));
              MaskBlt(dc, 250, 110, 64, 64, picture.dc, 0, 0, mask.bitmap, 0, 0, MAKEROP4(BLACKNESS, SRCCOPY));
+         }},
+        {"a one-bit bitmap in the brush's colour",
+         [&](HDC dc) {
+             background(dc);
+             MemoryBitmap mask(dc, 64, 1, PaintDiscMask);
+             HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(20, 60, 220)));
+             // The brush where the bitmap is black, what lies below where it is white.
+             StretchBlt(dc, 100, 70, 128, 128, mask.dc, 0, 0, 64, 64, 0xB8074A);
+             DeleteObject(SelectObject(dc, old));
+         }},
+        {"a pattern xored around a mask",
+         [&](HDC dc) {
+             background(dc);
+             MemoryBitmap mask(dc, 64, 1, PaintDiscMask);
+             HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(20, 160, 60)));
+             PatBlt(dc, 100, 70, 128, 128, PATINVERT);
+             StretchBlt(dc, 100, 70, 128, 128, mask.dc, 0, 0, 64, 64, SRCAND);
+             PatBlt(dc, 100, 70, 128, 128, PATINVERT);
+             DeleteObject(SelectObject(dc, old));
          }},
         {"inverted rectangles",
          [&](HDC dc) {
