@@ -221,9 +221,19 @@ std::string EmfConverter::BlendState(std::string_view blend) {
     return found->second;
 }
 
+void EmfConverter::KeepBitmapOrientation(Point& topLeft, Point& topRight, Point& bottomLeft) const {
+    // A mirrored layout mirrors bitmaps too, unless it asks to keep their orientation: they then only stand where
+    // the mirror puts them.
+    if (!m_mirrored || !(GetLayout(m_dc.Get()) & LAYOUT_BITMAPORIENTATIONPRESERVED)) return;
+    const Point across{topRight.x - topLeft.x, topRight.y - topLeft.y};
+    std::swap(topLeft, topRight);
+    bottomLeft = {bottomLeft.x + across.x, bottomLeft.y + across.y};
+}
+
 void EmfConverter::PlaceImage(CPDFImage& image, Point topLeft, Point topRight, Point bottomLeft, double opacity) {
     const std::string name = m_drawable.MakeResourceName(&image, ResourceCategory::XObject);
     if (name.empty()) return;
+    KeepBitmapOrientation(topLeft, topRight, bottomLeft);
     const Point tl = ToPage(topLeft);
     const Point tr = ToPage(topRight);
     const Point bl = ToPage(bottomLeft);
@@ -239,6 +249,7 @@ void EmfConverter::PaintStencil(CPDFImage& stencil, Point topLeft, Point topRigh
                                 std::optional<COLORREF> color) {
     const std::string name = m_drawable.MakeResourceName(&stencil, ResourceCategory::XObject);
     if (name.empty()) return;
+    KeepBitmapOrientation(topLeft, topRight, bottomLeft);
     const Point tl = ToPage(topLeft);
     const Point tr = ToPage(topRight);
     const Point bl = ToPage(bottomLeft);

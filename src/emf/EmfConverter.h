@@ -182,6 +182,7 @@ private:
     };
     /// An image of the rectangle of `dib`, whose `y` counts rows as they lie in memory. An image with the same
     /// pixels is shared when the document reuses images and `shareable` is set.
+    void KeepBitmapOrientation(Point& topLeft, Point& topRight, Point& bottomLeft) const;
     CPDFImage* ImageFromDib(const DibView& dib, int32_t x, int32_t y, int32_t width, int32_t height,
                             uint32_t rasterOperation, bool alpha, const uint8_t* transparent,
                             const MaskBits* mask = nullptr, bool shareable = true);

@@ -948,23 +948,29 @@ TEST(Converter, VerticalAdvancesMoveTheCharactersAfterThem) {
 namespace {
 
 TEST(Converter, RightToLeftLayoutsMirrorThePictureButNotItsText) {
-    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
-        SetLayout(dc, LAYOUT_RTL);
-        HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(200, 40, 40)));
-        Rectangle(dc, 20, 20, 120, 80);
-        const POINT triangle[3] = {{20, 200}, {150, 120}, {150, 250}};
-        Polygon(dc, triangle, 3);
-        IntersectClipRect(dc, 200, 150, 300, 250);
-        Ellipse(dc, 180, 130, 320, 270);
-        DeleteObject(SelectObject(dc, old));
-        HGDIOBJ oldFont = SelectObject(dc, MakeFont(L"Arial", 40));
-        TextOutW(dc, 20, 100, L"Left", 4);
-        DeleteObject(SelectObject(dc, oldFont));
-    });
-    ScratchFolder folder;
-    const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
-    ASSERT_FALSE(ours.empty());
-    EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder, ours), 0.01);
+    for (const DWORD layout : {DWORD{LAYOUT_RTL}, DWORD{LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED}}) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            SetLayout(dc, layout);
+            MemoryBitmap picture(dc, 64, 24, PaintPicture);
+            FillBox(picture.dc, 0, 0, 16, 64, RGB(20, 160, 60));
+            StretchBlt(dc, 250, 20, 128, 64, picture.dc, 0, 0, 64, 64, SRCCOPY);
+            HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(200, 40, 40)));
+            Rectangle(dc, 20, 20, 120, 80);
+            const POINT triangle[3] = {{20, 200}, {150, 120}, {150, 250}};
+            Polygon(dc, triangle, 3);
+            IntersectClipRect(dc, 200, 150, 300, 250);
+            Ellipse(dc, 180, 130, 320, 270);
+            DeleteObject(SelectObject(dc, old));
+            HGDIOBJ oldFont = SelectObject(dc, MakeFont(L"Arial", 40));
+            TextOutW(dc, 20, 100, L"Left", 4);
+            DeleteObject(SelectObject(dc, oldFont));
+        });
+        ScratchFolder folder;
+        const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+        ASSERT_FALSE(ours.empty());
+        // Wine puts mirrored bitmaps a pixel further left than the shapes around them.
+        EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder, ours), 0.015) << layout;
+    }
 }
 
 }  // namespace
