@@ -5,6 +5,7 @@
 #include "content/OpContentStream.h"
 #include "content/Page.h"
 #include "document/Document.h"
+#include "document/ReusableImages.h"
 #include "emf/EmfConverter.h"
 #include "emf/EmfPlusFaces.h"
 #include "emf/GlyphMap.h"
@@ -222,8 +223,14 @@ public:
         if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) return {};
         CBitmapData pixels = CBitmapData::LoadFromBitmap(*bitmap);
         if (!pixels.HasPixels()) return {};
-        auto* made = m_drawable.GetDocument()->New<CPDFImage>();
+        // An image of the same pixels made before serves again, when the document reuses images.
+        CPDFDocument& document = *m_drawable.GetDocument();
+        auto& reusable = document.GetState<ReusableImages>();
+        if (CPDFImage* found = reusable.Find(pixels))
+            return m_drawable.MakeResourceName(found, ResourceCategory::XObject);
+        auto* made = document.New<CPDFImage>();
         if (!made->SetPixelSource(std::move(pixels))) return {};
+        reusable.Add(*made);
         return m_drawable.MakeResourceName(made, ResourceCategory::XObject);
     }
 

@@ -195,6 +195,25 @@ TEST(EmfPlusImport, TilesTextureBrushesAcrossTheFill) {
     EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
 }
 
+TEST(EmfPlusImport, DrawsImageObjectsOfTheSamePixelsAsOneImage) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        constexpr uint32_t kPixelUnit = 2;
+        const PDF::Bytes image = ArgbBitmap(4, 4, [](uint32_t, uint32_t) { return 0xFF0000FF; });
+        const auto draw = [](uint16_t id, float x) {
+            return EmfPlusRecord(0x401A, id, EmfPlusData().U32(0).U32(kPixelUnit).Floats({0, 0, 4, 4, x, 10, 40, 40}));
+        };
+        Comment(dc, EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0501, image),
+                                    EmfPlusRecord(0x4008, 0x0502, image), draw(1, 10), draw(2, 60)}));
+    });
+    ASSERT_TRUE(metafile);
+    ScratchFolder folder;
+    const Picture picture = Draw(metafile.Get(), folder);
+    ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth));
+    EXPECT_EQ(picture.At(15, 15), 0x0000FFu);
+    EXPECT_EQ(picture.At(65, 15), 0x0000FFu);
+    EXPECT_EQ(folder.Output("qpdf --qdf --object-streams=disable page.pdf - | grep -c '/Subtype /Image'"), "1\n");
+}
+
 TEST(EmfPlusImport, DrawsWindowsMetafilesInsideImageObjects) {
     // A Windows metafile whose window is 100 units square, white with red on its left half.
     HDC recorder = CreateMetaFileW(nullptr);
