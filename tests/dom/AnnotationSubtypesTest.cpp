@@ -461,6 +461,10 @@ TEST(PopupAnnotations, ClipConnectorsToRectangles) {
     ClipSegmentToRect(x0, y0, x1, y1, AnnotRect{-10, 10, 10, -10});
     EXPECT_EQ(x0, 20);  // outside: left as it was
     EXPECT_EQ(x1, 30);
+
+    const auto [start, end] = NoteConnector(AnnotRect{0, 10, 10, 0}, AnnotRect{30, 10, 40, 0});
+    EXPECT_EQ(start, (Point{10, 5}));
+    EXPECT_EQ(end, (Point{30, 5}));
 }
 
 TEST(PopupAnnotations, DrawAnOpenNoteInTheColourOfTheirParent) {
@@ -490,6 +494,14 @@ TEST(PopupAnnotations, DrawAnOpenNoteInTheColourOfTheirParent) {
     EXPECT_EQ(at(110, 100), 0xFFFFFFu);  // the panel
     EXPECT_EQ(at(250, 100), 0x808080u);  // outside the window
     EXPECT_EQ(at(197, 19), 0xFFFFFFu);   // the close button
+    EXPECT_EQ(at(230, 137), 0x808080u);  // no connector outside the editor
+
+    // The editor shows the connector to the note's icon and leaves the text to its own editing block.
+    note.SetAnnotRect({250, 60, 270, 40});
+    graphics.Clear(Gdiplus::Color(0xFF808080));
+    popup.DrawNote(graphics, nullptr, RECT{0, 0, 300, 200}, true, 1, 0);
+    EXPECT_EQ(at(230, 137), 0x0000FFu);
+    EXPECT_EQ(at(110, 100), 0xFFFFFFu);
     Text::CTextBlock block;
     EXPECT_FALSE(popup.FillNoteText(block));
     EXPECT_EQ(block.GetText(), L"one\ntwo");

@@ -119,6 +119,17 @@ private:
 
 }  // namespace
 
+std::pair<Point, Point> NoteConnector(const AnnotRect& from, const AnnotRect& to) {
+    // The part of the line between the centres that leaves `from`, up to where it enters `to`.
+    Point start = Centre(from);
+    Point exit = Centre(to);
+    ClipSegmentToRect(start.x, start.y, exit.x, exit.y, from);
+    Point entry = exit;
+    Point end = Centre(to);
+    ClipSegmentToRect(entry.x, entry.y, end.x, end.y, to);
+    return {exit, entry};
+}
+
 void CPDFPopupAnnotation::DrawNote(Gdiplus::Graphics& graphics, CPDFPage* page, const RECT& client, bool editing,
                                    double zoom, double rotation) {
     CacheState();
@@ -142,12 +153,7 @@ bool CPDFPopupAnnotation::DrawNoteFrame(Gdiplus::Graphics& graphics, CPDFPage* p
         const double growth = kConnectorGrowth / zoom;
         const AnnotRect from = Grown(parent->GetDisplayRect(page, zoom, rotation), growth);
         const AnnotRect to = Grown(ToDisplayRect(window, page, zoom, rotation), growth);
-        Point start = Centre(from);
-        Point end = Centre(to);
-        ClipSegmentToRect(start.x, start.y, end.x, end.y, from);
-        start = end;
-        end = Centre(to);
-        ClipSegmentToRect(start.x, start.y, end.x, end.y, to);
+        const auto [start, end] = NoteConnector(from, to);
         Gdiplus::Pen pen(colors.fill, static_cast<float>(growth));
         pen.SetStartCap(Gdiplus::LineCapRound);
         pen.SetEndCap(Gdiplus::LineCapRound);

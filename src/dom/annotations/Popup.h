@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "dom/annotations/Annotation.h"
 
 namespace MV_Text {
@@ -74,5 +76,8 @@ private:
 void ClipSegmentToRect(double& x0, double& y0, double& x1, double& y1, const AnnotRect& rect);
 /// One edge of that clipping: false when the segment lies wholly outside the edge.
 bool ClipTest(double p, double q, double& t1, double& t0);
+/// The connector from an annotation to its note window: from where the line between their centres leaves `from` to
+/// where it enters `to`.
+std::pair<Point, Point> NoteConnector(const AnnotRect& from, const AnnotRect& to);
 
 }  // namespace PDF::DOM::Annotations
