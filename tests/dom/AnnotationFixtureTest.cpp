@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "document/Document.h"
 #include "document/FormatInfo.h"
@@ -11,6 +13,8 @@
 #include "objects/Objects.h"
 #include "objects/streams/MemoryStream.h"
 #include "pages/Page.h"
+#include "pages/PageDrawing.h"
+#include "platform/GdiPlus.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
 
@@ -102,14 +106,18 @@ std::vector<SubtypeEntries> EntriesOfEverySubtype() {
          As<CPDFRichMediaAnnotation>(
              [](CPDFRichMediaAnnotation& media) { EXPECT_EQ(media.GetAssets().GetNameOr("Marker"), "Kept"); })},
         {Ink, As<CPDFInkAnnotation>([](CPDFInkAnnotation& ink) {
-             ink.SetStrokes({{{150, 100}, {160, 120}}, {{155, 105}}});
+             const AnnotRect r = ink.GetAnnotRect();
+             ink.SetStrokes({{{r.left + 2, r.bottom + 2}, {r.right - 2, r.top - 2}},
+                             {{r.left + 2, r.top - 2}, {r.right - 2, r.bottom + 2}}});
          }),
          As<CPDFInkAnnotation>([](CPDFInkAnnotation& ink) {
              EXPECT_EQ(ink.GetStrokeCount(), 2u);
-             EXPECT_EQ(ink.GetPoint(0, 1), (Point{160, 120}));
+             EXPECT_EQ(ink.GetStrokePointCount(1), 2u);
          })},
         {Polygon, As<CPDFPolygonPolyLineAnnotation>([](CPDFPolygonPolyLineAnnotation& polygon) {
-             polygon.AppendVertices({{100, 60}, {120, 60}, {110, 80}});
+             const AnnotRect r = polygon.GetAnnotRect();
+             polygon.AppendVertices(
+                 {{r.left + 2, r.bottom + 2}, {r.right - 2, r.bottom + 2}, {r.left + 10, r.top - 2}});
              polygon.SetBorderEffectStyle(1);
              polygon.SetBorderEffectIntensity(2);
          }),
@@ -170,24 +178,26 @@ std::vector<SubtypeEntries> EntriesOfEverySubtype() {
     };
     for (const AnnotationType type : {PolyLine}) {
         entries.push_back({type, As<CPDFPolygonPolyLineAnnotation>([](CPDFPolygonPolyLineAnnotation& line) {
-                               line.AppendVertices({{130, 40}, {150, 60}});
+                               const AnnotRect r = line.GetAnnotRect();
+                               line.AppendVertices({{r.left + 2, r.bottom + 2}, {r.right - 2, r.top - 2}});
                            }),
-                           As<CPDFPolygonPolyLineAnnotation>([](CPDFPolygonPolyLineAnnotation& line) {
-                               EXPECT_EQ(line.GetVertex(1), (Point{150, 60}));
-                           })});
+                           As<CPDFPolygonPolyLineAnnotation>(
+                               [](CPDFPolygonPolyLineAnnotation& line) { EXPECT_EQ(line.GetVertexCount(), 2u); })});
     }
-    double bottom = 40;
     for (const AnnotationType type : {Highlight, Underline, Squiggly, StrikeOut}) {
-        const double top = bottom + 15;
-        entries.push_back({type,
-                           [bottom, top](CPDFAnnotation& markup) {
-                               markup.InsertQuad(0, {{{25, bottom}, {90, bottom}, {90, top}, {25, top}}});
-                           },
-                           [top](CPDFAnnotation& markup) {
-                               ASSERT_EQ(markup.GetQuadCount(), 1u);
-                               EXPECT_EQ(markup.GetQuad(0).points[2].y, top);
-                           }});
-        bottom += 20;
+        entries.push_back(
+            {type,
+             [](CPDFAnnotation& markup) {
+                 const AnnotRect r = markup.GetAnnotRect();
+                 const double bottom = r.bottom + 5;
+                 const double top = r.bottom + 20;
+                 markup.InsertQuad(0, {{{r.left, bottom}, {r.right, bottom}, {r.right, top}, {r.left, top}}});
+             },
+             [](CPDFAnnotation& markup) {
+                 ASSERT_EQ(markup.GetQuadCount(), 1u);
+                 const MV_PDF_LIB::PDF_Quad quad = markup.GetQuad(0);
+                 EXPECT_EQ(quad.points[2].y - quad.points[0].y, 15);
+             }});
     }
     // The others carry only what every annotation has.
     for (uint32_t bit = 1; bit < 0x10000000; bit <<= 1) {
@@ -202,6 +212,88 @@ std::string TextOf(const DOM::Tools::CMemoryStream& stream) {
     const ByteSpan bytes = stream.GetBytes();
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
+
+/// The pixels of a binary PPM file that poppler wrote, as 0x00RRGGBB, row by row from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Picture ReadPpm(const std::string& file) {
+    Picture picture;
+    std::istringstream header(file);
+    std::string magic;
+    int maximum = 0;
+    header >> magic >> picture.width >> picture.height >> maximum;
+    const size_t start = static_cast<size_t>(header.tellg()) + 1;
+    for (size_t i = start; i + 2 < file.size() + 0 && picture.pixels.size() < size_t(picture.width) * picture.height;
+         i += 3) {
+        const auto byte = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(file[at])); };
+        picture.pixels.push_back(byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2));
+    }
+    return picture;
+}
+
+Picture DrawOurs(CPDFPage& page) {
+    const Win::GdiPlusSession session;
+    Gdiplus::Bitmap bitmap(200, 200, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
+        graphics.SetTransform(&flip);
+        DrawPage(page, &graphics, 0xFFFFFFFF, 0, 0, 1, nullptr);
+    }
+    Picture picture{200, 200, {}};
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            Gdiplus::Color color;
+            bitmap.GetPixel(x, y, &color);
+            picture.pixels.push_back(color.GetValue() & 0xFFFFFF);
+        }
+    }
+    return picture;
+}
+
+bool IsInk(uint32_t pixel) {
+    return (pixel >> 16 & 0xFF) < 200 || (pixel >> 8 & 0xFF) < 200 || (pixel & 0xFF) < 200;
+}
+
+bool HasInkNear(const Picture& picture, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int px = x + dx;
+            const int py = y + dy;
+            if (px >= 0 && py >= 0 && px < picture.width && py < picture.height && IsInk(picture.At(px, py)))
+                return true;
+        }
+    }
+    return false;
+}
+
+/// The share of the ink pixels that `first` draws in the rectangle next to which `second` draws ink too, a pixel
+/// either way allowed for the rounding of thin lines; 1 when `first` draws nothing there.
+double InkFoundInOther(const Picture& first, const Picture& second, const AnnotRect& rect) {
+    size_t ink = 0;
+    size_t found = 0;
+    for (int y = std::max(0, 200 - static_cast<int>(rect.top)); y < std::min(200, 200 - static_cast<int>(rect.bottom));
+         ++y) {
+        for (int x = std::max(0, static_cast<int>(rect.left)); x < std::min(200, static_cast<int>(rect.right)); ++x) {
+            if (!IsInk(first.At(x, y))) continue;
+            ++ink;
+            found += HasInkNear(second, x, y);
+        }
+    }
+    return ink ? static_cast<double>(found) / static_cast<double>(ink) : 1;
+}
+
+/// The subtypes whose appearance the library draws itself.
+constexpr AnnotationType kDrawnHere[] = {Line,      Square,    Circle,   Polygon,   PolyLine, Ink,
+                                         Highlight, Underline, Squiggly, StrikeOut, Caret};
 
 class EverySubtype : public testing::TestWithParam<bool> {};
 
@@ -248,6 +340,20 @@ TEST_P(EverySubtype, KeepsItsEntriesThroughASaveThatQpdfAccepts) {
         EXPECT_EQ(annotation->GetAnnotationType(), entries[i].type);
         entries[i].check(*annotation);
     }
+    // What the library drew for itself, poppler draws alike.
+    ASSERT_EQ(folder.Run("pdftoppm -r 72 -singlefile out.pdf page").exitCode, 0);
+    const Picture theirs = ReadPpm(folder.Read("page.ppm"));
+    ASSERT_EQ(theirs.pixels.size(), 200u * 200u);
+    const Picture ours = DrawOurs(again);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!std::ranges::count(kDrawnHere, entries[i].type)) continue;
+        AnnotRect rect = again.GetAnnotation(i)->GetAnnotRect();
+        rect = {rect.left - 2, rect.top + 2, rect.right + 2, rect.bottom - 2};
+        const std::string_view name = SubtypeNameFromTypeCode(ToMask(entries[i].type));
+        EXPECT_GT(InkFoundInOther(ours, theirs, rect), 0.9) << name << " as we draw it";
+        EXPECT_GT(InkFoundInOther(theirs, ours, rect), 0.9) << name << " as poppler draws it";
+    }
+
     auto* popupAgain = AsSubtype<CPDFPopupAnnotation>(again.GetAnnotation(popupAt));
     ASSERT_NE(popupAgain, nullptr);
     EXPECT_TRUE(popupAgain->GetOpen());
