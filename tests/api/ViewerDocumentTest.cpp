@@ -1,4 +1,7 @@
 #include <gmock/gmock.h>
+#include <windows.h>
+
+#include <gdiplus.h>
 #include <mvpdf/Pages.h>
 #include <mvpdf/engine/Document.h>
 #include <mvpdf/engine/Pages.h>
@@ -40,6 +43,54 @@ TEST(ViewerDocument, TheEngineDocumentShowsItsPagesAsTheyAreDisplayed) {
     EXPECT_EQ(CodeOf([&] { viewed.GetPageSize(1); }), kErrorOutOfRange);
     EXPECT_EQ(CodeOf([&] { drawable.GetPageBox(1); }), kErrorOutOfRange);
     EXPECT_EQ(CodeOf([&] { viewed.DrawPageEx(0, nullptr, 0, 0); }), kErrorBadPtr);
+}
+
+TEST(ViewerDocument, DrawsPagesUprightOrInTheCallersOwnSpace) {
+    const Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    {
+        // Red on the left half of a page 200 wide and 100 high, blue on the right.
+        LibraryDocument document;
+        document.Open(
+            PdfBuilder::OnePage("1 0 0 rg 0 0 100 100 re f 0 0 1 rg 100 0 100 100 re f", "", "/MediaBox [0 0 200 100]")
+                .Build());
+        QuickViewer::IDocumentG4& viewed = *document->GetEngineDocument(0)->GetPages();
+        PDFQUORVEL::IDrawableDocument& drawable = *viewed.GetDrawableDocument();
+        const auto colourAt = [](Gdiplus::Bitmap& bitmap, INT x, INT y) {
+            Gdiplus::Color color;
+            bitmap.GetPixel(x, y, &color);
+            return color.GetValue() & 0xFFFFFF;
+        };
+        constexpr Gdiplus::ARGB kRed = 0xFF0000;
+        constexpr Gdiplus::ARGB kBlue = 0x0000FF;
+
+        Gdiplus::Bitmap upright(200, 100, PixelFormat24bppRGB);
+        {
+            Gdiplus::Graphics graphics(&upright);
+            graphics.SetPageUnit(Gdiplus::UnitPixel);
+            viewed.DrawPageEx(0, &graphics, 0, 0);
+        }
+        EXPECT_EQ(colourAt(upright, 50, 50), kRed);
+        EXPECT_EQ(colourAt(upright, 150, 50), kBlue);
+
+        // In its own user space, which a world transform that does not turn y leaves upside down and unmoved.
+        Gdiplus::Bitmap own(200, 100, PixelFormat24bppRGB);
+        {
+            Gdiplus::Graphics graphics(&own);
+            graphics.SetPageUnit(Gdiplus::UnitPixel);
+            graphics.TranslateTransform(200, 0);
+            graphics.ScaleTransform(-1, 1);
+            drawable.DrawPage(0, &graphics, 0, 1.0, 0, 0, nullptr);
+        }
+        EXPECT_EQ(colourAt(own, 150, 50), kRed);
+        EXPECT_EQ(colourAt(own, 50, 50), kBlue);
+
+        Gdiplus::Graphics graphics(&own);
+        EXPECT_EQ(CodeOf([&] { drawable.DrawPage(1, &graphics, 0, 1.0, 0, 0, nullptr); }), kErrorOutOfRange);
+        EXPECT_EQ(CodeOf([&] { drawable.DrawPage(0, nullptr, 0, 1.0, 0, 0, nullptr); }), kErrorBadPtr);
+    }
+    Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace
