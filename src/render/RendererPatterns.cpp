@@ -1,7 +1,10 @@
 // Pattern colours and the sh operator of the GDI+ renderer.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -25,6 +28,54 @@ constexpr double kLargestCellSide = 2048;
 constexpr double kLargestCellArea = 4 * 1024 * 1024;
 /// Cells whose box reaches this many steps beyond the cell are cut there.
 constexpr int kCellOverlap = 2;
+/// Cells with a side of fewer pixels are drawn larger and averaged down, at most so many times larger.
+constexpr double kSmallCellSide = 16;
+constexpr double kLargestSupersampling = 16;
+
+/// How many times larger a cell of `width` by `height` pixels is drawn.
+int GetSupersampling(double width, double height) {
+    const double wanted = std::ceil(kSmallCellSide / std::min(width, height));
+    const double fits = std::floor(std::sqrt(kLargestCellArea / (width * height)));
+    return static_cast<int>(std::clamp(std::min(wanted, fits), 1.0, kLargestSupersampling));
+}
+
+/// Each pixel of the result is the average of `factor` by `factor` pixels of `large`, their colours weighted by their
+/// alpha. Null when the pixels cannot be read.
+std::unique_ptr<Gdiplus::Bitmap> AverageDown(Gdiplus::Bitmap& large, int factor) {
+    const INT width = static_cast<INT>(large.GetWidth()) / factor;
+    const INT height = static_cast<INT>(large.GetHeight()) / factor;
+    auto small = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
+    if (small->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    const Win::LockedBits from(large, {0, 0, width * factor, height * factor}, Gdiplus::ImageLockModeRead,
+                               PixelFormat32bppARGB);
+    const Win::LockedBits to(*small, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+    if (!from || !to) return nullptr;
+    const double samples = static_cast<double>(factor) * factor;
+    for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
+        auto* const row = reinterpret_cast<DOM::Tools::Argb*>(to.Row(y).data());
+        for (INT x = 0; x < width; ++x) {
+            double alpha = 0;
+            std::array<double, 3> weighted{};
+            for (uint32_t j = 0; j < static_cast<uint32_t>(factor); ++j) {
+                const auto* const line = reinterpret_cast<const DOM::Tools::Argb*>(from.Row(y * factor + j).data());
+                for (INT i = 0; i < factor; ++i) {
+                    const DOM::Tools::Argb color = line[x * factor + i];
+                    const double a = DOM::Tools::AlphaOf(color);
+                    alpha += a;
+                    weighted[0] += a * DOM::Tools::RedOf(color);
+                    weighted[1] += a * DOM::Tools::GreenOf(color);
+                    weighted[2] += a * DOM::Tools::BlueOf(color);
+                }
+            }
+            const auto channel = [&](double sum) { return static_cast<uint8_t>(std::lround(sum / alpha)); };
+            row[x] = alpha == 0 ? 0
+                                : DOM::Tools::WithAlpha(DOM::Tools::MakeArgb(channel(weighted[0]), channel(weighted[1]),
+                                                                             channel(weighted[2])),
+                                                        static_cast<uint8_t>(std::lround(alpha / samples)));
+        }
+    }
+    return small;
+}
 
 void ScaleBitmapAlpha(Gdiplus::Bitmap& bitmap, uint32_t alpha) {
     if (alpha >= kOpaque) return;
@@ -121,8 +172,12 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
         width = std::max(1.0, std::floor(width * shrink));
         height = std::max(1.0, std::floor(height * shrink));
     }
-    Gdiplus::Bitmap cell(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
-    if (cell.GetLastStatus() != Gdiplus::Ok) return {};
+    // Cells of a few pixels keep the share of their colour that what they hold covers, where GDI+ fills without
+    // anti-aliasing, when they are drawn larger and averaged down.
+    const int supersampling = GetSupersampling(width, height);
+    auto cell = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(width) * supersampling,
+                                                  static_cast<INT>(height) * supersampling, PixelFormat32bppARGB);
+    if (cell->GetLastStatus() != Gdiplus::Ok) return {};
 
     EMFGraphicsState state;
     if (dictionary.GetIntOr("PaintType") == kUncolouredPaint && base) {
@@ -131,11 +186,11 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
         state.SetColorComponents(components, false);
     }
     {
-        Gdiplus::Graphics graphics(&cell);
+        Gdiplus::Graphics graphics(cell.get());
         graphics.SetPageUnit(Gdiplus::UnitPixel);
         if (m_graphics) graphics.SetSmoothingMode(m_graphics->GetSmoothingMode());
-        const Matrix cellToPixels =
-            Matrix::Translation(-box.left, -box.bottom) * Matrix::Scaling(width / xStep, height / yStep);
+        const Matrix cellToPixels = Matrix::Translation(-box.left, -box.bottom) *
+                                    Matrix::Scaling(width * supersampling / xStep, height * supersampling / yStep);
         // A box larger than the step reaches into the neighbouring cells, which are drawn over this one.
         const int reachX = std::min(kCellOverlap, static_cast<int>(std::ceil(box.Width() / xStep)));
         const int reachY = std::min(kCellOverlap, static_cast<int>(std::ceil(box.Height() / yStep)));
@@ -148,8 +203,10 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
             }
         }
     }
-    ScaleBitmapAlpha(cell, alpha);
-    auto brush = std::make_unique<Gdiplus::TextureBrush>(&cell, Gdiplus::WrapModeTile);
+    if (supersampling > 1) cell = AverageDown(*cell, supersampling);
+    if (!cell) return {};
+    ScaleBitmapAlpha(*cell, alpha);
+    auto brush = std::make_unique<Gdiplus::TextureBrush>(cell.get(), Gdiplus::WrapModeTile);
     if (brush->GetLastStatus() != Gdiplus::Ok) return {};
     const Matrix pixelsToPattern = Matrix::Scaling(xStep / width, yStep / height) *
                                    Matrix::Translation(box.left, box.bottom) * dictionary.GetMatrix();

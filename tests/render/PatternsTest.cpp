@@ -91,6 +91,23 @@ TEST(Patterns, TileTheirCells) {
     EXPECT_EQ(page.At(135, 155), kWhite);
 }
 
+TEST(Patterns, KeepTheShareOfColourThatTinyCellsHold) {
+    // A cell of two by two pixels, blue in a quarter of one of them: one sixteenth of the area is blue.
+    PdfBuilder file = PdfBuilder::OnePage("/Pattern cs /P scn 0 0 200 200 re f", "/Pattern << /P 5 0 R >>");
+    file.Stream(5,
+                "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 "
+                "/Matrix [0.5 0 0 0.5 0 0]",
+                "0 0 1 rg 0 0 1 1 re f");
+    RenderedPage page(file);
+    double red = 0;
+    int count = 0;
+    for (double y = 50; y < 70; ++y) {
+        for (double x = 50; x < 70; ++x, ++count)
+            red += page.At(x + 0.5, y + 0.5) >> 16 & 0xFF;
+    }
+    EXPECT_NEAR(red / count, 255 * 15 / 16.0, 6);
+}
+
 TEST(Patterns, PaintUncolouredPatternsInEachColourTheyAreGiven) {
     PdfBuilder file = PdfBuilder::OnePage("/Cs cs 1 0 0 /P scn 0 0 100 200 re f 0 0 1 /P scn 100 0 100 200 re f",
                                           "/Pattern << /P 5 0 R >> /ColorSpace << /Cs [/Pattern /DeviceRGB] >>");
