@@ -478,9 +478,7 @@ TEST(Annotations, EverySubtypeThatCanBeMadeSurvivesASaveAndReadsBack) {
     EXPECT_THAT(folder.Output("qpdf --check every.pdf"), HasSubstr("No syntax or stream encoding errors"));
     const Testing::CommandResult drawn = folder.Run("pdftoppm -r 36 -png every.pdf every");
     EXPECT_EQ(drawn.exitCode, 0);
-    // Until the standard watermark picture is drawn, the new watermark's appearance is empty, which poppler warns
-    // about; it reports no error.
-    EXPECT_THAT(drawn.err, testing::Not(HasSubstr("Error")));
+    EXPECT_EQ(drawn.err, "");
 
     LibraryDocument reread;
     reread.Open(saved);

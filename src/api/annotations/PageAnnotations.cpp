@@ -8,6 +8,7 @@
 
 #include "api/Boundary.h"
 #include "api/annotations/Wrappers.h"
+#include "dom/annotations/FreeText.h"
 #include "dom/annotations/Subtypes.h"
 #include "pages/Page.h"
 #include "platform/Windows.h"
@@ -26,6 +27,19 @@ constexpr uint32_t kCreatable = kAnnotLink | kAnnotText | kAnnotStamp | kAnnotWa
 
 /// The side of the square in which a new annotation starts, at the top-left corner of the visible page.
 constexpr double kNewAnnotationSize = 36;
+
+/// The font in which a new free text writes, in points.
+constexpr wchar_t kFreeTextFace[] = L"Arial";
+constexpr double kFreeTextSize = 12;
+
+/// A free text needs a default appearance to say its font, or it draws no text and readers refuse it.
+void GiveDefaultFont(Engine::CPDFFreeTextAnnotation& text) {
+    LOGFONTW font{};
+    std::ranges::copy(kFreeTextFace, font.lfFaceName);
+    font.lfWeight = FW_NORMAL;
+    text.SetFont(font);
+    text.SetFontSize(kFreeTextSize);
+}
 
 /// The user of the calling thread, as a new annotation's author; nothing when it cannot be read.
 std::optional<std::wstring> UserName() {
@@ -54,6 +68,7 @@ void SetUp(Engine::CPDFAnnotation& annotation, PDF::CPDFPage& page) {
         markup->SetContents(L"");
     }
     if (annotation.IsType(Engine::AnnotationType::Text)) annotation.SetIconName("Note");
+    if (auto* text = Engine::AsSubtype<Engine::CPDFFreeTextAnnotation>(&annotation)) GiveDefaultFont(*text);
     annotation.SetModifiedDate(Now());
     page.AddAnnotation(&annotation, nullptr);
 }
