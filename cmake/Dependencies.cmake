@@ -37,7 +37,7 @@ if(WIN32)
     set_target_properties(dependency::jxr PROPERTIES
         INTERFACE_INCLUDE_DIRECTORIES "" INTERFACE_COMPILE_OPTIONS -idirafter${jxr_INCLUDE_DIR})
     target_link_libraries(mvpdf_dependencies INTERFACE
-        gdiplus gdi32 ole32 oleaut32 uuid shlwapi shell32 version winmm winspool wininet crypt32 bcrypt ws2_32)
+        gdiplus gdi32 ole32 oleaut32 uuid shlwapi shell32 version winmm winspool wininet crypt32 bcrypt ws2_32 usp10)
     # MinGW's own folder must keep its place behind the C++ headers in the search order.
     set_property(TARGET dependency::z PROPERTY INTERFACE_INCLUDE_DIRECTORIES)
 endif()

@@ -154,6 +154,8 @@ private:
                   uint32_t options, const RECT* box, int graphicsMode, bool glyphIndexes, POINT currentPosition);
     /// The characters of the font's glyphs; a glyph that none stands for gets a code of its own in `font`.
     std::wstring GlyphsToText(const std::wstring& glyphs, CPDFFont& font);
+    /// The characters in the order in which GDI shows them.
+    std::wstring InVisualOrder(const std::wstring& text, bool rightToLeft) const;
     /// The Windows font that the PDF font is made of, and how the text imitates what it lacks.
     struct PdfFontChoice {
         LOGFONTW logFont{};

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 #include <optional>
 
@@ -13,6 +14,8 @@
 #include "fonts/programs/IPDFFont.h"
 #include "fonts/system/GdiFont.h"
 #include "objects/Utilities.h"
+
+#include <usp10.h>
 #include "pages/Drawable.h"
 
 namespace PDF::Emf {
@@ -183,6 +186,51 @@ std::wstring EmfConverter::GlyphsToText(const std::wstring& glyphs, CPDFFont& fo
     return text;
 }
 
+namespace {
+
+/// Whether the text holds characters of a script written from right to left.
+bool HasRightToLeftCharacters(std::wstring_view text) {
+    constexpr std::pair<wchar_t, wchar_t> kRanges[] = {{0x0590, 0x08FF}, {0xFB1D, 0xFDFF}, {0xFE70, 0xFEFF}};
+    return std::any_of(text.begin(), text.end(), [&](wchar_t c) {
+        return std::any_of(std::begin(kRanges), std::end(kRanges),
+                           [c](const auto& range) { return c >= range.first && c <= range.second; });
+    });
+}
+
+}  // namespace
+
+std::wstring EmfConverter::InVisualOrder(const std::wstring& text, bool rightToLeft) const {
+    // GDI shows the characters of a string in the order of the bidirectional algorithm, and gives the advances to
+    // the characters as they then stand.
+    if (text.size() < 2 || (!rightToLeft && !HasRightToLeftCharacters(text))) return text;
+    const int length = static_cast<int>(text.size());
+    std::vector<SCRIPT_ITEM> items(text.size() + 1);
+    SCRIPT_CONTROL control{};
+    SCRIPT_STATE state{};
+    state.uBidiLevel = rightToLeft ? 1 : 0;
+    int count = 0;
+    if (FAILED(ScriptItemize(text.c_str(), length, length + 1, &control, &state, items.data(), &count)) || count < 1)
+        return text;
+    std::vector<BYTE> levels(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        levels[i] = static_cast<BYTE>(items[i].a.s.uBidiLevel);
+    std::vector<int> logicalOfVisual(static_cast<size_t>(count));
+    if (FAILED(ScriptLayout(count, levels.data(), logicalOfVisual.data(), nullptr))) return text;
+    std::wstring visual;
+    visual.reserve(text.size());
+    for (const int item : logicalOfVisual) {
+        if (item < 0 || item >= count) return text;
+        const auto begin = text.begin() + items[item].iCharPos;
+        const auto end = text.begin() + items[item + 1].iCharPos;
+        if (levels[item] % 2 != 0) {
+            visual.append(std::make_reverse_iterator(end), std::make_reverse_iterator(begin));
+        } else {
+            visual.append(begin, end);
+        }
+    }
+    return visual.size() == text.size() ? visual : text;
+}
+
 EmfConverter::PdfFontChoice EmfConverter::ChooseFont(const LOGFONTW& logFont) {
     PdfFontChoice choice;
     choice.logFont = logFont;
@@ -245,7 +293,11 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
     if (em <= 0) return;
     const PdfFontChoice choice = ChooseFont(logFont);
     CPDFFont& font = DocumentFonts::Of(m_document).GetFontForLogFont(choice.logFont);
-    if (glyphIndexes) text = GlyphsToText(text, font);
+    if (glyphIndexes) {
+        text = GlyphsToText(text, font);
+    } else if (!(options & ETO_IGNORELANGUAGE)) {
+        text = InVisualOrder(text, (options & ETO_RTLREADING) != 0);
+    }
     double total = 0;
     for (const double advance : advances)
         total += advance;
