@@ -165,11 +165,16 @@ Gdiplus::Rect GetDeviceClipBounds(Gdiplus::Graphics& graphics) {
 std::optional<Gdiplus::Rect> GetDeviceClipRect(Gdiplus::Graphics& graphics) {
     Gdiplus::Region clip;
     if (graphics.GetClip(&clip) != Gdiplus::Ok) return std::nullopt;
-    if (!clip.IsInfinite(&graphics)) {
-        const Gdiplus::Matrix toDevice = Win::ToGdiPlus(GetDeviceTransform(graphics));
-        if (clip.GetRegionScansCount(&toDevice) > 1) return std::nullopt;
+    if (clip.IsInfinite(&graphics)) return GetDeviceClipBounds(graphics);
+    const Gdiplus::Matrix toDevice = Win::ToGdiPlus(GetDeviceTransform(graphics));
+    const UINT count = clip.GetRegionScansCount(&toDevice);
+    if (count == 0) return Gdiplus::Rect();
+    Gdiplus::Rect scan;
+    INT filled = 0;
+    if (count > 1 || clip.GetRegionScans(&toDevice, &scan, &filled) != Gdiplus::Ok || filled != 1) {
+        return std::nullopt;
     }
-    return GetDeviceClipBounds(graphics);
+    return scan;
 }
 
 Gdiplus::GraphicsPath& BoundToDevice(Gdiplus::Graphics& graphics, Gdiplus::GraphicsPath& path,

@@ -18,8 +18,8 @@ int CountCurveLines(Point p0, Point p1, Point p2, Point p3, double tolerance, do
 
 /// The visible clip in whole device pixels.
 Gdiplus::Rect GetDeviceClipBounds(Gdiplus::Graphics& graphics);
-/// The visible part of the device in device pixels, when the clip is a rectangle upright on the device or there is
-/// none; nothing when the clip has another shape.
+/// The clip in device pixels, when it is a rectangle upright on the device, or the visible part of the device where
+/// there is none; nothing when the clip has another shape.
 std::optional<Gdiplus::Rect> GetDeviceClipRect(Gdiplus::Graphics& graphics);
 
 /// How a path is to be painted, which decides how it may be cut.

@@ -16,6 +16,17 @@ uint32_t Channel(uint32_t argb, int shift) {
 }
 
 uint32_t Blend(uint32_t under, uint32_t over, float alpha) {
+    if (Channel(under, 24) == 0xFF) {
+        // Over an opaque pixel, as a page's pixels all are, each channel moves towards the colour's.
+        const auto weight = static_cast<int>(alpha * 256 + 0.5F);
+        uint32_t result = 0xFF000000;
+        for (const int shift : {16, 8, 0}) {
+            const auto from = static_cast<int>(Channel(under, shift));
+            const auto to = static_cast<int>(Channel(over, shift));
+            result |= static_cast<uint32_t>(from + (((to - from) * weight + 128) >> 8)) << shift;
+        }
+        return result;
+    }
     const float underAlpha = static_cast<float>(Channel(under, 24)) / 255;
     const float outAlpha = alpha + underAlpha * (1 - alpha);
     if (outAlpha <= 0) return 0;
