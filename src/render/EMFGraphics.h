@@ -56,7 +56,12 @@ constexpr double kLinesPerCurve = 64;
 
 /// What one string collects for the coverage fill of its small glyphs: their edges in device pixels.
 struct SmallTextRun {
-    std::vector<std::pair<Point, Point>> edges;
+    struct Edge {
+        Point from;
+        Point to;
+        double weight;
+    };
+    std::vector<Edge> edges;
     double left = 0;
     double top = 0;
     double right = 0;
@@ -65,6 +70,20 @@ struct SmallTextRun {
     PixelBounds clip;
 
     void Clear() { edges.clear(); }
+    /// Adds the edge and takes its ends into the bounds.
+    void Add(Point from, Point to, double weight = 1) {
+        if (edges.empty()) {
+            left = right = from.x;
+            top = bottom = from.y;
+        }
+        edges.push_back({from, to, weight});
+        for (const Point point : {from, to}) {
+            left = std::min(left, point.x);
+            right = std::max(right, point.x);
+            top = std::min(top, point.y);
+            bottom = std::max(bottom, point.y);
+        }
+    }
 };
 
 struct EMFTextState {
@@ -237,6 +256,8 @@ private:
     /// Takes the glyph's edges for the coverage fill; false when the glyph is too large on the device for it or
     /// the clip is not a rectangle, and the glyph must go the way of other outlines.
     bool AddSmallGlyph(CPDFFont& font, CharCode code, const Matrix& glyphToDevice);
+    /// The ink of the glyph over its bounds, measured once for each drawing.
+    const GlyphInk& GetGlyphInk(CPDFFont& font, CharCode code);
     /// Fills the edges taken so far in the fill colour.
     void PaintSmallText();
 

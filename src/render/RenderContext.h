@@ -64,6 +64,13 @@ private:
     std::map<std::pair<const CPDFImage*, uint32_t>, std::unique_ptr<Gdiplus::Bitmap>> m_reducedBitmaps;
 };
 
+/// How a glyph covers its bounds: the box in ems with y downwards, so that its `bottom` holds the least y, and the
+/// share of the box that the glyph fills.
+struct GlyphInk {
+    Rect box;
+    double coverage = 0;
+};
+
 /// What one drawing of a page shares between the page's renderer and all the renderers nested in it: the bitmaps,
 /// the streams that are being drawn, and what is left of the work that a page may make its renderers do.
 struct RenderContext {
@@ -91,6 +98,8 @@ struct RenderContext {
     uint64_t smallTextClipAt = UINT64_MAX;
     /// The descent of each font drawn, which its descriptor gives, as a share of the font's height.
     std::map<const CPDFFont*, double> descents;
+    /// The ink of each glyph that was drawn too small to show its shape, by font and code.
+    std::map<std::pair<const CPDFFont*, uint32_t>, GlyphInk> glyphInks;
 };
 
 }  // namespace PDF::Content

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kFill = 0;
 
-/// Takes an outline to the device as straight edges, and keeps the bounds of what it took.
+/// Takes an outline to the device as straight edges.
 class EdgeCollector final : public IPathSink {
 public:
     EdgeCollector(SmallTextRun& run, const Matrix& toDevice) : m_run(run), m_toDevice(toDevice) {}
@@ -23,7 +23,6 @@ public:
     void MoveTo(Point point) override {
         ClosePath();
         m_start = m_current = m_toDevice.Apply(point);
-        Extend(m_start);
     }
     void LineTo(Point point) override { AddEdge(m_toDevice.Apply(point)); }
     void CurveTo(Point control1, Point control2, Point end) override {
@@ -45,19 +44,8 @@ public:
 
 private:
     void AddEdge(Point to) {
-        m_run.edges.emplace_back(m_current, to);
+        m_run.Add(m_current, to);
         m_current = to;
-        Extend(to);
-    }
-    void Extend(Point point) {
-        if (m_run.edges.empty()) {
-            m_run.left = m_run.right = point.x;
-            m_run.top = m_run.bottom = point.y;
-        }
-        m_run.left = std::min(m_run.left, point.x);
-        m_run.right = std::max(m_run.right, point.x);
-        m_run.top = std::min(m_run.top, point.y);
-        m_run.bottom = std::max(m_run.bottom, point.y);
     }
 
     SmallTextRun& m_run;
@@ -65,6 +53,30 @@ private:
     Point m_start;
     Point m_current;
 };
+
+/// Glyphs whose em covers at most this many device pixels are too small to show their shape: each is filled as
+/// its box, by the share of the box that the glyph covers.
+constexpr double kTinyEm = 2;
+/// Glyphs are measured for their ink in units of this fraction of an em.
+constexpr double kInkUnitsPerEm = 64;
+
+/// The outline's area and bounds, in ems, from its edges as the coverage fill would take them.
+GlyphInk MeasureInk(const GlyphPath& outline) {
+    SmallTextRun edges;
+    EdgeCollector collector(edges, Matrix::Scaling(kInkUnitsPerEm, kInkUnitsPerEm));
+    outline.Play(collector);
+    collector.ClosePath();
+    if (edges.edges.empty()) return {};
+    double twiceArea = 0;
+    for (const SmallTextRun::Edge& edge : edges.edges)
+        twiceArea += edge.from.x * edge.to.y - edge.to.x * edge.from.y;
+    const Rect box{edges.left / kInkUnitsPerEm, edges.top / kInkUnitsPerEm, edges.right / kInkUnitsPerEm,
+                   edges.bottom / kInkUnitsPerEm};
+    const double boxArea = box.Width() * (box.top - box.bottom);
+    if (!(boxArea > 0)) return {};
+    const double area = std::abs(twiceArea) / 2 / (kInkUnitsPerEm * kInkUnitsPerEm);
+    return {box, std::min(area / boxArea, 1.0)};
+}
 
 }  // namespace
 
@@ -89,12 +101,31 @@ bool EMFGraphics::AddSmallGlyph(CPDFFont& font, CharCode code, const Matrix& gly
     }
     if (!context.smallTextClip) return false;
     m_smallText.clip = *context.smallTextClip;
+    if (LargestStretch(glyphToDevice) <= kTinyEm) {
+        const GlyphInk& ink = GetGlyphInk(font, code);
+        if (ink.coverage <= 0) return true;
+        const Point corners[] = {glyphToDevice.Apply(Point{ink.box.left, ink.box.bottom}),
+                                 glyphToDevice.Apply(Point{ink.box.right, ink.box.bottom}),
+                                 glyphToDevice.Apply(Point{ink.box.right, ink.box.top}),
+                                 glyphToDevice.Apply(Point{ink.box.left, ink.box.top})};
+        for (size_t i = 0; i < 4; ++i)
+            m_smallText.Add(corners[i], corners[(i + 1) % 4], ink.coverage);
+        return true;
+    }
     if (const GlyphPath* const outline = font.GetGlyphPath(code)) {
         EdgeCollector collector(m_smallText, glyphToDevice);
         outline->Play(collector);
         collector.ClosePath();
     }
     return true;
+}
+
+const GlyphInk& EMFGraphics::GetGlyphInk(CPDFFont& font, CharCode code) {
+    const auto [found, isNew] = m_context->glyphInks.try_emplace({&font, code});
+    if (isNew) {
+        if (const GlyphPath* const outline = font.GetGlyphPath(code)) found->second = MeasureInk(*outline);
+    }
+    return found->second;
 }
 
 void EMFGraphics::PaintSmallText() {
@@ -112,8 +143,8 @@ void EMFGraphics::PaintSmallText() {
         };
         if (!window.IsEmpty()) {
             CoverageMask mask(window);
-            for (const auto& [from, to] : run.edges)
-                mask.AddLine(from, to);
+            for (const SmallTextRun::Edge& edge : run.edges)
+                mask.AddLine(edge.from, edge.to, edge.weight);
             // What GDI+ drew before must be in the pixels before they are painted over.
             m_target->Flush(Gdiplus::FlushIntentionSync);
             mask.Composite(*surface, m_state.GetFillColor());

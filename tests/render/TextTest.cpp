@@ -372,3 +372,37 @@ TEST(Text, PrintersTakeImageMasksThroughGdi) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Testing;
+
+/// The ink of the whole thumbnail, in pixels of full black.
+double ThumbnailInk(std::string_view content) {
+    const Win::GdiPlusSession gdiPlus;
+    PdfBuilder file = PdfBuilder::OnePage(content, "/Font << /F 5 0 R >>", "/MediaBox [0 0 612 792]");
+    file.Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+    const std::unique_ptr<Gdiplus::Bitmap> thumbnail = PDF::CreateThumbnail(*document->GetPageAt(0));
+    double ink = 0;
+    for (UINT y = 0; y < thumbnail->GetHeight(); ++y) {
+        for (UINT x = 0; x < thumbnail->GetWidth(); ++x) {
+            Gdiplus::Color color;
+            thumbnail->GetPixel(static_cast<INT>(x), static_cast<INT>(y), &color);
+            ink += 1 - color.GetGreen() / 255.0;
+        }
+    }
+    return ink;
+}
+
+TEST(Text, KeepsTheInkOfGlyphsTooSmallForTheirShapeInThumbnails) {
+    // At 12 points an em covers 1.6 pixels of the thumbnail, too few for a shape; at 24 points the glyphs are
+    // filled by their outlines. Half the size covers a quarter of the area.
+    const std::string text = "(Hamburgefonstiv quick brown fox) Tj ET";
+    const double small = ThumbnailInk("BT /F 12 Tf 20 400 Td " + text);
+    const double large = ThumbnailInk("BT /F 24 Tf 20 400 Td " + text);
+    ASSERT_GT(large, 10);
+    EXPECT_NEAR(small / large, 0.25, 0.03);
+}
+
+}  // namespace

@@ -53,7 +53,7 @@ CoverageMask::CoverageMask(PixelBounds window) : m_window(window) {
     m_area.resize(CheckedMul(m_rowLength, static_cast<size_t>(m_window.bottom - m_window.top)));
 }
 
-void CoverageMask::AddLine(Point from, Point to) {
+void CoverageMask::AddLine(Point from, Point to, double weight) {
     if (m_area.empty()) return;
     const double width = m_window.right - m_window.left;
     const double height = m_window.bottom - m_window.top;
@@ -62,11 +62,11 @@ void CoverageMask::AddLine(Point from, Point to) {
     double x1 = to.x - m_window.left;
     double y1 = to.y - m_window.top;
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || y0 == y1) return;
-    double direction = 1;
+    double direction = weight;
     if (y0 > y1) {
         std::swap(x0, x1);
         std::swap(y0, y1);
-        direction = -1;
+        direction = -weight;
     }
     if (y1 <= 0 || y0 >= height) return;
     const double slope = (x1 - x0) / (y1 - y0);

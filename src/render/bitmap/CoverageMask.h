@@ -37,8 +37,9 @@ public:
 
     const PixelBounds& GetWindow() const { return m_window; }
 
-    /// One edge of an outline, in device coordinates; what lies outside the window is cut off.
-    void AddLine(Point from, Point to);
+    /// One edge of an outline, in device coordinates; what lies outside the window is cut off. An outline whose
+    /// edges all have a `weight` below 1 covers its area by that share.
+    void AddLine(Point from, Point to, double weight = 1);
 
     /// Paints `color` over the surface through the coverage: each pixel takes the colour by its covered share of
     /// the colour's alpha. Parts of the window outside the surface are left out.
