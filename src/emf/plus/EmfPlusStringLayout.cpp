@@ -164,6 +164,8 @@ StringLayout::StringLayout(const StringRequest& request)
     const double boxWidth = m_box ? m_box->width : m_layout.width > 0 ? m_layout.width : kUnbounded;
     const double boxHeight = m_box ? m_box->height : m_layout.height > 0 ? m_layout.height : kUnbounded;
     m_available = (m_vertical ? boxHeight : boxWidth) - kMarginsInBox * m_margin;
+    // A rectangle of no length along the lines is a point that the text starts at: GDI+ wraps nothing then.
+    if (!((m_vertical ? m_layout.height : m_layout.width) > 0)) m_available = kUnbounded;
     const double extent = m_vertical ? m_layout.width : m_layout.height;
 
     if (m_format.flags & StringFormatFlag::kNoWrap) {

@@ -124,6 +124,8 @@ std::optional<RectF> Face::Measure(std::u16string_view text, const RectF& layout
                                    uint32_t, float) {
     m_owner.measuredFormats.push_back(format);
     m_owner.measuredTexts.emplace_back(text);
+    // A point rather than a rectangle: a box narrower than the text's own widths.
+    if (layout.width == 0 && layout.height == 0) return RectF{layout.x, layout.y, 20, 20};
     return m_owner.measured ? m_owner.measured : std::optional<RectF>(layout);
 }
 
@@ -650,6 +652,12 @@ TEST_F(EmfPlusPlayer, LaysStringsOutInLinesOfTheLayoutRectangle) {
          u"ab cd ef",
          0,
          " 0 0 30 50 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0 \0c\0d\0 \0)Tj(e\0f\0) ' ET"s},
+        {"a point rather than a rectangle, which wraps nothing",
+         std::nullopt,
+         {0, 0, 0, 0},
+         u"ab cd",
+         0,
+         " 0 0 20 20 re W n" + text + " 1 0 0 -1 1.666667 10 Tm(a\0b\0 \0c\0d\0)Tj ET"s},
         {"a long word cut into pieces",
          std::nullopt,
          {0, 0, 30, 50},
@@ -732,7 +740,7 @@ TEST_F(EmfPlusPlayer, LaysStringsOutInLinesOfTheLayoutRectangle) {
     }
     // GDI+ measures the text as the record holds it, in the record's format; a string format names none.
     EXPECT_EQ(resources.measuredTexts.back(), u"ab");
-    EXPECT_EQ(resources.measuredTexts[13], u"&ab&&");
+    EXPECT_EQ(resources.measuredTexts[14], u"&ab&&");
     EXPECT_EQ(resources.measuredFormats[0].trimming, 1u);
     // A measured box shorter than the lines' spacing still holds them.
     resources.measured = RectF{0, 0, 30, 20};
