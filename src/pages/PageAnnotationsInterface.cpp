@@ -3,6 +3,8 @@
 #include <mvpdf/engine/Pages.h>
 
 #include "document/Document.h"
+#include "document/PageUpdateBatch.h"
+#include "document/Settings.h"
 #include "dom/actions/Action.h"
 #include "dom/actions/Destination.h"
 #include "dom/annotations/Subtypes.h"
@@ -132,12 +134,16 @@ public:
         const std::optional<Matrix> transform = matrix ? std::optional(Win::FromGdiPlus(*matrix)) : std::nullopt;
         CPDFDocument& targetDocument = *targetPage->GetDocument();
         CPDFAnnotationCloneFilter filter(*m_page.GetDocument(), targetDocument, pageMap);
-        CloneMap map;
+        // While the target imports pages, what they share is copied once; but an annotation already copied must be
+        // copied again when a page map may lead its destination elsewhere.
+        CloneMap* batch = targetDocument.GetPageUpdateBatch().GetCopyMap();
+        CloneMap own;
         std::vector<CPDFAnnotation*> copies;
         for (size_t index = 0; index < m_page.GetAnnotationCount(); ++index) {
             CPDFAnnotation* annotation = m_page.GetAnnotation(index);
             if (!annotation || !(annotation->GetTypeCode() & types) || !filter.Filter(*annotation)) continue;
-            auto* copy = As<CPDFAnnotation>(annotation->Clone(targetDocument, &filter, map));
+            const bool fresh = !batch || (pageMap && batch->Find(annotation));
+            auto* copy = As<CPDFAnnotation>(annotation->Clone(targetDocument, &filter, fresh ? own : *batch));
             if (copy) copies.push_back(copy);
         }
         for (CPDFAnnotation* copy : copies) {
@@ -179,8 +185,10 @@ private:
         if (annotation.IsType(AnnotationType::Popup) && !annotation.GetBooleanOr("Open")) return false;
         const AnnotRect rect = annotation.GetDisplayRect(&m_page, zoom, rotation);
         if (x < rect.left || x > rect.right || y < rect.bottom || y > rect.top) return false;
-        // A link with quadrilaterals is hit inside one of them only.
+        // A link with quadrilaterals is hit inside one of them only, unless the document says otherwise.
         if (!annotation.IsType(AnnotationType::Link) || annotation.GetQuadCount() == 0) return true;
+        const CPDFDocument* document = m_page.GetDocument();
+        if (document && !document->GetSettings().testLinkQuadrilaterals) return true;
         return annotation.GetSelection().ContainsPoint(x, y);
     }
 

@@ -3,10 +3,12 @@
 #include <mvpdf/engine/Actions.h>
 #include <mvpdf/engine/Annotation.h>
 #include <mvpdf/engine/Page.h>
+#include <mvpdf/engine/Pages.h>
 
 #include <memory>
 #include <string>
 
+#include "document/Settings.h"
 #include "dom/actions/Action.h"
 #include "dom/annotations/Popup.h"
 #include "dom/annotations/Subtypes.h"
@@ -194,6 +196,8 @@ TEST(AnnotationInterface, PagesFindTheTopmostAnnotationAtAPoint) {
     EXPECT_EQ(typeAt(180, 180, ~0u), 0u);
     EXPECT_EQ(typeAt(10, 5, 0x1), 0x1u);
     EXPECT_EQ(typeAt(100, 5, 0x1), 0u);
+    document->GetSettings().testLinkQuadrilaterals = false;
+    EXPECT_EQ(typeAt(100, 5, 0x1), 0x1u);
 }
 
 TEST(AnnotationInterface, CopiesLeaveLinksToPagesBehindWithoutAPageMap) {
@@ -210,6 +214,22 @@ TEST(AnnotationInterface, CopiesLeaveLinksToPagesBehindWithoutAPageMap) {
     EXPECT_EQ(copies.Get(1)->GetType(), 0x200000u);
     EXPECT_EQ(static_cast<CPDFMarkupAnnotation*>(CPDFAnnotation::From(copies.Get(0)))->GetPopup(),
               CPDFAnnotation::From(copies.Get(1)));
+}
+
+class FirstPage final : public PDFQUORVEL::IPageMap {
+public:
+    int MapPage(int, Gdiplus::Matrix*) override { return 0; }
+};
+
+TEST(AnnotationInterface, CopiesLeadToTheMappedPage) {
+    auto source = OpenDocument(PageWithAnnotations({"<< /Subtype /Link /Rect [0 0 10 10] /Dest [3 0 R /Fit] >>"}));
+    auto target = OpenDocument(PdfBuilder::OnePage());
+    FirstPage map;
+    AnnotationsOf(*source).CopyAnnotationsTo(&AnnotationsOf(*target), ~0u, nullptr, &map);
+    ASSERT_EQ(AnnotationsOf(*target).GetCount(), 1u);
+    const CPDFArray* destination = CPDFAnnotation::From(AnnotationsOf(*target).Get(0))->GetArray("Dest");
+    ASSERT_NE(destination, nullptr);
+    EXPECT_EQ(destination->Get(0), target->GetPageAt(0));
 }
 
 TEST(AnnotationInterface, NewLinksRemovalAndNotes) {
