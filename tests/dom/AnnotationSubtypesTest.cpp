@@ -608,6 +608,16 @@ TEST(AnnotationAppearances, LeaveNothingBehindWhenNothingIsDrawn) {
             EXPECT_FALSE(annotation.HasKey("AP")) << annotation.GetTypeCode();
         }
     }
+    // A new watermark shows the standard picture at its size, or has no appearance at all.
+    auto& watermark = New<CPDFWatermarkAnnotation>(document);
+    if (const CPDFStream* picture = watermark.GetAppearanceStream()) {
+        const Rect box = picture->GetDictionary().GetRect("BBox").Normalized();
+        const AnnotRect rect = watermark.GetAnnotRect();
+        EXPECT_EQ(rect.right - rect.left, box.Width());
+        EXPECT_EQ(rect.top - rect.bottom, box.Height());
+    } else {
+        EXPECT_FALSE(watermark.HasKey("AP"));
+    }
 }
 
 TEST(InkAnnotations, ReadNoMorePointsThanTheLimitFromStrokesThatShareOneArray) {

@@ -221,10 +221,11 @@ protected:
     virtual void InitializeNew() {}
     friend CPDFAnnotation* CreateAnnotation(ObjectStore& store, AnnotationType type);
 
-private:
     /// Draws into the normal appearance stream, made if need be; a stream made here for a drawing that fails goes
     /// again.
     bool BuildNormalAppearance(const std::function<bool(CPDFStream&)>& draw);
+
+private:
     bool IsReply() const;
     bool IsOptionalContentVisible() const;
     bool WritePdfAEntry(Output& output, std::string_view key, CPDFObject& value, uint32_t number, uint32_t generation);

@@ -125,11 +125,10 @@ bool CPDFWatermarkAnnotation::Draw(Gdiplus::Graphics* graphics, const AnnotRect&
 }
 
 void CPDFWatermarkAnnotation::InitializeNew() {
-    CreateAppearanceStream("N", false);
-    CPDFStream* stream = GetAppearanceStream();
-    if (stream && BuildStandardAppearance(*stream, AnnotationType::Watermark, "Appearance", GetColorRGB(), 1.0)) {
-        FitRectToStream(stream);
-    }
+    const bool built = BuildNormalAppearance([this](CPDFStream& stream) {
+        return BuildStandardAppearance(stream, AnnotationType::Watermark, "Appearance", GetColorRGB(), 1.0);
+    });
+    if (built) FitRectToAppearance();
 }
 
 FileSpec CPDFScreenAnnotation::GetMediaFileSpec() const {
