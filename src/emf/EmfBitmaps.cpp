@@ -414,7 +414,7 @@ void EmfConverter::WriteMonoFills() {
     m_monoAlpha = 1;
 }
 
-void EmfConverter::WritePendingImage() {
+void EmfConverter::WritePendingImage(std::string_view blend) {
     PendingImage& held = m_pendingImage;
     if (!held.pending || !held.image) return;
     held.pending = false;
@@ -422,12 +422,34 @@ void EmfConverter::WritePendingImage() {
         held.image->GetDictionary().SetReference("Mask", held.mask);
         held.image->GetDictionary().RemoveKey("SMask");
     }
+    if (!blend.empty()) {
+        SyncClip();
+        m_output.SaveState();
+        m_output.SetExtGState(BlendState(blend));
+    }
     PlaceImage(*held.image, held.corners[0], held.corners[1], held.corners[2], 1);
+    if (!blend.empty()) m_output.RestoreState();
 }
 
 void EmfConverter::FlushPendingImage() {
-    WritePendingImage();
+    // Difference is XOR where the colours are of full or no intensity.
+    WritePendingImage(m_pendingImage.mask ? std::string_view() : std::string_view("Difference"));
     m_pendingImage = {};
+}
+
+void EmfConverter::FlushMonoFills() {
+    const bool unwritten =
+        std::any_of(m_monoFills.begin(), m_monoFills.end(), [](const auto& entry) { return !entry.second.written; });
+    if (unwritten) {
+        SyncClip();
+        m_output.SaveState();
+        m_output.SetExtGState(BlendState("Difference"));
+        m_monoAlphaPending = false;
+        WriteMonoFills();
+        m_output.RestoreState();
+    }
+    m_monoFills.clear();
+    m_monoFillsPending = false;
 }
 
 void EmfConverter::PaintHeldBack(const DevicePath& path) {
@@ -623,7 +645,7 @@ void EmfConverter::HoldBackImage(const DibView& dib, int64_t x, int64_t memoryRo
         return;
     }
     // An image that no second XOR has followed is drawn where it was put, not lost.
-    WritePendingImage();
+    FlushPendingImage();
     CPDFImage* image =
         ImageFromDib(dib, static_cast<int32_t>(x), static_cast<int32_t>(memoryRow), static_cast<int32_t>(width),
                      static_cast<int32_t>(height), kSrcCopy, false, nullptr, nullptr, false);

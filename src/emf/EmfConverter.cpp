@@ -262,6 +262,7 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
     if (m_emfPlus) m_emfPlus->Finish();
     m_strips.Reset();
     FlushPendingImage();
+    FlushMonoFills();
     CloseClipGroup();
     if (m_options.progress && m_reportedPercent != 100) m_options.progress->SetProgress(100);
 }

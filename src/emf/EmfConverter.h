@@ -205,8 +205,8 @@ private:
     std::string BlendState(std::string_view blend);
     /// The blend mode that the mix mode of the device context needs; empty for none.
     std::string_view BlendOfMix() const;
-    /// Whether the brush of the device context fills anything.
-    bool BrushPaints() const;
+    /// Whether the brush of the device context fills with solid black.
+    bool BrushPaintsBlack() const;
 
     // Transparency that GDI programs make from raster operations (EmfBitmaps.cpp).
     /// Whether a shape painted now only cuts out where a held-back image or pattern fill shows.
@@ -217,12 +217,15 @@ private:
     /// A rectangle painted with PATINVERT: once it is there, twice it is gone again, as a pattern XORed twice.
     void ToggleMonoFill(const Point& topLeft, const Point& topRight, const Point& bottomLeft);
     void WriteMonoFills();
-    void WritePendingImage();
+    /// `blend` is the blend mode of the image; empty for a plain copy.
+    void WritePendingImage(std::string_view blend = {});
     /// A bitmap drawn with SRCINVERT: held back, or, when it closes a sequence, the end of the one held.
     void HoldBackImage(const DibView& dib, int64_t x, int64_t memoryRow, int64_t width, int64_t height,
                        const std::array<Point, 3>& corners);
-    /// Writes a pending image and forgets it, before a record that would move where it belongs.
+    /// Forgets a pending image, drawing it XORed with what lies below when no mask or shape has come for it.
     void FlushPendingImage();
+    /// Pattern fills that no second PATINVERT took away are drawn XORed with what lies below.
+    void FlushMonoFills();
     /// A one-bit pattern brush made while pattern fills are held back gives them the opacity of its coverage.
     void NoteMonoPatternBrush(ByteSpan record);
 

@@ -444,8 +444,9 @@ void EmfConverter::WritePath(const DevicePath& path) {
 void EmfConverter::PaintDevicePath(const DevicePath& path, bool fill, bool stroke) {
     if (path.IsEmpty()) return;
     SyncClip();
-    if (fill && HoldsBackPaint() && BrushPaints()) {
-        // A filled shape between two XORs cuts out where the image or the pattern shows.
+    if (fill && HoldsBackPaint() && BrushPaintsBlack()) {
+        // A shape filled black between two XORs cuts out where the image or the pattern shows: what lies below
+        // is XORed twice elsewhere, and black XORed once inside.
         PaintHeldBack(path);
         return;
     }
@@ -471,10 +472,12 @@ void EmfConverter::PaintDevicePath(const DevicePath& path, bool fill, bool strok
     if (!blend.empty()) m_output.RestoreState();
 }
 
-bool EmfConverter::BrushPaints() const {
+bool EmfConverter::BrushPaintsBlack() const {
     LOGBRUSH brush{};
     if (GetObjectW(GetCurrentObject(m_dc.Get(), OBJ_BRUSH), sizeof brush, &brush) == 0) return false;
-    return brush.lbStyle != BS_NULL && GetROP2(m_dc.Get()) != R2_NOP;
+    if (brush.lbStyle != BS_SOLID) return false;
+    const std::optional<Mix> mix = MixOf(m_dc.Get(), ResolveColor(brush.lbColor));
+    return mix && mix->blend.empty() && mix->color == RGB(0, 0, 0);
 }
 
 std::string_view EmfConverter::BlendOfMix() const {

@@ -577,6 +577,15 @@ TEST(Converter, TransparencyMadeOfRasterOperationsLooksAsGdiPlaysIt) {
              PatBlt(dc, 100, 70, 128, 128, PATINVERT);
              DeleteObject(SelectObject(dc, old));
          }},
+        {"a lone xor of a bitmap and of a pattern",
+         [&](HDC dc) {
+             background(dc);
+             MemoryBitmap picture(dc, 64, 24, PaintPicture);
+             StretchBlt(dc, 40, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+             HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(0, 255, 255)));
+             PatBlt(dc, 220, 60, 120, 160, PATINVERT);
+             DeleteObject(SelectObject(dc, old));
+         }},
         {"inverted rectangles",
          [&](HDC dc) {
              background(dc);
