@@ -141,6 +141,20 @@ private:
     /// component, and not where it has colours of an Indexed space or fewer levels than its average needs.
     bool AveragesIndexes() const { return m_samples.bits >= 8 && m_samples.space->GetFamily() != ColorFamily::Indexed; }
 
+    /// Adds the samples of each block of a row to its sums; `Components` is 0 where it is not known in advance.
+    template <size_t Components>
+    void AddBlocks(ByteSpan row, size_t blockLength) {
+        const size_t components = Components != 0 ? Components : m_samples.decode.size();
+        uint32_t* sum = m_sums.data();
+        for (size_t block = 0; block < row.size(); block += blockLength, sum += components) {
+            const size_t blockEnd = std::min(block + blockLength, row.size());
+            for (size_t at = block; at < blockEnd; at += components) {
+                for (size_t c = 0; c < components; ++c)
+                    sum[c] += row[at + c];
+            }
+        }
+    }
+
     /// The samples of row `y` of the result: those of the source row, or the averages of its block of rows.
     ByteSpan GetReducedRow(uint32_t y) {
         if (m_step == 1) return m_samples.GetRow(y);
@@ -152,13 +166,11 @@ private:
         const uint32_t end = std::min(first + m_step, m_samples.size.height);
         for (uint32_t source = first; source < end; ++source) {
             const ByteSpan row = m_samples.GetRow(source);
-            uint32_t* sum = m_sums.data();
-            for (size_t block = 0; block < rowLength; block += blockLength, sum += components) {
-                const size_t blockEnd = std::min(block + blockLength, rowLength);
-                for (size_t at = block; at < blockEnd; at += components) {
-                    for (size_t c = 0; c < components; ++c)
-                        sum[c] += row[at + c];
-                }
+            switch (components) {
+                case 1: AddBlocks<1>(row.first(rowLength), blockLength); break;
+                case 3: AddBlocks<3>(row.first(rowLength), blockLength); break;
+                case 4: AddBlocks<4>(row.first(rowLength), blockLength); break;
+                default: AddBlocks<0>(row.first(rowLength), blockLength); break;
             }
         }
         m_reduced.resize(m_sums.size());
