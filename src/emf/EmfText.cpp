@@ -13,7 +13,6 @@
 #include "fonts/Font.h"
 #include "fonts/programs/IPDFFont.h"
 #include "fonts/system/GdiFont.h"
-#include "objects/Utilities.h"
 
 #include <usp10.h>
 #include "pages/Drawable.h"
@@ -250,8 +249,9 @@ EmfConverter::PdfFontChoice EmfConverter::ChooseFont(const LOGFONTW& logFont) {
         }
     }
     if (m_options.fontNameStyles) {
-        // A bold or italic that the installed face lacks is imitated on the regular face, as GDI does.
-        const std::wstring name = GetFontNameFromDC(m_dc.Get());
+        // A bold or italic that the installed face lacks is imitated on the regular face, as GDI does. The font
+        // finder knows the faces by the family names that GDI gives them.
+        const std::wstring name(logFont.lfFaceName, wcsnlen(logFont.lfFaceName, LF_FACESIZE));
         const int synthetic = name.empty() ? 0 : GetSyntheticStyle(name, logFont);
         if (synthetic & IPDFFont::kStyleBold) {
             choice.style |= Content::SyntheticStyle::Bold;

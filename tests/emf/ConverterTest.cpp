@@ -1017,3 +1017,32 @@ TEST(Converter, ProgressRisesWithTheRecordsPlayed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bold that the installed face lacks is imitated on the regular face when the document asks: the glyphs are
+// filled and stroked.
+TEST(Converter, BoldThatTheFaceLacksIsImitatedWhenTheDocumentAsks) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        LOGFONTW font{};
+        font.lfHeight = -40;
+        font.lfWeight = FW_BOLD;
+        wcscpy(font.lfFaceName, L"Noto Mono");
+        HGDIOBJ old = SelectObject(dc, CreateFontIndirectW(&font));
+        TextOutW(dc, 20, 100, L"Heavy", 5);
+        DeleteObject(SelectObject(dc, old));
+    });
+    for (const bool imitate : {false, true}) {
+        PDF::CPDFDocument document;
+        auto& options = document.GetSettings().options;
+        options = imitate ? options | PDF::EngineOption::FontNameStyles : options & ~PDF::EngineOption::FontNameStyles;
+        document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile.Get());
+        ScratchFolder folder;
+        ASSERT_TRUE(document.SaveToFile(folder.Path("bold.pdf").c_str(), nullptr));
+        const std::string content = PageContent(folder, "bold.pdf");
+        EXPECT_EQ(content.find(" 2 Tr") != std::string::npos, imitate) << content;
+        EXPECT_NE(folder.Output("pdftotext bold.pdf -").find("Heavy"), std::string::npos);
+    }
+}
+
+}  // namespace
