@@ -9,6 +9,7 @@
 
 #include "render/RenderFixture.h"
 #include "support/ScratchFolder.h"
+#include "support/TestPrinter.h"
 
 namespace {
 
@@ -273,85 +274,6 @@ TEST(Text, StencilTextPaintsEachStringThroughOneStencilOrRegion) {
 namespace {
 
 using namespace Testing;
-
-/// A PostScript printer of its own, installed for the test and removed afterwards.
-class TestPrinter {
-public:
-    TestPrinter() {
-        const std::wstring ppd = m_folder.Write("test.ppd", R"ppd(*PPD-Adobe: "4.3"
-*FormatVersion: "4.3"
-*FileVersion: "1.0"
-*LanguageVersion: English
-*LanguageEncoding: ISOLatin1
-*PCFileName: "TEST.PPD"
-*Manufacturer: "Test"
-*Product: "(Test)"
-*ModelName: "Test Printer"
-*ShortNickName: "Test Printer"
-*NickName: "Test Printer"
-*PSVersion: "(3010.000) 0"
-*LanguageLevel: "3"
-*ColorDevice: True
-*DefaultColorSpace: RGB
-*TTRasterizer: Type42
-*DefaultResolution: 300dpi
-*OpenUI *PageSize: PickOne
-*DefaultPageSize: Letter
-*PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
-*CloseUI: *PageSize
-*DefaultImageableArea: Letter
-*ImageableArea Letter/Letter: "0 0 612 792"
-*DefaultPaperDimension: Letter
-*PaperDimension Letter/Letter: "612 792"
-)ppd");
-        std::wstring driverName = kName;
-        std::wstring wineps = L"wineps.drv";
-        DRIVER_INFO_3W driver{};
-        driver.cVersion = 3;
-        driver.pName = driverName.data();
-        driver.pDriverPath = wineps.data();
-        driver.pConfigFile = wineps.data();
-        // The spooler looks for the description among its drivers' files.
-        wchar_t directory[MAX_PATH] = {};
-        DWORD needed = 0;
-        GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(directory), sizeof directory, &needed);
-        std::wstring folder = std::wstring(directory) + L"\\3";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        m_description = folder + L"\\mvpdf-test.ppd";
-        CopyFileW(ppd.c_str(), m_description.c_str(), FALSE);
-        driver.pDataFile = m_description.data();
-        AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_NEW_FILES);
-        std::wstring printerName = kName;
-        std::wstring port = m_folder.Path("out.ps");
-        std::wstring processor = L"WinPrint";
-        std::wstring dataType = L"RAW";
-        PRINTER_INFO_2W printer{};
-        printer.pPrinterName = printerName.data();
-        printer.pPortName = port.data();
-        printer.pDriverName = driverName.data();
-        printer.pPrintProcessor = processor.data();
-        printer.pDatatype = dataType.data();
-        m_printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printer));
-        m_dc = CreateDCW(L"WINSPOOL", kName, nullptr, nullptr);
-    }
-    ~TestPrinter() {
-        if (m_dc) DeleteDC(m_dc);
-        if (m_printer) {
-            DeletePrinter(m_printer);
-            ClosePrinter(m_printer);
-        }
-        DeleteFileW(m_description.c_str());
-    }
-
-    HDC GetDC() const { return m_dc; }
-
-private:
-    static constexpr const wchar_t* kName = L"mv-pdf-lib test printer";
-    ScratchFolder m_folder;
-    std::wstring m_description;
-    HANDLE m_printer = nullptr;
-    HDC m_dc = nullptr;
-};
 
 TEST(Text, PrintersTakeImageMasksThroughGdi) {
     const TestPrinter printer;
