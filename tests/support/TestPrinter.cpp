@@ -4,7 +4,10 @@
 
 namespace Testing {
 
-TestPrinter::TestPrinter(std::wstring name) : m_name(std::move(name)) {
+TestPrinter::TestPrinter(std::wstring name)
+    : m_name(std::move(name)), m_lock(CreateMutexW(nullptr, FALSE, L"mvpdf-test-printer")) {
+    // The spooler of one Wine session fails jobs when tests in other processes add printers at the same time.
+    if (m_lock) WaitForSingleObject(m_lock, INFINITE);
     const std::wstring ppd = m_folder.Write("test.ppd", R"ppd(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -70,6 +73,10 @@ TestPrinter::~TestPrinter() {
         ClosePrinter(m_printer);
     }
     DeleteFileW(m_description.c_str());
+    if (m_lock) {
+        ReleaseMutex(m_lock);
+        CloseHandle(m_lock);
+    }
 }
 
 }  // namespace Testing

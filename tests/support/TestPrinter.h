@@ -24,6 +24,8 @@ public:
 
 private:
     std::wstring m_name;
+    /// Held from the printer's making to its removal, across the processes of the session.
+    HANDLE m_lock;
     ScratchFolder m_folder;
     std::wstring m_description;
     HANDLE m_printer = nullptr;

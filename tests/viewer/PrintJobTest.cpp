@@ -46,6 +46,11 @@ TEST(PrintJob, APostScriptPrinterGetsTheListedPagesInTheirOrder) {
     const std::string output = printer.ReadOutput();
     EXPECT_THAT(PagesPainted(output, 4), ElementsAre(1, 0, 3));
     EXPECT_NE(output.find("%%Pages: 3"), std::string::npos);
+    // As an image, each sheet becomes one picture at the printer's resolution.
+    print.SetPrintAsImage(true);
+    print.SetPageRange(L"2");
+    ASSERT_EQ(print.Print(L"viewer test as an image", nullptr), kPrinted);
+    EXPECT_NE(printer.ReadOutput().find("%%Pages: 1"), std::string::npos);
 }
 
 TEST(PrintJob, ACallbackCancelsAndRefusedDocumentsPrintNothing) {
