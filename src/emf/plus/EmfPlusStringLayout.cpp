@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/Limits.h"
 #include "content/Graphics.h"
 #include "emf/plus/EmfPlusPlayer.h"
 
@@ -156,7 +157,8 @@ StringLayout::StringLayout(const StringRequest& request)
     m_descent = metrics.cellDescent * fontHeight / metrics.emHeight;
 
     std::u16string text = NormaliseBreaks(request.text);
-    m_box = m_face.Measure(text, m_layout, m_format, request.pageUnit, request.pageScale);
+    if (text.size() <= limits::kMeasuredStringLength)
+        m_box = m_face.Measure(text, m_layout, m_format, request.pageUnit, request.pageScale);
     if (m_box) PlaceBox(*m_box);
     m_text = m_format.hotkeyPrefix != kHotkeyNone ? RemoveHotkeyPrefixes(text) : std::move(text);
     // Unmeasured, the text has all of the layout rectangle; one of no width or height does not bound the text.

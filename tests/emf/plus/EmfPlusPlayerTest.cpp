@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "base/Limits.h"
 #include "content/OpContentStream.h"
 #include "content/syntax/OpWriter.h"
 #include "emf/plus/EmfPlusPlayer.h"
@@ -765,6 +766,13 @@ TEST_F(EmfPlusPlayer, EndsEveryLineLayoutWhateverTheWidthItHas) {
     constexpr uint32_t kPixelUnit = 2, kNoFormat = 0xFFFFFFFF;
     const std::string drawn = Play({Font(1, 10, kPixelUnit, 0), String(1, kNoFormat, {0, 0, 2, 500}, u"abc de")});
     EXPECT_NE(drawn.find("(a\0)Tj(b\0) '(c\0 \0) '(d\0) '(e\0) ' ET"s), std::string::npos) << drawn;
+    // Text too long for GDI+ to measure in good time is laid out in its rectangle, unclipped.
+    const size_t measured = resources.measuredTexts.size();
+    const std::u16string longText(limits::kMeasuredStringLength + 1, u'a');
+    const std::string unmeasured = Play({Font(1, 10, kPixelUnit, 0), String(1, kNoFormat, {0, 0, 100, 50}, longText)});
+    EXPECT_NE(unmeasured.find(" BT "), std::string::npos);
+    EXPECT_EQ(unmeasured.find(" W n"), std::string::npos);
+    EXPECT_EQ(resources.measuredTexts.size(), measured);
     // GDI+ measures nothing: the layout rectangle stands in.
     resources.measured = RectF{0, 0, -1000, -1000};
     EXPECT_NE(Play({Font(1, 10, kPixelUnit, 0), String(1, kNoFormat, {0, 0, 2, 500}, u"abc")}).find("(a\0)Tj"s),
