@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <vector>
 
 #include "base/Checked.h"
@@ -180,8 +182,17 @@ std::unique_ptr<Gdiplus::Bitmap> CreateThumbnail(CPDFPage& page) {
     }
     width = std::max(width, 1);
     height = std::max(height, 1);
-    // The page is drawn on pixels of our own, so that the renderer can also fill into them, and then copied.
-    std::vector<uint32_t> pixels(CheckedMul(static_cast<size_t>(width), static_cast<size_t>(height)));
+    // The page is drawn on pixels of our own, so that the renderer can also fill into them, and then copied. A size
+    // that they cannot be had for gives no thumbnail, as a bitmap that GDI+ cannot make would.
+    if (width > std::numeric_limits<INT>::max() / static_cast<INT>(sizeof(uint32_t))) return nullptr;
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.resize(CheckedMul(static_cast<size_t>(width), static_cast<size_t>(height)));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    } catch (const DataError&) {
+        return nullptr;
+    }
     Content::PixelSurface surface{pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                   static_cast<size_t>(width)};
     {

@@ -137,6 +137,14 @@ TEST(Paths, DrawsThumbnailsInTheProportionsOfThePage) {
     EXPECT_EQ(right.GetValue(), 0xFFFFFFFF);
 }
 
+TEST(Paths, GiveNoThumbnailWhereItsPixelsCannotBeHad) {
+    const Win::GdiPlusSession gdiPlus;
+    const std::unique_ptr<PDF::CPDFDocument> document =
+        OpenDocument(PdfBuilder::OnePage("1 0 0 rg 0 0 306 792 re f", "", "/MediaBox [0 0 612 792]"));
+    document->SetThumbnailRange(0, 0, {true, 100000, 100000});
+    EXPECT_EQ(document->GetPageAt(0)->GetThumbnail(true), nullptr);
+}
+
 }  // namespace
 
 TEST(Paths, ReachingFarBeyondTheDeviceCutsNothingThatShows) {
