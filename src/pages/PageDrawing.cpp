@@ -1,5 +1,7 @@
 #include "pages/PageDrawing.h"
 
+#include <mvpdf/engine/DrawableDocument.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,25 +33,33 @@ Gdiplus::REAL ToReal(double value) {
 using DOM::Annotations::AnnotationType;
 using DOM::Annotations::CPDFAnnotation;
 
-/// Annotations are drawn as the page is shown or printed. The widget callback speaks of the engine annotation
-/// interface, which annotations do not offer yet, so widgets go by their flags too and the callback is not asked.
-bool ShouldDraw(CPDFAnnotation& annotation, uint32_t annotationMask, uint32_t flags) {
+bool IsWidget(CPDFAnnotation& annotation) {
+    return annotation.GetTypeCode() == static_cast<uint32_t>(AnnotationType::Widget);
+}
+
+/// Annotations are drawn as the page is shown or printed; a caller's callback decides for widgets instead.
+bool ShouldDraw(CPDFAnnotation& annotation, uint32_t annotationMask, uint32_t flags,
+                PDFQUORVEL::IDrawAnnotationCallback* callback) {
     if (annotation.IsDrawingSuppressed() || !(annotation.GetTypeCode() & annotationMask)) return false;
+    if (callback && IsWidget(annotation)) return !callback->SkipAnnotation(&annotation.GetInterface());
     return HasFlag(flags, PageDrawFlag::ForPrint) ? annotation.IsPrintable() : annotation.IsVisible();
 }
 
+/// Widgets are drawn by their appearance streams alone: their form controls, which would rebuild an appearance
+/// that they find missing and draw themselves, come with the interactive form.
 void DrawAnnotations(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annotationMask, uint32_t flags, int rotation,
-                     double zoom) {
+                     double zoom, PDFQUORVEL::IDrawAnnotationCallback* callback) {
     const CPDFArray* annotations = page.GetArray("Annots");
     if (!annotations) return;
     for (CPDFObject* element : *annotations) {
         CPDFAnnotation* annotation = ResolveAs<CPDFAnnotation>(element);
-        if (!annotation || !ShouldDraw(*annotation, annotationMask, flags)) continue;
+        if (!annotation || !ShouldDraw(*annotation, annotationMask, flags, callback)) continue;
         const Win::SavedGraphicsState saved(graphics);
         // An appearance made now may move the rectangle: a file's rectangle can be far from the marks it frames.
         if (!annotation->GetAppearanceStream()) annotation->UpdateAppearance();
         const DOM::Annotations::AnnotRect rect = annotation->GetDisplayRect(&page, zoom, rotation);
         annotation->Draw(&graphics, rect, &page, zoom, rotation, 0);
+        if (callback && IsWidget(*annotation)) callback->AfterDrawAnnotation(&graphics, &annotation->GetInterface());
     }
 }
 
@@ -91,7 +101,7 @@ std::unique_ptr<Gdiplus::Bitmap> CopyPixels(const Content::PixelSurface& surface
 }  // namespace
 
 void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMask, uint32_t flags, int rotation,
-              double zoom, PDFQUORVEL::IDrawAnnotationCallback* /*callback*/, Content::PixelSurface* surface) {
+              double zoom, PDFQUORVEL::IDrawAnnotationCallback* callback, Content::PixelSurface* surface) {
     const bool content = !HasFlag(flags, PageDrawFlag::WithoutContent);
     if (content) page.LoadContent();
     if (!graphics || !page.GetContent()) return;
@@ -108,8 +118,7 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMa
                                static_cast<Content::RenderOption>(flags), nullptr, &context);
     }
     if (HasFlag(flags, PageDrawFlag::Selections)) DrawSelections(page, *graphics);
-    // Form controls are drawn by the layer that holds them, once it exists.
-    if (annotationMask != 0) DrawAnnotations(page, *graphics, annotationMask, flags, rotation, zoom);
+    if (annotationMask != 0) DrawAnnotations(page, *graphics, annotationMask, flags, rotation, zoom, callback);
 }
 
 void DrawPageInRect(Gdiplus::Graphics* graphics, CPDFPage& page, const Gdiplus::Rect& rect, int rotation,

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+#include <mvpdf/engine/Annotation.h>
+#include <mvpdf/engine/DrawableDocument.h>
+
+#include <vector>
+
+#include "dom/annotations/Annotation.h"
+#include "pages/Page.h"
+#include "pages/PageDrawing.h"
+#include "platform/GdiPlus.h"
+#include "support/Documents.h"
+
+namespace PDF {
+namespace {
+
+using Testing::PdfBuilder;
+
+constexpr uint32_t kWidgets = 0x8;
+
+/// Takes over the widgets it is told to, and records what it is asked.
+class WidgetCallback final : public PDFQUORVEL::IDrawAnnotationCallback {
+public:
+    explicit WidgetCallback(std::vector<bool> claims) : m_claims(std::move(claims)) {}
+
+    bool SkipAnnotation(PDFQUORVEL::IAnnotation* annotation) override {
+        asked.push_back(annotation);
+        return m_claims[asked.size() - 1];
+    }
+    void AfterDrawAnnotation(Gdiplus::Graphics* graphics, PDFQUORVEL::IAnnotation* annotation) override {
+        drawnWith.push_back(graphics);
+        drawn.push_back(annotation);
+    }
+
+    std::vector<PDFQUORVEL::IAnnotation*> asked;
+    std::vector<PDFQUORVEL::IAnnotation*> drawn;
+    std::vector<Gdiplus::Graphics*> drawnWith;
+
+private:
+    std::vector<bool> m_claims;
+};
+
+/// Two widgets that paint their rectangles blue, the second one hidden.
+PdfBuilder TwoWidgets() {
+    PdfBuilder file = PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]");
+    file.Object(5, "<< /Type /Annot /Subtype /Widget /Rect [0 0 100 100] /F 4 /AP << /N 7 0 R >> >>");
+    file.Object(6, "<< /Type /Annot /Subtype /Widget /Rect [100 0 200 100] /F 6 /AP << /N 7 0 R >> >>");
+    file.Stream(7, "/Subtype /Form /BBox [0 0 100 100]", "0 0 1 rg 0 0 100 100 re f");
+    return file;
+}
+
+/// The colours at the middles of the two widgets after drawing them with `callback`.
+std::pair<uint32_t, uint32_t> Draw(CPDFPage& page, PDFQUORVEL::IDrawAnnotationCallback* callback) {
+    Gdiplus::Bitmap bitmap(200, 100, PixelFormat24bppRGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 100);
+        graphics.SetTransform(&flip);
+        DrawPage(page, &graphics, kWidgets, 0, 0, 1, callback);
+    }
+    Gdiplus::Color left;
+    Gdiplus::Color right;
+    bitmap.GetPixel(50, 50, &left);
+    bitmap.GetPixel(150, 50, &right);
+    return {left.GetValue() & 0xFFFFFF, right.GetValue() & 0xFFFFFF};
+}
+
+TEST(PageDrawing, AskTheCallerAboutEachWidgetInsteadOfItsFlags) {
+    const Win::GdiPlusSession gdiPlus;
+    const auto document = Testing::OpenDocument(TwoWidgets());
+    CPDFPage& page = *document->GetPageAt(0);
+    auto& first = Testing::LoadAs<DOM::Annotations::CPDFAnnotation>(*document, 5)->GetInterface();
+    auto& second = Testing::LoadAs<DOM::Annotations::CPDFAnnotation>(*document, 6)->GetInterface();
+
+    // Without a callback the hidden one stays hidden.
+    EXPECT_EQ(Draw(page, nullptr), std::pair(0x0000FFu, 0xFFFFFFu));
+
+    // The caller takes the first over, so that it is neither drawn nor reported, and lets the hidden one be drawn.
+    WidgetCallback callback({true, false});
+    EXPECT_EQ(Draw(page, &callback), std::pair(0xFFFFFFu, 0x0000FFu));
+    EXPECT_EQ(callback.asked, (std::vector<PDFQUORVEL::IAnnotation*>{&first, &second}));
+    EXPECT_EQ(callback.drawn, (std::vector<PDFQUORVEL::IAnnotation*>{&second}));
+    EXPECT_NE(callback.drawnWith.front(), nullptr);
+}
+
+}  // namespace
+}  // namespace PDF
