@@ -791,44 +791,65 @@ Win::UniqueMetafile WithRecord(HENHMETAFILE metafile, const std::vector<uint8_t>
     return Win::UniqueMetafile(SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data()));
 }
 
-/// A MaskBlt record of a 64-pixel picture, blue on the left and yellow on the right, through a mask whose bits
-/// are set in its top-left and bottom-right quarters.
-std::vector<uint8_t> MaskBltRecord(int x, int y, uint32_t rop) {
-    constexpr int kSide = 64;
-    constexpr size_t kFixed = 128;
-    constexpr size_t kSourceRow = kSide * 3;
-    constexpr size_t kMaskRow = kSide / 8;
-    const size_t sourceAt = kFixed;
+constexpr int kMaskedSide = 64;
+
+/// A record of `type` with `fixed` bytes of its own fields, followed by a 64-pixel picture, blue on the left and
+/// yellow on the right, and a mask whose bits are set in its top-left and bottom-right quarters. The offsets and
+/// sizes of the two are put at `sourceWords` and `maskWords`.
+std::vector<uint8_t> WithPictureAndMask(uint32_t type, size_t fixed, size_t sourceWords, size_t maskWords) {
+    constexpr size_t kSourceRow = kMaskedSide * 3;
+    constexpr size_t kMaskRow = kMaskedSide / 8;
+    const size_t sourceAt = fixed;
     const size_t sourceBitsAt = sourceAt + sizeof(BITMAPINFOHEADER);
-    const size_t maskAt = sourceBitsAt + kSourceRow * kSide;
+    const size_t maskAt = sourceBitsAt + kSourceRow * kMaskedSide;
     const size_t maskBitsAt = maskAt + sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD);
-    std::vector<uint8_t> record(maskBitsAt + kMaskRow * kSide);
+    std::vector<uint8_t> record(maskBitsAt + kMaskRow * kMaskedSide);
     const auto put = [&](size_t offset, auto value) { std::memcpy(&record[offset], &value, sizeof value); };
-    put(0, uint32_t{EMR_MASKBLT});
+    put(0, type);
     put(4, static_cast<uint32_t>(record.size()));
-    put(8, RECTL{x, y, x + kSide - 1, y + kSide - 1});
-    put(24, RECTL{x, y, kSide, kSide});  // xDest, yDest, cxDest, cyDest
-    put(40, rop);
-    put(52, XFORM{1, 0, 0, 1, 0, 0});
-    put(84, std::array<uint32_t, 4>{uint32_t(sourceAt), sizeof(BITMAPINFOHEADER), uint32_t(sourceBitsAt),
-                                    uint32_t(kSourceRow * kSide)});
-    put(112, std::array<uint32_t, 4>{uint32_t(maskAt), sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD),
-                                     uint32_t(maskBitsAt), uint32_t(kMaskRow * kSide)});
-    put(sourceAt, BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kSide, kSide, 1, 24, BI_RGB});
-    put(maskAt, BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kSide, kSide, 1, 1, BI_RGB});
+    put(sourceWords, std::array<uint32_t, 4>{uint32_t(sourceAt), sizeof(BITMAPINFOHEADER), uint32_t(sourceBitsAt),
+                                             uint32_t(kSourceRow * kMaskedSide)});
+    put(maskWords, std::array<uint32_t, 4>{uint32_t(maskAt), sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD),
+                                           uint32_t(maskBitsAt), uint32_t(kMaskRow * kMaskedSide)});
+    put(sourceAt, BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kMaskedSide, kMaskedSide, 1, 24, BI_RGB});
+    put(maskAt, BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kMaskedSide, kMaskedSide, 1, 1, BI_RGB});
     put(maskAt + sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD), RGBQUAD{255, 255, 255, 0});
-    for (int row = 0; row < kSide; ++row) {
-        for (int column = 0; column < kSide; ++column) {
-            const bool left = column < kSide / 2;
+    for (int row = 0; row < kMaskedSide; ++row) {
+        for (int column = 0; column < kMaskedSide; ++column) {
+            const bool left = column < kMaskedSide / 2;
             uint8_t* pixel = &record[sourceBitsAt + row * kSourceRow + column * 3];
             pixel[0] = left ? 220 : 20;
             pixel[1] = left ? 60 : 200;
             pixel[2] = left ? 30 : 240;
             // Rows are stored from the bottom.
-            const bool top = row >= kSide / 2;
+            const bool top = row >= kMaskedSide / 2;
             if (top == left) record[maskBitsAt + row * kMaskRow + column / 8] |= uint8_t(0x80 >> (column % 8));
         }
     }
+    return record;
+}
+
+template <class T>
+void PutAt(std::vector<uint8_t>& record, size_t offset, const T& value) {
+    std::memcpy(&record[offset], &value, sizeof value);
+}
+
+std::vector<uint8_t> MaskBltRecord(int x, int y, uint32_t rop) {
+    std::vector<uint8_t> record = WithPictureAndMask(EMR_MASKBLT, 128, 84, 112);
+    PutAt(record, 8, RECTL{x, y, x + kMaskedSide - 1, y + kMaskedSide - 1});
+    PutAt(record, 24, RECTL{x, y, kMaskedSide, kMaskedSide});  // xDest, yDest, cxDest, cyDest
+    PutAt(record, 40, rop);
+    PutAt(record, 52, XFORM{1, 0, 0, 1, 0, 0});
+    return record;
+}
+
+/// A PlgBlt record of the whole picture onto the parallelogram of three corners.
+std::vector<uint8_t> PlgBltRecord(POINTL topLeft, POINTL topRight, POINTL bottomLeft) {
+    std::vector<uint8_t> record = WithPictureAndMask(EMR_PLGBLT, 140, 96, 124);
+    PutAt(record, 8, RECTL{0, 0, kWidth, kHeight});
+    PutAt(record, 24, std::array<POINTL, 3>{topLeft, topRight, bottomLeft});
+    PutAt(record, 56, std::array<int32_t, 2>{kMaskedSide, kMaskedSide});  // cxSrc, cySrc
+    PutAt(record, 64, XFORM{1, 0, 0, 1, 0, 0});
     return record;
 }
 
@@ -844,9 +865,43 @@ TEST(Converter, MaskBltDrawsTheSourceThroughItsMask) {
         metafile = WithRecord(metafile.Get(), MaskBltRecord(x, 120, rop));
         x += 90;
     }
+
     ScratchFolder folder;
     // The edges of sixteen squares, which poppler smooths, are most of what differs.
     EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder), 0.015);
+}
+
+// Wine plays PlgBlt records upright and without their masks, so the page is held to what the record says.
+TEST(Converter, PlgBltDrawsTheSourceOnItsParallelogramThroughItsMask) {
+    auto metafile =
+        RecordMetafile(kWidth, kHeight, [](HDC dc) { FillBox(dc, 0, 0, kWidth, kHeight, RGB(240, 240, 240)); });
+    const POINTL topLeft{100, 40};
+    const POINTL topRight{300, 100};
+    const POINTL bottomLeft{60, 240};
+    metafile = WithRecord(metafile.Get(), PlgBltRecord(topLeft, topRight, bottomLeft));
+    ScratchFolder folder;
+    const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+    ASSERT_FALSE(ours.empty());
+    struct Sample {
+        double u, v;
+        COLORREF color;
+    };
+    // The mask is set in the top-left and bottom-right quarters; the picture is blue on the left, yellow on the
+    // right.
+    const Sample samples[] = {{0.25, 0.25, RGB(30, 60, 220)},
+                              {0.75, 0.25, RGB(240, 240, 240)},
+                              {0.25, 0.75, RGB(240, 240, 240)},
+                              {0.75, 0.75, RGB(240, 200, 20)}};
+    for (const Sample& sample : samples) {
+        const int x =
+            static_cast<int>(topLeft.x + (topRight.x - topLeft.x) * sample.u + (bottomLeft.x - topLeft.x) * sample.v);
+        const int y =
+            static_cast<int>(topLeft.y + (topRight.y - topLeft.y) * sample.u + (bottomLeft.y - topLeft.y) * sample.v);
+        const uint8_t* pixel = &ours[(size_t(y) * kWidth + x) * 3];
+        EXPECT_NEAR(pixel[0], GetRValue(sample.color), 30) << sample.u << " " << sample.v;
+        EXPECT_NEAR(pixel[1], GetGValue(sample.color), 30) << sample.u << " " << sample.v;
+        EXPECT_NEAR(pixel[2], GetBValue(sample.color), 30) << sample.u << " " << sample.v;
+    }
 }
 
 }  // namespace
