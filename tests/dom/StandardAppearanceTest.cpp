@@ -11,6 +11,8 @@
 #include "dom/tools/CanvasAppearances.h"
 #include "dom/tools/StdAnnotsTemplates.h"
 #include "objects/Objects.h"
+#include "pages/Page.h"
+#include "pages/PageDrawing.h"
 #include "pages/StreamDrawable.h"
 #include "platform/GdiPlus.h"
 #include "render/RenderStream.h"
@@ -234,6 +236,27 @@ TEST(CanvasAppearance, TextBecomesFilledOutlinesInItsMeasuredBox) {
     CTextAppearance(L"   ", L"Arial", 0, 12, 0, 1, 0).Build(&blank, nullptr);
     EXPECT_NE(ContentOf(blank).find("0 0 0 rg"), std::string::npos);
     EXPECT_EQ(ContentOf(blank).find(" m"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Testing
+
+namespace Testing {
+namespace {
+
+// Links, popups and the like have no icon: drawing them again and again leaves the document as it was.
+TEST(StandardAppearance, SubtypesWithoutIconsMakeNothingWhenDrawn) {
+    const Win::GdiPlusSession session;
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R]")
+                                     .Object(5, "<< /Type /Annot /Subtype /Link /Rect [10 10 50 50] >>"));
+    Gdiplus::Bitmap bitmap(200, 200, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    DrawPage(*document->GetPageAt(0), &graphics, 0xFFFFFFFF, 0, 0, 1, nullptr);
+    const size_t objects = document->GetObjects().size();
+    for (int i = 0; i < 3; ++i)
+        DrawPage(*document->GetPageAt(0), &graphics, 0xFFFFFFFF, 0, 0, 1, nullptr);
+    EXPECT_EQ(document->GetObjects().size(), objects);
+    EXPECT_FALSE(LoadAs<CPDFDictionary>(*document, 5)->HasKey("AP"));
 }
 
 }  // namespace

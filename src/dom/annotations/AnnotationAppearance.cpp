@@ -104,6 +104,8 @@ bool CPDFAnnotation::BuildNormalAppearance(const std::function<bool(CPDFStream&)
 }
 
 bool CPDFAnnotation::UpdateIconAppearance(double opacity) {
+    // Most subtypes have no icon: they are asked on every drawing, and must not make a stream each time.
+    if (!HasStandardAppearance(GetDocument(), GetAnnotationType(), GetIconName())) return false;
     const bool built = BuildNormalAppearance([&](CPDFStream& stream) {
         return BuildStandardAppearance(stream, GetAnnotationType(), GetIconName(), GetColorRGB(), opacity);
     });

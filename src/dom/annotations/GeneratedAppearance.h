@@ -33,6 +33,9 @@ GeneratedAppearance BuildSubtypeAppearance(CPDFAnnotation& annotation, CPDFStrea
 bool BuildStandardAppearance(CPDFStream& stream, AnnotationType type, std::string_view icon, uint32_t color,
                              double opacity);
 
+/// Whether BuildStandardAppearance has something to draw for the subtype and icon; it draws nothing.
+bool HasStandardAppearance(CPDFDocument& document, AnnotationType type, std::string_view icon);
+
 /// The poster that a new movie annotation shows, from the annotation data pack; null when the pack has none.
 std::unique_ptr<Gdiplus::Bitmap> LoadMoviePoster(CPDFDocument& document);
 

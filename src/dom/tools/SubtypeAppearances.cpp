@@ -68,6 +68,11 @@ bool BuildStandardAppearance(CPDFStream& stream, AnnotationType type, std::strin
     return generator.IsBuilt();
 }
 
+bool HasStandardAppearance(CPDFDocument& document, AnnotationType type, std::string_view icon) {
+    uint32_t keyColor = 0;
+    return GetStandardTemplates(document).GetTemplate(icon, document, ToMask(type), keyColor) != nullptr;
+}
+
 std::unique_ptr<Gdiplus::Bitmap> LoadMoviePoster(CPDFDocument& document) {
     const std::optional<Bytes> bytes = GetStandardTemplates(document).ReadNamedStream("Movie", "Poster");
     if (!bytes || bytes->empty()) return nullptr;
