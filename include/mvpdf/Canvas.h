@@ -42,7 +42,7 @@ struct IPDFCanvas {
     virtual void SetStampIcon(int32_t index) = 0;
     virtual void SetTextIcon(int32_t index) = 0;
     /// Starts a drawing of `width` by `height` points and returns the device context to draw on with GDI. A
-    /// drawing already begun raises IExceptionInvalidUse.
+    /// drawing already begun, and a negative or huge size, raise IExceptionInvalidUse.
     virtual HDC BeginDraw(double width, double height) = 0;
     /// Makes the drawing the appearance; `progress` may be null. Without BeginDraw raises IExceptionInvalidUse.
     virtual void EndDraw(IProgress* progress) = 0;

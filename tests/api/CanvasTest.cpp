@@ -65,6 +65,9 @@ TEST(Canvas, TextDrawingsAndPicturesBecomeTheAppearance) {
     const HDC dc = fixture.canvas->BeginDraw(72, 36);
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(CodeOf([&] { fixture.canvas->BeginDraw(10, 10); }), IExceptionInvalidUse().GetCode());
+    IPDFCanvas* other = fixture.annotations->GetAnnotation(fixture.annotations->Create(kAnnotText))->GetCanvas();
+    EXPECT_EQ(CodeOf([&] { other->BeginDraw(1e300, 10); }), IExceptionInvalidUse().GetCode());
+    EXPECT_EQ(CodeOf([&] { other->BeginDraw(10, -1); }), IExceptionInvalidUse().GetCode());
     Rectangle(dc, 0, 0, 50, 25);
     fixture.canvas->EndDraw(nullptr);
     EXPECT_NEAR(fixture.Size().first, 72, 1);

@@ -2,6 +2,7 @@
 
 #include <mvpdf/Exceptions.h>
 
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -33,6 +34,13 @@ constexpr uint32_t kTextType = 0x2;
 constexpr uint32_t kStampType = 0x4;
 constexpr uint32_t kAttachmentType = 0x20;
 constexpr uint32_t kSoundType = 0x40;
+
+/// A size in points as a metafile frame's hundredths of a millimetre; a size that no frame holds is refused.
+LONG ToFrameUnits(double points) {
+    const double units = points / kPointsPerInch * kFrameUnitsPerInch;
+    if (!(units >= 0 && units <= std::numeric_limits<LONG>::max())) throw IExceptionInvalidUse();
+    return static_cast<LONG>(units);
+}
 
 }  // namespace
 
@@ -144,8 +152,7 @@ void CCanvas::SetTextIcon(int32_t index) {
 
 HDC CCanvas::BeginDraw(double width, double height) {
     if (m_drawing) throw IExceptionInvalidUse();
-    const RECT frame{0, 0, static_cast<LONG>(width / kPointsPerInch * kFrameUnitsPerInch),
-                     static_cast<LONG>(height / kPointsPerInch * kFrameUnitsPerInch)};
+    const RECT frame{0, 0, ToFrameUnits(width), ToFrameUnits(height)};
     const Win::WindowDC screen;
     m_drawing = CreateEnhMetaFileW(screen.Get(), nullptr, &frame, nullptr);
     if (!m_drawing) throw IExceptionOutOfMemory();
