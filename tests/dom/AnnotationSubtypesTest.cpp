@@ -11,6 +11,7 @@
 #include "fonts/system/GdiFont.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
+#include "pages/PageDrawing.h"
 #include "platform/GdiPlus.h"
 #include "platform/Text.h"
 #include "support/Documents.h"
@@ -530,6 +531,30 @@ TEST(WatermarkAnnotations, AreShownAtTheirFixedPrintPlace) {
     EXPECT_EQ(made.GetFixedPrint().vertical, 0.2);
     made.SetFixedPrint({});
     EXPECT_FALSE(made.HasKey("FixedPrint"));
+}
+
+TEST(WatermarkAnnotations, AreDrawnAtTheirFixedPrintPlace) {
+    const Win::GdiPlusSession session;
+    PdfBuilder file = PdfBuilder::OnePage("", "", "/Annots [5 0 R]");
+    file.Object(5,
+                "<< /Type /Annot /Subtype /Watermark /Rect [10 10 30 30] /AP << /N 6 0 R >> "
+                "/FixedPrint << /H 0.5 /V 0.25 >> >>");
+    file.Stream(6, "/Subtype /Form /BBox [0 0 20 20]", "1 0 0 rg 0 0 20 20 re f");
+    auto document = OpenDocument(file);
+    Gdiplus::Bitmap bitmap(200, 200, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+    graphics.SetPageUnit(Gdiplus::UnitPixel);
+    const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
+    graphics.SetTransform(&flip);
+    DrawPage(*document->GetPageAt(0), &graphics, 0xFFFFFFFF, 0, 0, 1, nullptr);
+    const auto at = [&](int x, int y) {
+        Gdiplus::Color color;
+        bitmap.GetPixel(x, 200 - y, &color);
+        return color.GetValue() & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(110, 60), 0xFF0000u);  // from (100, 50): half the width across, a quarter of the height up
+    EXPECT_EQ(at(20, 20), 0xFFFFFFu);   // not where its rectangle says
 }
 
 TEST(ScreenAnnotations, PlayTheirMediaThroughARenditionActionOfTheirOwn) {
