@@ -276,10 +276,13 @@ bool EmfConverter::SelectImagePattern(HGDIOBJ brush) {
         } else if (fields[0] == DIB_RGB_COLORS) {
             dib = ReadDib(bytes, fields[1], fields[2], fields[3], fields[4]);
         }
-        CPDFImage* image = dib && dib->width > 0 && dib->height != 0
-                               ? ImageFromDib(*dib, 0, 0, dib->width, std::abs(dib->height), kSrcCopy, false, nullptr)
-                               : nullptr;
+        CPDFImage* image =
+            dib && dib->width > 0 && dib->height != 0
+                ? ImageFromDib(*dib, 0, 0, dib->width, std::abs(dib->height), kSrcCopy, false, nullptr, nullptr, false)
+                : nullptr;
         if (!image) return m_imagePatterns.erase(found), false;
+        // GDI repeats a brush's pixels as they are, at any stretching mode.
+        image->GetDictionary().SetBoolean("Interpolate", false);
         // The pattern is tiled in pixels of the device it is played on, of which there are 96 an inch.
         const double cellWidth = dib->width * kPatternPixel;
         const double cellHeight = std::abs(dib->height) * kPatternPixel;
