@@ -142,6 +142,18 @@ std::optional<DibView> DibAt(ByteSpan record, uint32_t at) {
                    ReadAt<uint32_t>(record, at + 12));
 }
 
+/// Whether a 32-bit bitmap's colour masks are those of blue, green and red bytes, leaving the fourth for alpha.
+bool HasAlphaByte(const DibView& dib) {
+    constexpr uint32_t kBitFields = 3;
+    constexpr uint32_t kRgbMasks[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+    if (dib.bitCount != 32 || dib.compression != kBitFields) return false;
+    const uint32_t headerSize = ReadAt<uint32_t>(dib.info, 0);
+    // The masks follow a header of 40 bytes, and are part of larger ones.
+    const size_t masksAt = headerSize == sizeof(BITMAPINFOHEADER) ? headerSize : 40;
+    if (dib.info.size() < masksAt + sizeof kRgbMasks) return false;
+    return std::memcmp(dib.info.data() + masksAt, kRgbMasks, sizeof kRgbMasks) == 0;
+}
+
 bool IsPlainOneBit(const DibView& dib) {
     return dib.bitCount == 1 && dib.compression == BI_RGB;
 }
@@ -330,14 +342,21 @@ CBitmapData EmfConverter::ConvertedDib(const DibView& dib, const DibSource& sour
     if (source.rasterOperation == kSrcAnd) key = kOpaqueWhite;
     // The rectangle's rows are counted in memory order: from the bottom in a bottom-up bitmap.
     const uint32_t firstRow = dib.height > 0 ? rows - rect.y - rect.height : rect.y;
-    CBitmapData pixels({rect.width, rect.height}, key ? BitmapFormat::Argb32 : BitmapFormat::Rgb24);
+    // The fourth byte of 32-bit pixels whose masks name the other three is their alpha, which GDI drops.
+    const bool alpha = source.hasAlpha && HasAlphaByte(dib);
+    CBitmapData pixels({rect.width, rect.height}, key || alpha ? BitmapFormat::Argb32 : BitmapFormat::Rgb24);
     std::vector<Argb> row(rect.width);
     const auto* converted = static_cast<const Argb*>(bits);
+    const size_t stride = size_t{width} * 4;
     for (uint32_t y = 0; y < rect.height; ++y) {
         const Argb* from = converted + size_t{firstRow + y} * width + rect.x;
+        const uint32_t fromTop = firstRow + y;
+        const uint32_t inMemory = dib.height > 0 ? rows - 1 - fromTop : fromTop;
+        const uint8_t* given = alpha ? dib.bits.data() + size_t{inMemory} * stride + size_t{rect.x} * 4 : nullptr;
         for (uint32_t x = 0; x < rect.width; ++x) {
             const Argb color = from[x] | kAlphaMask;
             row[x] = key && color == *key ? color & ~kAlphaMask : color;
+            if (given) row[x] = (row[x] & ~kAlphaMask) | Argb{given[size_t{x} * 4 + 3]} << 24;
         }
         pixels.AppendColors(row);
     }

@@ -1101,3 +1101,37 @@ TEST(Converter, BoldThatTheFaceLacksIsImitatedWhenTheDocumentAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Converter, AlphaBlendKeepsTheSourceAlphaAndTheConstantOpacity) {
+    constexpr int kSide = 64;
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        FillBox(dc, 0, 0, kWidth, kHeight, RGB(240, 240, 240));
+        FillBox(dc, 0, 100, kWidth, 200, RGB(200, 40, 40));
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        HDC source = CreateCompatibleDC(dc);
+        HBITMAP section = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(source, section);
+        // Premultiplied: an opaque blue disc of sorts, a square, on nothing.
+        auto* pixels = static_cast<uint32_t*>(bits);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x)
+                pixels[y * kSide + x] = (x - 32) * (x - 32) + (y - 32) * (y - 32) < 28 * 28 ? 0xFF2040E0 : 0;
+        }
+        GdiFlush();
+        for (const BYTE opacity : {BYTE{255}, BYTE{128}}) {
+            const BLENDFUNCTION blend{AC_SRC_OVER, 0, opacity, AC_SRC_ALPHA};
+            GdiAlphaBlend(dc, opacity == 255 ? 40 : 220, 80, 128, 128, source, 0, 0, kSide, kSide, blend);
+        }
+        SelectObject(source, old);
+        DeleteObject(section);
+        DeleteDC(source);
+    });
+    ScratchFolder folder;
+    EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder), 0.01);
+}
+
+}  // namespace
