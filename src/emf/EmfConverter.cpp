@@ -346,16 +346,8 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
         }
         case RecordType::IntersectClipRect: {
             const auto& box = *reinterpret_cast<const RECTL*>(record.data() + 8);
-            DevicePath path;
-            path.points = {LogicalToDevice(box.left, box.top), LogicalToDevice(box.right, box.top),
-                           LogicalToDevice(box.right, box.bottom), LogicalToDevice(box.left, box.bottom)};
-            path.types = {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE};
-            // The corners are where the records place them already: the paths that GDI gives back are not.
-            const std::optional<Matrix> back = m_pathCorrection.Inverted();
-            if (back) {
-                for (Point& point : path.points)
-                    point = back->Apply(point);
-            }
+            const RECT rect{box.left, box.top, box.right, box.bottom};
+            DevicePath path = DevicePathOfRectangles({&rect, 1});
             m_clipBeforeRecord = HasClip();
             Play(handles, header, handleCount);
             NoteExactClip(std::move(path), RGN_AND);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -207,6 +208,10 @@ private:
     std::string_view BlendOfMix() const;
     /// Whether the brush of the device context fills with solid black.
     bool BrushPaintsBlack() const;
+    /// Whether a brush fills with solid black in the mix mode of the device context.
+    bool PaintsBlack(HGDIOBJ brush) const;
+    /// Rectangles in logical units as a path in the device pixels that GDI gives paths in.
+    DevicePath DevicePathOfRectangles(std::span<const RECT> rects) const;
 
     // Transparency that GDI programs make from raster operations (EmfBitmaps.cpp).
     /// Whether a shape painted now only cuts out where a held-back image or pattern fill shows.

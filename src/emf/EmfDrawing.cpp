@@ -476,8 +476,12 @@ void EmfConverter::PaintDevicePath(const DevicePath& path, bool fill, bool strok
 }
 
 bool EmfConverter::BrushPaintsBlack() const {
+    return PaintsBlack(GetCurrentObject(m_dc.Get(), OBJ_BRUSH));
+}
+
+bool EmfConverter::PaintsBlack(HGDIOBJ object) const {
     LOGBRUSH brush{};
-    if (GetObjectW(GetCurrentObject(m_dc.Get(), OBJ_BRUSH), sizeof brush, &brush) == 0) return false;
+    if (!object || GetObjectW(object, sizeof brush, &brush) == 0) return false;
     if (brush.lbStyle != BS_SOLID) return false;
     const std::optional<Mix> mix = MixOf(m_dc.Get(), ResolveColor(brush.lbColor));
     return mix && mix->blend.empty() && mix->color == RGB(0, 0, 0);
@@ -576,13 +580,23 @@ void EmfConverter::PaintRegionRecord(RecordType type, ByteSpan record, HANDLETAB
     const auto* data = reinterpret_cast<const RGNDATA*>(record.data() + dataAt);
     const auto* first = reinterpret_cast<const RECT*>(record.data() + dataAt + kRegionRectsAt);
     std::vector<RECT> rects(first, first + data->rdh.nCount);
+    HGDIOBJ object = nullptr;
+    if (type == RecordType::FillRgn || type == RecordType::FrameRgn) {
+        const uint32_t index = ReadAt<uint32_t>(record, 28);
+        object = handles && index < 0xFFFF ? handles->objectHandle[index] : nullptr;
+        if (index & ENHMETA_STOCK_OBJECT) object = GetStockObject(static_cast<int>(index & ~ENHMETA_STOCK_OBJECT));
+    }
+    const bool filledBlack =
+        type == RecordType::FillRgn ? PaintsBlack(object) : type == RecordType::PaintRgn && BrushPaintsBlack();
+    if (filledBlack && HoldsBackPaint() && !rects.empty()) {
+        // A region filled black between two XORs cuts out as a shape does.
+        PaintHeldBack(DevicePathOfRectangles(rects));
+        return;
+    }
     SyncClip();
     m_output.SaveState();
     bool fills = true;
     if (type == RecordType::FillRgn || type == RecordType::FrameRgn) {
-        const uint32_t index = ReadAt<uint32_t>(record, 28);
-        HGDIOBJ object = handles && index < 0xFFFF ? handles->objectHandle[index] : nullptr;
-        if (index & ENHMETA_STOCK_OBJECT) object = GetStockObject(static_cast<int>(index & ~ENHMETA_STOCK_OBJECT));
         fills = SetFillFromBrushObject(object);
         if (type == RecordType::FrameRgn) {
             const SIZE stroke = ReadAt<SIZE>(record, 32);
@@ -660,6 +674,21 @@ std::vector<RECT> EmfConverter::ClipRectangles(bool& clipped) const {
     if (!effective) return {};
     clipped = true;
     return RectanglesOf(effective);
+}
+
+DevicePath EmfConverter::DevicePathOfRectangles(std::span<const RECT> rects) const {
+    DevicePath path;
+    for (const RECT& r : rects) {
+        path.points.insert(path.points.end(), {LogicalToDevice(r.left, r.top), LogicalToDevice(r.right, r.top),
+                                               LogicalToDevice(r.right, r.bottom), LogicalToDevice(r.left, r.bottom)});
+        path.types.insert(path.types.end(), {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE});
+    }
+    // The corners are where the records place them already: the paths that GDI gives back are not.
+    if (const std::optional<Matrix> back = m_pathCorrection.Inverted()) {
+        for (Point& point : path.points)
+            point = back->Apply(point);
+    }
+    return path;
 }
 
 bool EmfConverter::HasClip() const {

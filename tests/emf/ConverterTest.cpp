@@ -536,6 +536,16 @@ TEST(Converter, TransparencyMadeOfRasterOperationsLooksAsGdiPlaysIt) {
              Ellipse(dc, 110, 90, 220, 200);
              StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
          }},
+        {"xor, a black region and xor",
+         [&](HDC dc) {
+             background(dc);
+             MemoryBitmap picture(dc, 64, 24, PaintPicture);
+             StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+             HRGN region = CreateRoundRectRgn(110, 90, 220, 200, 40, 40);
+             FillRgn(dc, region, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+             DeleteObject(region);
+             StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+         }},
         {"a pattern xored around a black shape",
          [&](HDC dc) {
              background(dc);
