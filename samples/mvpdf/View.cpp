@@ -42,6 +42,7 @@ enum MenuCommand : UINT {
     kFullScreen = 500,
     kBack,
     kForward,
+    kRulers,
     kPrint = 600,
     kPrintAsImage,
     kQuit = 700,
@@ -107,8 +108,10 @@ HMENU BuildMenu() {
                     {0, nullptr},
                     {kCopyText, L"&Copy text\tCtrl+C"}});
     add(L"F&ind", {{kFindNext, L"Find &next\tF3"}, {kFindPrevious, L"Find &previous\tShift+F3"}});
-    add(L"&View",
-        {{kFullScreen, L"&Full screen\tF11"}, {kBack, L"&Back\tAlt+Left"}, {kForward, L"&Forward\tAlt+Right"}});
+    add(L"&View", {{kFullScreen, L"&Full screen\tF11"},
+                   {kBack, L"&Back\tAlt+Left"},
+                   {kForward, L"&Forward\tAlt+Right"},
+                   {kRulers, L"&Rulers in millimetres"}});
     return bar;
 }
 
@@ -267,6 +270,13 @@ private:
             case kFullScreen: layout.SetFullScreen(true); break;
             case kBack: layout.Navigate(kGoBack); break;
             case kForward: layout.Navigate(kGoForward); break;
+            case kRulers: {
+                ILayoutTools& tools = *layout.GetLayoutTools();
+                const bool shown = !tools.IsHorizontalRulerShown();
+                tools.SetUnits(kUnitsMillimetres);
+                tools.SetRulers(shown, shown);
+                break;
+            }
             case kPrint: Print(false); break;
             case kPrintAsImage: Print(true); break;
             case kQuit: DestroyWindow(m_frame); break;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "platform/Handles.h"
 #include "viewer/CacheManager.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/InputManager.h"
@@ -177,8 +178,14 @@ void CLayoutTools::DrawRuler(Gdiplus::Graphics& target, bool horizontal, int len
     graphics.Clear(Gdiplus::Color(OpaqueArgb(m_background)));
     Gdiplus::Pen pen(Gdiplus::Color(OpaqueArgb(m_line)), 1);
     Gdiplus::SolidBrush brush(Gdiplus::Color(OpaqueArgb(m_text)));
-    Gdiplus::Font font(m_fontName.c_str(), static_cast<Gdiplus::REAL>(m_fontSize), Gdiplus::FontStyleRegular,
-                       Gdiplus::UnitPixel);
+    // Through GDI's font mapper, which finds a face for any name, as a family that GDI+ lacks would draw nothing.
+    LOGFONTW face{};
+    face.lfHeight = -m_fontSize;
+    face.lfWeight = FW_NORMAL;
+    face.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(face.lfFaceName, m_fontName.c_str(), LF_FACESIZE - 1);
+    const Win::WindowDC screen;
+    Gdiplus::Font font(screen.Get(), &face);
     auto line = [&](double along, double from, double to) {
         const auto a = static_cast<Gdiplus::REAL>(along + shift);
         if (horizontal)

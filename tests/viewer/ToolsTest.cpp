@@ -59,6 +59,10 @@ TEST(Tools, UnitsSetTheStyleAndTheFactorAndLinesColourTheText) {
     GetClientRect(host.window->Handle(), &after);
     EXPECT_EQ(before.right - after.right, 15);
     EXPECT_EQ(before.bottom - after.bottom, 15);
+    // With a face that GDI+ does not know, as the default one is.
+    tools.SetFontName(L"No such face");
+    tools.DrawRulers();
+    tools.SetMousePosition(20, 30);
 }
 
 TEST(Tools, PagesAreDrawnForTheHost) {
