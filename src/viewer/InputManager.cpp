@@ -232,9 +232,10 @@ void CInputManager::Paint(HDC dc) {
     const size_t stride = (static_cast<size_t>(kBitsPerPixel) * m_buffer.header.biWidth + 31) / 32 * 4;
     const size_t bytes = static_cast<size_t>(m_buffer.header.biHeight) * stride;
     m_layout->PaintBackBuffer(memory.Get(), m_buffer.bits, m_buffer.bits ? bytes : 0);
+    if (m_tracking && m_layout->GetToolMode() == kToolSelectText && !UsesRubberBand())
+        DrawSelectionPolygons(memory.Get());
     if (m_tracking) {
-        const int tool = m_layout->GetToolMode();
-        if (tool == kToolSelectText || tool == kToolZoomIn || tool == kToolZoomOut || tool == kToolDragRectangle) {
+        if (UsesRubberBand()) {
             const RECT band = RubberBand();
             if (!IsRectEmpty(&band)) {
                 const RECT inner{band.left + 2, band.top + 2, band.right - 2, band.bottom - 2};

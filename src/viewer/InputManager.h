@@ -112,6 +112,10 @@ private:
     void BeginTracking();
     void EndTracking();
     void DrawRubberBand();
+    /// Whether the tool shows its drag as an inverted frame.
+    bool UsesRubberBand() const;
+    /// The characters selected so far, filled, while text is dragged with the selection-as-polygons preference.
+    void DrawSelectionPolygons(HDC dc);
     RECT RubberBand() const;
     void BuildCharacterBoxes();
     void ReleaseCharacterBoxes();

@@ -117,6 +117,14 @@ void CInputManager::OnMouseMove(unsigned keyFlags, int x, int y) {
     if (m_tracking) {
         switch (m_layout->GetToolMode()) {
             case kToolSelectText:
+                if (Preferences()->GetSelectionAsPolygons()) {
+                    // The characters themselves show the selection: the range follows the pointer.
+                    m_currentPoint = point;
+                    ComputeSelectedRange();
+                    InvalidateRect(m_window->Handle(), nullptr, TRUE);
+                    break;
+                }
+                [[fallthrough]];
             case kToolZoomIn:
             case kToolZoomOut:
             case kToolDragRectangle:
@@ -172,6 +180,36 @@ void CInputManager::EndTracking() {
     if (m_window && m_window->Handle()) OnSetCursor(HTCLIENT);
 }
 
+bool CInputManager::UsesRubberBand() const {
+    switch (m_layout->GetToolMode()) {
+        case kToolSelectText: return !Preferences()->GetSelectionAsPolygons();
+        case kToolZoomIn:
+        case kToolZoomOut:
+        case kToolDragRectangle: return true;
+        default: return false;
+    }
+}
+
+void CInputManager::DrawSelectionPolygons(HDC dc) {
+    if (!m_characters || m_first < 0) return;
+    Gdiplus::Matrix matrix;
+    if (!m_layout->GetPageMatrix(m_pressPage, matrix)) return;
+    Gdiplus::Graphics graphics(dc);
+    graphics.SetTransform(&matrix);
+    Documents()->ApplyQualitySettings(graphics, 0);
+    ILayoutPreferences& preferences = *Preferences();
+    const uint32_t alpha = static_cast<uint32_t>(preferences.GetSelectionOpacity() & 0xFF) << 24;
+    Gdiplus::SolidBrush brush(Gdiplus::Color((OpaqueArgb(preferences.GetSelectionColor()) & 0xFFFFFF) | alpha));
+    for (int i = m_first; i < m_end; ++i) {
+        MV_PDF_LIB::PDF_Quad quad;
+        m_characters->GetQuad(static_cast<uint32_t>(i), &quad);
+        Gdiplus::PointF corners[4];
+        for (int k = 0; k < 4; ++k)
+            corners[k] = {static_cast<Gdiplus::REAL>(quad.points[k].x), static_cast<Gdiplus::REAL>(quad.points[k].y)};
+        graphics.FillPolygon(&brush, corners, 4, Gdiplus::FillModeAlternate);
+    }
+}
+
 RECT CInputManager::RubberBand() const {
     RECT band{std::min(m_pressPoint.x, m_currentPoint.x), std::min(m_pressPoint.y, m_currentPoint.y),
               std::max(m_pressPoint.x, m_currentPoint.x), std::max(m_pressPoint.y, m_currentPoint.y)};
@@ -186,8 +224,7 @@ RECT CInputManager::RubberBand() const {
 
 void CInputManager::DrawRubberBand() {
     if (!m_tracking || !Ready()) return;
-    const int tool = m_layout->GetToolMode();
-    if (tool != kToolSelectText && tool != kToolZoomIn && tool != kToolZoomOut && tool != kToolDragRectangle) return;
+    if (!UsesRubberBand()) return;
     const RECT band = RubberBand();
     if (IsRectEmpty(&band)) return;
     const Win::WindowDC dc(m_window->Handle());
@@ -304,7 +341,7 @@ void CInputManager::FinishToolDrag() {
     CDocumentManager* documents = Documents();
     const int tool = m_layout->GetToolMode();
     if (tool == kToolSelectText && m_characters) {
-        ComputeSelectedRange();
+        if (!Preferences()->GetSelectionAsPolygons()) ComputeSelectedRange();
         documents->SetTextSelection(m_pressPage, *m_characters, m_first, m_end);
         m_layout->Repaint();
         m_clearFocusOnRelease = false;

@@ -78,9 +78,12 @@ TEST(Input, DraggedTextIsWhatAnotherReaderReadsAndANoCopyDocumentRefusesIt) {
     folder.Output("qpdf --allow-weak-crypto --encrypt '' owner 128 --extract=n -- plain.pdf nocopy.pdf");
     for (const bool copyable : {true, false}) {
         SCOPED_TRACE(copyable);
+        const bool polygons = copyable;
         const auto document = Testing::OpenDocument(copyable ? plain : folder.Read("nocopy.pdf"));
         ViewerHost host(400, 300);
         host.layout->SetToolMode(kToolSelectText);
+        // The selection shows as the characters' outlines while it is dragged, or as a frame.
+        host.layout->GetPreferences()->SetSelectionAsPolygons(polygons);
         host.layout->SetDocument(document->GetPages());
         // From before the first letter to past the last, along the line of text at y = 100.
         Drag(host, host.DevicePoint(0, 18, 92), host.DevicePoint(0, 190, 96));
