@@ -124,4 +124,38 @@ TEST(Input, TheWheelScrollsAndTheHandDrags) {
     EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 5);
 }
 
+TEST(Input, ADraggedRectangleIsReportedInThePagesCoordinates) {
+    struct Recorder final : IInputCallback {
+        bool OnMouse(int code, unsigned, MV_PDF_LIB::PDF_Point first, MV_PDF_LIB::PDF_Point second, unsigned page,
+                     unsigned) override {
+            if (code == kMouseSelectionMade) reports.push_back({first.x, first.y, second.x, second.y, page});
+            return false;
+        }
+        bool OnKey(int, unsigned, unsigned, unsigned) override { return false; }
+        struct Report {
+            double left, top, right, bottom;
+            unsigned page;
+        };
+        std::vector<Report> reports;
+    } recorder;
+    const auto document = Testing::OpenDocument(PdfBuilder::OnePage());
+    ViewerHost host(400, 300);
+    host.layout->SetToolMode(kToolDragRectangle);
+    host.layout->SetDocument(document->GetPages());
+    host.input->SetInputCallback(&recorder);
+    Drag(host, host.DevicePoint(0, 20, 30), host.DevicePoint(0, 120, 90));
+    ASSERT_EQ(recorder.reports.size(), 1u);
+    const auto& report = recorder.reports[0];
+    EXPECT_EQ(report.page, 0u);
+    EXPECT_NEAR(report.left, 20, 1);
+    EXPECT_NEAR(report.top, 30, 1);
+    EXPECT_NEAR(report.right, 119, 1);
+    EXPECT_NEAR(report.bottom, 89, 1);
+    // A rectangle that leaves the page is cut to it.
+    Drag(host, host.DevicePoint(0, 20, 30), {399, 299});
+    ASSERT_EQ(recorder.reports.size(), 2u);
+    EXPECT_NEAR(recorder.reports[1].right, 199, 1);
+    EXPECT_NEAR(recorder.reports[1].bottom, 199, 1);
+}
+
 }  // namespace
