@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <mvpdf/Event.h>
 #include <mvpdf/Exceptions.h>
 
 #include "support/ScratchFolder.h"
@@ -9,6 +10,7 @@
 namespace {
 
 using namespace MV_PDF_LIB::QuickViewer;
+using testing::ElementsAre;
 using Testing::PdfBuilder;
 using Testing::ScratchFolder;
 using Testing::ViewerHost;
@@ -156,6 +158,54 @@ TEST(Input, ADraggedRectangleIsReportedInThePagesCoordinates) {
     ASSERT_EQ(recorder.reports.size(), 2u);
     EXPECT_NEAR(recorder.reports[1].right, 199, 1);
     EXPECT_NEAR(recorder.reports[1].bottom, 199, 1);
+}
+
+/// Three pages whose opening and closing run a harmless action each, which the host's callback takes.
+std::string PagesWithActions() {
+    const std::string actions =
+        "/AA << /O << /S /URI /URI (http://example.com/open) >> "
+        "/C << /S /URI /URI (http://example.com/close) >> >>";
+    return PdfBuilder::OnePage()
+        .Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>")
+        .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " + actions + " >>")
+        .Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " + actions + " >>")
+        .Object(5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " + actions + " >>")
+        .Build();
+}
+
+TEST(Input, PagesOpenAndCloseOnlyWhenShownOneAtATime) {
+    struct Recorder final : IEventCallback {
+        bool OnEvent(MV_PDF_LIB::IEvent* event) override {
+            events.push_back({event->GetType(), event->GetPageIndex(), event->GetActionCount()});
+            return true;
+        }
+        struct Seen {
+            uint32_t type;
+            int32_t page;
+            uint32_t actions;
+            bool operator==(const Seen&) const = default;
+        };
+        std::vector<Seen> events;
+    } recorder;
+    constexpr uint32_t kOpen = 0x400;
+    constexpr uint32_t kClose = 0x800;
+    const auto document = Testing::OpenDocument(PagesWithActions());
+    for (const int mode : {kLayoutSinglePage, kLayoutOneColumn}) {
+        SCOPED_TRACE(mode);
+        recorder.events.clear();
+        ViewerHost host(400, 300);
+        host.layout->SetLayoutMode(mode);
+        host.layout->GetPreferences()->SetEventMask(kOpen | kClose);
+        host.input->SetEventCallback(&recorder);
+        host.layout->SetDocument(document->GetPages());
+        host.layout->SetCurrentPage(2);
+        using Seen = Recorder::Seen;
+        if (mode == kLayoutSinglePage)
+            EXPECT_THAT(recorder.events, ElementsAre(Seen{kOpen, 0, 1}, Seen{kClose, 0, 1}, Seen{kOpen, 2, 1}));
+        else
+            EXPECT_TRUE(recorder.events.empty());
+        host.layout->CloseDocument();
+    }
 }
 
 }  // namespace
