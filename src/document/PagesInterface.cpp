@@ -1,4 +1,5 @@
 #include <mvpdf/Exceptions.h>
+#include <mvpdf/engine/Annotation.h>
 #include <mvpdf/engine/Pages.h>
 
 #include <cwchar>
@@ -48,8 +49,7 @@ public:
     }
 
     PDFQUORVEL::IAnnotations* GetPageAnnotations(unsigned index) override {
-        RequirePage(index);
-        throw IExceptionInvalidUse();
+        return &RequirePage(index).GetAnnotationsInterface();
     }
 
     void DrawPage(unsigned index, Gdiplus::Graphics* graphics) override {

@@ -3,6 +3,7 @@
 
 #include <gdiplus.h>
 #include <mvpdf/Pages.h>
+#include <mvpdf/engine/Annotation.h>
 #include <mvpdf/engine/Document.h>
 #include <mvpdf/engine/Pages.h>
 
@@ -43,6 +44,18 @@ TEST(ViewerDocument, TheEngineDocumentShowsItsPagesAsTheyAreDisplayed) {
     EXPECT_EQ(CodeOf([&] { viewed.GetPageSize(1); }), kErrorOutOfRange);
     EXPECT_EQ(CodeOf([&] { drawable.GetPageBox(1); }), kErrorOutOfRange);
     EXPECT_EQ(CodeOf([&] { viewed.DrawPageEx(0, nullptr, 0, 0); }), kErrorBadPtr);
+}
+
+TEST(ViewerDocument, HandsOutEachPagesAnnotations) {
+    LibraryDocument document;
+    document.Open(
+        PdfBuilder::OnePage("", "", "/Annots [<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] >>]").Build());
+    QuickViewer::IDocumentG4& viewed = *document->GetEngineDocument(0)->GetPages();
+    PDFQUORVEL::IAnnotations* annotations = viewed.GetPageAnnotations(0);
+    ASSERT_NE(annotations, nullptr);
+    EXPECT_EQ(annotations->GetCount(), 1u);
+    EXPECT_NE(annotations->Get(0), nullptr);
+    EXPECT_EQ(CodeOf([&] { viewed.GetPageAnnotations(1); }), kErrorOutOfRange);
 }
 
 TEST(ViewerDocument, DrawsPagesUprightOrInTheCallersOwnSpace) {
