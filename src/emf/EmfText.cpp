@@ -296,7 +296,8 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
     if (glyphIndexes) {
         text = GlyphsToText(text, font);
     } else if (!(options & ETO_IGNORELANGUAGE)) {
-        text = InVisualOrder(text, (options & ETO_RTLREADING) != 0);
+        // The reading order is that of the record, or of the device context's text alignment.
+        text = InVisualOrder(text, (options & ETO_RTLREADING) != 0 || (GetTextAlign(dc) & TA_RTLREADING) != 0);
     }
     double total = 0;
     for (const double advance : advances)

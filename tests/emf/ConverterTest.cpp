@@ -974,6 +974,12 @@ TEST(Converter, TextLooksAsGdiPlaysIt) {
              DeleteObject(SelectObject(dc, MakeFont(L"DejaVu Sans", 50)));
              ExtTextOutW(dc, 20, 100, ETO_RTLREADING, nullptr, L"\x05D0\x05D1\x05D2 12 xy", 9, nullptr);
          }},
+        {"text read from right to left by the alignment",
+         [](HDC dc) {
+             DeleteObject(SelectObject(dc, MakeFont(L"DejaVu Sans", 50)));
+             SetTextAlign(dc, TA_RTLREADING);
+             TextOutW(dc, 20, 100, L"\x05D3\x05D4 34 zw", 8);
+         }},
         {"glyphs without characters",
          [](HDC dc) {
              WORD glyphs[3] = {};
