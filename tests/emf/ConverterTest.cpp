@@ -1151,3 +1151,39 @@ TEST(Converter, AlphaBlendKeepsTheSourceAlphaAndTheConstantOpacity) {
 }
 
 }  // namespace
+
+namespace {
+
+// Between two PATINVERTs, a one-bit pattern brush ANDed over the area leaves the colour on its clear pixels: the
+// fill is drawn at the share of them as its opacity.
+TEST(Converter, PatternFillsTakeTheOpacityOfAOneBitBrushBetweenThem) {
+    struct PackedDib {
+        BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB};
+        RGBQUAD colors[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+        uint32_t rows[8] = {};
+    } dib;
+    // A quarter of the pixels clear.
+    for (uint32_t& row : dib.rows)
+        row = 0x77;
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        HBRUSH green = CreateSolidBrush(RGB(20, 160, 60));
+        HGDIOBJ old = SelectObject(dc, green);
+        PatBlt(dc, 80, 60, 200, 160, PATINVERT);
+        HBRUSH pattern = CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
+        SelectObject(dc, pattern);
+        PatBlt(dc, 80, 60, 200, 160, 0xA000C9);
+        SelectObject(dc, green);
+        PatBlt(dc, 80, 60, 200, 160, PATINVERT);
+        SelectObject(dc, old);
+        DeleteObject(pattern);
+        DeleteObject(green);
+    });
+    ScratchFolder folder;
+    ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "pattern.pdf").empty());
+    folder.Output("qpdf --qdf --object-streams=disable pattern.pdf plain.pdf");
+    const std::string file = folder.Read("plain.pdf");
+    EXPECT_NE(file.find("/ca .25"), std::string::npos) << file;
+    EXPECT_NE(PageContent(folder, "pattern.pdf").find(".0784314 .627451 .235294 rg"), std::string::npos);
+}
+
+}  // namespace
