@@ -19,6 +19,8 @@ inline constexpr size_t kCloneDepth = 128;
 inline constexpr size_t kReferenceChain = 64;
 /// The /Parent dictionaries searched for an inherited entry.
 inline constexpr size_t kInheritanceDepth = 4096;
+/// Levels of the interactive form's field tree, from a root field down to a widget.
+inline constexpr size_t kFieldDepth = 128;
 /// Characters of a page number in Roman numerals, which need one for each thousand.
 inline constexpr size_t kRomanNumeralLength = 1000;
 

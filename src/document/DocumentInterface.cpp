@@ -5,6 +5,7 @@
 #include "document/OptionalContent.h"
 #include "document/Outlines.h"
 #include "document/PageList.h"
+#include "document/forms/FormInterface.h"
 #include "dom/actions/ActionChain.h"
 #include "dom/annotations/Subtypes.h"
 #include "dom/tools/CanvasAppearances.h"
@@ -91,7 +92,7 @@ PDFQUORVEL::IOptionalContent* CPDFDocument::GetOptionalContent() {
 }
 
 PDFQUORVEL::IForm* CPDFDocument::GetForm() {
-    return nullptr;
+    return &GetFormInterface(*this);
 }
 
 PDFQUORVEL::IStream* CPDFDocument::CreateStream() {

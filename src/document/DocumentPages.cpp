@@ -11,6 +11,7 @@
 #include "document/PageList.h"
 #include "document/PageUpdateBatch.h"
 #include "document/Settings.h"
+#include "document/forms/FieldEditing.h"
 #include "objects/Objects.h"
 #include "pages/CloneFilters.h"
 #include "pages/Page.h"
@@ -52,12 +53,19 @@ CPDFObject* CopyForForm(CPDFDictionary* dictionary, CPDFPage& page, CPDFDocument
 }
 
 void ImportForm(CPDFDocument& source, CPDFDocument& target) {
-    CPDFDictionary* form = source.GetCatalog(false)->GetDictionary("AcroForm");
+    CPDFDictionary* sourceCatalog = source.GetCatalog(false);
+    CPDFDictionary* form = sourceCatalog ? sourceCatalog->GetDictionary("AcroForm") : nullptr;
+    if (!form) return;
     CPDFDictionary* catalog = target.GetCatalog(true);
-    if (!form || catalog->GetDictionary("AcroForm")) return;
     CEndCopyFilter filter;
-    catalog->SetKey("AcroForm",
-                    CPDFObject::CloneToDocument(&filter, form, target, target.GetPageUpdateBatch().GetCopyMap()));
+    auto* copy = As<CPDFDictionary>(
+        CPDFObject::CloneToDocument(&filter, form, target, target.GetPageUpdateBatch().GetCopyMap()));
+    if (!copy) return;
+    if (CPDFDictionary* existing = catalog->GetDictionary("AcroForm"))
+        MergeAcroForm(target, *existing, *copy);
+    else
+        catalog->SetReference("AcroForm", copy);
+    GetFieldIndex(target).MarkStale();
 }
 
 }  // namespace

@@ -105,12 +105,13 @@ CPDFAction* NewAction(ObjectStore& store, uint32_t type);
 /// A new, empty action of the type that `name` (an /S value) names, compared exactly; null for any other name.
 CPDFAction* NewActionByName(ObjectStore& store, std::string_view name);
 
-/// Carries out a Hide, Launch or SetOCGState action; false for every other type.
+/// Carries out a Hide, Launch, SetOCGState, ResetForm or ImportData action; false for every other type. A submission
+/// is never sent by the engine: its data is written for the caller (FormActions.h).
 bool ExecuteAction(CPDFAction& action, const ActionContext* context);
 
 template <uint32_t Type>
 bool CPDFTypedAction<Type>::Execute(const ActionContext* context) {
-    if constexpr (Type == kHide || Type == kLaunch || Type == kSetOCGState)
+    if constexpr (Type == kHide || Type == kLaunch || Type == kSetOCGState || Type == kResetForm || Type == kImportData)
         return ExecuteAction(*this, context);
     else
         return CPDFAction::Execute(context);

@@ -7,8 +7,11 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "document/Document.h"
 #include "document/OptionalContent.h"
+#include "document/forms/FieldIndex.h"
 #include "dom/actions/Action.h"
+#include "dom/actions/FormActions.h"
 #include "objects/FileSpec.h"
 #include "objects/Objects.h"
 
@@ -20,10 +23,16 @@ constexpr int kHiddenFlag = 0x2;
 /// ShellExecuteW reports success with a value above this.
 constexpr INT_PTR kShellErrorLimit = 32;
 
-void AddHideTarget(CPDFObject* target, std::vector<CPDFDictionary*>& targets,
+void AddHideTarget(CPDFObject* target, CPDFDocument& document, std::vector<CPDFDictionary*>& targets,
                    std::unordered_set<const CPDFDictionary*>& seen) {
-    // Field names lead to widgets through the form, which the engine does not read yet; they are skipped.
     auto* annotation = As<CPDFDictionary>(target);
+    if (const auto* name = As<CPDFString>(target)) {
+        // A name stands for the widgets of the field of that full name.
+        CPDFDictionary* field = GetFieldIndex(document).FindByName(name->GetText());
+        for (CPDFDictionary* widget : GetFieldWidgets(field))
+            AddHideTarget(widget, document, targets, seen);
+        return;
+    }
     if (!annotation || annotation->GetClassCode() != ClassCode::Annotation) return;
     if (seen.insert(annotation).second) targets.push_back(annotation);
 }
@@ -34,9 +43,9 @@ bool Hide(CPDFAction& action) {
     CPDFObject* named = action.Get("T");
     if (const auto* array = As<CPDFArray>(named)) {
         for (size_t index = 0; index < array->GetCount(); ++index)
-            AddHideTarget(array->Get(index), targets, seen);
+            AddHideTarget(array->Get(index), action.GetDocument(), targets, seen);
     } else {
-        AddHideTarget(named, targets, seen);
+        AddHideTarget(named, action.GetDocument(), targets, seen);
     }
     const bool hide = action.GetBooleanOr("H", true);
     for (CPDFDictionary* annotation : targets) {
@@ -106,6 +115,8 @@ bool ExecuteAction(CPDFAction& action, const ActionContext* context) {
         case kHide: return Hide(action);
         case kLaunch: return Launch(action, context);
         case kSetOCGState: return ApplyStateChanges(action);
+        case kResetForm: return ExecuteResetForm(action);
+        case kImportData: return ExecuteImportData(action);
         default: return false;
     }
 }

@@ -1,0 +1,358 @@
+#include "document/forms/FieldEditing.h"
+
+#include <array>
+#include <string_view>
+
+#include "base/Limits.h"
+#include "base/NestingGuard.h"
+#include "document/Document.h"
+#include "objects/Objects.h"
+
+namespace PDF {
+namespace {
+
+CPDFArray* GetFormFields(CPDFDocument& document, bool create) {
+    CPDFDictionary* catalog = document.GetCatalog(create);
+    if (!catalog) return nullptr;
+    CPDFDictionary* form = catalog->GetDictionary("AcroForm");
+    if (!form && create) {
+        form = document.New<CPDFDictionary>();
+        catalog->SetReference("AcroForm", form);
+    }
+    if (!form) return nullptr;
+    return create ? form->GetOrCreateArray("Fields") : form->GetArray("Fields");
+}
+
+CPDFDictionary* GetAcroForm(CPDFDocument& document) {
+    CPDFDictionary* catalog = document.GetCatalog(false);
+    return catalog ? catalog->GetDictionary("AcroForm") : nullptr;
+}
+
+bool IsButtonField(const CPDFDictionary& field) {
+    return GetFieldType(&field) == "Btn";
+}
+
+void Adopt(CPDFDictionary& parent, CPDFDictionary& kid) {
+    parent.GetOrCreateArray("Kids")->AddReference(&kid);
+    kid.SetReference("Parent", &parent);
+}
+
+void JoinButtonField(CPDFDocument& document, CPDFDictionary& existing, CPDFDictionary& field) {
+    CPDFDictionary* group = UnmergeField(document, existing);
+    group->GetOrCreateArray("Kids");
+    if (const CPDFArray* options = field.GetArray("Opt")) {
+        CPDFArray* target = group->GetOrCreateArray("Opt");
+        for (CPDFObject* option : *options)
+            target->Add(option);
+    }
+    if (IsWidget(&field)) {
+        RemoveField(document, &field);
+        Adopt(*group, field);
+    } else if (const CPDFArray* kids = field.GetArray("Kids")) {
+        for (size_t index = 0; index < kids->GetCount(); ++index) {
+            if (CPDFDictionary* kid = kids->GetDictionary(index)) Adopt(*group, *kid);
+        }
+        RemoveField(document, &field);
+    } else {
+        RemoveField(document, &field);
+    }
+    GetFieldIndex(document).OnFieldPlaced(GetFieldFullName(group), *group, true);
+}
+
+/// The field entries of a merged field and the test that a value must pass to move.
+enum class Moves { Name, String, Number, Any, AnyByReference, Array, DictionaryByReference };
+struct FieldEntry {
+    std::string_view key;
+    Moves moves;
+};
+constexpr std::array<FieldEntry, 17> kFieldEntries = {{
+    {"FT", Moves::Name},
+    {"T", Moves::String},
+    {"TU", Moves::String},
+    {"TM", Moves::String},
+    {"Ff", Moves::Number},
+    {"V", Moves::Any},
+    {"DV", Moves::Any},
+    {"DA", Moves::String},
+    {"Q", Moves::Number},
+    {"DS", Moves::String},
+    {"RV", Moves::AnyByReference},
+    {"Opt", Moves::Array},
+    {"MaxLen", Moves::Number},
+    {"TI", Moves::Number},
+    {"I", Moves::Array},
+    {"Lock", Moves::DictionaryByReference},
+    {"SV", Moves::DictionaryByReference},
+}};
+/// The triggers of /AA that belong to the field rather than to its widget.
+constexpr std::array<std::string_view, 4> kFieldTriggers = {"K", "F", "V", "C"};
+
+void MoveEntry(CPDFDictionary& from, CPDFDictionary& to, const FieldEntry& entry) {
+    CPDFObject* value = from.Get(entry.key);
+    if (value) {
+        switch (entry.moves) {
+            case Moves::Name:
+                if (As<CPDFName>(value)) to.SetKey(entry.key, value);
+                break;
+            case Moves::String:
+                if (As<CPDFString>(value)) to.SetKey(entry.key, value);
+                break;
+            case Moves::Number:
+                if (As<CPDFNumber>(value)) to.SetKey(entry.key, value);
+                break;
+            case Moves::Array:
+                if (As<CPDFArray>(value)) to.SetKey(entry.key, value);
+                break;
+            case Moves::Any:
+                if (As<CPDFStream>(value))
+                    to.SetReference(entry.key, value);
+                else
+                    to.SetKey(entry.key, value);
+                break;
+            case Moves::AnyByReference: to.SetReference(entry.key, value); break;
+            case Moves::DictionaryByReference:
+                if (As<CPDFDictionary>(value)) to.SetReference(entry.key, value);
+                break;
+        }
+    }
+    from.RemoveKey(entry.key);
+}
+
+void MoveFieldTriggers(CPDFDocument& document, CPDFDictionary& widget, CPDFDictionary& field) {
+    CPDFDictionary* additional = widget.GetDictionary("AA");
+    if (!additional) return;
+    CPDFDictionary* moved = nullptr;
+    for (std::string_view key : kFieldTriggers) {
+        CPDFObject* action = additional->GetRaw(key);
+        if (!As<CPDFDictionary>(CPDFObject::Resolve(action))) continue;
+        if (!moved) {
+            moved = document.New<CPDFDictionary>();
+            field.SetKey("AA", moved);
+        }
+        moved->SetKey(key, action);
+    }
+    for (std::string_view key : kFieldTriggers)
+        additional->RemoveKey(key);
+}
+
+/// Partial names of one form, so that matching the kids of a field takes one look each.
+std::unordered_map<std::wstring, CPDFDictionary*> FirstByPartialName(const CPDFArray& kids) {
+    std::unordered_map<std::wstring, CPDFDictionary*> first;
+    for (size_t index = 0; index < kids.GetCount(); ++index) {
+        if (CPDFDictionary* kid = kids.GetDictionary(index)) first.emplace(GetFieldPartialName(kid), kid);
+    }
+    return first;
+}
+
+void MergeKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictionary& source, NestingStack& path) {
+    NestingGuard guard(path, &source, limits::kFieldDepth);
+    if (!guard || &target == &source) return;
+    const CPDFArray* sourceKids = source.GetArray("Kids");
+    if (!sourceKids) return;
+    CPDFArray* targetKids = target.GetOrCreateArray("Kids");
+    std::unordered_map<std::wstring, CPDFDictionary*> existing = FirstByPartialName(*targetKids);
+    for (size_t index = 0; index < sourceKids->GetCount(); ++index) {
+        CPDFDictionary* kid = sourceKids->GetDictionary(index);
+        if (!kid) continue;
+        const std::wstring name = GetFieldPartialName(kid);
+        const auto match = existing.find(name);
+        // Widgets have no name of their own; each one stays a widget of the merged field rather than being taken
+        // for the target's widget, which would leave it on its page without a field.
+        if (match != existing.end() && !(name.empty() && IsWidget(kid))) {
+            MergeKids(document, *match->second, *kid, path);
+            continue;
+        }
+        targetKids->AddReference(kid);
+        kid->SetReference("Parent", &target);
+        existing.emplace(name, kid);
+    }
+}
+
+constexpr std::array<std::string_view, 7> kResourceCategories = {"Font",       "XObject",   "Pattern",   "Shading",
+                                                                 "ColorSpace", "ExtGState", "Properties"};
+
+void MergeDefaultResources(CPDFDictionary& target, CPDFDictionary& source) {
+    CPDFDictionary* targetResources = target.GetDictionary("DR");
+    const CPDFDictionary* sourceResources = source.GetDictionary("DR");
+    if (!targetResources || !sourceResources) return;
+    for (std::string_view category : kResourceCategories) {
+        CPDFDictionary* into = targetResources->GetDictionary(category);
+        const CPDFDictionary* from = sourceResources->GetDictionary(category);
+        if (into && from && into != from) into->MergeMissing(*from);
+    }
+}
+
+bool FieldPasses(const CPDFDictionary* field, uint32_t flags, bool all) {
+    if (all) return true;
+    if (GetFieldFlags(field) & PDFQUORVEL::kFieldNoExport) return false;
+    return (flags & PDFQUORVEL::kExportNoValueFields) != 0 || GetFieldValue(field) != nullptr;
+}
+
+}  // namespace
+
+CPDFDictionary* GetOrCreateField(CPDFDocument& document, const std::wstring& fullName) {
+    if (CPDFDictionary* found = GetFieldIndex(document).FindByName(fullName)) return found;
+    auto* field = document.New<CPDFDictionary>();
+    AddField(document, fullName, *field);
+    return field;
+}
+
+void AddField(CPDFDocument& document, const std::wstring& fullName, CPDFDictionary& field) {
+    FieldIndex& index = GetFieldIndex(document);
+    CPDFDictionary* existing = index.FindByName(fullName);
+    if (!existing) {
+        RemoveField(document, &field);
+        PlaceFieldByName(document, fullName, field);
+        index.OnFieldPlaced(fullName, field, true);
+        return;
+    }
+    if (existing == &field || !HasFieldWidgets(*existing) || !HasFieldWidgets(field)) return;
+    if (!IsButtonField(*existing) || !IsButtonField(field)) return;
+    JoinButtonField(document, *existing, field);
+}
+
+void PlaceFieldByName(CPDFDocument& document, const std::wstring& fullName, CPDFDictionary& field) {
+    const size_t dot = fullName.rfind(L'.');
+    const std::wstring partial = dot == std::wstring::npos ? fullName : fullName.substr(dot + 1);
+    const std::wstring parentName = dot == std::wstring::npos ? std::wstring() : fullName.substr(0, dot);
+    field.SetText("T", partial);
+
+    CPDFDictionary* parent = nullptr;
+    if (!parentName.empty()) {
+        FieldIndex& index = GetFieldIndex(document);
+        parent = index.FindByName(parentName);
+        if (!parent || !GetFieldWidgets(parent).empty()) {
+            parent = document.New<CPDFDictionary>();
+            PlaceFieldByName(document, parentName, *parent);
+            index.OnFieldPlaced(parentName, *parent, false);
+        }
+    }
+    if (parent) {
+        Adopt(*parent, field);
+    } else {
+        GetFormFields(document, true)->AddReference(&field);
+    }
+}
+
+void RemoveField(CPDFDocument& document, CPDFDictionary* field) {
+    if (!field) return;
+    GetFieldIndex(document).OnFieldRemoved(*field);
+    if (CPDFDictionary* parent = GetFieldParent(field)) {
+        if (CPDFArray* kids = parent->GetArray("Kids")) kids->Remove(field);
+    }
+    if (CPDFArray* fields = GetFormFields(document, false)) fields->Remove(field);
+}
+
+CPDFDictionary* SplitMergedField(CPDFDocument& document, CPDFDictionary& widget) {
+    auto* field = document.New<CPDFDictionary>();
+    for (const FieldEntry& entry : kFieldEntries)
+        MoveEntry(widget, *field, entry);
+    MoveFieldTriggers(document, widget, *field);
+
+    CPDFDictionary* parent = GetFieldParent(&widget);
+    widget.RemoveKey("Kids");
+    widget.SetReference("Parent", field);
+    field->SetNewArray("Kids")->AddReference(&widget);
+
+    CPDFArray* container = nullptr;
+    if (parent) {
+        field->SetReference("Parent", parent);
+        container = parent->GetArray("Kids");
+    } else {
+        container = GetFormFields(document, false);
+    }
+    if (container) {
+        const auto place = container->IndexOf(&widget);
+        auto* reference = document.New<CPDFIndirect>(field);
+        container->Insert(place ? *place : container->GetCount(), reference);
+        container->Remove(&widget);
+    }
+    GetFieldIndex(document).OnFieldReplaced(widget, *field);
+    return field;
+}
+
+CPDFDictionary* UnmergeField(CPDFDocument& document, CPDFDictionary& field) {
+    return IsWidget(&field) ? SplitMergedField(document, field) : &field;
+}
+
+bool HasFieldWidgets(const CPDFDictionary& field) {
+    return !GetFieldWidgets(&field).empty();
+}
+
+int32_t GetCalculationOrder(CPDFDocument& document, const CPDFDictionary& field) {
+    const CPDFDictionary* form = GetAcroForm(document);
+    const CPDFArray* order = form ? form->GetArray("CO") : nullptr;
+    const auto place = order ? order->IndexOf(&field) : std::nullopt;
+    return place ? static_cast<int32_t>(*place) : -1;
+}
+
+void SetCalculationOrder(CPDFDocument& document, int32_t index, CPDFDictionary& field) {
+    CPDFDictionary* form = GetAcroForm(document);
+    if (!form) return;
+    CPDFArray* order = form->GetArray("CO");
+    if (order)
+        order->Remove(&field);
+    else
+        order = form->SetNewArray("CO");
+    const size_t at = index < 0 ? order->GetCount() : std::min<size_t>(static_cast<size_t>(index), order->GetCount());
+    order->Insert(at, document.New<CPDFIndirect>(&field));
+}
+
+void MergeAcroForm(CPDFDocument& document, CPDFDictionary& target, CPDFDictionary& source) {
+    const CPDFArray* sourceFields = source.GetArray("Fields");
+    if (!sourceFields) return;
+    CPDFArray* targetFields = target.GetArray("Fields");
+    if (!targetFields) targetFields = target.SetNewArray("Fields");
+    std::unordered_map<std::wstring, CPDFDictionary*> existing = FirstByPartialName(*targetFields);
+    NestingStack path;
+    for (size_t index = 0; index < sourceFields->GetCount(); ++index) {
+        CPDFDictionary* field = sourceFields->GetDictionary(index);
+        if (!field) continue;
+        const std::wstring name = GetFieldPartialName(field);
+        const auto match = existing.find(name);
+        if (match != existing.end() && !(name.empty() && IsWidget(field))) {
+            MergeKids(document, *match->second, *field, path);
+            continue;
+        }
+        targetFields->AddReference(field);
+        existing.emplace(name, field);
+    }
+    MergeDefaultResources(target, source);
+    GetFieldIndex(document).MarkStale();
+}
+
+void MergeFieldKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictionary& source) {
+    NestingStack path;
+    MergeKids(document, target, source, path);
+    GetFieldIndex(document).MarkStale();
+}
+
+FieldSelection SelectFormFields(CPDFDocument& document, const CPDFArray* fields, uint32_t flags, bool all) {
+    FieldMap named;
+    CollectFieldsByName(document, named, false);
+    FieldSelection selection;
+    const bool exclude = (flags & PDFQUORVEL::kExportExclude) != 0;
+    if (!fields || exclude) {
+        for (const auto& [name, field] : named) {
+            if (!fields && IsPushButton(field)) continue;
+            if (FieldPasses(field, flags, all)) selection.Add(field);
+        }
+    }
+    if (!fields) return selection;
+    for (size_t index = 0; index < fields->GetCount(); ++index) {
+        CPDFObject* element = fields->Get(index);
+        CPDFDictionary* field = As<CPDFDictionary>(element);
+        if (const auto* name = As<CPDFString>(element)) {
+            const auto found = named.find(name->GetText());
+            field = found == named.end() ? nullptr : found->second;
+        }
+        if (!field) continue;
+        if (exclude)
+            selection.Remove(field);
+        else if (FieldPasses(field, flags, all))
+            selection.Add(field);
+    }
+    return selection;
+}
+
+}  // namespace PDF

@@ -1,0 +1,180 @@
+#include "document/forms/FieldIndex.h"
+
+#include <algorithm>
+
+#include "base/Limits.h"
+#include "document/Document.h"
+#include "objects/Objects.h"
+
+namespace PDF {
+namespace {
+
+/// Finds the nodes of one full name, the last one met winning, without descending below a match.
+class FieldByNameCallback final : public IEnumFormFieldCallback {
+public:
+    explicit FieldByNameCallback(const std::wstring& name) : m_name(name) {}
+
+    bool Visit(CPDFDictionary& field, const std::wstring& name, CPDFDictionary*) override {
+        if (name != m_name) return true;
+        m_found = &field;
+        return false;
+    }
+    CPDFDictionary* GetFound() const { return m_found; }
+
+private:
+    const std::wstring& m_name;
+    CPDFDictionary* m_found = nullptr;
+};
+
+/// Records, for every widget, the nearest named node above or at it along the walk.
+class WidgetOwnerCallback final : public IEnumFormFieldCallback {
+public:
+    WidgetOwnerCallback(std::unordered_map<std::wstring, CPDFDictionary*>& named,
+                        std::unordered_map<const CPDFDictionary*, CPDFDictionary*>& widgets)
+        : m_named(named), m_widgets(widgets) {}
+
+    bool Visit(CPDFDictionary& field, const std::wstring& name, CPDFDictionary* parent) override {
+        CPDFDictionary* owner = &field;
+        if (GetFieldPartialName(&field).empty()) {
+            const auto inherited = m_owners.find(parent);
+            owner = inherited == m_owners.end() ? nullptr : inherited->second;
+        } else {
+            m_named[name] = &field;
+        }
+        m_owners[&field] = owner;
+        if (owner && IsWidget(&field)) m_widgets[&field] = owner;
+        return true;
+    }
+
+private:
+    std::unordered_map<std::wstring, CPDFDictionary*>& m_named;
+    std::unordered_map<const CPDFDictionary*, CPDFDictionary*>& m_widgets;
+    std::unordered_map<const CPDFDictionary*, CPDFDictionary*> m_owners;
+};
+
+}  // namespace
+
+FieldIndex& GetFieldIndex(CPDFDocument& document) {
+    return document.GetState<FieldIndex>();
+}
+
+void FieldIndex::Build() {
+    m_ordered.clear();
+    m_terminals.clear();
+    m_named.clear();
+    m_widgetFields.clear();
+    CollectFieldsByName(m_document, m_terminals, true);
+    WidgetOwnerCallback owners(m_named, m_widgetFields);
+    EnumFormFields(m_document, nullptr, owners);
+    m_built = true;
+}
+
+const FieldMap& FieldIndex::GetFieldMap() {
+    if (!m_built) Build();
+    return m_terminals;
+}
+
+CPDFDictionary* FieldIndex::GetNamedField(size_t index) {
+    const FieldMap& fields = GetFieldMap();
+    if (m_ordered.size() != fields.size()) {
+        m_ordered.clear();
+        for (const auto& entry : fields)
+            m_ordered.push_back(entry.second);
+    }
+    return index < m_ordered.size() ? m_ordered[index] : nullptr;
+}
+
+CPDFDictionary* FieldIndex::FindByName(const std::wstring& fullName) {
+    if (fullName.empty()) {
+        FieldByNameCallback search(fullName);
+        EnumFormFields(m_document, nullptr, search);
+        return search.GetFound();
+    }
+    if (!m_built) Build();
+    const auto found = m_named.find(fullName);
+    if (found == m_named.end()) return nullptr;
+    // A tree changed behind the index's back makes the entry stale; the tree is the truth.
+    if (GetFieldFullName(found->second) == fullName) return found->second;
+    Build();
+    const auto again = m_named.find(fullName);
+    return again == m_named.end() ? nullptr : again->second;
+}
+
+CPDFDictionary* FieldIndex::FindWidgetField(const CPDFDictionary* widget) {
+    if (!widget) return nullptr;
+    // Through /Parent when the widget has one: the index is for the widgets that only a field's /Kids name.
+    const CPDFDictionary* node = widget;
+    for (size_t depth = 0; node && depth < limits::kFieldDepth; ++depth) {
+        if (!GetFieldPartialName(node).empty()) return const_cast<CPDFDictionary*>(node);
+        node = GetFieldParent(node);
+    }
+    if (!m_built) Build();
+    const auto found = m_widgetFields.find(widget);
+    return found == m_widgetFields.end() ? nullptr : found->second;
+}
+
+void FieldIndex::OnFieldPlaced(const std::wstring& fullName, CPDFDictionary& field, bool terminal) {
+    if (!m_built) return;
+    if (!fullName.empty()) m_named[fullName] = &field;
+    if (terminal) m_terminals[fullName] = &field;
+    m_ordered.clear();
+    for (CPDFDictionary* widget : GetFieldWidgets(&field))
+        m_widgetFields[widget] = &field;
+}
+
+void FieldIndex::OnFieldRemoved(const CPDFDictionary& field) {
+    if (!m_built) return;
+    const auto terminal = std::ranges::find_if(m_terminals, [&](const auto& entry) { return entry.second == &field; });
+    if (terminal != m_terminals.end()) m_terminals.erase(terminal);
+    m_ordered.clear();
+    std::erase_if(m_named, [&](const auto& entry) { return entry.second == &field; });
+}
+
+void FieldIndex::OnFieldReplaced(const CPDFDictionary& old, CPDFDictionary& replacement) {
+    if (!m_built) return;
+    m_ordered.clear();
+    for (auto& entry : m_terminals) {
+        if (entry.second == &old) {
+            entry.second = &replacement;
+            break;
+        }
+    }
+    for (auto& entry : m_named) {
+        if (entry.second == &old) entry.second = &replacement;
+    }
+    for (auto& entry : m_widgetFields) {
+        if (entry.second == &old) entry.second = &replacement;
+    }
+}
+
+void FieldSelection::Add(CPDFDictionary* field) {
+    if (!field || m_positions.contains(field)) return;
+    m_positions.emplace(field, m_fields.size());
+    m_fields.push_back(field);
+}
+
+void FieldSelection::Remove(const CPDFDictionary* field) {
+    const auto found = m_positions.find(field);
+    if (found == m_positions.end()) return;
+    // Removed entries are left as gaps, so that excluding many fields stays linear.
+    m_fields[found->second] = nullptr;
+    m_positions.erase(found);
+    m_hasGaps = true;
+}
+
+const std::vector<CPDFDictionary*>& FieldSelection::Fields() const {
+    if (m_hasGaps) {
+        std::erase(m_fields, nullptr);
+        m_positions.clear();
+        for (size_t index = 0; index < m_fields.size(); ++index)
+            m_positions.emplace(m_fields[index], index);
+        m_hasGaps = false;
+    }
+    return m_fields;
+}
+
+bool FieldSelection::Contains(const CPDFDictionary* field) const {
+    return m_positions.contains(field);
+}
+
+}  // namespace PDF

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "document/forms/FieldTree.h"
+
+namespace PDF {
+
+/// The document's indexes of its form: the terminal fields by full name, every named node by full name, and the
+/// named field that each widget belongs to. They are built from the tree when first asked for after a change
+/// that the engine did not make through the editing operations below (MarkStale), and kept up to date by those.
+class FieldIndex {
+public:
+    explicit FieldIndex(CPDFDocument& document) : m_document(document) {}
+
+    /// The terminal named fields by full name.
+    const FieldMap& GetFieldMap();
+    size_t GetNamedFieldCount() { return GetFieldMap().size(); }
+    /// The field at `index` of GetFieldMap in key order; null past the end.
+    CPDFDictionary* GetNamedField(size_t index);
+    /// The last named node met in tree order with this full name; for an empty name, the walk decides.
+    CPDFDictionary* FindByName(const std::wstring& fullName);
+    /// The nearest named node at or above the widget, through the tree or, for a widget without /Parent, the
+    /// field whose /Kids hold it; null when the widget is in no field.
+    CPDFDictionary* FindWidgetField(const CPDFDictionary* widget);
+
+    /// Drops what was built, so that the next question builds it again from the tree.
+    void MarkStale() { m_built = false; }
+    /// Keeps the index in step with an edit of the tree.
+    void OnFieldPlaced(const std::wstring& fullName, CPDFDictionary& field, bool terminal);
+    void OnFieldRemoved(const CPDFDictionary& field);
+    void OnFieldReplaced(const CPDFDictionary& old, CPDFDictionary& replacement);
+
+private:
+    void Build();
+
+    CPDFDocument& m_document;
+    bool m_built = false;
+    FieldMap m_terminals;
+    /// The values of m_terminals in key order, for access by position; empty while stale.
+    std::vector<CPDFDictionary*> m_ordered;
+    std::unordered_map<std::wstring, CPDFDictionary*> m_named;
+    std::unordered_map<const CPDFDictionary*, CPDFDictionary*> m_widgetFields;
+};
+
+FieldIndex& GetFieldIndex(CPDFDocument& document);
+
+/// The fields of a selection, each once, in the order that they were added.
+class FieldSelection {
+public:
+    void Add(CPDFDictionary* field);
+    void Remove(const CPDFDictionary* field);
+    bool Contains(const CPDFDictionary* field) const;
+    const std::vector<CPDFDictionary*>& Fields() const;
+    bool IsEmpty() const { return m_positions.empty(); }
+
+private:
+    mutable std::vector<CPDFDictionary*> m_fields;
+    mutable std::unordered_map<const CPDFDictionary*, size_t> m_positions;
+    mutable bool m_hasGaps = false;
+};
+
+}  // namespace PDF

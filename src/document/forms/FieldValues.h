@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace PDF {
+
+class CPDFDictionary;
+class CPDFDocument;
+class CPDFObject;
+
+/// Rebuilds what the widgets of a field show once the field's value has changed. The form controls install one;
+/// without it, values change and appearances stay as they were.
+class IFieldAppearanceBuilder {
+public:
+    virtual void RebuildAppearances(CPDFDictionary& field) = 0;
+
+protected:
+    ~IFieldAppearanceBuilder() = default;
+};
+
+void SetFieldAppearanceBuilder(CPDFDocument& document, IFieldAppearanceBuilder* builder);
+void NotifyValueChanged(CPDFDocument& document, CPDFDictionary& field);
+
+/// The export value of a toggle widget: its /Opt entry at the widget's index when the field has /Opt, else its
+/// on-state name.
+std::wstring GetToggleExportValue(const CPDFDictionary& field, const CPDFDictionary& widget);
+/// Turns on the widgets of a check box or radio field whose on-state is `state`, the others off, and writes the
+/// same state as the field's /V, so that the value and what the widgets show agree. "Off" turns all off.
+void SetToggleState(CPDFDictionary& field, std::string_view state);
+/// As SetToggleState, choosing the widget by export value.
+void SetToggleByExportValue(CPDFDictionary& field, std::wstring_view exportValue);
+
+/// The export values of a choice field's options, in order: the first element of a pair, or the text itself.
+std::wstring GetOptionExportValue(const CPDFDictionary& field, size_t index);
+size_t GetOptionCount(const CPDFDictionary& field);
+
+/// Gives a field its default value: /DV as /V, or, for check boxes and radio buttons, the default state. Push
+/// buttons are left alone.
+void ResetFieldValue(CPDFDictionary& field);
+
+}  // namespace PDF

@@ -1,0 +1,148 @@
+#include "document/forms/FormInterface.h"
+
+#include <unordered_set>
+
+#include "base/Limits.h"
+#include "base/NestingGuard.h"
+#include "document/Document.h"
+#include "document/Settings.h"
+#include "document/forms/FieldEditing.h"
+#include "document/forms/FieldValues.h"
+#include "document/forms/FormData.h"
+#include "dom/actions/Event.h"
+#include "dom/annotations/Annotation.h"
+#include "objects/Objects.h"
+#include "objects/streams/ComStream.h"
+#include "pages/Page.h"
+
+namespace PDF {
+namespace {
+
+/// The event type bit of a field's calculation.
+constexpr uint32_t kCalculateEvent = 0x200000;
+
+struct RecalculationState {
+    bool automatic = true;
+    bool running = false;
+};
+
+/// The widgets of the field and of every field below it.
+void CollectWidgets(CPDFDictionary& field, std::unordered_set<const CPDFDictionary*>& widgets, NestingStack& path) {
+    NestingGuard guard(path, &field, limits::kFieldDepth);
+    if (!guard) return;
+    if (IsWidget(&field)) widgets.insert(&field);
+    const CPDFArray* kids = field.GetArray("Kids");
+    if (!kids) return;
+    for (size_t index = 0; index < kids->GetCount(); ++index) {
+        if (CPDFDictionary* kid = kids->GetDictionary(index)) CollectWidgets(*kid, widgets, path);
+    }
+}
+
+void TakeCalculatedValue(CPDFDictionary& field, const std::wstring& value) {
+    const std::string_view type = GetFieldType(&field);
+    const bool combo = type == "Ch" && (GetFieldFlags(&field) & PDFQUORVEL::kFieldCombo) != 0;
+    if (type != "Tx" && !combo) return;
+    if (GetFieldWidgets(&field).empty()) return;
+    field.SetText("V", value);
+    NotifyValueChanged(field.GetDocument(), field);
+}
+
+class FormInterface final : public PDFQUORVEL::IForm {
+public:
+    explicit FormInterface(CPDFDocument& document) : m_document(document) {}
+
+    uint32_t GetFieldCount() override { return static_cast<uint32_t>(GetFieldChildCount(m_document, nullptr)); }
+    bool GetAutoRecalculate() override { return GetAutoRecalculateFields(m_document); }
+    void SetAutoRecalculate(bool recalculate) override { SetAutoRecalculateFields(m_document, recalculate); }
+
+    PDFQUORVEL::IFormField* GetField(uint32_t index) override {
+        CPDFDictionary* field = GetFieldIndex(m_document).GetNamedField(index);
+        return field ? &GetFieldInterface(*field) : nullptr;
+    }
+
+    PDFQUORVEL::IFormField* FindField(const wchar_t* fullName) override {
+        CPDFDictionary* field = GetFieldIndex(m_document).FindByName(fullName ? fullName : L"");
+        return field ? &GetFieldInterface(*field) : nullptr;
+    }
+
+    void RemoveField(PDFQUORVEL::IFormField* field) override {
+        RemoveFieldWithWidgets(m_document, FromFieldInterface(field));
+    }
+
+    bool ExportData(::IStream* target, uint32_t flags, PDFQUORVEL::IFormField* const* fields, uint32_t count) override {
+        if (!target) return false;
+        FieldSelection selection;
+        for (uint32_t index = 0; fields && index < count; ++index)
+            selection.Add(FromFieldInterface(fields[index]));
+        DOM::Tools::CComStream output(target);
+        return ExportFormData(m_document, flags, fields ? &selection : nullptr, output);
+    }
+
+    void ResetFields() override { ResetAllFields(m_document); }
+    void RecalculateFields() override { PDF::RecalculateFields(m_document, true); }
+    int32_t ImportFDF(::IStream* source) override { return ImportFDFStream(m_document, source, FdfImportMode::Values); }
+
+private:
+    CPDFDocument& m_document;
+};
+
+}  // namespace
+
+PDFQUORVEL::IForm& GetFormInterface(CPDFDocument& document) {
+    return document.GetState<FormInterface>();
+}
+
+bool GetAutoRecalculateFields(CPDFDocument& document) {
+    return document.GetState<RecalculationState>().automatic;
+}
+
+void SetAutoRecalculateFields(CPDFDocument& document, bool recalculate) {
+    document.GetState<RecalculationState>().automatic = recalculate;
+}
+
+void RemoveFieldWithWidgets(CPDFDocument& document, CPDFDictionary* field) {
+    if (!field) return;
+    std::unordered_set<const CPDFDictionary*> widgets;
+    NestingStack path;
+    CollectWidgets(*field, widgets, path);
+    for (size_t pageIndex = 0; pageIndex < document.GetPageCount(); ++pageIndex) {
+        CPDFPage* page = document.GetPageAt(pageIndex);
+        for (size_t index = page->GetAnnotationCount(); index-- > 0;) {
+            DOM::Annotations::CPDFAnnotation* annotation = page->GetAnnotation(index);
+            if (annotation && widgets.contains(annotation)) page->RemoveAnnotation(annotation, false);
+        }
+    }
+    RemoveField(document, field);
+}
+
+void ResetAllFields(CPDFDocument& document) {
+    const FieldSelection fields = SelectFormFields(document, nullptr, 0, true);
+    for (CPDFDictionary* field : fields.Fields())
+        ResetFieldValue(*field);
+}
+
+void RecalculateFields(CPDFDocument& document, bool force) {
+    RecalculationState& state = document.GetState<RecalculationState>();
+    if (state.running) return;
+    if (!document.GetSettings().eventHandler || !(force || state.automatic)) return;
+    CPDFDictionary* catalog = document.GetCatalog(false);
+    const CPDFDictionary* form = catalog ? catalog->GetDictionary("AcroForm") : nullptr;
+    const CPDFArray* order = form ? form->GetArray("CO") : nullptr;
+    if (!order) return;
+    state.running = true;
+    try {
+        const size_t count = order->GetCount();
+        for (size_t index = 0; index < count && index < order->GetCount(); ++index) {
+            CPDFDictionary* field = order->GetDictionary(index);
+            if (!field) continue;
+            DOM::Actions::CPDFEvent event(kCalculateEvent, GetFieldInterface(*field).GetActions());
+            if (document.FireEvent(event) && event.GetResult() != 0) TakeCalculatedValue(*field, event.GetValue());
+        }
+    } catch (...) {
+        state.running = false;
+        throw;
+    }
+    state.running = false;
+}
+
+}  // namespace PDF

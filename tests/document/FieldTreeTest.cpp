@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <mvpdf/engine/Form.h>
+
+#include <string>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/forms/FieldEditing.h"
+#include "document/forms/FieldTree.h"
+#include "document/forms/FormData.h"
+#include "objects/Objects.h"
+#include "support/Documents.h"
+#include "support/FormFixtures.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+
+std::vector<std::wstring> Keys(const FieldMap& map) {
+    std::vector<std::wstring> keys;
+    for (const auto& entry : map)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+/// The names that a walk visits, in order.
+class NameRecorder final : public IEnumFormFieldCallback {
+public:
+    bool Visit(CPDFDictionary&, const std::wstring& name, CPDFDictionary*) override {
+        names.push_back(name);
+        return true;
+    }
+    std::vector<std::wstring> names;
+};
+
+TEST(FieldTree, NamesJoinThePartialNamesAndValuesAreInherited) {
+    auto document =
+        OpenDocument(PdfBuilder::OnePage("", "", "", "/AcroForm 5 0 R")
+                         .Object(5, "<< /Fields [6 0 R 9 0 R 10 0 R] >>")
+                         .Object(6, "<< /T (a) /FT /Tx /Ff 4294967295 /V [(first) (second)] /Kids [7 0 R] >>")
+                         .Object(7, "<< /Parent 6 0 R /Kids [8 0 R] >>")
+                         .Object(8, "<< /Parent 7 0 R /T (b) /FT (not a name) /Ff -1.5 >>")
+                         .Object(9, "<< /Kids [11 0 R] >>")
+                         .Object(10, "<< /T (x) >>")
+                         .Object(11, "<< /Parent 9 0 R /T (c) /V /Yes >>"));
+    auto* b = LoadAs<CPDFDictionary>(*document, 8);
+    EXPECT_EQ(GetFieldFullName(b), L"a.b");  // the unnamed level adds no dot
+    EXPECT_EQ(GetFieldType(b), "");          // a string /FT hides the parent's name
+    EXPECT_EQ(GetFieldType(LoadAs<CPDFDictionary>(*document, 7)), "Tx");
+    EXPECT_EQ(GetFieldFlags(b), static_cast<uint32_t>(-1));
+    EXPECT_EQ(GetFieldFlags(LoadAs<CPDFDictionary>(*document, 7)), 0xFFFFFFFFu);
+    EXPECT_EQ(GetFieldValueText(b), L"first");
+    EXPECT_EQ(GetFieldValueText(LoadAs<CPDFDictionary>(*document, 11)), L"Yes");
+
+    FieldMap terminal;
+    CollectFieldsByName(*document, terminal, true);
+    EXPECT_EQ(Keys(terminal), (std::vector<std::wstring>{L"a.b", L"c", L"x"}));
+    FieldMap all;
+    CollectFieldsByName(*document, all, false);
+    EXPECT_EQ(Keys(all), (std::vector<std::wstring>{L"a", L"a.b", L"c", L"x"}));
+
+    NameRecorder walk;
+    EnumFormFields(*document, nullptr, walk);
+    EXPECT_EQ(walk.names, (std::vector<std::wstring>{L"a", L"a", L"a.b", L"", L"c", L"x"}));
+    EXPECT_EQ(GetFieldIndex(*document).FindByName(L"a.b"), b);
+    EXPECT_EQ(GetFieldIndex(*document).FindByName(L"a.c"), nullptr);
+}
+
+TEST(FieldTree, CyclesOfKidsAndParentsEndTheWalks) {
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "", "/AcroForm 5 0 R")
+                                     .Object(5, "<< /Fields [6 0 R] >>")
+                                     .Object(6, "<< /T (a) /Parent 7 0 R /Kids [7 0 R] >>")
+                                     .Object(7, "<< /T (b) /Parent 6 0 R /Kids [6 0 R] >>"));
+    auto* a = LoadAs<CPDFDictionary>(*document, 6);
+    EXPECT_EQ(GetFieldFullName(a), L"b.a");
+    EXPECT_EQ(GetInheritedFieldValue(a, "FT"), nullptr);
+    FieldMap all;
+    CollectFieldsByName(*document, all, false);
+    EXPECT_EQ(Keys(all), (std::vector<std::wstring>{L"a", L"a.b"}));
+    NameRecorder walk;
+    EnumFormFields(*document, nullptr, walk);
+    EXPECT_EQ(walk.names.size(), 2u);
+    DOM::Tools::CMemoryStream fdf;
+    EXPECT_TRUE(ExportFDF(*document, nullptr, L"", fdf, 0));
+    DOM::Tools::CMemoryStream xfdf;
+    EXPECT_TRUE(ExportXFDF(*document, nullptr, xfdf, 0));
+}
+
+TEST(FieldTree, WidgetsFindTheirFieldsThroughTheIndex) {
+    auto document = OpenDocument(FormFixture());
+    FieldIndex& index = GetFieldIndex(*document);
+    EXPECT_EQ(index.FindWidgetField(LoadAs<CPDFDictionary>(*document, 9)), LoadAs<CPDFDictionary>(*document, 8));
+    EXPECT_EQ(index.FindWidgetField(LoadAs<CPDFDictionary>(*document, 6)), LoadAs<CPDFDictionary>(*document, 6));
+    EXPECT_EQ(GetFieldWidgetCount(LoadAs<CPDFDictionary>(*document, 8)), 2u);
+    EXPECT_EQ(GetFieldWidgetIndex(LoadAs<CPDFDictionary>(*document, 8), LoadAs<CPDFDictionary>(*document, 10)), 1u);
+
+    // A widget that only its field's /Kids names is found too.
+    auto orphan = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [7 0 R]", "/AcroForm 5 0 R")
+                                   .Object(5, "<< /Fields [6 0 R] >>")
+                                   .Object(6, "<< /T (f) /FT /Tx /Kids [7 0 R] >>")
+                                   .Object(7, "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] >>"));
+    EXPECT_EQ(GetFieldIndex(*orphan).FindWidgetField(LoadAs<CPDFDictionary>(*orphan, 7)),
+              LoadAs<CPDFDictionary>(*orphan, 6));
+
+    PDFQUORVEL::IFormField& color = GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 8));
+    EXPECT_EQ(color.GetWidgetCount(), 2);
+    EXPECT_EQ(color.GetWidget(2), nullptr);
+    EXPECT_EQ(GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 9)).GetWidgetCount(), 1);
+    EXPECT_EQ(GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 13)).GetParent(),
+              &GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 12)));
+}
+
+TEST(FieldEditing, PlacingANameMakesTheMissingAncestors) {
+    CPDFDocument document;
+    auto* field = document.New<CPDFDictionary>();
+    AddField(document, L"x.y.z", *field);
+    const CPDFArray* roots = document.GetCatalog(false)->GetDictionary("AcroForm")->GetArray("Fields");
+    ASSERT_EQ(roots->GetCount(), 1u);
+    const CPDFDictionary* x = roots->GetDictionary(0);
+    EXPECT_EQ(x->GetText("T"), L"x");
+    EXPECT_EQ(x->Get("Parent"), nullptr);
+    const CPDFDictionary* y = x->GetArray("Kids")->GetDictionary(0);
+    EXPECT_EQ(y->GetText("T"), L"y");
+    EXPECT_EQ(y->GetArray("Kids")->GetDictionary(0), field);
+    EXPECT_EQ(field->GetDictionary("Parent"), y);
+    EXPECT_EQ(GetFieldIndex(document).FindByName(L"x.y.z"), field);
+    EXPECT_EQ(GetOrCreateField(document, L"x.y.z"), field);
+
+    RemoveField(document, field);
+    EXPECT_EQ(GetFieldIndex(document).FindByName(L"x.y.z"), nullptr);
+    EXPECT_TRUE(y->GetArray("Kids")->IsEmpty());
+}
+
+TEST(FieldEditing, ANewRadioWidgetSplitsTheMergedFieldAndJoinsIt) {
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [6 0 R 7 0 R]", "/AcroForm 5 0 R")
+                                     .Object(5, "<< /Fields [6 0 R] /CO [6 0 R] >>")
+                                     .Object(6,
+                                             "<< /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /FT /Btn "
+                                             "/Ff 32768 /T (r) /V /One /AA << /K 8 0 R /E 8 0 R >> >>")
+                                     .Object(7,
+                                             "<< /Type /Annot /Subtype /Widget /Rect [9 0 19 9] /FT /Btn "
+                                             "/Ff 32768 >>")
+                                     .Object(8, "<< /S /JavaScript /JS (1) >>"));
+    auto* old = LoadAs<CPDFDictionary>(*document, 6);
+    auto* added = LoadAs<CPDFDictionary>(*document, 7);
+    AddField(*document, L"r", *added);
+
+    CPDFDictionary* field = GetFieldParent(old);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetText("T"), L"r");
+    EXPECT_EQ(field->GetNameOr("V"), "One");
+    EXPECT_EQ(field->GetIntOr("Ff"), 32768);
+    EXPECT_FALSE(old->HasKey("T"));
+    EXPECT_FALSE(old->HasKey("FT"));
+    EXPECT_TRUE(old->GetDictionary("AA")->HasKey("E"));
+    EXPECT_FALSE(old->GetDictionary("AA")->HasKey("K"));
+    EXPECT_TRUE(field->GetDictionary("AA")->HasKey("K"));
+    EXPECT_EQ(GetFieldWidgets(field), (std::vector<CPDFDictionary*>{old, added}));
+    EXPECT_EQ(GetFieldParent(added), field);
+    const CPDFArray* roots = document->GetCatalog(false)->GetDictionary("AcroForm")->GetArray("Fields");
+    ASSERT_EQ(roots->GetCount(), 1u);
+    EXPECT_EQ(roots->GetDictionary(0), field);
+    EXPECT_EQ(GetFieldIndex(*document).FindByName(L"r"), field);
+
+    // A text field under a name that is taken changes nothing.
+    auto* text = document->New<CPDFDictionary>();
+    text->SetName("FT", "Tx");
+    AddField(*document, L"r", *text);
+    EXPECT_EQ(roots->GetCount(), 1u);
+    EXPECT_EQ(GetFieldParent(text), nullptr);
+}
+
+TEST(FieldEditing, CalculationOrderMovesAFieldOrAppendsIt) {
+    auto document = OpenDocument(FormFixture());
+    auto* name = LoadAs<CPDFDictionary>(*document, 6);
+    auto* city = LoadAs<CPDFDictionary>(*document, 13);
+    EXPECT_EQ(GetCalculationOrder(*document, *name), 0);
+    EXPECT_EQ(GetCalculationOrder(*document, *city), -1);
+    SetCalculationOrder(*document, 7, *city);
+    EXPECT_EQ(GetCalculationOrder(*document, *city), 1);
+    SetCalculationOrder(*document, 0, *city);
+    EXPECT_EQ(GetCalculationOrder(*document, *city), 0);
+    EXPECT_EQ(GetCalculationOrder(*document, *name), 1);
+    EXPECT_EQ(document->GetCatalog(false)->GetDictionary("AcroForm")->GetArray("CO")->GetCount(), 2u);
+}
+
+TEST(FormMerge, FieldsOfOneNameBecomeOneAndNoWidgetIsLost) {
+    auto document =
+        OpenDocument(PdfBuilder::OnePage("", "", "", "/AcroForm 5 0 R")
+                         .Object(5, "<< /Fields [6 0 R] /DR << /Font << /F1 20 0 R >> >> >>")
+                         .Object(6, "<< /T (A) /Kids [7 0 R 8 0 R] >>")
+                         .Object(7, "<< /T (x) /Parent 6 0 R >>")
+                         .Object(8, "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [0 0 1 1] >>")
+                         .Object(10, "<< /Fields [11 0 R 15 0 R] /DR << /Font << /F1 21 0 R /F2 21 0 R >> >> >>")
+                         .Object(11, "<< /T (A) /Kids [12 0 R 13 0 R 14 0 R] >>")
+                         .Object(12, "<< /T (x) /Parent 11 0 R /Kids [16 0 R] >>")
+                         .Object(13, "<< /T (y) /Parent 11 0 R >>")
+                         .Object(14, "<< /Type /Annot /Subtype /Widget /Parent 11 0 R /Rect [0 0 1 1] >>")
+                         .Object(15, "<< /T (B) >>")
+                         .Object(16, "<< /T (z) /Parent 12 0 R >>")
+                         .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+                         .Object(21, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"));
+    auto* target = LoadAs<CPDFDictionary>(*document, 5);
+    MergeAcroForm(*document, *target, *LoadAs<CPDFDictionary>(*document, 10));
+
+    FieldMap all;
+    CollectFieldsByName(*document, all, false);
+    EXPECT_EQ(Keys(all), (std::vector<std::wstring>{L"A", L"A.x", L"A.x.z", L"A.y", L"B"}));
+    auto* a = LoadAs<CPDFDictionary>(*document, 6);
+    EXPECT_EQ(GetFieldWidgets(a), (std::vector<CPDFDictionary*>{LoadAs<CPDFDictionary>(*document, 8),
+                                                                LoadAs<CPDFDictionary>(*document, 14)}));
+    EXPECT_EQ(GetFieldParent(LoadAs<CPDFDictionary>(*document, 14)), a);
+    EXPECT_EQ(GetFieldParent(LoadAs<CPDFDictionary>(*document, 13)), a);
+    const CPDFDictionary* fonts = target->GetDictionary("DR")->GetDictionary("Font");
+    EXPECT_EQ(fonts->GetDictionary("F1"), LoadAs<CPDFDictionary>(*document, 20));
+    EXPECT_EQ(fonts->GetDictionary("F2"), LoadAs<CPDFDictionary>(*document, 21));
+
+    // A source without /Fields merges nothing, not even its resources.
+    auto* bare = document->New<CPDFDictionary>();
+    bare->SetNewDictionary("DR")->SetNewDictionary("Font")->SetKey("F3", LoadAs<CPDFDictionary>(*document, 20));
+    MergeAcroForm(*document, *target, *bare);
+    EXPECT_FALSE(fonts->HasKey("F3"));
+}
+
+}  // namespace
+}  // namespace Testing
