@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <mvpdf/engine/Form.h>
+
+#include <string>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/Settings.h"
+#include "document/forms/FieldEditing.h"
+#include "document/forms/FieldTree.h"
+#include "document/forms/FormData.h"
+#include "document/forms/FormInterface.h"
+#include "dom/actions/Action.h"
+#include "dom/actions/Event.h"
+#include "dom/actions/FormActions.h"
+#include "objects/Objects.h"
+#include "pages/Page.h"
+#include "support/Documents.h"
+#include "support/FormFixtures.h"
+#include "support/ScratchFolder.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+using DOM::Tools::CMemoryStream;
+
+/// Takes `budget` bytes and then fails every write.
+class FailingStream final : public CMemoryStream {
+public:
+    explicit FailingStream(size_t budget) : m_budget(budget) {}
+
+    HRESULT STDMETHODCALLTYPE Write(const void* bytes, ULONG count, ULONG* written) override {
+        if (count > m_budget) {
+            if (written) *written = 0;
+            return STG_E_MEDIUMFULL;
+        }
+        m_budget -= count;
+        return CMemoryStream::Write(bytes, count, written);
+    }
+
+private:
+    size_t m_budget;
+};
+
+std::string Text(const CMemoryStream& stream) {
+    const ByteSpan bytes = stream.GetBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+/// Every value of the fixture's form as text: /V of each field and /AS of each toggle widget.
+std::string Values(CPDFDocument& document) {
+    std::string values;
+    for (uint32_t number : {6u, 7u, 8u, 9u, 10u, 13u, 14u, 15u}) {
+        auto* node = LoadAs<CPDFDictionary>(document, number);
+        CPDFObject* value = node->Get("V");
+        std::wstring text;
+        if (const auto* array = As<CPDFArray>(value)) {
+            for (size_t index = 0; index < array->GetCount(); ++index)
+                text += array->GetText(index) + L",";
+        } else {
+            text = GetValueObjectText(value);
+        }
+        values += std::to_string(number) + "=" + std::string(text.begin(), text.end());
+        if (node->HasKey("AS")) values += "/" + std::string(node->GetNameOr("AS"));
+        values += " ";
+    }
+    return values;
+}
+
+std::unique_ptr<Stream> Source(const std::string& bytes) {
+    return std::make_unique<CMemoryStream>(ToBytes(bytes));
+}
+
+TEST(FormData, ExportResetAndImportRestoreEveryValue) {
+    auto document = OpenDocument(FormFixture());
+    const std::string filled = Values(*document);
+    EXPECT_EQ(filled, "6=Jane 7=Yes/Yes 8=B 9=/Off 10=/B 13=Oslo 14=en,fr, 15=M ");
+
+    CMemoryStream fdf;
+    ASSERT_TRUE(ExportFDF(*document, nullptr, L"", fdf, 0));
+    EXPECT_EQ(Text(fdf).rfind("%FDF-1.2", 0), 0u);
+    GetFormInterface(*document).ResetFields();
+    EXPECT_EQ(Values(*document), "6=Default 7=Off/Off 8=A 9=/A 10=/Off 13= 14= 15= ");
+
+    EXPECT_EQ(ImportFDF(*document, Source(Text(fdf)), FdfImportMode::Values), PDFQUORVEL::kFormDataImported);
+    EXPECT_EQ(Values(*document), filled);
+}
+
+TEST(FormData, ImportTakesNamesStringsAndFlagsAsTheModeSays) {
+    auto document = OpenDocument(FormFixture());
+    const std::string data =
+        "%FDF-1.2\n1 0 obj << /FDF << /Fields ["
+        "<< /T (agree) /V (Nope) >> "
+        "<< /T (color) /V /A >> "
+        "<< /T (addr) /Kids [<< /T (city) /V (Bergen) /Ff 1 >>] >> "
+        "<< /T (langs) /V [(de) /fr (xx)] >> "
+        "<< /T (size) /V (XL) >> "
+        "<< /T (name) /V (Kari) /SetFf 65536 >> "
+        "<< /T (nobody) /V (x) >> ] >> >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+    EXPECT_EQ(ImportFDF(*document, Source(data), FdfImportMode::Values), PDFQUORVEL::kFormDataImported);
+    // A string that is not the export value turns the box off; the pushbutton bit would change the kind of the
+    // text field, so that field is skipped.
+    EXPECT_EQ(Values(*document), "6=Jane 7=Off/Off 8=A 9=/A 10=/Off 13=Bergen 14=de,fr, 15=XL ");
+    EXPECT_FALSE(LoadAs<CPDFDictionary>(*document, 13)->HasKey("Ff"));
+
+    EXPECT_EQ(ImportFDF(*document, Source(data), FdfImportMode::Replace), PDFQUORVEL::kFormDataImported);
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 13)->GetIntOr("Ff"), 1);
+
+    EXPECT_EQ(ImportFDF(*document, Source("%FDF-1.2\n1 0 obj << >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n"),
+                        FdfImportMode::Values),
+              PDFQUORVEL::kFormDataNotFdf);
+    EXPECT_EQ(ImportFDF(*document, Source("not a file at all"), FdfImportMode::Values), PDFQUORVEL::kFormDataNotFdf);
+    EXPECT_EQ(ImportFDFStream(*document, nullptr, FdfImportMode::Values), PDFQUORVEL::kFormDataNoSource);
+    EXPECT_EQ(GetFormInterface(*document).ImportFDF(nullptr), PDFQUORVEL::kFormDataNoSource);
+}
+
+TEST(FormData, ExportedFilesAreReadByOtherTools) {
+    auto document = OpenDocument(FormFixture().Trailer("/ID [<0102> <0a0B>]"));
+    auto* name = LoadAs<CPDFDictionary>(*document, 6);
+    name->SetText("V", L"<Tom & \"Jerry\">\r\x0001\x041F\x0440\x0438");
+    ScratchFolder folder;
+
+    CMemoryStream xfdf;
+    ASSERT_TRUE(ExportXFDF(*document, nullptr, xfdf, 0));
+    folder.Write("form.xfdf", Text(xfdf));
+    EXPECT_EQ(folder.Run("xmllint --noout --nonet form.xfdf").exitCode, 0) << Text(xfdf);
+    const std::string xml = Text(xfdf);
+    EXPECT_NE(xml.find("<field name=\"name\">\n\t<value>&lt;Tom &amp; &quot;Jerry&quot;&gt;&#13;\xEF\xBF\xBD"
+                       "\xD0\x9F\xD1\x80\xD0\xB8</value>\n</field>\n"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<field name=\"langs\">\n\t<value>en</value>\n\t<value>fr</value>\n</field>\n"),
+              std::string::npos);
+    EXPECT_NE(xml.find("</fields><ids original=\"0102\" modified=\"0A0B\"/>\n</xfdf>"), std::string::npos);
+
+    // After a round trip through FDF the saved form holds its values as qpdf reads them.
+    CMemoryStream fdf;
+    ASSERT_TRUE(ExportFDF(*document, nullptr, L"", fdf, 0));
+    GetFormInterface(*document).ResetFields();
+    ASSERT_EQ(ImportFDF(*document, Source(Text(fdf)), FdfImportMode::Values), PDFQUORVEL::kFormDataImported);
+    ASSERT_TRUE(document->SaveToFile(folder.Path("filled.pdf").c_str(), nullptr));
+    const std::string json = folder.Output("qpdf --json --json-key=acroform filled.pdf");
+    for (std::string_view value :
+         {"\"value\": \"u:Oslo\"", "\"value\": \"/B\"", "\"value\": \"/Yes\"", "\"value\": \"u:M\""})
+        EXPECT_NE(json.find(value), std::string::npos) << value << json;
+
+    // A target that fails takes nothing for an export.
+    for (uint32_t flags : {0u, 0x20u, 0x4u, 0x80000000u, 0x100u}) {
+        FailingStream full(0);
+        EXPECT_FALSE(ExportFormData(*document, flags, nullptr, full)) << flags;
+    }
+}
+
+TEST(FormData, FlatFormatsWriteEachValueOnce) {
+    auto document = OpenDocument(FormFixture());
+    LoadAs<CPDFDictionary>(*document, 6)->SetText("V", L"Jo Ann-x.y\r\n");
+    CMemoryStream url;
+    ASSERT_TRUE(ExportFormDataURLEncoded(*document, nullptr, url, 0));
+    EXPECT_EQ(Text(url), "addr%2ecity=Oslo&agree=Yes&color=B&langs=en&langs=fr&name=Jo+Ann%2dx%2ey%0d%0a%0a&size=M");
+
+    // An unchecked box is written as off, not as its export value.
+    LoadAs<CPDFDictionary>(*document, 7)->SetName("V", "Off");
+    CMemoryStream text;
+    ASSERT_TRUE(ExportFormDataText(*document, nullptr, text, 0));
+    EXPECT_EQ(Text(text), "addr.city\tagree\tcolor\tlangs\tname\tsize\nOslo\tOff\tB\t\"en\nfr\"\t\"Jo Ann-x.y\n\"\tM");
+
+    // With a selection and the exclude flag, every field but those selected.
+    FieldSelection selection;
+    selection.Add(LoadAs<CPDFDictionary>(*document, 13));
+    selection.Add(LoadAs<CPDFDictionary>(*document, 14));
+    CMemoryStream some;
+    ASSERT_TRUE(ExportFormData(*document, PDFQUORVEL::kExportUrlEncoded, &selection, some));
+    EXPECT_EQ(Text(some), "addr%2ecity=Oslo&langs=en&langs=fr");
+    const FieldSelection rest = SelectFormFields(*document, nullptr, 0, false);
+    EXPECT_EQ(rest.Fields().size(), 6u);  // addr has no value of its own
+}
+
+/// Answers each calculate event with the field's name, except for fields named in `refuse`.
+class Calculator final : public DOM::Actions::IPDFEventHandler {
+public:
+    bool HandleEvent(DOM::Actions::CPDFEvent& event) override {
+        ++calls;
+        if (refuse) {
+            event.SetResult(0);
+            return true;
+        }
+        event.SetValue(L"sum");
+        return true;
+    }
+    int calls = 0;
+    bool refuse = false;
+};
+
+TEST(FormInterface, RecalculationRunsTheCalculationOrderThroughTheHandler) {
+    auto document = OpenDocument(FormFixture());
+    auto* name = LoadAs<CPDFDictionary>(*document, 6);
+    PDFQUORVEL::IForm& form = GetFormInterface(*document);
+    form.RecalculateFields();  // no handler: nothing happens
+    EXPECT_EQ(name->GetText("V"), L"Jane");
+
+    Calculator calculator;
+    document->SetEventHandler(&calculator, 0x200000);
+    form.SetAutoRecalculate(false);
+    RecalculateFields(*document, false);
+    EXPECT_EQ(calculator.calls, 0);
+    calculator.refuse = true;
+    form.RecalculateFields();
+    EXPECT_EQ(calculator.calls, 1);
+    EXPECT_EQ(name->GetText("V"), L"Jane");
+    calculator.refuse = false;
+    form.RecalculateFields();
+    EXPECT_EQ(name->GetText("V"), L"sum");
+
+    document->SetEventHandler(&calculator, 0x1);
+    name->SetText("V", L"kept");
+    form.RecalculateFields();
+    EXPECT_EQ(name->GetText("V"), L"kept");
+}
+
+TEST(FormInterface, FindsRemovesAndExportsFields) {
+    auto document = OpenDocument(FormFixture());
+    PDFQUORVEL::IForm& form = GetFormInterface(*document);
+    EXPECT_EQ(form.GetFieldCount(), 6u);
+    EXPECT_EQ(form.GetField(0)->GetDictionary(), LoadAs<CPDFDictionary>(*document, 13));  // addr.city first
+    EXPECT_EQ(form.GetField(6), nullptr);
+    PDFQUORVEL::IFormField* color = form.FindField(L"color");
+    ASSERT_NE(color, nullptr);
+
+    form.RemoveField(color);
+    EXPECT_EQ(form.FindField(L"color"), nullptr);
+    EXPECT_EQ(document->GetPageAt(0)->GetAnnotationCount(), 5u);
+    EXPECT_EQ(form.GetFieldCount(), 5u);
+
+    PDFQUORVEL::IFormField* fields[] = {form.FindField(L"name")};
+    CMemoryStream url;
+    EXPECT_TRUE(form.ExportData(&url, PDFQUORVEL::kExportUrlEncoded, fields, 1));
+    EXPECT_EQ(Text(url), "name=Jane");
+    EXPECT_FALSE(form.ExportData(nullptr, 0, nullptr, 0));
+}
+
+TEST(FormActions, ResetSubmitAndImportDataWorkOnTheirFields) {
+    auto document = OpenDocument(
+        FormFixture()
+            .Object(30, "<< /S /ResetForm /Fields [(name) 13 0 R] >>")
+            .Object(31, "<< /S /SubmitForm /Fields [(name) (color)] /Flags 4 /F << /FS /URL /F (https://x.test/) >> >>")
+            .Object(32, "<< /S /ImportData /F 33 0 R >>")
+            .Object(33, "<< /Type /Filespec /F (data.fdf) /EF << /F 34 0 R >> >>")
+            .Stream(34, "/Type /EmbeddedFile",
+                    "%FDF-1.2\n1 0 obj << /FDF << /Fields [<< /T (name) /V (Imported) >>] >> >> endobj\n"
+                    "trailer << /Root 1 0 R >>\n%%EOF\n"));
+    auto* reset = LoadAs<DOM::Actions::CPDFAction>(*document, 30);
+    auto* submit = LoadAs<DOM::Actions::CPDFAction>(*document, 31);
+    auto* import = LoadAs<DOM::Actions::CPDFAction>(*document, 32);
+    ASSERT_TRUE(reset && submit && import);
+
+    EXPECT_TRUE(reset->Execute(nullptr));
+    EXPECT_EQ(Values(*document), "6=Default 7=Yes/Yes 8=B 9=/Off 10=/B 13= 14=en,fr, 15=M ");
+
+    EXPECT_EQ(DOM::Actions::GetSubmitURL(*submit), L"https://x.test/");
+    EXPECT_FALSE(submit->Execute(nullptr));  // the engine sends nothing itself
+    CMemoryStream data;
+    EXPECT_TRUE(DOM::Actions::WriteSubmitData(*submit, data));
+    EXPECT_EQ(Text(data), "name=Default&color=B");
+    DOM::Actions::SetSubmitFormat(*submit, static_cast<int32_t>(DOM::Actions::SubmitFormat::Xfdf));
+    EXPECT_EQ(DOM::Actions::GetFormActionFlags(*submit), 0x24);
+    DOM::Actions::SetSubmitFormat(*submit, static_cast<int32_t>(DOM::Actions::SubmitFormat::Fdf));
+    EXPECT_EQ(DOM::Actions::GetFormActionFlags(*submit), 0);
+
+    EXPECT_TRUE(import->Execute(nullptr));
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 6)->GetText("V"), L"Imported");
+    LoadAs<CPDFDictionary>(*document, 33)->RemoveKey("EF");
+    EXPECT_FALSE(import->Execute(nullptr));  // no such file
+}
+
+}  // namespace
+}  // namespace Testing
