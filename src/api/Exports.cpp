@@ -1,5 +1,6 @@
 #include <mvpdf/Documents.h>
 #include <mvpdf/Exceptions.h>
+#include <mvpdf/RichEdit.h>
 #include <mvpdf/viewer/Window.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "api/Documents.h"
 #include "document/Library.h"
+#include "richedit/Library.h"
 #include "viewer/WindowManager.h"
 
 namespace {
@@ -43,7 +45,7 @@ MV_PDF_LIB::QuickViewer::IWindowManager* CreateWindowManager(HWND parent, const 
     return MV_PDF_LIB::QuickViewer::CWindowManager::Create(parent, area, id, flags, createContext);
 }
 
-void* GetRichEdit() {
-    return nullptr;
+MV_PDF_LIB::RichEdit::IRichEditEx* GetRichEdit() {
+    return &MV_PDF_LIB::RichEdit::CRELibrary::Get();
 }
 }

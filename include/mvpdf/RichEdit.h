@@ -1,0 +1,311 @@
+#pragma once
+
+#include <stdint.h>
+#include <windows.h>
+
+#include <mvpdf/Selection.h>
+
+namespace Gdiplus {
+class Graphics;
+class Matrix;
+}  // namespace Gdiplus
+
+namespace PDF {
+class CPDFObject;
+}
+
+namespace PDFQUORVEL {
+struct IDocument;
+}
+
+namespace MV_PDF_LIB {
+struct IDocument;
+}
+
+// The page-object editor: the content of a page as editable objects, with undo.
+//
+// Every editor object is reference counted. Shared objects (pens, brushes, drawings, tags, bitmaps) have any
+// number of holders; a content object has one holder at most, the collection or clip slot that holds it. An
+// object is destroyed when its count returns to 0; one that was never held is dropped with
+// DeleteIfUnreferenced. A change to a held object is recorded on the calling thread's active undo stack,
+// before it is made. Names come back as new BSTRs that the caller frees.
+
+namespace MV_PDF_LIB::RichEdit {
+
+struct IBitmap;
+struct IBrush;
+struct IContentObject;
+struct IContentObjectCollection;
+struct IDocument;
+struct IDrawing;
+struct IFontStream;
+struct IGradient;
+struct IImportCache;
+struct IPage;
+struct IPen;
+struct ITextStyle;
+struct IUndoObject;
+
+/// What an undo item records.
+enum UndoCategory : int32_t {
+    kUndoObjectState = 1,    ///< the state of an object that is no content object
+    kUndoContentObject = 2,  ///< a content object
+    kUndoTextStyle = 3,      ///< a text style, or the styles of a text block
+    kUndoTextBlock = 4,      ///< the other changes of a text block
+    kUndoInserted = 5,       ///< an object inserted into a collection
+    kUndoRemoved = 6,        ///< objects removed from a collection
+    kUndoMoved = 7,          ///< an object moved inside a collection
+};
+
+/// One recorded change. A group item has no object; its category is the value given to BeginGroup, its
+/// code is 1 once the group is closed, and its payload is the group's own IUndoStack.
+struct CUndoItem {
+    IUndoObject* object;
+    int32_t category;
+    int32_t code;
+    void* payload;
+};
+
+/// How an object reverses, or forgets, its own changes.
+struct IUndoObject {
+    /// Undoes the change, or with `discard` only frees what the item holds.
+    virtual void ApplyUndo(CUndoItem* item, bool discard) = 0;
+};
+
+struct IBaseObject {
+    virtual BSTR GetName() = 0;
+    /// Neither recorded nor counted as a change.
+    virtual void SetName(const wchar_t* name) = 0;
+    virtual bool IsModified() = 0;
+    /// Whether this object, or one that it holds, is modified.
+    virtual bool IsModifiedDeep() = 0;
+    /// A new, unreferenced and unmodified object of the same class.
+    virtual IBaseObject* Clone() = 0;
+    /// Destroys the object when nothing holds it.
+    virtual void DeleteIfUnreferenced() = 0;
+};
+
+struct IBaseObjectEx {
+    /// For a content object, an attach: one that is already held raises IExceptionInvalidUse.
+    virtual int32_t AddRef() = 0;
+    /// Destroys the object when the count reaches 0; returns the count.
+    virtual int32_t Release() = 0;
+    virtual void SetModified(bool modified) = 0;
+    virtual int32_t GetRefCount() = 0;
+    virtual bool IsReferenced() = 0;
+};
+
+/// The recorded changes of one or more threads' editing, newest last. There is no redo.
+struct IUndoStack {
+    static constexpr uint32_t kNoLimit = 0xFFFFFFFF;
+
+    /// The most items kept; 0 records nothing.
+    virtual uint32_t GetLimit() = 0;
+    /// Forgets the oldest items beyond the limit.
+    virtual void SetLimit(uint32_t limit) = 0;
+    /// A group counts as one.
+    virtual uint32_t GetCount() = 0;
+    /// Counted from the oldest; raises IExceptionOutOfRange past the end.
+    virtual const CUndoItem* GetItem(uint32_t index) = 0;
+    /// Undoes up to `count` newest items. Inside an open group only its own items are undone.
+    virtual void Undo(uint32_t count) = 0;
+    /// Forgets every item.
+    virtual void Clear(uint32_t count) = 0;
+    /// Opens a group into which later changes go; raises IExceptionInvalidUse while one is open.
+    virtual void BeginGroup(int32_t value) = 0;
+    /// Raises IExceptionInvalidUse when no group is open.
+    virtual void EndGroup() = 0;
+    virtual void Release() = 0;
+};
+
+struct IUndoStackEx : IUndoStack {
+    /// Records a copy of the item, in the innermost open group if there is one.
+    virtual void Push(const CUndoItem* item) = 0;
+    virtual void PushCollectionItem(IContentObjectCollection* collection, int32_t category, int32_t code,
+                                    void* payload) = 0;
+    virtual void PushObjectItem(IBaseObject* object, int32_t category, int32_t code, void* payload) = 0;
+    /// Told when the stack starts or stops being a thread's active stack; stopping closes an open group.
+    virtual void SetActive(bool active) = 0;
+};
+
+/// A rectangle of the editor: left, top, width and height, in the object's own space.
+struct RectF {
+    float x;
+    float y;
+    float width;
+    float height;
+};
+
+/// A marked-content tag such as "OC", with an optional property list. Tags nest through their parent.
+struct ITag : IBaseObject {
+    virtual BSTR GetTagName() = 0;
+    /// The name of a layer tag ("OC") cannot change: IExceptionInvalidUse.
+    virtual void SetTagName(const wchar_t* name) = 0;
+    virtual ITag* GetParent() = 0;
+};
+
+struct ITagEx : ITag {
+    /// The optional content group of an "OC" tag, else null.
+    virtual PDF::CPDFObject* GetOptionalContentGroup() = 0;
+    virtual BSTR GetProperty(const char* key) = 0;
+    virtual void SetProperty(const char* key, const wchar_t* value) = 0;
+    virtual void SetParent(ITag* parent) = 0;
+};
+
+/// An ordered collection of content objects with a matrix and a box: the content of a form, a pattern
+/// cell, a soft mask, or a drawing of the host's.
+struct IDrawing : IBaseObject {
+    virtual IContentObjectCollection* GetObjects() = 0;
+    virtual void GetMatrix(Gdiplus::Matrix* matrix) = 0;
+    /// Maps the drawing's space into its user's space.
+    virtual void SetMatrix(const Gdiplus::Matrix* matrix) = 0;
+    virtual PDF::CPDFObject* GetOptionalContent() = 0;
+    /// Anything but an optional content group raises IExceptionBadHandle.
+    virtual void SetOptionalContent(PDF::CPDFObject* group) = 0;
+    /// The box, transformed by `matrix` when one is given.
+    virtual void GetBounds(RectF* bounds, const Gdiplus::Matrix* matrix) = 0;
+    virtual void SetBounds(const RectF* bounds) = 0;
+    virtual PDF::CPDFObject* GetPieceInfo(const wchar_t* name) = 0;
+    virtual void SetPieceInfo(const wchar_t* name, PDF::CPDFObject* data) = 0;
+    /// Builds the objects from a page or form XObject; anything else raises IExceptionBadHandle.
+    virtual void Load(PDF::CPDFObject* source, IImportCache* cache) = 0;
+    /// Writes the objects as the content of a page or form XObject; anything else raises IExceptionBadHandle.
+    virtual void Save(PDF::CPDFObject* target) = 0;
+    virtual void Draw(Gdiplus::Graphics* graphics) = 0;
+};
+
+/// What IContentObject::GetKind answers.
+enum ContentKind : int32_t {
+    kContentGroup = 1,
+    kContentPath = 2,
+    kContentTextBlock = 4,
+    kContentBitmapImage = 8,
+    kContentDrawingImage = 0x10,
+};
+
+/// Bits of IContentObject::GetFlags. The others are kept and passed on.
+enum ContentFlag : uint32_t {
+    kContentHidden = 0x1,  ///< not drawn; still written
+};
+
+/// What an IContentObject's soft mask takes from its drawing.
+enum MaskKind : int32_t {
+    kMaskAlpha = 0,
+    kMaskLuminosity = 1,
+};
+
+/// Something drawn: a group, path, text block, bitmap image or drawing image.
+struct IContentObject : IBaseObject {
+    virtual ContentKind GetKind() = 0;
+    virtual uint32_t GetFlags() = 0;
+    virtual void SetFlags(uint32_t flags) = 0;
+    /// The group, drawing or page whose collection holds the object, or null.
+    virtual IBaseObject* GetParent() = 0;
+    virtual void GetMatrix(Gdiplus::Matrix* matrix) = 0;
+    /// Maps the object's space to its parent's.
+    virtual void SetMatrix(const Gdiplus::Matrix* matrix) = 0;
+    virtual IContentObject* GetClip() = 0;
+    /// The clip lies in the object's matrix space. One that is held elsewhere raises IExceptionInvalidUse.
+    virtual void SetClip(IContentObject* clip) = 0;
+    virtual IDrawing* GetMask() = 0;
+    virtual void SetMask(IDrawing* mask) = 0;
+    virtual MaskKind GetMaskKind() = 0;
+    virtual void SetMaskKind(MaskKind kind) = 0;
+    virtual ITag* GetTag() = 0;
+    virtual void SetTag(ITag* tag) = 0;
+    /// The bounds of the content, transformed by `matrix` when one is given.
+    virtual void GetBounds(RectF* bounds, const Gdiplus::Matrix* matrix) = 0;
+    /// Makes the tag the object's, inside its present one; false when the tag already has a parent.
+    virtual bool PushTag(ITag* tag) = 0;
+    /// Gives the object its tag's parent; false when it has no tag.
+    virtual bool PopTag() = 0;
+};
+
+/// The ordered content objects of a group, drawing or page; the first is drawn first.
+struct IContentObjectCollection {
+    virtual uint32_t GetCount() = 0;
+    /// Raises IExceptionOutOfRange past the end.
+    virtual IContentObject* GetItem(uint32_t index) = 0;
+    /// -1 when the object is not in the collection.
+    virtual int32_t IndexOf(IContentObject* object) = 0;
+    /// Takes the object's one reference; one that already has a parent raises IExceptionInvalidUse.
+    virtual uint32_t Add(IContentObject* object) = 0;
+    /// An index past the end appends.
+    virtual uint32_t Insert(uint32_t index, IContentObject* object) = 0;
+    virtual bool Contains(IContentObject* object) = 0;
+    /// A destination past the end appends; returns the object's new index.
+    virtual uint32_t Move(uint32_t source, uint32_t destination) = 0;
+    virtual void Remove(uint32_t index) = 0;
+    /// The count when the object is not in the collection.
+    virtual uint32_t RemoveObject(IContentObject* object) = 0;
+    virtual void Clear() = 0;
+};
+
+struct IGroup : IContentObject {
+    virtual IContentObjectCollection* GetObjects() = 0;
+    /// Inserts clones of the children into `target` at `index`, carrying the group's matrix, tag, mask and
+    /// clip over to them. False when that loses something (a clip, mask or other tag of a child); with
+    /// `testOnly` nothing is inserted and `target` may be null.
+    virtual bool Ungroup(IContentObjectCollection* target, uint32_t index, bool testOnly) = 0;
+};
+
+/// The page-object editor library, which GetRichEdit returns. The objects that it makes are new and
+/// unreferenced. A null object where one is required raises IExceptionBadPtr. Operations of objects that
+/// this version does not yet make raise IExceptionInvalidUse.
+struct IRichEdit {
+    virtual IDocument* CreateDocument() = 0;
+    /// A page of the drawing's box holding clones of its objects.
+    virtual IPage* CreatePageFromDrawing(IDrawing* source) = 0;
+    /// `annotationTypes` is a mask of PDF_AnnotationType whose picture the page keeps; 0 keeps none.
+    virtual IPage* LoadPage(PDFQUORVEL::IDocument* document, uint32_t index, uint32_t annotationTypes) = 0;
+    virtual IPage* LoadPageFromDocument(MV_PDF_LIB::IDocument* document, uint32_t index, uint32_t annotationTypes) = 0;
+    virtual IPage* CreatePage(double width, double height) = 0;
+    virtual IPage* ClonePage(IPage* page) = 0;
+    virtual IDrawing* CreateDrawing() = 0;
+    /// The clone is also added to `collection` when one is given.
+    virtual IContentObject* CloneContentObject(IContentObject* object, IContentObjectCollection* collection) = 0;
+    /// A kind outside ContentKind raises IExceptionInvalidUse.
+    virtual IContentObject* CreateContentObject(int32_t kind, IContentObjectCollection* collection) = 0;
+    virtual ITextStyle* CreateTextStyleWith(const wchar_t* face, double size, PDF_Color color, int32_t weight,
+                                            bool italic) = 0;
+    virtual ITextStyle* CloneTextStyle(ITextStyle* style) = 0;
+    virtual ITextStyle* CreateTextStyle() = 0;
+    virtual IBitmap* CreateBitmapFrom(IUnknown* source) = 0;
+    virtual IBitmap* CloneBitmap(IBitmap* bitmap) = 0;
+    virtual IBitmap* CreateBitmap() = 0;
+    virtual IPen* CreatePenWith(PDF_Color color, double width) = 0;
+    virtual IPen* ClonePen(IPen* pen) = 0;
+    virtual IPen* CreatePen() = 0;
+    virtual IBrush* CreateSolidBrush(PDF_Color color) = 0;
+    virtual IBrush* CloneBrush(IBrush* brush) = 0;
+    /// 0 solid, 1 pattern, 2 gradient; another kind raises IExceptionInvalidUse.
+    virtual IBrush* CreateBrush(int32_t kind) = 0;
+    virtual IGradient* CloneGradient(IGradient* gradient) = 0;
+    /// 2 linear, 3 radial; another kind raises IExceptionInvalidUse.
+    virtual IGradient* CreateGradient(int32_t kind) = 0;
+    /// A tag bound to an optional content group; anything else raises IExceptionBadHandle.
+    virtual ITag* CreateOptionalContentTag(PDF::CPDFObject* group) = 0;
+    virtual ITag* CloneTag(ITag* tag) = 0;
+    virtual ITag* CreateTag() = 0;
+    virtual IImportCache* CreateImportCache() = 0;
+};
+
+struct IRichEditEx : IRichEdit {
+    virtual IContentObject* CreateContentObjectOfKind(int32_t kind) = 0;
+    virtual IFontStream* CloneFontStream(IFontStream* stream) = 0;
+    virtual IFontStream* CreateFontStream(bool create) = 0;
+    /// A new, empty stack with no limit.
+    virtual IUndoStack* CreateUndoStack() = 0;
+    /// The calling thread's stack, or null.
+    virtual IUndoStack* GetActiveUndoStack() = 0;
+    /// Makes the stack (or none) the calling thread's; the stack that was active is told first.
+    virtual void SetActiveUndoStack(IUndoStack* stack) = 0;
+};
+
+}  // namespace MV_PDF_LIB::RichEdit
+
+extern "C" {
+
+/// The page-object editor library: the same object on every call. Creates nothing and never fails.
+MV_PDF_LIB::RichEdit::IRichEditEx* GetRichEdit();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <mvpdf/RichEdit.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "richedit/GraphicsStateRecord.h"
+
+namespace Gdiplus {
+class Graphics;
+class GraphicsPath;
+}  // namespace Gdiplus
+
+namespace PDF {
+class CPDFDocument;
+class CPDFObject;
+class IPDFDrawable;
+enum class ResourceCategory;
+namespace Content {
+class IGraphics;
+}
+}  // namespace PDF
+
+namespace MV_PDF_LIB::RichEdit {
+
+class DrawState;
+
+/// Where one write pass puts its operators and resources: the target's content and its drawable.
+class Writer {
+public:
+    Writer(PDF::Content::IGraphics& sink, PDF::IPDFDrawable& target);
+
+    PDF::Content::IGraphics& Sink() { return m_sink; }
+    PDF::CPDFDocument* Document() { return m_document; }
+    PDF::IPDFDrawable& Target() { return m_target; }
+    /// The name under which the target's resources hold the object.
+    std::string Register(PDF::CPDFObject* object, PDF::ResourceCategory category);
+
+private:
+    PDF::Content::IGraphics& m_sink;
+    PDF::IPDFDrawable& m_target;
+    PDF::CPDFDocument* m_document;
+};
+
+/// The graphics state that the written content has in force, as a write pass tracks it.
+struct WrittenState {
+    GraphicsStateRecord record;
+    double strokeAlpha = 1.0;
+    double fillAlpha = 1.0;
+};
+
+/// The state of one write pass: the states in force (the current one last), the open marked-content tag
+/// and the resources already written for shared objects.
+class WriterState {
+public:
+    WriterState() : m_states(1) {}
+
+    WrittenState& Top() { return m_states.back(); }
+    void PushState() { m_states.push_back(m_states.back()); }
+    /// Keeps the bottom state.
+    void PopState() {
+        if (m_states.size() > 1) m_states.pop_back();
+    }
+
+    ITag* openTag = nullptr;
+    std::map<IBaseObject*, std::string> bitmaps;
+    std::map<IBaseObject*, std::string> drawings;
+
+private:
+    std::vector<WrittenState> m_states;
+};
+
+/// What content objects do for one another and for their collections, drawings and writers.
+class IContentTools {
+public:
+    virtual void WriteContent(Writer& writer, WriterState& state) = 0;
+    virtual void DrawContent(Gdiplus::Graphics& graphics, DrawState& state) = 0;
+    virtual void ApplyAsClip(Gdiplus::Graphics& graphics) = 0;
+    virtual void WriteAsClip(Writer& writer, WriterState& state) = 0;
+    /// Only text blocks add to a clip path.
+    virtual void AddToClipPath(Gdiplus::GraphicsPath& path) = 0;
+    /// Only text blocks write clip text.
+    virtual void WriteClipText(Writer& writer, WriterState& state) = 0;
+    /// Used by collections only.
+    virtual void SetParent(IBaseObject* owner) = 0;
+
+protected:
+    ~IContentTools() = default;
+};
+
+/// How a tag writes itself as a marked-content section ("BMC", "BDC") or point ("MP", "DP").
+class ITagTools {
+public:
+    virtual void WriteTag(Writer& writer, bool asPoint) = 0;
+
+protected:
+    ~ITagTools() = default;
+};
+
+IContentTools* AsContentTools(IContentObject* object);
+
+/// Closes the marked-content sections that do not lead to `tag` and opens those that it needs. An empty
+/// group's tag without a parent is written as a point instead.
+void WriteTagTransition(WriterState& state, ITag* tag, bool emptyGroup, Writer& writer);
+/// Writes "i", "ri" and an ExtGState for what `record` changes against the state in force, which then
+/// takes it; whether an ExtGState was written.
+bool WriteGraphicsStateRecord(WriterState& state, Writer& writer, const GraphicsStateRecord& record);
+/// Sets the stroke and fill alpha in force back to 1 when they are not.
+void WriteOpacityReset(Writer& writer, WriterState& state);
+/// Closes the sections that are still open at the end of a pass.
+void CloseOpenTags(WriterState& state, Writer& writer);
+
+}  // namespace MV_PDF_LIB::RichEdit

@@ -1,0 +1,201 @@
+#include "richedit/Library.h"
+
+#include <mvpdf/Exceptions.h>
+
+#include <memory>
+
+#include "richedit/ActiveStack.h"
+#include "richedit/BaseObject.h"
+#include "richedit/Group.h"
+#include "richedit/UndoStack.h"
+
+namespace MV_PDF_LIB::RichEdit {
+
+namespace {
+
+template <class Pointer>
+Pointer* Require(Pointer* pointer) {
+    if (!pointer) throw IExceptionBadPtr();
+    return pointer;
+}
+
+/// The objects that this version does not make yet: their factories refuse rather than hand out
+/// something that would not work.
+[[noreturn]] void NotMadeYet() {
+    throw IExceptionInvalidUse();
+}
+
+/// Adds a new object to the collection, or drops it when the collection refuses it.
+IContentObject* AddTo(IContentObjectCollection* collection, IContentObject* object) {
+    if (!collection) return object;
+    try {
+        collection->Add(object);
+    } catch (...) {
+        object->DeleteIfUnreferenced();
+        throw;
+    }
+    return object;
+}
+
+}  // namespace
+
+CRELibrary& CRELibrary::Get() {
+    static CRELibrary library;
+    return library;
+}
+
+IContentObject* CRELibrary::CreateContentObject(int32_t kind, IContentObjectCollection* collection) {
+    IContentObject* object = nullptr;
+    switch (kind) {
+        case kContentGroup: object = MakeOrRaise([] { return static_cast<IContentObject*>(new CGroup()); }); break;
+        case kContentPath:
+        case kContentTextBlock:
+        case kContentBitmapImage:
+        case kContentDrawingImage: NotMadeYet();
+        default: throw IExceptionInvalidUse();
+    }
+    return AddTo(collection, object);
+}
+
+IContentObject* CRELibrary::CloneContentObject(IContentObject* object, IContentObjectCollection* collection) {
+    auto* clone = static_cast<IContentObject*>(Require(object)->Clone());
+    return AddTo(collection, clone);
+}
+
+IUndoStack* CRELibrary::CreateUndoStack() {
+    return MakeOrRaise([] { return static_cast<IUndoStack*>(new CUndoStack()); });
+}
+
+IUndoStack* CRELibrary::GetActiveUndoStack() {
+    return GetThreadUndoStack();
+}
+
+void CRELibrary::SetActiveUndoStack(IUndoStack* stack) {
+    auto* next = static_cast<IUndoStackEx*>(static_cast<CUndoStack*>(stack));
+    if (IUndoStackEx* current = GetThreadUndoStack()) current->SetActive(false);
+    SetThreadUndoStack(next);
+    if (next) next->SetActive(true);
+}
+
+IDocument* CRELibrary::CreateDocument() {
+    NotMadeYet();
+}
+
+IPage* CRELibrary::CreatePageFromDrawing(IDrawing* source) {
+    Require(source);
+    NotMadeYet();
+}
+
+IPage* CRELibrary::LoadPage(PDFQUORVEL::IDocument* document, uint32_t, uint32_t) {
+    Require(document);
+    NotMadeYet();
+}
+
+IPage* CRELibrary::LoadPageFromDocument(MV_PDF_LIB::IDocument* document, uint32_t, uint32_t) {
+    Require(document);
+    NotMadeYet();
+}
+
+IPage* CRELibrary::CreatePage(double, double) {
+    NotMadeYet();
+}
+
+IPage* CRELibrary::ClonePage(IPage* page) {
+    Require(page);
+    NotMadeYet();
+}
+
+IDrawing* CRELibrary::CreateDrawing() {
+    NotMadeYet();
+}
+
+ITextStyle* CRELibrary::CreateTextStyleWith(const wchar_t*, double, PDF_Color, int32_t, bool) {
+    NotMadeYet();
+}
+
+ITextStyle* CRELibrary::CloneTextStyle(ITextStyle* style) {
+    Require(style);
+    NotMadeYet();
+}
+
+ITextStyle* CRELibrary::CreateTextStyle() {
+    NotMadeYet();
+}
+
+IBitmap* CRELibrary::CreateBitmapFrom(IUnknown* source) {
+    Require(source);
+    NotMadeYet();
+}
+
+IBitmap* CRELibrary::CloneBitmap(IBitmap* bitmap) {
+    Require(bitmap);
+    NotMadeYet();
+}
+
+IBitmap* CRELibrary::CreateBitmap() {
+    NotMadeYet();
+}
+
+IPen* CRELibrary::CreatePenWith(PDF_Color, double) {
+    NotMadeYet();
+}
+
+IPen* CRELibrary::ClonePen(IPen* pen) {
+    Require(pen);
+    NotMadeYet();
+}
+
+IPen* CRELibrary::CreatePen() {
+    NotMadeYet();
+}
+
+IBrush* CRELibrary::CreateSolidBrush(PDF_Color) {
+    NotMadeYet();
+}
+
+IBrush* CRELibrary::CloneBrush(IBrush* brush) {
+    Require(brush);
+    NotMadeYet();
+}
+
+IBrush* CRELibrary::CreateBrush(int32_t) {
+    NotMadeYet();
+}
+
+IGradient* CRELibrary::CloneGradient(IGradient* gradient) {
+    Require(gradient);
+    NotMadeYet();
+}
+
+IGradient* CRELibrary::CreateGradient(int32_t) {
+    NotMadeYet();
+}
+
+ITag* CRELibrary::CreateOptionalContentTag(PDF::CPDFObject* group) {
+    if (!group) throw IExceptionBadHandle();
+    NotMadeYet();
+}
+
+ITag* CRELibrary::CloneTag(ITag* tag) {
+    Require(tag);
+    NotMadeYet();
+}
+
+ITag* CRELibrary::CreateTag() {
+    NotMadeYet();
+}
+
+IImportCache* CRELibrary::CreateImportCache() {
+    NotMadeYet();
+}
+
+IFontStream* CRELibrary::CloneFontStream(IFontStream* stream) {
+    Require(stream);
+    NotMadeYet();
+}
+
+IFontStream* CRELibrary::CreateFontStream(bool) {
+    NotMadeYet();
+}
+
+}  // namespace MV_PDF_LIB::RichEdit
