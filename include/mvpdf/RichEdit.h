@@ -7,6 +7,7 @@
 
 namespace Gdiplus {
 class Graphics;
+class GraphicsPath;
 class Matrix;
 }  // namespace Gdiplus
 
@@ -33,7 +34,6 @@ struct IDocument;
 namespace MV_PDF_LIB::RichEdit {
 
 struct IBitmap;
-struct IBrush;
 struct IContentObject;
 struct IContentObjectCollection;
 struct IDocument;
@@ -42,7 +42,6 @@ struct IFontStream;
 struct IGradient;
 struct IImportCache;
 struct IPage;
-struct IPen;
 struct ITextStyle;
 struct IUndoObject;
 
@@ -174,6 +173,70 @@ struct IDrawing : IBaseObject {
     virtual void Draw(Gdiplus::Graphics* graphics) = 0;
 };
 
+/// What IBrush::GetType answers, and the kinds of IRichEdit::CreateBrush.
+enum BrushType : int32_t {
+    kBrushSolid = 0,
+    kBrushPattern = 1,
+    kBrushGradient = 2,
+};
+
+/// How a path or the glyphs of a text block are filled.
+struct IBrush : IBaseObject {
+    virtual BrushType GetType() = 0;
+    virtual double GetOpacity() = 0;
+    virtual void SetOpacity(double opacity) = 0;
+};
+
+struct ISolidBrush : IBrush {
+    /// ARGB, alpha in the top byte.
+    virtual uint32_t GetColor() = 0;
+    /// The alpha byte becomes the opacity.
+    virtual void SetColor(const uint32_t* argb) = 0;
+};
+
+/// A tiling pattern of a drawing.
+struct IPatternBrush : IBrush {
+    virtual IDrawing* GetDrawing() = 0;
+    virtual void SetDrawing(IDrawing* drawing) = 0;
+    virtual double GetXStep() = 0;
+    virtual void SetXStep(double step) = 0;
+    virtual double GetYStep() = 0;
+    virtual void SetYStep(double step) = 0;
+};
+
+struct IGradientBrush : IBrush {
+    virtual IGradient* GetGradient() = 0;
+    virtual void SetGradient(IGradient* gradient) = 0;
+    virtual void GetMatrix(Gdiplus::Matrix* matrix) = 0;
+    virtual void SetMatrix(const Gdiplus::Matrix* matrix) = 0;
+};
+
+/// Line caps and joins of IPen, in GDI+'s numbering.
+enum LineCap : int32_t { kCapFlat = 0, kCapSquare = 1, kCapRound = 2 };
+enum LineJoin : int32_t { kJoinMiter = 0, kJoinBevel = 1, kJoinRound = 2 };
+
+/// How paths and text outlines are stroked. Pens are shared: any number of objects may hold one.
+struct IPen : IBaseObject {
+    virtual double GetWidth() = 0;
+    virtual void SetWidth(double width) = 0;
+    virtual int32_t GetLineCap() = 0;
+    virtual void SetLineCap(int32_t cap) = 0;
+    virtual int32_t GetLineJoin() = 0;
+    virtual void SetLineJoin(int32_t join) = 0;
+    virtual double GetMiterLimit() = 0;
+    virtual void SetMiterLimit(double limit) = 0;
+    virtual uint32_t GetDashCount() = 0;
+    /// Copies GetDashCount values into `dashes`.
+    virtual void GetDashes(double* dashes) = 0;
+    /// Always counts as a change. A null array leaves the pen solid.
+    virtual void SetDashes(const double* dashes, uint32_t count) = 0;
+    virtual double GetDashPhase() = 0;
+    virtual void SetDashPhase(double phase) = 0;
+    virtual IBrush* GetBrush() = 0;
+    /// A pen keeps a brush once it has one: null raises IExceptionBadPtr.
+    virtual void SetBrush(IBrush* brush) = 0;
+};
+
 /// What IContentObject::GetKind answers.
 enum ContentKind : int32_t {
     kContentGroup = 1,
@@ -247,6 +310,19 @@ struct IGroup : IContentObject {
     /// clip over to them. False when that loses something (a clip, mask or other tag of a child); with
     /// `testOnly` nothing is inserted and `target` may be null.
     virtual bool Ungroup(IContentObjectCollection* target, uint32_t index, bool testOnly) = 0;
+};
+
+/// A GDI+ path in the object's own space, stroked with its pen and filled with its brush (either may be
+/// absent).
+struct IPath : IContentObject {
+    /// Still the object's.
+    virtual Gdiplus::GraphicsPath* GetPath() = 0;
+    /// Copies the path; the caller keeps its own.
+    virtual void SetPath(const Gdiplus::GraphicsPath* path) = 0;
+    virtual IPen* GetPen() = 0;
+    virtual void SetPen(IPen* pen) = 0;
+    virtual IBrush* GetBrush() = 0;
+    virtual void SetBrush(IBrush* brush) = 0;
 };
 
 /// The page-object editor library, which GetRichEdit returns. The objects that it makes are new and

@@ -2,6 +2,7 @@
 
 #include <mvpdf/RichEdit.h>
 
+#include <compare>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,20 @@ struct WrittenState {
     GraphicsStateRecord record;
     double strokeAlpha = 1.0;
     double fillAlpha = 1.0;
+    double lineWidth = 1.0;
+    int32_t lineCap = kCapFlat;
+    int32_t lineJoin = kJoinMiter;
+    double miterLimit = 10.0;
+    std::vector<double> dashes;
+    double dashPhase = 0;
+};
+
+/// A tiling pattern written for a drawing and its two steps.
+struct PatternKey {
+    IBaseObject* drawing;
+    double xStep;
+    double yStep;
+    friend auto operator<=>(const PatternKey&, const PatternKey&) = default;
 };
 
 /// The state of one write pass: the states in force (the current one last), the open marked-content tag
@@ -67,6 +82,7 @@ public:
     ITag* openTag = nullptr;
     std::map<IBaseObject*, std::string> bitmaps;
     std::map<IBaseObject*, std::string> drawings;
+    std::map<PatternKey, std::string> patterns;
 
 private:
     std::vector<WrittenState> m_states;
@@ -90,6 +106,18 @@ protected:
     ~IContentTools() = default;
 };
 
+/// How a brush writes itself as the stroking or non-stroking colour. Its opacity goes into an ExtGState
+/// of the writer's (WriteStrokeFillOpacity).
+class IBrushTools {
+public:
+    virtual void Write(Writer& writer, WriterState& state, bool stroke) = 0;
+
+protected:
+    ~IBrushTools() = default;
+};
+
+IBrushTools* AsBrushTools(IBrush* brush);
+
 /// How a tag writes itself as a marked-content section ("BMC", "BDC") or point ("MP", "DP").
 class ITagTools {
 public:
@@ -109,6 +137,9 @@ void WriteTagTransition(WriterState& state, ITag* tag, bool emptyGroup, Writer& 
 bool WriteGraphicsStateRecord(WriterState& state, Writer& writer, const GraphicsStateRecord& record);
 /// Sets the stroke and fill alpha in force back to 1 when they are not.
 void WriteOpacityReset(Writer& writer, WriterState& state);
+/// Writes an ExtGState with the pen's and the brush's opacities (either may be null) where they differ from
+/// those in force; whether it wrote one.
+bool WriteStrokeFillOpacity(IBrush* fill, WriterState& state, IPen* pen, Writer& writer);
 /// Closes the sections that are still open at the end of a pass.
 void CloseOpenTags(WriterState& state, Writer& writer);
 

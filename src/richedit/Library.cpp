@@ -7,6 +7,8 @@
 #include "richedit/ActiveStack.h"
 #include "richedit/BaseObject.h"
 #include "richedit/Group.h"
+#include "richedit/Path.h"
+#include "richedit/Pen.h"
 #include "richedit/UndoStack.h"
 
 namespace MV_PDF_LIB::RichEdit {
@@ -141,12 +143,11 @@ IPen* CRELibrary::CreatePenWith(PDF_Color, double) {
 }
 
 IPen* CRELibrary::ClonePen(IPen* pen) {
-    Require(pen);
-    NotMadeYet();
+    return static_cast<IPen*>(Require(pen)->Clone());
 }
 
 IPen* CRELibrary::CreatePen() {
-    NotMadeYet();
+    return MakeOrRaise([] { return static_cast<IPen*>(new CPen()); });
 }
 
 IBrush* CRELibrary::CreateSolidBrush(PDF_Color) {

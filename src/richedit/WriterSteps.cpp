@@ -155,4 +155,30 @@ void WriteOpacityReset(Writer& writer, WriterState& state) {
     top.fillAlpha = 1;
 }
 
+IBrushTools* AsBrushTools(IBrush* brush) {
+    auto* tools = dynamic_cast<IBrushTools*>(brush);
+    if (!tools) throw IExceptionBadHandle();
+    return tools;
+}
+
+bool WriteStrokeFillOpacity(IBrush* fill, WriterState& state, IPen* pen, Writer& writer) {
+    WrittenState& top = state.Top();
+    IBrush* strokeBrush = pen ? pen->GetBrush() : nullptr;
+    const bool strokeDiffers = strokeBrush && strokeBrush->GetOpacity() != top.strokeAlpha;
+    const bool fillDiffers = fill && fill->GetOpacity() != top.fillAlpha;
+    if (!strokeDiffers && !fillDiffers) return false;
+    auto* dictionary = writer.Document()->New<CPDFDictionary>();
+    if (strokeBrush) {
+        top.strokeAlpha = strokeBrush->GetOpacity();
+        dictionary->SetNumber("CA", top.strokeAlpha);
+    }
+    if (fill) {
+        top.fillAlpha = fill->GetOpacity();
+        dictionary->SetNumber("ca", top.fillAlpha);
+    }
+    dictionary->SetName("Type", "ExtGState");
+    writer.Sink().SetExtGState(writer.Register(dictionary, PDF::ResourceCategory::ExtGState));
+    return true;
+}
+
 }  // namespace MV_PDF_LIB::RichEdit

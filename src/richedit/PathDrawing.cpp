@@ -1,0 +1,61 @@
+#include "richedit/PathDrawing.h"
+
+#include <memory>
+
+#include "platform/GdiPlus.h"
+#include "richedit/DrawState.h"
+#include "richedit/Pen.h"
+
+namespace MV_PDF_LIB::RichEdit {
+
+namespace {
+
+constexpr float kWidenFlatness = 0.25f;
+
+BYTE Alpha(double opacity, const DrawState& state) {
+    return static_cast<BYTE>(opacity * (state.opacity * 255));
+}
+
+Gdiplus::Color SolidColor(ISolidBrush& brush, const DrawState& state) {
+    const uint32_t argb = brush.GetColor();
+    return Gdiplus::Color(Alpha(brush.GetOpacity(), state), (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+}  // namespace
+
+void FillPathWithBrush(const Gdiplus::GraphicsPath& path, IBrush& brush, Gdiplus::Graphics& graphics,
+                       DrawState& state) {
+    if (brush.GetType() == kBrushSolid) {
+        const Gdiplus::SolidBrush solid(SolidColor(static_cast<ISolidBrush&>(brush), state));
+        graphics.FillPath(&solid, &path);
+    }
+    // Pattern and gradient fills are drawn by their brushes' own GDI+ routines, which are not there yet:
+    // such a fill is left out of the picture (it is still written into page content).
+}
+
+void DrawPath(IPen* pen, DrawState& state, Gdiplus::Graphics& graphics, IBrush* brush,
+              const Gdiplus::GraphicsPath& path) {
+    std::unique_ptr<Gdiplus::Pen> gdiplusPen = pen ? CPen::CreateGdiplusPen(state.opacity, *pen) : nullptr;
+    IBrush* strokeBrush = pen ? pen->GetBrush() : nullptr;
+    if (brush) {
+        if (gdiplusPen && strokeBrush && strokeBrush->GetType() == kBrushSolid && strokeBrush->GetOpacity() < 1) {
+            const Win::SavedGraphicsState saved(graphics);
+            std::unique_ptr<Gdiplus::GraphicsPath> stroke(path.Clone());
+            stroke->Widen(gdiplusPen.get(), nullptr, kWidenFlatness);
+            graphics.SetClip(stroke.get(), Gdiplus::CombineModeExclude);
+            FillPathWithBrush(path, *brush, graphics, state);
+        } else {
+            FillPathWithBrush(path, *brush, graphics, state);
+        }
+    }
+    if (!gdiplusPen) return;
+    if (strokeBrush->GetType() != kBrushSolid) {
+        std::unique_ptr<Gdiplus::GraphicsPath> stroke(path.Clone());
+        stroke->Widen(gdiplusPen.get(), nullptr, kWidenFlatness);
+        FillPathWithBrush(*stroke, *strokeBrush, graphics, state);
+        return;
+    }
+    graphics.DrawPath(gdiplusPen.get(), &path);
+}
+
+}  // namespace MV_PDF_LIB::RichEdit

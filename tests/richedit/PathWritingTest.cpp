@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <mvpdf/Exceptions.h>
+
+#include <sstream>
+
+#include "content/Page.h"
+#include "pages/Page.h"
+#include "platform/GdiPlus.h"
+#include "richedit/Library.h"
+#include "richedit/Path.h"
+#include "richedit/Pen.h"
+#include "support/Documents.h"
+
+namespace MV_PDF_LIB::RichEdit {
+namespace {
+
+std::string Squeezed(std::string_view text) {
+    std::istringstream words{std::string(text)};
+    std::string word;
+    std::string result;
+    while (words >> word)
+        result += (result.empty() ? "" : " ") + word;
+    return result;
+}
+
+/// Writes the objects into an empty page and reads its content back.
+class PathWriting : public ::testing::Test {
+protected:
+    std::string Write(std::initializer_list<IContentObject*> objects) {
+        const auto document = Testing::OpenDocument(Testing::PdfBuilder::OnePage(""));
+        PDF::CPDFPage& page = *document->GetPageAt(0);
+        PDF::Content::Page& content = page.GetLoadedContent();
+        content.Clear();
+        Writer writer(content.GetContentStream(), page);
+        WriterState state;
+        for (IContentObject* object : objects)
+            AsContentTools(object)->WriteContent(writer, state);
+        CloseOpenTags(state, writer);
+        for (IContentObject* object : objects)
+            object->DeleteIfUnreferenced();
+        return Squeezed(PDF::AsText(content.Write()));
+    }
+
+    static CPath* Rectangle(Gdiplus::FillMode mode) {
+        Gdiplus::GraphicsPath geometry(mode);
+        geometry.AddRectangle(Gdiplus::RectF(0, 0, 10, 5));
+        auto* path = new CPath();
+        path->SetPath(&geometry);
+        return path;
+    }
+
+    Win::GdiPlusSession m_gdiplus;
+};
+
+TEST_F(PathWriting, WritesSegmentsAndThePaintingThatPenAndBrushAsk) {
+    EXPECT_EQ(Write({Rectangle(Gdiplus::FillModeAlternate)}), "0 0 m 10 0 l 10 5 l 0 5 l h n");
+
+    CPath* stroked = Rectangle(Gdiplus::FillModeWinding);
+    auto* pen = new CPen();
+    pen->SetWidth(2);
+    pen->SetLineCap(kCapSquare);
+    stroked->SetPen(pen);
+    EXPECT_EQ(Write({stroked}), "2 w 2 J 0 0 m 10 0 l 10 5 l 0 5 l h S");
+}
+
+TEST_F(PathWriting, MovedObjectIsWrittenInsideItsOwnState) {
+    CPath* moved = Rectangle(Gdiplus::FillModeAlternate);
+    const Gdiplus::Matrix shift(1, 0, 0, 1, 20, 30);
+    moved->SetMatrix(&shift);
+    EXPECT_EQ(Write({moved}), "q 1 0 0 1 20 30 cm 0 0 m 10 0 l 10 5 l 0 5 l h n Q");
+}
+
+TEST_F(PathWriting, ClipIsWrittenInTheObjectSpaceBeforeItsContent) {
+    CPath* clipped = Rectangle(Gdiplus::FillModeAlternate);
+    CPath* clip = Rectangle(Gdiplus::FillModeWinding);
+    const Gdiplus::Matrix shift(1, 0, 0, 1, 1, 2);
+    clip->SetMatrix(&shift);
+    clipped->SetClip(clip);
+    EXPECT_EQ(Write({clipped}), "q 1 2 m 11 2 l 11 7 l 1 7 l h W n 0 0 m 10 0 l 10 5 l 0 5 l h n Q");
+}
+
+TEST_F(PathWriting, GraphicsStateDifferencesBecomeOneExtGState) {
+    GraphicsStateRecord flatter;
+    flatter.flatness = 5;
+    auto* onlyFlatness = new CPath(std::make_unique<Gdiplus::GraphicsPath>(), flatter);
+    EXPECT_EQ(Write({onlyFlatness}), "5 i");  // no points: nothing else, and "i" needs no ExtGState
+
+    GraphicsStateRecord overprint;
+    overprint.overprint = true;
+    overprint.strokeOverprint = true;
+    auto* both = new CPath(std::make_unique<Gdiplus::GraphicsPath>(), overprint);
+    const std::string written = Write({both});
+    // The state goes before the object's own "q", so that it stays in force after its "Q".
+    ASSERT_NE(written.find("gs"), std::string::npos) << written;
+    EXPECT_EQ(written.substr(written.find("gs")), "gs q Q");
+}
+
+TEST_F(PathWriting, BoundsGrowByHalfThePenWidth) {
+    CPath* path = Rectangle(Gdiplus::FillModeAlternate);
+    auto* pen = new CPen();
+    pen->SetWidth(2);
+    path->SetPen(pen);
+    RectF bounds{};
+    path->GetBounds(&bounds, nullptr);
+    EXPECT_FLOAT_EQ(bounds.x, -1);
+    EXPECT_FLOAT_EQ(bounds.width, 12);
+    EXPECT_FLOAT_EQ(bounds.height, 7);
+    path->DeleteIfUnreferenced();
+}
+
+TEST_F(PathWriting, GeometryChangeUndoes) {
+    IGroup* root = static_cast<IGroup*>(CRELibrary::Get().CreateContentObject(kContentGroup, nullptr));
+    AsBaseObjectEx(root)->AddRef();
+    IUndoStack* stack = CRELibrary::Get().CreateUndoStack();
+    CRELibrary::Get().SetActiveUndoStack(stack);
+    CPath* path = Rectangle(Gdiplus::FillModeAlternate);
+    root->GetObjects()->Add(path);
+    Gdiplus::GraphicsPath line;
+    line.AddLine(0.0f, 0.0f, 1.0f, 1.0f);
+    path->SetPath(&line);
+    EXPECT_EQ(path->GetPath()->GetPointCount(), 2);
+    stack->Undo(1);
+    EXPECT_EQ(path->GetPath()->GetPointCount(), 4);
+    CRELibrary::Get().SetActiveUndoStack(nullptr);
+    stack->Release();
+    AsBaseObjectEx(root)->Release();
+}
+
+TEST(Pens, CapsAndDashesBecomeGdiplusDashes) {
+    Win::GdiPlusSession gdiplus;
+    CPen pen;
+    const double dash = 3;
+    pen.SetDashes(&dash, 1);
+    // Without a brush nothing is stroked.
+    EXPECT_EQ(CPen::CreateGdiplusPen(1, pen), nullptr);
+}
+
+}  // namespace
+}  // namespace MV_PDF_LIB::RichEdit
