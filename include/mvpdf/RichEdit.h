@@ -6,18 +6,21 @@
 #include <mvpdf/Selection.h>
 
 namespace Gdiplus {
+class Bitmap;
 class Graphics;
 class GraphicsPath;
 class Matrix;
 }  // namespace Gdiplus
 
 namespace PDF {
+class CPDFDocument;
 class CPDFObject;
-}
+}  // namespace PDF
 
 namespace PDFQUORVEL {
 struct IDocument;
-}
+struct IEnumPicturesCallback;
+}  // namespace PDFQUORVEL
 
 namespace MV_PDF_LIB {
 struct IDocument;
@@ -39,6 +42,7 @@ struct IContentObjectCollection;
 struct IDocument;
 struct IDrawing;
 struct IFontStream;
+struct IBrush;
 struct IGradient;
 struct IImportCache;
 struct IPage;
@@ -173,44 +177,6 @@ struct IDrawing : IBaseObject {
     virtual void Draw(Gdiplus::Graphics* graphics) = 0;
 };
 
-/// What IBrush::GetType answers, and the kinds of IRichEdit::CreateBrush.
-enum BrushType : int32_t {
-    kBrushSolid = 0,
-    kBrushPattern = 1,
-    kBrushGradient = 2,
-};
-
-/// How a path or the glyphs of a text block are filled.
-struct IBrush : IBaseObject {
-    virtual BrushType GetType() = 0;
-    virtual double GetOpacity() = 0;
-    virtual void SetOpacity(double opacity) = 0;
-};
-
-struct ISolidBrush : IBrush {
-    /// ARGB, alpha in the top byte.
-    virtual uint32_t GetColor() = 0;
-    /// The alpha byte becomes the opacity.
-    virtual void SetColor(const uint32_t* argb) = 0;
-};
-
-/// A tiling pattern of a drawing.
-struct IPatternBrush : IBrush {
-    virtual IDrawing* GetDrawing() = 0;
-    virtual void SetDrawing(IDrawing* drawing) = 0;
-    virtual double GetXStep() = 0;
-    virtual void SetXStep(double step) = 0;
-    virtual double GetYStep() = 0;
-    virtual void SetYStep(double step) = 0;
-};
-
-struct IGradientBrush : IBrush {
-    virtual IGradient* GetGradient() = 0;
-    virtual void SetGradient(IGradient* gradient) = 0;
-    virtual void GetMatrix(Gdiplus::Matrix* matrix) = 0;
-    virtual void SetMatrix(const Gdiplus::Matrix* matrix) = 0;
-};
-
 /// Line caps and joins of IPen, in GDI+'s numbering.
 enum LineCap : int32_t { kCapFlat = 0, kCapSquare = 1, kCapRound = 2 };
 enum LineJoin : int32_t { kJoinMiter = 0, kJoinBevel = 1, kJoinRound = 2 };
@@ -323,6 +289,45 @@ struct IPath : IContentObject {
     virtual void SetPen(IPen* pen) = 0;
     virtual IBrush* GetBrush() = 0;
     virtual void SetBrush(IBrush* brush) = 0;
+};
+
+/// A drawing with a rotation and a user unit that is loaded from, and written back to, an engine page.
+struct IPage : IDrawing {
+    virtual int32_t GetRotation() = 0;
+    virtual void SetRotation(int32_t degrees) = 0;
+    virtual double GetUserUnit() = 0;
+    virtual void SetUserUnit(double unit) = 0;
+    /// 0, the default, never draws the picture of the annotations.
+    virtual double GetPictureOpacity() = 0;
+    virtual void SetPictureOpacity(double opacity) = 0;
+};
+
+struct IPageEx : IPage {
+    /// Writes the objects into the document's page at `index`; raises IExceptionOutOfRange without one.
+    virtual void SaveToPage(PDFQUORVEL::IDocument* document, uint32_t index) = 0;
+    virtual void SaveToPageOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index) = 0;
+    /// Builds the objects from the document's page at `index`, recording nothing for undo.
+    virtual void LoadFromPage(PDFQUORVEL::IDocument* document, uint32_t index, uint32_t annotationTypes,
+                              IImportCache* cache) = 0;
+    virtual void LoadFromPageOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index, uint32_t annotationTypes,
+                                        IImportCache* cache) = 0;
+    virtual void LoadAnnotationPicture(PDFQUORVEL::IDocument* document, uint32_t index, uint32_t annotationTypes) = 0;
+    virtual void LoadAnnotationPictureOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index,
+                                                 uint32_t annotationTypes) = 0;
+    /// Writes the objects as a new page of the document at `index`.
+    virtual void InsertAsPage(PDF::CPDFDocument* document, uint32_t index) = 0;
+    virtual void InsertAsPageOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index) = 0;
+    /// Scales the box and every object.
+    virtual void Scale(double horizontal, double vertical) = 0;
+    /// The characters of the text blocks from `start` to `end` (-1 for all), as a new BSTR.
+    virtual BSTR GetText(int32_t start, int32_t end, int32_t unused) = 0;
+    virtual void GetTextQuads(int32_t start, int32_t end, MV_PDF_LIB::ISelection* selection,
+                              const Gdiplus::Matrix* matrix) = 0;
+    virtual void EnumPictures(PDFQUORVEL::IEnumPicturesCallback* callback) = 0;
+    virtual Gdiplus::Bitmap* GetPictureBitmap(IBitmap* bitmap) = 0;
+    virtual MV_PDF_LIB::ISelection* GetSelection() = 0;
+    /// Flags: DrawFlag.
+    virtual void DrawEx(Gdiplus::Graphics* graphics, uint32_t flags) = 0;
 };
 
 /// The page-object editor library, which GetRichEdit returns. The objects that it makes are new and

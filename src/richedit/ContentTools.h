@@ -2,9 +2,9 @@
 
 #include <mvpdf/RichEdit.h>
 
-#include <compare>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "richedit/GraphicsStateRecord.h"
@@ -58,14 +58,6 @@ struct WrittenState {
     double dashPhase = 0;
 };
 
-/// A tiling pattern written for a drawing and its two steps.
-struct PatternKey {
-    IBaseObject* drawing;
-    double xStep;
-    double yStep;
-    friend auto operator<=>(const PatternKey&, const PatternKey&) = default;
-};
-
 /// The state of one write pass: the states in force (the current one last), the open marked-content tag
 /// and the resources already written for shared objects.
 class WriterState {
@@ -82,7 +74,8 @@ public:
     ITag* openTag = nullptr;
     std::map<IBaseObject*, std::string> bitmaps;
     std::map<IBaseObject*, std::string> drawings;
-    std::map<PatternKey, std::string> patterns;
+    /// Tiling patterns by their cell and steps.
+    std::map<std::tuple<IBaseObject*, double, double>, std::string> patterns;
 
 private:
     std::vector<WrittenState> m_states;

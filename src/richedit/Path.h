@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mvpdf/RichEditPaint.h>
+
 #include <memory>
 
 #include "platform/GdiPlus.h"

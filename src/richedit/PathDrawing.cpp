@@ -1,3 +1,5 @@
+#include <mvpdf/RichEditPaint.h>
+
 #include "richedit/PathDrawing.h"
 
 #include <memory>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mvpdf/RichEditPaint.h>
+
 #include <vector>
 
 #include "richedit/BaseObject.h"

@@ -1,4 +1,5 @@
 #include <mvpdf/Exceptions.h>
+#include <mvpdf/RichEditPaint.h>
 
 #include <vector>
 
