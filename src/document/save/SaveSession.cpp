@@ -10,6 +10,7 @@
 #include "document/save/ResourceFilters.h"
 #include "document/save/SaveWalk.h"
 #include "document/save/Watermarks.h"
+#include "dom/controls/Control.h"
 #include "fonts/Font.h"
 #include "objects/Objects.h"
 #include "objects/security/Random.h"
@@ -87,6 +88,8 @@ void SaveSession::PrepareCatalog(FileKind kind) {
     }
     if (kind == FileKind::Pdf) m_document.SynchronizeMetadata();
 
+    // Before the drawables are collected, so that the fonts of the new appearances are prepared with the others.
+    DOM::Controls::BuildDroppedAppearances(m_document);
     const DrawableSet drawables = CollectDrawables(m_document);
     const std::vector<CPDFFont*> fonts = PrepareFonts(m_document, drawables);
     PrepareContent(drawables);

@@ -17,6 +17,15 @@ class CPDFDocument;
 }
 
 namespace PDF::DOM::Annotations {
+class CPDFAnnotation;
+}
+
+namespace PDF::DOM::Controls {
+/// Builds a missing appearance of a widget through its form control; false when it still has none.
+bool UpdateWidgetAppearance(Annotations::CPDFAnnotation& widget);
+}  // namespace PDF::DOM::Controls
+
+namespace PDF::DOM::Annotations {
 
 constexpr bool IsPolygonType(AnnotationType type) {
     return type == AnnotationType::Polygon || type == AnnotationType::PolyLine;
@@ -158,7 +167,9 @@ public:
     }
 
     bool UpdateAppearance() override {
-        if constexpr (T == AnnotationType::Link) {
+        if constexpr (T == AnnotationType::Widget) {
+            return Controls::UpdateWidgetAppearance(*this);
+        } else if constexpr (T == AnnotationType::Link) {
             return SubtypeBase<T>::UpdateAppearance();
         } else if constexpr (constexpr auto rule = GeneratedRectRule(T)) {
             return this->UpdateGeneratedAppearance(*rule);

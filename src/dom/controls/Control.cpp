@@ -1,0 +1,397 @@
+#include "dom/controls/Control.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "base/Limits.h"
+#include "document/Document.h"
+#include "document/PageList.h"
+#include "dom/actions/Event.h"
+#include "dom/annotations/DefaultAppearance.h"
+#include "dom/controls/Controls.h"
+#include "dom/tools/ControlAppearance.h"
+#include "fonts/Font.h"
+#include "objects/Objects.h"
+#include "pages/Page.h"
+
+namespace PDF::DOM::Controls {
+namespace {
+
+using Annotations::AnnotationType;
+
+/// Where a widget keeps its control, and whether the control dropped the appearance since it last built one.
+struct ControlSlot {
+    explicit ControlSlot(CPDFDictionary&) {}
+    std::unique_ptr<CPDFControl> control;
+    bool dropped = false;
+};
+
+ControlSlot& SlotOf(CPDFAnnotation& widget) {
+    return widget.GetView<ControlSlot>();
+}
+
+bool IsWidget(const CPDFObject* object) {
+    const CPDFAnnotation* annotation = Annotations::AsAnnotation(const_cast<CPDFObject*>(object));
+    return annotation && annotation->IsType(AnnotationType::Widget);
+}
+
+bool HasOwnName(const CPDFDictionary& node) {
+    const CPDFString* name = node.GetString("T");
+    return name && !name->GetValue().empty();
+}
+
+/// Colours of /MK: none for an empty array, gray, RGB or CMYK by the count of components.
+bool ReadMKColor(const CPDFArray* array, RGB& color) {
+    if (!array) return false;
+    switch (array->GetCount()) {
+        case 1: {
+            const double gray = array->GetNumberOr(0);
+            color = {gray, gray, gray};
+            return true;
+        }
+        case 3: color = {array->GetNumberOr(0), array->GetNumberOr(1), array->GetNumberOr(2)}; return true;
+        case 4: {
+            const double black = array->GetNumberOr(3);
+            color = {(1 - array->GetNumberOr(0)) * (1 - black), (1 - array->GetNumberOr(1)) * (1 - black),
+                     (1 - array->GetNumberOr(2)) * (1 - black)};
+            return true;
+        }
+        default: return false;
+    }
+}
+
+std::unique_ptr<CPDFControl> NewControl(ControlKind kind, CPDFAnnotation& widget) {
+    switch (kind) {
+        case ControlKind::PushButton: return std::make_unique<CPDFPushButton>(widget);
+        case ControlKind::CheckBox: return std::make_unique<CPDFCheckBox>(widget);
+        case ControlKind::RadioButton: return std::make_unique<CPDFRadioButton>(widget);
+        case ControlKind::EditBox: return std::make_unique<CPDFEditBox>(widget);
+        case ControlKind::ListBox: return std::make_unique<CPDFListBox>(widget);
+        case ControlKind::ComboBox: return std::make_unique<CPDFComboBox>(widget);
+        case ControlKind::Signature: return std::make_unique<CPDFSignature>(widget);
+    }
+    return nullptr;
+}
+
+/// The terminal field of a widget: a widget with a name of its own is a field merged with it, else the parent that
+/// lists it among its kids is, else the widget alone.
+CPDFDictionary& TerminalFieldOf(CPDFAnnotation& widget) {
+    if (HasOwnName(widget)) return widget;
+    CPDFDictionary* parent = widget.GetDictionary("Parent");
+    const CPDFArray* kids = parent ? parent->GetArray("Kids") : nullptr;
+    if (kids && kids->IndexOf(&widget)) return *parent;
+    return widget;
+}
+
+/// The widgets below `node` that belong to its field: kids without a name of their own are walked into, named kids
+/// are fields of their own. Each node is visited once, so that /Kids that loop end.
+void CollectWidgets(CPDFDictionary& node, std::vector<CPDFAnnotation*>& widgets) {
+    if (IsWidget(&node)) {
+        widgets.push_back(static_cast<CPDFAnnotation*>(&node));
+        return;
+    }
+    std::unordered_set<const CPDFObject*> seen{&node};
+    std::vector<CPDFDictionary*> pending{&node};
+    while (!pending.empty()) {
+        CPDFDictionary* level = pending.back();
+        pending.pop_back();
+        if (level != &node && IsWidget(level)) {
+            widgets.push_back(static_cast<CPDFAnnotation*>(level));
+            continue;
+        }
+        const CPDFArray* kids = level->GetArray("Kids");
+        if (!kids) continue;
+        // Pushed in reverse, so that the widgets come in the order of the kids.
+        for (size_t i = kids->GetCount(); i-- > 0;) {
+            CPDFDictionary* kid = kids->GetDictionary(i);
+            if (!kid || !seen.insert(kid).second || seen.size() > limits::kInheritanceDepth) continue;
+            if (IsWidget(kid) || !HasOwnName(*kid)) pending.push_back(kid);
+        }
+    }
+}
+
+}  // namespace
+
+bool KindOfField(const CPDFDictionary& field, ControlKind& kind) {
+    const CPDFName* type = As<CPDFName>(field.GetInheritable("FT"));
+    if (!type) return false;
+    const CPDFNumber* flagValue = As<CPDFNumber>(field.GetInheritable("Ff"));
+    const auto flags = flagValue ? static_cast<uint32_t>(static_cast<int64_t>(flagValue->GetValue())) : 0u;
+    const std::string_view name = type->GetValue();
+    if (name == "Btn") {
+        kind = Has(flags, FieldFlag::Pushbutton) ? ControlKind::PushButton
+               : Has(flags, FieldFlag::Radio)    ? ControlKind::RadioButton
+                                                 : ControlKind::CheckBox;
+    } else if (name == "Tx") {
+        kind = ControlKind::EditBox;
+    } else if (name == "Ch") {
+        kind = Has(flags, FieldFlag::Combo) ? ControlKind::ComboBox : ControlKind::ListBox;
+    } else if (name == "Sig") {
+        kind = ControlKind::Signature;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+CPDFControl* CreateControl(CPDFDictionary& field, CPDFAnnotation& widget) {
+    ControlKind kind{};
+    if (!KindOfField(field, kind)) return nullptr;
+    ControlSlot& slot = SlotOf(widget);
+    slot.control = NewControl(kind, widget);
+    return slot.control.get();
+}
+
+CPDFControl* ControlOf(CPDFAnnotation& widget) {
+    if (!widget.IsType(AnnotationType::Widget)) return nullptr;
+    ControlSlot& slot = SlotOf(widget);
+    CPDFDictionary& field = TerminalFieldOf(widget);
+    ControlKind kind{};
+    if (!KindOfField(field, kind)) {
+        slot.control.reset();
+        return nullptr;
+    }
+    if (!slot.control || slot.control->GetKind() != kind) slot.control = NewControl(kind, widget);
+    return slot.control.get();
+}
+
+std::vector<CPDFAnnotation*> WidgetsOf(CPDFDictionary& node) {
+    std::vector<CPDFAnnotation*> widgets;
+    CollectWidgets(node, widgets);
+    return widgets;
+}
+
+bool HasDroppedAppearance(CPDFAnnotation& widget) {
+    return SlotOf(widget).dropped;
+}
+
+CPDFDictionary* CPDFControl::GetField(bool terminal) const {
+    CPDFDictionary* level = &TerminalFieldOf(m_widget);
+    if (terminal) return level;
+    for (size_t depth = 0; level && depth < limits::kInheritanceDepth; ++depth) {
+        if (HasOwnName(*level)) return level;
+        level = level->GetDictionary("Parent");
+    }
+    return nullptr;
+}
+
+CPDFObject* CPDFControl::GetInherited(std::string_view key) const {
+    return GetField(true)->GetInheritable(key);
+}
+
+uint32_t CPDFControl::GetFieldFlags() const {
+    const CPDFNumber* flags = As<CPDFNumber>(GetInherited("Ff"));
+    return flags ? static_cast<uint32_t>(static_cast<int64_t>(flags->GetValue())) : 0;
+}
+
+void CPDFControl::SetFieldFlags(uint32_t flags) {
+    if (CPDFDictionary* field = GetField(false)) {
+        field->RemoveKey("Ff");
+        field->SetNumber("Ff", flags);
+    }
+}
+
+std::wstring CPDFControl::GetFullName() const {
+    std::vector<std::wstring> names;
+    const CPDFDictionary* level = GetField(true);
+    for (size_t depth = 0; level && depth < limits::kInheritanceDepth; ++depth) {
+        if (HasOwnName(*level)) names.push_back(level->GetText("T"));
+        level = level->GetDictionary("Parent");
+    }
+    std::wstring full;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        if (!full.empty()) full += L'.';
+        full += *name;
+    }
+    return full;
+}
+
+std::vector<CPDFAnnotation*> CPDFControl::GetFieldWidgets() const {
+    std::vector<CPDFAnnotation*> widgets;
+    CPDFDictionary* field = GetField(false);
+    if (!field) field = GetField(true);
+    CollectWidgets(*field, widgets);
+    if (std::find(widgets.begin(), widgets.end(), &m_widget) == widgets.end()) widgets.push_back(&m_widget);
+    return widgets;
+}
+
+bool CPDFControl::HasBorderColor() const {
+    RGB color;
+    return GetBorderColor(color);
+}
+
+bool CPDFControl::HasBackgroundColor() const {
+    RGB color;
+    return GetBackgroundColor(color);
+}
+
+bool CPDFControl::GetBorderColor(RGB& color) const {
+    color = {};
+    const CPDFDictionary* look = m_widget.GetDictionary("MK");
+    return look && ReadMKColor(look->GetArray("BC"), color);
+}
+
+bool CPDFControl::GetBackgroundColor(RGB& color) const {
+    color = {1, 1, 1};
+    const CPDFDictionary* look = m_widget.GetDictionary("MK");
+    return look && ReadMKColor(look->GetArray("BG"), color);
+}
+
+double CPDFControl::GetBorderWidth() const {
+    return m_widget.GetBorderWidth();
+}
+
+int CPDFControl::GetRotation() const {
+    const CPDFDictionary* look = m_widget.GetDictionary("MK");
+    const double turn = look ? look->GetNumberOr("R") : 0;
+    if (!std::isfinite(turn)) return 0;
+    const int degrees = ((static_cast<int>(std::fmod(turn, 360)) % 360) + 360) % 360;
+    return degrees / 90 * 90;
+}
+
+const CPDFString* CPDFControl::GetDefaultAppearance() const {
+    if (const CPDFString* own = As<CPDFString>(GetInherited("DA"))) return own;
+    const CPDFDictionary* catalog = GetDocument().GetCatalog(false);
+    const CPDFDictionary* form = catalog ? catalog->GetDictionary("AcroForm") : nullptr;
+    return form ? form->GetString("DA") : nullptr;
+}
+
+RGB CPDFControl::GetTextColor() const {
+    return Annotations::GetDAColor(GetDefaultAppearance());
+}
+
+double CPDFControl::GetFontSize() const {
+    return Annotations::GetDAFontSize(GetDefaultAppearance());
+}
+
+int CPDFControl::GetQuadding() const {
+    const CPDFNumber* own = As<CPDFNumber>(GetInherited("Q"));
+    if (!own) {
+        const CPDFDictionary* catalog = GetDocument().GetCatalog(false);
+        const CPDFDictionary* form = catalog ? catalog->GetDictionary("AcroForm") : nullptr;
+        own = form ? form->GetNumber("Q") : nullptr;
+    }
+    const int quadding = own ? static_cast<int>(own->GetValue()) : 0;
+    return quadding >= 0 && quadding <= 2 ? quadding : 0;
+}
+
+CPDFDictionary* CPDFControl::GetDefaultResources(bool create) const {
+    return Annotations::GetFormDefaultResources(GetDocument(), create);
+}
+
+CPDFFont* CPDFControl::GetFont() const {
+    return Annotations::FindFontResource(GetDefaultResources(false), GetDefaultAppearance());
+}
+
+void CPDFControl::EnsureFont() {
+    if (GetFont()) return;
+    const ControlKind kind = GetKind();
+    const bool symbol = kind == ControlKind::CheckBox || kind == ControlKind::RadioButton;
+    CPDFDocument& document = GetDocument();
+    CPDFFont* font = CPDFFont::CreateStandardType1Font(document, symbol ? "ZapfDingbats" : "Helvetica");
+    if (!font) return;
+    CPDFDictionary* resources = GetDefaultResources(true);
+    // The string keeps its size and colour; one without any gains the size that follows the box.
+    CPDFString* appearance = Annotations::EnterFontResource(resources, font, document, GetDefaultAppearance());
+    if (Annotations::GetDAFontName(appearance).empty())
+        appearance = Annotations::SetDAFont(m_widget.GetStore(), appearance, Annotations::GetDAFontName(appearance), 0);
+    GetField(true)->SetKey("DA", appearance);
+}
+
+bool CPDFControl::Deliver(DOM::Actions::CPDFEvent& event) const {
+    const bool answered = GetDocument().FireEvent(event);
+    return !answered || (event.GetResult() & DOM::Actions::kEventAccepted) != 0;
+}
+
+void CPDFControl::DropFieldAppearances() {
+    for (CPDFAnnotation* widget : GetFieldWidgets()) {
+        if (widget->HasKey("AP")) widget->RemoveKey("AP");
+        SlotOf(*widget).dropped = true;
+    }
+}
+
+void CPDFControl::UpdateAppearance(bool remove, bool themed) {
+    if (remove) {
+        m_widget.RemoveKey("AP");
+        SlotOf(m_widget).dropped = true;
+        return;
+    }
+    SlotOf(m_widget).dropped = false;
+    const ControlKind kind = GetKind();
+    switch (kind) {
+        case ControlKind::PushButton:
+            if (m_widget.HasKey("AP")) return;
+            BuildAppearanceState({}, themed, 0);
+            BuildAppearanceState({}, themed, 2);
+            BuildAppearanceState({}, themed, 1);
+            break;
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton: {
+            if (m_widget.HasKey("AP")) return;
+            const auto& toggle = static_cast<const CPDFToggleButton&>(*this);
+            BuildAppearanceState("Off", themed, 0);
+            BuildAppearanceState("Off", themed, 1);
+            BuildAppearanceState(toggle.GetOnStateName(), themed, 0);
+            BuildAppearanceState(toggle.GetOnStateName(), themed, 1);
+            break;
+        }
+        case ControlKind::Signature: {
+            if (m_widget.HasKey("AP")) return;
+            auto* form = m_widget.New<CPDFStream>();
+            form->GetDictionary().SetName("Subtype", "Form");
+            form->GetDictionary().SetRect("BBox", Rect{0, 0, 1, 1});
+            m_widget.SetNewDictionary("AP")->SetReference("N", form);
+            return;
+        }
+        default:
+            // The generator writes the text content into the normal stream as it builds it.
+            BuildAppearanceState({}, themed, 0);
+            return;
+    }
+    m_widget.SetName("H", "P");
+}
+
+void CPDFControl::RebuildAppearance() {
+    UpdateAppearance(true, false);
+    UpdateAppearance(false, false);
+}
+
+void CPDFControl::BuildAppearanceState(std::string_view state, bool themed, int mode) {
+    EnsureFont();
+    const std::string_view modeName = mode == 1 ? "D" : mode == 2 ? "R" : "N";
+    const std::string oldMode(m_widget.GetAppearanceMode());
+    const std::string oldState(m_widget.GetAppearanceState());
+    m_widget.SetAppearanceMode(modeName);
+    if (!state.empty()) m_widget.SetAppearanceState(state);
+    m_widget.CreateAppearanceStream(modeName, !state.empty());
+    if (CPDFStream* form = m_widget.GetAppearanceStream()) {
+        const bool on = state.empty() || state != "Off";
+        Tools::CControlAppearance generator(GetKind(), GetRect(), mode, on, this, themed);
+        generator.Build(form, nullptr);
+    }
+    if (!state.empty()) m_widget.SetAppearanceState(oldState);
+    m_widget.SetAppearanceMode(oldMode);
+}
+
+bool UpdateWidgetAppearance(CPDFAnnotation& widget) {
+    CPDFControl* control = ControlOf(widget);
+    if (control && !widget.GetAppearanceStream() && control->NeedsAppearance()) control->UpdateAppearance(false, false);
+    return widget.GetAppearanceStream() != nullptr;
+}
+
+void BuildDroppedAppearances(CPDFDocument& document) {
+    for (CPDFPage* page : document.GetPageList()) {
+        const CPDFArray* annotations = page->GetArray("Annots");
+        if (!annotations) continue;
+        for (CPDFObject* element : *annotations) {
+            CPDFAnnotation* widget = ResolveAs<CPDFAnnotation>(element);
+            if (!widget || !widget->IsType(AnnotationType::Widget) || !HasDroppedAppearance(*widget)) continue;
+            CPDFControl* control = ControlOf(*widget);
+            if (control && !widget->GetAppearanceStream() && control->NeedsAppearance())
+                control->UpdateAppearance(false, false);
+        }
+    }
+}
+
+}  // namespace PDF::DOM::Controls

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dom/annotations/Annotation.h"
+
+namespace PDF {
+class CPDFFont;
+}
+
+namespace PDF::DOM::Actions {
+class CPDFEvent;
+}
+
+// Form controls: the behaviour of a widget annotation, a thin typed view over the widget and its field dictionaries
+// that reads and writes their entries directly and keeps no copy of them. Each widget has at most one control, which
+// it owns; ControlOf makes it on first use from the field's type and flags, and makes it again when those changed.
+namespace PDF::DOM::Controls {
+
+using Annotations::AnnotRect;
+using Annotations::BorderStyle;
+using Annotations::CPDFAnnotation;
+using Annotations::RGB;
+
+/// The kinds of control; the appearance generator and the viewer use the same numbers.
+enum class ControlKind : int {
+    PushButton = 0,
+    CheckBox = 1,
+    RadioButton = 2,
+    EditBox = 3,
+    ListBox = 4,
+    ComboBox = 5,
+    Signature = 6,
+};
+
+/// Bits of a field's /Ff that the controls act on.
+enum class FieldFlag : uint32_t {
+    ReadOnly = 0x1,
+    Multiline = 0x1000,
+    Password = 0x2000,
+    NoToggleToOff = 0x4000,
+    Radio = 0x8000,
+    Pushbutton = 0x10000,
+    Combo = 0x20000,
+    Edit = 0x40000,
+    FileSelect = 0x100000,
+    Comb = 0x1000000,
+    /// Text fields: the value is rich text. Radio buttons: buttons of one on state turn on together.
+    RichText = 0x2000000,
+    RadiosInUnison = 0x2000000,
+};
+
+constexpr bool Has(uint32_t flags, FieldFlag flag) {
+    return (flags & static_cast<uint32_t>(flag)) != 0;
+}
+
+/// Event type bits of the field events that the controls fire.
+inline constexpr uint32_t kKeystrokeEvent = 0x40000;
+inline constexpr uint32_t kFormatEvent = 0x80000;
+inline constexpr uint32_t kValidateEvent = 0x100000;
+
+class CPDFControl {
+public:
+    CPDFControl(const CPDFControl&) = delete;
+    CPDFControl& operator=(const CPDFControl&) = delete;
+    virtual ~CPDFControl() = default;
+
+    virtual ControlKind GetKind() const = 0;
+    /// Whether a widget without an appearance stream gets one made before it is drawn or saved.
+    virtual bool NeedsAppearance() const { return HasBorderColor() || HasBackgroundColor(); }
+    /// Fills the normal appearance with the field's text; nothing for buttons.
+    virtual void BuildContentAppearance(bool /*others*/) {}
+
+    CPDFAnnotation& GetWidget() const { return m_widget; }
+    CPDFDocument& GetDocument() const { return m_widget.GetDocument(); }
+
+    /// The terminal field holds the widget among its /Kids, or is the widget itself; the named field is the nearest
+    /// dictionary from there up whose own /T is not empty, null when there is none.
+    CPDFDictionary* GetField(bool terminal) const;
+    /// An inherited entry of the terminal field.
+    CPDFObject* GetInherited(std::string_view key) const;
+    uint32_t GetFieldFlags() const;
+    /// Writes /Ff on the named field.
+    void SetFieldFlags(uint32_t flags);
+    std::wstring GetFullName() const;
+    AnnotRect GetRect() const { return m_widget.GetAnnotRect(); }
+    /// The widgets of the control's field in tree order, its own among them.
+    std::vector<CPDFAnnotation*> GetFieldWidgets() const;
+
+    // Style: /MK of the widget, /DA and /Q of the field (else of the form), /BS of the widget.
+    bool HasBorderColor() const;
+    bool HasBackgroundColor() const;
+    /// False, with black, when /MK /BC gives no colour.
+    bool GetBorderColor(RGB& color) const;
+    /// False, with white, when /MK /BG gives no colour.
+    bool GetBackgroundColor(RGB& color) const;
+    double GetBorderWidth() const;
+    BorderStyle GetBorderStyle() const { return m_widget.GetBorderStyle(); }
+    std::vector<double> GetDashes() const { return m_widget.GetBorder(); }
+    /// /MK /R as 0, 90, 180 or 270.
+    int GetRotation() const;
+    /// /DA of the terminal field, inherited, else of the form; null without one.
+    const CPDFString* GetDefaultAppearance() const;
+    RGB GetTextColor() const;
+    /// 0 means that the size follows the box.
+    double GetFontSize() const;
+    /// /Q: 0 left, 1 centred, 2 right.
+    int GetQuadding() const;
+    CPDFDictionary* GetDefaultResources(bool create) const;
+    /// The font that /DA names in the form's resources; null when it names none there.
+    CPDFFont* GetFont() const;
+    /// Makes sure that /DA names a font of the form's resources: Helvetica, or ZapfDingbats for toggles.
+    void EnsureFont();
+
+    /// With `remove`, drops /AP; otherwise builds what the kind shows where it is missing.
+    void UpdateAppearance(bool remove, bool themed);
+    /// Drops and rebuilds, keeping whether the appearance was made from the standard pictures.
+    void RebuildAppearance();
+    /// Builds one state stream of one mode (0 normal, 1 down, 2 rollover) without changing the state shown.
+    void BuildAppearanceState(std::string_view state, bool themed, int mode);
+    /// Drops the appearance of every widget of the field, so that none shows an old value.
+    void DropFieldAppearances();
+
+    /// False when the document's handler refused the event.
+    bool Deliver(DOM::Actions::CPDFEvent& event) const;
+
+protected:
+    explicit CPDFControl(CPDFAnnotation& widget) : m_widget(widget) {}
+
+    CPDFAnnotation& m_widget;
+};
+
+/// The widget's control, made when missing or when the field's type no longer fits it; null when the annotation is
+/// no widget or its field names no control.
+CPDFControl* ControlOf(CPDFAnnotation& widget);
+/// A new control of the field's type and flags, attached to the widget in place of the one it had.
+CPDFControl* CreateControl(CPDFDictionary& field, CPDFAnnotation& widget);
+/// The kind that the field's type and flags give; false when they give none.
+bool KindOfField(const CPDFDictionary& field, ControlKind& kind);
+/// The widgets of the field at `node` in tree order: kids without a name of their own are walked into.
+std::vector<CPDFAnnotation*> WidgetsOf(CPDFDictionary& node);
+/// Whether the widget's control dropped its appearance since it was last built.
+bool HasDroppedAppearance(CPDFAnnotation& widget);
+
+/// Builds the appearances that were dropped by a change of value and not made again by a drawing, so that a saved
+/// file shows every value in every reader.
+void BuildDroppedAppearances(CPDFDocument& document);
+
+}  // namespace PDF::DOM::Controls

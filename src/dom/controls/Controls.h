@@ -1,0 +1,165 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dom/controls/Control.h"
+
+// The concrete controls, one class for each kind.
+namespace PDF::DOM::Controls {
+
+class CPDFPushButton final : public CPDFControl {
+public:
+    explicit CPDFPushButton(CPDFAnnotation& widget) : CPDFControl(widget) {}
+    ControlKind GetKind() const override { return ControlKind::PushButton; }
+    bool NeedsAppearance() const override { return true; }
+
+    /// The caption of a state (0 normal /CA, 1 down /AC, 2 rollover /RC); empty when there is none.
+    std::wstring GetCaption(int state) const;
+    void SetCaption(int state, std::wstring_view caption);
+};
+
+/// Check boxes and radio buttons: two states, "Off" and an on state whose name ties the widget to a field value.
+class CPDFToggleButton : public CPDFControl {
+public:
+    bool NeedsAppearance() const override { return true; }
+
+    /// The widget's index when the group has /Opt, else the first key of its /AP /N but "Off", else "Yes".
+    std::string GetOnStateName(CPDFAnnotation* widget = nullptr) const;
+    bool IsChecked() const;
+    /// Selects the state of every widget of the group and sets the group's /V to match.
+    void SetChecked(bool check);
+    /// Flips the state; answers the state that holds afterwards.
+    bool Toggle();
+    bool GetDefaultState() const;
+    void SetDefaultState(bool on);
+    /// The widget's /Opt entry, else its on-state name.
+    std::wstring GetExportValue() const;
+    /// Changes the /Opt entry, or renames the on state; a checked group's /V follows the new name.
+    void SetExportValue(std::wstring_view text);
+    /// /MK /CA decoded through the /DA font.
+    std::wstring GetCaptionText() const;
+    void SetCaptionText(std::wstring_view text);
+
+protected:
+    using CPDFControl::CPDFControl;
+
+private:
+    /// The node whose widgets form the group.
+    CPDFDictionary* GetButtonGroup() const;
+    void RenameState(std::string_view from, std::string_view to);
+};
+
+class CPDFCheckBox final : public CPDFToggleButton {
+public:
+    explicit CPDFCheckBox(CPDFAnnotation& widget) : CPDFToggleButton(widget) {}
+    ControlKind GetKind() const override { return ControlKind::CheckBox; }
+};
+
+class CPDFRadioButton final : public CPDFToggleButton {
+public:
+    explicit CPDFRadioButton(CPDFAnnotation& widget) : CPDFToggleButton(widget) {}
+    ControlKind GetKind() const override { return ControlKind::RadioButton; }
+};
+
+/// What edit, list and combo boxes share: their text content in the normal appearance.
+class CPDFEditableControl : public CPDFControl {
+public:
+    /// Writes the field's text into the normal appearance; with `others`, into those of the other widgets too.
+    void BuildContentAppearance(bool others) override;
+    /// Fills the "Tx" marked content of `form` with the lines of the field.
+    void BuildTextContent(CPDFStream& form);
+    /// The lines shown, after the field's format event.
+    std::vector<std::wstring> CollectDisplayLines() const;
+
+protected:
+    using CPDFControl::CPDFControl;
+    /// The value as the format event leaves it.
+    std::wstring Format(std::wstring text) const;
+};
+
+class CPDFEditBox final : public CPDFEditableControl {
+public:
+    explicit CPDFEditBox(CPDFAnnotation& widget) : CPDFEditableControl(widget) {}
+    ControlKind GetKind() const override { return ControlKind::EditBox; }
+    bool NeedsAppearance() const override;
+
+    std::wstring GetValue() const;
+    /// Passes the keystroke and validate events, cuts the text to /MaxLen, stores it and drops the appearance of
+    /// every widget of the field. False when a handler refused it.
+    bool SetValue(std::wstring_view text);
+    std::wstring GetDefaultValue() const;
+    void SetDefaultValue(std::wstring_view text);
+    uint32_t GetMaxLen() const;
+    void SetMaxLen(uint32_t length);
+    /// The widget's paper-metadata dictionary, which makes the field a barcode; null otherwise.
+    CPDFDictionary* GetPaperMetaData() const;
+};
+
+/// Choice fields: items of a display text and an export value in /Opt.
+class CPDFChoice : public CPDFEditableControl {
+public:
+    bool NeedsAppearance() const override;
+
+    /// /Opt of the terminal field; an empty one is made there when there is none. Null without a field.
+    CPDFArray* GetOptions() const;
+    uint32_t GetCount() const;
+    std::wstring GetItemText(uint32_t index) const;
+    std::wstring GetItemExportValue(uint32_t index) const;
+    void SetItem(uint32_t index, std::wstring_view text, std::wstring_view exportValue);
+    /// Appends past the end.
+    void InsertItem(uint32_t index, std::wstring_view text, std::wstring_view exportValue);
+    void RemoveItem(uint32_t index);
+    void ClearItems();
+    int32_t GetTopIndex() const;
+    void SetTopIndex(int32_t index);
+    int32_t GetDefaultIndex() const;
+    void SetDefaultIndex(int32_t index);
+    /// The first item whose export value is `value`; -1 for none.
+    int32_t FindExport(std::wstring_view value) const;
+
+protected:
+    using CPDFEditableControl::CPDFEditableControl;
+    /// The keystroke event of choosing item `index`; false when it was refused. Gives the export value to store.
+    bool DeliverChoice(uint32_t index, std::wstring& exportValue) const;
+};
+
+class CPDFListBox final : public CPDFChoice {
+public:
+    explicit CPDFListBox(CPDFAnnotation& widget) : CPDFChoice(widget) {}
+    ControlKind GetKind() const override { return ControlKind::ListBox; }
+
+    bool IsSelected(uint32_t index) const;
+    /// False when a handler refused it; unchanged when it already held.
+    bool SetSelected(uint32_t index, bool selected);
+    void ClearSelection();
+};
+
+class CPDFComboBox final : public CPDFChoice {
+public:
+    explicit CPDFComboBox(CPDFAnnotation& widget) : CPDFChoice(widget) {}
+    ControlKind GetKind() const override { return ControlKind::ComboBox; }
+
+    int32_t GetSelectedIndex() const;
+    /// False when a handler refused it or there is no such item.
+    bool SetSelectedIndex(int32_t index);
+    /// The display text of the selected item, else the typed value of an editable box.
+    std::wstring GetValue() const;
+    /// Only an editable combo box takes free text. False when it took none.
+    bool SetValue(std::wstring_view text);
+};
+
+/// Signing comes with the signature handler; this control only answers its kind and a first empty appearance.
+class CPDFSignature final : public CPDFControl {
+public:
+    explicit CPDFSignature(CPDFAnnotation& widget) : CPDFControl(widget) {}
+    ControlKind GetKind() const override { return ControlKind::Signature; }
+    bool NeedsAppearance() const override { return true; }
+};
+
+/// A field value as text: a string, a stream's text, a name, or the first element of an array by the same rules.
+std::wstring FieldValueText(const CPDFObject* value);
+
+}  // namespace PDF::DOM::Controls

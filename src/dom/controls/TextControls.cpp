@@ -1,0 +1,581 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/Graphics.h"
+#include "document/Document.h"
+#include "dom/actions/Event.h"
+#include "dom/controls/Controls.h"
+#include "dom/tools/Appearance.h"
+#include "fonts/DocumentFonts.h"
+#include "fonts/Font.h"
+#include "fonts/FontDescription.h"
+#include "objects/Objects.h"
+#include "pages/StreamDrawable.h"
+
+namespace PDF::DOM::Controls {
+namespace {
+
+using Actions::CPDFEvent;
+using Content::FillRule;
+using Content::IGraphics;
+using Content::Paint;
+
+/// Lines are 1.35 font sizes apart; a size that follows the box is at most 12 where there are many lines.
+constexpr double kLineHeight = 1.35;
+constexpr double kLargestAutomaticSize = 12;
+constexpr double kListFontSize = 12;
+constexpr wchar_t kPasswordMask = L'*';
+/// The result word of a keystroke event that commits a typed value.
+constexpr uint32_t kCommittedKeystroke = 9;
+
+RGB SystemColor(int index) {
+    const COLORREF color = GetSysColor(index);
+    return {GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0};
+}
+
+std::vector<std::wstring> SplitLines(const std::wstring& text) {
+    std::vector<std::wstring> lines(1);
+    for (size_t at = 0; at < text.size(); ++at) {
+        const wchar_t c = text[at];
+        if (c == L'\r' || c == L'\n') {
+            if (c == L'\r' && at + 1 < text.size() && text[at + 1] == L'\n') ++at;
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
+    }
+    return lines;
+}
+
+/// Refills the lines wider than `available` word by word; a word wider than the box keeps a line of its own.
+std::vector<std::wstring> WrapLines(const std::vector<std::wstring>& lines, CPDFFont& font, double size,
+                                    double available) {
+    std::vector<std::wstring> wrapped;
+    const double space = font.GetUnicodeTextWidth(L" ") * size;
+    for (const std::wstring& line : lines) {
+        if (font.GetUnicodeTextWidth(line) * size <= available) {
+            wrapped.push_back(line);
+            continue;
+        }
+        std::wstring current;
+        double width = 0;
+        bool first = true;
+        size_t start = 0;
+        while (start <= line.size()) {
+            size_t end = line.find(L' ', start);
+            if (end == std::wstring::npos) end = line.size();
+            const std::wstring word = line.substr(start, end - start);
+            const double wordWidth = font.GetUnicodeTextWidth(word) * size;
+            const double needed = width + (first ? 0 : space) + wordWidth;
+            if (first || needed <= available) {
+                if (!first) current += L' ';
+                current += word;
+                width = needed;
+                first = false;
+            } else {
+                wrapped.push_back(current);
+                current = word;
+                width = wordWidth;
+            }
+            start = end + 1;
+        }
+        if (!current.empty()) wrapped.push_back(current);
+    }
+    return wrapped;
+}
+
+}  // namespace
+
+std::wstring FieldValueText(const CPDFObject* value) {
+    if (const auto* array = As<CPDFArray>(const_cast<CPDFObject*>(value))) return FieldValueText(array->Get(0));
+    if (const auto* text = As<CPDFString>(const_cast<CPDFObject*>(value))) return text->GetText();
+    if (auto* stream = As<CPDFStream>(const_cast<CPDFObject*>(value))) return stream->GetText();
+    if (const auto* name = As<CPDFName>(const_cast<CPDFObject*>(value))) {
+        const std::string& bytes = name->GetValue();
+        return std::wstring(bytes.begin(), bytes.end());
+    }
+    return {};
+}
+
+// Push buttons.
+
+std::wstring CPDFPushButton::GetCaption(int state) const {
+    const CPDFDictionary* look = m_widget.GetDictionary("MK");
+    const std::string_view key = state == 1 ? "AC" : state == 2 ? "RC" : "CA";
+    return look ? look->GetText(key) : std::wstring();
+}
+
+void CPDFPushButton::SetCaption(int state, std::wstring_view caption) {
+    const std::string_view key = state == 1 ? "AC" : state == 2 ? "RC" : "CA";
+    m_widget.GetOrCreateDictionary("MK")->SetKey(key, m_widget.New<CPDFString>(caption));
+}
+
+// Edit boxes.
+
+bool CPDFEditBox::NeedsAppearance() const {
+    return HasBorderColor() || HasBackgroundColor() || !GetValue().empty();
+}
+
+std::wstring CPDFEditBox::GetValue() const {
+    return FieldValueText(GetInherited("V"));
+}
+
+bool CPDFEditBox::SetValue(std::wstring_view text) {
+    if (GetValue() == text) return true;
+    CPDFDictionary* field = GetField(false);
+    if (!field) return false;
+    CPDFEvent keystroke(kKeystrokeEvent, nullptr);
+    keystroke.SetResult(kCommittedKeystroke);
+    keystroke.SetValue(std::wstring(text).c_str());
+    if (!Deliver(keystroke)) return false;
+    CPDFEvent validate(kValidateEvent, nullptr);
+    validate.SetValue(keystroke.GetValue().c_str());
+    if (!Deliver(validate)) return false;
+    std::wstring value = validate.GetValue();
+    const uint32_t limit = GetMaxLen();
+    if (limit != 0 && value.size() > limit) value.resize(limit);
+    field->SetKey("V", field->New<CPDFString>(std::wstring_view(value)));
+    if (field->HasKey("RV")) field->RemoveKey("RV");
+    // Every widget of the field shows the value, so none may keep the old one.
+    DropFieldAppearances();
+    return true;
+}
+
+std::wstring CPDFEditBox::GetDefaultValue() const {
+    return FieldValueText(GetInherited("DV"));
+}
+
+void CPDFEditBox::SetDefaultValue(std::wstring_view text) {
+    if (CPDFDictionary* field = GetField(false)) field->SetKey("DV", field->New<CPDFString>(text));
+}
+
+uint32_t CPDFEditBox::GetMaxLen() const {
+    const CPDFNumber* length = As<CPDFNumber>(GetInherited("MaxLen"));
+    if (!length || !(length->GetValue() > 0) || !std::isfinite(length->GetValue())) return 0;
+    return length->GetValue() >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(length->GetValue());
+}
+
+void CPDFEditBox::SetMaxLen(uint32_t length) {
+    CPDFDictionary* field = GetField(false);
+    if (!field) return;
+    field->SetKey("MaxLen", field->New<CPDFNumber>(static_cast<double>(length)));
+    const std::wstring value = GetValue();
+    if (length != 0 && value.size() > length) SetValue(std::wstring_view(value).substr(0, length));
+}
+
+CPDFDictionary* CPDFEditBox::GetPaperMetaData() const {
+    return m_widget.GetDictionary("PMD");
+}
+
+// What edit, list and combo boxes share.
+
+std::wstring CPDFEditableControl::Format(std::wstring text) const {
+    CPDFEvent format(kFormatEvent, nullptr);
+    format.SetValue(text.c_str());
+    if (GetDocument().FireEvent(format)) return format.GetValue();
+    return text;
+}
+
+std::vector<std::wstring> CPDFEditableControl::CollectDisplayLines() const {
+    if (!GetField(false)) return {};
+    const uint32_t flags = GetFieldFlags();
+    switch (GetKind()) {
+        case ControlKind::EditBox: {
+            const std::wstring text = Format(static_cast<const CPDFEditBox&>(*this).GetValue());
+            if (Has(flags, FieldFlag::Password))
+                return text.empty() ? std::vector<std::wstring>{}
+                                    : std::vector{std::wstring(text.size(), kPasswordMask)};
+            if (Has(flags, FieldFlag::Multiline)) return SplitLines(text);
+            return text.empty() ? std::vector<std::wstring>{} : std::vector{text};
+        }
+        case ControlKind::ListBox: {
+            const auto& list = static_cast<const CPDFChoice&>(*this);
+            std::vector<std::wstring> lines;
+            for (uint32_t i = 0; i < list.GetCount(); ++i)
+                lines.push_back(list.GetItemText(i));
+            return lines;
+        }
+        case ControlKind::ComboBox: {
+            const std::wstring text = Format(static_cast<const CPDFComboBox&>(*this).GetValue());
+            return text.empty() ? std::vector<std::wstring>{} : std::vector{text};
+        }
+        default: return {};
+    }
+}
+
+void CPDFEditableControl::BuildContentAppearance(bool others) {
+    BuildAppearanceState({}, false, 0);
+    if (!others) return;
+    for (CPDFAnnotation* widget : GetFieldWidgets()) {
+        if (widget == &m_widget) continue;
+        if (CPDFControl* control = ControlOf(*widget)) control->BuildAppearanceState({}, false, 0);
+    }
+}
+
+void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
+    if (!GetField(false)) return;
+    const ControlKind kind = GetKind();
+    const uint32_t flags = GetFieldFlags();
+    bool comb = false;
+    uint32_t maxLength = 0;
+    if (kind == ControlKind::EditBox) {
+        const auto& edit = static_cast<const CPDFEditBox&>(*this);
+        if (Has(flags, FieldFlag::RichText) || edit.GetPaperMetaData()) return;
+        maxLength = edit.GetMaxLen();
+        comb = maxLength != 0 && Has(flags, FieldFlag::Comb) && !Has(flags, FieldFlag::Multiline) &&
+               !Has(flags, FieldFlag::Password) && !Has(flags, FieldFlag::FileSelect);
+    }
+    const bool multiline =
+        (kind == ControlKind::EditBox && Has(flags, FieldFlag::Multiline)) || kind == ControlKind::ListBox;
+    const auto* list = kind == ControlKind::ListBox ? static_cast<const CPDFListBox*>(this) : nullptr;
+    const uint32_t top = list ? static_cast<uint32_t>(std::max(list->GetTopIndex(), 0)) : 0;
+
+    IGraphics& sink = Tools::GetFormContent(form);
+    sink.BeginMarkedContent("Tx");
+    sink.SaveState();
+    std::vector<std::wstring> lines = CollectDisplayLines();
+    CPDFFont* font = GetFont();
+    if (lines.empty() || !font || top >= lines.size()) {
+        sink.RestoreState();
+        sink.EndMarkedContent();
+        return;
+    }
+    CPDFDocument& document = GetDocument();
+    if (!font->CanEncodeAll(lines)) {
+        font->ResolveSystemFont();
+        LOGFONTW substitute{};
+        font->GetLogFont(substitute);
+        font = &DocumentFonts::Of(document).GetFontForLogFont(substitute);
+    }
+    const std::string fontName = StreamDrawable::Of(form).MakeResourceName(font, ResourceCategory::Font);
+
+    const BorderStyle style = GetBorderStyle();
+    const double border = GetBorderWidth() * (style == BorderStyle::Beveled || style == BorderStyle::Inset ? 2 : 1);
+    const Rect box = form.GetDictionary().GetBBox();
+    const double width = std::abs(box.right - box.left);
+    const double height = std::abs(box.top - box.bottom);
+    sink.Rectangle(border, border, width - 2 * border, height - 2 * border);
+    sink.Clip(FillRule::NonZero);
+    sink.EndPath();
+
+    const double available = width - 4 * border;
+    const auto widest = [&] {
+        double most = 0;
+        for (const std::wstring& line : lines)
+            most = std::max(most, font->GetUnicodeTextWidth(line));
+        return most;
+    };
+    double size = GetFontSize();
+    if (size != 0 && multiline && kind == ControlKind::EditBox && size * widest() > available)
+        lines = WrapLines(lines, *font, size, available);
+    if (size == 0) {
+        if (list) {
+            size = kListFontSize;
+        } else {
+            size = (height - 2 * border) / (static_cast<double>(lines.size()) * kLineHeight);
+            const double most = widest();
+            if (size * most != 0 && available < size * most) size = available / most;
+            if ((multiline || comb) && size > kLargestAutomaticSize) size = kLargestAutomaticSize;
+        }
+    }
+    const double lineHeight = kLineHeight * size;
+
+    if (list) {
+        const RGB highlight = SystemColor(COLOR_HIGHLIGHT);
+        sink.SetRGBColor(highlight.red, highlight.green, highlight.blue, Paint::Fill);
+        for (uint32_t i = top; i < lines.size(); ++i) {
+            if (!list->IsSelected(i)) continue;
+            sink.Rectangle(border, height - border - (i - top + 1) * lineHeight, width - 2 * border, lineHeight);
+            sink.Fill(FillRule::NonZero);
+        }
+    }
+    const RGB color = GetTextColor();
+    sink.SetRGBColor(color.red, color.green, color.blue, Paint::Fill);
+    sink.BeginText();
+    sink.SetFont(fontName, size);
+
+    const FontDescription description = font->GetFontDescription(false);
+    const double extent = description.ascent - description.descent;
+    const double descentShare = extent != 0 ? description.descent / extent : 0;
+    const int quadding = GetQuadding();
+    const double firstWidth = font->GetUnicodeTextWidth(lines[top]) * size;
+    double x = 0;
+    if (!comb && quadding == 1) x = (available - firstWidth) / 2;
+    if (!comb && quadding == 2) x = available - firstWidth;
+    const double y =
+        multiline ? height - 2 * border - lineHeight + (lineHeight - size) / 2 : (height - 2 * border - size) / 2;
+    sink.MoveText(x + 2 * border, border - descentShare * size + y, Content::TextMove::KeepLeading);
+
+    if (multiline) {
+        const RGB selectedText = SystemColor(COLOR_HIGHLIGHTTEXT);
+        double previous = firstWidth;
+        for (uint32_t i = top; i < lines.size(); ++i) {
+            const std::string codes = font->MakeTextString(lines[i]);
+            const double lineWidth = font->GetTextWidth(codes) * size;
+            const double dx = quadding == 1 ? (previous - lineWidth) / 2 : quadding == 2 ? previous - lineWidth : 0;
+            if (i != top) sink.MoveText(dx, -lineHeight, Content::TextMove::KeepLeading);
+            const bool selected = list && list->IsSelected(i);
+            if (selected) sink.SetRGBColor(selectedText.red, selectedText.green, selectedText.blue, Paint::Fill);
+            sink.ShowText(codes);
+            if (selected) sink.SetRGBColor(color.red, color.green, color.blue, Paint::Fill);
+            previous = lineWidth;
+        }
+    } else if (comb) {
+        const std::wstring& line = lines[0];
+        const size_t count = std::min<size_t>(line.size(), maxLength);
+        const double cell = available / maxLength;
+        double previous = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const std::wstring_view character(&line[i], 1);
+            const double characterWidth = font->GetUnicodeTextWidth(character) * size;
+            const double dx = i == 0 ? (cell - characterWidth) / 2 : (previous - characterWidth) / 2 + cell;
+            sink.MoveText(dx, 0, Content::TextMove::KeepLeading);
+            sink.ShowText(font->MakeTextString(character));
+            previous = characterWidth;
+        }
+    } else {
+        sink.ShowText(font->MakeTextString(lines[0]));
+    }
+    sink.EndText();
+    sink.RestoreState();
+    sink.EndMarkedContent();
+}
+
+// Choice fields.
+
+bool CPDFChoice::NeedsAppearance() const {
+    return HasBorderColor() || HasBackgroundColor() || GetCount() > 0;
+}
+
+CPDFArray* CPDFChoice::GetOptions() const {
+    if (auto* options = As<CPDFArray>(GetInherited("Opt"))) return options;
+    return GetField(true)->SetNewArray("Opt");
+}
+
+uint32_t CPDFChoice::GetCount() const {
+    const CPDFArray* options = As<CPDFArray>(GetInherited("Opt"));
+    return options ? static_cast<uint32_t>(options->GetCount()) : 0;
+}
+
+std::wstring CPDFChoice::GetItemText(uint32_t index) const {
+    const CPDFArray* options = As<CPDFArray>(GetInherited("Opt"));
+    CPDFObject* item = options ? options->Get(index) : nullptr;
+    if (const auto* pair = As<CPDFArray>(item)) return pair->GetText(1);
+    if (const auto* text = As<CPDFString>(item)) return text->GetText();
+    return {};
+}
+
+std::wstring CPDFChoice::GetItemExportValue(uint32_t index) const {
+    const CPDFArray* options = As<CPDFArray>(GetInherited("Opt"));
+    CPDFObject* item = options ? options->Get(index) : nullptr;
+    if (const auto* pair = As<CPDFArray>(item)) return pair->GetText(0);
+    if (const auto* text = As<CPDFString>(item)) return text->GetText();
+    return {};
+}
+
+namespace {
+
+CPDFObject* NewItem(CPDFArray& options, std::wstring_view text, std::wstring_view exportValue) {
+    if (exportValue.empty()) return options.New<CPDFString>(text);
+    auto* pair = options.New<CPDFArray>();
+    pair->Add(options.New<CPDFString>(exportValue));
+    pair->Add(options.New<CPDFString>(text));
+    return pair;
+}
+
+}  // namespace
+
+void CPDFChoice::SetItem(uint32_t index, std::wstring_view text, std::wstring_view exportValue) {
+    CPDFArray* options = GetOptions();
+    if (index >= options->GetCount()) return;
+    options->RemoveAt(index);
+    options->Insert(index, NewItem(*options, text, exportValue));
+}
+
+void CPDFChoice::InsertItem(uint32_t index, std::wstring_view text, std::wstring_view exportValue) {
+    CPDFArray* options = GetOptions();
+    options->Insert(index, NewItem(*options, text, exportValue));
+}
+
+void CPDFChoice::RemoveItem(uint32_t index) {
+    CPDFArray* options = GetOptions();
+    if (index < options->GetCount()) options->RemoveAt(index);
+}
+
+void CPDFChoice::ClearItems() {
+    GetOptions()->Clear();
+}
+
+int32_t CPDFChoice::GetTopIndex() const {
+    const CPDFNumber* top = As<CPDFNumber>(GetInherited("TI"));
+    return top && top->GetValue() >= 0 && top->GetValue() < 2147483647.0 ? static_cast<int32_t>(top->GetValue()) : 0;
+}
+
+void CPDFChoice::SetTopIndex(int32_t index) {
+    if (index == GetTopIndex()) return;
+    if (CPDFDictionary* field = GetField(false))
+        field->SetKey("TI", field->New<CPDFNumber>(static_cast<double>(static_cast<uint32_t>(index))));
+}
+
+int32_t CPDFChoice::FindExport(std::wstring_view value) const {
+    for (uint32_t i = 0; i < GetCount(); ++i) {
+        if (GetItemExportValue(i) == value) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t CPDFChoice::GetDefaultIndex() const {
+    CPDFObject* value = GetInherited("DV");
+    if (const auto* array = As<CPDFArray>(value)) value = array->Get(0);
+    const auto* text = As<CPDFString>(value);
+    return text ? FindExport(text->GetText()) : -1;
+}
+
+void CPDFChoice::SetDefaultIndex(int32_t index) {
+    if (CPDFDictionary* field = GetField(false))
+        field->SetKey("DV",
+                      field->New<CPDFString>(std::wstring_view(GetItemExportValue(static_cast<uint32_t>(index)))));
+}
+
+bool CPDFChoice::DeliverChoice(uint32_t index, std::wstring& exportValue) const {
+    CPDFEvent keystroke(kKeystrokeEvent, nullptr);
+    keystroke.SetValue(GetItemText(index).c_str());
+    keystroke.SetChange(GetItemExportValue(index).c_str());
+    if (!Deliver(keystroke)) return false;
+    exportValue = keystroke.GetChange();
+    return true;
+}
+
+// List boxes.
+
+bool CPDFListBox::IsSelected(uint32_t index) const {
+    if (index >= GetCount()) return false;
+    CPDFObject* value = GetInherited("V");
+    const CPDFArray* indexes = As<CPDFArray>(GetInherited("I"));
+    const auto matches = [&](size_t position, const std::wstring& text, bool& answer) {
+        const CPDFNumber* chosen = indexes ? indexes->GetNumber(position) : nullptr;
+        if (chosen && chosen->GetValue() != -1 && chosen->GetValue() >= 0 && chosen->GetValue() < GetCount() &&
+            GetItemExportValue(static_cast<uint32_t>(chosen->GetValue())) == text) {
+            answer = static_cast<uint32_t>(chosen->GetValue()) == index;
+            return answer;
+        }
+        answer = GetItemExportValue(index) == text;
+        return answer;
+    };
+    bool answer = false;
+    if (const auto* text = As<CPDFString>(value)) return matches(0, text->GetText(), answer);
+    if (const auto* values = As<CPDFArray>(value)) {
+        for (size_t j = 0; j < values->GetCount(); ++j) {
+            const CPDFString* element = values->GetString(j);
+            if (element && matches(j, element->GetText(), answer)) return true;
+        }
+    }
+    return false;
+}
+
+bool CPDFListBox::SetSelected(uint32_t index, bool selected) {
+    CPDFDictionary* field = GetField(false);
+    if (!field || index >= GetCount()) return false;
+    if (IsSelected(index) == selected) return true;
+    std::wstring exportValue;
+    if (!DeliverChoice(index, exportValue)) return false;
+    CPDFArray* values = field->GetArray("V");
+    CPDFArray* indexes = field->GetArray("I");
+    if (!values || !indexes || values->GetCount() != indexes->GetCount()) {
+        // A single value, or lists that disagree, are read again as the selection they show.
+        std::vector<uint32_t> shown;
+        for (uint32_t i = 0; i < GetCount(); ++i) {
+            if (IsSelected(i)) shown.push_back(i);
+        }
+        values = field->SetNewArray("V");
+        indexes = field->SetNewArray("I");
+        for (const uint32_t i : shown) {
+            values->Add(field->New<CPDFString>(std::wstring_view(GetItemExportValue(i))));
+            indexes->AddNumber(i);
+        }
+    }
+    if (selected) {
+        size_t position = indexes->GetCount();
+        for (size_t p = 0; p < indexes->GetCount(); ++p) {
+            if (indexes->GetNumberOr(p, -1) > index) {
+                position = p;
+                break;
+            }
+        }
+        values->Insert(position, field->New<CPDFString>(std::wstring_view(exportValue)));
+        indexes->Insert(position, field->New<CPDFNumber>(static_cast<double>(index)));
+    } else {
+        for (size_t p = 0; p < indexes->GetCount(); ++p) {
+            if (indexes->GetNumberOr(p, -1) == index) {
+                values->RemoveAt(p);
+                indexes->RemoveAt(p);
+                break;
+            }
+        }
+    }
+    DropFieldAppearances();
+    return true;
+}
+
+void CPDFListBox::ClearSelection() {
+    if (!GetField(false)) return;
+    for (uint32_t i = 0; i < GetCount(); ++i) {
+        if (IsSelected(i)) SetSelected(i, false);
+    }
+}
+
+// Combo boxes.
+
+int32_t CPDFComboBox::GetSelectedIndex() const {
+    CPDFObject* value = GetInherited("V");
+    if (const auto* array = As<CPDFArray>(value)) value = array->Get(0);
+    const auto* string = As<CPDFString>(value);
+    const std::wstring text = string ? string->GetText() : std::wstring();
+    if (const auto* indexes = As<CPDFArray>(GetInherited("I"))) {
+        const CPDFNumber* chosen = indexes->GetNumber(0);
+        if (chosen && chosen->GetValue() >= 0 && chosen->GetValue() < GetCount() &&
+            GetItemExportValue(static_cast<uint32_t>(chosen->GetValue())) == text)
+            return static_cast<int32_t>(chosen->GetValue());
+    }
+    return FindExport(text);
+}
+
+bool CPDFComboBox::SetSelectedIndex(int32_t index) {
+    CPDFDictionary* field = GetField(false);
+    if (!field || index < 0 || static_cast<uint32_t>(index) >= GetCount()) return false;
+    std::wstring exportValue;
+    if (!DeliverChoice(static_cast<uint32_t>(index), exportValue)) return false;
+    field->SetKey("V", field->New<CPDFString>(std::wstring_view(exportValue)));
+    auto* indexes = field->SetNewArray("I");
+    indexes->AddNumber(index);
+    DropFieldAppearances();
+    return true;
+}
+
+std::wstring CPDFComboBox::GetValue() const {
+    const int32_t index = GetSelectedIndex();
+    if (index >= 0) return GetItemText(static_cast<uint32_t>(index));
+    if (Has(GetFieldFlags(), FieldFlag::Edit)) return FieldValueText(GetInherited("V"));
+    return {};
+}
+
+bool CPDFComboBox::SetValue(std::wstring_view text) {
+    if (GetValue() == text) return true;
+    CPDFDictionary* field = GetField(false);
+    if (!field || !Has(GetFieldFlags(), FieldFlag::Edit)) return false;
+    CPDFEvent keystroke(kKeystrokeEvent, nullptr);
+    keystroke.SetResult(kCommittedKeystroke);
+    keystroke.SetValue(std::wstring(text).c_str());
+    if (!Deliver(keystroke)) return false;
+    CPDFEvent validate(kValidateEvent, nullptr);
+    validate.SetValue(keystroke.GetValue().c_str());
+    if (!Deliver(validate)) return false;
+    field->SetKey("V", field->New<CPDFString>(std::wstring_view(validate.GetValue())));
+    if (field->HasKey("I")) field->RemoveKey("I");
+    DropFieldAppearances();
+    return true;
+}
+
+}  // namespace PDF::DOM::Controls

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dom/annotations/Annotation.h"
+#include "dom/tools/Appearance.h"
+
+namespace PDF {
+class CPDFFont;
+
+namespace Content {
+class IGraphics;
+}
+}  // namespace PDF
+
+namespace PDF::DOM::Controls {
+class CPDFControl;
+enum class ControlKind : int;
+}  // namespace PDF::DOM::Controls
+
+namespace PDF::DOM::Tools {
+
+/// Draws one appearance stream of a form control's widget: normal, down or rollover, on or off. Background and
+/// border come from the control's style, then the check symbol or the push button's caption, then the text of text
+/// and choice fields. A barcode field, whose symbol comes from the host's generator, gets a placeholder box here
+/// when there is none.
+class CControlAppearance final : public CAppearance {
+public:
+    /// `mode` is 0 normal, 1 down, 2 rollover. Without a control only the kind's box is drawn.
+    CControlAppearance(Controls::ControlKind kind, const Annotations::AnnotRect& rect, int mode, bool on,
+                       Controls::CPDFControl* control, bool themed);
+
+    void Build(CPDFStream* form, IProgress* progress) override;
+
+    Controls::ControlKind kind;
+    Annotations::AnnotRect rect;
+    int mode;
+    bool on;
+    bool themed;
+    bool hasBorderColor = false;
+    Annotations::RGB borderColor;
+    bool hasBackground = false;
+    Annotations::RGB background{1, 1, 1};
+    double borderWidth = 1;
+    Annotations::BorderStyle borderStyle = Annotations::BorderStyle::Solid;
+    std::vector<double> dashes;
+    int rotation = 0;
+    Annotations::RGB textColor;
+    double fontSize = 0;
+    /// A radio button drawn as a circle: ZapfDingbats with the bullet as its caption.
+    bool round = false;
+    std::wstring caption;
+    CPDFFont* font = nullptr;
+
+private:
+    bool IsDown() const { return mode == 1; }
+    void DrawBackground(Content::IGraphics& sink, double width, double height);
+    void DrawBorder(Content::IGraphics& sink, double width, double height);
+    void DrawRoundBorder(Content::IGraphics& sink, double width, double height);
+    void DrawCheckSymbol(CPDFStream& form, double width, double height);
+    void DrawCaption(CPDFStream& form, double width, double height);
+    void BuildBarcodePlaceholder(CPDFStream& form, double width, double height);
+    /// Sets /Matrix for the rotation and swaps `width` and `height` for a quarter turn.
+    void SetRotationMatrix(CPDFStream& form, double& width, double& height) const;
+    /// The font to show `text` in: the control's, or the system's face for it when the control's cannot encode it.
+    CPDFFont* FontFor(CPDFStream& form, std::wstring_view text);
+
+    Controls::CPDFControl* m_control;
+};
+
+/// A circle of radius `radius` about the origin, as four Bézier curves.
+void AppendCircle(Content::IGraphics& sink, double radius);
+
+}  // namespace PDF::DOM::Tools

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "dom/actions/Event.h"
+#include "dom/annotations/Subtypes.h"
+#include "dom/controls/Controls.h"
+#include "objects/Objects.h"
+#include "objects/streams/MemoryStream.h"
+#include "pages/Page.h"
+#include "pages/StreamDrawable.h"
+#include "support/Documents.h"
+#include "support/ScratchFolder.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+using namespace PDF::DOM::Controls;
+using PDF::DOM::Annotations::AsAnnotation;
+
+std::string ContentOf(CPDFStream& form) {
+    const Bytes text = StreamDrawable::Of(form).GetContent()->Write();
+    std::string content(text.begin(), text.end());
+    std::replace_if(
+        content.begin(), content.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return content;
+}
+
+size_t Count(const std::string& content, std::string_view part) {
+    size_t count = 0;
+    for (size_t at = content.find(part); at != std::string::npos; at = content.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+std::string SavedText(CPDFDocument& document) {
+    DOM::Tools::CMemoryStream output;
+    document.SaveDocument(output, nullptr, FileKind::Pdf);
+    const ByteSpan bytes = output.GetBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+/// A page 200 points square with a text field of two widgets (6 and 7; 7 still shows an old value), a comb field
+/// merged with its widget (8), a radio group whose widgets are drawn as L and R (10: 11 and 12), a list box (13), a
+/// combo box (14) and a field whose widget is turned a quarter (15).
+PdfBuilder FormFile() {
+    return PdfBuilder::OnePage("", "", "/Annots [6 0 R 7 0 R 8 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R]",
+                               "/AcroForm << /Fields [5 0 R 8 0 R 10 0 R 13 0 R 14 0 R 15 0 R] "
+                               "/DR << /Font << /Helv 20 0 R /ZaDb 21 0 R >> >> /DA (/Helv 0 Tf 0 g) >>")
+        .Object(5, "<< /FT /Tx /T (name) /Kids [6 0 R 7 0 R] /DA (/Helv 10 Tf 0 g) /V (Old) >>")
+        .Object(6, "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /Rect [10 150 110 170] /MK << /BC [0] >> >>")
+        .Object(7, "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /Rect [10 120 110 140] /AP << /N 30 0 R >> >>")
+        .Object(8,
+                "<< /Type /Annot /Subtype /Widget /FT /Tx /T (code) /Ff 16777216 /MaxLen 5 /Rect [10 90 114 110] "
+                "/MK << /BC [0] >> >>")
+        .Object(10, "<< /FT /Btn /Ff 49152 /T (side) /Kids [11 0 R 12 0 R] /Opt [(left) (right)] >>")
+        .Object(11,
+                "<< /Type /Annot /Subtype /Widget /Parent 10 0 R /Rect [10 60 30 80] /AS /Off "
+                "/AP << /N << /L 30 0 R /Off 30 0 R >> >> >>")
+        .Object(12,
+                "<< /Type /Annot /Subtype /Widget /Parent 10 0 R /Rect [40 60 60 80] /AS /Off "
+                "/AP << /N << /R 30 0 R /Off 30 0 R >> >> >>")
+        .Object(13,
+                "<< /Type /Annot /Subtype /Widget /FT /Ch /T (list) /Rect [120 100 190 190] /Opt [(a) (b) (c) (d) "
+                "(e)] /I [1 4] /V [(b) (e)] >>")
+        .Object(14,
+                "<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 131072 /T (pick) /Rect [120 60 190 80] "
+                "/Opt [(A) [(b) (Beta)]] /V (b) >>")
+        .Object(15, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (turned) /Rect [70 10 170 30] /MK << /R 90 >> >>")
+        .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")
+        .Object(21, "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>")
+        .Stream(30, "/Subtype /Form /BBox [0 0 100 20]", "BT /Helv 10 Tf 2 5 Td (Old) Tj ET");
+}
+
+struct FormFixture {
+    FormFixture() : document(OpenDocument(FormFile())) {}
+
+    CPDFAnnotation& Widget(uint32_t number) { return *AsAnnotation(LoadObject(*document, number)); }
+    template <class T>
+    T& Control(uint32_t number) {
+        CPDFControl* control = ControlOf(Widget(number));
+        EXPECT_NE(control, nullptr);
+        return dynamic_cast<T&>(*control);
+    }
+    std::string Normal(uint32_t number) {
+        CPDFStream* form = Widget(number).GetAppearanceStream();
+        return form ? ContentOf(*form) : std::string();
+    }
+
+    std::unique_ptr<CPDFDocument> document;
+};
+
+TEST(FormControls, TheFieldTypeAndFlagsChooseTheControl) {
+    const struct {
+        std::string_view entries;
+        int kind;
+    } cases[] = {
+        {"/FT /Btn", 1},
+        {"/FT /Btn /Ff 32768", 2},
+        {"/FT /Btn /Ff 65536", 0},
+        {"/FT /Btn /Ff 98304", 0},
+        {"/FT /Tx", 3},
+        {"/FT /Ch", 4},
+        {"/FT /Ch /Ff 131072", 5},
+        {"/FT /Sig", 6},
+        {"/FT /Xx", -1},
+        {"", -1},
+    };
+    for (const auto& entry : cases) {
+        auto document = OpenDocument(PdfBuilder::OnePage().Object(
+            5, "<< /Type /Annot /Subtype /Widget /T (f) " + std::string(entry.entries) + " >>"));
+        CPDFControl* control = ControlOf(*AsAnnotation(LoadObject(*document, 5)));
+        EXPECT_EQ(control ? static_cast<int>(control->GetKind()) : -1, entry.kind) << entry.entries;
+    }
+}
+
+TEST(FormControls, AValueReachesEveryWidgetOfTheFieldAndASaveDrawsIt) {
+    FormFixture fixture;
+    auto& edit = fixture.Control<CPDFEditBox>(6);
+    EXPECT_EQ(edit.GetValue(), L"Old");
+    EXPECT_EQ(edit.GetFullName(), L"name");
+    ASSERT_TRUE(edit.SetValue(L"Hello"));
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*fixture.document, 5)->GetText("V"), L"Hello");
+    // The sibling that showed the old value shows nothing old any more.
+    EXPECT_FALSE(fixture.Widget(7).HasKey("AP"));
+
+    const std::string saved = SavedText(*fixture.document);
+    auto reread = OpenDocument(saved);
+    for (const size_t number : {0u, 1u}) {
+        CPDFStream* form = reread->GetPageAt(0)->GetAnnotation(number)->GetAppearanceStream();
+        ASSERT_NE(form, nullptr) << number;
+        const ByteSpan data = form->GetData();
+        EXPECT_NE(std::string(data.begin(), data.end()).find("(Hello)Tj"), std::string::npos) << number;
+    }
+}
+
+TEST(FormControls, AHandlerThatRefusesAKeystrokeKeepsTheValueAndItsLook) {
+    struct Refusing : DOM::Actions::IPDFEventHandler {
+        bool HandleEvent(DOM::Actions::CPDFEvent& event) override {
+            event.SetResult(0);
+            return true;
+        }
+    } handler;
+    FormFixture fixture;
+    fixture.document->SetEventHandler(&handler, kKeystrokeEvent);
+    auto& edit = fixture.Control<CPDFEditBox>(7);
+    EXPECT_FALSE(edit.SetValue(L"New"));
+    EXPECT_EQ(edit.GetValue(), L"Old");
+    EXPECT_TRUE(fixture.Widget(7).HasKey("AP"));
+}
+
+TEST(FormControls, ACombFieldCutsItsValueAndCentresEachCharacterInItsCell) {
+    FormFixture fixture;
+    auto& comb = fixture.Control<CPDFEditBox>(8);
+    ASSERT_TRUE(comb.SetValue(L"1234567"));
+    EXPECT_EQ(comb.GetValue(), L"12345");
+    comb.RebuildAppearance();
+    const std::string content = fixture.Normal(8);
+    // Four dividers between five cells, and one string for each character.
+    EXPECT_EQ(Count(content, " l "), 4u) << content;
+    EXPECT_EQ(Count(content, "Tj"), 5u) << content;
+    // The box is 104 wide with a border of 1: cells of 20 from 2 units in, so the first digit starts at
+    // 2 + (20 - 0.556 x 12) / 2 at the largest automatic size, 6.685 above the bottom.
+    EXPECT_NE(content.find(" 2 6.685405 Td 6.664 0 Td"), std::string::npos) << content;
+}
+
+TEST(FormControls, TheSizeFollowsTheBoxAndLongLinesWrapAtAFixedSize) {
+    FormFixture fixture;
+    auto& name = fixture.Control<CPDFEditBox>(6);
+    CPDFDictionary& field = *LoadAs<CPDFDictionary>(*fixture.document, 5);
+    field.SetString("DA", "/Helv 0 Tf 0 g");
+    name.SetValue(L"ab");
+    name.RebuildAppearance();
+    // (20 - 2) / 1.35 for one short line in a box 20 high.
+    EXPECT_NE(fixture.Normal(6).find("13.333333 Tf"), std::string::npos) << fixture.Normal(6);
+
+    field.SetString("DA", "/Helv 10 Tf 0 g");
+    field.SetNumber("Ff", 0x1000);
+    fixture.Widget(6).SetRect("Rect", {10, 150, 40, 170});
+    name.SetValue(L"aaa bbb");
+    name.RebuildAppearance();
+    const std::string wrapped = fixture.Normal(6);
+    EXPECT_NE(wrapped.find("(aaa)Tj 0 -13.5 Td(bbb)Tj"), std::string::npos) << wrapped;
+}
+
+TEST(FormControls, ATurnedWidgetDrawsInItsTurnedBox) {
+    FormFixture fixture;
+    fixture.Control<CPDFEditBox>(15).RebuildAppearance();
+    const CPDFDictionary& form = fixture.Widget(15).GetAppearanceStream()->GetDictionary();
+    EXPECT_EQ(form.GetNumbers("Matrix"), (std::vector<double>{0, 1, -1, 0, 100, 0}));
+    EXPECT_EQ(form.GetNumbers("BBox"), (std::vector<double>{0, 0, 20, 100}));
+}
+
+TEST(FormControls, ARadioButtonDrawnUnderItsOwnNameIsShownWhenChecked) {
+    FormFixture fixture;
+    auto& right = fixture.Control<CPDFToggleButton>(12);
+    // /Opt numbers the buttons, but their appearances are named L and R: checking must select a drawn state.
+    EXPECT_EQ(right.GetOnStateName(), "R");
+    EXPECT_EQ(right.GetExportValue(), L"right");
+    right.SetChecked(true);
+    EXPECT_TRUE(right.IsChecked());
+    EXPECT_NE(fixture.Widget(12).GetAppearanceStream(), nullptr);
+    EXPECT_EQ(fixture.Widget(11).GetAppearanceState(), "Off");
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*fixture.document, 10)->GetNameOr("V"), "R");
+
+    // No toggle to off: the checked button stays on; another one takes over.
+    right.SetChecked(false);
+    EXPECT_TRUE(right.IsChecked());
+    fixture.Control<CPDFToggleButton>(11).SetChecked(true);
+    EXPECT_FALSE(right.IsChecked());
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*fixture.document, 10)->GetNameOr("V"), "L");
+}
+
+TEST(FormControls, ANewExportValueRenamesTheStateAndTheValueThatNamesIt) {
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R]")
+            .Object(5,
+                    "<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /V /Yes /AS /Yes /Rect [0 0 20 20] "
+                    "/AP << /N << /Yes 6 0 R /Off 6 0 R >> /D << /Yes 6 0 R /Off 6 0 R >> >> >>")
+            .Stream(6, "/Subtype /Form /BBox [0 0 20 20]", ""));
+    auto& box = dynamic_cast<CPDFToggleButton&>(*ControlOf(*AsAnnotation(LoadObject(*document, 5))));
+    ASSERT_TRUE(box.IsChecked());
+    box.SetExportValue(L"Agreed");
+    CPDFAnnotation& widget = *AsAnnotation(LoadObject(*document, 5));
+    EXPECT_TRUE(widget.GetDictionary("AP")->GetDictionary("N")->HasKey("Agreed"));
+    EXPECT_TRUE(widget.GetDictionary("AP")->GetDictionary("D")->HasKey("Agreed"));
+    EXPECT_TRUE(box.IsChecked());
+    EXPECT_EQ(widget.GetNameOr("V"), "Agreed");
+    box.SetChecked(false);
+    EXPECT_EQ(widget.GetNameOr("V"), "Off");
+    EXPECT_EQ(widget.GetAppearanceState(), "Off");
+}
+
+TEST(FormControls, ListSelectionsKeepValuesAndIndexesInStep) {
+    FormFixture fixture;
+    auto& list = fixture.Control<CPDFListBox>(13);
+    CPDFDictionary& field = fixture.Widget(13);
+    const auto values = [&] {
+        std::wstring text;
+        for (size_t i = 0; i < field.GetArray("V")->GetCount(); ++i)
+            text += field.GetArray("V")->GetText(i);
+        return text;
+    };
+    EXPECT_TRUE(list.SetSelected(3, true));
+    EXPECT_EQ(values(), L"bde");
+    EXPECT_EQ(field.GetNumbers("I"), (std::vector<double>{1, 3, 4}));
+    EXPECT_TRUE(list.SetSelected(4, false));
+    EXPECT_EQ(values(), L"bd");
+    EXPECT_EQ(field.GetNumbers("I"), (std::vector<double>{1, 3}));
+    list.ClearSelection();
+    EXPECT_EQ(values(), L"");
+    EXPECT_FALSE(list.IsSelected(1));
+
+    // A single value with no indexes can be deselected too.
+    field.SetString("V", "c");
+    field.RemoveKey("I");
+    ASSERT_TRUE(list.IsSelected(2));
+    EXPECT_TRUE(list.SetSelected(2, false));
+    EXPECT_FALSE(list.IsSelected(2));
+
+    list.SetSelected(1, true);
+    list.RebuildAppearance();
+    // The selected row is filled behind its text.
+    EXPECT_EQ(Count(fixture.Normal(13), " f "), 1u) << fixture.Normal(13);
+}
+
+TEST(FormControls, AComboBoxShowsTheDisplayTextOfItsExportValue) {
+    FormFixture fixture;
+    auto& combo = fixture.Control<CPDFComboBox>(14);
+    EXPECT_EQ(combo.GetSelectedIndex(), 1);
+    EXPECT_EQ(combo.GetValue(), L"Beta");
+    EXPECT_FALSE(combo.SetValue(L"free text"));
+    ASSERT_TRUE(combo.SetSelectedIndex(0));
+    EXPECT_EQ(fixture.Widget(14).GetText("V"), L"A");
+    EXPECT_EQ(fixture.Widget(14).GetNumbers("I"), (std::vector<double>{0}));
+}
+
+TEST(FormControls, FilledFieldsSavedWithoutDrawingShowTheirValuesInTheirRectangles) {
+    FormFixture fixture;
+    fixture.Control<CPDFEditBox>(6).SetValue(L"Hello");
+    fixture.Control<CPDFEditBox>(8).SetValue(L"98765");
+    fixture.Control<CPDFEditBox>(15).SetValue(L"Up");
+    fixture.Control<CPDFComboBox>(14).SetSelectedIndex(0);
+    ScratchFolder folder;
+    folder.Write("filled.pdf", SavedText(*fixture.document));
+    ASSERT_EQ(folder.Run("qpdf --flatten-annotations=all filled.pdf flat.pdf").exitCode, 0);
+    const struct {
+        int left, top, width, height;
+        std::string_view text;
+    } regions[] = {
+        {10, 30, 100, 20, "Hello"},  // the widget that had no appearance
+        {10, 60, 100, 20, "Hello"},  // its sibling, which showed the old value
+        {120, 120, 70, 20, "A"},     // the combo box
+        {70, 170, 100, 20, "Up"},    // the turned field, read upwards
+    };
+    for (const auto& region : regions) {
+        const std::string found =
+            folder.Output("pdftotext -x " + std::to_string(region.left) + " -y " + std::to_string(region.top) + " -W " +
+                          std::to_string(region.width) + " -H " + std::to_string(region.height) + " flat.pdf -");
+        EXPECT_NE(found.find(region.text), std::string::npos) << region.text << ": " << found;
+    }
+    const std::string comb = folder.Output("pdftotext -x 10 -y 90 -W 104 -H 20 flat.pdf -");
+    std::string digits;
+    std::copy_if(comb.begin(), comb.end(), std::back_inserter(digits), [](char c) { return c >= '0' && c <= '9'; });
+    EXPECT_EQ(digits, "98765") << comb;
+}
+
+}  // namespace
+}  // namespace Testing
