@@ -8,6 +8,7 @@ extern const Verb kAnnotate;
 extern const Verb kConvert;
 extern const Verb kInfo;
 extern const Verb kCopy;
+extern const Verb kFill;
 extern const Verb kMerge;
 extern const Verb kRender;
 extern const Verb kText;
@@ -24,8 +25,8 @@ namespace {
 //
 // and a new verb adds its declaration and a line to the list below.
 
-const std::initializer_list<const Verb*> kVerbs = {&kConvert, &kInfo,   &kCopy,     &kMerge,
-                                                   &kText,    &kRender, &kAnnotate, &kView};
+const std::initializer_list<const Verb*> kVerbs = {&kConvert, &kInfo,     &kCopy, &kMerge, &kText,
+                                                   &kRender,  &kAnnotate, &kFill, &kView};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "api/Bookmarks.h"
 #include "api/Conversions.h"
 #include "api/EmbFiles.h"
+#include "api/FormFields.h"
 #include "api/LayerGroups.h"
 #include "api/NamedDests.h"
 #include "api/Pages.h"
@@ -99,6 +100,7 @@ void CPDFDocument::ForgetCollections() {
     m_namedDests.reset();
     m_layerGroups.reset();
     m_embeddedFiles.reset();
+    m_formFields.reset();
     m_actions.clear();
 }
 
@@ -216,6 +218,11 @@ IBookmarks* CPDFDocument::GetBookmarks() {
         m_bookmarks = CallEngine([&] { return std::make_unique<CPDFBookmarks>(*m_engine->GetOutlines()->GetRoot()); });
     }
     return m_bookmarks.get();
+}
+
+IFormFields* CPDFDocument::GetFormFields() {
+    if (!m_formFields) m_formFields = std::make_unique<CPDFFormFields>(*m_engine);
+    return m_formFields.get();
 }
 
 IPages* CPDFDocument::GetPages() {

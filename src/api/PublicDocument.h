@@ -25,6 +25,7 @@ class CPDFActions;
 class CNamedDests;
 class CPDFBookmarks;
 class CPDFEmbFiles;
+class CPDFFormFields;
 class CPDFPages;
 class CPDFPrinter;
 
@@ -48,7 +49,7 @@ public:
     INamedDests* GetNamedDests() override;
     IEmbFiles* GetEmbeddedFiles() override;
     IPortableCollection* GetPortableCollection() override;
-    IFormFields* GetFormFields() override { RaiseNotProvided(); }
+    IFormFields* GetFormFields() override;
     IImages* GetImages() override;
     IFonts* GetFonts() override;
     ILayerGroups* GetLayerGroups() override;
@@ -121,6 +122,7 @@ private:
     std::unique_ptr<CNamedDests> m_namedDests;
     std::unique_ptr<CLayerGroups> m_layerGroups;
     std::unique_ptr<CPDFEmbFiles> m_embeddedFiles;
+    std::unique_ptr<CPDFFormFields> m_formFields;
     std::map<uint32_t, std::unique_ptr<CPDFActions>> m_actions;
     /// Keeps the text that GetJavaScript returned readable.
     std::wstring m_javaScript;
