@@ -23,6 +23,7 @@ using PDF::DOM::Annotations::CPDFAnnotation;
 using PDF::DOM::Controls::ControlKind;
 using PDF::DOM::Controls::ControlOf;
 using PDF::DOM::Controls::CPDFControl;
+using PDF::DOM::Controls::HasOwnName;
 
 /// Bits of /Ff that the field items show.
 enum class ItemFlag : uint32_t { ReadOnly = 0x1, Required = 0x2, NoExport = 0x4 };
@@ -30,11 +31,6 @@ enum class ItemFlag : uint32_t { ReadOnly = 0x1, Required = 0x2, NoExport = 0x4 
 bool IsWidget(CPDFDictionary& node) {
     CPDFAnnotation* annotation = PDF::DOM::Annotations::AsAnnotation(&node);
     return annotation && annotation->IsType(AnnotationType::Widget);
-}
-
-bool HasOwnName(const CPDFDictionary& node) {
-    const PDF::CPDFString* name = node.GetString("T");
-    return name && !name->GetValue().empty();
 }
 
 /// A field whose kids are its widgets, or that has none, holds a value; the others are only names on the way.
@@ -229,16 +225,7 @@ public:
     CPDFFieldItem(CPDFFormFields& form, CPDFDictionary& field) : m_form(form), m_field(field) {}
 
     const wchar_t* GetFullName() override {
-        std::vector<std::wstring> names;
-        const CPDFDictionary* level = &m_field;
-        for (size_t depth = 0; level && depth < PDF::limits::kInheritanceDepth; ++depth) {
-            if (HasOwnName(*level)) names.push_back(level->GetText("T"));
-            level = level->GetDictionary("Parent");
-        }
-        std::wstring full;
-        for (auto name = names.rbegin(); name != names.rend(); ++name)
-            full += (full.empty() ? L"" : L".") + *name;
-        return Keep(m_fullName, full);
+        return Keep(m_fullName, CallEngine([&] { return PDF::DOM::Controls::FieldFullName(m_field); }));
     }
     const wchar_t* GetAlternateName() override { return Keep(m_alternateName, m_field.GetText("TU")); }
     void SetAlternateName(const wchar_t* name) override {

@@ -36,11 +36,6 @@ bool IsWidget(const CPDFObject* object) {
     return annotation && annotation->IsType(AnnotationType::Widget);
 }
 
-bool HasOwnName(const CPDFDictionary& node) {
-    const CPDFString* name = node.GetString("T");
-    return name && !name->GetValue().empty();
-}
-
 /// Colours of /MK: none for an empty array, gray, RGB or CMYK by the count of components.
 bool ReadMKColor(const CPDFArray* array, RGB& color) {
     if (!array) return false;
@@ -112,6 +107,26 @@ void CollectWidgets(CPDFDictionary& node, std::vector<CPDFAnnotation*>& widgets)
 }
 
 }  // namespace
+
+bool HasOwnName(const CPDFDictionary& node) {
+    const CPDFString* name = node.GetString("T");
+    return name && !name->GetValue().empty();
+}
+
+std::wstring FieldFullName(const CPDFDictionary& node) {
+    std::vector<std::wstring> names;
+    const CPDFDictionary* level = &node;
+    for (size_t depth = 0; level && depth < limits::kInheritanceDepth; ++depth) {
+        if (HasOwnName(*level)) names.push_back(level->GetText("T"));
+        level = level->GetDictionary("Parent");
+    }
+    std::wstring full;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        if (!full.empty()) full += L'.';
+        full += *name;
+    }
+    return full;
+}
 
 bool KindOfField(const CPDFDictionary& field, ControlKind& kind) {
     const CPDFName* type = As<CPDFName>(field.GetInheritable("FT"));
@@ -193,18 +208,7 @@ void CPDFControl::SetFieldFlags(uint32_t flags) {
 }
 
 std::wstring CPDFControl::GetFullName() const {
-    std::vector<std::wstring> names;
-    const CPDFDictionary* level = GetField(true);
-    for (size_t depth = 0; level && depth < limits::kInheritanceDepth; ++depth) {
-        if (HasOwnName(*level)) names.push_back(level->GetText("T"));
-        level = level->GetDictionary("Parent");
-    }
-    std::wstring full;
-    for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        if (!full.empty()) full += L'.';
-        full += *name;
-    }
-    return full;
+    return FieldFullName(*GetField(true));
 }
 
 std::vector<CPDFAnnotation*> CPDFControl::GetFieldWidgets() const {

@@ -141,6 +141,10 @@ CPDFControl* ControlOf(CPDFAnnotation& widget);
 CPDFControl* CreateControl(CPDFDictionary& field, CPDFAnnotation& widget);
 /// The kind that the field's type and flags give; false when they give none.
 bool KindOfField(const CPDFDictionary& field, ControlKind& kind);
+/// Whether the node has a partial name of its own that is not empty.
+bool HasOwnName(const CPDFDictionary& node);
+/// The non-empty partial names from the root down to `node`, joined with ".".
+std::wstring FieldFullName(const CPDFDictionary& node);
 /// The widgets of the field at `node` in tree order: kids without a name of their own are walked into.
 std::vector<CPDFAnnotation*> WidgetsOf(CPDFDictionary& node);
 /// Whether the widget's control dropped its appearance since it was last built.

@@ -78,6 +78,9 @@ protected:
     using CPDFControl::CPDFControl;
     /// The value as the format event leaves it.
     std::wstring Format(std::wstring text) const;
+    /// Passes a typed value through the keystroke and validate events; false when either was refused, else
+    /// `value` is what the handlers left.
+    bool DeliverTypedValue(std::wstring_view text, std::wstring& value) const;
 };
 
 class CPDFEditBox final : public CPDFEditableControl {

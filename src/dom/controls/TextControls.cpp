@@ -126,14 +126,8 @@ bool CPDFEditBox::SetValue(std::wstring_view text) {
     if (GetValue() == text) return true;
     CPDFDictionary* field = GetField(false);
     if (!field) return false;
-    CPDFEvent keystroke(kKeystrokeEvent, nullptr);
-    keystroke.SetResult(kCommittedKeystroke);
-    keystroke.SetValue(std::wstring(text).c_str());
-    if (!Deliver(keystroke)) return false;
-    CPDFEvent validate(kValidateEvent, nullptr);
-    validate.SetValue(keystroke.GetValue().c_str());
-    if (!Deliver(validate)) return false;
-    std::wstring value = validate.GetValue();
+    std::wstring value;
+    if (!DeliverTypedValue(text, value)) return false;
     const uint32_t limit = GetMaxLen();
     if (limit != 0 && value.size() > limit) value.resize(limit);
     field->SetKey("V", field->New<CPDFString>(std::wstring_view(value)));
@@ -176,6 +170,18 @@ std::wstring CPDFEditableControl::Format(std::wstring text) const {
     format.SetValue(text.c_str());
     if (GetDocument().FireEvent(format)) return format.GetValue();
     return text;
+}
+
+bool CPDFEditableControl::DeliverTypedValue(std::wstring_view text, std::wstring& value) const {
+    CPDFEvent keystroke(kKeystrokeEvent, nullptr);
+    keystroke.SetResult(kCommittedKeystroke);
+    keystroke.SetValue(std::wstring(text).c_str());
+    if (!Deliver(keystroke)) return false;
+    CPDFEvent validate(kValidateEvent, nullptr);
+    validate.SetValue(keystroke.GetValue().c_str());
+    if (!Deliver(validate)) return false;
+    value = validate.GetValue();
+    return true;
 }
 
 std::vector<std::wstring> CPDFEditableControl::CollectDisplayLines() const {
@@ -565,14 +571,9 @@ bool CPDFComboBox::SetValue(std::wstring_view text) {
     if (GetValue() == text) return true;
     CPDFDictionary* field = GetField(false);
     if (!field || !Has(GetFieldFlags(), FieldFlag::Edit)) return false;
-    CPDFEvent keystroke(kKeystrokeEvent, nullptr);
-    keystroke.SetResult(kCommittedKeystroke);
-    keystroke.SetValue(std::wstring(text).c_str());
-    if (!Deliver(keystroke)) return false;
-    CPDFEvent validate(kValidateEvent, nullptr);
-    validate.SetValue(keystroke.GetValue().c_str());
-    if (!Deliver(validate)) return false;
-    field->SetKey("V", field->New<CPDFString>(std::wstring_view(validate.GetValue())));
+    std::wstring value;
+    if (!DeliverTypedValue(text, value)) return false;
+    field->SetKey("V", field->New<CPDFString>(std::wstring_view(value)));
     if (field->HasKey("I")) field->RemoveKey("I");
     DropFieldAppearances();
     return true;

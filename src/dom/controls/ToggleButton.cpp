@@ -65,9 +65,7 @@ CPDFDictionary* CPDFToggleButton::GetButtonGroup() const {
     CPDFDictionary* field = GetField(true);
     const CPDFAnnotation* widget = Annotations::AsAnnotation(field);
     CPDFDictionary* parent = field->GetDictionary("Parent");
-    const CPDFString* name = field->GetString("T");
-    if (widget && widget->IsType(Annotations::AnnotationType::Widget) && (!name || name->GetValue().empty()) && parent)
-        return parent;
+    if (widget && widget->IsType(Annotations::AnnotationType::Widget) && !HasOwnName(*field) && parent) return parent;
     return field;
 }
 
