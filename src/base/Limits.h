@@ -100,6 +100,8 @@ inline constexpr size_t kMaskedImagePixels = 40'000'000;
 
 /// Combinations of EMF+ regions inside one another, as a region object or a clip holds them.
 inline constexpr size_t kRegionDepth = 64;
+/// Metafiles drawn as images inside one another, each of which plays its own records again.
+inline constexpr int kMetafileDepth = 8;
 /// Code units of an EMF+ string that GDI+ measures: it takes time that grows faster than the text, so a longer one is
 /// laid out in its rectangle unmeasured.
 inline constexpr size_t kMeasuredStringLength = 32 * 1024;

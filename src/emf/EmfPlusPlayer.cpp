@@ -1,5 +1,6 @@
 #include "emf/EmfPlusPlayer.h"
 
+#include "base/Limits.h"
 #include "base/ScopeExit.h"
 #include "content/ContentStream.h"
 #include "content/OpContentStream.h"
@@ -235,11 +236,9 @@ public:
     }
 
     std::optional<MetafileForm> MakeMetafileForm(const Content::EMFPlus::ImageData& image) override {
-        // Each metafile inside another plays its own records again: the depth is bounded, so that a metafile
-        // cannot nest far enough to exhaust the stack.
-        constexpr int kDeepestNesting = 8;
+        // The depth is bounded, so that a metafile cannot nest far enough to exhaust the stack.
         thread_local int nesting = 0;
-        if (nesting >= kDeepestNesting || image.metafile.empty()) return std::nullopt;
+        if (nesting >= limits::kMetafileDepth || image.metafile.empty()) return std::nullopt;
         // A Windows metafile is made into an enhanced one, which GDI fits to the whole reference device.
         const auto size = static_cast<UINT>(image.metafile.size());
         const Win::UniqueMetafile metafile(image.enhanced

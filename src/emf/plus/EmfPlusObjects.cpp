@@ -1,5 +1,7 @@
 #include "emf/plus/EmfPlusObjects.h"
 
+#include <algorithm>
+
 #include "base/Checked.h"
 #include "base/Limits.h"
 #include "base/NestingGuard.h"
@@ -143,30 +145,41 @@ void ReadPenOptions(ByteReader& data, uint32_t flags, PenData& pen) {
     if (flags & kCustomEndCap) pen.customEndCap = ReadCustomLineCap(ReadSized(data));
 }
 
-std::unique_ptr<RegionNode> ReadNode(ByteReader& data, size_t& depth) {
+SharedRegion ReadNode(ByteReader& data, size_t& depth) {
     const DepthGuard guard(depth, limits::kRegionDepth);
     if (!guard) throw DataError("EMF+ region nests too deeply");
     if (data.Remaining() < sizeof(uint32_t)) return nullptr;
-    auto node = std::make_unique<RegionNode>();
-    node->kind = static_cast<RegionNode::Kind>(data.Read<uint32_t>());
-    switch (node->kind) {
+    const auto kind = static_cast<RegionNode::Kind>(data.Read<uint32_t>());
+    switch (kind) {
         case RegionNode::Kind::And:
         case RegionNode::Kind::Or:
         case RegionNode::Kind::Xor:
         case RegionNode::Kind::Exclude:
         case RegionNode::Kind::Complement: {
             // The left operand comes first: an exclusion removes the right one from it.
-            node->first = ReadNode(data, depth);
-            node->second = ReadNode(data, depth);
+            SharedRegion first = ReadNode(data, depth);
+            SharedRegion second = ReadNode(data, depth);
+            return Combine(kind, std::move(first), std::move(second));
+        }
+        case RegionNode::Kind::Rect: {
+            auto node = std::make_shared<RegionNode>();
+            node->kind = kind;
+            node->rect = ReadRect(data, false);
             return node;
         }
-        case RegionNode::Kind::Rect: node->rect = ReadRect(data, false); return node;
-        case RegionNode::Kind::Path:
+        case RegionNode::Kind::Path: {
+            auto node = std::make_shared<RegionNode>();
+            node->kind = kind;
             data.Read<uint32_t>();  // the path's size: the path itself says how far it goes
             node->path = ReadPath(data);
             return node;
+        }
         case RegionNode::Kind::Empty:
-        case RegionNode::Kind::Infinite: return node;
+        case RegionNode::Kind::Infinite: {
+            auto node = std::make_shared<RegionNode>();
+            node->kind = kind;
+            return node;
+        }
     }
     return nullptr;
 }
@@ -286,25 +299,29 @@ std::unique_ptr<CustomLineCapData> ReadCustomLineCap(ByteReader data) {
     return cap;
 }
 
-std::unique_ptr<RegionNode> ReadRegion(ByteReader data) {
+SharedRegion ReadRegion(ByteReader data) {
     data.Skip(2 * sizeof(uint32_t));  // version and node count: the tree says how far it goes
     return ReadRegionNode(data);
 }
 
-std::unique_ptr<RegionNode> ReadRegionNode(ByteReader& data) {
+SharedRegion ReadRegionNode(ByteReader& data) {
     size_t depth = 0;
     return ReadNode(data, depth);
 }
 
-std::unique_ptr<RegionNode> RegionNode::Clone() const {
-    auto copy = std::make_unique<RegionNode>();
-    copy->kind = kind;
-    copy->transform = transform;
-    copy->rect = rect;
-    if (path) copy->path = ClonePath(*path);
-    if (first) copy->first = first->Clone();
-    if (second) copy->second = second->Clone();
-    return copy;
+SharedRegion Combine(RegionNode::Kind kind, SharedRegion first, SharedRegion second) {
+    auto node = std::make_shared<RegionNode>();
+    node->kind = kind;
+    node->depth = 1 + std::max(first ? first->depth : 0, second ? second->depth : 0);
+    node->first = std::move(first);
+    node->second = std::move(second);
+    return node;
+}
+
+SharedRegion Transformed(const SharedRegion& region, const Matrix& transform) {
+    auto node = std::make_shared<RegionNode>(*region);
+    node->transform = transform;
+    return node;
 }
 
 }  // namespace PDF::Content::EMFPlus

@@ -155,14 +155,24 @@ struct RegionNode {
     /// Where the node's geometry goes; a clip keeps the transform in force when it was set.
     Matrix transform;
     RectF rect;
-    std::unique_ptr<PathData> path;
+    std::shared_ptr<const PathData> path;
     /// Of a combination; a missing operand stands for the infinite region.
-    std::unique_ptr<RegionNode> first;
-    std::unique_ptr<RegionNode> second;
+    std::shared_ptr<const RegionNode> first;
+    std::shared_ptr<const RegionNode> second;
+    /// Combinations inside one another here, this node included.
+    size_t depth = 0;
 
     bool IsCombination() const { return kind >= Kind::And && kind <= Kind::Complement; }
-    std::unique_ptr<RegionNode> Clone() const;
 };
+
+/// Region trees are never changed once made, so that saved states, clips and region objects share their nodes
+/// rather than copying them: a change makes a new root over the same operands.
+using SharedRegion = std::shared_ptr<const RegionNode>;
+
+/// A combination of two regions, either of which may be missing.
+SharedRegion Combine(RegionNode::Kind kind, SharedRegion first, SharedRegion second);
+/// The same region under another transform.
+SharedRegion Transformed(const SharedRegion& region, const Matrix& transform);
 
 // Each reader takes the object data (offset 0 is offset 12 of the object record) and throws DataError when
 // a size, count or offset in it points beyond it.
@@ -177,8 +187,8 @@ StringFormatData ReadStringFormat(ByteReader data);
 /// Null for an unknown cap type.
 std::unique_ptr<CustomLineCapData> ReadCustomLineCap(ByteReader data);
 /// The tree of a region object; null when its first node is of an unknown type.
-std::unique_ptr<RegionNode> ReadRegion(ByteReader data);
+SharedRegion ReadRegion(ByteReader data);
 /// One node and its operands from the reader's position.
-std::unique_ptr<RegionNode> ReadRegionNode(ByteReader& data);
+SharedRegion ReadRegionNode(ByteReader& data);
 
 }  // namespace PDF::Content::EMFPlus

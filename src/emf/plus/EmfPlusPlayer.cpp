@@ -9,17 +9,6 @@ constexpr size_t kHeaderDpiAt = 8;
 
 }  // namespace
 
-GraphicsState& GraphicsState::operator=(const GraphicsState& other) {
-    if (this == &other) return *this;
-    world = other.world;
-    container = other.container;
-    pageUnit = other.pageUnit;
-    pageScale = other.pageScale;
-    clip = other.clip ? other.clip->Clone() : nullptr;
-    transformChanged = other.transformChanged;
-    return *this;
-}
-
 Player::Player(const PlayerSetup& setup)
     : m_output(*setup.output),
       m_resources(*setup.resources),

@@ -124,12 +124,9 @@ struct GraphicsState {
     Matrix container;
     uint32_t pageUnit = 1;
     float pageScale = 1;
-    std::unique_ptr<RegionNode> clip;
+    /// Shared with the states saved from this one and the region objects it was made of.
+    SharedRegion clip;
     bool transformChanged = true;
-
-    GraphicsState() = default;
-    GraphicsState(const GraphicsState& other) { *this = other; }
-    GraphicsState& operator=(const GraphicsState& other);
 };
 
 /// The factor from one page unit to points of output.
@@ -162,12 +159,14 @@ private:
     void Restore(int32_t index);
     void BeginContainer(const Record& record);
     void ChangeWorld(const Record& record, const Matrix& change);
-    void CombineClip(uint8_t mode, std::unique_ptr<RegionNode> region);
+    void CombineClip(uint8_t mode, SharedRegion region);
     /// False when the composed transform cannot be drawn through.
     bool ApplyTransform();
 
     // Drawing.
     void Draw(const Record& record);
+    /// Draws inside the clip in force, and not at all when the clip is empty.
+    void DrawClipped(const std::function<void()>& draw);
     void PlayDrawing(const Record& record);
     void Clear(const Record& record);
     void FillRects(const Record& record);
@@ -239,8 +238,9 @@ private:
 
     std::map<uint8_t, std::optional<BrushData>> m_brushes;
     std::map<uint8_t, PenData> m_pens;
-    std::map<uint8_t, std::unique_ptr<PathData>> m_paths;
-    std::map<uint8_t, std::unique_ptr<RegionNode>> m_regions;
+    /// Shared with the clips made of them.
+    std::map<uint8_t, std::shared_ptr<const PathData>> m_paths;
+    std::map<uint8_t, SharedRegion> m_regions;
     struct StoredFont {
         FontData data;
         std::unique_ptr<ITextFace> face;

@@ -134,6 +134,10 @@ ShapeFields FieldsOf(RecordType type) {
 
 void Player::Draw(const Record& record) {
     if (record.type != RecordType::Clear && !ApplyTransform()) return;
+    DrawClipped([&] { PlayDrawing(record); });
+}
+
+void Player::DrawClipped(const std::function<void()>& draw) {
     const RegionNode* clip = m_state.clip.get();
     if (IsEmpty(clip)) return;
     // The infinite region clips nothing and needs no bracket.
@@ -145,7 +149,7 @@ void Player::Draw(const Record& record) {
     const ScopeExit restore([&] {
         if (clipped) m_output.RestoreState();
     });
-    PlayDrawing(record);
+    draw();
 }
 
 void Player::PlayDrawing(const Record& record) {

@@ -11,6 +11,18 @@ namespace {
 constexpr size_t kSourceRectAt = 8;
 constexpr uint32_t kPixelUnit = 2;
 
+/// Clips to the parallelogram of a target's top-left, top-right and bottom-left corners.
+void ClipToTarget(std::span<const Point> corners, IGraphics& output) {
+    const Point down{corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+    output.MoveTo(corners[0].x, corners[0].y);
+    output.LineTo(corners[1].x, corners[1].y);
+    output.LineTo(corners[1].x + down.x, corners[1].y + down.y);
+    output.LineTo(corners[2].x, corners[2].y);
+    output.ClosePath();
+    output.Clip(FillRule::NonZero);
+    output.EndPath();
+}
+
 }  // namespace
 
 void Player::DrawImage(const Record& record) {
@@ -50,13 +62,7 @@ void Player::DrawImage(const Record& record) {
     Matrix placement{across.x, across.y, -down.x, -down.y, topLeft.x + down.x, topLeft.y + down.y};
     if (!whole) {
         // Only the source rectangle lands on the target: the rest of the image lies outside and is clipped.
-        m_output.MoveTo(topLeft.x, topLeft.y);
-        m_output.LineTo(corners[1].x, corners[1].y);
-        m_output.LineTo(corners[1].x + down.x, corners[1].y + down.y);
-        m_output.LineTo(corners[2].x, corners[2].y);
-        m_output.ClosePath();
-        m_output.Clip(FillRule::NonZero);
-        m_output.EndPath();
+        ClipToTarget(corners, m_output);
         const double sx = width / source.width, sy = height / source.height;
         const double a = source.x / source.width, b = (height - source.y) / source.height;
         placement = {sx * across.x,
@@ -95,13 +101,7 @@ void Player::DrawMetafile(StoredImage& stored, const RectF& source, bool inPixel
     m_output.SaveState();
     if (part) {
         // Only the picked part lands on the target: the rest of the frame lies outside and is clipped.
-        m_output.MoveTo(topLeft.x, topLeft.y);
-        m_output.LineTo(corners[1].x, corners[1].y);
-        m_output.LineTo(corners[1].x + below.x, corners[1].y + below.y);
-        m_output.LineTo(corners[2].x, corners[2].y);
-        m_output.ClosePath();
-        m_output.Clip(FillRule::NonZero);
-        m_output.EndPath();
+        ClipToTarget(corners, m_output);
     }
     // A unit of the form moves this far across and down the target; the picked part's top-left corner meets the
     // target's.

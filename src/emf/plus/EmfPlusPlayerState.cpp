@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "base/Limits.h"
 #include "content/Graphics.h"
 #include "emf/plus/EmfPlusPlayer.h"
@@ -34,15 +36,6 @@ int32_t ReadIndex(const Record& record) {
 
 uint8_t CombineModeOf(const Record& record) {
     return static_cast<uint8_t>(record.HighByte() & 0x0F);
-}
-
-std::unique_ptr<RegionNode> Combination(RegionNode::Kind kind, std::unique_ptr<RegionNode> first,
-                                        std::unique_ptr<RegionNode> second) {
-    auto node = std::make_unique<RegionNode>();
-    node->kind = kind;
-    node->first = std::move(first);
-    node->second = std::move(second);
-    return node;
 }
 
 }  // namespace
@@ -135,7 +128,7 @@ bool Player::PlayStateRecord(const Record& record) {
         }
         case RecordType::ResetClip: m_state.clip.reset(); break;
         case RecordType::SetClipRect: {
-            auto region = std::make_unique<RegionNode>();
+            auto region = std::make_shared<RegionNode>();
             region->kind = RegionNode::Kind::Rect;
             region->rect = ReadRect(data, false);
             region->transform = ComposeTransform();
@@ -145,9 +138,9 @@ bool Player::PlayStateRecord(const Record& record) {
         case RecordType::SetClipPath: {
             const auto path = m_paths.find(record.LowByte());
             if (path == m_paths.end() || !path->second) break;
-            auto region = std::make_unique<RegionNode>();
+            auto region = std::make_shared<RegionNode>();
             region->kind = RegionNode::Kind::Path;
-            region->path = ClonePath(*path->second);
+            region->path = path->second;
             region->transform = ComposeTransform();
             CombineClip(CombineModeOf(record), std::move(region));
             break;
@@ -155,14 +148,13 @@ bool Player::PlayStateRecord(const Record& record) {
         case RecordType::SetClipRegion: {
             const auto found = m_regions.find(record.LowByte());
             if (found == m_regions.end() || !found->second) break;
-            auto region = found->second->Clone();
-            region->transform = ComposeTransform();
-            CombineClip(CombineModeOf(record), std::move(region));
+            CombineClip(CombineModeOf(record), Transformed(found->second, ComposeTransform()));
             break;
         }
         case RecordType::OffsetClip: {
             const float dx = data.Read<float>(), dy = data.Read<float>();
-            if (m_state.clip) m_state.clip->transform = Matrix::Translation(dx, dy) * m_state.clip->transform;
+            if (m_state.clip)
+                m_state.clip = Transformed(m_state.clip, Matrix::Translation(dx, dy) * m_state.clip->transform);
             break;
         }
         default: break;
@@ -217,28 +209,30 @@ void Player::ChangeWorld(const Record& record, const Matrix& change) {
     m_state.transformChanged = true;
 }
 
-void Player::CombineClip(uint8_t mode, std::unique_ptr<RegionNode> region) {
+void Player::CombineClip(uint8_t mode, SharedRegion region) {
     using Kind = RegionNode::Kind;
-    std::unique_ptr<RegionNode>& clip = m_state.clip;
+    SharedRegion& clip = m_state.clip;
     // Clips made of one combination after another are kept only to a depth that walking them can take.
-    if (mode != kReplace && RegionDepth(clip.get()) + RegionDepth(region.get()) >= limits::kRegionDepth) return;
+    const size_t depth = 1 + std::max(clip ? clip->depth : 0, region ? region->depth : 0);
+    if (mode != kReplace && depth > limits::kRegionDepth) return;
     switch (mode) {
         case kReplace: clip = std::move(region); break;
         case kIntersect:
-            clip = clip ? Combination(Kind::And, std::move(clip), std::move(region)) : std::move(region);
+            clip = clip ? Combine(Kind::And, std::move(clip), std::move(region)) : std::move(region);
             break;
         case kUnion:
             // The union with everything is everything.
-            if (clip) clip = Combination(Kind::Or, std::move(clip), std::move(region));
+            if (clip) clip = Combine(Kind::Or, std::move(clip), std::move(region));
             break;
-        case kXor: clip = Combination(Kind::Xor, std::move(clip), std::move(region)); break;
-        case kExclude: clip = Combination(Kind::Exclude, std::move(clip), std::move(region)); break;
+        case kXor: clip = Combine(Kind::Xor, std::move(clip), std::move(region)); break;
+        case kExclude: clip = Combine(Kind::Exclude, std::move(clip), std::move(region)); break;
         case kComplement:
             if (clip) {
-                clip = Combination(Kind::Complement, std::move(clip), std::move(region));
+                clip = Combine(Kind::Complement, std::move(clip), std::move(region));
             } else {
-                clip = std::make_unique<RegionNode>();
-                clip->kind = Kind::Empty;
+                auto empty = std::make_shared<RegionNode>();
+                empty->kind = Kind::Empty;
+                clip = std::move(empty);
             }
             break;
         default: break;

@@ -120,15 +120,7 @@ void Player::FlushPendingText() {
     if (!m_pendingRun) return;
     const std::unique_ptr<DriverStringRun> run = std::move(m_pendingRun);
     if (!ApplyTransform()) return;
-    const RegionNode* clip = m_state.clip.get();
-    if (IsEmpty(clip)) return;
-    const bool clipped = clip && clip->kind != RegionNode::Kind::Infinite;
-    if (clipped) {
-        m_output.SaveState();
-        EmitClip(clip, *m_current.Inverted(), m_output, m_resources);
-    }
-    DrawRun(*run);
-    if (clipped) m_output.RestoreState();
+    DrawClipped([&] { DrawRun(*run); });
 }
 
 void Player::DrawRun(const DriverStringRun& run) {

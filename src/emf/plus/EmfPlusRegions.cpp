@@ -87,9 +87,4 @@ void EmitClip(const RegionNode* region, const Matrix& extra, IGraphics& output, 
     output.EndPath();
 }
 
-size_t RegionDepth(const RegionNode* region) {
-    if (!region || !region->IsCombination()) return 0;
-    return 1 + std::max(RegionDepth(region->first.get()), RegionDepth(region->second.get()));
-}
-
 }  // namespace PDF::Content::EMFPlus

@@ -29,7 +29,4 @@ void EmitClip(const RegionNode* region, const Matrix& extra, IGraphics& output, 
 /// Writes the region's outline as a path and returns the rule that fills it.
 FillRule EmitOutline(const RegionNode& region, const Matrix& extra, IGraphics& output, IRegionArea& area);
 
-/// Combinations inside one another in `region`, itself included.
-size_t RegionDepth(const RegionNode* region);
-
 }  // namespace PDF::Content::EMFPlus

@@ -288,8 +288,11 @@ TEST(EmfPlusObjects, ReadsARegionTreeWithTheLeftOperandFirst) {
     EXPECT_EQ(region->first->rect.width, 10);
     EXPECT_EQ(region->second->kind, RegionNode::Kind::Path);
     EXPECT_EQ(region->second->path->types.size(), 3u);
-    const auto copy = region->Clone();
-    EXPECT_EQ(copy->second->path->points, region->second->path->points);
+    // Another transform makes a new root over the same operands and leaves the region as it was.
+    const SharedRegion moved = Transformed(region, Matrix::Translation(3, 4));
+    EXPECT_EQ(moved->second, region->second);
+    EXPECT_EQ(moved->transform, Matrix::Translation(3, 4));
+    EXPECT_TRUE(region->transform.IsIdentity());
 
     // Operands missing at the end of the data stand for the infinite region.
     const auto cut = ReadRegion(Over(EmfPlusData().Bytes(RegionHeader()).U32(1).U32(0x10000002)));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "base/Limits.h"
@@ -37,6 +38,7 @@ enum : uint16_t {
     kSetClipRect = 0x4032,
     kSetClipPath = 0x4033,
     kSetClipRegion = 0x4034,
+    kOffsetClip = 0x4035,
     kDrawDriverString = 0x4036,
     kDrawImage = 0x401A,
     kDrawImagePoints = 0x401B,
@@ -262,6 +264,7 @@ TEST_F(EmfPlusPlayer, ClipsByTheRegionThatTheClipRecordsCombine) {
         std::string clip;
     };
     const std::string drawn = " " + kRedSquare;
+    const Bytes offset = EmfPlusRecord(kOffsetClip, 0, EmfPlusData().Floats({10, 20}));
     const Case cases[] = {
         {"union with no clip", {clipRect(2, {0, 0, 5, 5})}, drawn},
         {"complement with no clip", {clipRect(5, {0, 0, 5, 5})}, ""},
@@ -279,9 +282,15 @@ TEST_F(EmfPlusPlayer, ClipsByTheRegionThatTheClipRecordsCombine) {
         {"set under a turned world",
          {EmfPlusRecord(kRotateWorldTransform, 0, EmfPlusData().F(90)), clipRect(0, {1, 2, 5, 5})},
          " 0 1 -1 0 0 0 cm q 1 2 5 5 re W n" + drawn + " Q"},
+        {"offset", {clipRect(0, {1, 2, 5, 5}), offset}, " q 11 22 5 5 re W n" + drawn + " Q"},
+        {"offset undone by restoring the state saved before it",
+         {clipRect(0, {1, 2, 5, 5}), Index(kSave, 1), offset, Index(kRestore, 1)},
+         " q 1 2 5 5 re W n" + drawn + " Q"},
+        {"offset kept by a saved state while the clip goes on",
+         {clipRect(0, {1, 2, 5, 5}), offset, Index(kSave, 1), clipRect(1, {0, 0, 3, 3}), Index(kRestore, 1)},
+         " q 11 22 5 5 re W n" + drawn + " Q"},
     };
     for (const Case& test : cases) {
-        std::initializer_list<Bytes> none{};
         OpContentStream output;
         PlayerSetup setup{&output, &resources, 72, 72, 100};
         Player player(setup);
@@ -289,7 +298,6 @@ TEST_F(EmfPlusPlayer, ClipsByTheRegionThatTheClipRecordsCombine) {
             player.PlayComment(record);
         player.PlayComment(fill);
         EXPECT_EQ(Written(output), kBracket + test.clip) << test.name;
-        (void)none;
     }
 }
 
@@ -303,6 +311,35 @@ TEST_F(EmfPlusPlayer, ClipsByPathsAndRegionObjects) {
               std::string(kBracket) + " Q");
     EXPECT_EQ(Play({EmfPlusRecord(kSetClipRegion, 9, {}), FillRect(0xFFFF0000, {0, 0, 10, 10})}),
               std::string(kBracket) + " " + kRedSquare + " Q");
+}
+
+TEST_F(EmfPlusPlayer, SharesAClipAmongTheStatesSavedFromItRatherThanCopyingIt) {
+    // A region of 1024 rectangles, which every saved state would otherwise hold a copy of.
+    EmfPlusData tree;
+    tree.U32(kVersion).U32(0);
+    const std::function<void(int)> add = [&](int depth) {
+        if (depth == 0) {
+            tree.U32(0x10000000).Floats({0, 0, 1, 1});
+            return;
+        }
+        tree.U32(2);
+        add(depth - 1);
+        add(depth - 1);
+    };
+    add(10);
+    OpContentStream output;
+    PlayerSetup setup{&output, &resources, 72, 72, 100};
+    Player player(setup);
+    player.PlayComment(EmfPlusRecord(kObject, 0x0400 | 2, tree));
+    player.PlayComment(EmfPlusRecord(kSetClipRegion, 2, {}));
+    constexpr int kSaves = 1000;
+    for (int i = 0; i < kSaves; ++i)
+        player.PlayComment(Index(kSave, i));
+    ASSERT_TRUE(player.State().clip);
+    EXPECT_GT(player.State().clip.use_count(), kSaves);
+    EXPECT_EQ(player.State().clip->depth, 10u);
+    player.PlayComment(FillRect(0xFFFF0000, {0, 0, 10, 10}));
+    EXPECT_EQ(Written(output), std::string(kBracket) + " q 1 2 3 4 re W n " + kRedSquare + " Q");
 }
 
 TEST_F(EmfPlusPlayer, SetsPensUpBeforeThePathTheyStroke) {
