@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/ByteReader.h"
@@ -49,6 +51,13 @@ struct ImageData {
     uint32_t BitsPerPixel() const { return (pixelFormat >> 8) & 0xFF; }
 };
 
+/// Orders matrices element by element, to key what is made once for each transform.
+struct MatrixOrder {
+    bool operator()(const Matrix& x, const Matrix& y) const {
+        return std::tie(x.a, x.b, x.c, x.d, x.e, x.f) < std::tie(y.a, y.b, y.c, y.d, y.e, y.f);
+    }
+};
+
 struct BrushData {
     enum class Type : uint32_t { Solid = 0, Hatch = 1, Texture = 2, PathGradient = 3, LinearGradient = 4 };
     Type type = Type::Solid;
@@ -69,6 +78,8 @@ struct BrushData {
     std::vector<Argb> presetColors;
     /// The pattern that stands for a hatch, texture or gradient brush, once it has been made.
     mutable std::string patternName;
+    /// A gradient lies in world space: its patterns by the transform in force when each was made.
+    mutable std::map<Matrix, std::string, MatrixOrder> gradientPatterns;
     /// A texture's pattern was tried and could not be made: its image could not be read.
     mutable bool patternFailed = false;
     /// The bytes that a texture's image borrows, kept as long as any copy of the brush.

@@ -421,7 +421,8 @@ void Player::ApplyHatch(const BrushData& brush, Paint paint) {
 
 void Player::ApplyLinearGradient(const BrushData& brush, Paint paint) {
     // The brush's colours set no opacity: the one in force stays.
-    if (brush.patternName.empty()) {
+    std::string& name = brush.gradientPatterns[m_current];
+    if (name.empty()) {
         GradientPattern pattern;
         pattern.width = brush.rect.width;
         pattern.height = brush.rect.height;
@@ -429,9 +430,9 @@ void Player::ApplyLinearGradient(const BrushData& brush, Paint paint) {
         pattern.mirrored = brush.wrapMode == kTileFlipX || brush.wrapMode == kTileFlipXY;
         pattern.matrix = brush.transform * m_current * Matrix{1, 0, 0, -1, 0, m_setup.referenceHeight};
         pattern.ramp = RampOf(brush, m_setup.gradientSteps);
-        brush.patternName = m_resources.MakeGradientPattern(pattern);
+        name = m_resources.MakeGradientPattern(pattern);
     }
-    SelectPattern(brush.patternName, paint);
+    SelectPattern(name, paint);
 }
 
 void Player::ApplyTexture(const BrushData& brush, Paint paint) {

@@ -476,6 +476,17 @@ TEST_F(EmfPlusPlayer, FillsWithLinearGradientsAsPatternsOfTheirRamp) {
     ASSERT_EQ(plain.ramp.pieces.size(), 1u);
     EXPECT_EQ(plain.ramp.pieces[0], (std::array<Rgb, 2>{Rgb{1, 0, 0}, Rgb{0, 0, 1}}));
 
+    // The gradient lies in world space: under another world transform the brush gets a pattern placed anew,
+    // and back under the first one it takes its first pattern again.
+    resources.gradients.clear();
+    const Bytes shift = EmfPlusRecord(kSetWorldTransform, 0, EmfPlusData().Floats({1, 0, 0, 1, 20, 0}));
+    const Bytes back = EmfPlusRecord(kResetWorldTransform, 0, {});
+    const std::string moved = Play({LinearGradient(1, 3, {}, 0), fill, shift, fill, back, fill});
+    ASSERT_EQ(resources.gradients.size(), 2u);
+    EXPECT_EQ(resources.gradients[1].matrix, (Matrix{1, 0, 0, -1, 20, 100}));
+    EXPECT_NE(moved.find("/G2 scn"), std::string::npos);
+    EXPECT_EQ(moved.rfind("/G1 scn"), moved.rfind("scn") - 4);
+
     struct Case {
         const char* name;
         Bytes optional;
