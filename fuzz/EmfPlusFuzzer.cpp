@@ -30,9 +30,7 @@ private:
                 ReadPath(data);
                 break;
             }
-            case ObjectType::Region:
-                if (const auto region = ReadRegion(record.Reader())) region->Clone();
-                break;
+            case ObjectType::Region: ReadRegion(record.Reader()); break;
             case ObjectType::Image: ReadImage(record.Reader()); break;
             case ObjectType::Font: ReadFont(record.Reader()); break;
             case ObjectType::StringFormat: ReadStringFormat(record.Reader()); break;
