@@ -15,6 +15,7 @@
 #include "emf/EmfPlusPlayer.h"
 #include "emf/EmfRecords.h"
 #include "emf/EmfStrips.h"
+#include "emf/GlyphMap.h"
 #include "platform/Handles.h"
 #include "platform/Windows.h"
 
@@ -281,10 +282,7 @@ private:
     std::map<std::tuple<HGDIOBJ, COLORREF, COLORREF>, std::string> m_imagePatterns;
     /// The top-left corner of the picture on the page.
     Point m_patternOrigin;
-    /// The character of each glyph, by the font that shows the text.
-    std::map<const CPDFFont*, std::map<WORD, wchar_t>> m_glyphMaps;
-    /// Where to look for the next code that stands for no glyph, by font.
-    std::map<const CPDFFont*, uint32_t> m_nextGlyphCodes;
+    GlyphCodes m_glyphCodes;
 
     /// A bitmap drawn with SRCINVERT, held back until the mask or shape comes that makes it transparent, as
     /// programs draw a transparent bitmap with XOR, AND and XOR again, or with XOR, a black shape and XOR.

@@ -55,13 +55,7 @@ public:
     std::string ResourceName() override { return m_name; }
 
     std::u16string CharactersOf(std::span<const uint16_t> glyphs) override {
-        const std::map<WORD, wchar_t>& characters = m_context.GlyphCharacters(m_logFont);
-        std::u16string result;
-        for (const uint16_t glyph : glyphs) {
-            const auto found = characters.find(glyph);
-            result.push_back(found == characters.end() ? 0 : static_cast<char16_t>(found->second));
-        }
-        return result;
+        return m_context.CodesOf(m_logFont, m_pdfFont, glyphs);
     }
 
     double Width(std::u16string_view text) override {
@@ -208,18 +202,18 @@ std::unique_ptr<Gdiplus::FontFamily> FaceContext::FindInstalledFamily(const std:
     return nullptr;
 }
 
-const std::map<WORD, wchar_t>& FaceContext::GlyphCharacters(const LOGFONTW& logFont) {
+std::u16string FaceContext::CodesOf(const LOGFONTW& logFont, CPDFFont& font, std::span<const uint16_t> glyphs) {
     const auto key = std::make_tuple(std::wstring(logFont.lfFaceName), logFont.lfWeight, logFont.lfItalic);
-    auto [found, inserted] = m_glyphMaps.try_emplace(key);
-    if (inserted && GetDC()) {
-        const Win::UniqueFont handle(CreateFontIndirectW(&logFont));
-        if (handle) {
-            const HGDIOBJ previous = SelectObject(GetDC(), handle.Get());
-            found->second = MapGlyphsToCharacters(GetDC());
-            SelectObject(GetDC(), previous);
-        }
-    }
-    return found->second;
+    auto [found, inserted] = m_fonts.try_emplace(key);
+    if (inserted) found->second.Reset(CreateFontIndirectW(&logFont));
+    HDC dc = GetDC();
+    if (!dc || !found->second) return std::u16string(glyphs.size(), 0);
+    const HGDIOBJ previous = SelectObject(dc, found->second.Get());
+    std::u16string codes;
+    for (const uint16_t glyph : glyphs)
+        codes.push_back(static_cast<char16_t>(m_glyphCodes.CodeOf(dc, font, glyph).value_or(0)));
+    SelectObject(dc, previous);
+    return codes;
 }
 
 std::unique_ptr<Content::EMFPlus::ITextFace> MakeTextFace(IPDFDrawable& drawable, const FontData& font,

@@ -3,17 +3,20 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "emf/GlyphMap.h"
 #include "emf/plus/EmfPlusPlayer.h"
 #include "platform/GdiPlus.h"
 #include "platform/Handles.h"
 
 namespace PDF {
+class CPDFFont;
 class IPDFDrawable;
-}
+}  // namespace PDF
 
 namespace PDF::Emf {
 
@@ -26,14 +29,17 @@ public:
     Gdiplus::Graphics* GetMeasuringGraphics();
     /// The installed family whose name is `name`, ignoring case; null when there is none.
     std::unique_ptr<Gdiplus::FontFamily> FindInstalledFamily(const std::wstring& name);
-    /// The characters of the glyphs of the font selected into GetDC().
-    const std::map<WORD, wchar_t>& GlyphCharacters(const LOGFONTW& logFont);
+    /// The codes that show `glyphs` in `font`, whose Windows font `logFont` describes; 0 for a glyph that can
+    /// be given none.
+    std::u16string CodesOf(const LOGFONTW& logFont, CPDFFont& font, std::span<const uint16_t> glyphs);
 
 private:
     Win::UniqueDC m_dc;
     std::unique_ptr<Gdiplus::Graphics> m_graphics;
     std::optional<std::vector<std::wstring>> m_installedNames;
-    std::map<std::tuple<std::wstring, LONG, BYTE>, std::map<WORD, wchar_t>> m_glyphMaps;
+    /// The Windows font of each face and style, to read glyphs from.
+    std::map<std::tuple<std::wstring, LONG, BYTE>, Win::UniqueFont> m_fonts;
+    GlyphCodes m_glyphCodes;
 };
 
 /// The face of an EMF+ font object: its GDI+ font, from the installed family of its name or else from the program

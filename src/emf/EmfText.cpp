@@ -124,63 +124,11 @@ void EmfConverter::DrawSmallTextOut(ByteSpan record, POINT currentPosition) {
              (options & ETO_GLYPH_INDEX) != 0, currentPosition);
 }
 
-std::map<WORD, wchar_t> MapGlyphsToCharacters(HDC dc) {
-    std::map<WORD, wchar_t> map;
-    const DWORD size = GetFontUnicodeRanges(dc, nullptr);
-    if (size < sizeof(GLYPHSET)) return map;
-    std::vector<uint8_t> buffer(size);
-    auto* set = reinterpret_cast<GLYPHSET*>(buffer.data());
-    if (GetFontUnicodeRanges(dc, set) == 0) return map;
-    const DWORD ranges = std::min<DWORD>(set->cRanges, (size - offsetof(GLYPHSET, ranges)) / sizeof(WCRANGE));
-    for (DWORD r = 0; r < ranges; ++r) {
-        std::wstring chars;
-        for (USHORT i = 0; i < set->ranges[r].cGlyphs; ++i) {
-            chars.push_back(static_cast<wchar_t>(set->ranges[r].wcLow + i));
-        }
-        std::vector<WORD> indexes(chars.size());
-        if (chars.empty()) continue;
-        GetGlyphIndicesW(dc, chars.c_str(), static_cast<int>(chars.size()), indexes.data(),
-                         GGI_MARK_NONEXISTING_GLYPHS);
-        for (size_t i = 0; i < chars.size(); ++i) {
-            if (indexes[i] != 0xFFFF) map.try_emplace(indexes[i], chars[i]);
-        }
-    }
-    return map;
-}
-
 std::wstring EmfConverter::GlyphsToText(const std::wstring& glyphs, CPDFFont& font) {
-    HDC dc = m_dc.Get();
-    auto [found, inserted] = m_glyphMaps.try_emplace(&font);
-    std::map<WORD, wchar_t>& map = found->second;
-    if (inserted) {
-        map = MapGlyphsToCharacters(dc);
-        // Glyphs that no character maps to have codes of their own in the font already, from earlier pages.
-        for (const auto& [code, glyph] : font.GetGlyphCodeMap())
-            map.try_emplace(glyph, static_cast<wchar_t>(code));
-    }
     std::wstring text;
     for (const wchar_t glyph : glyphs) {
-        const auto character = map.find(static_cast<WORD>(glyph));
-        if (character != map.end()) {
-            text.push_back(character->second);
-            continue;
-        }
-        // A glyph that no character maps to is given the lowest code that stands for no glyph of the font, and
-        // the font draws that glyph for it.
-        uint32_t& next = m_nextGlyphCodes[&font];
-        std::map<uint16_t, uint16_t>& codes = font.GetGlyphCodeMap();
-        for (; next <= 0xFFFF; ++next) {
-            const wchar_t candidate = static_cast<wchar_t>(next);
-            WORD index = 0;
-            const bool mapped =
-                GetGlyphIndicesW(dc, &candidate, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 && index != 0xFFFF;
-            if (!mapped && !codes.contains(static_cast<uint16_t>(next))) break;
-        }
-        if (next > 0xFFFF) continue;
-        codes.emplace(static_cast<uint16_t>(next), static_cast<uint16_t>(glyph));
-        map.emplace(static_cast<WORD>(glyph), static_cast<wchar_t>(next));
-        text.push_back(static_cast<wchar_t>(next));
-        ++next;
+        if (const std::optional<wchar_t> code = m_glyphCodes.CodeOf(m_dc.Get(), font, static_cast<WORD>(glyph)))
+            text.push_back(*code);
     }
     return text;
 }

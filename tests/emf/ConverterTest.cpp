@@ -21,6 +21,7 @@ using Testing::AtResolution;
 using Testing::RecordMetafile;
 using Testing::SaveMetafilePage;
 using Testing::ScratchFolder;
+using Testing::UnmappedGlyph;
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
@@ -917,27 +918,6 @@ TEST(Converter, PlgBltDrawsTheSourceOnItsParallelogramThroughItsMask) {
 }  // namespace
 
 namespace {
-
-/// A glyph of the font selected into `dc` that no character maps to; 0 when there is none.
-WORD UnmappedGlyph(HDC dc) {
-    const DWORD size = GetFontUnicodeRanges(dc, nullptr);
-    std::vector<uint8_t> buffer(size);
-    auto* set = reinterpret_cast<GLYPHSET*>(buffer.data());
-    if (size == 0 || GetFontUnicodeRanges(dc, set) == 0) return 0;
-    std::set<WORD> mapped;
-    for (DWORD r = 0; r < set->cRanges; ++r) {
-        for (USHORT i = 0; i < set->ranges[r].cGlyphs; ++i) {
-            const wchar_t character = static_cast<wchar_t>(set->ranges[r].wcLow + i);
-            WORD glyph = 0;
-            GetGlyphIndicesW(dc, &character, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
-            mapped.insert(glyph);
-        }
-    }
-    for (WORD glyph = 3; glyph < 2000; ++glyph) {
-        if (!mapped.contains(glyph)) return glyph;
-    }
-    return 0;
-}
 
 // Text that GDI places with more than a width for each character: a condensed font, an anisotropic mapping that
 // moves the characters but does not stretch them, characters of a right-to-left script in the order in which they

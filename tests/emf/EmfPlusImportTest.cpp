@@ -16,6 +16,7 @@ using Testing::EmfPlusData;
 using Testing::EmfPlusRecord;
 using Testing::RecordMetafile;
 using Testing::ScratchFolder;
+using Testing::UnmappedGlyph;
 
 constexpr uint32_t kVersion = 0xDBC01002;
 constexpr int kWidth = 200;
@@ -281,6 +282,42 @@ Win::UniqueMetafile StringInFamily(std::u16string_view family) {
         Comment(dc,
                 EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0601, font), EmfPlusRecord(0x401C, 0x8001, string)}));
     });
+}
+
+TEST(EmfPlusImport, DrawsDriverStringGlyphsThatNoCharacterStandsFor) {
+    WORD glyph = 0;
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        LOGFONTW arial{};
+        arial.lfHeight = -60;
+        wcscpy(arial.lfFaceName, L"Arial");
+        const HGDIOBJ previous = SelectObject(dc, CreateFontIndirectW(&arial));
+        glyph = UnmappedGlyph(dc);
+        DeleteObject(SelectObject(dc, previous));
+        constexpr uint32_t kPixelUnit = 2;
+        const std::u16string family = u"Arial";
+        const PDF::Bytes font = EmfPlusData()
+                                    .U32(kVersion)
+                                    .F(60)
+                                    .U32(kPixelUnit)
+                                    .U32(0)
+                                    .U32(0)
+                                    .U32(static_cast<uint32_t>(family.size()))
+                                    .Text(family);
+        // Glyph indexes rather than characters, with no transform, at (60, 70).
+        const PDF::Bytes glyphs = EmfPlusData().U32(0xFF000000).U32(0).U32(0).U32(1).U16(glyph).Floats({60, 70});
+        Comment(dc,
+                EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0601, font), EmfPlusRecord(0x4036, 0x8001, glyphs)}));
+    });
+    ASSERT_NE(glyph, 0) << "the font has no glyph without a character";
+    ScratchFolder folder;
+    const Picture picture = Draw(metafile.Get(), folder);
+    ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth));
+    unsigned inked = 0;
+    for (unsigned y = 0; y < picture.height; ++y) {
+        for (unsigned x = 0; x < picture.width; ++x)
+            inked += picture.At(x, y) == 0 ? 1 : 0;
+    }
+    EXPECT_GT(inked, 20u);
 }
 
 TEST(EmfPlusImport, TakesFamiliesThatGdiplusDoesNotListFromTheProgramThatGdiFinds) {

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "document/Document.h"
 #include "platform/Handles.h"
@@ -42,6 +44,32 @@ inline Win::UniqueMetafile AtResolution(HENHMETAFILE metafile, double dpi) {
     header->rclFrame.top = static_cast<LONG>(std::lround(header->rclFrame.top * factorY));
     header->rclFrame.bottom = static_cast<LONG>(std::lround(header->rclFrame.bottom * factorY));
     return Win::UniqueMetafile(SetEnhMetaFileBits(size, reinterpret_cast<const BYTE*>(bits.data())));
+}
+
+/// A glyph with an outline of the font selected into `dc` that no character maps to; 0 when there is none.
+inline WORD UnmappedGlyph(HDC dc) {
+    const DWORD size = GetFontUnicodeRanges(dc, nullptr);
+    std::vector<uint8_t> buffer(size);
+    auto* set = reinterpret_cast<GLYPHSET*>(buffer.data());
+    if (size == 0 || GetFontUnicodeRanges(dc, set) == 0) return 0;
+    std::set<WORD> mapped;
+    for (DWORD r = 0; r < set->cRanges; ++r) {
+        for (USHORT i = 0; i < set->ranges[r].cGlyphs; ++i) {
+            const wchar_t character = static_cast<wchar_t>(set->ranges[r].wcLow + i);
+            WORD glyph = 0;
+            GetGlyphIndicesW(dc, &character, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+            mapped.insert(glyph);
+        }
+    }
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    for (WORD glyph = 3; glyph < 2000; ++glyph) {
+        GLYPHMETRICS metrics{};
+        if (mapped.contains(glyph) ||
+            GetGlyphOutlineW(dc, glyph, GGO_GLYPH_INDEX | GGO_METRICS, &metrics, 0, nullptr, &identity) == GDI_ERROR)
+            continue;
+        if (metrics.gmBlackBoxX > 2 && metrics.gmBlackBoxY > 2) return glyph;
+    }
+    return 0;
 }
 
 /// A document of one page made from the metafile, saved into the folder under `name`.

@@ -58,7 +58,8 @@ public:
     virtual ~ITextFace() = default;
     /// The name under which the page or form holds the PDF font.
     virtual std::string ResourceName() = 0;
-    /// The character that each glyph index stands for, 0 where one stands for none.
+    /// The code that shows each glyph index in the PDF font: the glyph's character, or a code of its own for a
+    /// glyph that stands for none; 0 where it can be given no code.
     virtual std::u16string CharactersOf(std::span<const uint16_t> glyphs) = 0;
     /// The width of the text in the PDF font, in ems.
     virtual double Width(std::u16string_view text) = 0;

@@ -135,7 +135,7 @@ void Player::DrawRun(const DriverStringRun& run) {
                                                                   : face->CharactersOf(run.glyphs);
     if (characters.size() != run.glyphs.size()) return;
 
-    // A glyph that stands for no character is left out; the others keep their own positions.
+    // A glyph that can be given no code is left out; the others keep their own positions.
     const bool identity = run.transform.IsIdentity();
     std::vector<char16_t> shown;
     std::vector<Point> positions;
