@@ -307,5 +307,18 @@ TEST(FormControls, FilledFieldsSavedWithoutDrawingShowTheirValuesInTheirRectangl
     EXPECT_EQ(digits, "98765") << comb;
 }
 
+TEST(FormControls, ParentsAndKidsThatLoopEnd) {
+    // 5 and 6 are each other's parent and kid; the widget 7 hangs below them.
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [7 0 R]", "/AcroForm << /Fields [5 0 R] >>")
+                                     .Object(5, "<< /FT /Tx /T (a) /Parent 6 0 R /Kids [6 0 R 7 0 R] >>")
+                                     .Object(6, "<< /T (b) /Parent 5 0 R /Kids [5 0 R] >>")
+                                     .Object(7, "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /Rect [0 0 50 20] >>"));
+    auto& edit = dynamic_cast<CPDFEditBox&>(*ControlOf(*AsAnnotation(LoadObject(*document, 7))));
+    EXPECT_EQ(edit.GetFullName(), L"b.a");
+    EXPECT_EQ(edit.GetFieldWidgets().size(), 1u);
+    EXPECT_TRUE(edit.SetValue(L"x"));
+    EXPECT_EQ(edit.GetValue(), L"x");
+}
+
 }  // namespace
 }  // namespace Testing

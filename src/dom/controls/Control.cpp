@@ -100,7 +100,7 @@ void CollectWidgets(CPDFDictionary& node, std::vector<CPDFAnnotation*>& widgets)
         // Pushed in reverse, so that the widgets come in the order of the kids.
         for (size_t i = kids->GetCount(); i-- > 0;) {
             CPDFDictionary* kid = kids->GetDictionary(i);
-            if (!kid || !seen.insert(kid).second || seen.size() > limits::kInheritanceDepth) continue;
+            if (!kid || !seen.insert(kid).second) continue;
             if (IsWidget(kid) || !HasOwnName(*kid)) pending.push_back(kid);
         }
     }
@@ -115,10 +115,11 @@ bool HasOwnName(const CPDFDictionary& node) {
 
 std::wstring FieldFullName(const CPDFDictionary& node) {
     std::vector<std::wstring> names;
-    const CPDFDictionary* level = &node;
-    for (size_t depth = 0; level && depth < limits::kInheritanceDepth; ++depth) {
+    // A /Parent chain that loops names each node once.
+    std::unordered_set<const CPDFDictionary*> seen;
+    for (const CPDFDictionary* level = &node; level && seen.insert(level).second && seen.size() <= limits::kFieldDepth;
+         level = level->GetDictionary("Parent")) {
         if (HasOwnName(*level)) names.push_back(level->GetText("T"));
-        level = level->GetDictionary("Parent");
     }
     std::wstring full;
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
@@ -184,9 +185,10 @@ bool HasDroppedAppearance(CPDFAnnotation& widget) {
 CPDFDictionary* CPDFControl::GetField(bool terminal) const {
     CPDFDictionary* level = &TerminalFieldOf(m_widget);
     if (terminal) return level;
-    for (size_t depth = 0; level && depth < limits::kInheritanceDepth; ++depth) {
+    std::unordered_set<const CPDFDictionary*> seen;
+    for (; level && seen.insert(level).second && seen.size() <= limits::kFieldDepth;
+         level = level->GetDictionary("Parent")) {
         if (HasOwnName(*level)) return level;
-        level = level->GetDictionary("Parent");
     }
     return nullptr;
 }
