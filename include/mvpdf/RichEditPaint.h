@@ -2,7 +2,7 @@
 
 #include <mvpdf/RichEdit.h>
 
-// Brushes of the page-object editor: how paths and the glyphs of text blocks are filled.
+// Brushes and gradients of the page-object editor: how paths and the glyphs of text blocks are filled.
 
 namespace MV_PDF_LIB::RichEdit {
 
@@ -11,6 +11,22 @@ enum BrushKind : int32_t {
     kBrushSolid = 0,
     kBrushPattern = 1,
     kBrushGradient = 2,
+};
+
+/// What IGradient::GetType answers: the PDF shading type that the gradient carries.
+enum GradientKind : int32_t {
+    kGradientFunction = 1,
+    kGradientLinear = 2,  ///< axial
+    kGradientRadial = 3,
+    kGradientFreeFormTriangleMesh = 4,
+    kGradientLatticeFormTriangleMesh = 5,
+    kGradientCoonsPatchMesh = 6,
+    kGradientTensorProductPatchMesh = 7,
+};
+
+struct PointF {
+    float x;
+    float y;
 };
 
 /// How a path or the glyphs of a text block are filled.
@@ -42,6 +58,44 @@ struct IGradientBrush : IBrush {
     virtual void SetGradient(IGradient* gradient) = 0;
     virtual void GetMatrix(Gdiplus::Matrix* matrix) = 0;
     virtual void SetMatrix(const Gdiplus::Matrix* matrix) = 0;
+};
+
+/// A colour ramp. Only the linear and radial kinds can be edited; the others carry a shading of page
+/// content through an edit and can be written only into the document that it came from.
+struct IGradient : IBaseObject {
+    virtual GradientKind GetType() = 0;
+};
+
+/// Colours are 0xAARRGGBB; their alpha is not kept, and is opaque in what GetColorAt answers.
+struct ILinearGradient : IGradient {
+    virtual void GetStartPoint(PointF* point) = 0;
+    virtual void SetStartPoint(const PointF* point) = 0;
+    virtual void GetEndPoint(PointF* point) = 0;
+    virtual void SetEndPoint(const PointF* point) = 0;
+    virtual bool GetExtendStart() = 0;
+    virtual void SetExtendStart(bool extend) = 0;
+    virtual bool GetExtendEnd() = 0;
+    virtual void SetExtendEnd(bool extend) = 0;
+    /// The colour at `t`, 0 the start and 1 the end.
+    virtual void GetColorAt(uint32_t* color, double t) = 0;
+    virtual void SetColors(const uint32_t* start, const uint32_t* end, double exponent) = 0;
+};
+
+struct IRadialGradient : IGradient {
+    virtual void GetStartCenter(PointF* point) = 0;
+    virtual void SetStartCenter(const PointF* point) = 0;
+    virtual void GetEndCenter(PointF* point) = 0;
+    virtual void SetEndCenter(const PointF* point) = 0;
+    virtual double GetStartRadius() = 0;
+    virtual void SetStartRadius(double radius) = 0;
+    virtual double GetEndRadius() = 0;
+    virtual void SetEndRadius(double radius) = 0;
+    virtual bool GetExtendStart() = 0;
+    virtual void SetExtendStart(bool extend) = 0;
+    virtual bool GetExtendEnd() = 0;
+    virtual void SetExtendEnd(bool extend) = 0;
+    virtual void GetColorAt(uint32_t* color, double t) = 0;
+    virtual void SetColors(const uint32_t* start, const uint32_t* end, double exponent) = 0;
 };
 
 }  // namespace MV_PDF_LIB::RichEdit

@@ -6,10 +6,14 @@
 
 #include "richedit/ActiveStack.h"
 #include "richedit/BaseObject.h"
+#include "richedit/Brush.h"
+#include "richedit/Gradient.h"
 #include "richedit/Group.h"
 #include "richedit/Path.h"
 #include "richedit/Pen.h"
+#include "richedit/Tag.h"
 #include "richedit/UndoStack.h"
+#include "text/Selection.h"
 
 namespace MV_PDF_LIB::RichEdit {
 
@@ -150,40 +154,40 @@ IPen* CRELibrary::CreatePen() {
     return MakeOrRaise([] { return static_cast<IPen*>(new CPen()); });
 }
 
-IBrush* CRELibrary::CreateSolidBrush(PDF_Color) {
-    NotMadeYet();
+IBrush* CRELibrary::CreateSolidBrush(PDF_Color color) {
+    IBrush* brush = RichEdit::CreateBrush(kBrushSolid);
+    // A Windows colour has no alpha: the brush is opaque.
+    const uint32_t argb = PDF::DOM::Tools::WithAlpha(::ColorToRgb(color), 0xFF);
+    static_cast<ISolidBrush*>(brush)->SetColor(&argb);
+    return brush;
 }
 
 IBrush* CRELibrary::CloneBrush(IBrush* brush) {
-    Require(brush);
-    NotMadeYet();
+    return static_cast<IBrush*>(Require(brush)->Clone());
 }
 
-IBrush* CRELibrary::CreateBrush(int32_t) {
-    NotMadeYet();
+IBrush* CRELibrary::CreateBrush(int32_t kind) {
+    return RichEdit::CreateBrush(kind);
 }
 
 IGradient* CRELibrary::CloneGradient(IGradient* gradient) {
-    Require(gradient);
-    NotMadeYet();
+    return static_cast<IGradient*>(Require(gradient)->Clone());
 }
 
-IGradient* CRELibrary::CreateGradient(int32_t) {
-    NotMadeYet();
+IGradient* CRELibrary::CreateGradient(int32_t kind) {
+    return RichEdit::CreateGradient(kind);
 }
 
 ITag* CRELibrary::CreateOptionalContentTag(PDF::CPDFObject* group) {
-    if (!group) throw IExceptionBadHandle();
-    NotMadeYet();
+    return RichEdit::CreateOptionalContentTag(group);
 }
 
 ITag* CRELibrary::CloneTag(ITag* tag) {
-    Require(tag);
-    NotMadeYet();
+    return static_cast<ITag*>(Require(tag)->Clone());
 }
 
 ITag* CRELibrary::CreateTag() {
-    NotMadeYet();
+    return MakeOrRaise([] { return static_cast<ITag*>(new CTag(nullptr, nullptr, nullptr)); });
 }
 
 IImportCache* CRELibrary::CreateImportCache() {
