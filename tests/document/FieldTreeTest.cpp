@@ -2,6 +2,7 @@
 
 #include <mvpdf/engine/Form.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "document/forms/FieldTree.h"
 #include "document/forms/FormData.h"
 #include "objects/Objects.h"
+#include "objects/streams/MemoryStream.h"
 #include "support/Documents.h"
 #include "support/FormFixtures.h"
 
@@ -17,6 +19,7 @@ namespace Testing {
 namespace {
 
 using namespace PDF;
+using DOM::Tools::CMemoryStream;
 
 std::vector<std::wstring> Keys(const FieldMap& map) {
     std::vector<std::wstring> keys;
@@ -222,6 +225,36 @@ TEST(FormMerge, FieldsOfOneNameBecomeOneAndNoWidgetIsLost) {
     bare->SetNewDictionary("DR")->SetNewDictionary("Font")->SetKey("F3", LoadAs<CPDFDictionary>(*document, 20));
     MergeAcroForm(*document, *target, *bare);
     EXPECT_FALSE(fonts->HasKey("F3"));
+}
+
+TEST(FormFonts, ASaveKeepsOnlyTheDefaultResourcesThatAppearancesName) {
+    const std::string fonts = "/DR << /Font << /Helv 20 0 R /ZaDb 20 0 R /Cour 20 0 R /Tiro 20 0 R >> >> ";
+    auto document =
+        OpenDocument(PdfBuilder::OnePage("", "", "/Annots [6 0 R 8 0 R]", "/AcroForm 5 0 R")
+                         .Object(5, "<< /Fields [7 0 R] " + fonts + "/DA (/Tiro 0 Tf) >>")
+                         .Object(6, "<< /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /Parent 7 0 R >>")
+                         .Object(7, "<< /T (f) /FT /Tx /DA (/Helv 9 Tf 0 g) /Kids [6 0 R] >>")
+                         .Object(8, "<< /Type /Annot /Subtype /FreeText /Rect [0 0 9 9] /DA (/Cour 9 Tf) >>")
+                         .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    CMemoryStream saved;
+    document->SaveDocument(saved, nullptr, FileKind::Pdf);
+    const CPDFDictionary* kept =
+        document->GetCatalog(false)->GetDictionary("AcroForm")->GetDictionary("DR")->GetDictionary("Font");
+    std::vector<std::string> names;
+    for (const auto& entry : *kept)
+        names.emplace_back(entry.key);
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Cour", "Helv", "Tiro"}));
+
+    // A form without fields keeps all its fonts.
+    auto empty = OpenDocument(PdfBuilder::OnePage("", "", "", "/AcroForm 5 0 R")
+                                  .Object(5, "<< /Fields [] " + fonts + ">>")
+                                  .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    CMemoryStream unchanged;
+    empty->SaveDocument(unchanged, nullptr, FileKind::Pdf);
+    EXPECT_EQ(
+        empty->GetCatalog(false)->GetDictionary("AcroForm")->GetDictionary("DR")->GetDictionary("Font")->GetCount(),
+        4u);
 }
 
 }  // namespace

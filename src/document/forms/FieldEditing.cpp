@@ -2,11 +2,14 @@
 
 #include <array>
 #include <string_view>
+#include <unordered_set>
 
 #include "base/Limits.h"
 #include "base/NestingGuard.h"
 #include "document/Document.h"
+#include "dom/annotations/DefaultAppearance.h"
 #include "objects/Objects.h"
+#include "pages/Page.h"
 
 namespace PDF {
 namespace {
@@ -37,6 +40,12 @@ void Adopt(CPDFDictionary& parent, CPDFDictionary& kid) {
     kid.SetReference("Parent", &parent);
 }
 
+/// A new dictionary, with neither name nor parent, is taken to be in no container yet: looking for it in /Fields
+/// each time would make building a form quadratic.
+void DetachIfPlaced(CPDFDocument& document, CPDFDictionary& field) {
+    if (field.HasKey("Parent") || field.HasKey("T")) RemoveField(document, &field);
+}
+
 void JoinButtonField(CPDFDocument& document, CPDFDictionary& existing, CPDFDictionary& field) {
     CPDFDictionary* group = UnmergeField(document, existing);
     group->GetOrCreateArray("Kids");
@@ -46,7 +55,7 @@ void JoinButtonField(CPDFDocument& document, CPDFDictionary& existing, CPDFDicti
             target->Add(option);
     }
     if (IsWidget(&field)) {
-        RemoveField(document, &field);
+        DetachIfPlaced(document, field);
         Adopt(*group, field);
     } else if (const CPDFArray* kids = field.GetArray("Kids")) {
         for (size_t index = 0; index < kids->GetCount(); ++index) {
@@ -201,7 +210,7 @@ void AddField(CPDFDocument& document, const std::wstring& fullName, CPDFDictiona
     FieldIndex& index = GetFieldIndex(document);
     CPDFDictionary* existing = index.FindByName(fullName);
     if (!existing) {
-        RemoveField(document, &field);
+        DetachIfPlaced(document, field);
         PlaceFieldByName(document, fullName, field);
         index.OnFieldPlaced(fullName, field, true);
         return;
@@ -325,6 +334,41 @@ void MergeFieldKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictiona
     NestingStack path;
     MergeKids(document, target, source, path);
     GetFieldIndex(document).MarkStale();
+}
+
+void PruneFormFonts(CPDFDocument& document) {
+    CPDFDictionary* form = GetAcroForm(document);
+    const CPDFArray* fields = form ? form->GetArray("Fields") : nullptr;
+    CPDFDictionary* resources = form ? form->GetDictionary("DR") : nullptr;
+    CPDFDictionary* fonts = resources ? resources->GetDictionary("Font") : nullptr;
+    if (!fields || fields->IsEmpty() || !fonts) return;
+    std::unordered_set<std::string> used;
+    const auto use = [&used](const CPDFObject* da) {
+        if (const auto* text = As<CPDFString>(const_cast<CPDFObject*>(da)))
+            used.insert(DOM::Annotations::GetDAFontName(text));
+    };
+    use(form->Get("DA"));
+    FieldMap named;
+    CollectFieldsByName(document, named, false);
+    for (const auto& entry : named) {
+        use(entry.second->Get("DA"));
+        for (const CPDFDictionary* widget : GetFieldWidgets(entry.second))
+            use(widget->Get("DA"));
+    }
+    for (size_t pageIndex = 0; pageIndex < document.GetPageCount(); ++pageIndex) {
+        const CPDFPage* page = document.GetPageAt(pageIndex);
+        for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
+            const CPDFDictionary* annotation = page->GetAnnotation(index);
+            if (!annotation) continue;
+            use(IsWidget(annotation) ? GetInheritedFieldValue(annotation, "DA") : annotation->Get("DA"));
+        }
+    }
+    std::vector<std::string> unused;
+    for (const auto& [name, font] : *fonts) {
+        if (!used.contains(std::string(name))) unused.emplace_back(name);
+    }
+    for (const std::string& name : unused)
+        fonts->RemoveKey(name);
 }
 
 FieldSelection SelectFormFields(CPDFDocument& document, const CPDFArray* fields, uint32_t flags, bool all) {

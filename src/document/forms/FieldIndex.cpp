@@ -63,9 +63,12 @@ void FieldIndex::Build() {
     m_terminals.clear();
     m_named.clear();
     m_widgetFields.clear();
+    m_namesOf.clear();
     CollectFieldsByName(m_document, m_terminals, true);
     WidgetOwnerCallback owners(m_named, m_widgetFields);
     EnumFormFields(m_document, nullptr, owners);
+    for (const auto& [name, field] : m_named)
+        m_namesOf.emplace(field, name);
     m_built = true;
 }
 
@@ -117,6 +120,7 @@ void FieldIndex::OnFieldPlaced(const std::wstring& fullName, CPDFDictionary& fie
     if (!m_built) return;
     if (!fullName.empty()) m_named[fullName] = &field;
     if (terminal) m_terminals[fullName] = &field;
+    m_namesOf.emplace(&field, fullName);
     m_ordered.clear();
     for (CPDFDictionary* widget : GetFieldWidgets(&field))
         m_widgetFields[widget] = &field;
@@ -124,27 +128,34 @@ void FieldIndex::OnFieldPlaced(const std::wstring& fullName, CPDFDictionary& fie
 
 void FieldIndex::OnFieldRemoved(const CPDFDictionary& field) {
     if (!m_built) return;
-    const auto terminal = std::ranges::find_if(m_terminals, [&](const auto& entry) { return entry.second == &field; });
-    if (terminal != m_terminals.end()) m_terminals.erase(terminal);
+    const auto [first, last] = m_namesOf.equal_range(&field);
+    for (auto entry = first; entry != last; ++entry) {
+        const auto terminal = m_terminals.find(entry->second);
+        if (terminal != m_terminals.end() && terminal->second == &field) m_terminals.erase(terminal);
+        const auto named = m_named.find(entry->second);
+        if (named != m_named.end() && named->second == &field) m_named.erase(named);
+    }
+    m_namesOf.erase(&field);
     m_ordered.clear();
-    std::erase_if(m_named, [&](const auto& entry) { return entry.second == &field; });
 }
 
 void FieldIndex::OnFieldReplaced(const CPDFDictionary& old, CPDFDictionary& replacement) {
     if (!m_built) return;
     m_ordered.clear();
-    for (auto& entry : m_terminals) {
-        if (entry.second == &old) {
-            entry.second = &replacement;
-            break;
-        }
+    const auto [first, last] = m_namesOf.equal_range(&old);
+    std::vector<std::wstring> names;
+    for (auto entry = first; entry != last; ++entry)
+        names.push_back(entry->second);
+    m_namesOf.erase(&old);
+    for (const std::wstring& name : names) {
+        if (auto terminal = m_terminals.find(name); terminal != m_terminals.end() && terminal->second == &old)
+            terminal->second = &replacement;
+        if (auto named = m_named.find(name); named != m_named.end() && named->second == &old)
+            named->second = &replacement;
+        m_namesOf.emplace(&replacement, name);
     }
-    for (auto& entry : m_named) {
-        if (entry.second == &old) entry.second = &replacement;
-    }
-    for (auto& entry : m_widgetFields) {
-        if (entry.second == &old) entry.second = &replacement;
-    }
+    for (CPDFDictionary* widget : GetFieldWidgets(&replacement))
+        m_widgetFields[widget] = &replacement;
 }
 
 void FieldSelection::Add(CPDFDictionary* field) {

@@ -43,6 +43,8 @@ private:
     std::vector<CPDFDictionary*> m_ordered;
     std::unordered_map<std::wstring, CPDFDictionary*> m_named;
     std::unordered_map<const CPDFDictionary*, CPDFDictionary*> m_widgetFields;
+    /// The names under which each field was entered, so that taking a field out is one look.
+    std::unordered_multimap<const CPDFDictionary*, std::wstring> m_namesOf;
 };
 
 FieldIndex& GetFieldIndex(CPDFDocument& document);
