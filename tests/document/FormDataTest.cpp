@@ -88,6 +88,28 @@ TEST(FormData, ExportResetAndImportRestoreEveryValue) {
     EXPECT_EQ(Values(*document), filled);
 }
 
+TEST(FormData, FilesCarryTheDataAndTheFormSaysWhetherItNeedsAppearances) {
+    auto document = OpenDocument(FormFixture());
+    ScratchFolder folder;
+    EXPECT_FALSE(ExportFDFFile(*document, folder.Path("missing/data.fdf").c_str(), 0, nullptr, L""));
+    ASSERT_TRUE(ExportFDFFile(*document, folder.Path("data.fdf").c_str(), 0, nullptr, L""));
+    ResetAllFields(*document);
+    EXPECT_EQ(ImportFDFFile(*document, folder.Path("data.fdf").c_str(), FdfImportMode::Replace),
+              PDFQUORVEL::kFormDataImported);
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 13)->GetText("V"), L"Oslo");
+    EXPECT_EQ(ImportFDFFile(*document, folder.Path("none.fdf").c_str(), FdfImportMode::Replace),
+              PDFQUORVEL::kFormDataCannotOpenFile);
+    EXPECT_EQ(ImportFDFFile(*document, L"", FdfImportMode::Replace), PDFQUORVEL::kFormDataNoSource);
+
+    EXPECT_FALSE(GetNeedAppearances(*document));
+    CPDFDocument blank;
+    EXPECT_FALSE(GetNeedAppearances(blank));
+    EXPECT_EQ(blank.GetCatalog(false), nullptr);
+    SetNeedAppearances(blank, true);
+    EXPECT_TRUE(GetNeedAppearances(blank));
+    EXPECT_NE(As<CPDFIndirect>(blank.GetCatalog(false)->GetRaw("AcroForm")), nullptr);
+}
+
 TEST(FormData, ImportTakesNamesStringsAndFlagsAsTheModeSays) {
     auto document = OpenDocument(FormFixture());
     const std::string data =

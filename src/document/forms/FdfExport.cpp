@@ -9,6 +9,7 @@
 #include "dom/annotations/Annotation.h"
 #include "objects/FileSpec.h"
 #include "objects/Objects.h"
+#include "objects/streams/FileStream.h"
 #include "objects/streams/MemoryStream.h"
 #include "pages/Page.h"
 
@@ -189,6 +190,14 @@ bool ExportFDF(CPDFDocument& document, const FieldSelection* selection, const st
         return false;
     }
     return true;
+}
+
+bool ExportFDFFile(CPDFDocument& document, const wchar_t* path, uint32_t flags, const FieldSelection* selection,
+                   const std::wstring& user) {
+    if (!path || !*path) return false;
+    std::unique_ptr<DOM::Tools::CFileStream> file = DOM::Tools::CFileStream::Open(
+        path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    return file && ExportFDF(document, selection, user, *file, flags);
 }
 
 }  // namespace PDF

@@ -235,4 +235,20 @@ CPDFDictionary* GetFieldChild(CPDFDocument& document, const CPDFDictionary* node
     return child;
 }
 
+bool GetNeedAppearances(CPDFDocument& document) {
+    CPDFDictionary* catalog = document.GetCatalog(false);
+    const CPDFDictionary* form = catalog ? catalog->GetDictionary("AcroForm") : nullptr;
+    return form && form->GetBooleanOr("NeedAppearances");
+}
+
+void SetNeedAppearances(CPDFDocument& document, bool need) {
+    CPDFDictionary* catalog = document.GetCatalog(true);
+    CPDFDictionary* form = catalog->GetDictionary("AcroForm");
+    if (!form) {
+        form = document.New<CPDFDictionary>();
+        catalog->SetReference("AcroForm", form);
+    }
+    form->SetBoolean("NeedAppearances", need);
+}
+
 }  // namespace PDF

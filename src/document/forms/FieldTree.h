@@ -78,6 +78,11 @@ size_t GetFieldChildCount(CPDFDocument& document, const CPDFDictionary* node);
 /// A root field, or a kid of `node` that names a parent; null otherwise.
 CPDFDictionary* GetFieldChild(CPDFDocument& document, const CPDFDictionary* node, size_t index);
 
+/// /AcroForm /NeedAppearances; false without the form, which is not made.
+bool GetNeedAppearances(CPDFDocument& document);
+/// Makes the form where it is missing.
+void SetNeedAppearances(CPDFDocument& document, bool need);
+
 /// The field tree seen through the engine's node interface.
 PDFQUORVEL::IFormField& GetFieldInterface(CPDFDictionary& node);
 /// Null for null.

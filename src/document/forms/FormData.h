@@ -22,6 +22,9 @@ bool ExportFormData(CPDFDocument& document, uint32_t flags, const FieldSelection
 /// whose annotations alone go out under kExportOnlyUserAnnotations; empty means everyone's.
 bool ExportFDF(CPDFDocument& document, const FieldSelection* selection, const std::wstring& user, Stream& target,
                uint32_t flags);
+/// ExportFDF into a new file at `path`, which replaces one that was there; false when it cannot be written.
+bool ExportFDFFile(CPDFDocument& document, const wchar_t* path, uint32_t flags, const FieldSelection* selection,
+                   const std::wstring& user);
 bool ExportXFDF(CPDFDocument& document, const FieldSelection* selection, Stream& target, uint32_t flags);
 bool ExportFormDataURLEncoded(CPDFDocument& document, const FieldSelection* selection, Stream& target, uint32_t flags);
 /// The URL-encoded data of all fields.

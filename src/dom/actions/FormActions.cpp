@@ -98,6 +98,10 @@ bool WriteSubmitData(CPDFAction& action, Stream& target) {
     return ExportFormData(action.GetDocument(), static_cast<uint32_t>(GetFormActionFlags(action)), &fields, target);
 }
 
+void SetImportDataFileSpec(CPDFAction& action, const FileSpec& spec) {
+    action.SetReference("F", WriteFileSpec(action.GetStore(), spec));
+}
+
 bool ExecuteResetForm(CPDFAction& action) {
     const FieldSelection fields = SelectActionFields(action);
     for (CPDFDictionary* field : fields.Fields())

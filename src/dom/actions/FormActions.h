@@ -6,6 +6,7 @@
 namespace PDF {
 class CPDFDictionary;
 class FieldSelection;
+struct FileSpec;
 class Stream;
 }  // namespace PDF
 
@@ -39,6 +40,9 @@ void SetSubmitFormat(CPDFAction& action, int32_t format);
 /// Writes the data that the action submits into `target`, in its format; false when the target did not take it
 /// whole. The action sends nothing anywhere: where the data goes is the caller's affair.
 bool WriteSubmitData(CPDFAction& action, Stream& target);
+
+/// Makes /F of an ImportData action a reference to a new file specification.
+void SetImportDataFileSpec(CPDFAction& action, const FileSpec& spec);
 
 /// Puts the fields of a ResetForm action back to their default values.
 bool ExecuteResetForm(CPDFAction& action);
