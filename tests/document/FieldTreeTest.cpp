@@ -2,7 +2,6 @@
 
 #include <mvpdf/engine/Form.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -227,34 +226,18 @@ TEST(FormMerge, FieldsOfOneNameBecomeOneAndNoWidgetIsLost) {
     EXPECT_FALSE(fonts->HasKey("F3"));
 }
 
-TEST(FormFonts, ASaveKeepsOnlyTheDefaultResourcesThatAppearancesName) {
-    const std::string fonts = "/DR << /Font << /Helv 20 0 R /ZaDb 20 0 R /Cour 20 0 R /Tiro 20 0 R >> >> ";
-    auto document =
-        OpenDocument(PdfBuilder::OnePage("", "", "/Annots [6 0 R 8 0 R]", "/AcroForm 5 0 R")
-                         .Object(5, "<< /Fields [7 0 R] " + fonts + "/DA (/Tiro 0 Tf) >>")
-                         .Object(6, "<< /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /Parent 7 0 R >>")
-                         .Object(7, "<< /T (f) /FT /Tx /DA (/Helv 9 Tf 0 g) /Kids [6 0 R] >>")
-                         .Object(8, "<< /Type /Annot /Subtype /FreeText /Rect [0 0 9 9] /DA (/Cour 9 Tf) >>")
-                         .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+TEST(FormFonts, ASaveKeepsEveryDefaultFont) {
+    // Appearance streams of real forms draw with fonts of /DR that no default appearance names, so none is dropped.
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [6 0 R]", "/AcroForm 5 0 R")
+                                     .Object(5, "<< /Fields [6 0 R] /DR << /Font << /Helv 20 0 R /F1 20 0 R >> >> >>")
+                                     .Object(6,
+                                             "<< /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /T (f) /FT /Tx "
+                                             "/DA (/Helv 9 Tf 0 g) >>")
+                                     .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
     CMemoryStream saved;
     document->SaveDocument(saved, nullptr, FileKind::Pdf);
-    const CPDFDictionary* kept =
-        document->GetCatalog(false)->GetDictionary("AcroForm")->GetDictionary("DR")->GetDictionary("Font");
-    std::vector<std::string> names;
-    for (const auto& entry : *kept)
-        names.emplace_back(entry.key);
-    std::ranges::sort(names);
-    EXPECT_EQ(names, (std::vector<std::string>{"Cour", "Helv", "Tiro"}));
-
-    // A form without fields keeps all its fonts.
-    auto empty = OpenDocument(PdfBuilder::OnePage("", "", "", "/AcroForm 5 0 R")
-                                  .Object(5, "<< /Fields [] " + fonts + ">>")
-                                  .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
-    CMemoryStream unchanged;
-    empty->SaveDocument(unchanged, nullptr, FileKind::Pdf);
-    EXPECT_EQ(
-        empty->GetCatalog(false)->GetDictionary("AcroForm")->GetDictionary("DR")->GetDictionary("Font")->GetCount(),
-        4u);
+    const CPDFDictionary* form = document->GetCatalog(false)->GetDictionary("AcroForm");
+    EXPECT_EQ(form->GetDictionary("DR")->GetDictionary("Font")->GetCount(), 2u);
 }
 
 }  // namespace

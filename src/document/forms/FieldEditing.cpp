@@ -336,41 +336,6 @@ void MergeFieldKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictiona
     GetFieldIndex(document).MarkStale();
 }
 
-void PruneFormFonts(CPDFDocument& document) {
-    CPDFDictionary* form = GetAcroForm(document);
-    const CPDFArray* fields = form ? form->GetArray("Fields") : nullptr;
-    CPDFDictionary* resources = form ? form->GetDictionary("DR") : nullptr;
-    CPDFDictionary* fonts = resources ? resources->GetDictionary("Font") : nullptr;
-    if (!fields || fields->IsEmpty() || !fonts) return;
-    std::unordered_set<std::string> used;
-    const auto use = [&used](const CPDFObject* da) {
-        if (const auto* text = As<CPDFString>(const_cast<CPDFObject*>(da)))
-            used.insert(DOM::Annotations::GetDAFontName(text));
-    };
-    use(form->Get("DA"));
-    FieldMap named;
-    CollectFieldsByName(document, named, false);
-    for (const auto& entry : named) {
-        use(entry.second->Get("DA"));
-        for (const CPDFDictionary* widget : GetFieldWidgets(entry.second))
-            use(widget->Get("DA"));
-    }
-    for (size_t pageIndex = 0; pageIndex < document.GetPageCount(); ++pageIndex) {
-        const CPDFPage* page = document.GetPageAt(pageIndex);
-        for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
-            const CPDFDictionary* annotation = page->GetAnnotation(index);
-            if (!annotation) continue;
-            use(IsWidget(annotation) ? GetInheritedFieldValue(annotation, "DA") : annotation->Get("DA"));
-        }
-    }
-    std::vector<std::string> unused;
-    for (const auto& [name, font] : *fonts) {
-        if (!used.contains(std::string(name))) unused.emplace_back(name);
-    }
-    for (const std::string& name : unused)
-        fonts->RemoveKey(name);
-}
-
 FieldSelection SelectFormFields(CPDFDocument& document, const CPDFArray* fields, uint32_t flags, bool all) {
     FieldMap named;
     CollectFieldsByName(document, named, false);

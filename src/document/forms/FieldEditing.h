@@ -40,10 +40,6 @@ void MergeAcroForm(CPDFDocument& document, CPDFDictionary& target, CPDFDictionar
 /// Joins the kids of two fields of one name.
 void MergeFieldKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictionary& source);
 
-/// Before a save: takes out of /AcroForm /DR /Font the fonts that no default appearance names, that of a widget or
-/// field, of another annotation that draws text, or of the form itself. Nothing happens to a form without fields.
-void PruneFormFonts(CPDFDocument& document);
-
 /// The fields that an action or an export concerns: the named nodes of the form, or those that `fields` (names or
 /// dictionaries) lists, or all but those with kExportExclude. Without `all`, fields with the no-export flag, and
 /// without kExportNoValueFields those without a value, are left out. Push buttons are left out unless listed.

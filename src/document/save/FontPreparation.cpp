@@ -5,7 +5,6 @@
 #include "content/Operators.h"
 #include "content/Page.h"
 #include "document/Document.h"
-#include "document/forms/FieldEditing.h"
 #include "document/save/ResourceFilters.h"
 #include "fonts/Font.h"
 #include "objects/Objects.h"
@@ -55,7 +54,6 @@ std::vector<CPDFFont*> FindFonts(CPDFDocument& document) {
 }  // namespace
 
 std::vector<CPDFFont*> PrepareFonts(CPDFDocument& document, const std::unordered_set<IPDFDrawable*>& drawables) {
-    PruneFormFonts(document);
     std::vector<CPDFFont*> fonts = FindFonts(document);
     for (CPDFFont* font : fonts) {
         if (document.IsPdfA()) font->Load();
