@@ -134,6 +134,15 @@ TEST(FormData, ImportTakesNamesStringsAndFlagsAsTheModeSays) {
                         FdfImportMode::Values),
               PDFQUORVEL::kFormDataNotFdf);
     EXPECT_EQ(ImportFDF(*document, Source("not a file at all"), FdfImportMode::Values), PDFQUORVEL::kFormDataNotFdf);
+    // FDF fields whose kids lead back to them are imported once.
+    EXPECT_EQ(ImportFDF(*document,
+                        Source("%FDF-1.2\n1 0 obj << /FDF << /Fields [2 0 R] >> >> endobj\n"
+                               "2 0 obj << /T (addr) /Kids [3 0 R] >> endobj\n"
+                               "3 0 obj << /T (city) /V (Oslo) /Kids [2 0 R 3 0 R] >> endobj\n"
+                               "trailer << /Root 1 0 R >>\n%%EOF\n"),
+                        FdfImportMode::Values),
+              PDFQUORVEL::kFormDataImported);
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 13)->GetText("V"), L"Oslo");
     EXPECT_EQ(ImportFDFStream(*document, nullptr, FdfImportMode::Values), PDFQUORVEL::kFormDataNoSource);
     EXPECT_EQ(GetFormInterface(*document).ImportFDF(nullptr), PDFQUORVEL::kFormDataNoSource);
 }
