@@ -55,7 +55,7 @@ struct IDocument {
     virtual IPages* GetPages() = 0;
     /// Not provided: raises IExceptionInvalidUse.
     virtual IPDFPrinter* GetPrinter() = 0;
-    /// Not provided: raises IExceptionInvalidUse.
+    /// The document's converter, which is also an IPDFConverterEx (mvpdf/Converter.h).
     virtual IPDFConverter* GetConverter() = 0;
     /// Not provided: raises IExceptionInvalidUse.
     virtual IPDFScanner* GetTwainScanner(const wchar_t* source) = 0;

@@ -1,11 +1,14 @@
 #include <windows.h>
 
+#include <mvpdf/Converter.h>
+#include <mvpdf/Document.h>
 #include <mvpdf/Pages.h>
 
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "Command.h"
 #include "Console.h"
@@ -22,16 +25,83 @@ struct MetafileCloser {
 };
 using Metafile = std::unique_ptr<std::remove_pointer_t<HENHMETAFILE>, MetafileCloser>;
 
-void RunConvert(Command& command) {
+bool EndsWith(std::wstring_view path, std::wstring_view ending) {
+    if (path.size() < ending.size()) return false;
+    const std::wstring_view tail = path.substr(path.size() - ending.size());
+    return CompareStringOrdinal(tail.data(), static_cast<int>(tail.size()), ending.data(),
+                                static_cast<int>(ending.size()), TRUE) == CSTR_EQUAL;
+}
+
+void ConvertMetafile(Command& command, LibraryDocument& document) {
     const Metafile metafile(GetEnhMetaFileW(command.Path(0).c_str()));
     if (!metafile) throw Refusal(command.Argument(0) + L": not an enhanced metafile that can be read");
-    const std::wstring target = command.Path(1);
-    LibraryDocument document;
     // A metafile recorded through GDI+ carries its drawing twice: as EMF+ records, which GDI+ plays, and as GDI
     // records for programs that read no EMF+. Read it as GDI+ would; a metafile without EMF+ reads as before.
     document->GetPages()->GetConfig()->SetRecordEmfPlus(true);
     ProgressLine progress(L"converting");
     Attempt(command.Argument(0), [&] { document->GetPages()->AddPageFromEMF(metafile.get(), &progress); });
+}
+
+/// RTF and text are laid out on letter-sized pages with inch margins, unless the options say otherwise.
+void ConvertText(Command& command, LibraryDocument& document, uint32_t format) {
+    IPDFConverter& converter = *document->GetConverter();
+    converter.SetPageWidth(command.Number(L"--width", 612, 72, 14400));
+    converter.SetPageHeight(command.Number(L"--height", 792, 72, 14400));
+    const int margin = command.Number(L"--margin", 72, 0, 1000);
+    converter.SetLeftMargin(margin);
+    converter.SetRightMargin(margin);
+    converter.SetTopMargin(margin);
+    converter.SetBottomMargin(margin);
+    const int columns = command.Number(L"--columns", 1, 1, 10);
+    if (columns > 1) {
+        converter.SetExtendedLayout(true);
+        converter.SetColumnCount(static_cast<uint32_t>(columns));
+        converter.SetColumnGap(18);
+    }
+    converter.SetTextFormat(format);
+    // Text files are read as UTF-8.
+    converter.SetCodePage(CP_UTF8);
+    ProgressLine progress(L"converting");
+    const std::wstring source = command.Path(0);
+    Attempt(command.Argument(0), [&] {
+        if (format == kTextFormatHtml) {
+            converter.ConvertHTML(source.c_str(), 0, nullptr, &progress);
+        } else {
+            converter.ConvertRTFFile(source.c_str(), 0, &progress);
+        }
+    });
+}
+
+void ConvertImage(Command& command, LibraryDocument& document) {
+    IPDFConverter& converter = *document->GetConverter();
+    // Formats that the system's codecs do not read are told by their file names.
+    constexpr std::pair<std::wstring_view, ConverterImageFormat> kOwnFormats[] = {
+        {L".tga", kImageFormatTga},      {L".pcx", kImageFormatPcx},      {L".pcd", kImageFormatPhotoCd},
+        {L".jp2", kImageFormatJpeg2000}, {L".j2k", kImageFormatJpeg2000}, {L".jb2", kImageFormatJbig2},
+        {L".jbig2", kImageFormatJbig2},  {L".jxr", kImageFormatJpegXr},   {L".wdp", kImageFormatJpegXr}};
+    for (const auto& [ending, format] : kOwnFormats) {
+        if (EndsWith(command.Argument(0), ending)) converter.SetImageFormat(format);
+    }
+    ProgressLine progress(L"converting");
+    const std::wstring source = command.Path(0);
+    Attempt(command.Argument(0), [&] { converter.ConvertImageFile(source.c_str(), 0, &progress); });
+}
+
+void RunConvert(Command& command) {
+    const std::wstring& input = command.Argument(0);
+    const std::wstring target = command.Path(1);
+    LibraryDocument document;
+    if (EndsWith(input, L".emf")) {
+        ConvertMetafile(command, document);
+    } else if (EndsWith(input, L".rtf")) {
+        ConvertText(command, document, kTextFormatRtf);
+    } else if (EndsWith(input, L".txt")) {
+        ConvertText(command, document, kTextFormatCodePage);
+    } else if (EndsWith(input, L".htm") || EndsWith(input, L".html")) {
+        ConvertText(command, document, kTextFormatHtml);
+    } else {
+        ConvertImage(command, document);
+    }
     Attempt(command.Argument(1), [&] { document->SaveToFile(target.c_str(), nullptr, nullptr); });
 }
 
@@ -153,13 +223,17 @@ void ShowConvert(Tour& tour) {
 
 }  // namespace
 
-extern const Verb kConvert{.name = L"convert",
-                           .synopsis = L"IN.emf OUT.pdf",
-                           .summary = L"makes a PDF page of an enhanced metafile's drawing",
-                           .reads = Reads::Nothing,
-                           .fewestArguments = 2,
-                           .mostArguments = 2,
-                           .run = RunConvert,
-                           .tour = ShowConvert};
+constexpr Option kOptions[] = {{L"--width"}, {L"--height"}, {L"--margin"}, {L"--columns"}};
+
+extern const Verb kConvert{
+    .name = L"convert",
+    .synopsis = L"IN OUT.pdf",
+    .summary = L"makes PDF pages of a metafile (.emf), RTF (.rtf), text (.txt), HTML or an image",
+    .reads = Reads::Nothing,
+    .fewestArguments = 2,
+    .mostArguments = 2,
+    .options = kOptions,
+    .run = RunConvert,
+    .tour = ShowConvert};
 
 }  // namespace mvpdf

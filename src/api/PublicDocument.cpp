@@ -3,6 +3,7 @@
 #include "api/Actions.h"
 #include "api/Bookmarks.h"
 #include "api/Conversions.h"
+#include "api/Converter.h"
 #include "api/EmbFiles.h"
 #include "api/FormFields.h"
 #include "api/LayerGroups.h"
@@ -44,6 +45,11 @@ CPDFDocument::~CPDFDocument() {
     m_pages.reset();
     m_fonts.GetCollection().Unbind();
     m_images.GetCollection().Unbind();
+}
+
+IPDFConverter* CPDFDocument::GetConverter() {
+    if (!m_converter) m_converter = std::make_unique<CPDFConverter>(*this);
+    return m_converter.get();
 }
 
 void CPDFDocument::Bind() {

@@ -28,6 +28,7 @@ class CPDFEmbFiles;
 class CPDFFormFields;
 class CPDFPages;
 class CPDFPrinter;
+class CPDFConverter;
 
 /// The public document: it owns one engine document and the wrappers through which a host reaches it.
 class CPDFDocument final : public IDocument {
@@ -40,7 +41,7 @@ public:
 
     IPages* GetPages() override;
     IPDFPrinter* GetPrinter() override;
-    IPDFConverter* GetConverter() override { RaiseNotProvided(); }
+    IPDFConverter* GetConverter() override;
     IPDFScanner* GetTwainScanner(const wchar_t*) override { RaiseNotProvided(); }
     IPDFScanner* GetWiaScanner(const wchar_t*) override { RaiseNotProvided(); }
     IDocumentInfo* GetDocumentInfo() override { return &m_info; }
@@ -117,6 +118,7 @@ private:
     std::unique_ptr<PDF::CPDFDocument, EngineRelease> m_engine;
     std::unique_ptr<CPDFPages> m_pages;
     std::unique_ptr<CPDFPrinter> m_printer;
+    std::unique_ptr<CPDFConverter> m_converter;
     /// Made on first use, over the outline of the present engine document.
     std::unique_ptr<CPDFBookmarks> m_bookmarks;
     std::unique_ptr<CNamedDests> m_namedDests;

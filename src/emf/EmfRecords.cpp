@@ -134,7 +134,8 @@ bool TextFits(ByteSpan record, size_t at, size_t unitSize) {
     const uint32_t dxAt = U32At(record, at + 36);
     if (count != 0 && !Fits(record, stringAt, count, unitSize)) return false;
     const size_t dxSize = (options & kPdyOption) ? 8 : 4;
-    return dxAt == 0 || count == 0 || Fits(record, dxAt, count, dxSize);
+    // Some writers set the flag of vertical advances but store the horizontal ones only.
+    return dxAt == 0 || count == 0 || Fits(record, dxAt, count, dxSize) || Fits(record, dxAt, count, 4);
 }
 
 bool PolyTextFits(ByteSpan record, size_t unitSize) {

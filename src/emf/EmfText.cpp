@@ -90,7 +90,8 @@ void EmfConverter::DrawExtTextOut(RecordType type, ByteSpan record, size_t textA
     std::vector<double> rises;
     if (dxAt != 0 && count != 0) {
         // With ETO_PDY each character has a vertical advance after its horizontal one.
-        const bool twoWay = (options & ETO_PDY) != 0;
+        // A writer may set the flag and store the horizontal advances only.
+        const bool twoWay = (options & ETO_PDY) != 0 && (record.size() - dxAt) / 8 >= count;
         const size_t step = twoWay ? 8 : 4;
         for (uint32_t i = 0; i < count && advances.size() < text.size(); ++i) {
             advances.push_back(ReadAt<int32_t>(record, dxAt + i * step));

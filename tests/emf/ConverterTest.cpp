@@ -1130,6 +1130,37 @@ TEST(Converter, AlphaBlendKeepsTheSourceAlphaAndTheConstantOpacity) {
     EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder), 0.01);
 }
 
+// Wine's rich-edit control sets the flag of vertical advances and stores only the horizontal ones.
+TEST(Converter, TextWhoseVerticalAdvancesAreMissingIsStillDrawn) {
+    const auto recorded = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        const INT advances[4] = {12, 12, 12, 12};
+        ExtTextOutW(dc, 40, 100, 0, nullptr, L"Kept", 4, advances);
+    });
+    std::vector<uint8_t> bits(GetEnhMetaFileBits(recorded.Get(), 0, nullptr));
+    GetEnhMetaFileBits(recorded.Get(), static_cast<UINT>(bits.size()), bits.data());
+    for (size_t at = 0; at + 8 <= bits.size();) {
+        uint32_t type = 0;
+        uint32_t size = 0;
+        std::memcpy(&type, &bits[at], 4);
+        std::memcpy(&size, &bits[at + 4], 4);
+        if (type == EMR_EXTTEXTOUTW) {
+            uint32_t options = 0;
+            std::memcpy(&options, &bits[at + 60], 4);
+            options |= ETO_PDY;
+            std::memcpy(&bits[at + 60], &options, 4);
+        }
+        if (size == 0) break;
+        at += size;
+    }
+    const Win::UniqueMetafile metafile(SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data()));
+    ScratchFolder folder;
+    ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "kept.pdf").empty());
+    std::string text;
+    for (const Word& word : WordsOf(folder, "kept.pdf"))
+        text += word.text;
+    EXPECT_EQ(text, "Kept");
+}
+
 }  // namespace
 
 namespace {

@@ -41,7 +41,8 @@ CPDFImage* ImageOfPixels(CPDFDocument& document, Gdiplus::Bitmap& bitmap, const 
 }  // namespace
 
 CPDFPage* MakeImagePage(CPDFDocument& document, size_t index, Gdiplus::Bitmap& bitmap, const ImageLayout& layout,
-                        const PixelRect* sourceRect, uint32_t background, ByteSpan jpegFile) {
+                        const PixelRect* sourceRect, uint32_t background, ByteSpan jpegFile,
+                        const ImageCompression* encoding) {
     const SourceImage source{bitmap.GetWidth(), bitmap.GetHeight(), bitmap.GetHorizontalResolution(),
                              bitmap.GetVerticalResolution()};
     const ImagePlacement placed = PlaceImage(layout, source, sourceRect);
@@ -51,14 +52,20 @@ CPDFPage* MakeImagePage(CPDFDocument& document, size_t index, Gdiplus::Bitmap& b
     if (!image) image = ImageOfPixels(document, bitmap, placed.source);
     if (!image) return nullptr;
     if (jpeg) image->SetRequestedCompression(ImageCompression{ImageCodec::Dct});
+    if (encoding) image->SetRequestedCompression(*encoding);
+    return MakePictureBoxPage(document, index, placed, *image, false, background);
+}
 
+CPDFPage* MakePictureBoxPage(CPDFDocument& document, size_t index, const ImagePlacement& placed, CPDFStream& xobject,
+                             bool clip, uint32_t background) {
     auto* page = document.New<CPDFPage>(true);
     page->SetNewDictionary("Resources");
     page->SetReference("Contents", document.New<CPDFStream>());
     const Rect box{0, 0, placed.pageWidth, placed.pageHeight};
     page->SetMediaBox(box);
     page->SetBox("CropBox", &box);
-    page->DrawXObjectInRect(image, {placed.left, placed.bottom, placed.right, placed.top}, false, nullptr);
+    const Rect rect{placed.left, placed.bottom, placed.right, placed.top};
+    page->DrawXObjectInRect(&xobject, rect, false, clip ? &rect : nullptr);
     if (background < kNoBackground) page->FillRectColorRef(box, background);
     return document.InsertPage(page, index, MV_PDF_LIB::kAllAnnotations);
 }

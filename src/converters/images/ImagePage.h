@@ -10,6 +10,8 @@
 namespace PDF {
 class CPDFDocument;
 class CPDFPage;
+class CPDFStream;
+struct ImageCompression;
 }  // namespace PDF
 
 namespace PDF::Converters {
@@ -19,7 +21,14 @@ namespace PDF::Converters {
 /// defers insertions or the bitmap gives no pixels; the document is then left as it was.
 /// `jpegFile`, when given, is the JPEG file that the bitmap was read from: without a source rectangle, and when it
 /// has one or three components, the image holds it unchanged instead of the pixels.
+/// `encoding`, when given, is how the pixels are to be stored.
 CPDFPage* MakeImagePage(CPDFDocument& document, size_t index, Gdiplus::Bitmap& bitmap, const ImageLayout& layout,
-                        const PixelRect* sourceRect, uint32_t background, ByteSpan jpegFile = {});
+                        const PixelRect* sourceRect, uint32_t background, ByteSpan jpegFile = {},
+                        const ImageCompression* encoding = nullptr);
+
+/// Makes a page of `placed` at `index` that draws `xobject` into the placement rectangle, clipped to it when
+/// `clip`, over `background`. Null when the document defers insertions.
+CPDFPage* MakePictureBoxPage(CPDFDocument& document, size_t index, const ImagePlacement& placed, CPDFStream& xobject,
+                             bool clip, uint32_t background);
 
 }  // namespace PDF::Converters
