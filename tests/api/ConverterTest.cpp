@@ -8,6 +8,7 @@
 #include <string>
 
 #include "api/ApiFixtures.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -198,6 +199,133 @@ TEST(Converter, LongTwoColumnTextKeepsEveryNumberedLineOnce) {
         if (seen.count(line) != 1) wrong.push_back(line);
     }
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " lines not seen once, the first " << wrong.front();
+}
+
+}  // namespace
+
+namespace {
+
+using Testing::ScratchFolder;
+
+/// Each raster format written by the converter is read back by a reader that is not ours.
+TEST(Converter, RasterExportsAreReadByOtherTools) {
+    LibraryDocument document;
+    AddTextPage(document, L"judged");
+    IPDFConverterEx& converter = ConverterOf(document);
+    converter.SetResolutionX(144);
+    converter.SetResolutionY(144);
+    const auto width = static_cast<int>(document->GetPages()->GetPage(0)->GetWidth() * 2);
+    const auto height = static_cast<int>(document->GetPages()->GetPage(0)->GetHeight() * 2);
+    struct Case {
+        uint32_t format;
+        const char* name;
+        /// Makes a file that ImageMagick reads, where it reads the written one only through the codec's own tool.
+        const char* decode;
+    };
+    const Case cases[] = {
+        {kImageFormatBmp, "out.bmp", nullptr},
+        {kImageFormatGif, "out.gif", nullptr},
+        {kImageFormatJpeg, "out.jpg", nullptr},
+        {kImageFormatPng, "out.png", nullptr},
+        {kImageFormatTiff, "out.tif", nullptr},
+        {kImageFormatTga, "out.tga", nullptr},
+        {kImageFormatJpeg2000, "out.jp2", "opj_decompress -quiet -i out.jp2 -o decoded.png"},
+        {kImageFormatJpegXr, "out.jxr", "JxrDecApp -i out.jxr -o decoded.bmp"},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        converter.SetImageFormat(c.format);
+        converter.ExportImageToFile(folder.Path(c.name).c_str(), 0, 1, nullptr);
+        std::string judged = c.name;
+        if (c.decode) {
+            folder.Output(c.decode);
+            judged = c.format == kImageFormatJpeg2000 ? "decoded.png" : "decoded.bmp";
+        }
+        EXPECT_EQ(folder.Output("identify -format '%w %h' " + judged),
+                  std::to_string(width) + " " + std::to_string(height))
+            << c.name;
+        // The page's white and its black text both come through.
+        EXPECT_EQ(folder.Output("convert " + judged +
+                                " -format '%[fx:maxima.intensity>0.9] %[fx:minima.intensity<0.3]' info:"),
+                  "1 1")
+            << c.name;
+    }
+}
+
+/// Files that ImageMagick writes become pages of their size, through GDI+ or the library's own readers.
+TEST(Converter, ImageFilesOfOtherToolsBecomePages) {
+    struct Case {
+        const char* name;
+        uint32_t format;
+    };
+    const Case cases[] = {{"in.png", kImageFormatBmp},
+                          {"in.tga", kImageFormatTga},
+                          {"in.pcx", kImageFormatPcx},
+                          {"in.jp2", kImageFormatJpeg2000},
+                          {"in.gif", kImageFormatBmp}};
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        folder.Output(std::string("convert -size 30x20 xc:red -density 72 -units PixelsPerInch ") + c.name);
+        LibraryDocument document;
+        IPDFConverterEx& converter = ConverterOf(document);
+        converter.SetImageFormat(c.format);
+        ASSERT_EQ(converter.ConvertImageFile(folder.Path(c.name).c_str(), 0, nullptr), 1) << c.name;
+        IPage& page = *document->GetPages()->GetPage(0);
+        EXPECT_NEAR(page.GetWidth(), 30, 0.01) << c.name;
+        EXPECT_NEAR(page.GetHeight(), 20, 0.01) << c.name;
+        converter.SetImageFormat(kImageFormatPng);
+        converter.ExportImageToFile(folder.Path("page.png").c_str(), 0, 1, nullptr);
+        EXPECT_EQ(folder.Output("convert page.png -format '%[fx:int(255*p{15,10}.r)] %[fx:int(255*p{15,10}.g)]' info:"),
+                  "255 0")
+            << c.name;
+    }
+    // A three-page TIFF makes three pages.
+    folder.Output("convert -size 10x10 xc:red xc:green xc:blue pages.tif");
+    LibraryDocument document;
+    EXPECT_EQ(ConverterOf(document).ConvertImageFile(folder.Path("pages.tif").c_str(), 0, nullptr), 3);
+}
+
+/// Metafiles come out as Wine's GDI+ records them; the frames at least are checked.
+TEST(Converter, MetafileExportsHaveThePageSize) {
+    LibraryDocument document;
+    AddTextPage(document, L"recorded");
+    IPDFConverterEx& converter = ConverterOf(document);
+    for (const uint32_t format : {kImageFormatEmf, kImageFormatEmfPlus, kImageFormatEmfPlusDual}) {
+        converter.SetImageFormat(format);
+        IStream* stream = MemoryStream();
+        converter.ExportImageToStream(stream, 0, 1, nullptr);
+        const std::string bytes = ContentOf(stream);
+        stream->Release();
+        HENHMETAFILE metafile =
+            SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), reinterpret_cast<const BYTE*>(bytes.data()));
+        ASSERT_NE(metafile, nullptr) << format;
+        ENHMETAHEADER header{};
+        GetEnhMetaFileHeader(metafile, sizeof(header), &header);
+        // The frame is the page's pixels at the export resolution, on a device of the screen's size.
+        const HDC screen = GetDC(nullptr);
+        const double expected = 300.0 * 100 * GetDeviceCaps(screen, HORZSIZE) / GetDeviceCaps(screen, HORZRES);
+        ReleaseDC(nullptr, screen);
+        EXPECT_NEAR(header.rclFrame.right - header.rclFrame.left, expected, 60) << format;
+        // A metafile becomes a raster image at the export resolution.
+        converter.SetImageFormat(kImageFormatPng);
+        IStream* png = MemoryStream();
+        converter.ExportMetafilesToStream(png, metafile, nullptr, nullptr);
+        Gdiplus::Bitmap picture(png);
+        EXPECT_EQ(picture.GetLastStatus(), Gdiplus::Ok);
+        EXPECT_GT(picture.GetWidth(), 0u);
+        png->Release();
+        DeleteEnhMetaFile(metafile);
+    }
+    converter.SetImageFormat(kImageFormatWmf);
+    IStream* wmf = MemoryStream();
+    converter.ExportImageToStream(wmf, 0, 1, nullptr);
+    const std::string bits = ContentOf(wmf);
+    wmf->Release();
+    HMETAFILE windows = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), reinterpret_cast<const BYTE*>(bits.data()));
+    EXPECT_NE(windows, nullptr);
+    DeleteMetaFile(windows);
+    EXPECT_EQ(CodeOf([&] { converter.ExportMetafilesToStream(MemoryStream(), nullptr, nullptr, nullptr); }),
+              kErrorBadHandle);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <mvpdf/Callbacks.h>
 #include <mvpdf/Exceptions.h>
 
+#include <cstring>
+
 #include "base/Checked.h"
 #include "converters/images/ImageFiles.h"
 #include "converters/images/ImagesConverter.h"
@@ -165,7 +167,16 @@ void WriteJpeg2000(Gdiplus::Bitmap& bitmap, IStream& output, bool grey) {
 void WriteBitmap(Gdiplus::Bitmap& bitmap, IStream& output, const ImageExportSettings& settings) {
     switch (static_cast<ImageFormat>(settings.imageFormat)) {
         case ImageFormat::Bmp: SaveWithEncoder(bitmap, output, L"image/bmp", nullptr); break;
-        case ImageFormat::Gif: SaveWithEncoder(bitmap, output, L"image/gif", nullptr); break;
+        case ImageFormat::Gif: {
+            // Some GIF encoders report success for pixels of more than 8 bits and write a broken file, so the
+            // colours are chosen here.
+            if (Gdiplus::IsIndexedPixelFormat(bitmap.GetPixelFormat())) {
+                SaveWithEncoder(bitmap, output, L"image/gif", nullptr);
+            } else {
+                SaveWithEncoder(*ToPalette(bitmap, 8), output, L"image/gif", nullptr);
+            }
+            break;
+        }
         case ImageFormat::Png: SaveWithEncoder(bitmap, output, L"image/png", nullptr); break;
         case ImageFormat::Jpeg: {
             ULONG quality = settings.quality;
@@ -224,16 +235,27 @@ Gdiplus::EmfType EmfTypeOf(ImageFormat format) {
     }
 }
 
-/// The bytes of a Windows metafile. GDI+ may offer no conversion, as its EmfToWmfBits answers nothing; GDI's own
-/// then makes them.
+/// Whether `bits` begin with the header of a Windows metafile.
+bool IsWindowsMetafile(const Bytes& bits) {
+    if (bits.size() < sizeof(METAHEADER)) return false;
+    METAHEADER header{};
+    std::memcpy(&header, bits.data(), sizeof(header));
+    return header.mtHeaderSize == sizeof(METAHEADER) / sizeof(WORD);
+}
+
+/// The bytes of a Windows metafile. GDI+ may offer no conversion, as its EmfToWmfBits answers nothing or a few
+/// zeros; GDI's own then makes them.
 Bytes WmfBits(HENHMETAFILE metafile, HDC reference) {
     Bytes bits(Gdiplus::Metafile::EmfToWmfBits(metafile, 0, nullptr, MM_TEXT, Gdiplus::EmfToWmfBitsFlagsDefault));
-    if (!bits.empty() && Gdiplus::Metafile::EmfToWmfBits(metafile, static_cast<UINT>(bits.size()), bits.data(), MM_TEXT,
-                                                         Gdiplus::EmfToWmfBitsFlagsDefault) == bits.size())
+    if (!bits.empty() &&
+        Gdiplus::Metafile::EmfToWmfBits(metafile, static_cast<UINT>(bits.size()), bits.data(), MM_TEXT,
+                                        Gdiplus::EmfToWmfBitsFlagsDefault) == bits.size() &&
+        IsWindowsMetafile(bits))
         return bits;
     bits.resize(GetWinMetaFileBits(metafile, 0, nullptr, MM_ANISOTROPIC, reference));
     if (bits.empty() ||
-        GetWinMetaFileBits(metafile, static_cast<UINT>(bits.size()), bits.data(), MM_ANISOTROPIC, reference) == 0)
+        GetWinMetaFileBits(metafile, static_cast<UINT>(bits.size()), bits.data(), MM_ANISOTROPIC, reference) == 0 ||
+        !IsWindowsMetafile(bits))
         return {};
     return bits;
 }
