@@ -110,6 +110,24 @@ TEST(FormData, FilesCarryTheDataAndTheFormSaysWhetherItNeedsAppearances) {
     EXPECT_NE(As<CPDFIndirect>(blank.GetCatalog(false)->GetRaw("AcroForm")), nullptr);
 }
 
+TEST(FormData, ImportedTextIsShownOnceTheDocumentIsSaved) {
+    auto document = OpenDocument(FormFixture("/DA (/Helv 0 Tf 0 g)"));
+    auto* widget = LoadAs<CPDFDictionary>(*document, 6);
+    widget->SetNewDictionary("AP")->SetKey("N", LoadAs<CPDFStream>(*document, 20));
+    const std::string data =
+        "%FDF-1.2\n1 0 obj << /FDF << /Fields [<< /T (name) /V (Kari) >>] >> >> endobj\n"
+        "trailer << /Root 1 0 R >>\n%%EOF\n";
+    ASSERT_EQ(ImportFDF(*document, Source(data), FdfImportMode::Values), PDFQUORVEL::kFormDataImported);
+    EXPECT_FALSE(widget->HasKey("AP"));  // the old text is not shown
+    CMemoryStream saved;
+    document->SaveDocument(saved, nullptr, FileKind::Pdf);
+    EXPECT_TRUE(widget->GetDictionary("AP"));
+    ScratchFolder folder;
+    folder.Write("filled.pdf", Text(saved));
+    EXPECT_NE(folder.Output("qpdf --flatten-annotations=all filled.pdf flat.pdf && pdftotext flat.pdf -").find("Kari"),
+              std::string::npos);
+}
+
 TEST(FormData, ImportTakesNamesStringsAndFlagsAsTheModeSays) {
     auto document = OpenDocument(FormFixture());
     const std::string data =

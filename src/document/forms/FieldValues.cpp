@@ -3,15 +3,12 @@
 #include "document/Document.h"
 #include "document/forms/FieldTree.h"
 #include "dom/annotations/Annotation.h"
+#include "dom/controls/Control.h"
 #include "objects/Objects.h"
 #include "platform/Text.h"
 
 namespace PDF {
 namespace {
-
-struct AppearanceBuilderSlot {
-    IFieldAppearanceBuilder* builder = nullptr;
-};
 
 void SetAppearanceState(CPDFDictionary& widget, std::string_view state) {
     if (widget.GetClassCode() == ClassCode::Annotation)
@@ -30,13 +27,12 @@ CPDFDictionary& ValueHolder(CPDFDictionary& field) {
 
 }  // namespace
 
-void SetFieldAppearanceBuilder(CPDFDocument& document, IFieldAppearanceBuilder* builder) {
-    document.GetState<AppearanceBuilderSlot>().builder = builder;
-}
-
-void NotifyValueChanged(CPDFDocument& document, CPDFDictionary& field) {
-    if (IFieldAppearanceBuilder* builder = document.GetState<AppearanceBuilderSlot>().builder)
-        builder->RebuildAppearances(field);
+void NotifyValueChanged(CPDFDocument&, CPDFDictionary& field) {
+    if (IsToggle(&field)) return;
+    const std::vector<DOM::Annotations::CPDFAnnotation*> widgets = DOM::Controls::WidgetsOf(field);
+    if (widgets.empty()) return;
+    if (DOM::Controls::CPDFControl* control = DOM::Controls::ControlOf(*widgets.front()))
+        control->DropFieldAppearances();
 }
 
 std::wstring GetToggleExportValue(const CPDFDictionary& field, const CPDFDictionary& widget) {

@@ -9,17 +9,8 @@ class CPDFDictionary;
 class CPDFDocument;
 class CPDFObject;
 
-/// Rebuilds what the widgets of a field show once the field's value has changed. The form controls install one;
-/// without it, values change and appearances stay as they were.
-class IFieldAppearanceBuilder {
-public:
-    virtual void RebuildAppearances(CPDFDictionary& field) = 0;
-
-protected:
-    ~IFieldAppearanceBuilder() = default;
-};
-
-void SetFieldAppearanceBuilder(CPDFDocument& document, IFieldAppearanceBuilder* builder);
+/// After a change of a text or choice value: the field's widgets drop what they showed, and their controls draw the
+/// new value when the page is next drawn or the document saved. Toggles show their new state through /AS.
 void NotifyValueChanged(CPDFDocument& document, CPDFDictionary& field);
 
 /// The export value of a toggle widget: its /Opt entry at the widget's index when the field has /Opt, else its
