@@ -21,6 +21,8 @@ inline constexpr size_t kReferenceChain = 64;
 inline constexpr size_t kInheritanceDepth = 4096;
 /// Levels of the interactive form's field tree, from a root field down to a widget.
 inline constexpr size_t kFieldDepth = 128;
+/// Cells of a comb field that get a divider drawn between them; more would be too narrow to see.
+inline constexpr uint32_t kCombDividers = 10000;
 /// Characters of a page number in Roman numerals, which need one for each thousand.
 inline constexpr size_t kRomanNumeralLength = 1000;
 

@@ -164,6 +164,11 @@ TEST(FormControls, ACombFieldCutsItsValueAndCentresEachCharacterInItsCell) {
     // The box is 104 wide with a border of 1: cells of 20 from 2 units in, so the first digit starts at
     // 2 + (20 - 0.556 x 12) / 2 at the largest automatic size, 6.685 above the bottom.
     EXPECT_NE(content.find(" 2 6.685405 Td 6.664 0 Td"), std::string::npos) << content;
+
+    // Cells too narrow to see get no dividers, and the count that a file gives costs no time.
+    fixture.Widget(8).SetNumber("MaxLen", 4294967295.0);
+    comb.RebuildAppearance();
+    EXPECT_EQ(Count(fixture.Normal(8), " l "), 0u);
 }
 
 TEST(FormControls, TheSizeFollowsTheBoxAndLongLinesWrapAtAFixedSize) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/Limits.h"
 #include "content/Graphics.h"
 #include "content/Operands.h"
 #include "document/Document.h"
@@ -187,7 +188,7 @@ void CControlAppearance::DrawBorder(IGraphics& sink, double w, double h) {
         const uint32_t cells = static_cast<Controls::CPDFEditBox*>(m_control)->GetMaxLen();
         const uint32_t flags = m_control->GetFieldFlags();
         using Controls::FieldFlag;
-        if (cells > 1 && Controls::Has(flags, FieldFlag::Comb) && !Controls::Has(flags, FieldFlag::Multiline) &&
+        if (cells > 1 && cells <= limits::kCombDividers && Controls::Has(flags, FieldFlag::Comb) && !Controls::Has(flags, FieldFlag::Multiline) &&
             !Controls::Has(flags, FieldFlag::Password) && !Controls::Has(flags, FieldFlag::FileSelect)) {
             for (uint32_t i = 1; i < cells; ++i) {
                 const double x = i * w / cells;
