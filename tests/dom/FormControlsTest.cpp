@@ -312,6 +312,27 @@ TEST(FormControls, FilledFieldsSavedWithoutDrawingShowTheirValuesInTheirRectangl
     EXPECT_EQ(digits, "98765") << comb;
 }
 
+TEST(FormControls, APushButtonPutsItsCaptionBelowItsScaledIcon) {
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R]",
+                            "/AcroForm << /Fields [5 0 R] /DR << /Font << /Helv 20 0 R >> >> >>")
+            .Object(5,
+                    "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (go) /Rect [0 0 60 40] "
+                    "/DA (/Helv 10 Tf 0 g) /MK << /CA (Go) /TP 2 /I 6 0 R >> >>")
+            .Stream(6, "/Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re f")
+            .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    CPDFAnnotation& widget = *AsAnnotation(LoadObject(*document, 5));
+    ControlOf(widget)->RebuildAppearance();
+    for (const std::string_view mode : {"N", "R", "D"})
+        EXPECT_NE(widget.GetDictionary("AP")->GetStream(mode), nullptr) << mode;
+    EXPECT_EQ(widget.GetNameOr("H"), "P");
+    const std::string content = ContentOf(*widget.GetAppearanceStream());
+    // The box inside a border of 1 is [2 2 58 38]; the caption takes a line of 13.5 at the bottom, and the icon,
+    // scaled alike in both directions to fit the 56 x 22.5 left above it, is centred there.
+    EXPECT_NE(content.find("2.25 0 0 2.25 18.75 15.5 cm"), std::string::npos) << content;
+    EXPECT_NE(content.find("(Go)Tj"), std::string::npos) << content;
+}
+
 TEST(FormControls, ParentsAndKidsThatLoopEnd) {
     // 5 and 6 are each other's parent and kid; the widget 7 hangs below them.
     auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [7 0 R]", "/AcroForm << /Fields [5 0 R] >>")

@@ -19,6 +19,8 @@ public:
     /// The caption of a state (0 normal /CA, 1 down /AC, 2 rollover /RC); empty when there is none.
     std::wstring GetCaption(int state) const;
     void SetCaption(int state, std::wstring_view caption);
+    /// The icon of a state (0 normal /I, 1 down /IX, 2 rollover /RI); null when there is none.
+    CPDFStream* GetIcon(int state) const;
 };
 
 /// Check boxes and radio buttons: two states, "Off" and an on state whose name ties the widget to a field value.

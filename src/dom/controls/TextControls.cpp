@@ -112,6 +112,12 @@ void CPDFPushButton::SetCaption(int state, std::wstring_view caption) {
     m_widget.GetOrCreateDictionary("MK")->SetKey(key, m_widget.New<CPDFString>(caption));
 }
 
+CPDFStream* CPDFPushButton::GetIcon(int state) const {
+    const CPDFDictionary* look = m_widget.GetDictionary("MK");
+    const std::string_view key = state == 1 ? "IX" : state == 2 ? "RI" : "I";
+    return look ? look->GetStream(key) : nullptr;
+}
+
 // Edit boxes.
 
 bool CPDFEditBox::NeedsAppearance() const {

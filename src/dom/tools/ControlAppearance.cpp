@@ -69,13 +69,39 @@ CControlAppearance::CControlAppearance(ControlKind kind, const Annotations::Anno
     if (this->kind == ControlKind::PushButton) {
         const auto& button = static_cast<const Controls::CPDFPushButton&>(*control);
         caption = button.GetCaption(mode);
-        if (caption.empty()) caption = button.GetCaption(0);
+        icon = button.GetIcon(mode);
+        if (caption.empty() && !icon) {
+            caption = button.GetCaption(0);
+            icon = button.GetIcon(0);
+        }
+        CaptureLayout(*control);
     } else if (this->kind == ControlKind::CheckBox || this->kind == ControlKind::RadioButton) {
         caption = static_cast<const Controls::CPDFToggleButton&>(*control).GetCaptionText();
         if (caption.empty()) caption = this->kind == ControlKind::CheckBox ? L"\x2714" : std::wstring(1, kBullet);
         round = this->kind == ControlKind::RadioButton && font && font->GetBaseFontName() == "ZapfDingbats" &&
                 caption == std::wstring(1, kBullet);
     }
+}
+
+void CControlAppearance::CaptureLayout(const Controls::CPDFControl& control) {
+    const CPDFDictionary* look = control.GetWidget().GetDictionary("MK");
+    if (!look) return;
+    const int position = look->GetIntOr("TP", 0);
+    if (position >= 0 && position <= static_cast<int>(CaptionLayout::Over))
+        layout = static_cast<CaptionLayout>(position);
+    const CPDFDictionary* fit = look->GetDictionary("IF");
+    if (!fit) return;
+    const std::string_view when = fit->GetNameOr("SW", "A");
+    scaleWhen = when == "N"   ? IconScale::Never
+                : when == "B" ? IconScale::WhenBigger
+                : when == "S" ? IconScale::WhenSmaller
+                              : IconScale::Always;
+    proportional = fit->GetNameOr("S", "P") != "A";
+    if (const CPDFArray* offsets = fit->GetArray("A")) {
+        iconOffsetX = offsets->GetNumberOr(0, 0.5);
+        iconOffsetY = offsets->GetNumberOr(1, 0.5);
+    }
+    fitBounds = fit->GetBooleanOr("FB");
 }
 
 void CControlAppearance::SetRotationMatrix(CPDFStream& form, double& width, double& height) const {
@@ -188,8 +214,9 @@ void CControlAppearance::DrawBorder(IGraphics& sink, double w, double h) {
         const uint32_t cells = static_cast<Controls::CPDFEditBox*>(m_control)->GetMaxLen();
         const uint32_t flags = m_control->GetFieldFlags();
         using Controls::FieldFlag;
-        if (cells > 1 && cells <= limits::kCombDividers && Controls::Has(flags, FieldFlag::Comb) && !Controls::Has(flags, FieldFlag::Multiline) &&
-            !Controls::Has(flags, FieldFlag::Password) && !Controls::Has(flags, FieldFlag::FileSelect)) {
+        if (cells > 1 && cells <= limits::kCombDividers && Controls::Has(flags, FieldFlag::Comb) &&
+            !Controls::Has(flags, FieldFlag::Multiline) && !Controls::Has(flags, FieldFlag::Password) &&
+            !Controls::Has(flags, FieldFlag::FileSelect)) {
             for (uint32_t i = 1; i < cells; ++i) {
                 const double x = i * w / cells;
                 sink.MoveTo(x, h - bw);
@@ -300,36 +327,93 @@ void CControlAppearance::DrawCheckSymbol(CPDFStream& form, double w, double h) {
 }
 
 void CControlAppearance::DrawCaption(CPDFStream& form, double w, double h) {
-    CPDFFont* shown = caption.empty() ? nullptr : FontFor(form, caption);
-    if (!shown) return;
+    CPDFFont* shown = caption.empty() || layout == CaptionLayout::IconOnly ? nullptr : FontFor(form, caption);
+    CPDFStream* shownIcon = layout == CaptionLayout::CaptionOnly ? nullptr : icon;
+    if (!shown && !shownIcon) return;
     IGraphics& sink = GetFormContent(form);
-    const double d = borderWidth * (IsRaised(borderStyle) ? 2 : 1);
-    const double available = w - 4 * d;
-    double size = fontSize != 0 ? fontSize : (h - 4 * d) / kCaptionLineHeight;
-    const std::string name = StreamDrawable::Of(form).MakeResourceName(shown, ResourceCategory::Font);
-    const std::string codes = shown->MakeTextString(caption);
-    double textWidth = shown->GetTextWidth(codes) * size;
-    if (fontSize == 0 && textWidth > available && textWidth > 0) {
-        size = available * size / textWidth;
-        textWidth = available;
+    const double d = fitBounds ? 0 : borderWidth * (IsRaised(borderStyle) ? 2 : 1);
+    Rect iconBox{2 * d, 2 * d, w - 2 * d, h - 2 * d};
+    Rect captionBox = iconBox;
+    double available = w - 4 * d;
+    double size = fontSize;
+    if (size == 0) {
+        double room = h - 4 * d;
+        if (layout == CaptionLayout::Below || layout == CaptionLayout::Above) room /= 3;
+        if (layout == CaptionLayout::Right || layout == CaptionLayout::Left) available = (w - 4 * d) / 3;
+        size = room / kCaptionLineHeight;
+    }
+    std::string name;
+    std::string codes;
+    double textWidth = 0;
+    if (shown) {
+        name = StreamDrawable::Of(form).MakeResourceName(shown, ResourceCategory::Font);
+        codes = shown->MakeTextString(caption);
+        textWidth = shown->GetTextWidth(codes) * size;
+        if (fontSize == 0 && textWidth > available && textWidth > 0) {
+            size = available * size / textWidth;
+            textWidth = available;
+        }
+    }
+    const double lineHeight = kCaptionLineHeight * size;
+    if (shown && shownIcon) {
+        switch (layout) {
+            case CaptionLayout::Below: captionBox.top = iconBox.bottom += lineHeight; break;
+            case CaptionLayout::Above: captionBox.bottom = iconBox.top -= lineHeight; break;
+            case CaptionLayout::Right: captionBox.left = iconBox.right -= textWidth; break;
+            case CaptionLayout::Left: captionBox.right = iconBox.left += textWidth; break;
+            default: break;
+        }
     }
     sink.SaveState();
     sink.Rectangle(d, d, w - 2 * d, h - 2 * d);
     sink.Clip(FillRule::NonZero);
     sink.EndPath();
     if (IsDown()) sink.ConcatMatrix({1, 0, 0, 1, borderWidth, -borderWidth});
-    const FontDescription description = shown->GetFontDescription(false);
-    const double extent = description.ascent - description.descent;
-    const double q = extent != 0 ? description.descent / extent : 0;
-    const double boxHeight = h - 4 * d;
-    sink.SetRGBColor(textColor.red, textColor.green, textColor.blue, Paint::Fill);
-    sink.BeginText();
-    sink.SetFont(name, size);
-    sink.MoveText(2 * d + (available - textWidth) / 2, 2 * d - q * size + (boxHeight - size) / 2,
-                  Content::TextMove::KeepLeading);
-    sink.SetLeading(kCaptionLineHeight * size);
-    sink.ShowText(codes);
-    sink.EndText();
+    if (shownIcon) DrawIcon(form, *shownIcon, iconBox);
+    if (shown) {
+        const FontDescription description = shown->GetFontDescription(false);
+        const double extent = description.ascent - description.descent;
+        const double q = extent != 0 ? description.descent / extent : 0;
+        sink.SetRGBColor(textColor.red, textColor.green, textColor.blue, Paint::Fill);
+        sink.BeginText();
+        sink.SetFont(name, size);
+        sink.MoveText(captionBox.left + (captionBox.Width() - textWidth) / 2,
+                      captionBox.bottom - q * size + (captionBox.Height() - size) / 2, Content::TextMove::KeepLeading);
+        sink.SetLeading(lineHeight);
+        sink.ShowText(codes);
+        sink.EndText();
+    }
+    sink.RestoreState();
+}
+
+void CControlAppearance::DrawIcon(CPDFStream& form, CPDFStream& picture, const Rect& box) {
+    IGraphics& sink = GetFormContent(form);
+    const std::string name = StreamDrawable::Of(form).MakeResourceName(&picture, ResourceCategory::XObject);
+    sink.SaveState();
+    sink.Rectangle(box.left, box.bottom, box.Width(), box.Height());
+    sink.Clip(FillRule::NonZero);
+    sink.EndPath();
+    const CPDFDictionary& dictionary = picture.GetDictionary();
+    const Rect bounds = dictionary.GetBBox().Normalized();
+    const double iconWidth = bounds.Width();
+    const double iconHeight = bounds.Height();
+    double kx = iconWidth != 0 ? box.Width() / iconWidth : 1;
+    double ky = iconHeight != 0 ? box.Height() / iconHeight : 1;
+    const bool bigger = iconWidth > box.Width() || iconHeight > box.Height();
+    const bool smaller = iconWidth < box.Width() && iconHeight < box.Height();
+    const bool scaled = scaleWhen == IconScale::Always || (scaleWhen == IconScale::WhenBigger && bigger) ||
+                        (scaleWhen == IconScale::WhenSmaller && smaller);
+    if (!scaled) kx = ky = 1;
+    if (proportional) kx = ky = std::min(kx, ky);
+    Matrix placement = Matrix::Translation(-bounds.left, -bounds.bottom);
+    if (const std::optional<Matrix> inverse = dictionary.GetMatrix().Inverted()) placement = placement * *inverse;
+    placement = placement * Matrix{kx, 0, 0, ky, 0, 0};
+    placement = placement * Matrix::Translation(box.left + (box.Width() - kx * iconWidth) * iconOffsetX,
+                                                box.bottom + (box.Height() - ky * iconHeight) * iconOffsetY);
+    sink.ConcatMatrix(placement);
+    sink.SetGray(0, Paint::Fill);
+    sink.SetGray(0, Paint::Stroke);
+    sink.PaintXObject(name);
     sink.RestoreState();
 }
 

@@ -21,6 +21,11 @@ enum class ControlKind : int;
 
 namespace PDF::DOM::Tools {
 
+/// Where a push button's caption goes beside its icon (/MK /TP).
+enum class CaptionLayout : int { CaptionOnly = 0, IconOnly, Below, Above, Right, Left, Over };
+/// When an icon is scaled into its box (/MK /IF /SW).
+enum class IconScale : int { Always = 0, Never, WhenBigger, WhenSmaller };
+
 /// Draws one appearance stream of a form control's widget: normal, down or rollover, on or off. Background and
 /// border come from the control's style, then the check symbol or the push button's caption, then the text of text
 /// and choice fields. A barcode field, whose symbol comes from the host's generator, gets a placeholder box here
@@ -52,6 +57,15 @@ public:
     bool round = false;
     std::wstring caption;
     CPDFFont* font = nullptr;
+    /// Push buttons: the icon of the state, and how it and the caption share the box.
+    CPDFStream* icon = nullptr;
+    CaptionLayout layout = CaptionLayout::CaptionOnly;
+    IconScale scaleWhen = IconScale::Always;
+    bool proportional = true;
+    double iconOffsetX = 0.5;
+    double iconOffsetY = 0.5;
+    /// The icon fills the box to its edge, border or not.
+    bool fitBounds = false;
 
 private:
     bool IsDown() const { return mode == 1; }
@@ -59,7 +73,9 @@ private:
     void DrawBorder(Content::IGraphics& sink, double width, double height);
     void DrawRoundBorder(Content::IGraphics& sink, double width, double height);
     void DrawCheckSymbol(CPDFStream& form, double width, double height);
+    void CaptureLayout(const Controls::CPDFControl& control);
     void DrawCaption(CPDFStream& form, double width, double height);
+    void DrawIcon(CPDFStream& form, CPDFStream& picture, const Rect& box);
     void BuildBarcodePlaceholder(CPDFStream& form, double width, double height);
     /// Sets /Matrix for the rotation and swaps `width` and `height` for a quarter turn.
     void SetRotationMatrix(CPDFStream& form, double& width, double& height) const;
