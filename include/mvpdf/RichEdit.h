@@ -291,6 +291,15 @@ struct IPath : IContentObject {
     virtual void SetBrush(IBrush* brush) = 0;
 };
 
+/// A drawing placed as a form XObject.
+struct IDrawingImage : IContentObject {
+    virtual IDrawing* GetDrawing() = 0;
+    /// Null raises IExceptionBadPtr.
+    virtual void SetDrawing(IDrawing* drawing) = 0;
+    /// Writes the drawing as a new form even where the form that it came from could be kept or rewritten.
+    virtual void ForceNewForm() = 0;
+};
+
 /// A drawing with a rotation and a user unit that is loaded from, and written back to, an engine page.
 struct IPage : IDrawing {
     virtual int32_t GetRotation() = 0;

@@ -1,5 +1,6 @@
 #include "richedit/Library.h"
 
+#include <mvpdf/Document.h>
 #include <mvpdf/Exceptions.h>
 
 #include <memory>
@@ -7,8 +8,10 @@
 #include "richedit/ActiveStack.h"
 #include "richedit/BaseObject.h"
 #include "richedit/Brush.h"
+#include "richedit/DrawingImage.h"
 #include "richedit/Gradient.h"
 #include "richedit/Group.h"
+#include "richedit/Page.h"
 #include "richedit/Path.h"
 #include "richedit/Pen.h"
 #include "richedit/Tag.h"
@@ -54,10 +57,12 @@ IContentObject* CRELibrary::CreateContentObject(int32_t kind, IContentObjectColl
     IContentObject* object = nullptr;
     switch (kind) {
         case kContentGroup: object = MakeOrRaise([] { return static_cast<IContentObject*>(new CGroup()); }); break;
-        case kContentPath:
+        case kContentPath: object = MakeOrRaise([] { return static_cast<IContentObject*>(new CPath()); }); break;
         case kContentTextBlock:
-        case kContentBitmapImage:
-        case kContentDrawingImage: NotMadeYet();
+        case kContentBitmapImage: NotMadeYet();
+        case kContentDrawingImage:
+            object = MakeOrRaise([] { return static_cast<IContentObject*>(new CDrawingImage()); });
+            break;
         default: throw IExceptionInvalidUse();
     }
     return AddTo(collection, object);
@@ -89,30 +94,41 @@ IDocument* CRELibrary::CreateDocument() {
 
 IPage* CRELibrary::CreatePageFromDrawing(IDrawing* source) {
     Require(source);
-    NotMadeYet();
+    const UndoSuspension suspended;
+    return MakeOrRaise([source] {
+        RectF box{};
+        source->GetBounds(&box, nullptr);
+        auto page = std::make_unique<CPage>(box.width, box.height);
+        page->SetBounds(&box);
+        IContentObjectCollection& objects = *source->GetObjects();
+        for (uint32_t index = 0; index < objects.GetCount(); ++index)
+            page->GetObjects()->Add(static_cast<IContentObject*>(objects.GetItem(index)->Clone()));
+        page->SetModified(false);
+        return static_cast<IPage*>(page.release());
+    });
 }
 
-IPage* CRELibrary::LoadPage(PDFQUORVEL::IDocument* document, uint32_t, uint32_t) {
+IPage* CRELibrary::LoadPage(PDFQUORVEL::IDocument* document, uint32_t index, uint32_t annotationTypes) {
     Require(document);
-    NotMadeYet();
+    auto page = MakeOrRaise([] { return std::make_unique<CPage>(); });
+    page->LoadFromPage(document, index, annotationTypes, nullptr);
+    return page.release();
 }
 
-IPage* CRELibrary::LoadPageFromDocument(MV_PDF_LIB::IDocument* document, uint32_t, uint32_t) {
-    Require(document);
-    NotMadeYet();
+IPage* CRELibrary::LoadPageFromDocument(MV_PDF_LIB::IDocument* document, uint32_t index, uint32_t annotationTypes) {
+    return LoadPage(Require(document)->GetEngineDocument(0), index, annotationTypes);
 }
 
-IPage* CRELibrary::CreatePage(double, double) {
-    NotMadeYet();
+IPage* CRELibrary::CreatePage(double width, double height) {
+    return MakeOrRaise([width, height] { return static_cast<IPage*>(new CPage(width, height)); });
 }
 
 IPage* CRELibrary::ClonePage(IPage* page) {
-    Require(page);
-    NotMadeYet();
+    return static_cast<IPage*>(Require(page)->Clone());
 }
 
 IDrawing* CRELibrary::CreateDrawing() {
-    NotMadeYet();
+    return MakeOrRaise([] { return static_cast<IDrawing*>(new CDrawing()); });
 }
 
 ITextStyle* CRELibrary::CreateTextStyleWith(const wchar_t*, double, PDF_Color, int32_t, bool) {
@@ -142,8 +158,12 @@ IBitmap* CRELibrary::CreateBitmap() {
     NotMadeYet();
 }
 
-IPen* CRELibrary::CreatePenWith(PDF_Color, double) {
-    NotMadeYet();
+IPen* CRELibrary::CreatePenWith(PDF_Color color, double width) {
+    IPen* pen = CreatePen();
+    const Counted<IBrush> brush(CreateSolidBrush(color));
+    pen->SetBrush(brush.Get());
+    pen->SetWidth(width);
+    return pen;
 }
 
 IPen* CRELibrary::ClonePen(IPen* pen) {

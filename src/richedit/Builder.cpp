@@ -1,0 +1,481 @@
+#include "richedit/Builder.h"
+
+#include <mvpdf/RichEditPaint.h>
+
+#include "base/Limits.h"
+#include "content/Page.h"
+#include "objects/Array.h"
+#include "objects/Dictionary.h"
+#include "objects/Scalars.h"
+#include "objects/StreamObject.h"
+#include "pages/Drawable.h"
+#include "richedit/Brush.h"
+#include "richedit/Collection.h"
+#include "richedit/DrawingImage.h"
+#include "richedit/DrawingObjects.h"
+#include "richedit/Group.h"
+#include "richedit/Library.h"
+#include "richedit/Path.h"
+
+namespace MV_PDF_LIB::RichEdit {
+
+using PDF::CPDFArray;
+using PDF::CPDFDictionary;
+using PDF::CPDFObject;
+using PDF::CPDFStream;
+using PDF::Content::FillRule;
+using PDF::Content::Paint;
+
+namespace {
+
+enum ColorFamily : int32_t { kFamilyOther = 0, kFamilyGray = 1, kFamilyRGB = 2, kFamilyCMYK = 3, kFamilyPattern = 12 };
+
+Gdiplus::PointF PointOf(double x, double y) {
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+Gdiplus::FillMode ModeOf(FillRule rule) {
+    return rule == FillRule::NonZero ? Gdiplus::FillModeWinding : Gdiplus::FillModeAlternate;
+}
+
+double NumberOr(CPDFObject* object, double fallback) {
+    const auto* number = PDF::As<PDF::CPDFNumber>(CPDFObject::Resolve(object));
+    return number ? number->GetValue() : fallback;
+}
+
+}  // namespace
+
+CPOMBuilder::CPOMBuilder(PDF::IPDFDrawable& source, IImportCache* cache, CPDFDictionary* fallbackResources,
+                         BuildBudget& budget)
+    : m_source(source),
+      m_cache(cache),
+      m_resources(source.GetResources(false) ? source.GetResources(false) : fallbackResources),
+      m_budget(budget) {}
+
+void CPOMBuilder::CannotHold() {
+    throw IExceptionInvalidUse();
+}
+
+void CPOMBuilder::Build(const GraphicsState* initial, CCollectionBase& target) {
+    m_states.assign(1, initial ? *initial : GraphicsState{});
+    m_targets.assign(1, TargetEntry{&target, nullptr, 1});
+    m_source.GetLoadedContent().Play(*this);
+}
+
+void CPOMBuilder::Place(IContentObject* object, bool withMatrix) {
+    if (withMatrix) {
+        Gdiplus::Matrix matrix;
+        CopyToGdiplus(State().ctm, matrix);
+        object->SetMatrix(&matrix);
+    }
+    AsBaseObjectEx(object)->SetModified(false);
+    Target().Add(object);
+}
+
+void CPOMBuilder::SaveState() {
+    m_states.push_back(State());
+}
+
+void CPOMBuilder::RestoreState() {
+    if (m_states.size() == 1) return;
+    m_states.pop_back();
+    while (m_targets.size() > 1 && m_targets.back().depth > m_states.size()) {
+        const TargetEntry entry = m_targets.back();
+        m_targets.pop_back();
+        Tidy(entry);
+    }
+}
+
+void CPOMBuilder::Tidy(const TargetEntry& entry) {
+    IGroup* group = entry.group;
+    if (!group || group->GetMask()) return;
+    IContentObjectCollection& parent = Target();
+    IContentObjectCollection& children = *group->GetObjects();
+    if (children.GetCount() == 0 && !group->GetTag()) {
+        parent.RemoveObject(group);
+        return;
+    }
+    if (children.GetCount() != 1) return;
+    IContentObject* child = children.GetItem(0);
+    if (group->GetTag() && child->GetTag()) return;
+    auto* clone = static_cast<IContentObject*>(child->Clone());
+    if (!clone->GetTag()) clone->SetTag(group->GetTag());
+    Gdiplus::Matrix childMatrix;
+    child->GetMatrix(&childMatrix);
+    Gdiplus::Matrix groupMatrix;
+    group->GetMatrix(&groupMatrix);
+    const PDF::Matrix groupValue = Win::FromGdiPlus(groupMatrix);
+    const PDF::Matrix combined = Win::FromGdiPlus(childMatrix) * groupValue;
+    Gdiplus::Matrix matrix;
+    CopyToGdiplus(combined, matrix);
+    clone->SetMatrix(&matrix);
+    if (IContentObject* groupClip = group->GetClip()) {
+        auto* clip = static_cast<IContentObject*>(groupClip->Clone());
+        Gdiplus::Matrix clipMatrix;
+        groupClip->GetMatrix(&clipMatrix);
+        const std::optional<PDF::Matrix> inverse = combined.Inverted();
+        if (inverse) {
+            Gdiplus::Matrix placed;
+            CopyToGdiplus(Win::FromGdiPlus(clipMatrix) * groupValue * *inverse, placed);
+            clip->SetMatrix(&placed);
+        }
+        // A clip that the child already has is kept: the group's goes at the end of its chain, so that
+        // neither is lost.
+        IContentObject* last = clone;
+        while (last->GetClip())
+            last = last->GetClip();
+        last->SetClip(clip);
+    }
+    const int32_t index = parent.IndexOf(group);
+    parent.Insert(static_cast<uint32_t>(index), clone);
+    parent.RemoveObject(group);
+}
+
+void CPOMBuilder::SetColorSpace(std::string_view name, Paint paint) {
+    ColorRecord& color = paint == Paint::Stroke ? State().strokeColor : State().fillColor;
+    color = ColorRecord{kFamilyOther, nullptr, {}};
+    auto family = [](std::string_view space) {
+        if (space == "DeviceGray") return kFamilyGray;
+        if (space == "DeviceRGB") return kFamilyRGB;
+        if (space == "DeviceCMYK") return kFamilyCMYK;
+        if (space == "Pattern") return kFamilyPattern;
+        return kFamilyOther;
+    };
+    color.family = family(name);
+    if (color.family != kFamilyOther) return;
+    CPDFObject* resource = m_source.GetResource(PDF::ResourceCategory::ColorSpace, name);
+    if (const auto* alias = PDF::As<PDF::CPDFName>(resource)) {
+        color.family = family(alias->GetValue());
+        if (color.family != kFamilyOther) return;
+    }
+    color.space = resource;
+}
+
+void CPOMBuilder::SetDash(const PDF::Content::DashPattern& dash) {
+    State().stroke.dashes = dash.array;
+    State().stroke.dashPhase = dash.phase;
+}
+
+void CPOMBuilder::SetGray(double gray, Paint paint) {
+    (paint == Paint::Stroke ? State().strokeColor : State().fillColor) = ColorRecord{kFamilyGray, nullptr, {gray}};
+}
+
+void CPOMBuilder::SetCMYKColor(double c, double m, double y, double k, Paint paint) {
+    (paint == Paint::Stroke ? State().strokeColor : State().fillColor) =
+        ColorRecord{kFamilyCMYK, nullptr, {c, m, y, k}};
+}
+
+void CPOMBuilder::SetRGBColor(double r, double g, double b, Paint paint) {
+    (paint == Paint::Stroke ? State().strokeColor : State().fillColor) = ColorRecord{kFamilyRGB, nullptr, {r, g, b}};
+}
+
+void CPOMBuilder::SetColor(PDF::Content::Components components, Paint paint) {
+    (paint == Paint::Stroke ? State().strokeColor : State().fillColor)
+        .components.assign(components.begin(), components.end());
+}
+
+void CPOMBuilder::SetColorN(std::string_view pattern, PDF::Content::Components components, Paint paint) {
+    SetColor(components, paint);
+    CPDFObject* found = pattern.empty() ? nullptr : m_source.GetResource(PDF::ResourceCategory::Pattern, pattern);
+    (paint == Paint::Stroke ? State().strokePattern : State().fillPattern) = found;
+}
+
+void CPOMBuilder::SetFlatness(double flatness) {
+    State().record.flatness = flatness;
+}
+
+void CPOMBuilder::SetLineJoin(int32_t join) {
+    static constexpr int32_t kJoins[] = {kJoinMiter, kJoinRound, kJoinBevel};
+    if (join >= 0 && join <= 2) State().stroke.join = kJoins[join];
+}
+
+void CPOMBuilder::SetLineCap(int32_t cap) {
+    static constexpr int32_t kCaps[] = {kCapFlat, kCapRound, kCapSquare};
+    if (cap >= 0 && cap <= 2) State().stroke.cap = kCaps[cap];
+}
+
+void CPOMBuilder::SetMiterLimit(double limit) {
+    State().stroke.miterLimit = limit;
+}
+
+void CPOMBuilder::SetRenderingIntent(std::string_view name) {
+    State().record.renderingIntent = name;
+}
+
+void CPOMBuilder::SetLineWidth(double width) {
+    State().stroke.width = width;
+}
+
+void CPOMBuilder::SetExtGState(std::string_view name) {
+    CPDFDictionary* resources = m_source.GetResources(false);
+    CPDFDictionary* states = resources ? resources->GetDictionary("ExtGState") : nullptr;
+    CPDFDictionary* state = states ? PDF::As<CPDFDictionary>(states->Get(name)) : nullptr;
+    if (state) ApplyExtGState(*state);
+}
+
+void CPOMBuilder::ApplyExtGState(CPDFDictionary& state) {
+    GraphicsState& current = State();
+    GraphicsStateRecord& record = current.record;
+    auto number = [&](std::string_view key, auto&& apply) {
+        if (const auto* value = PDF::As<PDF::CPDFNumber>(state.Get(key))) apply(value->GetValue());
+    };
+    auto boolean = [&](std::string_view key, bool& field) {
+        if (const auto* value = PDF::As<PDF::CPDFBoolean>(state.Get(key))) field = value->GetValue();
+    };
+    number("LW", [&](double value) { SetLineWidth(value); });
+    number("LC", [&](double value) { SetLineCap(static_cast<int32_t>(value)); });
+    number("LJ", [&](double value) { SetLineJoin(static_cast<int32_t>(value)); });
+    number("ML", [&](double value) { SetMiterLimit(value); });
+    if (const auto* dash = PDF::As<CPDFArray>(state.Get("D"))) {
+        std::vector<double> dashes;
+        if (const auto* array = PDF::As<CPDFArray>(dash->Get(0))) {
+            for (size_t index = 0; index < array->GetCount(); ++index) {
+                const auto* entry = PDF::As<PDF::CPDFNumber>(array->Get(index));
+                if (!entry) break;
+                dashes.push_back(entry->GetValue());
+            }
+        }
+        current.stroke.dashes = std::move(dashes);
+        current.stroke.dashPhase = NumberOr(dash->Get(1), 0);
+    }
+    if (const auto* intent = PDF::As<PDF::CPDFName>(state.Get("RI"))) record.renderingIntent = intent->GetValue();
+    number("FL", [&](double value) { record.flatness = value; });
+    number("SM", [&](double value) { record.smoothness = value; });
+    number("CA", [&](double value) { current.strokeAlpha = value * current.inheritedStrokeAlpha; });
+    number("ca", [&](double value) { current.fillAlpha = value * current.inheritedFillAlpha; });
+    boolean("TK", record.textKnockout);
+    boolean("SA", record.strokeAdjustment);
+    boolean("OP", record.strokeOverprint);
+    boolean("op", record.overprint);
+    number("OPM", [&](double value) { record.overprintMode = static_cast<int32_t>(value); });
+    auto isName = [&](std::string_view key, std::string_view name) {
+        const auto* value = PDF::As<PDF::CPDFName>(state.Get(key));
+        return value && value->GetValue() == name;
+    };
+    if (CPDFObject* bg = state.Get("BG")) record.blackGeneration = bg, record.blackGenerationIsDefault = false;
+    if (CPDFObject* bg2 = state.Get("BG2")) {
+        record.blackGenerationIsDefault = isName("BG2", "Default");
+        record.blackGeneration = record.blackGenerationIsDefault ? nullptr : bg2;
+    }
+    if (CPDFObject* ucr = state.Get("UCR")) record.undercolorRemoval = ucr, record.undercolorRemovalIsDefault = false;
+    if (CPDFObject* ucr2 = state.Get("UCR2")) {
+        record.undercolorRemovalIsDefault = isName("UCR2", "Default");
+        record.undercolorRemoval = record.undercolorRemovalIsDefault ? nullptr : ucr2;
+    }
+    if (CPDFObject* tr = state.Get("TR")) {
+        record.transfer = isName("TR", "Identity") ? nullptr : tr;
+        record.transferIsDefault = false;
+    }
+    if (CPDFObject* tr2 = state.Get("TR2")) {
+        record.transferIsDefault = isName("TR2", "Default");
+        record.transfer = record.transferIsDefault || isName("TR2", "Identity") ? nullptr : tr2;
+    }
+    if (CPDFObject* ht = state.Get("HT")) {
+        record.halftoneIsDefault = isName("HT", "Default");
+        record.halftone = record.halftoneIsDefault ? nullptr : ht;
+    }
+    if (CPDFObject* blend = state.Get("BM")) {
+        record.blendModes.clear();
+        if (const auto* name = PDF::As<PDF::CPDFName>(blend)) record.blendModes.emplace_back(name->GetValue());
+        if (const auto* names = PDF::As<CPDFArray>(blend)) {
+            for (size_t index = 0; index < names->GetCount(); ++index)
+                if (const auto* name = PDF::As<PDF::CPDFName>(names->Get(index)))
+                    record.blendModes.emplace_back(name->GetValue());
+        }
+    }
+    boolean("AIS", record.alphaIsShape);
+    // "/SMask /None" ends the soft mask in force: the objects that follow leave the masked group.
+    // "/SMask /None" ends a soft mask in force; as no masked group is open here, nothing remains to end.
+    if (CPDFDictionary* mask = PDF::As<CPDFDictionary>(state.Get("SMask"))) BeginSoftMask(*mask);
+}
+
+void CPOMBuilder::BeginSoftMask(CPDFDictionary&) {
+    // Soft masks need their drawings built and cached by the import cache, which this version lacks.
+    CannotHold();
+}
+
+IBrush* CPOMBuilder::MakeBrush(bool stroke) {
+    const GraphicsState& state = State();
+    const ColorRecord& color = stroke ? state.strokeColor : state.fillColor;
+    // Tiling and shading patterns need their cells and gradients built through an import cache, which this
+    // version does not have yet.
+    const bool pattern = color.family == kFamilyPattern || (stroke ? state.strokePattern : state.fillPattern);
+    if (pattern) CannotHold();
+    IBrush* brush = MakeOrRaise([&] {
+        return static_cast<IBrush*>(new CSolidBrush(
+            PdfColor{static_cast<PDF::DOM::Tools::ColorFamily>(color.family), color.space, color.components}));
+    });
+    brush->SetOpacity(stroke ? state.strokeAlpha : state.fillAlpha);
+    AsBaseObjectEx(brush)->SetModified(false);
+    return brush;
+}
+
+void CPOMBuilder::FinishPath(bool fill, bool stroke, bool clip) {
+    if (!m_path) return;
+    // The brushes come first, so that nothing is left half made when one cannot be had.
+    Counted<IBrush> fillBrush(fill ? MakeBrush(false) : nullptr);
+    Counted<IPen> pen(stroke ? new CPen(State().stroke) : nullptr);
+    if (stroke) {
+        const Counted<IBrush> strokeBrush(MakeBrush(true));
+        pen.Get()->SetBrush(strokeBrush.Get());
+    }
+    std::unique_ptr<Gdiplus::GraphicsPath> geometry = std::move(m_path);
+    const Gdiplus::FillMode mode = geometry->GetFillMode();
+    auto* path = new CPath(std::move(geometry), State().record);
+    path->SetBrush(fillBrush.Get());
+    path->SetPen(pen.Get());
+    const bool painted = fill || stroke;
+    if (painted) Place(path, true);
+    if (clip) {
+        auto* group = new CGroup();
+        Target().Add(group);
+        IContentObject* clipPath = nullptr;
+        if (mode == m_clipRule) {
+            clipPath = painted ? static_cast<IContentObject*>(path->Clone()) : path;
+        } else {
+            std::unique_ptr<Gdiplus::GraphicsPath> copy(path->GetPath()->Clone());
+            copy->SetFillMode(m_clipRule);
+            clipPath = new CPath(std::move(copy), State().record);
+            if (!painted) path->DeleteIfUnreferenced();
+        }
+        Gdiplus::Matrix matrix;
+        CopyToGdiplus(State().ctm, matrix);
+        clipPath->SetMatrix(&matrix);
+        AsBaseObjectEx(clipPath)->SetModified(false);
+        group->SetClip(clipPath);
+        AsBaseObjectEx(group)->SetModified(false);
+        m_targets.push_back(TargetEntry{static_cast<CCollectionBase*>(group->GetObjects()), group, m_states.size()});
+    } else if (!painted) {
+        path->DeleteIfUnreferenced();
+    }
+}
+
+void CPOMBuilder::Clip(FillRule rule) {
+    m_clipPending = true;
+    m_clipRule = ModeOf(rule);
+}
+
+void CPOMBuilder::Fill(FillRule rule) {
+    if (m_path) {
+        m_path->SetFillMode(ModeOf(rule));
+        FinishPath(true, false, m_clipPending);
+    }
+    EndPath();
+}
+
+void CPOMBuilder::Stroke() {
+    FinishPath(false, true, m_clipPending);
+    EndPath();
+}
+
+void CPOMBuilder::FillStroke(FillRule rule) {
+    if (m_path) {
+        m_path->SetFillMode(ModeOf(rule));
+        FinishPath(true, true, m_clipPending);
+    }
+    EndPath();
+}
+
+void CPOMBuilder::EndPath() {
+    if (m_path && m_clipPending) FinishPath(false, false, true);
+    m_path.reset();
+    m_clipPending = false;
+}
+
+void CPOMBuilder::ClosePath() {
+    if (!m_path) return;
+    m_path->AddLine(m_current, m_start);
+    m_path->CloseFigure();
+    m_current = m_start;
+}
+
+void CPOMBuilder::MoveTo(double x, double y) {
+    if (!m_path) m_path = std::make_unique<Gdiplus::GraphicsPath>(Gdiplus::FillModeAlternate);
+    m_path->StartFigure();
+    m_start = m_current = PointOf(x, y);
+}
+
+void CPOMBuilder::LineTo(double x, double y) {
+    if (!m_path) return;
+    Gdiplus::PointF target = PointOf(x, y);
+    // A segment of no length stays visible with round or square caps.
+    if (target.X == m_current.X && target.Y == m_current.Y) target.X += 0.001f;
+    m_path->AddLine(m_current, target);
+    m_current = target;
+}
+
+void CPOMBuilder::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    if (!m_path) return;
+    const Gdiplus::PointF end = PointOf(x3, y3);
+    m_path->AddBezier(m_current, PointOf(x1, y1), PointOf(x2, y2), end);
+    m_current = end;
+}
+
+void CPOMBuilder::CurveToV(double x1, double y1, double x2, double y2, PDF::Content::CurveForm form) {
+    if (!m_path) return;
+    if (form == PDF::Content::CurveForm::V)
+        CurveTo(m_current.X, m_current.Y, x1, y1, x2, y2);
+    else
+        CurveTo(x1, y1, x2, y2, x2, y2);
+}
+
+void CPOMBuilder::ConcatMatrix(const PDF::Matrix& matrix) {
+    State().ctm = matrix * State().ctm;
+}
+
+void CPOMBuilder::PaintXObject(std::string_view name) {
+    auto* xobject = PDF::As<CPDFStream>(m_source.GetResource(PDF::ResourceCategory::XObject, name));
+    if (!xobject) return;
+    if (xobject->GetClassCode() == PDF::ClassCode::Image) CannotHold();
+    // Forms that contain themselves stop at once; forms that nest so as to explode stop at a budget.
+    const PDF::NestingGuard nesting(m_budget.forms, xobject, PDF::limits::kFormDepth);
+    if (!nesting || ++m_budget.formsEntered > PDF::limits::kFormsEntered) return;
+    GraphicsState inherited = State();
+    Gdiplus::Matrix matrix;
+    CopyToGdiplus(inherited.ctm, matrix);
+    inherited.ctm = {};
+    if (CPDFDictionary* group = xobject->GetDictionary().GetDictionary("Group")) {
+        if (const auto* kind = PDF::As<PDF::CPDFName>(group->Get("S")); kind && kind->GetValue() == "Transparency") {
+            inherited.record.blendModes = {"Normal"};
+            inherited.inheritedStrokeAlpha = inherited.strokeAlpha;
+            inherited.inheritedFillAlpha = inherited.fillAlpha;
+            inherited.strokeAlpha = 1;
+            inherited.fillAlpha = 1;
+        }
+    }
+    const Counted<IDrawing> drawing(CDrawing::Build(xobject, m_cache, m_resources, inherited, m_budget));
+    auto* image = new CDrawingImage(State().record);
+    image->SetMatrix(&matrix);
+    image->SetDrawing(drawing.Get());
+    Place(image, false);
+}
+
+void CPOMBuilder::PaintShading(std::string_view) {
+    CannotHold();
+}
+
+void CPOMBuilder::InlineImage(const PDF::Content::InlineImageData&) {
+    CannotHold();
+}
+
+void CPOMBuilder::BeginText() {
+    CannotHold();
+}
+
+void CPOMBuilder::BeginMarkedContentProps(std::string_view, const PDF::Content::Properties&) {
+    CannotHold();
+}
+
+void CPOMBuilder::BeginMarkedContent(std::string_view) {
+    CannotHold();
+}
+
+void CPOMBuilder::MarkedContentPointProps(std::string_view, const PDF::Content::Properties&) {
+    CannotHold();
+}
+
+void CPOMBuilder::MarkedContentPoint(std::string_view) {
+    CannotHold();
+}
+
+}  // namespace MV_PDF_LIB::RichEdit

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "base/NestingGuard.h"
+#include "content/NullGraphics.h"
+#include "richedit/GraphicsStateRecord.h"
+#include "richedit/Pen.h"
+
+namespace PDF {
+class CPDFDictionary;
+class IPDFDrawable;
+}  // namespace PDF
+
+namespace MV_PDF_LIB::RichEdit {
+
+class CCollectionBase;
+
+/// A colour of the content: its family (1 gray, 2 RGB, 3 CMYK, 12 pattern, 0 another space), the space
+/// object of family 0, and the components.
+struct ColorRecord {
+    int32_t family = 1;
+    PDF::CPDFObject* space = nullptr;
+    std::vector<double> components{0};
+};
+
+/// The graphics state as the builder tracks it.
+struct GraphicsState {
+    PDF::Matrix ctm;
+    StrokeParameters stroke;
+    double strokeAlpha = 1.0;
+    double fillAlpha = 1.0;
+    double inheritedStrokeAlpha = 1.0;
+    double inheritedFillAlpha = 1.0;
+    ColorRecord strokeColor;
+    ColorRecord fillColor;
+    PDF::CPDFObject* strokePattern = nullptr;
+    PDF::CPDFObject* fillPattern = nullptr;
+    GraphicsStateRecord record;
+};
+
+/// Forms entered by one load and by the drawings that it builds, so that forms which contain themselves,
+/// or nest so as to explode, stop.
+struct BuildBudget {
+    PDF::NestingStack forms;
+    size_t formsEntered = 0;
+};
+
+/// Turns the content of a page or form into editor objects: paths, clip and soft-mask groups and drawing
+/// images of forms. Content of a kind that this version cannot hold as objects (text, images, shadings,
+/// marked content) makes the build fail with IExceptionInvalidUse, so that writing the objects back
+/// never loses it.
+class CPOMBuilder final : public PDF::Content::NullGraphics {
+public:
+    CPOMBuilder(PDF::IPDFDrawable& source, IImportCache* cache, PDF::CPDFDictionary* fallbackResources,
+                BuildBudget& budget);
+
+    void Build(const GraphicsState* initial, CCollectionBase& target);
+
+    void SaveState() override;
+    void RestoreState() override;
+    void SetColorSpace(std::string_view name, PDF::Content::Paint paint) override;
+    void SetDash(const PDF::Content::DashPattern& dash) override;
+    void SetGray(double gray, PDF::Content::Paint paint) override;
+    void SetExtGState(std::string_view name) override;
+    void SetFlatness(double flatness) override;
+    void SetLineJoin(int32_t join) override;
+    void SetLineCap(int32_t cap) override;
+    void SetCMYKColor(double c, double m, double y, double k, PDF::Content::Paint paint) override;
+    void SetRGBColor(double r, double g, double b, PDF::Content::Paint paint) override;
+    void SetMiterLimit(double limit) override;
+    void SetRenderingIntent(std::string_view name) override;
+    void SetColor(PDF::Content::Components components, PDF::Content::Paint paint) override;
+    void SetColorN(std::string_view pattern, PDF::Content::Components components, PDF::Content::Paint paint) override;
+    void SetLineWidth(double width) override;
+    void Clip(PDF::Content::FillRule rule) override;
+    void Fill(PDF::Content::FillRule rule) override;
+    void Stroke() override;
+    void FillStroke(PDF::Content::FillRule rule) override;
+    void EndPath() override;
+    void ClosePath() override;
+    void PaintShading(std::string_view name) override;
+    void CurveToV(double x1, double y1, double x2, double y2, PDF::Content::CurveForm form) override;
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override;
+    void LineTo(double x, double y) override;
+    void MoveTo(double x, double y) override;
+    void ConcatMatrix(const PDF::Matrix& matrix) override;
+    void PaintXObject(std::string_view name) override;
+    void InlineImage(const PDF::Content::InlineImageData& image) override;
+    void BeginText() override;
+    void BeginMarkedContentProps(std::string_view tag, const PDF::Content::Properties& properties) override;
+    void BeginMarkedContent(std::string_view tag) override;
+    void MarkedContentPointProps(std::string_view tag, const PDF::Content::Properties& properties) override;
+    void MarkedContentPoint(std::string_view tag) override;
+
+private:
+    struct TargetEntry {
+        CCollectionBase* collection;
+        IGroup* group;  ///< the group whose children these are; null for the drawing's own objects
+        size_t depth;
+    };
+
+    GraphicsState& State() { return m_states.back(); }
+    CCollectionBase& Target() { return *m_targets.back().collection; }
+    void Place(IContentObject* object, bool withMatrix);
+    void FinishPath(bool fill, bool stroke, bool clip);
+    IBrush* MakeBrush(bool stroke);
+    void ApplyExtGState(PDF::CPDFDictionary& state);
+    void BeginSoftMask(PDF::CPDFDictionary& mask);
+    void Tidy(const TargetEntry& entry);
+    [[noreturn]] static void CannotHold();
+
+    PDF::IPDFDrawable& m_source;
+    IImportCache* m_cache;
+    PDF::CPDFDictionary* m_resources;
+    BuildBudget& m_budget;
+    std::unique_ptr<Gdiplus::GraphicsPath> m_path;
+    Gdiplus::PointF m_start{};
+    Gdiplus::PointF m_current{};
+    bool m_clipPending = false;
+    Gdiplus::FillMode m_clipRule = Gdiplus::FillModeWinding;
+    std::vector<GraphicsState> m_states;
+    std::vector<TargetEntry> m_targets;
+};
+
+}  // namespace MV_PDF_LIB::RichEdit

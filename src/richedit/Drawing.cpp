@@ -1,0 +1,190 @@
+#include "richedit/Drawing.h"
+
+#include <windows.h>
+
+#include "content/Page.h"
+#include "document/Document.h"
+#include "objects/Dictionary.h"
+#include "objects/StreamObject.h"
+#include "pages/Page.h"
+#include "pages/StreamDrawable.h"
+#include "platform/GdiPlus.h"
+#include "richedit/ActiveStack.h"
+#include "richedit/Builder.h"
+#include "richedit/ContentObject.h"
+#include "richedit/DrawState.h"
+
+namespace MV_PDF_LIB::RichEdit {
+
+using PDF::CPDFDictionary;
+using PDF::CPDFObject;
+using PDF::CPDFPage;
+using PDF::CPDFStream;
+
+IDrawingTools* AsDrawingTools(IDrawing* drawing) {
+    auto* tools = dynamic_cast<IDrawingTools*>(drawing);
+    if (!tools) throw IExceptionBadHandle();
+    return tools;
+}
+
+bool IsOptionalContentGroup(CPDFObject* object) {
+    object = CPDFObject::Resolve(object);
+    return object && object->GetClassCode() == PDF::ClassCode::OptionalContentGroup;
+}
+
+std::string PieceInfoName(const wchar_t* name) {
+    if (!name) throw IExceptionBadPtr();
+    const int length = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
+    std::string result(length > 0 ? static_cast<size_t>(length) : 1, '\0');
+    if (length > 0) WideCharToMultiByte(CP_ACP, 0, name, -1, result.data(), length, nullptr, nullptr);
+    result.resize(result.size() - 1);
+    return result;
+}
+
+namespace {
+
+RectF BoxOf(const PDF::Rect& rect) {
+    return ToRectF(rect);
+}
+
+CPDFStream* AsForm(CPDFObject* object) {
+    object = CPDFObject::Resolve(object);
+    auto* stream = PDF::As<CPDFStream>(object);
+    return stream && stream->GetClassCode() == PDF::ClassCode::Plain ? stream : nullptr;
+}
+
+CPDFPage* AsPage(CPDFObject* object) {
+    return PDF::As<CPDFPage>(CPDFObject::Resolve(object));
+}
+
+/// What `target` is written into: its drawable and its dictionary.
+struct Target {
+    PDF::IPDFDrawable* drawable = nullptr;
+    CPDFDictionary* dictionary = nullptr;
+};
+
+Target TargetOf(CPDFObject* object) {
+    if (CPDFPage* page = AsPage(object)) return {page, page};
+    if (CPDFStream* stream = AsForm(object)) return {&PDF::StreamDrawable::Of(*stream), &stream->GetDictionary()};
+    throw IExceptionBadHandle();
+}
+
+bool SameBox(const RectF& box, const PDF::Rect& rect) {
+    const RectF other = ToRectF(rect);
+    return box.x == other.x && box.y == other.y && box.width == other.width && box.height == other.height;
+}
+
+}  // namespace
+
+void DrawingCore::DrawObjects(Gdiplus::Graphics& graphics, DrawState& state) {
+    if (state.flags & kDrawNoObjects) return;
+    const Win::SavedGraphicsState saved(graphics);
+    const Gdiplus::Matrix matrix = Win::ToGdiPlus(m_geometry.matrix);
+    graphics.MultiplyTransform(&matrix, Gdiplus::MatrixOrderPrepend);
+    const RectF& box = m_geometry.box;
+    graphics.SetClip(Gdiplus::RectF(box.x, box.y, box.width, box.height), Gdiplus::CombineModeIntersect);
+    for (IContentObject* object : m_objects.Objects())
+        AsContentTools(object)->DrawContent(graphics, state);
+}
+
+void DrawingCore::LoadFrom(CPDFObject* source, IImportCache* cache, CPDFDictionary* fallbackResources,
+                           const GraphicsState* initial, BuildBudget& budget) {
+    CPDFPage* page = AsPage(source);
+    CPDFStream* form = page ? nullptr : AsForm(source);
+    if (!page && !form) throw IExceptionBadHandle();
+    const UndoSuspension suspended;
+    m_objects.Clear();
+    m_pieceInfo.clear();
+    m_group = nullptr;
+    m_geometry.optionalContent = nullptr;
+    m_source = page ? static_cast<CPDFObject*>(page) : form;
+
+    PDF::IPDFDrawable* drawable = nullptr;
+    CPDFDictionary* dictionary = nullptr;
+    if (page) {
+        drawable = page;
+        dictionary = page;
+        page->LoadContent();
+        m_geometry.matrix = {};
+        m_geometry.box = BoxOf(page->GetBBox(0));
+    } else {
+        PDF::StreamDrawable& formDrawable = PDF::StreamDrawable::Of(*form);
+        drawable = &formDrawable;
+        dictionary = &form->GetDictionary();
+        formDrawable.LoadContent();
+        Gdiplus::RectF box;
+        m_geometry.box = dictionary->GetBBoxF(box) ? RectF{box.X, box.Y, box.Width, box.Height} : RectF{};
+        m_geometry.matrix = dictionary->GetMatrix();
+        if (CPDFObject* group = dictionary->Get("OC"); IsOptionalContentGroup(group))
+            m_geometry.optionalContent = CPDFObject::Resolve(group);
+    }
+    m_group = dictionary->GetDictionary("Group");
+
+    CPOMBuilder builder(*drawable, cache, fallbackResources, budget);
+    builder.Build(initial, m_objects);
+
+    if (CPDFDictionary* pieceInfo = dictionary->GetDictionary("PieceInfo")) {
+        for (const auto entry : *pieceInfo) {
+            if (CPDFObject* data = CPDFObject::Resolve(entry.value)) m_pieceInfo[std::string(entry.key)] = data;
+        }
+    }
+}
+
+bool DrawingCore::AreObjectsModified() {
+    for (IContentObject* object : m_objects.Objects()) {
+        if (object->IsModifiedDeep()) return true;
+    }
+    return false;
+}
+
+void DrawingCore::WriteObjects(PDF::IPDFDrawable& target) {
+    PDF::Content::Page& content = target.GetLoadedContent();
+    Writer writer(content.GetContentStream(), target);
+    WriterState state;
+    for (IContentObject* object : m_objects.Objects())
+        AsContentTools(object)->WriteContent(writer, state);
+    CloseOpenTags(state, writer);
+    content.MarkEdited();
+}
+
+void DrawingCore::SaveTo(CPDFObject* target, bool) {
+    const Target into = TargetOf(target);
+    PDF::CPDFDocument& document = into.dictionary->GetDocument();
+    PDF::Content::Page& content = into.drawable->GetLoadedContent();
+    content.Clear();
+    // The old resources may be shared with other pages or forms, or inherited from the page tree: the
+    // target gets a dictionary of its own rather than having that one emptied under everyone.
+    into.dictionary->SetKey("Resources", document.New<CPDFDictionary>());
+
+    if (CPDFPage* page = AsPage(target)) {
+        // An unchanged box leaves the page's boxes alone: writing the crop box as the media box would
+        // cut off what lies outside it.
+        if (!SameBox(m_geometry.box, page->GetBBox(0))) page->SetMediaBox(FromRectF(m_geometry.box));
+    } else {
+        auto* stream = AsForm(target);
+        stream->ClearData();
+        const RectF& box = m_geometry.box;
+        into.dictionary->SetBBoxF(Gdiplus::RectF(box.x, box.y, box.width, box.height));
+        into.dictionary->SetMatrix(m_geometry.matrix);
+        into.dictionary->SetName("Subtype", "Form");
+        if (!m_geometry.optionalContent)
+            into.dictionary->RemoveKey("OC");
+        else if (&m_geometry.optionalContent->GetDocument() == &document)
+            into.dictionary->SetOC(m_geometry.optionalContent);
+    }
+    if (m_group && &m_group->GetDocument() == &document && into.dictionary->Get("Group") != m_group)
+        into.dictionary->SetReference("Group", m_group);
+    for (const auto& [name, data] : m_pieceInfo) {
+        if (&data->GetDocument() == &document) into.dictionary->SetKey(name, data);
+    }
+    WriteObjects(*into.drawable);
+}
+
+void DrawingCore::CopyDrawingTo(DrawingCore& clone) {
+    clone.m_geometry = m_geometry;
+    clone.m_group = m_group;
+    for (IContentObject* object : m_objects.Objects())
+        clone.m_objects.Add(static_cast<IContentObject*>(object->Clone()));
+}
+
+}  // namespace MV_PDF_LIB::RichEdit

@@ -1,0 +1,182 @@
+#include "richedit/Page.h"
+
+#include <mvpdf/Document.h>
+#include <mvpdf/engine/Document.h>
+
+#include "document/Document.h"
+#include "pages/Page.h"
+#include "richedit/DrawState.h"
+
+namespace MV_PDF_LIB::RichEdit {
+
+namespace {
+
+PDF::CPDFDocument& EngineOf(PDFQUORVEL::IDocument* document) {
+    if (!document || !document->GetEngineDocument()) throw IExceptionBadHandle();
+    return *document->GetEngineDocument();
+}
+
+PDFQUORVEL::IDocument* EngineOf(MV_PDF_LIB::IDocument* document) {
+    if (!document) throw IExceptionBadPtr();
+    return document->GetEngineDocument(0);
+}
+
+PDF::CPDFPage& PageOf(PDF::CPDFDocument& document, uint32_t index) {
+    if (index >= document.GetPageCount()) throw IExceptionOutOfRange();
+    PDF::CPDFPage* page = document.GetPageAt(index);
+    if (!page) throw IExceptionOutOfRange();
+    return *page;
+}
+
+/// Fills each quadrilateral of the selection, in its colour and opacity.
+void FillSelection(MV_PDF_LIB::ISelection& selection, Gdiplus::Graphics& graphics) {
+    const PDF_Color color = selection.GetColor();
+    const Gdiplus::SolidBrush brush(Gdiplus::Color(selection.GetOpacity(), color.value & 0xFF,
+                                                   (color.value >> 8) & 0xFF, (color.value >> 16) & 0xFF));
+    for (uint32_t index = 0; index < selection.GetQuadCount(); ++index) {
+        PDF_Quad quad{};
+        selection.GetQuad(index, &quad);
+        Gdiplus::PointF points[4];
+        for (int corner = 0; corner < 4; ++corner)
+            points[corner] =
+                Gdiplus::PointF(static_cast<float>(quad.points[corner].x), static_cast<float>(quad.points[corner].y));
+        graphics.FillPolygon(&brush, points, 4, Gdiplus::FillModeAlternate);
+    }
+}
+
+}  // namespace
+
+CPage::CPage(double width, double height) {
+    m_geometry.box = RectF{0, 0, static_cast<float>(width), static_cast<float>(height)};
+}
+
+void CPage::SetRotation(int32_t degrees) {
+    if (degrees == m_geometry.rotation) return;
+    SaveUndoState();
+    m_geometry.rotation = degrees;
+    SetModified(true);
+}
+
+void CPage::SetUserUnit(double unit) {
+    if (unit == m_geometry.userUnit) return;
+    SaveUndoState();
+    m_geometry.userUnit = unit;
+    SetModified(true);
+}
+
+void CPage::SaveToPage(PDFQUORVEL::IDocument* document, uint32_t index) {
+    PDF::CPDFPage& page = PageOf(EngineOf(document), index);
+    Save(&page);
+    page.SetRotate(m_geometry.rotation);
+    page.SetUserUnit(m_geometry.userUnit);
+}
+
+void CPage::SaveToPageOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index) {
+    SaveToPage(EngineOf(document), index);
+}
+
+void CPage::LoadFromPage(PDFQUORVEL::IDocument* document, uint32_t index, uint32_t annotationTypes,
+                         IImportCache* cache) {
+    PDF::CPDFPage& page = PageOf(EngineOf(document), index);
+    const UndoSuspension suspended;
+    Load(&page, cache);
+    m_geometry.rotation = page.GetRotate();
+    m_geometry.userUnit = page.GetUserUnit();
+    LoadAnnotationPicture(document, index, annotationTypes);
+}
+
+void CPage::LoadFromPageOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index, uint32_t annotationTypes,
+                                   IImportCache* cache) {
+    LoadFromPage(EngineOf(document), index, annotationTypes, cache);
+}
+
+void CPage::LoadAnnotationPicture(PDFQUORVEL::IDocument* document, uint32_t index, uint32_t annotationTypes) {
+    PageOf(EngineOf(document), index);
+    SetModified(true);
+    // Recording the annotations' picture is not provided by this version.
+    if (annotationTypes != 0) throw IExceptionInvalidUse();
+}
+
+void CPage::LoadAnnotationPictureOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index, uint32_t annotationTypes) {
+    LoadAnnotationPicture(EngineOf(document), index, annotationTypes);
+}
+
+void CPage::InsertAsPage(PDF::CPDFDocument* document, uint32_t index) {
+    if (!document) throw IExceptionBadHandle();
+    auto* page = document->New<PDF::CPDFPage>();
+    PDF::CPDFPage* inserted = document->InsertPage(page, index, 0);
+    if (!inserted) throw IExceptionInvalidUse();
+    SaveTo(inserted, true);
+    // A new page has no box of its own yet.
+    inserted->SetMediaBox(FromRectF(m_geometry.box));
+    inserted->SetRotate(m_geometry.rotation);
+    inserted->SetUserUnit(m_geometry.userUnit);
+}
+
+void CPage::InsertAsPageOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index) {
+    InsertAsPage(&EngineOf(EngineOf(document)), index);
+}
+
+void CPage::Scale(double horizontal, double vertical) {
+    RectF box = m_geometry.box;
+    box.x = static_cast<float>(box.x * horizontal);
+    box.y = static_cast<float>(box.y * vertical);
+    box.width = static_cast<float>(box.width * horizontal);
+    box.height = static_cast<float>(box.height * vertical);
+    if (box.width < 0) {
+        box.x += box.width;
+        box.width = -box.width;
+    }
+    if (box.height < 0) {
+        box.y += box.height;
+        box.height = -box.height;
+    }
+    SetBounds(&box);
+    for (IContentObject* object : m_objects.Objects()) {
+        Gdiplus::Matrix matrix;
+        object->GetMatrix(&matrix);
+        matrix.Scale(static_cast<float>(horizontal), static_cast<float>(vertical), Gdiplus::MatrixOrderPrepend);
+        object->SetMatrix(&matrix);
+    }
+}
+
+BSTR CPage::GetText(int32_t, int32_t, int32_t) {
+    // Only text blocks hold characters, and this version builds none.
+    BSTR text = SysAllocString(L"");
+    if (!text) throw IExceptionOutOfMemory();
+    return text;
+}
+
+void CPage::GetTextQuads(int32_t, int32_t, MV_PDF_LIB::ISelection* selection, const Gdiplus::Matrix*) {
+    if (!selection) throw IExceptionBadPtr();
+}
+
+void CPage::EnumPictures(PDFQUORVEL::IEnumPicturesCallback* callback) {
+    if (!callback) throw IExceptionBadPtr();
+}
+
+Gdiplus::Bitmap* CPage::GetPictureBitmap(IBitmap*) {
+    throw IExceptionBadHandle();
+}
+
+void CPage::DrawEx(Gdiplus::Graphics* graphics, uint32_t flags) {
+    if (!graphics) throw IExceptionBadPtr();
+    Gdiplus::Matrix transform;
+    graphics->GetTransform(&transform);
+    DrawState state(Win::FromGdiPlus(transform), flags);
+    DrawObjects(*graphics, state);
+    if ((flags & kDrawSelection) && m_selection.GetQuadCount() > 0) FillSelection(m_selection, *graphics);
+}
+
+IBaseObject* CPage::Clone() {
+    return MakeOrRaise([this] {
+        auto clone = std::make_unique<CPage>();
+        CopyBaseTo(*clone);
+        CopyDrawingTo(*clone);
+        clone->m_pictureOpacity = m_pictureOpacity;
+        clone->SetModified(false);
+        return static_cast<IPageEx*>(clone.release());
+    });
+}
+
+}  // namespace MV_PDF_LIB::RichEdit

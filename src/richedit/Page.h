@@ -1,0 +1,51 @@
+#pragma once
+
+#include "richedit/DrawingObjects.h"
+#include "text/Selection.h"
+
+namespace MV_PDF_LIB::RichEdit {
+
+/// A drawing that stands for an engine page.
+class CPage final : public CDrawingBase<IPageEx> {
+public:
+    CPage() = default;
+    CPage(double width, double height);
+    ~CPage() override { m_objects.Clear(); }
+
+    int32_t GetRotation() override { return m_geometry.rotation; }
+    void SetRotation(int32_t degrees) override;
+    double GetUserUnit() override { return m_geometry.userUnit; }
+    void SetUserUnit(double unit) override;
+    double GetPictureOpacity() override { return m_pictureOpacity; }
+    void SetPictureOpacity(double opacity) override { m_pictureOpacity = opacity; }
+    void SaveToPage(PDFQUORVEL::IDocument* document, uint32_t index) override;
+    void SaveToPageOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index) override;
+    void LoadFromPage(PDFQUORVEL::IDocument* document, uint32_t index, uint32_t annotationTypes,
+                      IImportCache* cache) override;
+    void LoadFromPageOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index, uint32_t annotationTypes,
+                                IImportCache* cache) override;
+    void LoadAnnotationPicture(PDFQUORVEL::IDocument* document, uint32_t index, uint32_t annotationTypes) override;
+    void LoadAnnotationPictureOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index,
+                                         uint32_t annotationTypes) override;
+    void InsertAsPage(PDF::CPDFDocument* document, uint32_t index) override;
+    void InsertAsPageOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index) override;
+    void Scale(double horizontal, double vertical) override;
+    BSTR GetText(int32_t start, int32_t end, int32_t unused) override;
+    void GetTextQuads(int32_t start, int32_t end, MV_PDF_LIB::ISelection* selection,
+                      const Gdiplus::Matrix* matrix) override;
+    void EnumPictures(PDFQUORVEL::IEnumPicturesCallback* callback) override;
+    Gdiplus::Bitmap* GetPictureBitmap(IBitmap* bitmap) override;
+    MV_PDF_LIB::ISelection* GetSelection() override { return &m_selection; }
+    void DrawEx(Gdiplus::Graphics* graphics, uint32_t flags) override;
+    void Draw(Gdiplus::Graphics* graphics) override { DrawEx(graphics, 0); }
+
+    IBaseObject* Clone() override;
+    /// A page records its changes whenever the thread has an active stack.
+    bool IsReferenced() override { return true; }
+
+private:
+    double m_pictureOpacity = 0;
+    ::CSelection m_selection;
+};
+
+}  // namespace MV_PDF_LIB::RichEdit

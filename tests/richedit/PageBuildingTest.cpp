@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <mvpdf/Exceptions.h>
+
+#include <sstream>
+
+#include "content/Page.h"
+#include "document/Document.h"
+#include "objects/Dictionary.h"
+#include "pages/Page.h"
+#include "pages/StreamDrawable.h"
+#include "platform/GdiPlus.h"
+#include "richedit/Library.h"
+#include "richedit/Page.h"
+#include "richedit/Path.h"
+#include "richedit/Pen.h"
+#include "support/Documents.h"
+
+namespace MV_PDF_LIB::RichEdit {
+namespace {
+
+using Testing::PdfBuilder;
+
+std::string Squeezed(std::string_view text) {
+    std::istringstream words{std::string(text)};
+    std::string word;
+    std::string result;
+    while (words >> word)
+        result += (result.empty() ? "" : " ") + word;
+    return result;
+}
+
+class PageBuilding : public ::testing::Test {
+protected:
+    /// The page loaded from the document's first page.
+    IPageEx* Load(PDF::CPDFDocument& document) {
+        auto* page = new CPage();
+        try {
+            page->LoadFromPage(&document, 0, 0, nullptr);
+        } catch (...) {
+            page->DeleteIfUnreferenced();
+            throw;
+        }
+        return page;
+    }
+
+    Win::GdiPlusSession m_gdiplus;
+};
+
+constexpr std::string_view kEmptyForm = "/Subtype /Form /BBox [0 0 9 9]";
+
+TEST_F(PageBuilding, UnpaintedClipsLeaveNothingBehind) {
+    const auto document = Testing::OpenDocument(PdfBuilder::OnePage("q 0 0 10 10 re W n Q 0 0 m 5 5 l n"));
+    IPageEx* page = Load(*document);
+    EXPECT_EQ(page->GetObjects()->GetCount(), 0u);
+    RectF box{};
+    page->GetBounds(&box, nullptr);
+    EXPECT_FLOAT_EQ(box.width, 200);
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(PageBuilding, NestedClipsSurviveTidyingInOrder) {
+    // Three clips around one form: each group that is left with one child gives way to it, and the clips
+    // chain from the innermost out.
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("q 0 0 30 30 re W n q 0 0 20 20 re W n q 0 0 10 10 re W n /Fm Do Q Q Q",
+                            "/XObject << /Fm 5 0 R >>")
+            .Stream(5, kEmptyForm, ""));
+    IPageEx* page = Load(*document);
+    ASSERT_EQ(page->GetObjects()->GetCount(), 1u);
+    IContentObject* image = page->GetObjects()->GetItem(0);
+    EXPECT_EQ(image->GetKind(), kContentDrawingImage);
+    float widths[3] = {};
+    IContentObject* clip = image->GetClip();
+    for (float& width : widths) {
+        ASSERT_NE(clip, nullptr);
+        RectF bounds{};
+        clip->GetBounds(&bounds, nullptr);
+        width = bounds.width;
+        clip = clip->GetClip();
+    }
+    EXPECT_EQ(clip, nullptr);
+    EXPECT_FLOAT_EQ(widths[0], 10);
+    EXPECT_FLOAT_EQ(widths[1], 20);
+    EXPECT_FLOAT_EQ(widths[2], 30);
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(PageBuilding, FormsThatContainThemselvesStop) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("/Fm Do", "/XObject << /Fm 5 0 R >>")
+            .Stream(5, "/Subtype /Form /BBox [0 0 9 9] /Resources << /XObject << /Fm 5 0 R >> >>", "/Fm Do"));
+    IPageEx* page = Load(*document);
+    ASSERT_EQ(page->GetObjects()->GetCount(), 1u);
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(PageBuilding, ContentThatCannotBeHeldFailsTheLoadAndRecordsNothing) {
+    IUndoStack* stack = CRELibrary::Get().CreateUndoStack();
+    CRELibrary::Get().SetActiveUndoStack(stack);
+    for (std::string_view content : {"BT ET", "0 0 10 10 re f", "/Sh sh", "/Tag BMC EMC"}) {
+        const auto document = Testing::OpenDocument(PdfBuilder::OnePage(content));
+        EXPECT_THROW(Load(*document), IExceptionInvalidUse) << content;
+    }
+    EXPECT_EQ(stack->GetCount(), 0u);
+    EXPECT_EQ(CRELibrary::Get().GetActiveUndoStack(), stack);
+    CRELibrary::Get().SetActiveUndoStack(nullptr);
+    stack->Release();
+}
+
+TEST_F(PageBuilding, SavingKeepsSharedResourcesAndAnUnchangedBox) {
+    // Both pages use one resource dictionary; the page keeps its own media box beyond its crop box.
+    const auto document = Testing::OpenDocument(
+        PdfBuilder()
+            .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+            .Object(2, "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>")
+            .Object(3,
+                    "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources 5 0 R /MediaBox [0 0 300 300]"
+                    " /CropBox [10 10 200 200] >>")
+            .Stream(4, "", "/Fm Do")
+            .Object(5, "<< /XObject << /Fm 7 0 R >> >>")
+            .Object(6, "<< /Type /Page /Parent 2 0 R /Contents 8 0 R /Resources 5 0 R /MediaBox [0 0 300 300] >>")
+            .Stream(7, kEmptyForm, "")
+            .Stream(8, "", "/Fm Do"));
+    IPageEx* page = Load(*document);
+    page->SaveToPage(document.get(), 0);
+
+    PDF::CPDFPage& first = *document->GetPageAt(0);
+    PDF::CPDFPage& second = *document->GetPageAt(1);
+    EXPECT_EQ(first.GetBox("MediaBox").right, 300);
+    EXPECT_NE(first.GetResources(false), second.GetResources(false));
+    ASSERT_NE(second.GetResources(false)->GetDictionary("XObject"), nullptr);
+    EXPECT_NE(second.GetResources(false)->GetDictionary("XObject")->Get("Fm"), nullptr);
+    // The unchanged form is drawn again, from the same stream.
+    const std::string written = Squeezed(PDF::AsText(first.GetLoadedContent().Write()));
+    EXPECT_NE(written.find("Do"), std::string::npos) << written;
+    EXPECT_EQ(first.GetResources(false)->GetDictionary("XObject")->Get(written.substr(1, written.find(' ') - 1)),
+              second.GetResources(false)->GetDictionary("XObject")->Get("Fm"))
+        << written;
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(PageBuilding, HostObjectsAreWrittenIntoThePage) {
+    const auto document = Testing::OpenDocument(PdfBuilder::OnePage(""));
+    IPage* page = CRELibrary::Get().CreatePage(200, 200);
+    auto* path = static_cast<IPath*>(CRELibrary::Get().CreateContentObject(kContentPath, page->GetObjects()));
+    Gdiplus::GraphicsPath line;
+    line.AddLine(10.0f, 10.0f, 100.0f, 10.0f);
+    path->SetPath(&line);
+    path->SetPen(CRELibrary::Get().CreatePen());
+    static_cast<IPageEx*>(page)->SaveToPage(document.get(), 0);
+    EXPECT_EQ(Squeezed(PDF::AsText(document->GetPageAt(0)->GetLoadedContent().Write())), "10 10 m 100 10 l S");
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(PageBuilding, EditsInsideAFormAreWrittenIntoIt) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("/Fm Do", "/XObject << /Fm 5 0 R >>")
+            .Stream(5, "/Subtype /Form /BBox [0 0 9 9] /Resources << /XObject << /In 6 0 R >> >>", "/In Do")
+            .Stream(6, kEmptyForm, ""));
+    IPageEx* page = Load(*document);
+    auto* outer = static_cast<IDrawingImage*>(page->GetObjects()->GetItem(0));
+    IContentObject* inner = outer->GetDrawing()->GetObjects()->GetItem(0);
+    const Gdiplus::Matrix shift(1, 0, 0, 1, 4, 0);
+    inner->SetMatrix(&shift);
+    page->SaveToPage(document.get(), 0);
+
+    auto* form = Testing::LoadAs<PDF::CPDFStream>(*document, 5);
+    ASSERT_NE(form, nullptr);
+    const std::string written = Squeezed(PDF::AsText(PDF::StreamDrawable::Of(*form).GetLoadedContent().Write()));
+    EXPECT_NE(written.find("1 0 0 1 4 0 cm"), std::string::npos) << written;
+    page->DeleteIfUnreferenced();
+}
+
+}  // namespace
+}  // namespace MV_PDF_LIB::RichEdit
