@@ -11,6 +11,7 @@ extern const Verb kCopy;
 extern const Verb kFill;
 extern const Verb kMerge;
 extern const Verb kRender;
+extern const Verb kRewrite;
 extern const Verb kText;
 extern const Verb kView;
 
@@ -25,8 +26,8 @@ namespace {
 //
 // and a new verb adds its declaration and a line to the list below.
 
-const std::initializer_list<const Verb*> kVerbs = {&kConvert, &kInfo,     &kCopy, &kMerge, &kText,
-                                                   &kRender,  &kAnnotate, &kFill, &kView};
+const std::initializer_list<const Verb*> kVerbs = {&kConvert, &kInfo,    &kCopy,     &kMerge, &kText,
+                                                   &kRender,  &kRewrite, &kAnnotate, &kFill,  &kView};
 
 }  // namespace
 

@@ -44,6 +44,19 @@ void FillSelection(MV_PDF_LIB::ISelection& selection, Gdiplus::Graphics& graphic
     }
 }
 
+/// Lets the public exceptions through and turns whatever else the engine raises into the one for a
+/// failed allocation, so that nothing the host cannot catch leaves the library.
+template <class Work>
+void AtBoundary(Work&& work) {
+    try {
+        work();
+    } catch (const IExceptionPDF&) {
+        throw;
+    } catch (...) {
+        throw IExceptionOutOfMemory();
+    }
+}
+
 }  // namespace
 
 CPage::CPage(double width, double height) {
@@ -66,9 +79,11 @@ void CPage::SetUserUnit(double unit) {
 
 void CPage::SaveToPage(PDFQUORVEL::IDocument* document, uint32_t index) {
     PDF::CPDFPage& page = PageOf(EngineOf(document), index);
-    Save(&page);
-    page.SetRotate(m_geometry.rotation);
-    page.SetUserUnit(m_geometry.userUnit);
+    AtBoundary([&] {
+        Save(&page);
+        page.SetRotate(m_geometry.rotation);
+        page.SetUserUnit(m_geometry.userUnit);
+    });
 }
 
 void CPage::SaveToPageOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index) {
@@ -79,7 +94,7 @@ void CPage::LoadFromPage(PDFQUORVEL::IDocument* document, uint32_t index, uint32
                          IImportCache* cache) {
     PDF::CPDFPage& page = PageOf(EngineOf(document), index);
     const UndoSuspension suspended;
-    Load(&page, cache);
+    AtBoundary([&] { Load(&page, cache); });
     m_geometry.rotation = page.GetRotate();
     m_geometry.userUnit = page.GetUserUnit();
     LoadAnnotationPicture(document, index, annotationTypes);
