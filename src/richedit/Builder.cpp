@@ -2,6 +2,8 @@
 
 #include <mvpdf/RichEditPaint.h>
 
+#include <algorithm>
+
 #include "base/Limits.h"
 #include "content/Page.h"
 #include "objects/Array.h"
@@ -89,10 +91,16 @@ void CPOMBuilder::RestoreState() {
 void CPOMBuilder::Tidy(const TargetEntry& entry) {
     IGroup* group = entry.group;
     if (!group || group->GetMask()) return;
-    IContentObjectCollection& parent = Target();
+    CCollectionBase& parent = Target();
+    // The group is nearly always the newest object of its parent: it is looked for from the end, so that
+    // tidying stays constant in time however many objects came before.
+    const std::vector<IContentObject*>& siblings = parent.Objects();
+    const auto found = std::find(siblings.rbegin(), siblings.rend(), static_cast<IContentObject*>(group));
+    if (found == siblings.rend()) return;
+    const auto index = static_cast<uint32_t>(siblings.rend() - found - 1);
     IContentObjectCollection& children = *group->GetObjects();
     if (children.GetCount() == 0 && !group->GetTag()) {
-        parent.RemoveObject(group);
+        parent.Remove(index);
         return;
     }
     if (children.GetCount() != 1) return;
@@ -126,9 +134,8 @@ void CPOMBuilder::Tidy(const TargetEntry& entry) {
             last = last->GetClip();
         last->SetClip(clip);
     }
-    const int32_t index = parent.IndexOf(group);
-    parent.Insert(static_cast<uint32_t>(index), clone);
-    parent.RemoveObject(group);
+    parent.Insert(index, clone);
+    parent.Remove(index + 1);
 }
 
 void CPOMBuilder::SetColorSpace(std::string_view name, Paint paint) {

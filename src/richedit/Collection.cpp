@@ -68,7 +68,9 @@ uint32_t CCollectionBase::Place(uint32_t index, IContentObject* object) {
 uint32_t CCollectionBase::Insert(uint32_t index, IContentObject* object) {
     if (!object) throw IExceptionBadPtr();
     if (object->GetParent()) throw IExceptionInvalidUse();
-    m_objects.reserve(m_objects.size() + 1);  // so that nothing below fails once the object is attached
+    // Room is made first, so that nothing below fails once the object is attached; growing by half keeps
+    // adding in constant time.
+    if (m_objects.size() == m_objects.capacity()) m_objects.reserve(m_objects.size() + m_objects.size() / 2 + 8);
     AsBaseObjectEx(object)->AddRef();
     AsContentTools(object)->SetParent(m_owner);
     MarkOwnerModified();
