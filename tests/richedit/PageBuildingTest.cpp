@@ -97,7 +97,7 @@ TEST_F(PageBuilding, FormsThatContainThemselvesStop) {
 TEST_F(PageBuilding, ContentThatCannotBeHeldFailsTheLoadAndRecordsNothing) {
     IUndoStack* stack = CRELibrary::Get().CreateUndoStack();
     CRELibrary::Get().SetActiveUndoStack(stack);
-    for (std::string_view content : {"BT ET", "0 0 10 10 re f", "/Sh sh", "/Tag BMC EMC"}) {
+    for (std::string_view content : {"BT ET", "/Pattern cs /P scn 0 0 10 10 re f", "/Sh sh", "/Tag BMC EMC"}) {
         const auto document = Testing::OpenDocument(PdfBuilder::OnePage(content));
         EXPECT_THROW(Load(*document), IExceptionInvalidUse) << content;
     }
@@ -137,6 +137,24 @@ TEST_F(PageBuilding, SavingKeepsSharedResourcesAndAnUnchangedBox) {
               second.GetResources(false)->GetDictionary("XObject")->Get("Fm"))
         << written;
     page->DeleteIfUnreferenced();
+}
+
+TEST_F(PageBuilding, PaintedPathsComeBackWithTheirColoursAndState) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"1 0 0 rg 0 0 10 10 re f", "1 0 0 rg 0 0 m 10 0 l 10 10 l 0 10 l 0 0 l h f"},
+        {"0 0 0 1 K 2 w 1 J 0 0 m 5 5 l S", "2 w 1 J 0 0 0 1 K 0 0 m 5 5 l S"},
+        {"0.5 g 0 0 m 5 5 l 5 0 l f*", ".5 g 0 0 m 5 5 l 5 0 l f*"},
+        {"q 1 0 0 1 7 8 cm 0 0 m 5 5 l S Q", "q 1 0 0 1 7 8 cm 0 G 0 0 m 5 5 l S Q"},
+    };
+    for (const auto& [content, written] : cases) {
+        const auto document = Testing::OpenDocument(PdfBuilder::OnePage(content));
+        IPageEx* page = Load(*document);
+        EXPECT_EQ(page->GetObjects()->GetCount(), 1u) << content;
+        EXPECT_EQ(page->GetObjects()->GetItem(0)->GetKind(), kContentPath) << content;
+        page->SaveToPage(document.get(), 0);
+        EXPECT_EQ(Squeezed(PDF::AsText(document->GetPageAt(0)->GetLoadedContent().Write())), written) << content;
+        page->DeleteIfUnreferenced();
+    }
 }
 
 TEST_F(PageBuilding, HostObjectsAreWrittenIntoThePage) {
