@@ -116,6 +116,23 @@ void Build(const RegionNode* node, Gdiplus::Region& region) {
     region.Transform(&transform);
 }
 
+/// The rectangles of the scans of the node's area after `transform`.
+std::vector<RectF> AreaOf(const RegionNode& node, const Matrix& transform) {
+    Gdiplus::Region region;
+    Build(&node, region);
+    Gdiplus::Matrix extra = Win::ToGdiPlus(transform);
+    region.Transform(&extra);
+    const Gdiplus::Matrix identity;
+    const UINT count = region.GetRegionScansCount(&identity);
+    std::vector<Gdiplus::RectF> scans(count);
+    INT written = static_cast<INT>(count);
+    if (count == 0 || region.GetRegionScans(&identity, scans.data(), &written) != Gdiplus::Ok) return {};
+    std::vector<RectF> rectangles;
+    for (INT i = 0; i < written && i < static_cast<INT>(count); ++i)
+        rectangles.push_back({scans[i].X, scans[i].Y, scans[i].Width, scans[i].Height});
+    return rectangles;
+}
+
 /// Puts the player's resources in those of the page or form, under names that nothing else there uses.
 class DrawableResources final : public Content::EMFPlus::IPlayerResources {
 public:
@@ -200,19 +217,10 @@ public:
     }
 
     std::vector<RectF> Rectangles(const RegionNode& node, const Matrix& transform) override {
-        Gdiplus::Region region;
-        Build(&node, region);
-        Gdiplus::Matrix extra = Win::ToGdiPlus(transform);
-        region.Transform(&extra);
-        const Gdiplus::Matrix identity;
-        const UINT count = region.GetRegionScansCount(&identity);
-        std::vector<Gdiplus::RectF> scans(count);
-        INT written = static_cast<INT>(count);
-        if (count == 0 || region.GetRegionScans(&identity, scans.data(), &written) != Gdiplus::Ok) return {};
-        std::vector<RectF> rectangles;
-        for (INT i = 0; i < written && i < static_cast<INT>(count); ++i)
-            rectangles.push_back({scans[i].X, scans[i].Y, scans[i].Width, scans[i].Height});
-        return rectangles;
+        // Drawing records in a row mostly share their clip, which GDI+ then need not work out again.
+        if (m_lastArea.node.get() == &node && m_lastArea.transform == transform) return m_lastArea.rectangles;
+        m_lastArea = {node.shared_from_this(), transform, AreaOf(node, transform)};
+        return m_lastArea.rectangles;
     }
 
     std::unique_ptr<Content::EMFPlus::ITextFace> MakeTextFace(const Content::EMFPlus::FontData& font) override {
@@ -310,6 +318,13 @@ private:
 
     IPDFDrawable& m_drawable;
     FaceContext m_faces;
+    /// The area worked out last, with the region it is of kept alive, so that its address names no other.
+    struct Area {
+        Content::EMFPlus::SharedRegion node;
+        Matrix transform;
+        std::vector<RectF> rectangles;
+    };
+    Area m_lastArea;
 };
 
 class EmfPlusPlayer final : public IEmfPlusPlayer {

@@ -284,6 +284,23 @@ Win::UniqueMetafile StringInFamily(std::u16string_view family) {
     });
 }
 
+TEST(EmfPlusImport, ClipsEveryDrawingToTheUnionOfRegionsAsGdiplusWorksItOut) {
+    const auto clipRect = [](uint16_t mode, std::initializer_list<float> rect) {
+        return EmfPlusRecord(0x4032, static_cast<uint16_t>(mode << 8), EmfPlusData().Floats(rect));
+    };
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        Comment(dc, EmfPlusComment({Header(), clipRect(0, {10, 10, 40, 40}), clipRect(2, {100, 50, 40, 40}),
+                                    FillRect(0xFFFF0000, 0, 0, 200, 100), FillRect(0xFF0000FF, 100, 0, 100, 100)}));
+    });
+    ScratchFolder folder;
+    const Picture picture = Draw(metafile.Get(), folder);
+    ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth));
+    EXPECT_EQ(picture.At(20, 20), 0xFF0000u);
+    EXPECT_EQ(picture.At(120, 70), 0x0000FFu);
+    for (const auto& [x, y] : {std::pair{5u, 5u}, {60u, 20u}, {150u, 20u}, {120u, 95u}})
+        EXPECT_EQ(picture.At(x, y), 0xFFFFFFu) << x << ", " << y;
+}
+
 TEST(EmfPlusImport, DrawsDriverStringGlyphsThatNoCharacterStandsFor) {
     WORD glyph = 0;
     const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {

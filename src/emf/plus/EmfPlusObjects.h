@@ -150,7 +150,7 @@ struct StringFormatData {
 };
 
 /// A region as a tree: rectangles, paths, the empty and the infinite region, and their combinations.
-struct RegionNode {
+struct RegionNode : std::enable_shared_from_this<RegionNode> {
     enum class Kind : uint32_t {
         And = 1,
         Or = 2,
