@@ -10,6 +10,7 @@
 #include "fonts/Font.h"
 #include "fonts/system/GdiFont.h"
 #include "objects/Objects.h"
+#include "pages/Image.h"
 #include "pages/Page.h"
 #include "pages/PageDrawing.h"
 #include "platform/GdiPlus.h"
@@ -288,6 +289,38 @@ TEST(LinkAnnotations, ReadTheirHighlightModeAndDrawOnlyTheirBorder) {
     EXPECT_TRUE(link.Draw(&graphics, link.GetAnnotRect(), nullptr, 1, 0, 0));
     bitmap.GetPixel(10, 20, &pixel);
     EXPECT_EQ(pixel.GetValue(), 0xFFFFFFFFu);
+}
+
+// The pack's poster is 320 by 180 pixels with no resolution of its own, so GDI+ takes it at 96 dots per inch.
+TEST(MovieAnnotations, MadeNewShowThePackPosterAtItsSizeInPoints) {
+    const Win::GdiPlusSession session;
+    CPDFDocument document;
+    auto& movie = New<CPDFMovieAnnotation>(document);
+    const CPDFDictionary* entry = movie.GetDictionary("Movie");
+    ASSERT_NE(entry, nullptr);
+    auto* poster = As<CPDFImage>(entry->GetStream("Poster"));
+    ASSERT_NE(poster, nullptr);
+    EXPECT_EQ(poster->GetDictionary().GetIntOr("Width", 0), 320);
+    EXPECT_EQ(poster->GetDictionary().GetIntOr("Height", 0), 180);
+    EXPECT_EQ(movie.GetAnnotRect(), (AnnotRect{0, 0, 240, -135}));
+
+    Gdiplus::Bitmap bitmap(240, 135, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+    graphics.TranslateTransform(0, 135);
+    graphics.ScaleTransform(1, -1);
+    movie.SetAnnotRect({0, 135, 240, 0});
+    EXPECT_TRUE(movie.Draw(&graphics, movie.GetAnnotRect(), nullptr, 1, 0, 0));
+    Gdiplus::Color pixel;
+    bitmap.GetPixel(20, 3, &pixel);  // the film's edge, between two holes
+    EXPECT_EQ(pixel.GetValue(), Gdiplus::Color(38, 42, 52).GetValue());
+
+    auto file = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R]")
+                                 .Object(5, "<< /Type /Annot /Subtype /Movie /Rect [0 0 50 50] /Movie << >> >>"));
+    auto& read =
+        *AsSubtype<CPDFMovieAnnotation>(ResolveAs<CPDFAnnotation>(file->GetPageAt(0)->GetArray("Annots")->GetRaw(0)));
+    EXPECT_FALSE(read.GetDictionary("Movie")->HasKey("Poster"));
+    EXPECT_FALSE(read.Draw(&graphics, read.GetAnnotRect(), nullptr, 1, 0, 0));
 }
 
 /// A 3D annotation whose artwork has the views A, B and C, with `entries` added.
