@@ -17,13 +17,16 @@ class CPDFPage;
 
 namespace MV_PDF_LIB {
 
+class CPDFLayers;
+struct IDocument;
 class CPDFPageSelection;
 class CPDFPictures;
 
 /// The public view of one engine page, made and owned by the page collection.
 class CPDFPage final : public IPage {
 public:
-    explicit CPDFPage(PDF::CPDFPage& page);
+    /// `owner` is the public document of the page.
+    CPDFPage(PDF::CPDFPage& page, IDocument& owner);
     ~CPDFPage() override;
 
     PDF::CPDFPage* GetEnginePage() const { return &m_page; }
@@ -38,7 +41,7 @@ public:
     void SetUserUnit(double unit) override;
 
     IPictures* GetPictures() override;
-    ILayers* GetLayers() override { RaiseNotProvided(); }
+    ILayers* GetLayers() override;
     IAnnotations* GetAnnotations() override { return &Lists().all; }
     ILinks* GetLinks() override { return &Lists().links; }
     IStamps* GetStamps() override { return &Lists().stamps; }
@@ -84,9 +87,11 @@ private:
     PageAnnotationLists& Lists();
 
     PDF::CPDFPage& m_page;
+    IDocument& m_owner;
     CEnumTextCallback m_text{L"", L"", false};
     std::map<std::wstring, std::unique_ptr<CPDFPageSelection>, std::less<>> m_selections;
     std::unique_ptr<CPDFPictures> m_pictures;
+    std::unique_ptr<CPDFLayers> m_layers;
     std::map<uint32_t, std::unique_ptr<CPDFActions>> m_actions;
     std::unique_ptr<PageAnnotationLists> m_annotations;
 };

@@ -1,3 +1,4 @@
+#include "api/Layers.h"
 #include "api/Page.h"
 #include "api/PageSelection.h"
 #include "api/Pictures.h"
@@ -51,7 +52,7 @@ uint32_t ToGlyphIndex(int32_t index) {
 
 }  // namespace
 
-CPDFPage::CPDFPage(PDF::CPDFPage& page) : m_page(page) {}
+CPDFPage::CPDFPage(PDF::CPDFPage& page, IDocument& owner) : m_page(page), m_owner(owner) {}
 
 CPDFPage::~CPDFPage() = default;
 

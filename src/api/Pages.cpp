@@ -22,7 +22,7 @@
 
 namespace MV_PDF_LIB {
 
-CPDFPages::CPDFPages() = default;
+CPDFPages::CPDFPages(IDocument& owner) : m_owner(owner) {}
 CPDFPages::~CPDFPages() = default;
 
 void CPDFPages::Bind(PDF::CPDFDocument& document) {
@@ -276,7 +276,7 @@ IPage* CPDFPages::GetPageOf(PDFQUORVEL::IPage* page) {
     if (!engine) throw IExceptionBadHandle();
     std::unique_ptr<CPDFPage>& wrapper = m_wrappers[engine];
     if (!wrapper) {
-        wrapper = CallEngine([&] { return std::make_unique<CPDFPage>(*engine); });
+        wrapper = CallEngine([&] { return std::make_unique<CPDFPage>(*engine, m_owner); });
     }
     return wrapper.get();
 }

@@ -19,6 +19,7 @@ class CPDFPage;
 namespace MV_PDF_LIB {
 
 class CPDFPage;
+struct IDocument;
 
 /// Render-option bits that the page collection keeps for the renderer.
 enum RenderOption : uint32_t {
@@ -34,7 +35,8 @@ enum RenderOption : uint32_t {
 /// until its page is removed or the collection is bound to other content.
 class CPDFPages final : public IPages, public IPagesConfig {
 public:
-    CPDFPages();
+    /// `owner` is the public document that holds the list; its pages reach its layer groups through it.
+    explicit CPDFPages(IDocument& owner);
     ~CPDFPages();
 
     /// Drops every wrapper and works on `document` from now on.
@@ -126,6 +128,7 @@ private:
                      uint32_t annotationMask, ILayerGroup* layer, bool underneath);
     PDF::CPDFPage* AppendMetafilePage(HENHMETAFILE__* metafile, double dpiX, double dpiY, IProgress* progress);
 
+    IDocument& m_owner;
     PDF::CPDFDocument* m_document = nullptr;
     std::map<const PDF::CPDFPage*, std::unique_ptr<CPDFPage>> m_wrappers;
     /// Named selections of the document as a whole; they outlive a new open, as the host's names do.

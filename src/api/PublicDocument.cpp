@@ -35,7 +35,7 @@ void CPDFDocument::EngineRelease::operator()(PDF::CPDFDocument* document) const 
     document->Release();
 }
 
-CPDFDocument::CPDFDocument() : m_pages(std::make_unique<CPDFPages>()), m_info(*this), m_security(*this) {
+CPDFDocument::CPDFDocument() : m_pages(std::make_unique<CPDFPages>(*this)), m_info(*this), m_security(*this) {
     Bind();
 }
 
