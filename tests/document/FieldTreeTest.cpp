@@ -9,6 +9,7 @@
 #include "document/forms/FieldEditing.h"
 #include "document/forms/FieldTree.h"
 #include "document/forms/FormData.h"
+#include "dom/annotations/Annotation.h"
 #include "objects/Objects.h"
 #include "objects/streams/MemoryStream.h"
 #include "support/Documents.h"
@@ -105,6 +106,20 @@ TEST(FieldTree, WidgetsFindTheirFieldsThroughTheIndex) {
                                    .Object(7, "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] >>"));
     EXPECT_EQ(GetFieldIndex(*orphan).FindWidgetField(LoadAs<CPDFDictionary>(*orphan, 7)),
               LoadAs<CPDFDictionary>(*orphan, 6));
+
+    // The field's interface counts the widgets that carry a control: not kids that are fields, nor a widget that
+    // names no parent and so has no field type.
+    auto mixed = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [7 0 R 8 0 R 9 0 R]", "/AcroForm 5 0 R")
+                                  .Object(5, "<< /Fields [6 0 R] >>")
+                                  .Object(6, "<< /T (f) /FT /Tx /Kids [10 0 R 7 0 R 8 0 R 9 0 R] >>")
+                                  .Object(7, "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [0 0 1 1] >>")
+                                  .Object(8, "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] >>")
+                                  .Object(9, "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [0 0 1 1] >>")
+                                  .Object(10, "<< /T (g) /Parent 6 0 R >>"));
+    PDFQUORVEL::IFormField& mixedField = GetFieldInterface(*LoadAs<CPDFDictionary>(*mixed, 6));
+    EXPECT_EQ(mixedField.GetWidgetCount(), 2);
+    EXPECT_EQ(mixedField.GetWidget(1),
+              &static_cast<DOM::Annotations::CPDFAnnotation*>(LoadAs<CPDFDictionary>(*mixed, 9))->GetInterface());
 
     PDFQUORVEL::IFormField& color = GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 8));
     EXPECT_EQ(color.GetWidgetCount(), 2);

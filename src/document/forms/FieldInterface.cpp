@@ -10,6 +10,7 @@
 #include "dom/actions/Action.h"
 #include "dom/actions/ActionChain.h"
 #include "dom/annotations/Annotation.h"
+#include "dom/controls/Control.h"
 #include "objects/Objects.h"
 #include "platform/Com.h"
 
@@ -121,11 +122,20 @@ public:
     CPDFDictionary* GetDictionary() override { return &m_node; }
 
 private:
-    /// A widget is its own one widget; a field has those among its /Kids.
+    /// A widget with a control is its own one widget; a field has those among its /Kids.
     std::vector<CPDFDictionary*> Widgets() const {
-        if (IsWidget(&m_node)) return {&m_node};
-        std::vector<CPDFDictionary*> widgets = GetFieldWidgets(&m_node);
+        if (IsWidget(&m_node) && HasControl(m_node)) return {&m_node};
+        std::vector<CPDFDictionary*> widgets;
+        const CPDFArray* kids = m_node.GetArray("Kids");
+        for (size_t index = 0; kids && index < kids->GetCount(); ++index) {
+            CPDFDictionary* kid = kids->GetDictionary(index);
+            if (IsWidget(kid) && HasControl(*kid)) widgets.push_back(kid);
+        }
         return widgets;
+    }
+
+    static bool HasControl(CPDFDictionary& widget) {
+        return DOM::Controls::ControlOf(static_cast<DOM::Annotations::CPDFAnnotation&>(widget)) != nullptr;
     }
 
     CPDFDictionary& m_node;
