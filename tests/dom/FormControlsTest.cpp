@@ -286,8 +286,9 @@ TEST(FormControls, FilledFieldsSavedWithoutDrawingShowTheirValuesInTheirRectangl
     FormFixture fixture;
     fixture.Control<CPDFEditBox>(6).SetValue(L"Hello");
     fixture.Control<CPDFEditBox>(8).SetValue(L"98765");
-    fixture.Control<CPDFEditBox>(15).SetValue(L"Up");
     fixture.Control<CPDFComboBox>(14).SetSelectedIndex(0);
+    // Cyrillic, which the form's WinAnsi Helvetica cannot encode, is shown in a system font for it.
+    fixture.Control<CPDFEditBox>(15).SetValue(L"\x041C\x0438\x0440");
     ScratchFolder folder;
     folder.Write("filled.pdf", SavedText(*fixture.document));
     ASSERT_EQ(folder.Run("qpdf --flatten-annotations=all filled.pdf flat.pdf").exitCode, 0);
@@ -295,10 +296,10 @@ TEST(FormControls, FilledFieldsSavedWithoutDrawingShowTheirValuesInTheirRectangl
         int left, top, width, height;
         std::string_view text;
     } regions[] = {
-        {10, 30, 100, 20, "Hello"},  // the widget that had no appearance
-        {10, 60, 100, 20, "Hello"},  // its sibling, which showed the old value
-        {120, 120, 70, 20, "A"},     // the combo box
-        {70, 170, 100, 20, "Up"},    // the turned field, read upwards
+        {10, 30, 100, 20, "Hello"},                      // the widget that had no appearance
+        {10, 60, 100, 20, "Hello"},                      // its sibling, which showed the old value
+        {120, 120, 70, 20, "A"},                         // the combo box
+        {70, 170, 100, 20, "\xD0\x9C\xD0\xB8\xD1\x80"},  // the turned field, in Cyrillic
     };
     for (const auto& region : regions) {
         const std::string found =
