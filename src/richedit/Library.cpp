@@ -9,6 +9,7 @@
 #include "richedit/BaseObject.h"
 #include "richedit/Brush.h"
 #include "richedit/DrawingImage.h"
+#include "richedit/FontStream.h"
 #include "richedit/Gradient.h"
 #include "richedit/Group.h"
 #include "richedit/Page.h"
@@ -215,12 +216,11 @@ IImportCache* CRELibrary::CreateImportCache() {
 }
 
 IFontStream* CRELibrary::CloneFontStream(IFontStream* stream) {
-    Require(stream);
-    NotMadeYet();
+    return static_cast<IFontStream*>(Require(stream)->Clone());
 }
 
-IFontStream* CRELibrary::CreateFontStream(bool) {
-    NotMadeYet();
+IFontStream* CRELibrary::CreateFontStream(bool documentFlag) {
+    return MakeOrRaise([&] { return static_cast<IFontStream*>(new CFontStream(documentFlag)); });
 }
 
 }  // namespace MV_PDF_LIB::RichEdit
