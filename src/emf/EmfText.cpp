@@ -88,10 +88,11 @@ void EmfConverter::DrawExtTextOut(RecordType type, ByteSpan record, size_t textA
     }
     std::vector<double> advances;
     std::vector<double> rises;
-    if (dxAt != 0 && count != 0) {
-        // With ETO_PDY each character has a vertical advance after its horizontal one.
-        // A writer may set the flag and store the horizontal advances only.
-        const bool twoWay = (options & ETO_PDY) != 0 && (record.size() - dxAt) / 8 >= count;
+    // With ETO_PDY each character has a vertical advance after its horizontal one. Some writers set the flag but
+    // store an array of half that size, whose pairs cannot be told apart from single advances: GDI's own apply.
+    const bool twoWay = (options & ETO_PDY) != 0;
+    const bool pairsFit = dxAt != 0 && (record.size() - dxAt) / 8 >= count;
+    if (dxAt != 0 && count != 0 && (!twoWay || pairsFit)) {
         const size_t step = twoWay ? 8 : 4;
         for (uint32_t i = 0; i < count && advances.size() < text.size(); ++i) {
             advances.push_back(ReadAt<int32_t>(record, dxAt + i * step));

@@ -17,6 +17,7 @@ using Testing::CodeOf;
 using Testing::ContentOf;
 using Testing::LibraryDocument;
 using Testing::MemoryStream;
+using Testing::ScratchFolder;
 
 IPDFConverterEx& ConverterOf(LibraryDocument& document) {
     return static_cast<IPDFConverterEx&>(*document->GetConverter());
@@ -180,12 +181,12 @@ TEST(Converter, LongTwoColumnTextKeepsEveryNumberedLineOnce) {
     const int32_t made = converter.ConvertRTFStream(source, 0, nullptr);
     source->Release();
     EXPECT_GT(made, 10);
-    converter.SetTextFormat(kTextFormatUnicode);
-    IStream* text = MemoryStream();
-    converter.ExportTextToStream(text, 0, static_cast<uint32_t>(made), nullptr);
-    const std::string bytes = ContentOf(text);
-    text->Release();
-    std::wstring all(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    // Another reader judges the pages, and reads only what lies on them.
+    ScratchFolder folder;
+    document->SaveToFile(folder.Path("columns.pdf").c_str(), nullptr, nullptr);
+    const std::string extracted = folder.Output("pdftotext -enc UTF-8 columns.pdf -");
+    EXPECT_EQ(extracted.substr(0, 3), "L1x");
+    std::wstring all(extracted.begin(), extracted.end());
     // Extraction may split a word where the glyphs stand apart.
     std::erase(all, L' ');
     std::multiset<int> seen;
@@ -204,8 +205,6 @@ TEST(Converter, LongTwoColumnTextKeepsEveryNumberedLineOnce) {
 }  // namespace
 
 namespace {
-
-using Testing::ScratchFolder;
 
 /// Each raster format written by the converter is read back by a reader that is not ours.
 TEST(Converter, RasterExportsAreReadByOtherTools) {

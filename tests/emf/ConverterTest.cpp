@@ -1130,7 +1130,7 @@ TEST(Converter, AlphaBlendKeepsTheSourceAlphaAndTheConstantOpacity) {
     EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder), 0.01);
 }
 
-// Wine's rich-edit control sets the flag of vertical advances and stores only the horizontal ones.
+// Wine's rich-edit control sets the flag of vertical advances and stores an array of half the size.
 TEST(Converter, TextWhoseVerticalAdvancesAreMissingIsStillDrawn) {
     const auto recorded = RecordMetafile(kWidth, kHeight, [](HDC dc) {
         const INT advances[4] = {12, 12, 12, 12};

@@ -227,7 +227,9 @@ size_t CRTFConverter::ConvertToPages(CPDFDocument* document, size_t index, MV_PD
 
     const RECT frame{0, 0, static_cast<LONG>(m_settings.pageWidth * kHundredthMmPerPoint),
                      static_cast<LONG>(m_settings.pageHeight * kHundredthMmPerPoint)};
-    const Rect box{0, 0, m_settings.pageWidth, m_settings.pageHeight};
+    // The importer puts the reference device's top row at the top of its height in points; the page hangs from there.
+    const double deviceTop = GetDeviceCaps(reference.Get(), VERTRES) * 72.0 / m_dpiY;
+    const Rect box{0, deviceTop - m_settings.pageHeight, m_settings.pageWidth, deviceTop};
     bool painting = false;
     size_t made = 0;
     LONG next = 0;
