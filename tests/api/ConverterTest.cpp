@@ -284,6 +284,41 @@ TEST(Converter, ImageFilesOfOtherToolsBecomePages) {
     EXPECT_EQ(ConverterOf(document).ConvertImageFile(folder.Path("pages.tif").c_str(), 0, nullptr), 3);
 }
 
+/// The metafiles that the callback delivers: three, from index 1.
+HENHMETAFILE gDelivered[3];
+
+int __stdcall DeliverMetafile(uint32_t index, HENHMETAFILE__** metafile) {
+    if (index < 1 || index > 3) return 0;
+    *metafile = gDelivered[index - 1];
+    return 1;
+}
+
+TEST(Converter, MetafilesFromACallbackBecomeTiffPagesDirectlyOrThroughPdf) {
+    for (HENHMETAFILE& metafile : gDelivered) {
+        const RECT frame{0, 0, 5000, 2500};
+        HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+        Rectangle(dc, 10, 10, 100, 50);
+        metafile = CloseEnhMetaFile(dc);
+    }
+    LibraryDocument document;
+    IPDFConverterEx& converter = ConverterOf(document);
+    converter.SetImageFormat(kImageFormatTiff);
+    for (const uint32_t route : {kMetafileDirect, kMetafileThroughPdf, kMetafileThroughEmfPlus}) {
+        converter.SetPixelFormat(route);
+        IStream* stream = MemoryStream();
+        converter.ExportMetafilesToStream(stream, nullptr, DeliverMetafile, nullptr);
+        Gdiplus::Bitmap written(stream);
+        ASSERT_EQ(written.GetLastStatus(), Gdiplus::Ok) << route;
+        EXPECT_EQ(written.GetFrameCount(&Gdiplus::FrameDimensionPage), 3u) << route;
+        stream->Release();
+    }
+    // The caller's metafiles stay valid.
+    for (HENHMETAFILE metafile : gDelivered) {
+        EXPECT_GT(GetEnhMetaFileBits(metafile, 0, nullptr), 0u);
+        DeleteEnhMetaFile(metafile);
+    }
+}
+
 /// Metafiles come out as Wine's GDI+ records them; the frames at least are checked.
 TEST(Converter, MetafileExportsHaveThePageSize) {
     LibraryDocument document;
