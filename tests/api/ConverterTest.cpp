@@ -284,6 +284,17 @@ TEST(Converter, ImageFilesOfOtherToolsBecomePages) {
     EXPECT_EQ(ConverterOf(document).ConvertImageFile(folder.Path("pages.tif").c_str(), 0, nullptr), 3);
 }
 
+// A JPEG file goes into the document as it is.
+TEST(Converter, AJpegComesOutOfTheDocumentByteForByte) {
+    ScratchFolder folder;
+    folder.Output("convert -size 40x30 gradient:red-blue -quality 80 in.jpg");
+    LibraryDocument document;
+    ASSERT_EQ(ConverterOf(document).ConvertImageFile(folder.Path("in.jpg").c_str(), 0, nullptr), 1);
+    document->SaveToFile(folder.Path("out.pdf").c_str(), nullptr, nullptr);
+    folder.Output("pdfimages -j out.pdf image");
+    EXPECT_EQ(folder.Run("cmp in.jpg image-000.jpg").exitCode, 0);
+}
+
 /// The metafiles that the callback delivers: three, from index 1.
 HENHMETAFILE gDelivered[3];
 
