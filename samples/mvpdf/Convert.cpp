@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <shlwapi.h>
+
 #include <mvpdf/Converter.h>
 #include <mvpdf/Document.h>
 #include <mvpdf/Pages.h>
@@ -59,17 +61,40 @@ void ConvertText(Command& command, LibraryDocument& document, uint32_t format) {
         converter.SetColumnGap(18);
     }
     converter.SetTextFormat(format);
-    // Text files are read as UTF-8.
-    converter.SetCodePage(CP_UTF8);
     ProgressLine progress(L"converting");
     const std::wstring source = command.Path(0);
-    Attempt(command.Argument(0), [&] {
-        if (format == kTextFormatHtml) {
-            converter.ConvertHTML(source.c_str(), 0, nullptr, &progress);
-        } else {
-            converter.ConvertRTFFile(source.c_str(), 0, &progress);
+    if (format == kTextFormatHtml) {
+        Attempt(command.Argument(0), [&] { converter.ConvertHTML(source.c_str(), 0, nullptr, &progress); });
+    } else if (format == kTextFormatRtf) {
+        Attempt(command.Argument(0), [&] { converter.ConvertRTFFile(source.c_str(), 0, &progress); });
+    } else {
+        // Text files are read as UTF-8 and handed over as UTF-16.
+        IStream* input = nullptr;
+        ULARGE_INTEGER length{};
+        if (FAILED(SHCreateStreamOnFileW(source.c_str(), STGM_READ, &input))) {
+            throw Refusal(command.Argument(0) + L": cannot be read");
         }
-    });
+        std::string bytes;
+        if (SUCCEEDED(IStream_Size(input, &length))) {
+            bytes.resize(static_cast<size_t>(length.QuadPart));
+            if (FAILED(IStream_Read(input, bytes.data(), static_cast<ULONG>(bytes.size())))) bytes.clear();
+        }
+        input->Release();
+        const int size = static_cast<int>(bytes.size());
+        std::wstring text(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0)), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), static_cast<int>(text.size()));
+        IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(text.data()),
+                                            static_cast<UINT>(text.size() * sizeof(wchar_t)));
+        if (!stream) throw Refusal(command.Argument(0) + L": cannot be read");
+        converter.SetTextFormat(kTextFormatUnicode);
+        try {
+            Attempt(command.Argument(0), [&] { converter.ConvertRTFStream(stream, 0, &progress); });
+        } catch (...) {
+            stream->Release();
+            throw;
+        }
+        stream->Release();
+    }
 }
 
 void ConvertImage(Command& command, LibraryDocument& document) {
@@ -96,7 +121,7 @@ void RunConvert(Command& command) {
     } else if (EndsWith(input, L".rtf")) {
         ConvertText(command, document, kTextFormatRtf);
     } else if (EndsWith(input, L".txt")) {
-        ConvertText(command, document, kTextFormatCodePage);
+        ConvertText(command, document, kTextFormatUnicode);
     } else if (EndsWith(input, L".htm") || EndsWith(input, L".html")) {
         ConvertText(command, document, kTextFormatHtml);
     } else {
