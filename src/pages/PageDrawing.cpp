@@ -17,6 +17,7 @@
 #include "render/RenderContext.h"
 #include "render/RenderStream.h"
 #include "render/bitmap/CoverageMask.h"
+#include "render/d2d/D2DPage.h"
 #include "text/Selection.h"
 
 namespace PDF {
@@ -114,8 +115,11 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMa
             context.surface = surface;
             context.surfaceGraphics = graphics;
         }
-        Content::RenderContent(*graphics, *page.GetContent(), page.GetResources(false),
-                               static_cast<Content::RenderOption>(flags), nullptr, &context);
+        const auto options = static_cast<Content::RenderOption>(flags);
+        CPDFDictionary* const resources = page.GetResources(false);
+        const bool direct2D = Has(options, Content::RenderOption::Direct2D) && resources &&
+                              Content::DrawWithDirect2D(*graphics, *page.GetContent(), *resources, options, context);
+        if (!direct2D) Content::RenderContent(*graphics, *page.GetContent(), resources, options, nullptr, &context);
     }
     if (HasFlag(flags, PageDrawFlag::Selections)) DrawSelections(page, *graphics);
     if (annotationMask != 0) DrawAnnotations(page, *graphics, annotationMask, flags, rotation, zoom, callback);

@@ -22,7 +22,9 @@ class CPDFImage;
 
 namespace PDF::Content {
 
-/// The option bits of page drawing that the GDI+ renderer reads. The word passes unchanged into forms and soft
+class D2DGlyphCache;
+
+/// The option bits of page drawing that the renderers read. The word passes unchanged into forms and soft
 /// masks, and is 0 inside glyph procedures.
 enum class RenderOption : uint32_t {
     None = 0,
@@ -38,9 +40,10 @@ enum class RenderOption : uint32_t {
     ThinLinesSolid = 0x8000,
     /// The dash phase is not applied, and stencils on printers are filled as regions.
     NoDashPhase = 0x10000,
-    /// Asks for Direct2D. There is no Direct2D renderer yet, so the GDI+ renderer draws all the same, as it does
-    /// where Direct2D is missing.
+    /// Pages are drawn by the Direct2D renderer where the system has Direct2D, and by GDI+ where it has not.
     Direct2D = 0x40000,
+    /// The Direct2D renderer draws images with nearest-neighbour interpolation.
+    NearestNeighbourImages = 0x80000,
 };
 MVPDF_FLAGS(RenderOption);
 
@@ -100,6 +103,11 @@ struct RenderContext {
     std::map<const CPDFFont*, double> descents;
     /// The ink of each glyph that was drawn too small to show its shape, by font and code.
     std::map<std::pair<const CPDFFont*, uint32_t>, GlyphInk> glyphInks;
+    /// The glyph outlines that the Direct2D renderers of this drawing have made into geometries.
+    std::shared_ptr<D2DGlyphCache> d2dGlyphs;
+
+    /// Made on first use.
+    D2DGlyphCache& D2DGlyphs();
 };
 
 }  // namespace PDF::Content

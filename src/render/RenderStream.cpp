@@ -5,10 +5,8 @@
 #include "render/EMFGraphics.h"
 
 namespace PDF::Content {
-namespace {
 
-/// Takes the cost of one replay from what the page has left; false when too little is left.
-bool TakeBudget(RenderContext& context, const Page& content) {
+bool TakeRenderBudget(RenderContext& context, const Page& content) {
     const uint64_t cost = std::max<uint64_t>(1, const_cast<Page&>(content).GetOperatorList().size());
     if (cost > context.operatorsLeft) {
         context.operatorsLeft = 0;
@@ -18,13 +16,11 @@ bool TakeBudget(RenderContext& context, const Page& content) {
     return true;
 }
 
-}  // namespace
-
 void RenderContent(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary* resources, RenderOption options,
                    const EMFGraphicsState* state, RenderContext* context) {
     RenderContext own;
     RenderContext& shared = context ? *context : own;
-    if (!TakeBudget(shared, content)) return;
+    if (!TakeRenderBudget(shared, content)) return;
     EMFGraphics renderer(&graphics, resources, options, state, &shared);
     content.Play(renderer);
 }

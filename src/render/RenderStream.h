@@ -16,6 +16,9 @@ namespace PDF::Content {
 class Page;
 struct EMFGraphicsState;
 
+/// Takes the cost of one replay from what the page has left; false when too little is left.
+bool TakeRenderBudget(RenderContext& context, const Page& content);
+
 /// Replays the content onto the Graphics with a new GDI+ renderer. `state` may be null for the default state, and
 /// `context` for a drawing of its own. Does nothing once the page has used up the work allowed to it.
 void RenderContent(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary* resources, RenderOption options,

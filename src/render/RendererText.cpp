@@ -8,6 +8,7 @@
 #include "objects/StreamObject.h"
 #include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
+#include "render/TextAdvance.h"
 
 namespace PDF::Content {
 namespace {
@@ -260,14 +261,8 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
         }
 
         const bool space = code == kSpace && encoding.GetCodeLength(code) == 1;
-        const double spacing = m_state.charSpacing + (space ? m_state.wordSpacing : 0);
-        if (vertical) {
-            const double ty = metrics.verticalAdvance * size + spacing;
-            m_text.textMatrix = Matrix::Translation(0, ty) * m_text.textMatrix;
-        } else {
-            const double tx = (metrics.advance * size + spacing) * m_state.horizontalScaling;
-            m_text.textMatrix = Matrix::Translation(tx, 0) * m_text.textMatrix;
-        }
+        const TextSpacing spacing{size, m_state.charSpacing, m_state.wordSpacing, m_state.horizontalScaling};
+        m_text.textMatrix = GlyphAdvance(metrics, spacing, space, vertical) * m_text.textMatrix;
     }
 }
 

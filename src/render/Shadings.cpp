@@ -24,25 +24,6 @@ constexpr double kExtendedRadialCover = 4;
 /// Colours of a radial gradient looked up by the parameter.
 constexpr size_t kRadialLevels = 1024;
 
-/// A colour of a gradient at a fraction of its parameter's domain.
-struct ColorStop {
-    double position;
-    Argb color;
-};
-
-struct ShadingColors {
-    /// From position 0 to 1, in order.
-    std::vector<ColorStop> samples;
-    bool extendStart = false;
-    bool extendEnd = false;
-    std::vector<double> coords;
-};
-
-CPDFDictionary* AsShadingDictionary(CPDFObject* object) {
-    if (CPDFStream* const stream = As<CPDFStream>(object)) return &stream->GetDictionary();
-    return As<CPDFDictionary>(object);
-}
-
 /// Two colours this far apart in any channel are taken for a step in the function, which is then looked for.
 constexpr int kColorStep = 24;
 /// Halvings of an interval in search of a step, and the stops that a gradient may have.
@@ -55,8 +36,13 @@ bool DiffersMuch(Argb a, Argb b) {
            apart(DOM::Tools::BlueOf(a), DOM::Tools::BlueOf(b)) || apart(DOM::Tools::AlphaOf(a), DOM::Tools::AlphaOf(b));
 }
 
-/// The colours at `count` + 1 even steps of the parameter, with the given alpha, and where the colour jumps between
-/// two of them, a stop on each side of the jump, so that stitched functions keep their sharp edges.
+}  // namespace
+
+CPDFDictionary* AsShadingDictionary(CPDFObject* object) {
+    if (CPDFStream* const stream = As<CPDFStream>(object)) return &stream->GetDictionary();
+    return As<CPDFDictionary>(object);
+}
+
 std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t count, uint32_t alpha) {
     const DOM::Tools::ColorSpacePtr space = DOM::Tools::CreateColorSpace(shading.Get("ColorSpace"));
     CPDFObject* const functionObject = shading.Get("Function");
@@ -114,6 +100,8 @@ std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t
     if (const CPDFArray* const coords = shading.GetArray("Coords")) colors.coords = coords->GetNumbers();
     return colors;
 }
+
+namespace {
 
 double CoordOr(const std::vector<double>& coords, size_t index) {
     return index < coords.size() && std::isfinite(coords[index]) ? coords[index] : 0;

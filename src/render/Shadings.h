@@ -8,8 +8,9 @@
 #include "render/GraphicsState.h"
 
 namespace PDF {
+class CPDFDictionary;
 class CPDFObject;
-}
+}  // namespace PDF
 
 namespace PDF::Content {
 
@@ -17,6 +18,28 @@ inline constexpr int kAxialShading = 2;
 inline constexpr int kRadialShading = 3;
 /// The function of a gradient is sampled at so many even steps, and interpolated between them.
 inline constexpr size_t kGradientSteps = 64;
+
+/// A colour of a gradient at a fraction of its parameter's domain.
+struct ColorStop {
+    double position;
+    DOM::Tools::Argb color;
+};
+
+struct ShadingColors {
+    /// From position 0 to 1, in order.
+    std::vector<ColorStop> samples;
+    bool extendStart = false;
+    bool extendEnd = false;
+    std::vector<double> coords;
+};
+
+/// The dictionary of a shading given as a dictionary or as a stream; null for anything else.
+CPDFDictionary* AsShadingDictionary(CPDFObject* object);
+
+/// The colours at `count` + 1 even steps of the parameter, with the given alpha, and where the colour jumps between
+/// two of them, a stop on each side of the jump, so that stitched functions keep their sharp edges. Nothing without
+/// a colour space or a function.
+std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t count, uint32_t alpha);
 
 /// A brush whose transform is `placement`, from the brush's own space to the space it paints in.
 struct PlacedBrush {

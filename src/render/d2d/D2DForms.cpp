@@ -1,0 +1,103 @@
+// The ExtGState operator, form XObjects and image XObjects of the Direct2D renderer.
+
+#include "fonts/Font.h"
+#include "objects/Array.h"
+#include "objects/Dictionary.h"
+#include "objects/Scalars.h"
+#include "objects/StreamObject.h"
+#include "pages/Image.h"
+#include "render/OptionalContent.h"
+#include "render/d2d/D2DGraphics.h"
+#include "render/d2d/D2DRender.h"
+
+namespace PDF::Content {
+namespace {
+
+std::optional<double> GetNumber(const CPDFDictionary& dictionary, std::string_view key) {
+    const CPDFNumber* const number = dictionary.GetNumber(key);
+    return number ? std::optional(number->GetValue()) : std::nullopt;
+}
+
+float ToAlpha(double value) {
+    return static_cast<float>(DOM::Tools::ClampToUnit(value));
+}
+
+}  // namespace
+
+void D2DGraphics::SetExtGState(std::string_view name) {
+    const CPDFDictionary* const parameters = m_extGStates ? m_extGStates->GetDictionary(name) : nullptr;
+    if (!parameters) return;
+    if (const std::optional<double> width = GetNumber(*parameters, "LW")) SetLineWidth(*width);
+    if (const std::optional<double> cap = GetNumber(*parameters, "LC")) SetLineCap(static_cast<int32_t>(*cap));
+    if (const std::optional<double> join = GetNumber(*parameters, "LJ")) SetLineJoin(static_cast<int32_t>(*join));
+    if (const std::optional<double> limit = GetNumber(*parameters, "ML")) SetMiterLimit(*limit);
+    if (const CPDFArray* const dash = parameters->GetArray("D")) {
+        DashPattern pattern;
+        if (const CPDFArray* const lengths = dash->GetArray(0)) {
+            for (size_t i = 0; i < lengths->GetCount(); ++i) {
+                const CPDFNumber* const length = lengths->GetNumber(i);
+                if (!length) break;
+                pattern.array.push_back(length->GetValue());
+            }
+        }
+        pattern.phase = dash->GetNumberOr(1);
+        SetDash(pattern);
+    }
+    if (const CPDFName* const mode = parameters->GetName("BM")) {
+        m_state->blendMode = mode->GetValue();
+    } else if (const CPDFArray* const modes = parameters->GetArray("BM")) {
+        for (size_t i = 0; i < modes->GetCount(); ++i) {
+            if (const CPDFName* const first = modes->GetName(i)) {
+                m_state->blendMode = first->GetValue();
+                break;
+            }
+        }
+    }
+    if (const CPDFName* const intent = parameters->GetName("RI")) SetRenderingIntent(intent->GetValue());
+    // The cached brushes take the new alphas when they are next prepared.
+    if (const std::optional<double> alpha = GetNumber(*parameters, "CA")) m_state->strokePaint.alpha = ToAlpha(*alpha);
+    if (const std::optional<double> alpha = GetNumber(*parameters, "ca")) m_state->fill.alpha = ToAlpha(*alpha);
+    if (const CPDFArray* const font = parameters->GetArray("Font")) {
+        CPDFFont* const object = As<CPDFFont>(font->Get(0));
+        const CPDFNumber* const size = font->GetNumber(1);
+        if (object && size) {
+            m_state->font = object;
+            m_state->fontSize = size->GetValue();
+        }
+    }
+    if (const CPDFBoolean* const knockout = parameters->GetBoolean("TK")) m_state->knockout = knockout->GetValue();
+}
+
+void D2DGraphics::PaintXObject(std::string_view name) {
+    if (!m_drawingTarget || !m_xobjects) return;
+    CPDFStream* const stream = m_xobjects->GetStream(name);
+    if (!stream) return;
+    if (const CPDFDictionary* const group = stream->GetDictionary().GetOC()) {
+        if (!IsOptionalContentVisible(*group)) return;
+    }
+    if (CPDFImage* const image = As<CPDFImage>(stream)) {
+        DrawImage(*image);
+    } else if (stream->GetDictionary().GetSubtypeName() != "PS") {
+        DrawForm(*stream);
+    }
+}
+
+void D2DGraphics::DrawForm(CPDFStream& form) {
+    SaveState();
+    const CPDFDictionary* const group = form.GetDictionary().GetDictionary("Group");
+    if (group && group->GetNameOr("S") == "Transparency") {
+        // The group starts at the alphas in force where it is painted; inside, ca and CA begin again at 1, so that
+        // the content does not have them applied a second time.
+        D2DGraphicsState inside = *m_state;
+        inside.fill.opacity *= inside.fill.alpha;
+        inside.fill.alpha = 1;
+        inside.strokePaint.opacity *= inside.strokePaint.alpha;
+        inside.strokePaint.alpha = 1;
+        RenderStreamD2D(*m_drawingTarget.Get(), form, m_resources, &inside, m_options, *m_context);
+    } else {
+        RenderStreamD2D(*m_drawingTarget.Get(), form, m_resources, m_state.get(), m_options, *m_context);
+    }
+    RestoreState();
+}
+
+}  // namespace PDF::Content

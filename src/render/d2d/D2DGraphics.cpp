@@ -1,0 +1,162 @@
+#include "render/d2d/D2DGraphics.h"
+
+#include <cfloat>
+
+#include "objects/Dictionary.h"
+#include "render/OptionalContent.h"
+
+namespace PDF::Content {
+namespace {
+
+/// Bitmaps are cut to sides that are a multiple of this.
+constexpr uint32_t kBitmapSideGrain = 8;
+
+}  // namespace
+
+D2D1_MATRIX_3X2_F ToD2D(const Matrix& matrix) {
+    return {static_cast<FLOAT>(matrix.a), static_cast<FLOAT>(matrix.b), static_cast<FLOAT>(matrix.c),
+            static_cast<FLOAT>(matrix.d), static_cast<FLOAT>(matrix.e), static_cast<FLOAT>(matrix.f)};
+}
+
+Matrix FromD2D(const D2D1_MATRIX_3X2_F& matrix) {
+    return {matrix._11, matrix._12, matrix._21, matrix._22, matrix._31, matrix._32};
+}
+
+D2DGraphics::D2DGraphics(ID2D1RenderTarget* target, CPDFDictionary* resources, RenderOption options,
+                         const D2DGraphicsState* initial, RenderContext* context)
+    : m_drawingTarget(target),
+      m_target(target),
+      m_options(options),
+      m_resources(resources),
+      m_ownContext(context ? nullptr : std::make_unique<RenderContext>()),
+      m_context(context ? context : m_ownContext.get()) {
+    if (resources) {
+        m_extGStates = resources->GetDictionary("ExtGState");
+        m_colorSpaces = resources->GetDictionary("ColorSpace");
+        m_patterns = resources->GetDictionary("Pattern");
+        m_shadings = resources->GetDictionary("Shading");
+        m_xobjects = resources->GetDictionary("XObject");
+        m_fonts = resources->GetDictionary("Font");
+        m_properties = resources->GetDictionary("Properties");
+    }
+    if (Has(options, RenderOption::NearestNeighbourImages))
+        m_interpolation = D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR;
+    if (m_colorSpaces) {
+        m_defaultSpaces.gray = DOM::Tools::CreateColorSpace(m_colorSpaces->Get("DefaultGray"));
+        m_defaultSpaces.rgb = DOM::Tools::CreateColorSpace(m_colorSpaces->Get("DefaultRGB"));
+        m_defaultSpaces.cmyk = DOM::Tools::CreateColorSpace(m_colorSpaces->Get("DefaultCMYK"));
+        // A default of the wrong size would misread every colour set for the family.
+        if (m_defaultSpaces.gray && m_defaultSpaces.gray->GetComponentCount() != 1) m_defaultSpaces.gray = nullptr;
+        if (m_defaultSpaces.rgb && m_defaultSpaces.rgb->GetComponentCount() != 3) m_defaultSpaces.rgb = nullptr;
+        if (m_defaultSpaces.cmyk && m_defaultSpaces.cmyk->GetComponentCount() != 4) m_defaultSpaces.cmyk = nullptr;
+    }
+    m_state = initial ? std::make_unique<D2DGraphicsState>(*initial) : std::make_unique<D2DGraphicsState>();
+    m_state->layers = 0;
+    if (!initial && m_defaultSpaces.gray) {
+        m_state->fill.space = m_defaultSpaces.gray;
+        m_state->strokePaint.space = m_defaultSpaces.gray;
+    }
+    if (m_target) {
+        m_maxBitmapSize = m_target->GetMaximumBitmapSize() & ~(kBitmapSideGrain - 1);
+        ID2D1Factory* factory = nullptr;
+        m_target->GetFactory(&factory);
+        m_factory = Win::ComPtr<ID2D1Factory>::Adopt(factory);
+        D2D1_MATRIX_3X2_F transform{};
+        m_target->GetTransform(&transform);
+        m_state->ctm = FromD2D(transform);
+        m_baseTransform = m_state->ctm;
+    }
+    NewPath();
+}
+
+D2DGraphics::~D2DGraphics() {
+    while (!m_savedStates.empty())
+        RestoreState();
+    // Layers that the outermost state pushed (clips at the top level, an ET clip left open) go with it.
+    if (m_target) {
+        for (uint32_t i = 0; i < m_state->layers; ++i)
+            m_target->PopLayer();
+        SetTransform(m_baseTransform);
+    }
+    if (m_sink) m_sink->Close();
+}
+
+CPDFDictionary* D2DGraphics::GetCategory(std::string_view key) const {
+    return m_resources ? m_resources->GetDictionary(key) : nullptr;
+}
+
+void D2DGraphics::SetTransform(const Matrix& matrix) const {
+    if (!m_target) return;
+    const D2D1_MATRIX_3X2_F transform = ToD2D(matrix);
+    m_target->SetTransform(&transform);
+}
+
+Point D2DGraphics::GetScale() const {
+    FLOAT dpiX = 96;
+    FLOAT dpiY = 96;
+    if (m_target) m_target->GetDpi(&dpiX, &dpiY);
+    return {dpiX / 96.0, dpiY / 96.0};
+}
+
+void D2DGraphics::SaveState() {
+    m_savedStates.push_back(std::make_unique<D2DGraphicsState>(*m_state));
+    m_state->layers = 0;
+}
+
+void D2DGraphics::RestoreState() {
+    if (m_savedStates.empty()) return;
+    if (m_target) {
+        for (uint32_t i = 0; i < m_state->layers; ++i)
+            m_target->PopLayer();
+    }
+    m_state = std::move(m_savedStates.back());
+    m_savedStates.pop_back();
+    ReleaseBrushes();
+    m_strokeStyle.Reset();
+    SetTransform(m_state->ctm);
+}
+
+void D2DGraphics::ConcatMatrix(const Matrix& matrix) {
+    m_state->ctm = matrix * m_state->ctm;
+    SetTransform(m_state->ctm);
+    if (!m_state->dashes.empty()) m_strokeStyle.Reset();
+}
+
+void D2DGraphics::BeginMarkedContentProps(std::string_view tag, const Properties& properties) {
+    if (m_hiddenDepth > 0) {
+        ++m_hiddenDepth;
+        return;
+    }
+    if (!m_properties || tag != "OC" || !m_target || properties.kind != PropertiesKind::Name) return;
+    const CPDFDictionary* const group = m_properties->GetDictionary(properties.name);
+    if (group && !IsOptionalContentVisible(*group)) {
+        m_hiddenDepth = 1;
+        m_drawingTarget.Reset();
+    }
+}
+
+void D2DGraphics::BeginMarkedContent(std::string_view) {
+    if (m_hiddenDepth > 0) ++m_hiddenDepth;
+}
+
+void D2DGraphics::EndMarkedContent() {
+    if (m_hiddenDepth == 0) return;
+    if (--m_hiddenDepth == 0) m_drawingTarget = m_target;
+}
+
+bool D2DGraphics::PushClipLayer(ID2D1RenderTarget& target, ID2D1Geometry& mask, ID2D1Brush* opacity) {
+    ID2D1Layer* created = nullptr;
+    if (FAILED(target.CreateLayer(nullptr, &created)) || !created) return false;
+    const Win::ComPtr<ID2D1Layer> layer = Win::ComPtr<ID2D1Layer>::Adopt(created);
+    const D2D1_LAYER_PARAMETERS parameters{{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX},
+                                           &mask,
+                                           D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
+                                           {1, 0, 0, 1, 0, 0},
+                                           1.0f,
+                                           opacity,
+                                           D2D1_LAYER_OPTIONS_NONE};
+    target.PushLayer(&parameters, layer.Get());
+    return true;
+}
+
+}  // namespace PDF::Content

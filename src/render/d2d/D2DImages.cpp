@@ -1,0 +1,136 @@
+// Image XObjects, inline images and image masks of the Direct2D renderer, drawn in tiles that the target takes.
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "content/Operands.h"
+#include "pages/Image.h"
+#include "render/bitmap/BitmapData.h"
+#include "render/bitmap/ImageSamples.h"
+#include "render/d2d/D2DGraphics.h"
+
+namespace PDF::Content {
+namespace {
+
+using DOM::Tools::Argb;
+
+/// Rounds halves away from zero.
+double RoundHalfAway(double value) {
+    return value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5);
+}
+
+uint8_t ToByte(float value) {
+    return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255 + 0.5f);
+}
+
+/// The image's rows from the top: its first row maps to y = 1 of the unit square.
+constexpr Matrix kTopRowFirst{1, 0, 0, -1, 0, 1};
+
+}  // namespace
+
+void D2DGraphics::InlineImage(const InlineImageData& data) {
+    if (!m_drawingTarget) return;
+    if (CPDFImage* const image = data.GetImage()) DrawImage(*image);
+}
+
+Argb* D2DGraphics::GetPixelBuffer(size_t pixels) {
+    try {
+        if (m_pixels.size() < pixels) {
+            m_pixels.clear();
+            m_pixels.shrink_to_fit();
+            m_pixels.resize(pixels);
+        }
+    } catch (const std::bad_alloc&) {
+        m_pixels = {};
+        return nullptr;
+    }
+    return m_pixels.data();
+}
+
+void D2DGraphics::DrawImage(CPDFImage& image) {
+    if (!m_drawingTarget || m_maxBitmapSize == 0) return;
+    const bool mask = DOM::Tools::IsImageMask(image.GetDictionary());
+    const D2DPaintState& fill = m_state->fill;
+    const bool patternMask = mask && fill.IsPattern();
+    const float opacity = fill.opacity * fill.alpha;
+    // A stencil carries the fill's alpha in its colour, so the bitmap is drawn opaque: drawing it at the fill's
+    // opacity as well would apply that alpha twice.
+    Argb maskColor = DOM::Tools::kOpaqueBlack;
+    if (mask && !patternMask) {
+        maskColor =
+            DOM::Tools::MakeArgb(ToByte(fill.color.r), ToByte(fill.color.g), ToByte(fill.color.b), ToByte(opacity));
+    }
+    const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = image.GetPixelSource();
+    if (!pixels || !pixels->HasPixels()) return;
+    const uint32_t width = pixels->GetWidth();
+    const uint32_t height = pixels->GetHeight();
+    const uint32_t tileWidth = std::min(width, m_maxBitmapSize);
+    const uint32_t tileHeight = std::min(height, m_maxBitmapSize);
+    if (tileWidth == 0 || tileHeight == 0) return;
+    Argb* const buffer = GetPixelBuffer(size_t{tileWidth} * tileHeight);
+    if (!buffer) return;
+
+    Matrix placement = kTopRowFirst * m_state->ctm;
+    // An image shown at one device pixel per sample lands on whole pixels.
+    const Point scale = GetScale();
+    const Matrix snapped{RoundHalfAway(placement.a * scale.x) / scale.x,
+                         0,
+                         0,
+                         RoundHalfAway(placement.d * scale.y) / scale.y,
+                         RoundHalfAway(placement.e * scale.x) / scale.x,
+                         RoundHalfAway(placement.f * scale.y) / scale.y};
+    if (placement.b == 0 && placement.c == 0 && std::trunc(std::fabs(snapped.a)) == width &&
+        std::trunc(std::fabs(snapped.d)) == height) {
+        placement = snapped;
+    }
+    SetTransform(placement);
+    const D2D1_ANTIALIAS_MODE antialias = m_drawingTarget->GetAntialiasMode();
+    m_drawingTarget->SetAntialiasMode(D2D1_ANTIALIAS_MODE_ALIASED);
+    ID2D1Brush* const patternBrush = patternMask ? GetBrush(Paint::Fill) : nullptr;
+
+    const D2D1_BITMAP_PROPERTIES properties{{DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED}, 96, 96};
+    for (uint32_t y0 = 0; y0 < height; y0 += tileHeight) {
+        for (uint32_t x0 = 0; x0 < width; x0 += tileWidth) {
+            const uint32_t w = std::min(tileWidth, width - x0);
+            const uint32_t h = std::min(tileHeight, height - y0);
+            pixels->ReadTile(std::span(buffer, size_t{w} * h), {x0, y0, w, h}, maskColor);
+            Win::ComPtr<ID2D1Bitmap> bitmap;
+            if (FAILED(m_drawingTarget->CreateBitmap({w, h}, buffer, w * sizeof(Argb), &properties, bitmap.Put())))
+                continue;
+            const D2D1_RECT_F destination{
+                static_cast<FLOAT>(double(x0) / width), static_cast<FLOAT>(double(y0) / height),
+                static_cast<FLOAT>(double(x0 + w) / width), static_cast<FLOAT>(double(y0 + h) / height)};
+            if (!patternMask) {
+                m_drawingTarget->DrawBitmap(bitmap.Get(), destination, mask ? 1.0f : opacity, m_interpolation, nullptr);
+            } else if (patternBrush) {
+                // The pattern shows through the stencil, which becomes the opacity of a layer.
+                Win::ComPtr<ID2D1BitmapBrush> stencil;
+                const D2D1_BITMAP_BRUSH_PROPERTIES wrap{D2D1_EXTEND_MODE_WRAP, D2D1_EXTEND_MODE_WRAP,
+                                                        D2D1_BITMAP_INTERPOLATION_MODE_LINEAR};
+                const D2D1_BRUSH_PROPERTIES place{
+                    1.0f, ToD2D({(destination.right - destination.left) / w, 0, 0,
+                                 (destination.bottom - destination.top) / h, destination.left, destination.top})};
+                Win::ComPtr<ID2D1Layer> layer;
+                if (SUCCEEDED(m_drawingTarget->CreateBitmapBrush(bitmap.Get(), &wrap, &place, stencil.Put())) &&
+                    SUCCEEDED(m_drawingTarget->CreateLayer(nullptr, layer.Put()))) {
+                    const D2D1_LAYER_PARAMETERS parameters{{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX},
+                                                           nullptr,
+                                                           D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
+                                                           {1, 0, 0, 1, 0, 0},
+                                                           1.0f,
+                                                           stencil.Get(),
+                                                           D2D1_LAYER_OPTIONS_NONE};
+                    m_drawingTarget->PushLayer(&parameters, layer.Get());
+                    m_drawingTarget->FillRectangle(destination, patternBrush);
+                    m_drawingTarget->PopLayer();
+                }
+            }
+            m_drawingTarget->Flush(nullptr, nullptr);
+        }
+    }
+    m_drawingTarget->SetAntialiasMode(antialias);
+    SetTransform(m_state->ctm);
+}
+
+}  // namespace PDF::Content

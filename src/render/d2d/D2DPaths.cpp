@@ -1,0 +1,233 @@
+// Path construction, painting, clipping and the line style of the Direct2D renderer.
+
+#include <cmath>
+
+#include "render/d2d/D2DGraphics.h"
+
+namespace PDF::Content {
+namespace {
+
+D2D1_POINT_2F ToPoint(double x, double y) {
+    return {static_cast<FLOAT>(x), static_cast<FLOAT>(y)};
+}
+
+D2D1_FILL_MODE ToFillMode(FillRule rule) {
+    return rule == FillRule::EvenOdd ? D2D1_FILL_MODE_ALTERNATE : D2D1_FILL_MODE_WINDING;
+}
+
+/// Lines thinner than this are drawn one device pixel wide.
+constexpr double kThinnestLine = 0.01;
+
+void Replay(ID2D1GeometrySink& sink, const PathSegment& segment) {
+    switch (segment.kind) {
+        case PathSegment::Begin: sink.BeginFigure(segment.points[0], D2D1_FIGURE_BEGIN_FILLED); break;
+        case PathSegment::Line: sink.AddLine(segment.points[0]); break;
+        case PathSegment::Bezier: sink.AddBezier({segment.points[0], segment.points[1], segment.points[2]}); break;
+        case PathSegment::EndOpen: sink.EndFigure(D2D1_FIGURE_END_OPEN); break;
+        case PathSegment::EndClosed: sink.EndFigure(D2D1_FIGURE_END_CLOSED); break;
+    }
+}
+
+}  // namespace
+
+void D2DGraphics::AddSegment(const PathSegment& segment) {
+    Replay(*m_sink, segment);
+    m_segments.push_back(segment);
+}
+
+void D2DGraphics::ReplaySegments(ID2D1GeometrySink& sink) const {
+    for (const PathSegment& segment : m_segments)
+        Replay(sink, segment);
+}
+
+void D2DGraphics::NewPath() {
+    if (m_clipPending && m_path && m_target) {
+        Win::ComPtr<ID2D1Geometry> clip;
+        if (m_clipRule == m_pathRule) {
+            clip = m_path;
+        } else if (m_factory) {
+            Win::ComPtr<ID2D1PathGeometry> copy;
+            Win::ComPtr<ID2D1GeometrySink> sink;
+            if (SUCCEEDED(m_factory->CreatePathGeometry(copy.Put())) && SUCCEEDED(copy->Open(sink.Put()))) {
+                // The figures are replayed from the record: not every Direct2D can stream a path into another.
+                ReplaySegments(*sink);
+                sink->SetFillMode(ToFillMode(m_clipRule));
+                if (SUCCEEDED(sink->Close())) clip = copy;
+            }
+        }
+        if (clip && PushClipLayer(*m_target, *clip)) ++m_state->layers;
+    }
+    m_path.Reset();
+    m_sink.Reset();
+    m_segments.clear();
+    if (m_factory && SUCCEEDED(m_factory->CreatePathGeometry(m_path.Put())) && SUCCEEDED(m_path->Open(m_sink.Put())))
+        m_sink->SetSegmentFlags(D2D1_PATH_SEGMENT_NONE);
+    m_clipPending = false;
+    m_figureOpen = false;
+    m_hasCurrentPoint = false;
+}
+
+void D2DGraphics::FinishPath(FillRule rule) {
+    if (!m_sink) return;
+    if (m_figureOpen) {
+        AddSegment({PathSegment::EndOpen});
+        m_figureOpen = false;
+    }
+    m_sink->SetFillMode(ToFillMode(rule));
+    m_sink->Close();
+    m_sink.Reset();
+    m_pathRule = rule;
+}
+
+void D2DGraphics::MoveTo(double x, double y) {
+    if (!m_sink) return;
+    if (m_figureOpen) AddSegment({PathSegment::EndOpen});
+    AddSegment({PathSegment::Begin, {ToPoint(x, y)}});
+    m_currentPoint = {x, y};
+    m_figureStart = m_currentPoint;
+    m_figureOpen = true;
+    m_hasCurrentPoint = true;
+}
+
+void D2DGraphics::BeginFigureIfClosed() {
+    // After h the current point is where the closed figure began, and a segment starts a new figure there.
+    if (m_figureOpen || !m_hasCurrentPoint) return;
+    AddSegment({PathSegment::Begin, {ToPoint(m_figureStart.x, m_figureStart.y)}});
+    m_currentPoint = m_figureStart;
+    m_figureOpen = true;
+}
+
+void D2DGraphics::LineTo(double x, double y) {
+    if (!m_sink || !m_hasCurrentPoint) return;
+    BeginFigureIfClosed();
+    AddSegment({PathSegment::Line, {ToPoint(x, y)}});
+    m_currentPoint = {x, y};
+}
+
+void D2DGraphics::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    if (!m_sink || !m_hasCurrentPoint) return;
+    BeginFigureIfClosed();
+    AddSegment({PathSegment::Bezier, {ToPoint(x1, y1), ToPoint(x2, y2), ToPoint(x3, y3)}});
+    m_currentPoint = {x3, y3};
+}
+
+void D2DGraphics::CurveToV(double x1, double y1, double x2, double y2, CurveForm form) {
+    if (!m_hasCurrentPoint) return;
+    if (form == CurveForm::V) {
+        const Point start = m_figureOpen ? m_currentPoint : m_figureStart;
+        CurveTo(start.x, start.y, x1, y1, x2, y2);
+    } else {
+        CurveTo(x1, y1, x2, y2, x2, y2);
+    }
+}
+
+void D2DGraphics::ClosePath() {
+    if (!m_sink || !m_figureOpen) return;
+    AddSegment({PathSegment::EndClosed});
+    m_figureOpen = false;
+    m_currentPoint = m_figureStart;
+}
+
+void D2DGraphics::EndPath() {
+    FinishPath(FillRule::EvenOdd);
+    NewPath();
+}
+
+void D2DGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
+    FinishPath(rule);
+    if (m_path && m_drawingTarget) {
+        if (fill) {
+            if (ID2D1Brush* const brush = GetBrush(Paint::Fill)) m_drawingTarget->FillGeometry(m_path.Get(), brush);
+        }
+        if (stroke) {
+            ID2D1Brush* const brush = GetBrush(Paint::Stroke);
+            ID2D1StrokeStyle* const style = GetStrokeStyle();
+            if (brush && style) m_drawingTarget->DrawGeometry(m_path.Get(), brush, GetStrokeWidth(), style);
+        }
+    }
+    NewPath();
+}
+
+void D2DGraphics::Fill(FillRule rule) {
+    PaintPath(true, false, rule);
+}
+
+void D2DGraphics::Stroke() {
+    PaintPath(false, true, FillRule::EvenOdd);
+}
+
+void D2DGraphics::FillStroke(FillRule rule) {
+    PaintPath(true, true, rule);
+}
+
+void D2DGraphics::Clip(FillRule rule) {
+    m_clipPending = true;
+    m_clipRule = rule;
+}
+
+void D2DGraphics::SetLineWidth(double width) {
+    const double value = std::fabs(width);
+    if (value == m_state->lineWidth) return;
+    m_state->lineWidth = value;
+    // Dashes are given to Direct2D in multiples of the width.
+    if (!m_state->dashes.empty()) m_strokeStyle.Reset();
+}
+
+void D2DGraphics::SetLineCap(int32_t cap) {
+    static constexpr D2D1_CAP_STYLE kCaps[] = {D2D1_CAP_STYLE_FLAT, D2D1_CAP_STYLE_ROUND, D2D1_CAP_STYLE_SQUARE};
+    if (cap < 0 || cap > 2) return;
+    D2D1_STROKE_STYLE_PROPERTIES& stroke = m_state->stroke;
+    if (stroke.startCap == kCaps[cap] && stroke.endCap == kCaps[cap] && stroke.dashCap == kCaps[cap]) return;
+    stroke.startCap = stroke.endCap = stroke.dashCap = kCaps[cap];
+    m_strokeStyle.Reset();
+}
+
+void D2DGraphics::SetLineJoin(int32_t join) {
+    static constexpr D2D1_LINE_JOIN kJoins[] = {D2D1_LINE_JOIN_MITER_OR_BEVEL, D2D1_LINE_JOIN_ROUND,
+                                                D2D1_LINE_JOIN_BEVEL};
+    if (join < 0 || join > 2 || m_state->stroke.lineJoin == kJoins[join]) return;
+    m_state->stroke.lineJoin = kJoins[join];
+    m_strokeStyle.Reset();
+}
+
+void D2DGraphics::SetMiterLimit(double limit) {
+    const auto value = static_cast<FLOAT>(limit);
+    if (value == m_state->stroke.miterLimit) return;
+    m_state->stroke.miterLimit = value;
+    m_strokeStyle.Reset();
+}
+
+void D2DGraphics::SetDash(const DashPattern& dash) {
+    m_state->dashes.assign(dash.array.begin(), dash.array.end());
+    m_state->stroke.dashOffset = static_cast<FLOAT>(dash.phase);
+    m_strokeStyle.Reset();
+}
+
+float D2DGraphics::GetStrokeWidth() const {
+    const double width = std::fabs(m_state->lineWidth);
+    if (width >= kThinnestLine || !m_target) return static_cast<float>(width);
+    const Point scale = GetScale();
+    const double pixels =
+        std::max(std::fabs(m_state->ctm.a * scale.x * 96), std::fabs(m_state->ctm.d * scale.y * 96)) / 96;
+    return static_cast<float>(pixels != 0 ? 1 / pixels : width);
+}
+
+ID2D1StrokeStyle* D2DGraphics::GetStrokeStyle() {
+    if (m_strokeStyle || !m_factory) return m_strokeStyle.Get();
+    D2D1_STROKE_STYLE_PROPERTIES properties = m_state->stroke;
+    std::vector<FLOAT> dashes = m_state->dashes;
+    const float width = GetStrokeWidth();
+    if (width != 0) {
+        for (FLOAT& length : dashes)
+            length /= width;
+        properties.dashOffset /= width;
+    }
+    // An odd count repeats, so that the dashes and gaps alternate as the pattern defines.
+    if (dashes.size() % 2 == 1) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
+    properties.dashStyle = dashes.empty() ? D2D1_DASH_STYLE_SOLID : D2D1_DASH_STYLE_CUSTOM;
+    m_factory->CreateStrokeStyle(&properties, dashes.empty() ? nullptr : dashes.data(),
+                                 static_cast<UINT32>(dashes.size()), m_strokeStyle.Put());
+    return m_strokeStyle.Get();
+}
+
+}  // namespace PDF::Content

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "render/RenderContext.h"
+#include "render/RenderFixture.h"
+
+namespace {
+
+using namespace Testing;
+
+constexpr uint32_t kDirect2D = static_cast<uint32_t>(PDF::Content::RenderOption::Direct2D);
+
+struct PixelCase {
+    const char* content;
+    double x;
+    double y;
+    PDF::DOM::Tools::Argb expected;
+};
+
+/// Images are drawn with linear interpolation, which mixes a little of the neighbouring samples into each pixel.
+bool IsNear(PDF::DOM::Tools::Argb seen, PDF::DOM::Tools::Argb expected) {
+    constexpr int kTolerance = 8;
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(int(seen >> shift & 0xFF) - int(expected >> shift & 0xFF)) > kTolerance) return false;
+    }
+    return true;
+}
+
+class Direct2DPixels : public testing::TestWithParam<PixelCase> {};
+
+TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
+    const PixelCase& sample = GetParam();
+    PdfBuilder file =
+        PdfBuilder::OnePage(sample.content, "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R >>");
+    file.Object(7, "<< /ca 0.5 >>");
+    // Two by two pixels: red, green over blue, white.
+    file.Stream(5, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12));
+    // A one-bit stencil whose left column paints.
+    file.Stream(6, "/Subtype /Image /Width 2 /Height 1 /ImageMask true /BitsPerComponent 1", std::string("\x7F", 1));
+    const RenderedPage page(file, kDirect2D);
+    const PDF::DOM::Tools::Argb seen = page.At(sample.x, sample.y);
+    EXPECT_TRUE(IsNear(seen, sample.expected))
+        << sample.content << " at " << sample.x << ", " << sample.y << ": " << std::hex << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Direct2D, Direct2DPixels,
+    testing::Values(PixelCase{"1 0 0 rg 10 10 50 50 re f", 30, 30, kRed},
+                    PixelCase{"1 0 0 rg 10 10 50 50 re f", 80, 80, kWhite},
+                    // Even-odd leaves the inner square out; nonzero fills it when both run the same way.
+                    PixelCase{"0 0 1 rg 10 10 100 100 re 40 40 20 20 re f*", 50, 50, kWhite},
+                    PixelCase{"0 0 1 rg 10 10 100 100 re 40 40 20 20 re f", 50, 50, kBlue},
+                    // A segment after h starts a new figure at the start of the closed one.
+                    PixelCase{"0 1 0 rg 10 10 m 100 10 l 100 100 l h 10 190 l 100 190 l f", 40, 150, kGreen},
+                    PixelCase{"q 100 0 0 100 50 50 cm /Im Do Q", 75, 125, kRed},
+                    PixelCase{"q 100 0 0 100 50 50 cm /Im Do Q", 125, 75, kWhite},
+                    PixelCase{"q 100 0 0 100 50 50 cm /Im Do Q", 75, 75, kBlue},
+                    PixelCase{"0 0 1 rg q 100 0 0 100 50 50 cm /Mask Do Q", 75, 100, kBlue},
+                    PixelCase{"0 0 1 rg q 100 0 0 100 50 50 cm /Mask Do Q", 125, 100, kWhite},
+                    // A stencil at half the alpha shows half of its colour over white, not a quarter.
+                    PixelCase{"/Half gs 0 0 1 rg q 100 0 0 100 50 50 cm /Mask Do Q", 75, 100, 0x8080FF},
+                    PixelCase{"/Half gs 0 0 1 rg 10 10 50 50 re f", 30, 30, 0x8080FF}));
+
+}  // namespace

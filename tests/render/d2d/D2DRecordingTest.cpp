@@ -1,0 +1,189 @@
+// What the Direct2D renderer asks of its target where pixels cannot show it: layers, stroke styles and opacities.
+
+#include <gtest/gtest.h>
+
+#include "fonts/DocumentFonts.h"
+#include "fonts/system/D2DProvider.h"
+#include "pages/Page.h"
+#include "render/d2d/D2DRender.h"
+#include "support/Documents.h"
+#include "support/RecordingRenderTarget.h"
+
+namespace {
+
+using namespace Testing;
+using Kind = RecordingRenderTarget::Kind;
+
+constexpr int kSide = 200;
+
+/// The first page of the file replayed onto a recording target over a bitmap of its own, in the page's space.
+class RecordedPage {
+public:
+    explicit RecordedPage(const PdfBuilder& file) : m_document(OpenDocument(file)) {
+        ID2D1Factory* const factory = PDF::DocumentFonts::Of(*m_document).GetD2DProvider().GetD2DFactory();
+        if (!factory) return;
+        m_dc = CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        SelectObject(m_dc, m_bitmap);
+        const D2D1_RENDER_TARGET_PROPERTIES properties{D2D1_RENDER_TARGET_TYPE_DEFAULT,
+                                                       {DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED},
+                                                       96,
+                                                       96,
+                                                       D2D1_RENDER_TARGET_USAGE_NONE,
+                                                       D2D1_FEATURE_LEVEL_DEFAULT};
+        const RECT bounds{0, 0, kSide, kSide};
+        if (FAILED(factory->CreateDCRenderTarget(&properties, m_target.Put())) ||
+            FAILED(m_target->BindDC(m_dc, &bounds)))
+            return;
+        m_recorder = std::make_unique<RecordingRenderTarget>(*m_target.Get());
+        PDF::CPDFPage& page = *m_document->GetPageAt(0);
+        page.LoadContent();
+        m_recorder->BeginDraw();
+        const D2D1_MATRIX_3X2_F flip{1, 0, 0, -1, 0, kSide};
+        m_recorder->SetTransform(&flip);
+        PDF::Content::RenderContentD2D(*m_recorder, *page.GetContent(), page.GetResources(false),
+                                       PDF::Content::RenderOption::None, nullptr, nullptr);
+        m_recorder->EndDraw(nullptr, nullptr);
+    }
+    ~RecordedPage() {
+        m_recorder.reset();
+        m_target.Reset();
+        if (m_dc) DeleteDC(m_dc);
+        if (m_bitmap) DeleteObject(m_bitmap);
+    }
+
+    const RecordingRenderTarget& Get() const { return *m_recorder; }
+    explicit operator bool() const { return m_recorder != nullptr; }
+
+private:
+    std::unique_ptr<PDF::CPDFDocument> m_document;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    Win::ComPtr<ID2D1DCRenderTarget> m_target;
+    std::unique_ptr<RecordingRenderTarget> m_recorder;
+};
+
+bool Contains(const RecordingRenderTarget::Call& call, float x, float y) {
+    BOOL inside = FALSE;
+    call.geometry->FillContainsPoint({x, y}, nullptr, D2D1_DEFAULT_FLATTENING_TOLERANCE, &inside);
+    return inside != FALSE;
+}
+
+TEST(Direct2DLayers, ClipInsideQIsPoppedByItsQ) {
+    const RecordedPage page(PdfBuilder::OnePage("q 10 10 50 50 re W n 0 0 100 100 re f Q 0 0 100 100 re f"));
+    ASSERT_TRUE(page);
+    const auto& calls = page.Get().GetCalls();
+    ASSERT_EQ(page.Get().Count(Kind::PushLayer), 1u);
+    const RecordingRenderTarget::Call& layer = *page.Get().Find(Kind::PushLayer);
+    EXPECT_FLOAT_EQ(layer.bounds.left, 10);
+    EXPECT_FLOAT_EQ(layer.bounds.right, 60);
+    // The fill inside comes between push and pop, the one after Q after the pop.
+    std::vector<Kind> order;
+    for (const auto& call : calls)
+        order.push_back(call.kind);
+    EXPECT_EQ(order, (std::vector{Kind::PushLayer, Kind::FillGeometry, Kind::PopLayer, Kind::FillGeometry}));
+}
+
+TEST(Direct2DLayers, AreAllPoppedWhenContentLeavesThemOpen) {
+    for (const char* content : {"q q 10 10 50 50 re W n q 20 20 5 5 re W n", "10 10 50 50 re W n",
+                                "Q Q 10 10 50 50 re W n Q", "BT 7 Tr ET 10 10 50 50 re W n"}) {
+        const RecordedPage page(PdfBuilder::OnePage(content));
+        ASSERT_TRUE(page);
+        EXPECT_GE(page.Get().Count(Kind::PushLayer), 1u) << content;
+        EXPECT_EQ(page.Get().GetOpenLayers(), 0) << content;
+    }
+}
+
+TEST(Direct2DLayers, ClipTakesTheRuleOfWNotOfN) {
+    // Two squares that run the same way: nonzero keeps the inner one, even-odd leaves it out.
+    const char* const squares = "10 10 100 100 re 40 40 20 20 re ";
+    const RecordedPage nonZero(PdfBuilder::OnePage(std::string(squares) + "W n"));
+    const RecordedPage evenOdd(PdfBuilder::OnePage(std::string(squares) + "W* n"));
+    ASSERT_TRUE(nonZero && evenOdd);
+    EXPECT_TRUE(Contains(*nonZero.Get().Find(Kind::PushLayer), 50, 50));
+    EXPECT_FALSE(Contains(*evenOdd.Get().Find(Kind::PushLayer), 50, 50));
+    EXPECT_TRUE(Contains(*evenOdd.Get().Find(Kind::PushLayer), 20, 20));
+}
+
+TEST(Direct2DLayers, FormsPopTheirBoxClip) {
+    PdfBuilder file = PdfBuilder::OnePage("/Fm Do 0 0 10 10 re f", "/XObject << /Fm 5 0 R >>");
+    file.Stream(5, "/Subtype /Form /BBox [0 0 50 50] /Matrix [1 0 0 1 100 100]", "0 0 200 200 re W n 0 0 9 9 re f");
+    const RecordedPage page(file);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page.Get().Count(Kind::PushClip), 1u);
+    EXPECT_EQ(page.Get().GetOpenLayers(), 0);
+    // The form's fill is in its own space, placed by its matrix; the page's is back in the page's.
+    EXPECT_FLOAT_EQ(page.Get().Find(Kind::FillGeometry, 0)->transform._31, 100);
+    EXPECT_FLOAT_EQ(page.Get().Find(Kind::FillGeometry, 1)->transform._31, 0);
+}
+
+struct StrokeCase {
+    const char* content;
+    std::vector<float> dashes;
+    float width;
+};
+
+class Direct2DStrokes : public testing::TestWithParam<StrokeCase> {};
+
+TEST_P(Direct2DStrokes, GiveDashesInWidthsOfTheLine) {
+    const StrokeCase& sample = GetParam();
+    const RecordedPage page(PdfBuilder::OnePage(std::string(sample.content) + " 10 10 m 190 10 l S"));
+    ASSERT_TRUE(page);
+    const RecordingRenderTarget::Call* const stroke = page.Get().Find(Kind::DrawGeometry);
+    ASSERT_NE(stroke, nullptr) << sample.content;
+    EXPECT_EQ(stroke->dashes, sample.dashes) << sample.content;
+    EXPECT_FLOAT_EQ(stroke->strokeWidth, sample.width) << sample.content;
+}
+
+INSTANTIATE_TEST_SUITE_P(Direct2D, Direct2DStrokes,
+                         testing::Values(StrokeCase{"[3] 0 d", {3, 3}, 1},
+                                         StrokeCase{"[1 2 3] 0 d", {1, 2, 3, 1, 2, 3}, 1},
+                                         // The dashes keep their length in user space when the width changes.
+                                         StrokeCase{"[4 2] 0 d 2 w", {2, 1}, 2},
+                                         // A width of 0 is one device pixel, here one unit.
+                                         StrokeCase{"0 w", {}, 1}, StrokeCase{"2 0 0 2 0 0 cm 0 w", {}, 0.5f}));
+
+TEST(Direct2DPaint, TakesTheAlphaOfExtGStateAtEachUse) {
+    PdfBuilder file =
+        PdfBuilder::OnePage("1 0 0 rg 0 0 10 10 re f /Half gs 0 0 10 10 re f", "/ExtGState << /Half 5 0 R >>");
+    file.Object(5, "<< /ca 0.5 >>");
+    const RecordedPage page(file);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page.Get().Count(Kind::FillGeometry), 2u);
+    EXPECT_FLOAT_EQ(page.Get().Find(Kind::FillGeometry, 0)->opacity, 1);
+    EXPECT_FLOAT_EQ(page.Get().Find(Kind::FillGeometry, 1)->opacity, 0.5f);
+    EXPECT_FLOAT_EQ(page.Get().Find(Kind::FillGeometry, 1)->color.r, 1);
+}
+
+TEST(Direct2DPaint, StencilsCarryTheirAlphaOnce) {
+    PdfBuilder file = PdfBuilder::OnePage("/Half gs 1 0 0 rg 100 0 0 100 0 0 cm /Mask Do",
+                                          "/ExtGState << /Half 5 0 R >> /XObject << /Mask 6 0 R >>");
+    file.Object(5, "<< /ca 0.5 >>");
+    file.Stream(6, "/Subtype /Image /Width 1 /Height 1 /ImageMask true /BitsPerComponent 1", std::string("\x00", 1));
+    const RecordedPage page(file);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page.Get().Count(Kind::DrawBitmap), 1u);
+    // The colour of the stencil's pixels has the alpha already.
+    EXPECT_FLOAT_EQ(page.Get().Find(Kind::DrawBitmap)->opacity, 1);
+}
+
+TEST(Direct2DNesting, StopsAtContentThatDrawsItself) {
+    PdfBuilder file = PdfBuilder::OnePage("/Fm Do /P0 cs /P0 scn 0 0 50 50 re f",
+                                          "/XObject << /Fm 5 0 R >> /Pattern << /P0 6 0 R >>");
+    file.Stream(5, "/Subtype /Form /BBox [0 0 200 200] /Resources << /XObject << /Fm 5 0 R >> >>",
+                "0 0 10 10 re f /Fm Do");
+    file.Stream(6,
+                "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                "/Resources << /Pattern << /P0 6 0 R >> >>",
+                "/Pattern cs /P0 scn 0 0 5 5 re f");
+    const RecordedPage page(file);
+    ASSERT_TRUE(page);
+    // The page's form draws itself to the depth allowed, not forever; the pattern's cell does not use itself.
+    EXPECT_LE(page.Get().Count(Kind::FillGeometry), PDF::Content::RenderContext::kNestingDepth + 2);
+    EXPECT_EQ(page.Get().GetOpenLayers(), 0);
+}
+
+}  // namespace
