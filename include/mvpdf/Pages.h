@@ -172,8 +172,8 @@ struct IPagesConfig {
     /// Whether pages drawn onto a printer go through a bitmap.
     virtual bool GetPrintAsImage() = 0;
     virtual void SetPrintAsImage(bool on) = 0;
-    /// Whether pages are to be drawn through Direct2D. The library has no Direct2D renderer yet: pages are drawn
-    /// with GDI+ whatever this says, as they are where Direct2D is missing.
+    /// Whether pages are to be drawn through Direct2D, onto the device context of the Graphics they are drawn on.
+    /// Where the system has no Direct2D, pages are drawn with GDI+ as without it.
     virtual bool GetUseDirect2D() = 0;
     virtual void SetUseDirect2D(bool on) = 0;
     /// Whether floating-point exceptions are masked while a metafile is read.

@@ -86,6 +86,8 @@ void RunRender(Command& command) {
     document.Open(command, 0);
     IPages& pages = *document->GetPages();
     if (pages.GetCount() == 0) throw Refusal(command.Argument(0) + L": the document has no pages");
+    // Where the system has no Direct2D, the library draws with GDI+ all the same.
+    if (command.HasOption(L"--direct2d")) pages.SetUseDirect2D(true);
     const auto index = static_cast<uint32_t>(command.Number(L"--page", 1, 1, static_cast<int>(pages.GetCount())) - 1);
     const int dpi = command.Number(L"--dpi", static_cast<int>(kPointsPerInch), 1, kLargestDpi);
 
@@ -136,12 +138,12 @@ void ShowRender(Tour& tour) {
     tour.Made(L"page.png", L"the first page of the sample at 96 dots per inch");
 }
 
-constexpr Option kOptions[] = {{L"--page"}, {L"--dpi"}};
+constexpr Option kOptions[] = {{L"--page"}, {L"--dpi"}, {L"--direct2d", false}};
 
 }  // namespace
 
 extern const Verb kRender{.name = L"render",
-                          .synopsis = L"IN OUT.png [--page N] [--dpi D]",
+                          .synopsis = L"IN OUT.png [--page N] [--dpi D] [--direct2d]",
                           .summary = L"draw a page on white, rotated as it is shown, into a PNG file",
                           .reads = Reads::Pdf,
                           .fewestArguments = 2,

@@ -25,7 +25,31 @@ bool IsNear(PDF::DOM::Tools::Argb seen, PDF::DOM::Tools::Argb expected) {
     return true;
 }
 
-class Direct2DPixels : public testing::TestWithParam<PixelCase> {};
+/// Whether the page is drawn through Direct2D here: it then fills the drawn area white first, where GDI+ leaves the
+/// black that the bitmap was cleared to.
+bool DrawsWithDirect2D() {
+    static const bool draws = [] {
+        const Win::GdiPlusSession gdiPlus;
+        const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(PdfBuilder::OnePage(""));
+        Gdiplus::Bitmap bitmap(8, 8, PixelFormat24bppRGB);
+        {
+            Gdiplus::Graphics graphics(&bitmap);
+            graphics.Clear(Gdiplus::Color(0xFF000000));
+            PDF::DrawPage(*document->GetPageAt(0), &graphics, 0, kDirect2D, 0, 1, nullptr);
+        }
+        Gdiplus::Color color;
+        bitmap.GetPixel(4, 4, &color);
+        return (color.GetValue() & PDF::DOM::Tools::kColorMask) == kWhite;
+    }();
+    return draws;
+}
+
+class Direct2DPixels : public testing::TestWithParam<PixelCase> {
+protected:
+    void SetUp() override {
+        if (!DrawsWithDirect2D()) GTEST_SKIP() << "this system's Direct2D cannot draw onto a device context";
+    }
+};
 
 TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
     const PixelCase& sample = GetParam();

@@ -21,7 +21,10 @@ class RecordedPage {
 public:
     explicit RecordedPage(const PdfBuilder& file) : m_document(OpenDocument(file)) {
         ID2D1Factory* const factory = PDF::DocumentFonts::Of(*m_document).GetD2DProvider().GetD2DFactory();
-        if (!factory) return;
+        if (!factory) {
+            ADD_FAILURE() << "no Direct2D factory";
+            return;
+        }
         m_dc = CreateCompatibleDC(nullptr);
         BITMAPINFO info{};
         info.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32, BI_RGB};
@@ -35,9 +38,15 @@ public:
                                                        D2D1_RENDER_TARGET_USAGE_NONE,
                                                        D2D1_FEATURE_LEVEL_DEFAULT};
         const RECT bounds{0, 0, kSide, kSide};
-        if (FAILED(factory->CreateDCRenderTarget(&properties, m_target.Put())) ||
-            FAILED(m_target->BindDC(m_dc, &bounds)))
+        const HRESULT created = factory->CreateDCRenderTarget(&properties, m_target.Put());
+        // Some systems have Direct2D without a device that can draw onto a device context.
+        m_unsupported = created == DXGI_ERROR_UNSUPPORTED;
+        if (m_unsupported) return;
+        const HRESULT bound = SUCCEEDED(created) ? m_target->BindDC(m_dc, &bounds) : created;
+        if (FAILED(bound)) {
+            ADD_FAILURE() << "no render target over the device context: " << std::hex << bound;
             return;
+        }
         m_recorder = std::make_unique<RecordingRenderTarget>(*m_target.Get());
         PDF::CPDFPage& page = *m_document->GetPageAt(0);
         page.LoadContent();
@@ -56,6 +65,7 @@ public:
     }
 
     const RecordingRenderTarget& Get() const { return *m_recorder; }
+    bool IsUnsupported() const { return m_unsupported; }
     explicit operator bool() const { return m_recorder != nullptr; }
 
 private:
@@ -64,7 +74,11 @@ private:
     HBITMAP m_bitmap = nullptr;
     Win::ComPtr<ID2D1DCRenderTarget> m_target;
     std::unique_ptr<RecordingRenderTarget> m_recorder;
+    bool m_unsupported = false;
 };
+
+#define SKIP_WITHOUT_DIRECT2D(page) \
+    if ((page).IsUnsupported()) GTEST_SKIP() << "this system's Direct2D cannot draw onto a device context"
 
 bool Contains(const RecordingRenderTarget::Call& call, float x, float y) {
     BOOL inside = FALSE;
@@ -74,6 +88,7 @@ bool Contains(const RecordingRenderTarget::Call& call, float x, float y) {
 
 TEST(Direct2DLayers, ClipInsideQIsPoppedByItsQ) {
     const RecordedPage page(PdfBuilder::OnePage("q 10 10 50 50 re W n 0 0 100 100 re f Q 0 0 100 100 re f"));
+    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     const auto& calls = page.Get().GetCalls();
     ASSERT_EQ(page.Get().Count(Kind::PushLayer), 1u);
@@ -91,6 +106,8 @@ TEST(Direct2DLayers, AreAllPoppedWhenContentLeavesThemOpen) {
     for (const char* content : {"q q 10 10 50 50 re W n q 20 20 5 5 re W n", "10 10 50 50 re W n",
                                 "Q Q 10 10 50 50 re W n Q", "BT 7 Tr ET 10 10 50 50 re W n"}) {
         const RecordedPage page(PdfBuilder::OnePage(content));
+        SKIP_WITHOUT_DIRECT2D(page);
+        SKIP_WITHOUT_DIRECT2D(page);
         ASSERT_TRUE(page);
         EXPECT_GE(page.Get().Count(Kind::PushLayer), 1u) << content;
         EXPECT_EQ(page.Get().GetOpenLayers(), 0) << content;
@@ -102,6 +119,7 @@ TEST(Direct2DLayers, ClipTakesTheRuleOfWNotOfN) {
     const char* const squares = "10 10 100 100 re 40 40 20 20 re ";
     const RecordedPage nonZero(PdfBuilder::OnePage(std::string(squares) + "W n"));
     const RecordedPage evenOdd(PdfBuilder::OnePage(std::string(squares) + "W* n"));
+    SKIP_WITHOUT_DIRECT2D(nonZero);
     ASSERT_TRUE(nonZero && evenOdd);
     EXPECT_TRUE(Contains(*nonZero.Get().Find(Kind::PushLayer), 50, 50));
     EXPECT_FALSE(Contains(*evenOdd.Get().Find(Kind::PushLayer), 50, 50));
@@ -112,6 +130,7 @@ TEST(Direct2DLayers, FormsPopTheirBoxClip) {
     PdfBuilder file = PdfBuilder::OnePage("/Fm Do 0 0 10 10 re f", "/XObject << /Fm 5 0 R >>");
     file.Stream(5, "/Subtype /Form /BBox [0 0 50 50] /Matrix [1 0 0 1 100 100]", "0 0 200 200 re W n 0 0 9 9 re f");
     const RecordedPage page(file);
+    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     EXPECT_EQ(page.Get().Count(Kind::PushClip), 1u);
     EXPECT_EQ(page.Get().GetOpenLayers(), 0);
@@ -131,6 +150,7 @@ class Direct2DStrokes : public testing::TestWithParam<StrokeCase> {};
 TEST_P(Direct2DStrokes, GiveDashesInWidthsOfTheLine) {
     const StrokeCase& sample = GetParam();
     const RecordedPage page(PdfBuilder::OnePage(std::string(sample.content) + " 10 10 m 190 10 l S"));
+    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     const RecordingRenderTarget::Call* const stroke = page.Get().Find(Kind::DrawGeometry);
     ASSERT_NE(stroke, nullptr) << sample.content;
@@ -151,6 +171,7 @@ TEST(Direct2DPaint, TakesTheAlphaOfExtGStateAtEachUse) {
         PdfBuilder::OnePage("1 0 0 rg 0 0 10 10 re f /Half gs 0 0 10 10 re f", "/ExtGState << /Half 5 0 R >>");
     file.Object(5, "<< /ca 0.5 >>");
     const RecordedPage page(file);
+    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     ASSERT_EQ(page.Get().Count(Kind::FillGeometry), 2u);
     EXPECT_FLOAT_EQ(page.Get().Find(Kind::FillGeometry, 0)->opacity, 1);
@@ -164,6 +185,7 @@ TEST(Direct2DPaint, StencilsCarryTheirAlphaOnce) {
     file.Object(5, "<< /ca 0.5 >>");
     file.Stream(6, "/Subtype /Image /Width 1 /Height 1 /ImageMask true /BitsPerComponent 1", std::string("\x00", 1));
     const RecordedPage page(file);
+    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     ASSERT_EQ(page.Get().Count(Kind::DrawBitmap), 1u);
     // The colour of the stencil's pixels has the alpha already.
@@ -180,6 +202,7 @@ TEST(Direct2DNesting, StopsAtContentThatDrawsItself) {
                 "/Resources << /Pattern << /P0 6 0 R >> >>",
                 "/Pattern cs /P0 scn 0 0 5 5 re f");
     const RecordedPage page(file);
+    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     // The page's form draws itself to the depth allowed, not forever; the pattern's cell does not use itself.
     EXPECT_LE(page.Get().Count(Kind::FillGeometry), PDF::Content::RenderContext::kNestingDepth + 2);
