@@ -87,7 +87,7 @@ void RunRender(Command& command) {
     IPages& pages = *document->GetPages();
     if (pages.GetCount() == 0) throw Refusal(command.Argument(0) + L": the document has no pages");
     // Where the system has no Direct2D, the library draws with GDI+ all the same.
-    if (command.HasOption(L"--direct2d")) pages.SetUseDirect2D(true);
+    if (command.HasOption(L"--direct2d")) pages.GetConfig()->SetUseDirect2D(true);
     const auto index = static_cast<uint32_t>(command.Number(L"--page", 1, 1, static_cast<int>(pages.GetCount())) - 1);
     const int dpi = command.Number(L"--dpi", static_cast<int>(kPointsPerInch), 1, kLargestDpi);
 

@@ -66,6 +66,7 @@ void D2DGraphics::SetExtGState(std::string_view name) {
         }
     }
     if (const CPDFBoolean* const knockout = parameters->GetBoolean("TK")) m_state->knockout = knockout->GetValue();
+    if (parameters->HasKey("SMask")) SetSoftMask(parameters->Get("SMask"));
 }
 
 void D2DGraphics::PaintXObject(std::string_view name) {
@@ -75,11 +76,14 @@ void D2DGraphics::PaintXObject(std::string_view name) {
     if (const CPDFDictionary* const group = stream->GetDictionary().GetOC()) {
         if (!IsOptionalContentVisible(*group)) return;
     }
+    if (stream->GetDictionary().GetSubtypeName() == "PS") return;
+    const bool masked = PushSoftMask();
     if (CPDFImage* const image = As<CPDFImage>(stream)) {
         DrawImage(*image);
-    } else if (stream->GetDictionary().GetSubtypeName() != "PS") {
+    } else {
         DrawForm(*stream);
     }
+    if (masked) PopSoftMask();
 }
 
 void D2DGraphics::DrawForm(CPDFStream& form) {

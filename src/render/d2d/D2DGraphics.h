@@ -1,6 +1,7 @@
 #pragma once
 
 #include <d2d1.h>
+#include <wincodec.h>
 
 #include <deque>
 #include <memory>
@@ -61,6 +62,12 @@ struct D2DGraphicsState {
     D2DPaintState strokePaint;
     /// Layers pushed on the render target while this state was current; the Q that ends it pops them.
     uint32_t layers = 0;
+    /// The soft mask: its values in the alpha of premultiplied pixels, the rectangle of its group's box, and the
+    /// transforms from the bitmap and from the group to the render target where the mask was set.
+    Win::ComPtr<IWICBitmap> softMask;
+    Win::ComPtr<ID2D1Geometry> softMaskBounds;
+    Matrix softMaskBitmapTransform;
+    Matrix softMaskGroupTransform;
 
     // Text
     double charSpacing = 0;
@@ -180,8 +187,12 @@ private:
     void PrepareBrush(ID2D1Brush& brush, const D2DPaintState& paint) const;
     void ReleaseBrushes();
 
-    // Forms (D2DForms.cpp)
+    // Forms and soft masks (D2DForms.cpp, D2DSoftMask.cpp)
     void DrawForm(CPDFStream& form);
+    void SetSoftMask(CPDFObject* entry);
+    /// Pushes the state's soft mask as a layer; false when there is none or it cannot be pushed.
+    bool PushSoftMask();
+    void PopSoftMask();
 
     // Images (D2DImages.cpp)
     void DrawImage(CPDFImage& image);

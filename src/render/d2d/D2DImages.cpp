@@ -31,7 +31,11 @@ constexpr Matrix kTopRowFirst{1, 0, 0, -1, 0, 1};
 
 void D2DGraphics::InlineImage(const InlineImageData& data) {
     if (!m_drawingTarget) return;
-    if (CPDFImage* const image = data.GetImage()) DrawImage(*image);
+    CPDFImage* const image = data.GetImage();
+    if (!image) return;
+    const bool masked = PushSoftMask();
+    DrawImage(*image);
+    if (masked) PopSoftMask();
 }
 
 Argb* D2DGraphics::GetPixelBuffer(size_t pixels) {

@@ -210,3 +210,30 @@ TEST(Direct2DNesting, StopsAtContentThatDrawsItself) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Direct2DSoftMasks, MaskImagesAndFormsUntilTheStateEnds) {
+    PdfBuilder file = PdfBuilder::OnePage(
+        "q /Mask gs q /Off gs /Im Do Q /Im Do /Fm Do 0 0 10 10 re f Q /Im Do",
+        "/ExtGState << /Mask 5 0 R /Off << /SMask /None >> >> /XObject << /Im 7 0 R /Fm 8 0 R >>");
+    file.Object(5, "<< /SMask << /S /Luminosity /G 6 0 R >> >>");
+    file.Stream(6, "/Subtype /Form /BBox [0 0 100 200] /Group << /S /Transparency >>", "1 g 0 0 50 200 re f");
+    file.Stream(7, "/Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                std::string("\x00", 1));
+    file.Stream(8, "/Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f");
+    const RecordedPage page(file);
+    SKIP_WITHOUT_DIRECT2D(page);
+    ASSERT_TRUE(page);
+    // The image under /None and the one after Q are drawn without a layer; the image and the form under the mask
+    // each have one of their own, and plain fills have none.
+    EXPECT_EQ(page.Get().Count(Kind::DrawBitmap), 3u);
+    ASSERT_EQ(page.Get().Count(Kind::PushLayer), 2u);
+    const RecordingRenderTarget::Call& layer = *page.Get().Find(Kind::PushLayer);
+    EXPECT_TRUE(layer.hasOpacityBrush);
+    EXPECT_FLOAT_EQ(layer.bounds.right, 100);
+    EXPECT_FLOAT_EQ(layer.bounds.bottom, 200);
+    EXPECT_EQ(page.Get().GetOpenLayers(), 0);
+}
+
+}  // namespace

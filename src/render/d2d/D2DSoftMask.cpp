@@ -1,0 +1,156 @@
+// Soft masks of the Direct2D renderer: the mask group drawn into a bitmap whose alpha holds the mask, applied as the
+// opacity brush of a layer around images and forms.
+
+#include <cfloat>
+#include <cmath>
+
+#include "content/functions/Function.h"
+#include "objects/Array.h"
+#include "objects/Dictionary.h"
+#include "objects/Scalars.h"
+#include "objects/StreamObject.h"
+#include "render/d2d/D2DGraphics.h"
+#include "render/d2d/D2DRender.h"
+
+namespace PDF::Content {
+namespace {
+
+/// Pixels across the mask bitmap for `length` units of the group's space.
+uint32_t MaskPixels(double scale, double length, uint32_t limit) {
+    const double pixels = std::floor(scale * length + 0.5);
+    if (!(pixels > 0)) return 0;
+    return pixels >= limit ? limit : static_cast<uint32_t>(pixels);
+}
+
+/// The mask values into the alpha of each premultiplied pixel: its luminosity or its alpha, through the transfer.
+void ConvertToMask(IWICBitmap& bitmap, uint32_t width, uint32_t height, bool luminosity,
+                   const DOM::Tools::IFunction* transfer) {
+    const WICRect whole{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
+    Win::ComPtr<IWICBitmapLock> lock;
+    UINT stride = 0;
+    UINT size = 0;
+    BYTE* pixels = nullptr;
+    if (FAILED(bitmap.Lock(&whole, WICBitmapLockRead | WICBitmapLockWrite, lock.Put())) ||
+        FAILED(lock->GetStride(&stride)) || FAILED(lock->GetDataPointer(&size, &pixels)) || !pixels ||
+        size / stride < height || stride / 4 < width)
+        return;
+    std::vector<double> outputs;
+    for (uint32_t y = 0; y < height; ++y) {
+        BYTE* pixel = pixels + size_t{y} * stride;
+        for (uint32_t x = 0; x < width; ++x, pixel += 4) {
+            double value = luminosity ? (0.299 * pixel[2] + 0.587 * pixel[1] + 0.114 * pixel[0]) / 255 : pixel[3] / 255.0;
+            if (transfer) {
+                transfer->Evaluate(std::span(&value, 1), outputs);
+                if (!outputs.empty()) value = outputs[0];
+            }
+            pixel[3] = static_cast<BYTE>(DOM::Tools::ClampToUnit(value) * 255 + 0.5);
+        }
+    }
+}
+
+}  // namespace
+
+void D2DGraphics::SetSoftMask(CPDFObject* entry) {
+    // Any SMask entry ends the mask in force, so /None removes it.
+    m_state->softMask.Reset();
+    m_state->softMaskBounds.Reset();
+    const CPDFDictionary* const mask = As<CPDFDictionary>(entry);
+    if (!mask || !m_target || !m_factory) return;
+    CPDFStream* const group = mask->GetStream("G");
+    const CPDFArray* const box = group ? group->GetDictionary().GetArray("BBox") : nullptr;
+    if (!box) return;
+    const double x0 = box->GetNumberOr(0, 0);
+    const double y0 = box->GetNumberOr(1, 0);
+    const double x1 = box->GetNumberOr(2, 0);
+    const double y1 = box->GetNumberOr(3, 0);
+    const double width = std::fabs(x1 - x0);
+    const double height = std::fabs(y1 - y0);
+    const double left = std::min(x0, x1);
+    const double bottom = std::min(y0, y1);
+    const Matrix groupMatrix = group->GetDictionary().GetMatrix();
+    const Point scale = GetScale();
+    const Matrix toPixels = groupMatrix * m_state->ctm * Matrix::Scaling(scale.x, scale.y);
+    const uint32_t pixelsAcross = MaskPixels(std::hypot(toPixels.a, toPixels.b), width, m_maxBitmapSize);
+    const uint32_t pixelsDown = MaskPixels(std::hypot(toPixels.c, toPixels.d), height, m_maxBitmapSize);
+    if (pixelsAcross == 0 || pixelsDown == 0) return;
+
+    const Win::ComSession com;
+    const auto imaging = Win::CreateInstance<IWICImagingFactory>(CLSID_WICImagingFactory);
+    Win::ComPtr<IWICBitmap> bitmap;
+    if (!imaging || FAILED(imaging->CreateBitmap(pixelsAcross, pixelsDown, GUID_WICPixelFormat32bppPBGRA,
+                                                 WICBitmapCacheOnLoad, bitmap.Put())))
+        return;
+    const double dpiX = pixelsAcross * 96 / width;
+    const double dpiY = pixelsDown * 96 / height;
+    bitmap->SetResolution(dpiX, dpiY);
+    m_state->softMask = bitmap;
+
+    const D2D1_RENDER_TARGET_PROPERTIES properties{
+        D2D1_RENDER_TARGET_TYPE_DEFAULT, {DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED},
+        static_cast<FLOAT>(dpiX), static_cast<FLOAT>(dpiY), D2D1_RENDER_TARGET_USAGE_NONE, D2D1_FEATURE_LEVEL_DEFAULT};
+    Win::ComPtr<ID2D1RenderTarget> target;
+    if (FAILED(m_factory->CreateWicBitmapRenderTarget(bitmap.Get(), &properties, target.Put()))) return;
+    target->BeginDraw();
+    target->SetAntialiasMode(m_target->GetAntialiasMode());
+    target->SetTextAntialiasMode(m_target->GetTextAntialiasMode());
+    target->Clear(D2D1_COLOR_F{0, 0, 0, 0});
+    const D2D1_MATRIX_3X2_F origin = ToD2D(Matrix::Translation(-left, -bottom));
+    target->SetTransform(&origin);
+    RenderStreamD2D(*target.Get(), *group, m_resources, nullptr, m_options, *m_context, false);
+    if (FAILED(target->EndDraw(nullptr, nullptr))) return;
+
+    CPDFObject* const transferEntry = mask->Get("TR");
+    const DOM::Tools::FunctionPtr transfer =
+        transferEntry && !As<CPDFName>(transferEntry) ? DOM::Tools::CreateFunction(transferEntry) : nullptr;
+    ConvertToMask(*bitmap.Get(), pixelsAcross, pixelsDown, mask->GetNameOr("S") == "Luminosity", transfer.get());
+
+    Win::ComPtr<ID2D1RectangleGeometry> bounds;
+    if (FAILED(m_factory->CreateRectangleGeometry(
+            {static_cast<FLOAT>(left), static_cast<FLOAT>(bottom), static_cast<FLOAT>(left + width),
+             static_cast<FLOAT>(bottom + height)},
+            bounds.Put())))
+        return;
+    m_state->softMaskBounds = bounds;
+    // The mask keeps to the space where it was set.
+    m_state->softMaskGroupTransform = groupMatrix * m_state->ctm;
+    m_state->softMaskBitmapTransform = Matrix::Translation(left, bottom) * groupMatrix * m_state->ctm;
+}
+
+bool D2DGraphics::PushSoftMask() {
+    const D2DGraphicsState& state = *m_state;
+    if (!m_target || !state.softMask || !state.softMaskBounds) return false;
+    double dpiX = 96;
+    double dpiY = 96;
+    state.softMask->GetResolution(&dpiX, &dpiY);
+    const D2D1_BITMAP_PROPERTIES properties{{DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED},
+                                            static_cast<FLOAT>(dpiX), static_cast<FLOAT>(dpiY)};
+    Win::ComPtr<ID2D1Bitmap> bitmap;
+    if (FAILED(m_target->CreateBitmapFromWicBitmap(state.softMask.Get(), &properties, bitmap.Put()))) return false;
+    D2D1_MATRIX_3X2_F current{};
+    m_target->GetTransform(&current);
+    const Matrix now = FromD2D(current);
+    const Matrix undo = now.Inverted().value_or(now);
+    const D2D1_BITMAP_BRUSH_PROPERTIES wrap{D2D1_EXTEND_MODE_WRAP, D2D1_EXTEND_MODE_WRAP,
+                                            D2D1_BITMAP_INTERPOLATION_MODE_LINEAR};
+    const D2D1_BRUSH_PROPERTIES placement{1.0f, ToD2D(state.softMaskBitmapTransform * undo)};
+    Win::ComPtr<ID2D1BitmapBrush> brush;
+    Win::ComPtr<ID2D1Layer> layer;
+    if (FAILED(m_target->CreateBitmapBrush(bitmap.Get(), &wrap, &placement, brush.Put())) ||
+        FAILED(m_target->CreateLayer(nullptr, layer.Put())))
+        return false;
+    const D2D1_LAYER_PARAMETERS parameters{{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX},
+                                           state.softMaskBounds.Get(),
+                                           D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
+                                           ToD2D(state.softMaskGroupTransform * undo),
+                                           1.0f,
+                                           brush.Get(),
+                                           D2D1_LAYER_OPTIONS_NONE};
+    m_target->PushLayer(&parameters, layer.Get());
+    return true;
+}
+
+void D2DGraphics::PopSoftMask() {
+    if (m_target) m_target->PopLayer();
+}
+
+}  // namespace PDF::Content
