@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <d2d1.h>
+
+#include "fonts/DocumentFonts.h"
+#include "fonts/system/D2DProvider.h"
 #include "render/RenderContext.h"
 #include "render/RenderFixture.h"
 
@@ -44,12 +48,27 @@ bool DrawsWithDirect2D() {
     return draws;
 }
 
-class Direct2DPixels : public testing::TestWithParam<PixelCase> {
-protected:
-    void SetUp() override {
-        if (!DrawsWithDirect2D()) GTEST_SKIP() << "this system's Direct2D cannot draw onto a device context";
-    }
-};
+/// Whether this system's Direct2D can make a render target over a device context.
+bool CanDrawOntoDeviceContexts() {
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(PdfBuilder::OnePage(""));
+    ID2D1Factory* const factory = PDF::DocumentFonts::Of(*document).GetD2DProvider().GetD2DFactory();
+    if (!factory) return false;
+    const D2D1_RENDER_TARGET_PROPERTIES properties{D2D1_RENDER_TARGET_TYPE_DEFAULT,
+                                                   {DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED},
+                                                   96,
+                                                   96,
+                                                   D2D1_RENDER_TARGET_USAGE_NONE,
+                                                   D2D1_FEATURE_LEVEL_DEFAULT};
+    Win::ComPtr<ID2D1DCRenderTarget> target;
+    return SUCCEEDED(factory->CreateDCRenderTarget(&properties, target.Put()));
+}
+
+TEST(Direct2DPages, AreDrawnWithGdiPlusWhereDirect2DCannotDrawThem) {
+    // Where Direct2D draws onto device contexts the cases below test it; elsewhere they test GDI+ in its place.
+    EXPECT_EQ(DrawsWithDirect2D(), CanDrawOntoDeviceContexts());
+}
+
+class Direct2DPixels : public testing::TestWithParam<PixelCase> {};
 
 TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
     const PixelCase& sample = GetParam();

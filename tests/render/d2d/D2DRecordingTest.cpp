@@ -1,4 +1,6 @@
 // What the Direct2D renderer asks of its target where pixels cannot show it: layers, stroke styles and opacities.
+// The recording passes the calls on to a render target over a device context, which the 32-bit Wine that runs these
+// tests cannot make (DXGI_ERROR_UNSUPPORTED); they run in the 64-bit builds.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,8 @@
 #include "render/d2d/D2DRender.h"
 #include "support/Documents.h"
 #include "support/RecordingRenderTarget.h"
+
+#ifdef _WIN64
 
 namespace {
 
@@ -39,9 +43,6 @@ public:
                                                        D2D1_FEATURE_LEVEL_DEFAULT};
         const RECT bounds{0, 0, kSide, kSide};
         const HRESULT created = factory->CreateDCRenderTarget(&properties, m_target.Put());
-        // Some systems have Direct2D without a device that can draw onto a device context.
-        m_unsupported = created == DXGI_ERROR_UNSUPPORTED;
-        if (m_unsupported) return;
         const HRESULT bound = SUCCEEDED(created) ? m_target->BindDC(m_dc, &bounds) : created;
         if (FAILED(bound)) {
             ADD_FAILURE() << "no render target over the device context: " << std::hex << bound;
@@ -65,7 +66,7 @@ public:
     }
 
     const RecordingRenderTarget& Get() const { return *m_recorder; }
-    bool IsUnsupported() const { return m_unsupported; }
+
     explicit operator bool() const { return m_recorder != nullptr; }
 
 private:
@@ -74,11 +75,7 @@ private:
     HBITMAP m_bitmap = nullptr;
     Win::ComPtr<ID2D1DCRenderTarget> m_target;
     std::unique_ptr<RecordingRenderTarget> m_recorder;
-    bool m_unsupported = false;
 };
-
-#define SKIP_WITHOUT_DIRECT2D(page) \
-    if ((page).IsUnsupported()) GTEST_SKIP() << "this system's Direct2D cannot draw onto a device context"
 
 bool Contains(const RecordingRenderTarget::Call& call, float x, float y) {
     BOOL inside = FALSE;
@@ -88,7 +85,6 @@ bool Contains(const RecordingRenderTarget::Call& call, float x, float y) {
 
 TEST(Direct2DLayers, ClipInsideQIsPoppedByItsQ) {
     const RecordedPage page(PdfBuilder::OnePage("q 10 10 50 50 re W n 0 0 100 100 re f Q 0 0 100 100 re f"));
-    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     const auto& calls = page.Get().GetCalls();
     ASSERT_EQ(page.Get().Count(Kind::PushLayer), 1u);
@@ -106,8 +102,6 @@ TEST(Direct2DLayers, AreAllPoppedWhenContentLeavesThemOpen) {
     for (const char* content : {"q q 10 10 50 50 re W n q 20 20 5 5 re W n", "10 10 50 50 re W n",
                                 "Q Q 10 10 50 50 re W n Q", "BT 7 Tr ET 10 10 50 50 re W n"}) {
         const RecordedPage page(PdfBuilder::OnePage(content));
-        SKIP_WITHOUT_DIRECT2D(page);
-        SKIP_WITHOUT_DIRECT2D(page);
         ASSERT_TRUE(page);
         EXPECT_GE(page.Get().Count(Kind::PushLayer), 1u) << content;
         EXPECT_EQ(page.Get().GetOpenLayers(), 0) << content;
@@ -119,7 +113,6 @@ TEST(Direct2DLayers, ClipTakesTheRuleOfWNotOfN) {
     const char* const squares = "10 10 100 100 re 40 40 20 20 re ";
     const RecordedPage nonZero(PdfBuilder::OnePage(std::string(squares) + "W n"));
     const RecordedPage evenOdd(PdfBuilder::OnePage(std::string(squares) + "W* n"));
-    SKIP_WITHOUT_DIRECT2D(nonZero);
     ASSERT_TRUE(nonZero && evenOdd);
     EXPECT_TRUE(Contains(*nonZero.Get().Find(Kind::PushLayer), 50, 50));
     EXPECT_FALSE(Contains(*evenOdd.Get().Find(Kind::PushLayer), 50, 50));
@@ -130,7 +123,6 @@ TEST(Direct2DLayers, FormsPopTheirBoxClip) {
     PdfBuilder file = PdfBuilder::OnePage("/Fm Do 0 0 10 10 re f", "/XObject << /Fm 5 0 R >>");
     file.Stream(5, "/Subtype /Form /BBox [0 0 50 50] /Matrix [1 0 0 1 100 100]", "0 0 200 200 re W n 0 0 9 9 re f");
     const RecordedPage page(file);
-    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     EXPECT_EQ(page.Get().Count(Kind::PushClip), 1u);
     EXPECT_EQ(page.Get().GetOpenLayers(), 0);
@@ -150,7 +142,6 @@ class Direct2DStrokes : public testing::TestWithParam<StrokeCase> {};
 TEST_P(Direct2DStrokes, GiveDashesInWidthsOfTheLine) {
     const StrokeCase& sample = GetParam();
     const RecordedPage page(PdfBuilder::OnePage(std::string(sample.content) + " 10 10 m 190 10 l S"));
-    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     const RecordingRenderTarget::Call* const stroke = page.Get().Find(Kind::DrawGeometry);
     ASSERT_NE(stroke, nullptr) << sample.content;
@@ -171,7 +162,6 @@ TEST(Direct2DPaint, TakesTheAlphaOfExtGStateAtEachUse) {
         PdfBuilder::OnePage("1 0 0 rg 0 0 10 10 re f /Half gs 0 0 10 10 re f", "/ExtGState << /Half 5 0 R >>");
     file.Object(5, "<< /ca 0.5 >>");
     const RecordedPage page(file);
-    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     ASSERT_EQ(page.Get().Count(Kind::FillGeometry), 2u);
     EXPECT_FLOAT_EQ(page.Get().Find(Kind::FillGeometry, 0)->opacity, 1);
@@ -185,7 +175,6 @@ TEST(Direct2DPaint, StencilsCarryTheirAlphaOnce) {
     file.Object(5, "<< /ca 0.5 >>");
     file.Stream(6, "/Subtype /Image /Width 1 /Height 1 /ImageMask true /BitsPerComponent 1", std::string("\x00", 1));
     const RecordedPage page(file);
-    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     ASSERT_EQ(page.Get().Count(Kind::DrawBitmap), 1u);
     // The colour of the stencil's pixels has the alpha already.
@@ -202,7 +191,6 @@ TEST(Direct2DNesting, StopsAtContentThatDrawsItself) {
                 "/Resources << /Pattern << /P0 6 0 R >> >>",
                 "/Pattern cs /P0 scn 0 0 5 5 re f");
     const RecordedPage page(file);
-    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     // The page's form draws itself to the depth allowed, not forever; the pattern's cell does not use itself.
     EXPECT_LE(page.Get().Count(Kind::FillGeometry), PDF::Content::RenderContext::kNestingDepth + 2);
@@ -214,16 +202,15 @@ TEST(Direct2DNesting, StopsAtContentThatDrawsItself) {
 namespace {
 
 TEST(Direct2DSoftMasks, MaskImagesAndFormsUntilTheStateEnds) {
-    PdfBuilder file = PdfBuilder::OnePage(
-        "q /Mask gs q /Off gs /Im Do Q /Im Do /Fm Do 0 0 10 10 re f Q /Im Do",
-        "/ExtGState << /Mask 5 0 R /Off << /SMask /None >> >> /XObject << /Im 7 0 R /Fm 8 0 R >>");
+    PdfBuilder file =
+        PdfBuilder::OnePage("q /Mask gs q /Off gs /Im Do Q /Im Do /Fm Do 0 0 10 10 re f Q /Im Do",
+                            "/ExtGState << /Mask 5 0 R /Off << /SMask /None >> >> /XObject << /Im 7 0 R /Fm 8 0 R >>");
     file.Object(5, "<< /SMask << /S /Luminosity /G 6 0 R >> >>");
     file.Stream(6, "/Subtype /Form /BBox [0 0 100 200] /Group << /S /Transparency >>", "1 g 0 0 50 200 re f");
     file.Stream(7, "/Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
                 std::string("\x00", 1));
     file.Stream(8, "/Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f");
     const RecordedPage page(file);
-    SKIP_WITHOUT_DIRECT2D(page);
     ASSERT_TRUE(page);
     // The image under /None and the one after Q are drawn without a layer; the image and the form under the mask
     // each have one of their own, and plain fills have none.
@@ -237,3 +224,5 @@ TEST(Direct2DSoftMasks, MaskImagesAndFormsUntilTheStateEnds) {
 }
 
 }  // namespace
+
+#endif
