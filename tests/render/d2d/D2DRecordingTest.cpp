@@ -226,3 +226,43 @@ TEST(Direct2DSoftMasks, MaskImagesAndFormsUntilTheStateEnds) {
 }  // namespace
 
 #endif
+
+#ifdef _WIN64
+
+namespace {
+
+TEST(Direct2DText, PaintsOrClipsByTheRenderMode) {
+    struct Case {
+        const char* mode;
+        size_t fills;
+        size_t strokes;
+        size_t layers;
+    };
+    for (const Case& sample :
+         {Case{"0", 2, 0, 0}, Case{"1", 0, 2, 0}, Case{"2", 2, 2, 0}, Case{"3", 0, 0, 0}, Case{"7", 0, 0, 1}}) {
+        PdfBuilder file = PdfBuilder::OnePage(std::string("BT /F1 40 Tf ") + sample.mode + " Tr 10 10 Td (HH) Tj ET",
+                                              "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>");
+        const RecordedPage page(file);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page.Get().Count(Kind::FillGeometry), sample.fills) << sample.mode;
+        EXPECT_EQ(page.Get().Count(Kind::DrawGeometry), sample.strokes) << sample.mode;
+        EXPECT_EQ(page.Get().Count(Kind::PushLayer), sample.layers) << sample.mode;
+        EXPECT_EQ(page.Get().GetOpenLayers(), 0) << sample.mode;
+    }
+}
+
+TEST(Direct2DText, AdvancesByWidthsSpacingAndAdjustments) {
+    // Helvetica's H is 722 thousandths wide; the TJ number moves the second glyph back by 500 thousandths.
+    PdfBuilder file = PdfBuilder::OnePage("BT /F1 10 Tf 2 Tc 10 10 Td [(H) 500 (H)] TJ ET",
+                                          "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>");
+    const RecordedPage page(file);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page.Get().Count(Kind::FillGeometry), 2u);
+    const float first = page.Get().Find(Kind::FillGeometry, 0)->bounds.left;
+    const float second = page.Get().Find(Kind::FillGeometry, 1)->bounds.left;
+    EXPECT_NEAR(second - first, 7.22 + 2 - 5, 0.01);
+}
+
+}  // namespace
+
+#endif
