@@ -38,7 +38,8 @@ void ConvertToMask(IWICBitmap& bitmap, uint32_t width, uint32_t height, bool lum
     for (uint32_t y = 0; y < height; ++y) {
         BYTE* pixel = pixels + size_t{y} * stride;
         for (uint32_t x = 0; x < width; ++x, pixel += 4) {
-            double value = luminosity ? (0.299 * pixel[2] + 0.587 * pixel[1] + 0.114 * pixel[0]) / 255 : pixel[3] / 255.0;
+            double value =
+                luminosity ? (0.299 * pixel[2] + 0.587 * pixel[1] + 0.114 * pixel[0]) / 255 : pixel[3] / 255.0;
             if (transfer) {
                 transfer->Evaluate(std::span(&value, 1), outputs);
                 if (!outputs.empty()) value = outputs[0];
@@ -87,7 +88,8 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
 
     const D2D1_RENDER_TARGET_PROPERTIES properties{
         D2D1_RENDER_TARGET_TYPE_DEFAULT, {DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED},
-        static_cast<FLOAT>(dpiX), static_cast<FLOAT>(dpiY), D2D1_RENDER_TARGET_USAGE_NONE, D2D1_FEATURE_LEVEL_DEFAULT};
+        static_cast<FLOAT>(dpiX),        static_cast<FLOAT>(dpiY),
+        D2D1_RENDER_TARGET_USAGE_NONE,   D2D1_FEATURE_LEVEL_DEFAULT};
     Win::ComPtr<ID2D1RenderTarget> target;
     if (FAILED(m_factory->CreateWicBitmapRenderTarget(bitmap.Get(), &properties, target.Put()))) return;
     target->BeginDraw();
@@ -105,10 +107,10 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     ConvertToMask(*bitmap.Get(), pixelsAcross, pixelsDown, mask->GetNameOr("S") == "Luminosity", transfer.get());
 
     Win::ComPtr<ID2D1RectangleGeometry> bounds;
-    if (FAILED(m_factory->CreateRectangleGeometry(
-            {static_cast<FLOAT>(left), static_cast<FLOAT>(bottom), static_cast<FLOAT>(left + width),
-             static_cast<FLOAT>(bottom + height)},
-            bounds.Put())))
+    if (FAILED(
+            m_factory->CreateRectangleGeometry({static_cast<FLOAT>(left), static_cast<FLOAT>(bottom),
+                                                static_cast<FLOAT>(left + width), static_cast<FLOAT>(bottom + height)},
+                                               bounds.Put())))
         return;
     m_state->softMaskBounds = bounds;
     // The mask keeps to the space where it was set.
@@ -123,7 +125,8 @@ bool D2DGraphics::PushSoftMask() {
     double dpiY = 96;
     state.softMask->GetResolution(&dpiX, &dpiY);
     const D2D1_BITMAP_PROPERTIES properties{{DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED},
-                                            static_cast<FLOAT>(dpiX), static_cast<FLOAT>(dpiY)};
+                                            static_cast<FLOAT>(dpiX),
+                                            static_cast<FLOAT>(dpiY)};
     Win::ComPtr<ID2D1Bitmap> bitmap;
     if (FAILED(m_target->CreateBitmapFromWicBitmap(state.softMask.Get(), &properties, bitmap.Put()))) return false;
     D2D1_MATRIX_3X2_F current{};
