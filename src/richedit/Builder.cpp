@@ -6,6 +6,7 @@
 
 #include "base/Limits.h"
 #include "content/Page.h"
+#include "content/syntax/InlineDictionary.h"
 #include "objects/Array.h"
 #include "objects/Dictionary.h"
 #include "objects/Scalars.h"
@@ -18,6 +19,7 @@
 #include "richedit/Group.h"
 #include "richedit/Library.h"
 #include "richedit/Path.h"
+#include "richedit/Tag.h"
 
 namespace MV_PDF_LIB::RichEdit {
 
@@ -62,9 +64,45 @@ void CPOMBuilder::Build(const GraphicsState* initial, CCollectionBase& target) {
     m_states.assign(1, initial ? *initial : GraphicsState{});
     m_targets.assign(1, TargetEntry{&target, nullptr, 1});
     m_source.GetLoadedContent().Play(*this);
+    ResolvePendingTag();
+}
+
+void CPOMBuilder::ResolvePendingTag() {
+    ITag* pending = m_pendingTag.Get();
+    if (!pending) return;
+    if (pending != m_currentTag.Get()) {
+        auto* carrier = new CGroup();
+        carrier->SetTag(pending);
+        AsBaseObjectEx(carrier)->SetModified(false);
+        m_pendingTag.Reset(nullptr);
+        Target().Add(carrier);
+        return;
+    }
+    m_pendingTag.Reset(nullptr);
+}
+
+ITag* CPOMBuilder::MakeTag(std::string_view name, const PDF::Content::Properties* properties) {
+    const std::wstring wide(name.begin(), name.end());
+    PDF::CPDFObject* object = nullptr;
+    PDF::Dictionary entries;
+    bool inlined = false;
+    if (properties && properties->kind == PDF::Content::PropertiesKind::Name) {
+        CPDFDictionary* resources = m_source.GetResources(false);
+        CPDFDictionary* named = resources ? resources->GetDictionary("Properties") : nullptr;
+        object = named ? named->Get(properties->name) : nullptr;
+        if (object && !PDF::DictionaryOf(object)) object = nullptr;
+    } else if (properties && properties->kind == PDF::Content::PropertiesKind::Dictionary) {
+        entries = PDF::Content::ParseInlineDictionary(properties->dictionary);
+        inlined = true;
+    }
+    auto* tag = new CTag(inlined ? &entries : nullptr, object, wide.c_str());
+    AsBaseObjectEx(tag)->SetModified(false);
+    return tag;
 }
 
 void CPOMBuilder::Place(IContentObject* object, bool withMatrix) {
+    ResolvePendingTag();
+    object->SetTag(m_currentTag.Get());
     if (withMatrix) {
         Gdiplus::Matrix matrix;
         CopyToGdiplus(State().ctm, matrix);
@@ -469,20 +507,35 @@ void CPOMBuilder::BeginText() {
     CannotHold();
 }
 
-void CPOMBuilder::BeginMarkedContentProps(std::string_view, const PDF::Content::Properties&) {
-    CannotHold();
+void CPOMBuilder::BeginMarkedContentProps(std::string_view tag, const PDF::Content::Properties& properties) {
+    const Counted<ITag> opened(MakeTag(tag, &properties));
+    static_cast<CTag*>(opened.Get())->SetParent(m_currentTag.Get());
+    AsBaseObjectEx(opened.Get())->SetModified(false);
+    m_currentTag = opened;
+    m_pendingTag = opened;
 }
 
-void CPOMBuilder::BeginMarkedContent(std::string_view) {
-    CannotHold();
+void CPOMBuilder::BeginMarkedContent(std::string_view tag) {
+    BeginMarkedContentProps(tag, PDF::Content::Properties{});
 }
 
-void CPOMBuilder::MarkedContentPointProps(std::string_view, const PDF::Content::Properties&) {
-    CannotHold();
+void CPOMBuilder::MarkedContentPointProps(std::string_view tag, const PDF::Content::Properties& properties) {
+    const Counted<ITag> point(MakeTag(tag, &properties));
+    ResolvePendingTag();
+    auto* carrier = new CGroup();
+    carrier->SetTag(point.Get());
+    AsBaseObjectEx(carrier)->SetModified(false);
+    Target().Add(carrier);
 }
 
-void CPOMBuilder::MarkedContentPoint(std::string_view) {
-    CannotHold();
+void CPOMBuilder::MarkedContentPoint(std::string_view tag) {
+    MarkedContentPointProps(tag, PDF::Content::Properties{});
+}
+
+void CPOMBuilder::EndMarkedContent() {
+    if (!m_currentTag) return;
+    const Counted<ITag> closing(m_currentTag);
+    m_currentTag.Reset(closing.Get()->GetParent());
 }
 
 }  // namespace MV_PDF_LIB::RichEdit

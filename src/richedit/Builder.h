@@ -6,6 +6,7 @@
 #include "base/Geometry.h"
 #include "base/NestingGuard.h"
 #include "content/NullGraphics.h"
+#include "richedit/BaseObject.h"
 #include "richedit/GraphicsStateRecord.h"
 #include "richedit/Pen.h"
 
@@ -49,9 +50,9 @@ struct BuildBudget {
 };
 
 /// Turns the content of a page or form into editor objects: paths, clip and soft-mask groups and drawing
-/// images of forms. Content of a kind that this version cannot hold as objects (text, images, shadings,
-/// marked content) makes the build fail with IExceptionInvalidUse, so that writing the objects back
-/// never loses it.
+/// images of forms, with their marked-content tags. Content of a kind that this version cannot hold as
+/// objects (text, images, shadings, patterns, soft masks) makes the build fail with IExceptionInvalidUse, so
+/// that writing the objects back never loses it.
 class CPOMBuilder final : public PDF::Content::NullGraphics {
 public:
     CPOMBuilder(PDF::IPDFDrawable& source, IImportCache* cache, PDF::CPDFDictionary* fallbackResources,
@@ -94,6 +95,7 @@ public:
     void BeginMarkedContent(std::string_view tag) override;
     void MarkedContentPointProps(std::string_view tag, const PDF::Content::Properties& properties) override;
     void MarkedContentPoint(std::string_view tag) override;
+    void EndMarkedContent() override;
 
 private:
     struct TargetEntry {
@@ -110,6 +112,9 @@ private:
     void ApplyExtGState(PDF::CPDFDictionary& state);
     void BeginSoftMask(PDF::CPDFDictionary& mask);
     void Tidy(const TargetEntry& entry);
+    ITag* MakeTag(std::string_view name, const PDF::Content::Properties* properties);
+    /// A section opened and not yet given to an object survives as an empty group carrying its tag.
+    void ResolvePendingTag();
     [[noreturn]] static void CannotHold();
 
     PDF::IPDFDrawable& m_source;
@@ -123,6 +128,8 @@ private:
     Gdiplus::FillMode m_clipRule = Gdiplus::FillModeWinding;
     std::vector<GraphicsState> m_states;
     std::vector<TargetEntry> m_targets;
+    Counted<ITag> m_currentTag;
+    Counted<ITag> m_pendingTag;
 };
 
 }  // namespace MV_PDF_LIB::RichEdit

@@ -97,7 +97,7 @@ TEST_F(PageBuilding, FormsThatContainThemselvesStop) {
 TEST_F(PageBuilding, ContentThatCannotBeHeldFailsTheLoadAndRecordsNothing) {
     IUndoStack* stack = CRELibrary::Get().CreateUndoStack();
     CRELibrary::Get().SetActiveUndoStack(stack);
-    for (std::string_view content : {"BT ET", "/Pattern cs /P scn 0 0 10 10 re f", "/Sh sh", "/Tag BMC EMC"}) {
+    for (std::string_view content : {"BT ET", "/Pattern cs /P scn 0 0 10 10 re f", "/Sh sh", "BI /W 1 /H 1 /BPC 8 /CS /G ID x EI"}) {
         const auto document = Testing::OpenDocument(PdfBuilder::OnePage(content));
         EXPECT_THROW(Load(*document), IExceptionInvalidUse) << content;
     }
@@ -151,6 +151,24 @@ TEST_F(PageBuilding, PaintedPathsComeBackWithTheirColoursAndState) {
         IPageEx* page = Load(*document);
         EXPECT_EQ(page->GetObjects()->GetCount(), 1u) << content;
         EXPECT_EQ(page->GetObjects()->GetItem(0)->GetKind(), kContentPath) << content;
+        page->SaveToPage(document.get(), 0);
+        EXPECT_EQ(Squeezed(PDF::AsText(document->GetPageAt(0)->GetLoadedContent().Write())), written) << content;
+        page->DeleteIfUnreferenced();
+    }
+}
+
+TEST_F(PageBuilding, MarkedContentComesBackAroundItsObjects) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        // Two objects of one section open it once; an untagged object after them closes it.
+        {"/Span BMC 0 g 0 0 m 1 1 l S 0 0 m 2 2 l S EMC 0 0 m 3 3 l S",
+         "/Span BMC 0 G 0 0 m 1 1 l S 0 G 0 0 m 2 2 l S EMC 0 G 0 0 m 3 3 l S"},
+        {"/Outer BMC /Inner BMC 0 0 m 1 1 l S EMC EMC", "/Outer BMC/Inner BMC 0 G 0 0 m 1 1 l S EMC EMC"},
+        // A section with nothing painted in it survives as a point.
+        {"/Empty BMC EMC", "/Empty MP"},
+    };
+    for (const auto& [content, written] : cases) {
+        const auto document = Testing::OpenDocument(PdfBuilder::OnePage(content));
+        IPageEx* page = Load(*document);
         page->SaveToPage(document.get(), 0);
         EXPECT_EQ(Squeezed(PDF::AsText(document->GetPageAt(0)->GetLoadedContent().Write())), written) << content;
         page->DeleteIfUnreferenced();
