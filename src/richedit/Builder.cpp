@@ -49,6 +49,19 @@ double NumberOr(CPDFObject* object, double fallback) {
 
 }  // namespace
 
+bool PaintsDifferently(const GraphicsState& state) {
+    const GraphicsState plain;
+    const StrokeParameters& stroke = state.stroke;
+    const bool sameStroke = stroke.width == plain.stroke.width && stroke.cap == plain.stroke.cap &&
+                            stroke.join == plain.stroke.join && stroke.miterLimit == plain.stroke.miterLimit &&
+                            stroke.dashes == plain.stroke.dashes && stroke.dashPhase == plain.stroke.dashPhase;
+    return !sameStroke || state.strokeAlpha != plain.strokeAlpha || state.fillAlpha != plain.fillAlpha ||
+           state.inheritedStrokeAlpha != plain.inheritedStrokeAlpha ||
+           state.inheritedFillAlpha != plain.inheritedFillAlpha || !(state.strokeColor == plain.strokeColor) ||
+           !(state.fillColor == plain.fillColor) || state.strokePattern || state.fillPattern ||
+           !(state.record == plain.record);
+}
+
 CPOMBuilder::CPOMBuilder(PDF::IPDFDrawable& source, IImportCache* cache, CPDFDictionary* fallbackResources,
                          BuildBudget& budget)
     : m_source(source),

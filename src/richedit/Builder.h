@@ -25,6 +25,8 @@ struct ColorRecord {
     int32_t family = 1;
     PDF::CPDFObject* space = nullptr;
     std::vector<double> components{0};
+
+    friend bool operator==(const ColorRecord&, const ColorRecord&) = default;
 };
 
 /// The graphics state as the builder tracks it.
@@ -41,6 +43,10 @@ struct GraphicsState {
     PDF::CPDFObject* fillPattern = nullptr;
     GraphicsStateRecord record;
 };
+
+/// Whether content drawn in `state` may look otherwise than drawn in the default state: its colours, alphas,
+/// stroking or ExtGState parameters differ. The transformation does not count.
+bool PaintsDifferently(const GraphicsState& state);
 
 /// Forms entered by one load and by the drawings that it builds, so that forms which contain themselves,
 /// or nest so as to explode, stop.

@@ -6,6 +6,7 @@
 #include "objects/StreamObject.h"
 #include "pages/Drawable.h"
 #include "richedit/Drawing.h"
+#include "richedit/DrawingObjects.h"
 
 namespace MV_PDF_LIB::RichEdit {
 
@@ -42,7 +43,11 @@ void CDrawingImage::WriteOwnContent(Writer& writer, WriterState& state) {
         PDF::CPDFDocument& document = *writer.Document();
         auto* source = PDF::As<PDF::CPDFStream>(AsDrawingTools(drawing)->GetSource());
         PDF::CPDFStream* form = nullptr;
-        if (!m_newForm && source && &source->GetDocument() == &document) {
+        // A form that relied on the state where it was drawn is written anew from its objects, which carry
+        // that state: the writer does not set it again before "Do".
+        const auto* built = dynamic_cast<CDrawing*>(drawing);
+        const bool inherits = built && built->InheritsState();
+        if (!m_newForm && !inherits && source && &source->GetDocument() == &document) {
             // A form of this document is kept as it is unless something in it changed; it is then written in
             // place, for every page that shows it, as that is what an edit of a shared form means.
             form = source;

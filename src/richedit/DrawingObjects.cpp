@@ -15,6 +15,7 @@ void CDrawing::Draw(Gdiplus::Graphics* graphics) {
 IBaseObject* CDrawing::Clone() {
     return MakeOrRaise([this] {
         auto clone = std::make_unique<CDrawing>();
+        clone->m_inheritsState = m_inheritsState;
         CopyBaseTo(*clone);
         CopyDrawingTo(*clone);
         clone->SetModified(false);
@@ -26,6 +27,7 @@ CDrawing* CDrawing::Build(PDF::CPDFObject* source, IImportCache* cache, PDF::CPD
                           const GraphicsState& initial, BuildBudget& budget) {
     auto drawing = std::make_unique<CDrawing>();
     drawing->LoadFrom(source, cache, fallbackResources, &initial, budget);
+    drawing->m_inheritsState = PaintsDifferently(initial);
     drawing->SetModified(false);
     return drawing.release();
 }

@@ -83,6 +83,12 @@ public:
     /// A drawing built by the page-object builder from a form, pattern cell or soft mask.
     static CDrawing* Build(PDF::CPDFObject* source, IImportCache* cache, PDF::CPDFDictionary* fallbackResources,
                            const GraphicsState& initial, BuildBudget& budget);
+    /// Whether the drawing was built in a state that its form inherits from where it is drawn (a colour set
+    /// before "Do", say). Its objects then carry that state, and the form as it stands does not.
+    bool InheritsState() const { return m_inheritsState; }
+
+private:
+    bool m_inheritsState = false;
 };
 
 }  // namespace MV_PDF_LIB::RichEdit

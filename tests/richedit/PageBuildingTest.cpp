@@ -97,7 +97,8 @@ TEST_F(PageBuilding, FormsThatContainThemselvesStop) {
 TEST_F(PageBuilding, ContentThatCannotBeHeldFailsTheLoadAndRecordsNothing) {
     IUndoStack* stack = CRELibrary::Get().CreateUndoStack();
     CRELibrary::Get().SetActiveUndoStack(stack);
-    for (std::string_view content : {"BT ET", "/Pattern cs /P scn 0 0 10 10 re f", "/Sh sh", "BI /W 1 /H 1 /BPC 8 /CS /G ID x EI"}) {
+    for (std::string_view content :
+         {"BT ET", "/Pattern cs /P scn 0 0 10 10 re f", "/Sh sh", "BI /W 1 /H 1 /BPC 8 /CS /G ID x EI"}) {
         const auto document = Testing::OpenDocument(PdfBuilder::OnePage(content));
         EXPECT_THROW(Load(*document), IExceptionInvalidUse) << content;
     }
@@ -173,6 +174,23 @@ TEST_F(PageBuilding, MarkedContentComesBackAroundItsObjects) {
         EXPECT_EQ(Squeezed(PDF::AsText(document->GetPageAt(0)->GetLoadedContent().Write())), written) << content;
         page->DeleteIfUnreferenced();
     }
+}
+
+TEST_F(PageBuilding, FormThatInheritsAColourIsWrittenWithIt) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("0 0.5 0.8 rg /Fm Do", "/XObject << /Fm 5 0 R >>").Stream(5, kEmptyForm, "0 0 9 9 re f"));
+    IPageEx* page = Load(*document);
+    page->SaveToPage(document.get(), 0);
+    PDF::CPDFPage& written = *document->GetPageAt(0);
+    const std::string content = Squeezed(PDF::AsText(written.GetLoadedContent().Write()));
+    ASSERT_EQ(content.find("/"), 0u) << content;
+    auto* form = PDF::As<PDF::CPDFStream>(
+        written.GetResources(false)->GetDictionary("XObject")->Get(content.substr(1, content.find(' ') - 1)));
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(form, Testing::LoadAs<PDF::CPDFStream>(*document, 5));  // the shared form stays as it was
+    EXPECT_EQ(Squeezed(PDF::AsText(PDF::StreamDrawable::Of(*form).GetLoadedContent().Write())),
+              "0 .5 .8 rg 0 0 m 9 0 l 9 9 l 0 9 l 0 0 l h f");
+    page->DeleteIfUnreferenced();
 }
 
 TEST_F(PageBuilding, HostObjectsAreWrittenIntoThePage) {
