@@ -16,6 +16,7 @@
 #include "richedit/Collection.h"
 #include "richedit/DrawingImage.h"
 #include "richedit/DrawingObjects.h"
+#include "richedit/Gradient.h"
 #include "richedit/Group.h"
 #include "richedit/Library.h"
 #include "richedit/Path.h"
@@ -67,7 +68,12 @@ CPOMBuilder::CPOMBuilder(PDF::IPDFDrawable& source, IImportCache* cache, CPDFDic
     : m_source(source),
       m_cache(cache),
       m_resources(source.GetResources(false) ? source.GetResources(false) : fallbackResources),
-      m_budget(budget) {}
+      m_budget(budget),
+      m_box(source.GetRotatedBBox()) {
+    // A form answers no box of its own above; a shading painted in it fills the form's /BBox.
+    if (auto* form = PDF::As<CPDFStream>(source.GetObject()); form && m_box.IsEmpty())
+        m_box = form->GetDictionary().GetRect("BBox").Normalized();
+}
 
 void CPOMBuilder::CannotHold() {
     throw IExceptionInvalidUse();
@@ -352,17 +358,54 @@ void CPOMBuilder::BeginSoftMask(CPDFDictionary&) {
     CannotHold();
 }
 
+IBrush* CPOMBuilder::MakePatternBrush(CPDFObject* pattern) {
+    CPDFDictionary* entries = PDF::DictionaryOf(CPDFObject::Resolve(pattern));
+    if (!entries) return nullptr;
+    const double type = NumberOr(entries->Get("PatternType"), 0);
+    if (type == 1) {
+        auto* cell = PDF::As<CPDFStream>(CPDFObject::Resolve(pattern));
+        if (!cell) return nullptr;
+        // An uncoloured cell takes its colour from where it is used, which needs a build of its own per use.
+        if (NumberOr(entries->Get("PaintType"), 1) == 2) CannotHold();
+        const PDF::NestingGuard nesting(m_budget.forms, cell, PDF::limits::kFormDepth);
+        if (!nesting || ++m_budget.formsEntered > PDF::limits::kFormsEntered) return nullptr;
+        const Counted<IDrawing> drawing(CDrawing::Build(cell, m_cache, m_resources, GraphicsState{}, m_budget));
+        auto brush = std::make_unique<CPatternBrush>();
+        brush->SetDrawing(drawing.Get());
+        brush->SetXStep(NumberOr(entries->Get("XStep"), 0));
+        brush->SetYStep(NumberOr(entries->Get("YStep"), 0));
+        return brush.release();
+    }
+    if (type == 2) {
+        const Counted<IGradient> gradient(CreateGradientForShading(entries->Get("Shading")));
+        if (!gradient) return nullptr;
+        auto brush = std::make_unique<CGradientBrush>();
+        brush->SetGradient(gradient.Get());
+        Gdiplus::Matrix matrix;
+        CopyToGdiplus(entries->GetMatrix(), matrix);
+        brush->SetMatrix(&matrix);
+        return brush.release();
+    }
+    return nullptr;
+}
+
 IBrush* CPOMBuilder::MakeBrush(bool stroke) {
     const GraphicsState& state = State();
     const ColorRecord& color = stroke ? state.strokeColor : state.fillColor;
-    // Tiling and shading patterns need their cells and gradients built through an import cache, which this
-    // version does not have yet.
-    const bool pattern = color.family == kFamilyPattern || (stroke ? state.strokePattern : state.fillPattern);
-    if (pattern) CannotHold();
-    IBrush* brush = MakeOrRaise([&] {
-        return static_cast<IBrush*>(new CSolidBrush(
-            PdfColor{static_cast<PDF::DOM::Tools::ColorFamily>(color.family), color.space, color.components}));
-    });
+    CPDFObject* pattern = stroke ? state.strokePattern : state.fillPattern;
+    const auto* spaceArray = PDF::As<CPDFArray>(CPDFObject::Resolve(color.space));
+    const auto* spaceName = spaceArray ? PDF::As<PDF::CPDFName>(spaceArray->Get(0)) : nullptr;
+    const bool isPattern = color.family == kFamilyPattern || (spaceName && spaceName->GetValue() == "Pattern");
+    IBrush* brush = nullptr;
+    if (isPattern) {
+        brush = pattern ? MakePatternBrush(pattern) : nullptr;
+        if (!brush) return nullptr;
+    } else {
+        brush = MakeOrRaise([&] {
+            return static_cast<IBrush*>(new CSolidBrush(
+                PdfColor{static_cast<PDF::DOM::Tools::ColorFamily>(color.family), color.space, color.components}));
+        });
+    }
     brush->SetOpacity(stroke ? state.strokeAlpha : state.fillAlpha);
     AsBaseObjectEx(brush)->SetModified(false);
     return brush;
@@ -508,8 +551,29 @@ void CPOMBuilder::PaintXObject(std::string_view name) {
     Place(image, false);
 }
 
-void CPOMBuilder::PaintShading(std::string_view) {
-    CannotHold();
+void CPOMBuilder::PaintShading(std::string_view name) {
+    CPDFObject* shading = m_source.GetResource(PDF::ResourceCategory::Shading, name);
+    if (!shading) return;
+    const Counted<IGradient> gradient(CreateGradientForShading(shading));
+    if (!gradient) return;
+    auto brush = std::make_unique<CGradientBrush>();
+    brush->SetOpacity(State().fillAlpha);
+    brush->SetGradient(gradient.Get());
+    Gdiplus::Matrix ctm;
+    CopyToGdiplus(State().ctm, ctm);
+    brush->SetMatrix(&ctm);
+    brush->SetModified(false);
+    const Counted<IBrush> held(brush.release());
+    // Without a /BBox the shading fills what the page or form shows: a form's own box, in its own space.
+    CPDFDictionary* entries = PDF::DictionaryOf(shading);
+    const bool bounded = entries && entries->Get("BBox");
+    const PDF::Rect area = bounded ? entries->GetRect("BBox") : m_box;
+    auto geometry = std::make_unique<Gdiplus::GraphicsPath>(Gdiplus::FillModeAlternate);
+    geometry->AddRectangle(Win::ToGdiPlus(area.Normalized()));
+    auto* path = new CPath(std::move(geometry), State().record);
+    path->SetBrush(held.Get());
+    // Without a box the path stays in the space of the page or form: the brush maps the gradient itself.
+    Place(path, bounded);
 }
 
 void CPOMBuilder::InlineImage(const PDF::Content::InlineImageData&) {

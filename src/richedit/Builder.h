@@ -57,7 +57,7 @@ struct BuildBudget {
 
 /// Turns the content of a page or form into editor objects: paths, clip and soft-mask groups and drawing
 /// images of forms, with their marked-content tags. Content of a kind that this version cannot hold as
-/// objects (text, images, shadings, patterns, soft masks) makes the build fail with IExceptionInvalidUse, so
+/// objects (text, images, uncoloured patterns, soft masks) makes the build fail with IExceptionInvalidUse, so
 /// that writing the objects back never loses it.
 class CPOMBuilder final : public PDF::Content::NullGraphics {
 public:
@@ -115,6 +115,7 @@ private:
     void Place(IContentObject* object, bool withMatrix);
     void FinishPath(bool fill, bool stroke, bool clip);
     IBrush* MakeBrush(bool stroke);
+    IBrush* MakePatternBrush(PDF::CPDFObject* pattern);
     void ApplyExtGState(PDF::CPDFDictionary& state);
     void BeginSoftMask(PDF::CPDFDictionary& mask);
     void Tidy(const TargetEntry& entry);
@@ -127,6 +128,7 @@ private:
     IImportCache* m_cache;
     PDF::CPDFDictionary* m_resources;
     BuildBudget& m_budget;
+    PDF::Rect m_box;
     std::unique_ptr<Gdiplus::GraphicsPath> m_path;
     Gdiplus::PointF m_start{};
     Gdiplus::PointF m_current{};

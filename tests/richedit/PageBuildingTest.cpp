@@ -97,8 +97,7 @@ TEST_F(PageBuilding, FormsThatContainThemselvesStop) {
 TEST_F(PageBuilding, ContentThatCannotBeHeldFailsTheLoadAndRecordsNothing) {
     IUndoStack* stack = CRELibrary::Get().CreateUndoStack();
     CRELibrary::Get().SetActiveUndoStack(stack);
-    for (std::string_view content :
-         {"BT ET", "/Pattern cs /P scn 0 0 10 10 re f", "/Sh sh", "BI /W 1 /H 1 /BPC 8 /CS /G ID x EI"}) {
+    for (std::string_view content : {"BT ET", "BI /W 1 /H 1 /BPC 8 /CS /G ID x EI"}) {
         const auto document = Testing::OpenDocument(PdfBuilder::OnePage(content));
         EXPECT_THROW(Load(*document), IExceptionInvalidUse) << content;
     }
@@ -190,6 +189,26 @@ TEST_F(PageBuilding, FormThatInheritsAColourIsWrittenWithIt) {
     EXPECT_NE(form, Testing::LoadAs<PDF::CPDFStream>(*document, 5));  // the shared form stays as it was
     EXPECT_EQ(Squeezed(PDF::AsText(PDF::StreamDrawable::Of(*form).GetLoadedContent().Write())),
               "0 .5 .8 rg 0 0 m 9 0 l 9 9 l 0 9 l 0 0 l h f");
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(PageBuilding, ShadingInAFormFillsTheFormBox) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("/Fm Do", "/XObject << /Fm 5 0 R >>")
+            .Stream(5,
+                    "/Subtype /Form /BBox [0 0 40 20] /Resources << /Shading << /Sh << /ShadingType 2 /ColorSpace "
+                    "/DeviceRGB /Coords [0 0 40 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1]"
+                    " /N 1 >> >> >> >>",
+                    "/Sh sh"));
+    IPageEx* page = Load(*document);
+    auto* form = static_cast<IDrawingImage*>(page->GetObjects()->GetItem(0));
+    ASSERT_EQ(form->GetDrawing()->GetObjects()->GetCount(), 1u);
+    IContentObject* painted = form->GetDrawing()->GetObjects()->GetItem(0);
+    RectF bounds{};
+    painted->GetBounds(&bounds, nullptr);
+    EXPECT_FLOAT_EQ(bounds.width, 40);
+    EXPECT_FLOAT_EQ(bounds.height, 20);
+    EXPECT_EQ(static_cast<IPath*>(painted)->GetBrush()->GetType(), kBrushGradient);
     page->DeleteIfUnreferenced();
 }
 
