@@ -120,6 +120,85 @@ struct IActionHide : IAction {
     virtual void SetHide(bool hide) = 0;
 };
 
+struct IFieldItem;
+
+/// The fields that a submit-form or reset-form action names in /Fields.
+struct IFieldsList {
+    /// Each raises IExceptionBadPtr for null or for a field of another document.
+    virtual void Add(IFieldItem* field) = 0;
+    virtual void Remove(IFieldItem* field) = 0;
+    virtual bool Contains(IFieldItem* field) = 0;
+
+    virtual ~IFieldsList() = default;
+};
+
+/// What a submit-form action sends besides the values of its fields.
+enum PDF_SubmitOption : uint32_t {
+    kSubmitIncludeNoValueFields = 0x1,
+    kSubmitIncludeAnnotations = 0x2,
+    kSubmitExcludeNonUserAnnotations = 0x4,
+    kSubmitExcludeFKey = 0x8,
+    kSubmitEmbedForm = 0x10,
+};
+
+enum PDF_SubmitMethod : int32_t {
+    kSubmitGet = 0,
+    kSubmitPost = 1,
+};
+
+enum PDF_SubmitFormat : int32_t {
+    /// Name and value pairs, URL-encoded, as an HTML form sends them.
+    kSubmitHtml = 0,
+    kSubmitFdf = 1,
+    kSubmitXfdf = 2,
+    /// The whole document.
+    kSubmitPdf = 3,
+    /// Tab-separated text; reported only, as no format set makes it.
+    kSubmitText = 4,
+};
+
+/// Sends the values of fields to an address. The library sends nothing: it writes the data, and the host
+/// decides where it goes.
+struct IActionSubmitForm : IAction {
+    /// Valid until the next call; null without an address.
+    virtual const wchar_t* GetURL() = 0;
+    virtual void SetURL(const wchar_t* url) = 0;
+    /// PDF_SubmitOption bits.
+    virtual uint32_t GetOptions() = 0;
+    /// Writes the flags anew from these bits alone, so that the method and format go back to POST and FDF.
+    virtual void SetOptions(uint32_t options) = 0;
+    /// A PDF_SubmitMethod.
+    virtual int32_t GetMethod() = 0;
+    /// Ignores values that are no method.
+    virtual void SetMethod(int32_t method) = 0;
+    /// A PDF_SubmitFormat.
+    virtual int32_t GetFormat() = 0;
+    /// Ignores values that are no format that a submission can be given.
+    virtual void SetFormat(int32_t format) = 0;
+    virtual IFieldsList* GetFields() = 0;
+    /// Writes what the action would submit at the position of `target`. Raises IExceptionBadPtr for null
+    /// and when the target does not take it all.
+    virtual void WriteSubmitData(::IStream* target) = 0;
+};
+
+/// Puts fields back to their default values.
+struct IActionResetForm : IAction {
+    /// False, the default: the listed fields are reset; true: all fields but those.
+    virtual bool GetExclude() = 0;
+    virtual void SetExclude(bool exclude) = 0;
+    virtual IFieldsList* GetFields() = 0;
+};
+
+/// Imports field values from an FDF file.
+struct IActionImportData : IAction {
+    /// Valid until the next call; null without a file.
+    virtual const wchar_t* GetFileName() = 0;
+    virtual void SetFileName(const wchar_t* name) = 0;
+    /// As for IActionGotoE.
+    virtual void ExportEmbeddedFile(::IStream* target) = 0;
+    virtual void ImportEmbeddedFile(::IStream* source) = 0;
+};
+
 /// What a rendition action does to its media.
 enum PDF_RenditionOperation : int32_t {
     kRenditionNone = -1,

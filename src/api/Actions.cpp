@@ -5,19 +5,25 @@
 #include <string>
 #include <type_traits>
 
+#include <mvpdf/FormFields.h>
 #include <mvpdf/LayerGroups.h>
+#include <mvpdf/engine/Form.h>
 #include "api/Bookmarks.h"
 #include "api/Boundary.h"
 #include "api/Conversions.h"
+#include "api/FormFields.h"
 
 #include "document/Document.h"
 #include "document/OptionalContent.h"
 #include "document/Outlines.h"
+#include "dom/actions/Action.h"
 #include "dom/actions/ActionChain.h"
 #include "dom/actions/Destination.h"
+#include "dom/actions/FormActions.h"
 #include "dom/actions/Sound.h"
 #include "objects/FileSpec.h"
 #include "objects/Objects.h"
+#include "objects/streams/ComStream.h"
 #include "platform/Text.h"
 
 namespace MV_PDF_LIB {
@@ -146,6 +152,26 @@ public:
     }
 };
 
+/// The file name of the action's /F file specification; null without one.
+const wchar_t* FileNameOf(const CPDFDictionary& action, std::wstring& text) {
+    const PDF::FileSpec spec = CallEngine([&] { return PDF::ReadFileSpec(action.Get("F")); });
+    if (!action.HasKey("F")) return nullptr;
+    text = spec.fileName;
+    return text.c_str();
+}
+
+void ExportEmbeddedFileOf(const CPDFDictionary& action, ::IStream* target) {
+    if (!target) throw IExceptionBadPtr();
+    PDF::CPDFStream* file = CallEngine([&] { return PDF::ReadFileSpec(action.Get("F")).embeddedFile; });
+    if (file) WriteStreamToIStream(*file, *target, true);
+}
+
+void ImportEmbeddedFileOf(const CPDFDictionary& action, ::IStream* source) {
+    if (!source) throw IExceptionBadPtr();
+    PDF::CPDFStream* file = CallEngine([&] { return PDF::ReadFileSpec(action.Get("F")).embeddedFile; });
+    if (file) LoadStreamFromIStream(*source, *file);
+}
+
 /// The go-to actions whose destination lies in another file: GoToR's file is one beside this document, GoToE's
 /// one embedded, and the page counts in that file.
 template <class Interface>
@@ -155,12 +181,7 @@ public:
     using CPDFActionT<Interface>::m_action;
     using CPDFActionT<Interface>::m_text;
 
-    const wchar_t* GetFileName() override {
-        const PDF::FileSpec spec = CallEngine([&] { return PDF::ReadFileSpec(m_action.Get("F")); });
-        if (!m_action.HasKey("F")) return nullptr;
-        m_text = spec.fileName;
-        return m_text.c_str();
-    }
+    const wchar_t* GetFileName() override { return FileNameOf(m_action, m_text); }
 
     void SetFileName(const wchar_t* name) override {
         CallEngine([&] {
@@ -201,17 +222,8 @@ class CPDFActionGotoE final : public CPDFRemoteGotoT<IActionGotoE> {
 public:
     using CPDFRemoteGotoT::CPDFRemoteGotoT;
 
-    void ExportEmbeddedFile(::IStream* target) override {
-        if (!target) throw IExceptionBadPtr();
-        PDF::CPDFStream* file = CallEngine([&] { return PDF::ReadFileSpec(m_action.Get("F")).embeddedFile; });
-        if (file) WriteStreamToIStream(*file, *target, true);
-    }
-
-    void ImportEmbeddedFile(::IStream* source) override {
-        if (!source) throw IExceptionBadPtr();
-        PDF::CPDFStream* file = CallEngine([&] { return PDF::ReadFileSpec(m_action.Get("F")).embeddedFile; });
-        if (file) LoadStreamFromIStream(*source, *file);
-    }
+    void ExportEmbeddedFile(::IStream* target) override { ExportEmbeddedFileOf(m_action, target); }
+    void ImportEmbeddedFile(::IStream* source) override { ImportEmbeddedFileOf(m_action, source); }
 };
 
 class CPDFActionMovie final : public CPDFActionT<IActionMovie> {
@@ -554,6 +566,158 @@ private:
     CLayerGroupsList m_toggle;
 };
 
+/// The fields of a form action's /Fields, given as the form's items.
+class CFieldsList final : public IFieldsList {
+public:
+    explicit CFieldsList(PDF::DOM::Actions::CPDFAction& action) : m_action(action) {}
+
+    void Add(IFieldItem* field) override {
+        CPDFDictionary& engine = FieldOfThisDocument(field);
+        CallEngine([&] { PDF::DOM::Actions::AddFormActionField(m_action, &engine); });
+    }
+    void Remove(IFieldItem* field) override {
+        CPDFDictionary& engine = FieldOfThisDocument(field);
+        CallEngine([&] { PDF::DOM::Actions::RemoveFormActionField(m_action, &engine); });
+    }
+    bool Contains(IFieldItem* field) override {
+        CPDFDictionary& engine = FieldOfThisDocument(field);
+        return CallEngine([&] { return PDF::DOM::Actions::HasFormActionField(m_action, &engine); });
+    }
+
+private:
+    CPDFDictionary& FieldOfThisDocument(IFieldItem* field) {
+        CPDFDictionary* engine = EngineFieldOf(field);
+        if (!engine || &engine->GetDocument() != &m_action.GetDocument()) throw IExceptionBadPtr();
+        return *engine;
+    }
+
+    PDF::DOM::Actions::CPDFAction& m_action;
+};
+
+/// /Flags bit of a submission by GET rather than POST.
+constexpr uint32_t kSubmitGetFlag = 0x8;
+
+/// Each public option bit and the /Flags bit that stands for it.
+struct SubmitOptionFlag {
+    uint32_t option;
+    uint32_t flag;
+};
+
+constexpr SubmitOptionFlag kSubmitOptionFlags[] = {
+    {kSubmitIncludeNoValueFields, PDFQUORVEL::kExportNoValueFields},
+    {kSubmitIncludeAnnotations, PDFQUORVEL::kExportAnnotations},
+    {kSubmitExcludeNonUserAnnotations, PDFQUORVEL::kExportOnlyUserAnnotations},
+    {kSubmitExcludeFKey, PDFQUORVEL::kExportNoFileKey},
+    {kSubmitEmbedForm, PDFQUORVEL::kExportEmbedForm},
+};
+
+class CPDFActionSubmitForm final : public CPDFActionT<IActionSubmitForm> {
+public:
+    explicit CPDFActionSubmitForm(PDF::DOM::Actions::CPDFAction& action)
+        : CPDFActionT(action), m_typed(action), m_fields(action) {}
+
+    const wchar_t* GetURL() override {
+        if (!m_action.GetDictionary("F")) return nullptr;
+        m_text = CallEngine([&] { return PDF::DOM::Actions::GetSubmitURL(m_typed); });
+        return m_text.c_str();
+    }
+    void SetURL(const wchar_t* url) override {
+        CallEngine([&] { PDF::DOM::Actions::SetSubmitURL(m_typed, url ? url : L""); });
+    }
+
+    uint32_t GetOptions() override {
+        const uint32_t flags = Flags();
+        uint32_t options = 0;
+        for (const SubmitOptionFlag& entry : kSubmitOptionFlags) {
+            if (flags & entry.flag) options |= entry.option;
+        }
+        return options;
+    }
+    void SetOptions(uint32_t options) override {
+        uint32_t flags = 0;
+        for (const SubmitOptionFlag& entry : kSubmitOptionFlags) {
+            if (options & entry.option) flags |= entry.flag;
+        }
+        CallEngine([&] { PDF::DOM::Actions::SetFormActionFlags(m_typed, flags); });
+    }
+
+    int32_t GetMethod() override { return (Flags() & kSubmitGetFlag) ? kSubmitGet : kSubmitPost; }
+    void SetMethod(int32_t method) override {
+        if (method != kSubmitGet && method != kSubmitPost) return;
+        const uint32_t flags = method == kSubmitGet ? Flags() | kSubmitGetFlag : Flags() & ~kSubmitGetFlag;
+        CallEngine([&] { PDF::DOM::Actions::SetFormActionFlags(m_typed, flags); });
+    }
+
+    int32_t GetFormat() override { return static_cast<int32_t>(PDF::DOM::Actions::GetSubmitFormat(Flags())); }
+    void SetFormat(int32_t format) override {
+        if (format < kSubmitHtml || format > kSubmitPdf) return;
+        CallEngine([&] { PDF::DOM::Actions::SetSubmitFormat(m_typed, format); });
+    }
+
+    IFieldsList* GetFields() override { return &m_fields; }
+
+    void WriteSubmitData(::IStream* target) override {
+        if (!target) throw IExceptionBadPtr();
+        PDF::DOM::Tools::CComStream stream(target);
+        const bool written = CallEngine([&] { return PDF::DOM::Actions::WriteSubmitData(m_typed, stream); });
+        if (!written) throw IExceptionBadPtr();
+    }
+
+private:
+    uint32_t Flags() const { return static_cast<uint32_t>(PDF::DOM::Actions::GetFormActionFlags(m_typed)); }
+
+    PDF::DOM::Actions::CPDFAction& m_typed;
+    CFieldsList m_fields;
+};
+
+class CPDFActionResetForm final : public CPDFActionT<IActionResetForm> {
+public:
+    explicit CPDFActionResetForm(PDF::DOM::Actions::CPDFAction& action)
+        : CPDFActionT(action), m_typed(action), m_fields(action) {}
+
+    bool GetExclude() override {
+        const auto flags = static_cast<uint32_t>(PDF::DOM::Actions::GetFormActionFlags(m_typed));
+        return (flags & PDFQUORVEL::kExportExclude) != 0;
+    }
+    void SetExclude(bool exclude) override {
+        const auto flags = static_cast<uint32_t>(PDF::DOM::Actions::GetFormActionFlags(m_typed));
+        const uint32_t changed = exclude ? flags | PDFQUORVEL::kExportExclude : flags & ~PDFQUORVEL::kExportExclude;
+        CallEngine([&] { PDF::DOM::Actions::SetFormActionFlags(m_typed, changed); });
+    }
+
+    IFieldsList* GetFields() override { return &m_fields; }
+
+private:
+    PDF::DOM::Actions::CPDFAction& m_typed;
+    CFieldsList m_fields;
+};
+
+class CPDFActionImportData final : public CPDFActionT<IActionImportData> {
+public:
+    explicit CPDFActionImportData(PDF::DOM::Actions::CPDFAction& action) : CPDFActionT(action), m_typed(action) {}
+
+    const wchar_t* GetFileName() override { return FileNameOf(m_action, m_text); }
+    void SetFileName(const wchar_t* name) override {
+        CallEngine([&] {
+            PDF::FileSpec spec = PDF::ReadFileSpec(m_action.Get("F"));
+            spec.fileName = name ? name : L"";
+            PDF::DOM::Actions::SetImportDataFileSpec(m_typed, spec);
+        });
+    }
+    void ExportEmbeddedFile(::IStream* target) override { ExportEmbeddedFileOf(m_action, target); }
+    void ImportEmbeddedFile(::IStream* source) override { ImportEmbeddedFileOf(m_action, source); }
+
+private:
+    PDF::DOM::Actions::CPDFAction& m_typed;
+};
+
+/// Form actions are typed only when the document read them as actions; a wrapper is then made over that type.
+template <class Wrapper>
+std::unique_ptr<IAction> WrapFormAction(CPDFDictionary& action) {
+    if (auto* typed = PDF::As<PDF::DOM::Actions::CPDFAction>(&action)) return std::make_unique<Wrapper>(*typed);
+    return std::make_unique<CPDFActionT<IAction>>(action);
+}
+
 std::unique_ptr<IAction> CreateActionWrapper(CPDFDictionary& action) {
     switch (PDF::DOM::Actions::GetActionType(action)) {
         case kActionGoTo: return std::make_unique<CPDFActionGoto>(action);
@@ -569,6 +733,9 @@ std::unique_ptr<IAction> CreateActionWrapper(CPDFDictionary& action) {
         case kActionSound: return std::make_unique<CPDFActionSound>(action);
         case kActionSetOCGState: return std::make_unique<CPDFActionSetLayerGroupState>(action);
         case kActionTrans: return std::make_unique<CPDFActionTrans>(action);
+        case kActionSubmitForm: return WrapFormAction<CPDFActionSubmitForm>(action);
+        case kActionResetForm: return WrapFormAction<CPDFActionResetForm>(action);
+        case kActionImportData: return WrapFormAction<CPDFActionImportData>(action);
         default: return std::make_unique<CPDFActionT<IAction>>(action);
     }
 }

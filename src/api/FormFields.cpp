@@ -283,6 +283,11 @@ private:
     std::wstring m_alternateName;
 };
 
+PDF::CPDFDictionary* EngineFieldOf(IFieldItem* item) {
+    auto* known = dynamic_cast<CPDFFieldItem*>(item);
+    return known ? &known->GetField() : nullptr;
+}
+
 CPDFFormFields::CPDFFormFields(PDF::CPDFDocument& document) : m_document(document) {}
 
 CPDFFormFields::~CPDFFormFields() = default;

@@ -46,4 +46,7 @@ private:
     bool m_pagesIndexed = false;
 };
 
+/// The engine field of an item that a form of this library handed out; null for null or any other object.
+PDF::CPDFDictionary* EngineFieldOf(IFieldItem* item);
+
 }  // namespace MV_PDF_LIB

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 #include <mvpdf/Actions.h>
+#include <mvpdf/Document.h>
+#include <mvpdf/FormFields.h>
 #include <mvpdf/LayerGroups.h>
 #include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
@@ -299,6 +301,79 @@ TEST(Actions, MediaHideAndEmbeddedGoToActionsReadTheirEntries) {
     EXPECT_THAT(folder.Read("plain.pdf"), HasSubstr("/Operation /Pause"));
     EXPECT_THAT(folder.Read("plain.pdf"), HasSubstr("/H false"));
     EXPECT_THAT(folder.Read("plain.pdf"), HasSubstr("new bytes"));
+}
+
+TEST(Actions, FormActionsNameTheirFieldsAndSteerTheirFlags) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1, "/OpenAction 30 0 R /AcroForm << /Fields [10 0 R 11 0 R] >>")
+                      .Object(10, "<< /FT /Tx /T (name) /V (Ann) >>")
+                      .Object(11, "<< /FT /Tx /T (city) /V (Oslo) >>")
+                      .Object(30,
+                              "<< /S /SubmitForm /F << /FS /URL /F (https://example.org/in) >> "
+                              "/Flags 44 /Next 31 0 R >>")
+                      .Object(31, "<< /S /ResetForm /Next 32 0 R >>")
+                      .Object(32, "<< /S /ImportData /F 33 0 R >>")
+                      .Object(33, "<< /Type /Filespec /F (values.fdf) /EF << /F 34 0 R >> >>")
+                      .Stream(34, "/Type /EmbeddedFile", "%FDF-1.2")
+                      .Build());
+    IActions& actions = *document->GetActions(kTriggerDocumentOpen);
+    ASSERT_EQ(actions.GetCount(), 3u);
+    IFieldItem* name = document->GetFormFields()->Find(L"name");
+    IFieldItem* city = document->GetFormFields()->Find(L"city");
+    ASSERT_TRUE(name && city);
+
+    // /Flags 44 is GET (0x8), XFDF (0x20) and HTML (0x4): XFDF wins over HTML.
+    auto& submit = dynamic_cast<IActionSubmitForm&>(*actions.Get(0));
+    EXPECT_STREQ(submit.GetURL(), L"https://example.org/in");
+    EXPECT_EQ(submit.GetMethod(), kSubmitGet);
+    EXPECT_EQ(submit.GetFormat(), kSubmitXfdf);
+    EXPECT_EQ(submit.GetOptions(), 0u);
+    submit.SetOptions(kSubmitIncludeNoValueFields | kSubmitEmbedForm);
+    EXPECT_EQ(submit.GetOptions(), uint32_t{kSubmitIncludeNoValueFields | kSubmitEmbedForm});
+    EXPECT_EQ(submit.GetMethod(), kSubmitPost);
+    EXPECT_EQ(submit.GetFormat(), kSubmitFdf);
+    submit.SetOptions(kSubmitIncludeNoValueFields);
+    submit.SetMethod(kSubmitGet);
+    submit.SetFormat(kSubmitHtml);
+    submit.SetFormat(kSubmitText);
+    EXPECT_EQ(submit.GetFormat(), kSubmitHtml);
+    submit.GetFields()->Add(city);
+    EXPECT_TRUE(submit.GetFields()->Contains(city));
+    EXPECT_FALSE(submit.GetFields()->Contains(name));
+    EXPECT_EQ(CodeOf([&] { submit.GetFields()->Add(nullptr); }), kErrorBadPtr);
+    IStream* data = Testing::MemoryStream("");
+    submit.WriteSubmitData(data);
+    EXPECT_EQ(Testing::ContentOf(data), "city=Oslo");
+    data->Release();
+
+    LibraryDocument other;
+    other.Open(PdfBuilder::Pages(1, "/AcroForm << /Fields [10 0 R] >>").Object(10, "<< /FT /Tx /T (x) >>").Build());
+    auto& reset = dynamic_cast<IActionResetForm&>(*actions.Get(1));
+    EXPECT_EQ(CodeOf([&] { reset.GetFields()->Add(other->GetFormFields()->Find(L"x")); }), kErrorBadPtr);
+    EXPECT_FALSE(reset.GetExclude());
+    reset.SetExclude(true);
+    reset.GetFields()->Add(name);
+    reset.GetFields()->Add(city);
+    reset.GetFields()->Remove(city);
+    EXPECT_TRUE(reset.GetExclude());
+
+    auto& import = dynamic_cast<IActionImportData&>(*actions.Get(2));
+    EXPECT_STREQ(import.GetFileName(), L"values.fdf");
+    IStream* embedded = Testing::MemoryStream("");
+    import.ExportEmbeddedFile(embedded);
+    EXPECT_EQ(Testing::ContentOf(embedded), "%FDF-1.2");
+    embedded->Release();
+    import.SetFileName(L"other.fdf");
+    EXPECT_STREQ(import.GetFileName(), L"other.fdf");
+
+    const Testing::ScratchFolder folder;
+    folder.Write("out.pdf", document.Save());
+    folder.Run("qpdf --qdf --object-streams=disable out.pdf plain.pdf");
+    const std::string plain = folder.Read("plain.pdf");
+    // IncludeNoValueFields 0x2, GET 0x8, HTML 0x4.
+    EXPECT_THAT(plain, HasSubstr("/Flags 14"));
+    EXPECT_THAT(plain, HasSubstr("/Flags 1\n"));
+    EXPECT_THAT(plain, HasSubstr("(other.fdf)"));
 }
 
 TEST(Actions, PagesKeepTheirOpenAndCloseActionsInTheirAdditionalActions) {
