@@ -7,6 +7,8 @@ struct IStream;
 
 namespace MV_PDF_LIB {
 
+struct IAnnotation;
+
 /// The types of action, one bit each.
 enum PDF_ActionType : uint32_t {
     kActionGoTo = 0x1,
@@ -111,6 +113,19 @@ struct IActionMovie : IAction {
     virtual int32_t GetOperation() = 0;
     /// Ignores values that are no operation.
     virtual void SetOperation(int32_t operation) = 0;
+    /// Makes `annotation` the movie annotation that the action controls. Raises IExceptionBadPtr for null
+    /// and for an annotation of another document.
+    virtual void SetAnnotation(IAnnotation* annotation) = 0;
+};
+
+/// The annotations that a hide action shows or hides.
+struct IAnnotationsList {
+    /// Each raises IExceptionBadPtr for null or for an annotation of another document.
+    virtual void Add(IAnnotation* annotation) = 0;
+    virtual void Remove(IAnnotation* annotation) = 0;
+    virtual bool Contains(IAnnotation* annotation) = 0;
+
+    virtual ~IAnnotationsList() = default;
 };
 
 /// Shows or hides annotations.
@@ -118,6 +133,15 @@ struct IActionHide : IAction {
     /// True, the default, hides the targets; false shows them.
     virtual bool GetHide() = 0;
     virtual void SetHide(bool hide) = 0;
+    /// The annotations named as targets. Targets named by a field's full name are not listed but still count.
+    virtual IAnnotationsList* GetTargets() = 0;
+};
+
+/// Shows a view of 3D artwork.
+struct IActionGoto3DView : IAction {
+    /// Makes `annotation` the 3D annotation whose view the action changes. Raises IExceptionBadPtr for null
+    /// and for an annotation of another document.
+    virtual void SetTargetAnnotation(IAnnotation* annotation) = 0;
 };
 
 struct IFieldItem;

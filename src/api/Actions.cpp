@@ -12,6 +12,7 @@
 #include "api/Boundary.h"
 #include "api/Conversions.h"
 #include "api/FormFields.h"
+#include "api/annotations/AnnotationBase.h"
 
 #include "document/Document.h"
 #include "document/OptionalContent.h"
@@ -226,6 +227,13 @@ public:
     void ImportEmbeddedFile(::IStream* source) override { ImportEmbeddedFileOf(m_action, source); }
 };
 
+/// The engine annotation of a public one, which must belong to the document of `action`.
+PDF::CPDFDictionary& AnnotationOfDocument(IAnnotation* annotation, const CPDFDictionary& action) {
+    PDF::CPDFDictionary* engine = EngineAnnotationOf(annotation);
+    if (!engine || &engine->GetDocument() != &action.GetDocument()) throw IExceptionBadPtr();
+    return *engine;
+}
+
 class CPDFActionMovie final : public CPDFActionT<IActionMovie> {
 public:
     using CPDFActionT::CPDFActionT;
@@ -246,17 +254,77 @@ public:
         CallEngine([&] { m_action.SetName("Operation", kMovieOperations[operation]); });
     }
 
+    void SetAnnotation(IAnnotation* annotation) override {
+        CPDFDictionary& engine = AnnotationOfDocument(annotation, m_action);
+        CallEngine([&] { m_action.SetReference("Annotation", &engine); });
+    }
+
 private:
     static constexpr std::string_view kMovieOperations[] = {"Play", "Stop", "Pause", "Resume"};
 };
 
+/// The annotations of a hide action's /T, which holds one target or an array of them.
+class CAnnotationsList final : public IAnnotationsList {
+public:
+    explicit CAnnotationsList(CPDFDictionary& action) : m_action(action) {}
+
+    void Add(IAnnotation* annotation) override {
+        CPDFDictionary& engine = AnnotationOfDocument(annotation, m_action);
+        CallEngine([&] {
+            PDF::CPDFArray* targets = m_action.GetArray("T");
+            if (!targets) {
+                PDF::CPDFObject* single = m_action.GetRaw("T");
+                targets = m_action.SetNewArray("T");
+                if (single) targets->Add(single);
+            }
+            targets->AddReference(&engine);
+        });
+    }
+
+    void Remove(IAnnotation* annotation) override {
+        const CPDFDictionary& engine = AnnotationOfDocument(annotation, m_action);
+        CallEngine([&] {
+            if (PDF::CPDFArray* targets = m_action.GetArray("T")) {
+                targets->Remove(&engine);
+            } else if (m_action.GetDictionary("T") == &engine) {
+                m_action.RemoveKey("T");
+            }
+        });
+    }
+
+    bool Contains(IAnnotation* annotation) override {
+        const CPDFDictionary& engine = AnnotationOfDocument(annotation, m_action);
+        return CallEngine([&] {
+            if (const PDF::CPDFArray* targets = m_action.GetArray("T")) return targets->IndexOf(&engine).has_value();
+            return m_action.GetDictionary("T") == &engine;
+        });
+    }
+
+private:
+    CPDFDictionary& m_action;
+};
+
 class CPDFActionHide final : public CPDFActionT<IActionHide> {
 public:
-    using CPDFActionT::CPDFActionT;
+    explicit CPDFActionHide(CPDFDictionary& action) : CPDFActionT(action), m_targets(action) {}
 
     bool GetHide() override { return m_action.GetBooleanOr("H", true); }
     void SetHide(bool hide) override {
         CallEngine([&] { m_action.SetBoolean("H", hide); });
+    }
+    IAnnotationsList* GetTargets() override { return &m_targets; }
+
+private:
+    CAnnotationsList m_targets;
+};
+
+class CPDFActionGoto3DView final : public CPDFActionT<IActionGoto3DView> {
+public:
+    using CPDFActionT::CPDFActionT;
+
+    void SetTargetAnnotation(IAnnotation* annotation) override {
+        CPDFDictionary& engine = AnnotationOfDocument(annotation, m_action);
+        CallEngine([&] { m_action.SetReference("TA", &engine); });
     }
 };
 
@@ -733,6 +801,7 @@ std::unique_ptr<IAction> CreateActionWrapper(CPDFDictionary& action) {
         case kActionSound: return std::make_unique<CPDFActionSound>(action);
         case kActionSetOCGState: return std::make_unique<CPDFActionSetLayerGroupState>(action);
         case kActionTrans: return std::make_unique<CPDFActionTrans>(action);
+        case kActionGoTo3DView: return std::make_unique<CPDFActionGoto3DView>(action);
         case kActionSubmitForm: return WrapFormAction<CPDFActionSubmitForm>(action);
         case kActionResetForm: return WrapFormAction<CPDFActionResetForm>(action);
         case kActionImportData: return WrapFormAction<CPDFActionImportData>(action);

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <mvpdf/Actions.h>
+#include <mvpdf/Annotations.h>
 #include <mvpdf/Document.h>
 #include <mvpdf/FormFields.h>
 #include <mvpdf/LayerGroups.h>
@@ -374,6 +375,54 @@ TEST(Actions, FormActionsNameTheirFieldsAndSteerTheirFlags) {
     EXPECT_THAT(plain, HasSubstr("/Flags 14"));
     EXPECT_THAT(plain, HasSubstr("/Flags 1\n"));
     EXPECT_THAT(plain, HasSubstr("(other.fdf)"));
+}
+
+TEST(Actions, HideMovieAnd3DViewActionsTakeAnnotationsOfTheirDocument) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::OnePage("", "", "/Annots [10 0 R 11 0 R]", "/OpenAction 30 0 R")
+                      .Object(10, "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] >>")
+                      .Object(11, "<< /Type /Annot /Subtype /Circle /Rect [0 0 10 10] >>")
+                      .Object(30, "<< /S /Hide /T 10 0 R /Next 31 0 R >>")
+                      .Object(31, "<< /S /Movie /Next 32 0 R >>")
+                      .Object(32, "<< /S /GoTo3DView /V /F >>")
+                      .Build());
+    IActions& actions = *document->GetActions(kTriggerDocumentOpen);
+    IAnnotations& annotations = *document->GetPages()->GetPage(0)->GetAnnotations();
+    IAnnotation* square = annotations.GetAnnotation(0);
+    IAnnotation* circle = annotations.GetAnnotation(1);
+
+    // A single target becomes the first of an array when another joins it.
+    IAnnotationsList& targets = *dynamic_cast<IActionHide&>(*actions.Get(0)).GetTargets();
+    EXPECT_TRUE(targets.Contains(square));
+    EXPECT_FALSE(targets.Contains(circle));
+    targets.Add(circle);
+    EXPECT_TRUE(targets.Contains(square));
+    EXPECT_TRUE(targets.Contains(circle));
+    targets.Remove(square);
+    EXPECT_FALSE(targets.Contains(square));
+    EXPECT_EQ(CodeOf([&] { targets.Add(nullptr); }), kErrorBadPtr);
+
+    LibraryDocument other;
+    other.Open(PdfBuilder::OnePage("", "", "/Annots [10 0 R]")
+                   .Object(10, "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] >>")
+                   .Build());
+    IAnnotation* foreign = other->GetPages()->GetPage(0)->GetAnnotations()->GetAnnotation(0);
+    EXPECT_EQ(CodeOf([&] { targets.Contains(foreign); }), kErrorBadPtr);
+
+    auto& movie = dynamic_cast<IActionMovie&>(*actions.Get(1));
+    movie.SetAnnotation(square);
+    EXPECT_EQ(CodeOf([&] { movie.SetAnnotation(foreign); }), kErrorBadPtr);
+    auto& view = dynamic_cast<IActionGoto3DView&>(*actions.Get(2));
+    EXPECT_EQ(view.GetType(), kActionGoTo3DView);
+    view.SetTargetAnnotation(circle);
+
+    const Testing::ScratchFolder folder;
+    folder.Write("out.pdf", document.Save());
+    folder.Run("qpdf --qdf --object-streams=disable out.pdf plain.pdf");
+    const std::string plain = folder.Read("plain.pdf");
+    EXPECT_THAT(plain, HasSubstr("/T [\n"));
+    EXPECT_THAT(plain, HasSubstr("/Annotation "));
+    EXPECT_THAT(plain, HasSubstr("/TA "));
 }
 
 TEST(Actions, PagesKeepTheirOpenAndCloseActionsInTheirAdditionalActions) {

@@ -52,14 +52,30 @@ inline const wchar_t* Keep(std::wstring& cache, std::wstring text) {
     return cache.c_str();
 }
 
+/// What every public annotation of this library lets the rest of the library reach: its engine annotation.
+class CEngineAnnotationView {
+public:
+    virtual PDF::DOM::Annotations::CPDFAnnotation& GetEngineAnnotation() const = 0;
+
+protected:
+    ~CEngineAnnotationView() = default;
+};
+
+/// The engine annotation of a public annotation that this library handed out; null for null or any other object.
+inline PDF::DOM::Annotations::CPDFAnnotation* EngineAnnotationOf(IAnnotation* annotation) {
+    const auto* view = dynamic_cast<const CEngineAnnotationView*>(annotation);
+    return view ? &view->GetEngineAnnotation() : nullptr;
+}
+
 /// Every public annotation: a thin view over its engine annotation, which it reads and writes at once.
 template <class Engine, class Interface, uint32_t TypeBit>
-class CPDFAnnotationT : public Interface {
+class CPDFAnnotationT : public Interface, public CEngineAnnotationView {
 public:
     CPDFAnnotationT(PDF::CPDFPage& page, Engine& annotation) : m_page(page), m_annotation(annotation) {}
 
     uint32_t GetType() override { return TypeBit; }
     bool IsMarkup() override { return m_annotation.IsMarkup(); }
+    PDF::DOM::Annotations::CPDFAnnotation& GetEngineAnnotation() const final { return m_annotation; }
     PDF_Rect GetRect() override { return GetPageRect(m_annotation, m_page); }
     void SetRect(PDF_Rect rect) override {
         CallEngine([&] { SetPageRect(m_annotation, m_page, rect); });
