@@ -23,8 +23,12 @@ enum class EngineOption : uint32_t {
     MaskFloatExceptions = 0x2,
     /// An image with the pixels of an earlier one shares its XObject.
     ReuseImages = 0x4,
+    /// A clipped metafile text is written without its clip when its box lies inside the clip rectangle.
+    UnclippedTextInsideBox = 0x8,
     /// The text optimiser keeps plain text objects together in one.
     GroupTextObjects = 0x10,
+    /// Metafile texts made only of blanks, with nothing to fill or underline, are left out.
+    DropBlankText = 0x20,
     /// The text optimiser joins a text object to the previous one of the same style.
     MergeTextObjects = 0x40,
     /// Style words in the face names of a metafile's fonts are analysed.

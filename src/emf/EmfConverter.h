@@ -52,6 +52,10 @@ struct ConvertOptions {
     bool maskFloatExceptions = false;
     /// Bold and italic that a font's installed face lacks are imitated.
     bool fontNameStyles = false;
+    /// A clipped text whose box lies inside its clip rectangle is written without the clip.
+    bool unclippedTextInsideBox = false;
+    /// Texts made only of blanks, with no background, underline or strikeout, are left out.
+    bool dropBlankText = false;
     /// In the anisotropic mapping mode of the compatible graphics mode, glyphs are stretched as the mapping
     /// stretches the characters' positions, which GDI does not do.
     bool anisotropicTextScaling = false;

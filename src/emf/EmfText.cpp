@@ -4,6 +4,7 @@
 #include <iterator>
 #include <numbers>
 #include <optional>
+#include <span>
 
 #include "content/ContentStream.h"
 #include "content/TextObject.h"
@@ -63,6 +64,25 @@ std::wstring Widen(HDC dc, std::string_view bytes) {
     std::wstring text(static_cast<size_t>(std::max(length, 0)), L'\0');
     if (length > 0) MultiByteToWideChar(codePage, 0, bytes.data(), size, text.data(), length);
     return text;
+}
+
+/// Whether the text holds nothing but spaces, tabs and line breaks.
+bool IsBlankText(std::wstring_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; });
+}
+
+/// Whether every one of `points` lies in the parallelogram with the corner `origin` and the sides `across` and
+/// `down` from it. The points of a text box that GDI measured may stand a hair outside a clip rectangle made of
+/// the same extents.
+bool AllInParallelogram(std::span<const Point> points, Point origin, Point across, Point down) {
+    constexpr double kTolerance = 1e-4;
+    const std::optional<Matrix> toUnit = Matrix{across.x, across.y, down.x, down.y, origin.x, origin.y}.Inverted();
+    if (!toUnit) return false;
+    return std::all_of(points.begin(), points.end(), [&](Point point) {
+        const Point unit = toUnit->Apply(point);
+        return unit.x >= -kTolerance && unit.x <= 1 + kTolerance && unit.y >= -kTolerance && unit.y <= 1 + kTolerance;
+    });
 }
 
 }  // namespace
@@ -300,12 +320,26 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
         return Point{origin.x + along.x * x + up.x * y, origin.y + along.y * x + up.y * y};
     };
 
+    const bool opaqueBox = box && (options & ETO_OPAQUE);
+    const bool opaqueText = GetBkMode(dc) == OPAQUE && total != 0;
+    if (m_options.dropBlankText && !opaqueBox && !opaqueText && !logFont.lfUnderline && !logFont.lfStrikeOut &&
+        IsBlankText(text)) {
+        return;
+    }
+    bool clipped = box && (options & ETO_CLIPPED);
+    if (clipped && m_options.unclippedTextInsideBox) {
+        const Point corner = LogicalToDevice(box->left, box->top);
+        const Point textBox[] = {at(0, metrics.tmAscent), at(total, metrics.tmAscent), at(0, -metrics.tmDescent),
+                                 at(total, -metrics.tmDescent)};
+        clipped = !AllInParallelogram(textBox, corner, LogicalToDevice(box->right, box->top) - corner,
+                                      LogicalToDevice(box->left, box->bottom) - corner);
+    }
+
     SyncClip();
-    const bool clipped = box && (options & ETO_CLIPPED);
-    if (box && (options & ETO_OPAQUE)) {
+    if (opaqueBox) {
         FillDevicePolygon(LogicalToDevice(box->left, box->top), LogicalToDevice(box->right, box->top),
                           LogicalToDevice(box->left, box->bottom), GetBkColor(dc));
-    } else if (GetBkMode(dc) == OPAQUE && total != 0) {
+    } else if (opaqueText) {
         FillDevicePolygon(at(0, metrics.tmAscent), at(total, metrics.tmAscent), at(0, -metrics.tmDescent),
                           GetBkColor(dc));
     }
@@ -382,14 +416,17 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
         OUTLINETEXTMETRICW outline{};
         outline.otmSize = sizeof outline;
         const bool known = GetOutlineTextMetricsW(dc, sizeof outline, &outline) != 0;
-        const double thickness = known ? std::max<double>(outline.otmsUnderscoreSize, 1) : std::max(1.0, em / 14);
+        // The strikeout has a thickness of its own; a font without outline metrics gets bars of its height.
+        const double fallback = std::max(1.0, em / 14);
+        const auto bar = [&](double position, double thickness) {
+            FillDevicePolygon(at(0, position), at(total, position), at(0, position - std::max(thickness, 1.0)),
+                              GetTextColor(dc));
+        };
         if (logFont.lfUnderline) {
-            const double position = known ? outline.otmsUnderscorePosition : -em / 10;
-            FillDevicePolygon(at(0, position), at(total, position), at(0, position - thickness), GetTextColor(dc));
+            bar(known ? outline.otmsUnderscorePosition : -em / 10, known ? outline.otmsUnderscoreSize : fallback);
         }
         if (logFont.lfStrikeOut) {
-            const double position = known ? outline.otmsStrikeoutPosition : em / 3;
-            FillDevicePolygon(at(0, position), at(total, position), at(0, position - thickness), GetTextColor(dc));
+            bar(known ? outline.otmsStrikeoutPosition : em / 3, known ? outline.otmsStrikeoutSize : fallback);
         }
     }
     if (clipped) m_output.RestoreState();

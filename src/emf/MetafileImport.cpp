@@ -29,6 +29,8 @@ void ImportMetafile(IPDFDrawable& drawable, HENHMETAFILE__* metafile, double dpi
     options.playEmfPlus = Has(settings, EngineOption::UseEmfPlus);
     options.maskFloatExceptions = Has(settings, EngineOption::MaskFloatExceptions);
     options.fontNameStyles = Has(settings, EngineOption::FontNameStyles);
+    options.unclippedTextInsideBox = Has(settings, EngineOption::UnclippedTextInsideBox);
+    options.dropBlankText = Has(settings, EngineOption::DropBlankText);
     options.anisotropicTextScaling = anisotropicTextScaling;
     ConvertEmfToContent(metafile, drawable, texts, options);
     texts.Flush();

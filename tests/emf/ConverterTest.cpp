@@ -1198,3 +1198,81 @@ TEST(Converter, PatternFillsTakeTheOpacityOfAOneBitBrushBetweenThem) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The rows of a picture of the page's size in which column `x` is darker than mid grey.
+int DarkRowsAt(const std::vector<uint8_t>& pixels, int x) {
+    int rows = 0;
+    for (int y = 0; y < kHeight && !pixels.empty(); ++y) {
+        const uint8_t* pixel = &pixels[(size_t(y) * kWidth + x) * 3];
+        if (pixel[0] + pixel[1] + pixel[2] < 3 * 128) ++rows;
+    }
+    return rows;
+}
+
+// Spaces leave only the bar, which GDI draws as thick as the font says, the strikeout thinner than the underline.
+TEST(Converter, UnderlineAndStrikeoutAreAsThickAsGdiDrawsThem) {
+    for (const bool strikeout : {false, true}) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            LOGFONTW font{};
+            font.lfHeight = -200;
+            font.lfUnderline = !strikeout;
+            font.lfStrikeOut = strikeout;
+            wcscpy(font.lfFaceName, L"Arial");
+            HGDIOBJ old = SelectObject(dc, CreateFontIndirectW(&font));
+            TextOutW(dc, 20, 20, L"      ", 6);
+            DeleteObject(SelectObject(dc, old));
+        });
+        ScratchFolder folder;
+        const int played = DarkRowsAt(PlayedPixels(metafile.Get()), kWidth / 4);
+        ASSERT_GT(played, 2) << strikeout;
+        EXPECT_NEAR(DarkRowsAt(RenderedPixels(metafile.Get(), folder), kWidth / 4), played, 1) << strikeout;
+    }
+}
+
+TEST(Converter, DocumentOptionsLeaveOutBlankTextAndClipsThatTheTextKeepsInside) {
+    struct Case {
+        const char* name;
+        PDF::EngineOption option;
+        const wchar_t* text;
+        UINT textOptions;
+        RECT box;
+        bool drawsText;
+        bool clipsText;
+    };
+    constexpr RECT kWide{0, 0, kWidth, kHeight};
+    constexpr RECT kNarrow{40, 40, 70, 140};
+    const Case cases[] = {
+        {"blank text", PDF::EngineOption::DropBlankText, L" \t ", 0, {}, false, false},
+        {"blank text on a background", PDF::EngineOption::DropBlankText, L"   ", ETO_OPAQUE, kWide, true, false},
+        {"a text inside its clip", PDF::EngineOption::UnclippedTextInsideBox, L"Inside", ETO_CLIPPED, kWide, true,
+         false},
+        {"a text beyond its clip", PDF::EngineOption::UnclippedTextInsideBox, L"Beyond", ETO_CLIPPED, kNarrow, true,
+         true},
+    };
+    for (const Case& test : cases) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 40));
+            SetBkMode(dc, TRANSPARENT);
+            ExtTextOutW(dc, 40, 60, test.textOptions, &test.box, test.text, UINT(wcslen(test.text)), nullptr);
+            DeleteObject(SelectObject(dc, old));
+        });
+        for (const bool set : {false, true}) {
+            PDF::CPDFDocument document;
+            auto& options = document.GetSettings().options;
+            options = set ? options | test.option : options & ~test.option;
+            document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile.Get());
+            ScratchFolder folder;
+            ASSERT_TRUE(document.SaveToFile(folder.Path("options.pdf").c_str(), nullptr));
+            const std::string content = PageContent(folder, "options.pdf");
+            const bool text = content.find("BT") != std::string::npos;
+            const bool clip = content.find(" W") != std::string::npos;
+            EXPECT_EQ(text, test.drawsText || !set) << test.name << "\n" << content;
+            EXPECT_EQ(clip, (test.clipsText || !set) && test.textOptions == ETO_CLIPPED) << test.name << "\n"
+                                                                                         << content;
+        }
+    }
+}
+
+}  // namespace
