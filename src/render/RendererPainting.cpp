@@ -15,6 +15,31 @@
 namespace PDF::Content {
 namespace {
 
+/// Adds the dot that a round cap makes of each subpath that never leaves its first point (two points or more in
+/// one place, or a closed single point), which GDI+ strokes as nothing. Answers whether there was one.
+bool AddDegenerateDots(Gdiplus::GraphicsPath& path, double width, Gdiplus::GraphicsPath& dots) {
+    Gdiplus::PathData data;
+    if (path.GetPathData(&data) != Gdiplus::Ok) return false;
+    bool added = false;
+    for (INT start = 0; start < data.Count;) {
+        INT end = start + 1;
+        while (end < data.Count &&
+               (data.Types[end] & Gdiplus::PathPointTypePathTypeMask) != Gdiplus::PathPointTypeStart)
+            ++end;
+        const Gdiplus::PointF first = data.Points[start];
+        const bool closed = (data.Types[end - 1] & Gdiplus::PathPointTypeCloseSubpath) != 0;
+        const bool still = std::all_of(data.Points + start, data.Points + end,
+                                       [&](const Gdiplus::PointF& point) { return point.Equals(first); });
+        if (still && (end - start >= 2 || closed)) {
+            const auto radius = static_cast<Gdiplus::REAL>(width / 2);
+            dots.AddEllipse(first.X - radius, first.Y - radius, 2 * radius, 2 * radius);
+            added = true;
+        }
+        start = end;
+    }
+    return added;
+}
+
 using DOM::Tools::Argb;
 
 void SetBrushTransform(Gdiplus::Brush& brush, const Gdiplus::Matrix& matrix) {
@@ -123,7 +148,13 @@ void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& whole, const EMFGra
     Gdiplus::GraphicsPath& path = BoundToDevice(*m_target, whole, storage, PathPaint::Stroke);
     const bool dashPhase = !Has(m_options, RenderOption::NoDashPhase);
     const bool thinSolid = Has(m_options, RenderOption::ThinLinesSolid);
+    Gdiplus::GraphicsPath dots(Gdiplus::FillModeWinding);
+    const bool hasDots = state.line.cap == Gdiplus::LineCapRound && AddDegenerateDots(path, state.line.width, dots);
     if (!state.strokePatternBrush && !state.strokeOverprint) {
+        if (hasDots) {
+            Gdiplus::SolidBrush brush(ToGdiPlusColor(state.GetStrokeColor()));
+            m_target->FillPath(&brush, &dots);
+        }
         if (state.line.width < 1 && WidensThinPens()) return DrawThinPath(path, state, dashPhase, thinSolid);
         const std::unique_ptr<Gdiplus::Pen> pen = state.CreatePen(dashPhase, thinSolid);
         m_target->DrawPath(pen.get(), &path);
@@ -134,6 +165,7 @@ void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& whole, const EMFGra
     outline.AddPath(&path, FALSE);
     const std::unique_ptr<Gdiplus::Pen> pen = state.CreatePen(dashPhase, thinSolid);
     outline.Widen(pen.get(), nullptr, 0.25f);
+    if (hasDots) outline.AddPath(&dots, FALSE);
     outline.SetFillMode(Gdiplus::FillModeWinding);
     if (state.strokePatternBrush) {
         FillWithPattern(*state.strokePatternBrush, outline, state, false);

@@ -90,6 +90,16 @@ TEST(Paths, DrawsDashesOfNoLengthAsDotsWithRoundCaps) {
     EXPECT_EQ(page.At(40, 100), kWhite);
 }
 
+TEST(Paths, DrawsSubpathsThatStayInOnePlaceAsDotsOnlyWithRoundCaps) {
+    RenderedPage round(PdfBuilder::OnePage("1 J 10 w 50 100 m 50 100 l S 160 100 m S"));
+    EXPECT_EQ(round.At(50, 100), kBlack);
+    EXPECT_EQ(round.At(53, 103), kBlack);
+    // A lone move paints nothing.
+    EXPECT_EQ(round.At(160, 100), kWhite);
+    RenderedPage butt(PdfBuilder::OnePage("0 J 10 w 50 100 m 50 100 l S"));
+    EXPECT_EQ(butt.At(50, 100), kWhite);
+}
+
 TEST(Paths, HidesOptionalContentThatIsOff) {
     const std::string catalog = "/OCProperties << /OCGs [5 0 R 6 0 R] /D << /OFF [5 0 R] >> >>";
     PdfBuilder file = PdfBuilder::OnePage(
