@@ -77,6 +77,7 @@ private:
 CD2DProvider::CD2DProvider() = default;
 
 CD2DProvider::~CD2DProvider() {
+    m_dcTarget.Reset();
     m_faces.clear();
     if (m_writeFactory) m_writeFactory->UnregisterFontFileLoader(this);
 }
@@ -84,6 +85,18 @@ CD2DProvider::~CD2DProvider() {
 ID2D1Factory* CD2DProvider::GetD2DFactory() {
     if (!m_d2dFactory) CPDFLibrary::GetEngineResources().CreateD2DFactory(m_d2dFactory.Put());
     return m_d2dFactory.Get();
+}
+
+ID2D1DCRenderTarget* CD2DProvider::GetDCRenderTarget() {
+    if (m_dcTarget || !GetD2DFactory()) return m_dcTarget.Get();
+    const D2D1_RENDER_TARGET_PROPERTIES properties{D2D1_RENDER_TARGET_TYPE_DEFAULT,
+                                                   {DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED},
+                                                   96,
+                                                   96,
+                                                   D2D1_RENDER_TARGET_USAGE_NONE,
+                                                   D2D1_FEATURE_LEVEL_DEFAULT};
+    m_d2dFactory->CreateDCRenderTarget(&properties, m_dcTarget.Put());
+    return m_dcTarget.Get();
 }
 
 IDWriteFactory* CD2DProvider::GetDWriteFactory() {

@@ -9,6 +9,7 @@
 #include "base/Bytes.h"
 
 struct ID2D1Factory;
+struct ID2D1DCRenderTarget;
 
 namespace PDF::DOM::Tools {
 
@@ -21,6 +22,9 @@ public:
 
     /// Borrowed; null on a system without them.
     ID2D1Factory* GetD2DFactory();
+    /// A render target of 32-bit premultiplied pixels for drawing onto device contexts, made once and bound to each
+    /// context in turn; null where Direct2D cannot draw onto them. Borrowed.
+    ID2D1DCRenderTarget* GetDCRenderTarget();
     IDWriteFactory* GetDWriteFactory();
 
     /// The faces live as long as the provider; null when DirectWrite refuses.
@@ -38,6 +42,7 @@ private:
     IDWriteFontFace* Keep(Win::ComPtr<IDWriteFontFace> face);
 
     Win::ComPtr<ID2D1Factory> m_d2dFactory;
+    Win::ComPtr<ID2D1DCRenderTarget> m_dcTarget;
     Win::ComPtr<IDWriteFactory> m_writeFactory;
     std::vector<Win::ComPtr<IDWriteFontFileStream>> m_files;
     std::vector<Win::ComPtr<IDWriteFontFace>> m_faces;

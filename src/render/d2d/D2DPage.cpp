@@ -63,8 +63,8 @@ private:
 
 bool DrawWithDirect2D(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary& resources, RenderOption options,
                       RenderContext& context) {
-    ID2D1Factory* const factory = DocumentFonts::Of(resources).GetD2DProvider().GetD2DFactory();
-    if (!factory) return false;
+    ID2D1DCRenderTarget* const target = DocumentFonts::Of(resources).GetD2DProvider().GetDCRenderTarget();
+    if (!target) return false;
     const Win::SavedGraphicsState saved(graphics);
     Gdiplus::Matrix world;
     graphics.GetTransform(&world);
@@ -86,12 +86,8 @@ bool DrawWithDirect2D(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary
 
     const DeviceContext dc(graphics);
     if (!dc.Get()) return false;
-    const D2D1_RENDER_TARGET_PROPERTIES properties{
-        D2D1_RENDER_TARGET_TYPE_DEFAULT,  {DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED},
-        static_cast<FLOAT>(resolution.x), static_cast<FLOAT>(resolution.y),
-        D2D1_RENDER_TARGET_USAGE_NONE,    D2D1_FEATURE_LEVEL_DEFAULT};
-    Win::ComPtr<ID2D1DCRenderTarget> target;
-    if (FAILED(factory->CreateDCRenderTarget(&properties, target.Put()))) return false;
+    // One target serves every drawing of the document's pages, each at the resolution of its Graphics.
+    target->SetDpi(static_cast<FLOAT>(resolution.x), static_cast<FLOAT>(resolution.y));
     const RECT bounds{visible.X, visible.Y, visible.X + visible.Width, visible.Y + visible.Height};
     if (FAILED(target->BindDC(dc.Get(), &bounds))) return false;
     target->BeginDraw();
@@ -104,8 +100,8 @@ bool DrawWithDirect2D(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary
     struct EndDraw {
         ID2D1RenderTarget& target;
         ~EndDraw() { target.EndDraw(); }
-    } end{*target.Get()};
-    RenderContentD2D(*target.Get(), content, &resources, used, nullptr, &context);
+    } end{*target};
+    RenderContentD2D(*target, content, &resources, used, nullptr, &context);
     return true;
 }
 
