@@ -695,15 +695,10 @@ void EmfConverter::DrawDIBitsToDevice(ByteSpan record) {
         return;
     }
     // The bits hold only the scan lines from firstScan on: the header is given their number of rows.
-    Bytes info(record.begin() + infoAt, record.begin() + infoAt + infoSize);
-    if (infoSize < 40) return;
-    int32_t height = 0;
-    std::memcpy(&height, info.data() + 8, sizeof height);
-    const bool bottomUp = height > 0;
-    const int32_t bandHeight = static_cast<int32_t>(std::min<uint32_t>(scans, INT32_MAX));
-    const int32_t patched = bottomUp ? bandHeight : -bandHeight;
-    std::memcpy(info.data() + 8, &patched, sizeof patched);
-    const std::optional<DibView> dib = ReadDib(info, record.subspan(bitsAt, bitsSize));
+    const std::optional<Bytes> info = DeviceBandHeader(record.subspan(infoAt, infoSize), scans);
+    if (!info) return;
+    const bool bottomUp = ReadAt<int32_t>(*info, 8) > 0;
+    const std::optional<DibView> dib = ReadDib(*info, record.subspan(bitsAt, bitsSize));
     if (!dib) return;
     // Scan lines count from the bottom of a bottom-up bitmap and from the top of a top-down one, as ySrc does.
     const int64_t low = std::max<int64_t>(ySrc, firstScan);

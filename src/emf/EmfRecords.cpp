@@ -1,5 +1,6 @@
 #include "emf/EmfRecords.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/Limits.h"
@@ -234,9 +235,23 @@ bool MonoBrushFits(ByteSpan record) {
     return dib && dib->bitCount == 1;
 }
 
+/// SetDIBitsToDevice's bits hold only the scan lines that it names, however tall its header says the bitmap is.
+bool DeviceBandFits(ByteSpan record) {
+    const uint32_t infoOffset = U32At(record, 48);
+    const uint32_t infoSize = U32At(record, 52);
+    const uint32_t bitsOffset = U32At(record, 56);
+    const uint32_t bitsSize = U32At(record, 60);
+    const uint32_t scans = U32At(record, 72);
+    if (infoSize == 0 && bitsSize == 0) return true;
+    if (!Fits(record, infoOffset, 1, infoSize) || !Fits(record, bitsOffset, 1, bitsSize)) return false;
+    const std::optional<Bytes> band = DeviceBandHeader(record.subspan(infoOffset, infoSize), scans);
+    return band && ReadDib(*band, record.subspan(bitsOffset, bitsSize)).has_value();
+}
+
 bool BlitFits(ByteSpan record, const BlitLayout& layout, RecordType type) {
     if (record.size() < layout.minimum) return false;
     if (type == RecordType::CreateMonoBrush) return MonoBrushFits(record);
+    if (type == RecordType::SetDIBitsToDevice) return DeviceBandFits(record);
     if (type == RecordType::ExtCreatePen) {
         constexpr size_t kEntriesAt = 52;
         if (!Fits(record, kEntriesAt, U32At(record, 48), 4)) return false;
@@ -264,6 +279,16 @@ bool IsKnownBitCount(uint16_t bitCount) {
 }
 
 }  // namespace
+
+std::optional<Bytes> DeviceBandHeader(ByteSpan info, uint32_t scans) {
+    constexpr size_t kHeightAt = 8;
+    if (info.size() < kInfoHeaderSize || U32At(info, 0) < kInfoHeaderSize) return std::nullopt;
+    Bytes band(info.begin(), info.end());
+    const int32_t rows = static_cast<int32_t>(std::min<uint32_t>(scans, INT32_MAX));
+    const int32_t height = I32At(info, kHeightAt) > 0 ? rows : -rows;
+    std::memcpy(band.data() + kHeightAt, &height, sizeof height);
+    return band;
+}
 
 std::optional<DibView> ReadDib(ByteSpan record, uint32_t infoOffset, uint32_t infoSize, uint32_t bitsOffset,
                                uint32_t bitsSize) {

@@ -136,6 +136,10 @@ std::optional<DibView> ReadDib(ByteSpan record, uint32_t infoOffset, uint32_t in
 /// The same for a header and bits given apart.
 std::optional<DibView> ReadDib(ByteSpan info, ByteSpan bits);
 
+/// The bitmap header of a SetDIBitsToDevice record made to declare only the `scans` rows that its bits hold, which
+/// are a band of the bitmap that the original header describes; nothing when it has no BITMAPINFOHEADER.
+std::optional<Bytes> DeviceBandHeader(ByteSpan info, uint32_t scans);
+
 /// The EMF+ records of a comment record, or nothing when it carries none.
 std::optional<ByteSpan> EmfPlusData(ByteSpan record);
 

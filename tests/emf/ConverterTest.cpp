@@ -1276,3 +1276,83 @@ TEST(Converter, DocumentOptionsLeaveOutBlankTextAndClipsThatTheTextKeepsInside) 
 }
 
 }  // namespace
+
+namespace {
+
+/// A 24-bit bottom-up DIB of `side` pixels: blue above, orange below, and a red square in the middle.
+std::vector<uint8_t> ThreeColourDib(int side, BITMAPINFO& info) {
+    info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), side, side, 1, 24, BI_RGB};
+    const size_t stride = (size_t(side) * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> bits(stride * side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const bool centre = std::abs(x - side / 2) < side / 6 && std::abs(y - side / 2) < side / 6;
+            const COLORREF colour = centre ? RGB(255, 0, 0) : y < side / 2 ? RGB(230, 180, 20) : RGB(30, 90, 200);
+            uint8_t* pixel = &bits[stride * y + size_t(x) * 3];
+            pixel[0] = GetBValue(colour);
+            pixel[1] = GetGValue(colour);
+            pixel[2] = GetRValue(colour);
+        }
+    }
+    return bits;
+}
+
+// Each of these is placed in device pixels of the metafile's reference device, which the comparison also makes
+// six times as fine; a metric mapping would change the picture there, so the mappings here only scale pixels.
+TEST(Converter, GradientsDeviceBitmapsAndTextRecordsLookAsGdiPlaysThem) {
+    struct Case {
+        const char* name;
+        std::function<void(HDC)> draw;
+    };
+    const Case cases[] = {
+        {"a clipped horizontal gradient",
+         [](HDC dc) {
+             IntersectClipRect(dc, 60, 40, 300, 200);
+             TRIVERTEX corners[2] = {{20, 20, 0xFF00, 0, 0, 0}, {360, 260, 0, 0, 0xFF00, 0}};
+             GRADIENT_RECT rect{0, 1};
+             GdiGradientFill(dc, corners, 2, &rect, 1, GRADIENT_FILL_RECT_H);
+         }},
+        {"a vertical gradient in a scaling mapping",
+         [](HDC dc) {
+             SetMapMode(dc, MM_ANISOTROPIC);
+             SetWindowExtEx(dc, 1000, 1000, nullptr);
+             SetViewportExtEx(dc, 400, -300, nullptr);
+             SetViewportOrgEx(dc, 0, 300, nullptr);
+             TRIVERTEX corners[2] = {{100, 900, 0, 0x8000, 0, 0}, {800, 200, 0xFF00, 0xFF00, 0xFF00, 0}};
+             GRADIENT_RECT rect{0, 1};
+             GdiGradientFill(dc, corners, 2, &rect, 1, GRADIENT_FILL_RECT_V);
+         }},
+        {"a gradient triangle",
+         [](HDC dc) {
+             TRIVERTEX corners[3] = {
+                 {40, 260, 0xFF00, 0, 0, 0}, {200, 20, 0, 0xFF00, 0, 0}, {360, 260, 0, 0, 0xFF00, 0}};
+             GRADIENT_TRIANGLE triangle{0, 1, 2};
+             GdiGradientFill(dc, corners, 3, &triangle, 1, GRADIENT_FILL_TRIANGLE);
+         }},
+        {"SetDIBitsToDevice",
+         [](HDC dc) {
+             BITMAPINFO info;
+             const std::vector<uint8_t> bits = ThreeColourDib(96, info);
+             SetDIBitsToDevice(dc, 50, 40, 96, 96, 0, 0, 0, 96, bits.data(), &info, DIB_RGB_COLORS);
+             SetDIBitsToDevice(dc, 200, 40, 96, 48, 0, 0, 0, 96, bits.data(), &info, DIB_RGB_COLORS);
+         }},
+        {"PolyTextOut",
+         [](HDC dc) {
+             SetBkMode(dc, TRANSPARENT);
+             POLYTEXTW texts[2] = {{40, 60, 5, L"First", 0, {}, nullptr}, {120, 180, 6, L"Second", 0, {}, nullptr}};
+             PolyTextOutW(dc, texts, 2);
+         }},
+    };
+    for (const Case& test : cases) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 50));
+            test.draw(dc);
+            DeleteObject(SelectObject(dc, old));
+        });
+        ScratchFolder folder;
+        EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder), 0.02) << test.name;
+    }
+}
+
+}  // namespace

@@ -45,6 +45,18 @@ std::vector<uint8_t> DibRecord(uint32_t bitsSize, int32_t height = 2) {
     return MakeRecord(RecordType::StretchDIBits, words);
 }
 
+/// A SetDIBitsToDevice record of `scans` rows of a 24-bit bitmap two pixels wide and four high, with the bits of
+/// `bandRows` rows of eight bytes.
+std::vector<uint8_t> DeviceBandRecord(uint32_t scans, uint32_t bandRows) {
+    constexpr uint32_t kInfoAt = 76;
+    const uint32_t bitsSize = bandRows * 8;
+    std::vector<uint32_t> words =
+        Join(kBounds, {0, 0, 0, 0, 2, scans, kInfoAt, 40, kInfoAt + 40, bitsSize, 0, 0, scans});
+    words = Join(words, {40, 2, 4, 1 | 24u << 16, 0, 0, 0, 0, 0, 0});
+    words.resize(words.size() + bitsSize / 4);
+    return MakeRecord(RecordType::SetDIBitsToDevice, words);
+}
+
 TEST(EmfRecords, OffsetsAndCountsMustLieInsideTheRecord) {
     struct Case {
         const char* what;
@@ -67,6 +79,8 @@ TEST(EmfRecords, OffsetsAndCountsMustLieInsideTheRecord) {
         {"bitmap with too few bits", DibRecord(12), false},
         {"bitmap whose bits leave the record", DibRecord(64), false},
         {"bitmap of no rows", DibRecord(16, 0), false},
+        {"band of a taller bitmap", DeviceBandRecord(2, 2), true},
+        {"band with too few bits", DeviceBandRecord(3, 2), false},
         {"region of one rectangle",
          MakeRecord(RecordType::ExtSelectClipRgn, {48, 5, 32, 1, 1, 16, 0, 0, 1, 1, 0, 0, 1, 1}), true},
         {"region that counts two rectangles",
