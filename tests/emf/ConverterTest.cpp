@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -919,15 +920,31 @@ TEST(Converter, PlgBltDrawsTheSourceOnItsParallelogramThroughItsMask) {
 
 namespace {
 
+/// A drawing on a metafile's device context, named for the failure message.
+struct DrawingCase {
+    const char* name;
+    std::function<void(HDC)> draw;
+};
+
+/// Records each drawing with a 60-pixel Arial selected and expects its page to differ from GDI's playback in
+/// fewer than `share` of the pixels.
+void ExpectPlaybackLook(std::span<const DrawingCase> cases, double share) {
+    for (const DrawingCase& test : cases) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 60));
+            test.draw(dc);
+            DeleteObject(SelectObject(dc, old));
+        });
+        ScratchFolder folder;
+        EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder), share) << test.name;
+    }
+}
+
 // Text that GDI places with more than a width for each character: a condensed font, an anisotropic mapping that
 // moves the characters but does not stretch them, characters of a right-to-left script in the order in which they
 // are read, and glyphs that no character stands for.
 TEST(Converter, TextLooksAsGdiPlaysIt) {
-    struct Case {
-        const char* name;
-        std::function<void(HDC)> draw;
-    };
-    const Case cases[] = {
+    const DrawingCase cases[] = {
         {"a condensed font",
          [](HDC dc) {
              LOGFONTW font{};
@@ -969,16 +986,8 @@ TEST(Converter, TextLooksAsGdiPlaysIt) {
              ExtTextOutW(dc, 40, 100, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(glyphs), 3, nullptr);
          }},
     };
-    for (const Case& test : cases) {
-        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
-            HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 60));
-            test.draw(dc);
-            DeleteObject(SelectObject(dc, old));
-        });
-        ScratchFolder folder;
-        // Poppler and GDI smooth the outlines of glyphs differently: their edges are most of what differs.
-        EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder), 0.015) << test.name;
-    }
+    // Poppler and GDI smooth the outlines of glyphs differently: their edges are most of what differs.
+    ExpectPlaybackLook(cases, 0.015);
 }
 
 /// An ExtTextOutW record of `text` at (x, y) with a horizontal and a vertical advance for each character, in the
@@ -1301,11 +1310,7 @@ std::vector<uint8_t> ThreeColourDib(int side, BITMAPINFO& info) {
 // Each of these is placed in device pixels of the metafile's reference device, which the comparison also makes
 // six times as fine; a metric mapping would change the picture there, so the mappings here only scale pixels.
 TEST(Converter, GradientsDeviceBitmapsAndTextRecordsLookAsGdiPlaysThem) {
-    struct Case {
-        const char* name;
-        std::function<void(HDC)> draw;
-    };
-    const Case cases[] = {
+    const DrawingCase cases[] = {
         {"a clipped horizontal gradient",
          [](HDC dc) {
              IntersectClipRect(dc, 60, 40, 300, 200);
@@ -1344,15 +1349,7 @@ TEST(Converter, GradientsDeviceBitmapsAndTextRecordsLookAsGdiPlaysThem) {
              PolyTextOutW(dc, texts, 2);
          }},
     };
-    for (const Case& test : cases) {
-        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
-            HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 50));
-            test.draw(dc);
-            DeleteObject(SelectObject(dc, old));
-        });
-        ScratchFolder folder;
-        EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder), 0.02) << test.name;
-    }
+    ExpectPlaybackLook(cases, 0.02);
 }
 
 }  // namespace
