@@ -9,6 +9,8 @@ void BaseFilterContentStream::FlushAndPaintXObject(std::string_view name) {
 }
 
 void BaseFilterContentStream::SetPosition(size_t) {
+    // A filter passes each operator on as it comes and keeps no list, so it has no cursor to move; callers that
+    // position a stream hold the recording stream itself.
     throw "not implemented";
 }
 
