@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "objects/security/CipherToolkit.h"
+#include "Common/Crypt/CryptTools.h"
 #include "platform/Storage.h"
 
 namespace Common::OLETools {
@@ -39,7 +39,8 @@ PDF::Bytes ReadWhole(IStream& stream) {
 
 /// The key is set by the build; see cmake/Packs.cmake.
 void DecodePackStream(PDF::MutableByteSpan data) {
-    PDF::Rc4Crypt(data, PDF::AsBytes(MVPDF_PACK_KEY));
+    const PDF::ByteSpan key = PDF::AsBytes(MVPDF_PACK_KEY);
+    DataPackDecodeCallback(key.data(), key.size(), data.data(), data.size(), data.data(), data.size());
 }
 
 }  // namespace

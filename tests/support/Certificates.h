@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "base/Bytes.h"
+#include "platform/Crypt.h"
+#include "support/ScratchFolder.h"
+
+namespace Testing {
+
+/// A root certificate and a signer that it issued, made by openssl in a test's scratch folder. The keys live only
+/// there and in the key containers that importing makes, so no private key is ever part of the sources.
+///
+/// The folder holds root.pem and root.key (the root), signer.pem and signer.key (the signer, PEM), signer.cer and
+/// root.cer (DER) and signer.pfx, which holds the signer with its key under `kPfxPassword`.
+class TestCertificates {
+public:
+    struct Options {
+        int signerBits = 2048;
+        std::string signerName = "Test Signer";
+        std::string rootName = "Test Root";
+    };
+
+    static constexpr const wchar_t* kPfxPassword = L"test";
+
+    explicit TestCertificates(const ScratchFolder& folder) : TestCertificates(folder, Options{}) {}
+    TestCertificates(const ScratchFolder& folder, const Options& options);
+
+    /// The signer's certificate as CryptoAPI sees it after importing signer.pfx: its private key sits in a key
+    /// container of its own, which CryptAcquireCertificatePrivateKey finds.
+    Win::UniqueCertificate ImportSigner() const;
+
+    PDF::Bytes RootDer() const;
+    PDF::Bytes SignerDer() const;
+
+    const ScratchFolder& Folder() const { return m_folder; }
+
+private:
+    const ScratchFolder& m_folder;
+};
+
+/// A certificate context made from DER bytes, without any key.
+Win::UniqueCertificate CertificateFromDer(PDF::ByteSpan der);
+
+}  // namespace Testing
