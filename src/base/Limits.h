@@ -104,6 +104,9 @@ inline constexpr size_t kMaskedImagePixels = 40'000'000;
 inline constexpr size_t kRegionDepth = 64;
 /// Metafiles drawn as images inside one another, each of which plays its own records again.
 inline constexpr int kMetafileDepth = 8;
+/// Pixels of an image that the rows of a picture written row by row are put together into; a larger picture is
+/// drawn row by row.
+inline constexpr uint64_t kStripImagePixels = uint64_t{1} << 26;
 /// Code units of an EMF+ string that GDI+ measures: it takes time that grows faster than the text, so a longer one is
 /// laid out in its rectangle unmeasured.
 inline constexpr size_t kMeasuredStringLength = 32 * 1024;

@@ -63,24 +63,26 @@ constexpr uint8_t BackgroundIndexOf(uint32_t rop) {
     return static_cast<uint8_t>(rop >> 24);
 }
 
-/// What a blit record says, in one form for all of them.
+/// What a blit record says, in one form for all of them. Sums of the record's coordinates and sizes are taken in
+/// 64 bits: a file may give any 32-bit values.
 struct Blit {
-    POINT corners[3] = {};  // top-left, top-right and bottom-left of the destination, logical
+    Point corners[3] = {};  // top-left, top-right and bottom-left of the destination, logical
     bool parallelogram = false;
-    int32_t xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0;
+    int64_t xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0;
     uint32_t rop = kSrcCopy;
     uint32_t dibAt = 0;   // where the four offset and size words of the source stand
     uint32_t maskAt = 0;  // and those of the mask; 0 for none
-    int32_t xMask = 0, yMask = 0;
+    int64_t xMask = 0, yMask = 0;
     bool sourceTopDown = true;  // the source rectangle counts rows from the top, as a device context does
 };
 
+/// The fields of a blit record, whose size the record reader has checked against the record's type.
 Blit ReadBlit(RecordType type, ByteSpan record) {
     Blit blit;
-    const auto rectangle = [&](int32_t x, int32_t y, int32_t cx, int32_t cy) {
-        blit.corners[0] = {x, y};
-        blit.corners[1] = {x + cx, y};
-        blit.corners[2] = {x, y + cy};
+    const auto rectangle = [&](int64_t x, int64_t y, int64_t cx, int64_t cy) {
+        blit.corners[0] = {double(x), double(y)};
+        blit.corners[1] = {double(x + cx), double(y)};
+        blit.corners[2] = {double(x), double(y + cy)};
     };
     switch (type) {
         case RecordType::BitBlt:
@@ -88,8 +90,8 @@ Blit ReadBlit(RecordType type, ByteSpan record) {
         case RecordType::MaskBlt:
         case RecordType::AlphaBlend:
         case RecordType::TransparentBlt: {
-            const int32_t cx = ReadAt<int32_t>(record, 32);
-            const int32_t cy = ReadAt<int32_t>(record, 36);
+            const int64_t cx = ReadAt<int32_t>(record, 32);
+            const int64_t cy = ReadAt<int32_t>(record, 36);
             rectangle(ReadAt<int32_t>(record, 24), ReadAt<int32_t>(record, 28), cx, cy);
             blit.rop = ReadAt<uint32_t>(record, 40);
             blit.xSrc = ReadAt<int32_t>(record, 44);
@@ -106,8 +108,10 @@ Blit ReadBlit(RecordType type, ByteSpan record) {
             break;
         }
         case RecordType::PlgBlt:
-            for (int i = 0; i < 3; ++i)
-                blit.corners[i] = ReadAt<POINT>(record, 24 + i * sizeof(POINT));
+            for (int i = 0; i < 3; ++i) {
+                const auto corner = ReadAt<POINTL>(record, 24 + i * sizeof(POINTL));
+                blit.corners[i] = {double(corner.x), double(corner.y)};
+            }
             blit.parallelogram = true;
             blit.xSrc = ReadAt<int32_t>(record, 48);
             blit.ySrc = ReadAt<int32_t>(record, 52);
@@ -456,6 +460,17 @@ void EmfConverter::FlushPendingImage() {
     m_pendingImage = {};
 }
 
+void EmfConverter::WriteHeldBackImage() {
+    if (!m_pendingImage.pending) return;
+    if (!m_pendingImage.mask) {
+        FlushPendingImage();
+        return;
+    }
+    // XOR and AND have come: the image stands as its mask cuts it, and a closing XOR, should it still come, ends
+    // the sequence without drawing again.
+    WritePendingImage();
+}
+
 void EmfConverter::FlushMonoFills() {
     const bool unwritten =
         std::any_of(m_monoFills.begin(), m_monoFills.end(), [](const auto& entry) { return !entry.second.written; });
@@ -561,9 +576,9 @@ void EmfConverter::DrawBlit(RecordType type, ByteSpan record) {
     // A source rectangle that reaches beyond the bitmap draws the part that lies inside, where it falls.
     const int64_t rows = std::abs(int64_t{dib->height});
     const int64_t left = std::max<int64_t>(blit.xSrc, 0);
-    const int64_t right = std::min<int64_t>(int64_t{blit.xSrc} + blit.cxSrc, dib->width);
+    const int64_t right = std::min<int64_t>(blit.xSrc + blit.cxSrc, dib->width);
     const int64_t top = std::max<int64_t>(blit.ySrc, 0);
-    const int64_t bottom = std::min<int64_t>(int64_t{blit.ySrc} + blit.cySrc, rows);
+    const int64_t bottom = std::min<int64_t>(blit.ySrc + blit.cySrc, rows);
     if (left >= right || top >= bottom) return;
     const auto along = [&](double u, double v) {
         return Point{topLeft.x + (topRight.x - topLeft.x) * u + (bottomLeft.x - topLeft.x) * v,
@@ -640,8 +655,8 @@ void EmfConverter::DrawBlit(RecordType type, ByteSpan record) {
     if (operation == Rop3::kSrcAnd) drawn = kSrcAnd;
     if (operation == Rop3::kSrcPaint) drawn = kSrcPaint;
     if (maskBits.dib) {
-        maskBits.x = int64_t{blit.xMask} + (left - blit.xSrc);
-        maskBits.y = int64_t{blit.yMask} + (top - blit.ySrc);
+        maskBits.x = blit.xMask + (left - blit.xSrc);
+        maskBits.y = blit.yMask + (top - blit.ySrc);
     }
     CPDFImage* image =
         ImageFromDib(*dib, static_cast<int32_t>(left), static_cast<int32_t>(memoryRow), static_cast<int32_t>(width),

@@ -49,6 +49,25 @@ bool ChangesClip(RecordType type) {
     }
 }
 
+/// Records that change how coordinates map or save and restore the state: an image held back for the mask or shape
+/// that makes it transparent is written before them, where its sequence ends.
+bool EndsHeldBackImage(RecordType type) {
+    switch (type) {
+        case RecordType::SetWindowExtEx:
+        case RecordType::SetWindowOrgEx:
+        case RecordType::SetViewportExtEx:
+        case RecordType::SetViewportOrgEx:
+        case RecordType::SetMapMode:
+        case RecordType::ScaleViewportExtEx:
+        case RecordType::ScaleWindowExtEx:
+        case RecordType::SaveDC:
+        case RecordType::RestoreDC:
+        case RecordType::SetWorldTransform:
+        case RecordType::ModifyWorldTransform: return true;
+        default: return false;
+    }
+}
+
 /// Records that GDI adds to an open path.
 bool IsPathRecord(RecordType type) {
     switch (type) {
@@ -301,6 +320,7 @@ void EmfConverter::Handle(HANDLETABLE* handles, const ENHMETARECORD& record, int
     }
     if (m_emfPlusActive) return;
     ReportProgress();
+    if (EndsHeldBackImage(type)) WriteHeldBackImage();
     Translate(type, bytes, handles, handleCount);
     m_logical->OnRecord(type, bytes);
     if (ChangesTransform(type)) UpdateTransform();

@@ -70,6 +70,15 @@ std::optional<PageMapping> MapMetafile(HENHMETAFILE metafile, double dpiX, doubl
 void ConvertEmfToContent(HENHMETAFILE metafile, IPDFDrawable& drawable, Content::IContentStream& output,
                          const ConvertOptions& options);
 
+/// An underline or strikeout: the top of its bar above the baseline, and its thickness, in logical units.
+struct TextBar {
+    double position = 0;
+    double thickness = 0;
+};
+/// The bars of a font as its outline metrics place them; `outline` is null for a font without them.
+TextBar UnderlineOf(const TEXTMETRICW& metrics, const OUTLINETEXTMETRICW* outline);
+TextBar StrikeoutOf(const TEXTMETRICW& metrics, const OUTLINETEXTMETRICW* outline);
+
 /// A path of device pixels with GDI's point types.
 struct DevicePath {
     std::vector<Point> points;
@@ -156,8 +165,10 @@ private:
     void DrawExtTextOut(RecordType type, ByteSpan record, size_t textAt, POINT currentPosition);
     void DrawSmallTextOut(ByteSpan record, POINT currentPosition);
     /// `rises` holds a vertical advance for each character, or nothing when they all stay on one line.
+    /// `smallTextRatio` is that of the x and y scales of a small text record, which widens its glyphs.
     void DrawText(std::wstring text, std::vector<double> advances, std::vector<double> rises, POINT reference,
-                  uint32_t options, const RECT* box, int graphicsMode, bool glyphIndexes, POINT currentPosition);
+                  uint32_t options, const RECT* box, int graphicsMode, bool glyphIndexes, POINT currentPosition,
+                  double smallTextRatio = 1);
     /// The characters of the font's glyphs; a glyph that none stands for gets a code of its own in `font`.
     std::wstring GlyphsToText(const std::wstring& glyphs, CPDFFont& font);
     /// The characters in the order in which GDI shows them.
@@ -234,6 +245,8 @@ private:
                        const std::array<Point, 3>& corners);
     /// Forgets a pending image, drawing it XORed with what lies below when no mask or shape has come for it.
     void FlushPendingImage();
+    /// Writes a pending image where the state changes: masked when its mask has come, else as FlushPendingImage.
+    void WriteHeldBackImage();
     /// Pattern fills that no second PATINVERT took away are drawn XORed with what lies below.
     void FlushMonoFills();
     /// A one-bit pattern brush made while pattern fills are held back gives them the opacity of its coverage.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Limits.h"
+
 namespace PDF::Emf {
 namespace {
 
@@ -16,8 +18,6 @@ constexpr size_t kPointsAt = 28;
 constexpr size_t kStretchDIBitsSize = 80;
 constexpr size_t kInfoHeaderSize = 40;
 constexpr uint32_t kOpaque = 0xFF000000;
-// Larger images than this are left to be drawn strip by strip.
-constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
 
 template <class T>
 bool ReadAt(ByteSpan record, size_t offset, T& value) {
@@ -148,7 +148,8 @@ StripImageMerger::State StripImageMerger::OnStrip(ByteSpan record) {
         m_pixelWidth = pixelWidth;
         const int64_t columns = (int64_t{m_image.right} - m_image.left) / m_pixelWidth;
         const int64_t rows = (int64_t{m_image.bottom} - m_image.top) / m_stripHeight;
-        if (columns <= 0 || rows <= 0 || uint64_t(columns) * uint64_t(rows) > kMaxPixels) return State::Idle;
+        if (columns <= 0 || rows <= 0 || uint64_t(columns) * uint64_t(rows) > limits::kStripImagePixels)
+            return State::Idle;
         m_image.width = static_cast<uint32_t>(columns);
         m_image.height = static_cast<uint32_t>(rows);
         m_image.pixels.assign(size_t(columns) * size_t(rows), 0);

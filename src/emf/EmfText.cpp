@@ -87,6 +87,18 @@ bool AllInParallelogram(std::span<const Point> points, Point origin, Point acros
 
 }  // namespace
 
+// A font without outline metrics, a raster font, has its underline along the bottom of its cell and its
+// strikeout halfway up its ascent, each one unit thick.
+TextBar UnderlineOf(const TEXTMETRICW& metrics, const OUTLINETEXTMETRICW* outline) {
+    if (!outline) return {-double(metrics.tmDescent), 1};
+    return {double(outline->otmsUnderscorePosition), double(outline->otmsUnderscoreSize)};
+}
+
+TextBar StrikeoutOf(const TEXTMETRICW& metrics, const OUTLINETEXTMETRICW* outline) {
+    if (!outline) return {double(metrics.tmAscent / 2), 1};
+    return {double(outline->otmsStrikeoutPosition), double(outline->otmsStrikeoutSize)};
+}
+
 void EmfConverter::DrawExtTextOut(RecordType type, ByteSpan record, size_t textAt, POINT currentPosition) {
     const auto reference = ReadAt<POINT>(record, textAt + kReferenceAt);
     const auto count = ReadAt<uint32_t>(record, textAt + kCountAt);
@@ -142,8 +154,13 @@ void EmfConverter::DrawSmallTextOut(ByteSpan record, POINT currentPosition) {
     for (uint32_t i = 0; i < count; ++i) {
         text.push_back((options & kSmallChars) ? record[textAt + i] : ReadAt<wchar_t>(record, textAt + i * 2));
     }
+    // The scales from page units to hundredths of a millimetre widen or narrow the glyphs of small text by their
+    // ratio, along the baseline as far as it runs across.
+    const double xScale = ReadAt<float>(record, 28);
+    const double yScale = ReadAt<float>(record, 32);
+    const double ratio = std::abs(xScale / yScale);
     DrawText(std::move(text), {}, {}, reference, options, hasBox ? &box : nullptr, graphicsMode,
-             (options & ETO_GLYPH_INDEX) != 0, currentPosition);
+             (options & ETO_GLYPH_INDEX) != 0, currentPosition, std::isfinite(ratio) && ratio > 0 ? ratio : 1);
 }
 
 std::wstring EmfConverter::GlyphsToText(const std::wstring& glyphs, CPDFFont& font) {
@@ -237,7 +254,7 @@ EmfConverter::PdfFontChoice EmfConverter::ChooseFont(const LOGFONTW& logFont) {
 
 void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std::vector<double> rises, POINT reference,
                             uint32_t options, const RECT* box, int graphicsMode, bool glyphIndexes,
-                            POINT currentPosition) {
+                            POINT currentPosition, double smallTextRatio) {
     HDC dc = m_dc.Get();
     const int count = static_cast<int>(text.size());
     if (advances.empty() && count != 0) {
@@ -278,7 +295,8 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
     const Matrix toDevice = UnmirroredToDevice();
     const double sx = std::hypot(toDevice.a, toDevice.b);
     const double sy = std::hypot(toDevice.c, toDevice.d);
-    double angle = logFont.lfEscapement / kTenthsPerDegree * std::numbers::pi / 180;
+    const double escapement = logFont.lfEscapement / kTenthsPerDegree * std::numbers::pi / 180;
+    double angle = escapement;
     if (graphicsMode == GM_ADVANCED) angle += std::atan2(-toDevice.b, toDevice.a);
     const Point along{std::cos(angle) * sx, -std::sin(angle) * sx};
     const Point up{-std::sin(angle) * sy, -std::cos(angle) * sy};
@@ -289,6 +307,10 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
         double stretch = sy / sx;
         if (m_options.anisotropicTextScaling && m_logical->GetMode() == MapMode::Anisotropic) stretch = 1;
         glyphScale *= stretch;
+    }
+    if (smallTextRatio != 1) {
+        const double across = smallTextRatio * std::cos(escapement);
+        glyphScale *= std::sqrt(std::sin(escapement) * std::sin(escapement) + across * across);
     }
 
     const UINT align = GetTextAlign(dc);
@@ -416,18 +438,12 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
         OUTLINETEXTMETRICW outline{};
         outline.otmSize = sizeof outline;
         const bool known = GetOutlineTextMetricsW(dc, sizeof outline, &outline) != 0;
-        // The strikeout has a thickness of its own; a font without outline metrics gets bars of its height.
-        const double fallback = std::max(1.0, em / 14);
-        const auto bar = [&](double position, double thickness) {
-            FillDevicePolygon(at(0, position), at(total, position), at(0, position - std::max(thickness, 1.0)),
-                              GetTextColor(dc));
+        const auto bar = [&](const TextBar& line) {
+            FillDevicePolygon(at(0, line.position), at(total, line.position),
+                              at(0, line.position - std::max(line.thickness, 1.0)), GetTextColor(dc));
         };
-        if (logFont.lfUnderline) {
-            bar(known ? outline.otmsUnderscorePosition : -em / 10, known ? outline.otmsUnderscoreSize : fallback);
-        }
-        if (logFont.lfStrikeOut) {
-            bar(known ? outline.otmsStrikeoutPosition : em / 3, known ? outline.otmsStrikeoutSize : fallback);
-        }
+        if (logFont.lfUnderline) bar(UnderlineOf(metrics, known ? &outline : nullptr));
+        if (logFont.lfStrikeOut) bar(StrikeoutOf(metrics, known ? &outline : nullptr));
     }
     if (clipped) m_output.RestoreState();
 }

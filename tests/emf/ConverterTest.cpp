@@ -14,6 +14,7 @@
 
 #include "document/Callbacks.h"
 #include "document/Settings.h"
+#include "emf/EmfConverter.h"
 #include "emf/MetafileFixtures.h"
 
 namespace {
@@ -526,6 +527,19 @@ TEST(Converter, TransparencyMadeOfRasterOperationsLooksAsGdiPlaysIt) {
              BitBlt(picture.dc, 0, 0, 64, 64, mask.dc, 0, 0, 0x220326);  // DSna
              StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
              StretchBlt(dc, 100, 80, 128, 128, mask.dc, 0, 0, 64, 64, SRCAND);
+             StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+         }},
+        {"xor and xor with the state saved and changed between",
+         [&](HDC dc) {
+             background(dc);
+             MemoryBitmap picture(dc, 64, 24, PaintPicture);
+             MemoryBitmap mask(dc, 64, 1, PaintDiscMask);
+             BitBlt(picture.dc, 0, 0, 64, 64, mask.dc, 0, 0, 0x220326);  // DSna
+             StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+             StretchBlt(dc, 100, 80, 128, 128, mask.dc, 0, 0, 64, 64, SRCAND);
+             SaveDC(dc);
+             SetViewportOrgEx(dc, 0, 0, nullptr);
+             RestoreDC(dc, -1);
              StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
          }},
         {"xor, a black shape and xor",
@@ -1350,6 +1364,142 @@ TEST(Converter, GradientsDeviceBitmapsAndTextRecordsLookAsGdiPlaysThem) {
          }},
     };
     ExpectPlaybackLook(cases, 0.02);
+}
+
+}  // namespace
+
+namespace {
+
+// Coordinates and sizes of a blit are 32-bit values that a file may give at their extremes: their sums and
+// negations stay exact, and what falls outside the bitmap draws nothing.
+TEST(Converter, BlitsOfExtremeSizesDrawWhatLiesInsideTheirBitmap) {
+    struct Case {
+        const char* name;
+        int32_t xDest, cxDest, xSrc, cxSrc;
+    };
+    const Case cases[] = {
+        {"a destination that ends past the largest coordinate", INT32_MAX - 10, 100, 0, kMaskedSide},
+        {"a destination of the most negative width", 100, INT32_MIN, 0, kMaskedSide},
+        {"a source of the most negative width", 100, 64, INT32_MAX, INT32_MIN},
+        {"a source that ends past the largest coordinate", 100, 64, INT32_MAX - 10, 100},
+    };
+    for (const Case& test : cases) {
+        auto metafile =
+            RecordMetafile(kWidth, kHeight, [](HDC dc) { FillBox(dc, 0, 0, kWidth, kHeight, RGB(240, 240, 240)); });
+        std::vector<uint8_t> record = WithPictureAndMask(EMR_STRETCHBLT, 124, 84, 108);
+        PutAt(record, 8, RECTL{0, 0, kWidth, kHeight});
+        PutAt(record, 24, std::array<int32_t, 4>{test.xDest, 100, test.cxDest, 64});
+        PutAt(record, 40, uint32_t{SRCCOPY});
+        PutAt(record, 44, std::array<int32_t, 2>{test.xSrc, 0});
+        PutAt(record, 52, XFORM{1, 0, 0, 1, 0, 0});
+        PutAt(record, 100, std::array<int32_t, 2>{test.cxSrc, kMaskedSide});
+        metafile = WithRecord(metafile.Get(), record);
+        ScratchFolder folder;
+        EXPECT_FALSE(SaveMetafilePage(metafile.Get(), folder, "extreme.pdf").empty()) << test.name;
+    }
+}
+
+// A bitmap XORed and ANDed with its mask is written where the state is next saved, restored or mapped anew, so
+// that what is drawn after it lies above it.
+TEST(Converter, AHeldBackImageIsWrittenWhereTheStateChanges) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        MemoryBitmap picture(dc, 64, 24, PaintPicture);
+        MemoryBitmap mask(dc, 64, 1, PaintDiscMask);
+        StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+        StretchBlt(dc, 100, 80, 128, 128, mask.dc, 0, 0, 64, 64, SRCAND);
+        SaveDC(dc);
+        HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(255, 0, 0)));
+        Rectangle(dc, 150, 100, 300, 250);
+        DeleteObject(SelectObject(dc, old));
+        RestoreDC(dc, -1);
+    });
+    ScratchFolder folder;
+    ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "held.pdf").empty());
+    const std::string content = PageContent(folder, "held.pdf");
+    const size_t image = content.find(" Do");
+    const size_t red = content.find("1 0 0 rg");
+    ASSERT_NE(image, std::string::npos) << content;
+    ASSERT_NE(red, std::string::npos) << content;
+    EXPECT_LT(image, red) << content;
+    EXPECT_EQ(CountOf(content, std::regex(" Do")), 1u) << content;
+}
+
+// A raster font has no outline metrics: its underline runs along the bottom of its cell and its strikeout halfway
+// up its ascent, each one unit thick. Fonts with outline metrics have their bars where those put them.
+TEST(Converter, UnderlinesAndStrikeoutsOfFontsWithoutOutlineMetricsFollowTheirCell) {
+    TEXTMETRICW metrics{};
+    metrics.tmAscent = 13;
+    metrics.tmDescent = 3;
+    const PDF::Emf::TextBar underline = PDF::Emf::UnderlineOf(metrics, nullptr);
+    const PDF::Emf::TextBar strikeout = PDF::Emf::StrikeoutOf(metrics, nullptr);
+    EXPECT_EQ(underline.position, -3);
+    EXPECT_EQ(underline.thickness, 1);
+    EXPECT_EQ(strikeout.position, 6);
+    EXPECT_EQ(strikeout.thickness, 1);
+    OUTLINETEXTMETRICW outline{};
+    outline.otmsUnderscorePosition = -2;
+    outline.otmsUnderscoreSize = 2;
+    outline.otmsStrikeoutPosition = 5;
+    outline.otmsStrikeoutSize = 1;
+    EXPECT_EQ(PDF::Emf::UnderlineOf(metrics, &outline).position, -2);
+    EXPECT_EQ(PDF::Emf::UnderlineOf(metrics, &outline).thickness, 2);
+    EXPECT_EQ(PDF::Emf::StrikeoutOf(metrics, &outline).position, 5);
+}
+
+/// An EMR_SMALLTEXTOUT record of `text` at (x, y), without a clip rectangle, with the scales given.
+std::vector<uint8_t> SmallTextRecord(int32_t x, int32_t y, std::wstring_view text, float xScale, float yScale) {
+    constexpr uint32_t kSmallTextOut = 108;  // EMR_SMALLTEXTOUT
+    constexpr uint32_t kNoRect = 0x100;      // ETO_NO_RECT
+    constexpr size_t kTextAt = 36;
+    std::vector<uint8_t> record((kTextAt + text.size() * 2 + 3) / 4 * 4);
+    PutAt(record, 0, kSmallTextOut);
+    PutAt(record, 4, static_cast<uint32_t>(record.size()));
+    PutAt(record, 8, std::array<int32_t, 2>{x, y});
+    PutAt(record, 16, static_cast<uint32_t>(text.size()));
+    PutAt(record, 20, kNoRect);
+    PutAt(record, 24, int32_t{GM_COMPATIBLE});
+    PutAt(record, 28, std::array<float, 2>{xScale, yScale});
+    std::memcpy(&record[kTextAt], text.data(), text.size() * 2);
+    return record;
+}
+
+/// How much wider than high the glyphs of the page's first text matrix are.
+double GlyphAspect(const std::string& content) {
+    std::smatch found;
+    const std::regex matrix(R"(([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) [-\d.]+ [-\d.]+ Tm)");
+    if (!std::regex_search(content, found, matrix)) return 0;
+    const auto at = [&](int i) { return std::stod(found[i]); };
+    return std::hypot(at(1), at(2)) / std::hypot(at(3), at(4));
+}
+
+// Small text widens its glyphs by the ratio of the record's x and y scales, as far as its baseline runs across;
+// the characters stay where GDI puts them.
+TEST(Converter, SmallTextIsWidenedByTheRatioOfItsScales) {
+    struct Case {
+        float xScale, yScale;
+        int escapement;
+        double widening;
+    };
+    const Case cases[] = {
+        {2, 1, 0, 2},
+        {-1, 2, 0, 0.5},
+        {2, 1, 900, 1},
+        {1, 0, 0, 1},
+    };
+    const auto aspect = [](float xScale, float yScale, int escapement) {
+        auto metafile =
+            RecordMetafile(kWidth, kHeight, [&](HDC dc) { SelectObject(dc, MakeFont(L"Arial", 40, escapement)); });
+        metafile = WithRecord(metafile.Get(), SmallTextRecord(60, 150, L"Wide", xScale, yScale));
+        ScratchFolder folder;
+        if (SaveMetafilePage(metafile.Get(), folder, "small.pdf").empty()) return 0.0;
+        return GlyphAspect(PageContent(folder, "small.pdf"));
+    };
+    for (const Case& test : cases) {
+        const double plain = aspect(1, 1, test.escapement);
+        ASSERT_GT(plain, 0);
+        EXPECT_NEAR(aspect(test.xScale, test.yScale, test.escapement) / plain, test.widening, 1e-3)
+            << test.xScale << " " << test.yScale << " " << test.escapement;
+    }
 }
 
 }  // namespace
