@@ -101,8 +101,8 @@ std::vector<uint8_t> ReadPpm(const std::string& file, int width, int height) {
     return pixels;
 }
 
-/// What PlayEnhMetaFile draws of the metafile on white, as red, green and blue rows from the top.
-std::vector<uint8_t> PlayedPixels(HENHMETAFILE metafile) {
+/// What `draw` paints on white on a bitmap of the page's size, as red, green and blue rows from the top.
+std::vector<uint8_t> DrawnPixels(const std::function<void(HDC)>& draw) {
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB};
     void* bits = nullptr;
@@ -111,7 +111,7 @@ std::vector<uint8_t> PlayedPixels(HENHMETAFILE metafile) {
     HGDIOBJ old = SelectObject(dc, bitmap);
     const RECT area{0, 0, kWidth, kHeight};
     FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    PlayEnhMetaFile(dc, metafile, &area);
+    draw(dc);
     GdiFlush();
     std::vector<uint8_t> pixels;
     const auto* source = static_cast<const uint8_t*>(bits);
@@ -122,6 +122,14 @@ std::vector<uint8_t> PlayedPixels(HENHMETAFILE metafile) {
     DeleteObject(bitmap);
     DeleteDC(dc);
     return pixels;
+}
+
+/// What PlayEnhMetaFile draws of the metafile on white.
+std::vector<uint8_t> PlayedPixels(HENHMETAFILE metafile) {
+    return DrawnPixels([metafile](HDC dc) {
+        const RECT area{0, 0, kWidth, kHeight};
+        PlayEnhMetaFile(dc, metafile, &area);
+    });
 }
 
 double DifferingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -283,11 +291,10 @@ std::vector<uint8_t> RenderedPixels(HENHMETAFILE metafile, const ScratchFolder& 
     return ReadPpm(folder.Read("rendered.ppm"), kWidth, kHeight);
 }
 
-/// The share of pixels in which the rendered page differs from GDI's playback, the larger of the two when the
-/// metafile's header says that its device has the screen's resolution and six times that. GDI's picture is left in
-/// the folder as played.ppm beside rendered.ppm.
-double DifferenceFromPlayback(HENHMETAFILE metafile, const ScratchFolder& folder) {
-    const std::vector<uint8_t> played = PlayedPixels(metafile);
+/// The share of pixels in which the rendered page differs from GDI's picture `played`, the larger of the two when
+/// the metafile's header says that its device has the screen's resolution and six times that. GDI's picture is left
+/// in the folder as played.ppm beside rendered.ppm.
+double DifferenceFrom(HENHMETAFILE metafile, const ScratchFolder& folder, const std::vector<uint8_t>& played) {
     folder.Write("played.ppm", "P6 " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " 255\n" +
                                    std::string(played.begin(), played.end()));
     const auto fine = AtResolution(metafile, ScreenDpi() * 6);
@@ -297,6 +304,10 @@ double DifferenceFromPlayback(HENHMETAFILE metafile, const ScratchFolder& folder
         worst = std::max(worst, ours.size() == played.size() ? DifferingShare(ours, played) : 1.0);
     }
     return worst;
+}
+
+double DifferenceFromPlayback(HENHMETAFILE metafile, const ScratchFolder& folder) {
+    return DifferenceFrom(metafile, folder, PlayedPixels(metafile));
 }
 
 TEST(Converter, HatchedBrushesFillWithTheirLinesOverTheBackground) {
@@ -1122,6 +1133,43 @@ TEST(Converter, BoldThatTheFaceLacksIsImitatedWhenTheDocumentAsks) {
 }  // namespace
 
 namespace {
+
+// Wine plays no TransparentBlt record: the page is held to what GDI draws when the same calls go straight to a
+// bitmap. The key colour is left out. Of a source that reaches beyond its bitmap, the part inside is drawn where it
+// falls, as if only that part had been asked for.
+TEST(Converter, TransparentBltLeavesOutItsKeyColourAsGdiDrawsIt) {
+    struct Blit {
+        int x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc;
+    };
+    struct Case {
+        const char* name;
+        Blit recorded;
+        Blit drawn;
+    };
+    const Case cases[] = {
+        {"a stretched source", {100, 80, 128, 128, 0, 0, 64, 64}, {100, 80, 128, 128, 0, 0, 64, 64}},
+        {"a part of the source", {100, 80, 120, 144, 16, 8, 40, 48}, {100, 80, 120, 144, 16, 8, 40, 48}},
+        {"a source reaching beyond the bitmap", {100, 80, 128, 128, 32, 32, 64, 64}, {100, 80, 64, 64, 32, 32, 32, 32}},
+    };
+    const COLORREF key = RGB(255, 0, 255);
+    const auto drawing = [&](const Blit& blit) {
+        return [&](HDC dc) {
+            FillBox(dc, 0, 0, kWidth, kHeight, RGB(240, 240, 240));
+            FillBox(dc, 0, 100, kWidth, 200, RGB(200, 40, 40));
+            MemoryBitmap picture(dc, 64, 24, [&](HDC bitmap) {
+                PaintPicture(bitmap);
+                FillBox(bitmap, 16, 16, 48, 48, key);
+            });
+            GdiTransparentBlt(dc, blit.x, blit.y, blit.cx, blit.cy, picture.dc, blit.xSrc, blit.ySrc, blit.cxSrc,
+                              blit.cySrc, key);
+        };
+    };
+    for (const Case& test : cases) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, drawing(test.recorded));
+        ScratchFolder folder;
+        EXPECT_LT(DifferenceFrom(metafile.Get(), folder, DrawnPixels(drawing(test.drawn))), 0.01) << test.name;
+    }
+}
 
 TEST(Converter, AlphaBlendKeepsTheSourceAlphaAndTheConstantOpacity) {
     constexpr int kSide = 64;
