@@ -100,7 +100,8 @@ inline constexpr size_t kMaskedImagePixels = 40'000'000;
 
 // Metafiles
 
-/// Combinations of EMF+ regions inside one another, as a region object or a clip holds them.
+/// Combinations of EMF+ regions inside one another, as a region object holds them; a clip combined further is first
+/// replaced by the rectangles that cover it.
 inline constexpr size_t kRegionDepth = 64;
 /// Metafiles drawn as images inside one another, each of which plays its own records again.
 inline constexpr int kMetafileDepth = 8;

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace PDF::Emf {
@@ -136,7 +137,12 @@ std::vector<RectF> AreaOf(const RegionNode& node, const Matrix& transform) {
 /// Puts the player's resources in those of the page or form, under names that nothing else there uses.
 class DrawableResources final : public Content::EMFPlus::IPlayerResources {
 public:
-    explicit DrawableResources(IPDFDrawable& drawable) : m_drawable(drawable) {}
+    /// Images made in the cells of tiling patterns, by their pixels: a texture placed anew under another transform
+    /// tiles the image made for its first place.
+    using CellImages = std::map<CBitmapData::Digest, CPDFImage*>;
+
+    explicit DrawableResources(IPDFDrawable& drawable, CellImages* cellImages = nullptr)
+        : m_drawable(drawable), m_sharedImages(cellImages) {}
 
     std::string OpacityState(Paint paint, double opacity) override {
         auto* state = m_drawable.GetDocument()->New<CPDFDictionary>();
@@ -160,7 +166,7 @@ public:
         // A tiling pattern must have resources, even when its cell needs none.
         cell.GetResources(true);
         Content::Page& content = cell.GetLoadedContent();
-        DrawableResources cellResources(cell);
+        DrawableResources cellResources(cell, &m_cellImages);
         draw(content.GetContentStream(), cellResources);
         content.MarkEdited();
         return m_drawable.MakeResourceName(stream, ResourceCategory::Pattern);
@@ -237,9 +243,16 @@ public:
         auto& reusable = document.GetState<ReusableImages>();
         if (CPDFImage* found = reusable.Find(pixels))
             return m_drawable.MakeResourceName(found, ResourceCategory::XObject);
+        std::optional<CBitmapData::Digest> digest;
+        if (m_sharedImages) {
+            digest = pixels.GetDigest();
+            if (const auto shared = m_sharedImages->find(*digest); shared != m_sharedImages->end())
+                return m_drawable.MakeResourceName(shared->second, ResourceCategory::XObject);
+        }
         auto* made = document.New<CPDFImage>();
         if (!made->SetPixelSource(std::move(pixels))) return {};
         reusable.Add(*made);
+        if (digest) m_sharedImages->emplace(*digest, made);
         return m_drawable.MakeResourceName(made, ResourceCategory::XObject);
     }
 
@@ -317,6 +330,9 @@ private:
     }
 
     IPDFDrawable& m_drawable;
+    /// Those of the page or form whose patterns these resources fill; null for the page or form itself.
+    CellImages* m_sharedImages;
+    CellImages m_cellImages;
     FaceContext m_faces;
     /// The area worked out last, with the region it is of kept alive, so that its address names no other.
     struct Area {

@@ -76,10 +76,10 @@ struct BrushData {
     std::vector<float> blendFactors;     ///< the end colour's share at each position
     std::vector<float> presetPositions;  ///< linear gradient, preset colours
     std::vector<Argb> presetColors;
-    /// The pattern that stands for a hatch, texture or gradient brush, once it has been made.
+    /// The pattern that stands for a hatch brush, once it has been made.
     mutable std::string patternName;
-    /// A gradient lies in world space: its patterns by the transform in force when each was made.
-    mutable std::map<Matrix, std::string, MatrixOrder> gradientPatterns;
+    /// Gradients and textures lie in world space: their patterns by the transform in force when each was made.
+    mutable std::map<Matrix, std::string, MatrixOrder> patternsByTransform;
     /// A texture's pattern was tried and could not be made: its image could not be read.
     mutable bool patternFailed = false;
     /// The bytes that a texture's image borrows, kept as long as any copy of the brush.

@@ -40,6 +40,7 @@ bool Player::PlayRecord(const Record& record) {
             return true;
         }
         case RecordType::GetDC:
+            CloseClipGroup();
             m_output.RestoreState();
             m_current = Matrix{};
             m_started = false;
@@ -66,6 +67,7 @@ bool Player::PlayRecord(const Record& record) {
 void Player::Finish() {
     FlushPendingText();
     if (!m_started) return;
+    CloseClipGroup();
     m_output.RestoreState();
     m_started = false;
 }

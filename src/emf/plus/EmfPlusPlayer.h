@@ -161,13 +161,17 @@ private:
     void BeginContainer(const Record& record);
     void ChangeWorld(const Record& record, const Matrix& change);
     void CombineClip(uint8_t mode, SharedRegion region);
+    /// A combination as one path of the rectangles that cover its area, so that it can be combined further.
+    SharedRegion Flattened(const SharedRegion& region);
     /// False when the composed transform cannot be drawn through.
     bool ApplyTransform();
 
     // Drawing.
     void Draw(const Record& record);
-    /// Draws inside the clip in force, and not at all when the clip is empty.
-    void DrawClipped(const std::function<void()>& draw);
+    /// Brings the clip of the content up to the one in force before a drawing: the clip is written inside a q that
+    /// stays open while it is unchanged. False when the clip is empty, so that nothing is drawn.
+    bool SyncClip();
+    void CloseClipGroup();
     void PlayDrawing(const Record& record);
     void Clear(const Record& record);
     void FillRects(const Record& record);
@@ -218,7 +222,8 @@ private:
     void ApplyLinearGradient(const BrushData& brush, Paint paint);
     /// A tiling pattern of the texture's bitmap, mirrored by its wrap mode.
     void ApplyTexture(const BrushData& brush, Paint paint);
-    void SelectPattern(const std::string& name, Paint paint);
+    /// `opaque` sets the opacity of the paint to 1.
+    void SelectPattern(const std::string& name, Paint paint, bool opaque = false);
     void SetOpacity(Paint paint, double opacity);
 
     IGraphics& m_output;
@@ -236,6 +241,11 @@ private:
     std::map<int32_t, GraphicsState> m_saved;
     bool m_started = false;
     RecordType m_recordType{};
+    /// The clip written for what is drawn now, and the transform in force when its q was opened, which its Q
+    /// brings back.
+    SharedRegion m_writtenClip;
+    bool m_clipGroupOpen = false;
+    Matrix m_transformBeforeClip;
 
     std::map<uint8_t, std::optional<BrushData>> m_brushes;
     std::map<uint8_t, PenData> m_pens;

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/ScopeExit.h"
 #include "content/Graphics.h"
 #include "emf/plus/EmfPlusHatch.h"
 #include "emf/plus/EmfPlusPlayer.h"
@@ -133,23 +132,38 @@ ShapeFields FieldsOf(RecordType type) {
 }  // namespace
 
 void Player::Draw(const Record& record) {
+    if (!SyncClip()) return;
     if (record.type != RecordType::Clear && !ApplyTransform()) return;
-    DrawClipped([&] { PlayDrawing(record); });
+    PlayDrawing(record);
 }
 
-void Player::DrawClipped(const std::function<void()>& draw) {
-    const RegionNode* clip = m_state.clip.get();
-    if (IsEmpty(clip)) return;
+bool Player::SyncClip() {
+    const SharedRegion& clip = m_state.clip;
+    if (IsEmpty(clip.get())) return false;
     // The infinite region clips nothing and needs no bracket.
     const bool clipped = clip && clip->kind != RegionNode::Kind::Infinite;
-    if (clipped) {
-        m_output.SaveState();
-        EmitClip(clip, *m_current.Inverted(), m_output, m_resources);
+    // Regions are never changed once made: the same node is the same area.
+    if (clipped && m_clipGroupOpen && m_writtenClip == clip) return true;
+    CloseClipGroup();
+    if (!clipped) return true;
+    m_output.SaveState();
+    m_clipGroupOpen = true;
+    m_writtenClip = clip;
+    m_transformBeforeClip = m_current;
+    EmitClip(clip.get(), *m_current.Inverted(), m_output, m_resources);
+    return true;
+}
+
+void Player::CloseClipGroup() {
+    if (!m_clipGroupOpen) return;
+    m_output.RestoreState();
+    m_clipGroupOpen = false;
+    m_writtenClip.reset();
+    // The Q undoes whatever cm came inside the bracket.
+    if (m_current != m_transformBeforeClip) {
+        m_current = m_transformBeforeClip;
+        m_state.transformChanged = true;
     }
-    const ScopeExit restore([&] {
-        if (clipped) m_output.RestoreState();
-    });
-    draw();
 }
 
 void Player::PlayDrawing(const Record& record) {
@@ -420,8 +434,7 @@ void Player::ApplyHatch(const BrushData& brush, Paint paint) {
 }
 
 void Player::ApplyLinearGradient(const BrushData& brush, Paint paint) {
-    // The brush's colours set no opacity: the one in force stays.
-    std::string& name = brush.gradientPatterns[m_current];
+    std::string& name = brush.patternsByTransform[m_current];
     if (name.empty()) {
         GradientPattern pattern;
         pattern.width = brush.rect.width;
@@ -432,49 +445,57 @@ void Player::ApplyLinearGradient(const BrushData& brush, Paint paint) {
         pattern.ramp = RampOf(brush, m_setup.gradientSteps);
         name = m_resources.MakeGradientPattern(pattern);
     }
-    SelectPattern(name, paint);
+    SelectPattern(name, paint, true);
 }
 
 void Player::ApplyTexture(const BrushData& brush, Paint paint) {
-    // The brush's image sets no opacity: the one in force stays.
-    if (brush.patternName.empty() && !brush.patternFailed) {
+    if (brush.patternFailed) return;
+    // The texture lies in world space, as a gradient does: each transform it is used under places it anew.
+    const auto found = brush.patternsByTransform.find(m_current);
+    if (found != brush.patternsByTransform.end()) return SelectPattern(found->second, paint, true);
+    // A metafile has no pixels to tile: the brush then changes nothing.
+    const ImageData* image = brush.image ? &*brush.image : nullptr;
+    if (!image || image->kind != ImageData::Kind::Bitmap || image->width == 0 || image->height == 0) {
         brush.patternFailed = true;
-        // A metafile has no pixels to tile: the brush then changes nothing.
-        const ImageData* image = brush.image ? &*brush.image : nullptr;
-        if (!image || image->kind != ImageData::Kind::Bitmap || image->width == 0 || image->height == 0) return;
-        const double w = image->width, h = image->height;
-        const bool flipX = brush.wrapMode == kTileFlipX || brush.wrapMode == kTileFlipXY;
-        const bool flipY = brush.wrapMode == kTileFlipY || brush.wrapMode == kTileFlipXY;
-        const TilingPattern pattern{flipX ? 2 * w : w, flipY ? 2 * h : h,
-                                    brush.transform * m_current * Matrix{1, 0, 0, -1, 0, m_setup.referenceHeight}};
-        std::string made;
-        const std::string name =
-            m_resources.MakeTilingPattern(pattern, [&](IGraphics& content, IPlayerResources& cellResources) {
-                made = cellResources.MakeImage(*image);
-                if (made.empty()) return;
-                // The image covers 0 <= x <= w, 0 <= y <= h with its first row at y = 0; each further step acts
-                // on what the ones before left, mirroring the copy before it.
-                const Matrix mirrorX{-1, 0, 0, 1, 2, 0};
-                const Matrix mirrorY{1, 0, 0, -1, 0, 0};
-                content.ConcatMatrix({w, 0, 0, -h, 0, h});
-                content.PaintXObject(made);
-                std::vector<const Matrix*> steps;
-                if (flipX) steps.push_back(&mirrorX);
-                if (flipY) steps.push_back(&mirrorY);
-                if (flipX && flipY) steps.push_back(&mirrorX);
-                for (const Matrix* step : steps) {
-                    content.ConcatMatrix(*step);
-                    content.PaintXObject(made);
-                }
-            });
-        if (made.empty()) return;
-        brush.patternName = name;
-        brush.patternFailed = false;
+        return;
     }
-    if (!brush.patternName.empty()) SelectPattern(brush.patternName, paint);
+    const double w = image->width, h = image->height;
+    const bool flipX = brush.wrapMode == kTileFlipX || brush.wrapMode == kTileFlipXY;
+    const bool flipY = brush.wrapMode == kTileFlipY || brush.wrapMode == kTileFlipXY;
+    const TilingPattern pattern{flipX ? 2 * w : w, flipY ? 2 * h : h,
+                                brush.transform * m_current * Matrix{1, 0, 0, -1, 0, m_setup.referenceHeight}};
+    std::string made;
+    const std::string name = m_resources.MakeTilingPattern(pattern, [&](IGraphics& content, IPlayerResources& cell) {
+        made = cell.MakeImage(*image);
+        if (made.empty()) return;
+        // The image covers 0 <= x <= w, 0 <= y <= h with its first row at y = 0; each further step acts on what the
+        // ones before left, mirroring the copy before it.
+        const Matrix mirrorX{-1, 0, 0, 1, 2, 0};
+        const Matrix mirrorY{1, 0, 0, -1, 0, 0};
+        content.ConcatMatrix({w, 0, 0, -h, 0, h});
+        content.PaintXObject(made);
+        std::vector<const Matrix*> steps;
+        if (flipX) steps.push_back(&mirrorX);
+        if (flipY) steps.push_back(&mirrorY);
+        if (flipX && flipY) steps.push_back(&mirrorX);
+        for (const Matrix* step : steps) {
+            content.ConcatMatrix(*step);
+            content.PaintXObject(made);
+        }
+    });
+    // An image that cannot be read is not tried again.
+    if (made.empty()) {
+        brush.patternFailed = true;
+        return;
+    }
+    brush.patternsByTransform.emplace(m_current, name);
+    SelectPattern(name, paint, true);
 }
 
-void Player::SelectPattern(const std::string& name, Paint paint) {
+void Player::SelectPattern(const std::string& name, Paint paint, bool opaque) {
+    // Images and gradients carry what opacity they have in their pattern: the paint is opaque, whatever the last
+    // one left.
+    if (opaque) SetOpacity(paint, 1);
     m_output.SetColorSpace("Pattern", paint);
     m_output.SetColorN(name, {}, paint);
 }

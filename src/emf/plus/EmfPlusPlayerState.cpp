@@ -209,12 +209,33 @@ void Player::ChangeWorld(const Record& record, const Matrix& change) {
     m_state.transformChanged = true;
 }
 
+SharedRegion Player::Flattened(const SharedRegion& region) {
+    using Kind = RegionNode::Kind;
+    if (!region || !region->IsCombination()) return region;
+    auto path = std::make_shared<PathData>();
+    path->fill = true;
+    constexpr uint8_t kStart = 0, kLine = 1, kClosingLine = 0x81;
+    for (const RectF& scan : m_resources.Rectangles(*region, Matrix{})) {
+        const float right = scan.x + scan.width, bottom = scan.y + scan.height;
+        path->points.insert(path->points.end(), {{scan.x, scan.y}, {right, scan.y}, {right, bottom}, {scan.x, bottom}});
+        path->types.insert(path->types.end(), {kStart, kLine, kLine, kClosingLine});
+    }
+    auto flat = std::make_shared<RegionNode>();
+    flat->kind = path->points.empty() ? Kind::Empty : Kind::Path;
+    if (!path->points.empty()) flat->path = std::move(path);
+    return flat;
+}
+
 void Player::CombineClip(uint8_t mode, SharedRegion region) {
     using Kind = RegionNode::Kind;
     SharedRegion& clip = m_state.clip;
-    // Clips made of one combination after another are kept only to a depth that walking them can take.
-    const size_t depth = 1 + std::max(clip ? clip->depth : 0, region ? region->depth : 0);
-    if (mode != kReplace && depth > limits::kRegionDepth) return;
+    // A clip made of one combination after another is walked as deep as it goes: beyond the depth that walking can
+    // take, what it has come to is put in its place as the rectangles that cover it, and combining goes on.
+    const auto depthOf = [](const SharedRegion& node) { return node ? node->depth : 0; };
+    if (mode != kReplace && 1 + std::max(depthOf(clip), depthOf(region)) > limits::kRegionDepth) {
+        clip = Flattened(clip);
+        if (1 + depthOf(region) > limits::kRegionDepth) region = Flattened(region);
+    }
     switch (mode) {
         case kReplace: clip = std::move(region); break;
         case kIntersect:

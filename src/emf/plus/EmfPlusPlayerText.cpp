@@ -119,8 +119,8 @@ void Player::MergeDriverString(const Record& record) {
 void Player::FlushPendingText() {
     if (!m_pendingRun) return;
     const std::unique_ptr<DriverStringRun> run = std::move(m_pendingRun);
-    if (!ApplyTransform()) return;
-    DrawClipped([&] { DrawRun(*run); });
+    if (!SyncClip() || !ApplyTransform()) return;
+    DrawRun(*run);
 }
 
 void Player::DrawRun(const DriverStringRun& run) {

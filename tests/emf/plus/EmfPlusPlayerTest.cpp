@@ -35,6 +35,7 @@ enum : uint16_t {
     kResetWorldTransform = 0x402B,
     kRotateWorldTransform = 0x402F,
     kSetPageTransform = 0x4030,
+    kResetClip = 0x4031,
     kSetClipRect = 0x4032,
     kSetClipPath = 0x4033,
     kSetClipRegion = 0x4034,
@@ -268,27 +269,27 @@ TEST_F(EmfPlusPlayer, ClipsByTheRegionThatTheClipRecordsCombine) {
     const Case cases[] = {
         {"union with no clip", {clipRect(2, {0, 0, 5, 5})}, drawn},
         {"complement with no clip", {clipRect(5, {0, 0, 5, 5})}, ""},
-        {"replace", {clipRect(0, {1, 2, 5, 5})}, " q 1 2 5 5 re W n" + drawn + " Q"},
+        {"replace", {clipRect(0, {1, 2, 5, 5})}, " q 1 2 5 5 re W n" + drawn},
         {"intersection",
          {clipRect(0, {1, 2, 5, 5}), clipRect(1, {0, 0, 3, 3})},
-         " q 1 2 5 5 re W n 0 0 3 3 re W n" + drawn + " Q"},
+         " q 1 2 5 5 re W n 0 0 3 3 re W n" + drawn},
         {"union of rectangles as the scans of their area",
          {clipRect(0, {1, 2, 5, 5}), clipRect(2, {0, 0, 3, 3})},
-         " q 1 2 3 4 re W n" + drawn + " Q"},
+         " q 1 2 3 4 re W n" + drawn},
         {"empty rectangle in an intersection", {clipRect(0, {1, 2, 5, 5}), clipRect(1, {4, 4, 0, 0})}, ""},
         {"kept when the world turns afterwards",
          {clipRect(0, {1, 2, 5, 5}), EmfPlusRecord(kRotateWorldTransform, 0, EmfPlusData().F(90))},
-         " 0 1 -1 0 0 0 cm q 2 -1 m 2 -6 l 7 -6 l 7 -1 l h W n" + drawn + " Q"},
+         " q 1 2 5 5 re W n 0 1 -1 0 0 0 cm" + drawn},
         {"set under a turned world",
          {EmfPlusRecord(kRotateWorldTransform, 0, EmfPlusData().F(90)), clipRect(0, {1, 2, 5, 5})},
-         " 0 1 -1 0 0 0 cm q 1 2 5 5 re W n" + drawn + " Q"},
-        {"offset", {clipRect(0, {1, 2, 5, 5}), offset}, " q 11 22 5 5 re W n" + drawn + " Q"},
+         " q -2 1 m -2 6 l -7 6 l -7 1 l h W n 0 1 -1 0 0 0 cm" + drawn},
+        {"offset", {clipRect(0, {1, 2, 5, 5}), offset}, " q 11 22 5 5 re W n" + drawn},
         {"offset undone by restoring the state saved before it",
          {clipRect(0, {1, 2, 5, 5}), Index(kSave, 1), offset, Index(kRestore, 1)},
-         " q 1 2 5 5 re W n" + drawn + " Q"},
+         " q 1 2 5 5 re W n" + drawn},
         {"offset kept by a saved state while the clip goes on",
          {clipRect(0, {1, 2, 5, 5}), offset, Index(kSave, 1), clipRect(1, {0, 0, 3, 3}), Index(kRestore, 1)},
-         " q 11 22 5 5 re W n" + drawn + " Q"},
+         " q 11 22 5 5 re W n" + drawn},
     };
     for (const Case& test : cases) {
         OpContentStream output;
@@ -299,6 +300,44 @@ TEST_F(EmfPlusPlayer, ClipsByTheRegionThatTheClipRecordsCombine) {
         player.PlayComment(fill);
         EXPECT_EQ(Written(output), kBracket + test.clip) << test.name;
     }
+}
+
+// The clip is written once for the drawings under it, inside a q that a change of clip closes; a transform set
+// inside that q is set again after it.
+TEST_F(EmfPlusPlayer, WritesAClipOnceForTheDrawingsUnderIt) {
+    const auto clipRect = [](std::initializer_list<float> rect) {
+        return EmfPlusRecord(kSetClipRect, 0, EmfPlusData().Floats(rect));
+    };
+    const Bytes fill = FillRect(0xFFFF0000, {0, 0, 10, 10});
+    const Bytes shift = EmfPlusRecord(kSetWorldTransform, 0, EmfPlusData().Floats({1, 0, 0, 1, 20, 0}));
+    const Bytes reset = EmfPlusRecord(kResetClip, 0, {});
+    const std::string red = " " + kRedSquare;
+    EXPECT_EQ(Play({clipRect({1, 2, 5, 5}), fill, fill, Index(kSave, 1), fill, Index(kRestore, 1), shift, fill,
+                    clipRect({0, 0, 3, 3}), fill, reset, fill}),
+              kBracket + std::string(" q 1 2 5 5 re W n") + red + red + red + " 1 0 0 1 20 0 cm" + red +
+                  " Q q 20 0 3 3 re W n 1 0 0 1 20 0 cm" + red + " Q 1 0 0 1 20 0 cm" + red + " Q");
+}
+
+// Clips combined one after another beyond the depth that walking them can take are replaced by the rectangles
+// that cover them, and combining goes on.
+TEST_F(EmfPlusPlayer, CombinesClipsBeyondTheDepthOfARegionTree) {
+    const auto intersect = [](std::initializer_list<float> rect) {
+        return EmfPlusRecord(kSetClipRect, 1 << 8, EmfPlusData().Floats(rect));
+    };
+    std::vector<Bytes> records;
+    for (size_t i = 0; i < 2 * limits::kRegionDepth; ++i)
+        records.push_back(intersect({0, 0, 50, 50}));
+    OpContentStream output;
+    PlayerSetup setup{&output, &resources, 72, 72, 100};
+    Player player(setup);
+    for (const Bytes& record : records)
+        player.PlayComment(record);
+    ASSERT_TRUE(player.State().clip);
+    EXPECT_LE(player.State().clip->depth, limits::kRegionDepth);
+    // The last of them still counts: an empty rectangle hides what follows.
+    player.PlayComment(intersect({0, 0, 0, 0}));
+    player.PlayComment(FillRect(0xFFFF0000, {0, 0, 10, 10}));
+    EXPECT_EQ(Written(output), std::string(kBracket));
 }
 
 TEST_F(EmfPlusPlayer, ClipsByPathsAndRegionObjects) {
@@ -339,7 +378,7 @@ TEST_F(EmfPlusPlayer, SharesAClipAmongTheStatesSavedFromItRatherThanCopyingIt) {
     EXPECT_GT(player.State().clip.use_count(), kSaves);
     EXPECT_EQ(player.State().clip->depth, 10u);
     player.PlayComment(FillRect(0xFFFF0000, {0, 0, 10, 10}));
-    EXPECT_EQ(Written(output), std::string(kBracket) + " q 1 2 3 4 re W n " + kRedSquare + " Q");
+    EXPECT_EQ(Written(output), std::string(kBracket) + " q 1 2 3 4 re W n " + kRedSquare);
 }
 
 TEST_F(EmfPlusPlayer, SetsPensUpBeforeThePathTheyStroke) {
@@ -424,9 +463,9 @@ TEST_F(EmfPlusPlayer, TilesTextureBrushesWithTheirBitmapMirroredByTheWrapMode) {
         return EmfPlusRecord(kFillRects, 0, EmfPlusData().U32(id).U32(1).Floats({0, 0, 10, 10}));
     };
     const std::string square = " 0 10 m 0 0 l 10 0 l 10 10 l h f*";
-    // The pattern is made once, with the bitmap placed in it four times; no opacity is set for it.
-    EXPECT_EQ(Play({texture(1, 3), fill(1), fill(1)}),
-              kBracket + std::string(" /Pattern cs /P1 scn") + square + " /Pattern cs /P1 scn" + square + " Q");
+    // The pattern is made once, with the bitmap placed in it four times; it paints opaque.
+    EXPECT_EQ(Play({texture(1, 3), fill(1), fill(1)}), kBracket + std::string(" /ca1 gs /Pattern cs /P1 scn") + square +
+                                                           " /ca1 gs /Pattern cs /P1 scn" + square + " Q");
     ASSERT_EQ(resources.patterns.size(), 1u);
     EXPECT_EQ(resources.patterns[0].xStep, 20);
     EXPECT_EQ(resources.patterns[0].yStep, 40);
@@ -440,6 +479,16 @@ TEST_F(EmfPlusPlayer, TilesTextureBrushesWithTheirBitmapMirroredByTheWrapMode) {
     EXPECT_EQ(resources.patterns[1].xStep, 10);
     EXPECT_EQ(resources.patterns[1].yStep, 20);
     EXPECT_EQ(resources.cells[1], "10 0 0 -20 0 20 cm /I2 Do");
+    // The texture lies in world space: under another world transform the brush gets a pattern placed anew, and
+    // back under the first one it takes its first pattern again.
+    const Bytes shift = EmfPlusRecord(kSetWorldTransform, 0, EmfPlusData().Floats({1, 0, 0, 1, 20, 0}));
+    const Bytes back = EmfPlusRecord(kResetWorldTransform, 0, {});
+    const std::string moved = Play({texture(4, 4), fill(4), shift, fill(4), back, fill(4)});
+    ASSERT_EQ(resources.patterns.size(), 4u);
+    EXPECT_EQ(resources.patterns[2].matrix, (Matrix{1, 0, 0, -1, 0, 100}));
+    EXPECT_EQ(resources.patterns[3].matrix, (Matrix{1, 0, 0, -1, 20, 100}));
+    EXPECT_NE(moved.find("/P4 scn"), std::string::npos) << moved;
+    EXPECT_EQ(moved.rfind("/P3 scn"), moved.rfind("scn") - 4) << moved;
     // A texture over a metafile has no pixels to tile: the fill keeps the colour in force.
     const Bytes metafile = EmfPlusRecord(
         kObject, 0x0103, EmfPlusData().U32(kVersion).U32(2).U32(0).U32(0).U32(kVersion).U32(2).U32(1).U32(0));
@@ -463,10 +512,11 @@ Bytes LinearGradient(uint8_t id, uint32_t wrap, const Bytes& optional, uint32_t 
 
 TEST_F(EmfPlusPlayer, FillsWithLinearGradientsAsPatternsOfTheirRamp) {
     const Bytes fill = EmfPlusRecord(kFillRects, 0, EmfPlusData().U32(1).U32(1).Floats({0, 0, 10, 10}));
-    // The start colour's alpha sets no opacity.
-    EXPECT_EQ(Play({LinearGradient(1, 3, {}, 0), fill, fill}),
-              kBracket + std::string(" /Pattern cs /G1 scn 0 10 m 0 0 l 10 0 l 10 10 l h f*") +
-                  " /Pattern cs /G1 scn 0 10 m 0 0 l 10 0 l 10 10 l h f* Q");
+    // The start colour's alpha is not drawn: the gradient paints opaque, whatever opacity came before.
+    EXPECT_EQ(Play({FillRect(0x80FF0000, {0, 0, 10, 10}), LinearGradient(1, 3, {}, 0), fill, fill}),
+              kBracket + std::string(" /ca0.501961 gs 1 0 0 rg 0 10 m 0 0 l 10 0 l 10 10 l h f*") +
+                  " /ca1 gs /Pattern cs /G1 scn 0 10 m 0 0 l 10 0 l 10 10 l h f*" +
+                  " /ca1 gs /Pattern cs /G1 scn 0 10 m 0 0 l 10 0 l 10 10 l h f* Q");
     ASSERT_EQ(resources.gradients.size(), 1u);
     const GradientPattern& plain = resources.gradients[0];
     EXPECT_TRUE(plain.mirrored);
