@@ -197,8 +197,12 @@ TEST_P(Resolutions, WordsStandWhereGdiPutsThem) {
         {L"Centred", 200, 200, TA_CENTER | TA_BOTTOM},
     };
     std::vector<double> widths;
+    double descent = 0;
     const auto recorded = RecordMetafile(kWidth * scale, kHeight * scale, [&](HDC dc) {
         HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 24 * scale));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        descent = metrics.tmDescent;
         for (const Placed& word : placed) {
             SetTextAlign(dc, word.align);
             const int length = static_cast<int>(wcslen(word.text));
@@ -224,10 +228,11 @@ TEST_P(Resolutions, WordsStandWhereGdiPutsThem) {
         EXPECT_NEAR(words[i].xMin, starts[i], 1) << words[i].text;
         EXPECT_NEAR(words[i].xMax - words[i].xMin, widths[i], 1) << words[i].text;
     }
-    // The top-aligned word hangs from its point; the others stand on or above theirs.
-    EXPECT_NEAR(words[0].yMin, 60 * unit, 2);
-    EXPECT_LT(words[1].yMax, 120 * unit + 6);
-    EXPECT_LT(words[2].yMax, 200 * unit + 1);
+    // The top-aligned word hangs from its point, the bottom-aligned one stands on it, and the cell of the one on
+    // its baseline reaches below by the font's descent.
+    EXPECT_NEAR(words[0].yMin, 60 * unit, 1);
+    EXPECT_NEAR(words[1].yMax, 120 * unit + descent * pixel, 1);
+    EXPECT_NEAR(words[2].yMax, 200 * unit, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Converter, Resolutions, testing::Values(1, 6));
