@@ -65,3 +65,9 @@ add_custom_command(
   VERBATIM)
 set_property(TARGET mvpdf_packs APPEND PROPERTY SOURCES "${annots_pack}")
 set_property(GLOBAL APPEND PROPERTY MVPDF_PACKS "${annots_pack}")
+
+# The public key, in Base64, of the one certificate whose bundles the trust store takes as StdStore.dat. Empty
+# takes none. tools/trust-store makes bundles and prints the key that goes here.
+set(MVPDF_TRUST_BUNDLE_KEY "" CACHE STRING "Base64 public key of the signer of the certificate bundle")
+set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/resources/EngineResources.cpp" APPEND PROPERTY
+             COMPILE_DEFINITIONS "MVPDF_TRUST_BUNDLE_KEY=\"${MVPDF_TRUST_BUNDLE_KEY}\"")

@@ -3,6 +3,7 @@
 
 set(MVPDF_PORTABLE
     src/base/*.cpp
+    src/Common/Crypt/Der.cpp
     src/content/BaseFilterContentStream.cpp
     src/content/EmfPlusPath.cpp
     src/content/Graphics.cpp

@@ -19,3 +19,8 @@ if(bench_sources AND NOT MVPDF_CHECKED)
     target_link_libraries(bench PRIVATE test_support mvpdf_engine benchmark::benchmark_main)
     add_dependencies(bench mv-pdf-lib)
 endif()
+
+# Makes the signed certificate bundle StdStore.dat: see tools/trust-store/MakeTrustStore.cpp.
+add_executable(make-trust-store tools/trust-store/MakeTrustStore.cpp)
+target_link_libraries(make-trust-store PRIVATE mvpdf_engine mvpdf_allocator)
+target_link_options(make-trust-store PRIVATE -municode)

@@ -55,6 +55,8 @@ if(WIN32)
     add_executable(catching-host tests/support/host/CatchingHost.cpp)
     target_include_directories(catching-host PRIVATE include)
 
+    add_dependencies(test-Common make-trust-store)
+
     target_link_libraries(test-api PRIVATE mv-pdf-lib)
     add_dependencies(test-api mvpdf catching-host)
 endif()

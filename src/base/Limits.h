@@ -163,4 +163,13 @@ inline constexpr size_t kCloudBumps = 4000;
 /// Halvings while a point at a given distance is sought on an ellipse.
 inline constexpr size_t kEllipseSearchSteps = 100;
 
+// Signatures and time stamps
+
+/// Issuers followed from a signer's certificate towards a trusted root.
+inline constexpr size_t kCertificateChainDepth = 32;
+/// Bytes of a time-stamp token: its room in the signature is reserved before the token is asked for.
+inline constexpr size_t kTimeStampTokenSize = 4500;
+/// Bytes of a time-stamp server's reply that are read; an honest one holds a token and a status.
+inline constexpr size_t kTimeStampReplySize = 64 * 1024;
+
 }  // namespace PDF::limits

@@ -4,6 +4,7 @@
 #include <d2d1.h>
 #include <dwrite.h>
 
+#include "Common/Crypt/TrustStore.h"
 #include "Common/OLETools/CompFile.h"
 #include "base/Limits.h"
 #include "content/colour/DeviceColorTransforms.h"
@@ -21,6 +22,9 @@ using DOM::Tools::ProfileCache;
 /// In the order of DataPack.
 constexpr const wchar_t* kPackFileNames[] = {L"StdFonts.dat", L"StdCMaps.dat", L"StdColors.dat", L"StdAnnots.dat",
                                              L"StdStore.dat"};
+
+/// The public key that must have signed the certificate bundle; a build setting.
+constexpr std::string_view kTrustBundleKey = MVPDF_TRUST_BUNDLE_KEY;
 
 constexpr std::wstring_view kDeviceCmykProfile = L"cmyk.icm";
 constexpr std::wstring_view kDeviceRgbProfile = L"rgb4.icm";
@@ -42,6 +46,24 @@ void CEngineResources::SetDataFolder(std::wstring_view folder) {
     m_dataFolder = folder;
     m_deviceColorTransforms.reset();
     m_profileCache.reset();
+    m_trustStore.reset();
+}
+
+CTrustStore* CEngineResources::GetTrustStore() {
+    const auto lock = Lock();
+    if (!m_trustStore) {
+        auto store = std::make_unique<CTrustStore>();
+        store->AddSystemStore(L"CA", false);
+        store->AddSystemStore(L"Root", true);
+        store->AddSignedBundle(GetPackPath(DataPack::Store).c_str(), kTrustBundleKey);
+        m_trustStore = std::move(store);
+    }
+    return m_trustStore.get();
+}
+
+void CEngineResources::UseTrustStore(std::unique_ptr<CTrustStore> store) {
+    const auto lock = Lock();
+    m_trustStore = std::move(store);
 }
 
 std::wstring CEngineResources::GetPackPath(DataPack pack) const {

@@ -30,6 +30,7 @@ class ToUnicode;
 }  // namespace DOM::Tools
 
 struct IFontMapper;
+class CTrustStore;
 
 enum class DataPack { Fonts, CMaps, Colors, Annots, Store };
 
@@ -74,6 +75,12 @@ public:
     HRESULT CreateD2DFactory(ID2D1Factory** factory);
     HRESULT CreateDWriteFactory(IDWriteFactory** factory);
 
+    /// The certificates that make signatures trusted, built on first use from the current user's "CA" and "Root"
+    /// stores and the bundle StdStore.dat. Valid while the lock is held; a change of the data folder rebuilds it.
+    CTrustStore* GetTrustStore();
+    /// Puts `store` in place of the one that would be built, until the data folder changes.
+    void UseTrustStore(std::unique_ptr<CTrustStore> store);
+
     /// The host's own value, which the engine only keeps.
     uint32_t GetModuleOption() const;
     void SetModuleOption(uint32_t option);
@@ -101,6 +108,7 @@ private:
     std::map<std::wstring, Bytes, std::less<>> m_colorProfiles;
     std::unique_ptr<DOM::Tools::CDeviceColorTransforms> m_deviceColorTransforms;
     std::unique_ptr<DOM::Tools::ProfileCache> m_profileCache;
+    std::unique_ptr<CTrustStore> m_trustStore;
     uint32_t m_moduleOption = 0;
     MV_PDF_LIB::IExternalSigner* m_externalSigner = nullptr;
     MV_PDF_LIB::IBarcodeGenerator* m_barcodeGenerator = nullptr;
