@@ -67,3 +67,6 @@ if(WIN32)
     target_link_libraries(render-page PRIVATE test_support)
     target_link_options(render-page PRIVATE -municode)
 endif()
+
+# The loopback time-stamp authority of the signature tests.
+configure_file(tests/support/tsa/time-stamp-server.py ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/time-stamp-server.py COPYONLY)

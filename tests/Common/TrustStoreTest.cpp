@@ -57,7 +57,8 @@ public:
             Testing::RunProgram(Testing::BesideThisProgram(L"make-trust-store.exe"), arguments);
         if (result.exitCode != 0) return {};
         std::string key = result.out;
-        while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+        while (!key.empty() && (key.back() == '\n' || key.back() == '\r'))
+            key.pop_back();
         return key;
     }
 
@@ -68,8 +69,7 @@ private:
 };
 
 Win::UniqueCertificateStore StoreWith(std::initializer_list<PCCERT_CONTEXT> certificates) {
-    Win::UniqueCertificateStore store(
-        CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, CERT_STORE_CREATE_NEW_FLAG, nullptr));
+    Win::UniqueCertificateStore store(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, CERT_STORE_CREATE_NEW_FLAG, nullptr));
     for (PCCERT_CONTEXT certificate : certificates) {
         CertAddCertificateContextToStore(store.Get(), certificate, CERT_STORE_ADD_ALWAYS, nullptr);
     }
@@ -107,8 +107,8 @@ TEST_F(TrustStoreTest, AnExpiredCertificateIsNotTrusted) {
 }
 
 TEST_F(TrustStoreTest, TakesTheRootsOfABundleSignedWithItsKey) {
-    const std::string key = chain.MakeBundle(
-        "StdStore.dat", {L"--root", L"root.pem", L"--intermediate", L"Chain-Intermediate.pem"});
+    const std::string key =
+        chain.MakeBundle("StdStore.dat", {L"--root", L"root.pem", L"--intermediate", L"Chain-Intermediate.pem"});
     ASSERT_FALSE(key.empty());
     const auto end = chain.Load("Chain-End");
 

@@ -63,9 +63,8 @@ bool AddCertificate(std::vector<Listed>& certificates, const wchar_t* path, CTru
     const int length = i2d_X509(certificate.x509.get(), &der);
     certificate.der.assign(der, der + length);
     OPENSSL_free(der);
-    certificate.context.Reset(CertCreateCertificateContext(X509_ASN_ENCODING | PKCS_7_ASN_ENCODING,
-                                                           certificate.der.data(),
-                                                           static_cast<DWORD>(certificate.der.size())));
+    certificate.context.Reset(CertCreateCertificateContext(
+        X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, certificate.der.data(), static_cast<DWORD>(certificate.der.size())));
     certificates.push_back(std::move(certificate));
     return true;
 }
@@ -100,7 +99,8 @@ bool WriteBundle(const wchar_t* path, X509* signer, EVP_PKEY* key, const std::ve
                  const mv_crypt::AttrMap& map) {
     const PDF::Bytes digest = BundleDigest(map, certificates);
     BorrowedCertificates all(sk_X509_new_null());
-    for (const Listed& certificate : certificates) sk_X509_push(all.get(), certificate.x509.get());
+    for (const Listed& certificate : certificates)
+        sk_X509_push(all.get(), certificate.x509.get());
     constexpr unsigned kFlags = CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP;
     Bio content(BIO_new_mem_buf(digest.data(), static_cast<int>(digest.size())));
     Cms cms(CMS_sign(nullptr, nullptr, all.get(), nullptr, kFlags));
@@ -112,24 +112,24 @@ bool WriteBundle(const wchar_t* path, X509* signer, EVP_PKEY* key, const std::ve
     ASN1_BIT_STRING_set(bits.get(), serialised->bytes.data(), static_cast<int>(serialised->bytes.size()));
     // Every byte counts, trailing zeros too: without this libcrypto would leave those out of the encoding.
     bits->flags = (bits->flags & ~0x07) | ASN1_STRING_FLAG_BITS_LEFT;
-    Object identifier(
-        OBJ_txt2obj(CTrustStore::kBundleMapAttribute, 1));
+    Object identifier(OBJ_txt2obj(CTrustStore::kBundleMapAttribute, 1));
     if (!CMS_unsigned_add1_attr_by_OBJ(info, identifier.get(), V_ASN1_BIT_STRING, bits.get(), -1)) return false;
     if (!CMS_final(cms.get(), content.get(), nullptr, kFlags)) return false;
 
     unsigned char* encoded = nullptr;
     const int length = i2d_CMS_ContentInfo(cms.get(), &encoded);
     FILE* file = _wfopen(path, L"wb");
-    const bool written = file && length > 0 && fwrite(encoded, 1, static_cast<size_t>(length), file) ==
-                                                   static_cast<size_t>(length);
+    const bool written =
+        file && length > 0 && fwrite(encoded, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
     if (file) fclose(file);
     OPENSSL_free(encoded);
     return written;
 }
 
 int Usage() {
-    fwprintf(stderr, L"make-trust-store OUT SIGNER-CERTIFICATE SIGNER-KEY "
-                     L"[--root FILE | --intermediate FILE | --listed FILE]...\n");
+    fwprintf(stderr,
+             L"make-trust-store OUT SIGNER-CERTIFICATE SIGNER-KEY "
+             L"[--root FILE | --intermediate FILE | --listed FILE]...\n");
     return 2;
 }
 

@@ -34,8 +34,8 @@ OpenSsl::Certificate X509Of(PCCERT_CONTEXT certificate) {
 
 }  // namespace
 
-bool Verify(ByteSpan encoded, bool detached, std::span<const ByteSpan> content,
-                       PCCERT_CONTEXT onlySigner, Win::UniqueCertificate& signer) {
+bool Verify(ByteSpan encoded, bool detached, std::span<const ByteSpan> content, PCCERT_CONTEXT onlySigner,
+            Win::UniqueCertificate& signer) {
     const ClearsErrors clears;
     const unsigned char* cursor = encoded.data();
     const OpenSsl::Cms cms(d2i_CMS_ContentInfo(nullptr, &cursor, static_cast<long>(encoded.size())));
@@ -67,18 +67,16 @@ bool Verify(ByteSpan encoded, bool detached, std::span<const ByteSpan> content,
     return verified;
 }
 
-
 std::optional<Bytes> AddUnsignedAttribute(ByteSpan encoded, const char* identifier, ByteSpan value) {
     const ClearsErrors clears;
     const unsigned char* cursor = encoded.data();
-    const OpenSsl::Cms cms(
-        d2i_CMS_ContentInfo(nullptr, &cursor, static_cast<long>(encoded.size())));
+    const OpenSsl::Cms cms(d2i_CMS_ContentInfo(nullptr, &cursor, static_cast<long>(encoded.size())));
     if (!cms) return std::nullopt;
     STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms.get());
     const OpenSsl::Object object(OBJ_txt2obj(identifier, 1));
     if (!signers || sk_CMS_SignerInfo_num(signers) < 1 || !object || value.size() > INT_MAX ||
-        !CMS_unsigned_add1_attr_by_OBJ(sk_CMS_SignerInfo_value(signers, 0), object.get(), V_ASN1_SEQUENCE,
-                                       value.data(), static_cast<int>(value.size()))) {
+        !CMS_unsigned_add1_attr_by_OBJ(sk_CMS_SignerInfo_value(signers, 0), object.get(), V_ASN1_SEQUENCE, value.data(),
+                                       static_cast<int>(value.size()))) {
         return std::nullopt;
     }
     unsigned char* output = nullptr;
@@ -88,6 +86,5 @@ std::optional<Bytes> AddUnsignedAttribute(ByteSpan encoded, const char* identifi
     OPENSSL_free(output);
     return result;
 }
-
 
 }  // namespace PDF::CmsFallback

@@ -112,8 +112,7 @@ std::optional<MessageImprint> ReadMessageImprint(ByteSpan tstInfo) {
     constexpr size_t kImprintIndex = 2;
     if (!fields || fields->size() <= kImprintIndex || !(*fields)[kImprintIndex].Is(Tag::Sequence)) return std::nullopt;
     const auto imprint = Children((*fields)[kImprintIndex]);
-    if (!imprint || imprint->size() != 2 || !(*imprint)[0].Is(Tag::Sequence) ||
-        !(*imprint)[1].Is(Tag::OctetString)) {
+    if (!imprint || imprint->size() != 2 || !(*imprint)[0].Is(Tag::Sequence) || !(*imprint)[1].Is(Tag::OctetString)) {
         return std::nullopt;
     }
     const auto algorithm = Children((*imprint)[0]);

@@ -1,10 +1,14 @@
 #include "Common/Crypt/SignedData.h"
 
+#include <array>
+#include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Common/Crypt/CmsFallback.h"
 #include "Common/Crypt/CryptTools.h"
+#include "Common/Crypt/Der.h"
 
 namespace PDF {
 
@@ -92,6 +96,21 @@ Bytes Digest(ALG_ID algorithm, std::span<const ByteSpan> pieces) {
     return value;
 }
 
+Bytes InnerContent(HCRYPTMSG message) {
+    const mv_crypt::BlobPtr content = mv_crypt::CryptMsgGetParam(CMSG_CONTENT_PARAM, message);
+    if (!content) return {};
+    const mv_crypt::BlobPtr type = mv_crypt::CryptMsgGetParam(CMSG_INNER_CONTENT_TYPE_PARAM, message);
+    const bool isData = type && std::string_view(reinterpret_cast<const char*>(type->bytes.data()),
+                                                 strnlen(reinterpret_cast<const char*>(type->bytes.data()),
+                                                         type->bytes.size())) == szOID_RSA_data;
+    if (!isData) {
+        ByteSpan rest = content->Span();
+        const auto element = Der::Read(rest);
+        if (element && element->Is(Der::Tag::OctetString) && rest.empty()) return ToBytes(element->content);
+    }
+    return std::move(content->bytes);
+}
+
 Win::UniqueCertificate FindSignerCertificate(HCRYPTMSG message) {
     PCCERT_CONTEXT found = nullptr;
     if (CryptMsgGetAndVerifySigner(message, 0, nullptr, CMSG_SIGNER_ONLY_FLAG, &found, nullptr) && found)
@@ -108,13 +127,9 @@ SignerCheck VerifySignedData(ByteSpan encoded, bool detached, std::span<const By
     if (!message) return check;
     check.signer = FindSignerCertificate(message.Get());
 
-    std::vector<ByteSpan> inner;
-    mv_crypt::BlobPtr innerContent;
-    if (!detached) {
-        innerContent = mv_crypt::CryptMsgGetParam(CMSG_CONTENT_PARAM, message.Get());
-        if (innerContent) inner.push_back(innerContent->Span());
-        content = inner;
-    }
+    const Bytes innerContent = detached ? Bytes{} : InnerContent(message.Get());
+    const std::array inner{ByteSpan(innerContent)};
+    if (!detached) content = inner;
 
     Win::UniqueCertificate verifiedSigner;
     DigestMatch match = DigestMatch::Unknown;
@@ -128,8 +143,8 @@ SignerCheck VerifySignedData(ByteSpan encoded, bool detached, std::span<const By
     }
     if (verifiedSigner) check.signer = std::move(verifiedSigner);
     if (check.valid && onlySigner) {
-        check.valid = check.signer && CertCompareCertificate(kEncoding, check.signer.Get()->pCertInfo,
-                                                              onlySigner->pCertInfo);
+        check.valid =
+            check.signer && CertCompareCertificate(kEncoding, check.signer.Get()->pCertInfo, onlySigner->pCertInfo);
     }
     return check;
 }

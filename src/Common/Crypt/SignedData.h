@@ -25,6 +25,10 @@ struct SignerCheck {
 SignerCheck VerifySignedData(ByteSpan encoded, bool detached, std::span<const ByteSpan> content,
                              PCCERT_CONTEXT onlySigner = nullptr);
 
+/// The content inside an attached message. CryptoAPI gives the content of a type other than data either bare or
+/// still inside its OCTET STRING; this is always the bare content. Empty when there is none.
+Bytes InnerContent(HCRYPTMSG message);
+
 /// The signer's certificate of signer 0, found in the message's own certificates without any check.
 Win::UniqueCertificate FindSignerCertificate(HCRYPTMSG message);
 

@@ -31,8 +31,8 @@ constexpr DWORD kHttpOk = 200;
 
 /// The digests that a token's imprint may name.
 constexpr std::array kImprintDigests{
-    "1.2.840.113549.2.7",  "1.2.840.113549.2.2",     "1.2.840.113549.2.4",     "1.2.840.113549.2.5",
-    "1.2.840.113549.1.5.14", "1.3.14.3.2.18",        "1.3.14.3.2.26",          "2.16.840.1.101.3.4.2.4",
+    "1.2.840.113549.2.7",     "1.2.840.113549.2.2",     "1.2.840.113549.2.4",     "1.2.840.113549.2.5",
+    "1.2.840.113549.1.5.14",  "1.3.14.3.2.18",          "1.3.14.3.2.26",          "2.16.840.1.101.3.4.2.4",
     "2.16.840.1.101.3.4.2.1", "2.16.840.1.101.3.4.2.2", "2.16.840.1.101.3.4.2.3",
 };
 
@@ -55,15 +55,6 @@ Bytes EncryptedDigest(HCRYPTMSG message) {
     const auto* signer = ViewOf<CMSG_SIGNER_INFO>(info);
     if (!signer || signer->EncryptedHash.cbData == 0) return {};
     return ToBytes(ByteSpan(signer->EncryptedHash.pbData, signer->EncryptedHash.cbData));
-}
-
-/// The TSTInfo of a token's content. CryptoAPI gives the content of a type other than data either bare or still
-/// inside its OCTET STRING.
-ByteSpan TstInfoOf(ByteSpan content) {
-    ByteSpan rest = content;
-    const auto element = Der::Read(rest);
-    if (element && element->Is(Der::Tag::OctetString) && rest.empty()) return element->content;
-    return content;
 }
 
 bool IsImprintDigest(const std::string& identifier) {
@@ -165,8 +156,8 @@ bool CounterSignatureChecks(const CMSG_SIGNER_INFO& counter, PCCERT_CONTEXT cert
     Bytes signature(counter.EncryptedHash.pbData, counter.EncryptedHash.pbData + counter.EncryptedHash.cbData);
     // CryptoAPI takes the signature least significant byte first.
     std::ranges::reverse(signature);
-    return CryptVerifySignatureW(hash.Get(), signature.data(), static_cast<DWORD>(signature.size()), key.Get(),
-                                 nullptr, 0);
+    return CryptVerifySignatureW(hash.Get(), signature.data(), static_cast<DWORD>(signature.size()), key.Get(), nullptr,
+                                 0);
 }
 
 unsigned CheckCounterSignature(HCRYPTMSG message) {
@@ -251,8 +242,8 @@ std::optional<Bytes> PostRequest(ByteSpan request, const wchar_t* server, const 
 
     const UniqueInternet session(InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session) return std::nullopt;
-    const UniqueInternet connection(InternetConnectW(session.Get(), host, parts.nPort, connectUser, connectPassword,
-                                                     INTERNET_SERVICE_HTTP, 0, 0));
+    const UniqueInternet connection(
+        InternetConnectW(session.Get(), host, parts.nPort, connectUser, connectPassword, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return std::nullopt;
     const UniqueInternet post(HttpOpenRequestW(connection.Get(), L"POST", *path ? path : L"/", nullptr, nullptr,
                                                nullptr, INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_CACHE_WRITE,
@@ -273,9 +264,8 @@ bool IsTokenFor(ByteSpan token, HCRYPTMSG message) {
     const mv_crypt::BlobPtr tokenBlob = mv_crypt::MakeBlob(token);
     const Win::UniqueCryptMessage tokenMessage = mv_crypt::DecodeMessage(tokenBlob.get());
     if (!tokenMessage) return false;
-    const mv_crypt::BlobPtr content = mv_crypt::CryptMsgGetParam(CMSG_CONTENT_PARAM, tokenMessage.Get());
-    if (!content) return false;
-    const std::optional<Der::MessageImprint> imprint = Der::ReadMessageImprint(TstInfoOf(content->Span()));
+    const Bytes tstInfo = InnerContent(tokenMessage.Get());
+    const std::optional<Der::MessageImprint> imprint = Der::ReadMessageImprint(tstInfo);
     if (!imprint || !IsImprintDigest(imprint->algorithm)) return false;
     const Bytes signature = EncryptedDigest(message);
     if (signature.empty()) return false;

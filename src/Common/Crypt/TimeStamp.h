@@ -43,8 +43,7 @@ namespace TimeStamps {
 /// The request for a token over signer 0 of `message`; empty when the message has no signer.
 Bytes BuildRequest(HCRYPTMSG message);
 /// Posts `request` to `server` and returns the token of a reply that granted it; nothing on any failure.
-std::optional<Bytes> PostRequest(ByteSpan request, const wchar_t* server, const wchar_t* user,
-                                 const wchar_t* password);
+std::optional<Bytes> PostRequest(ByteSpan request, const wchar_t* server, const wchar_t* user, const wchar_t* password);
 /// Whether `token` is a token over the signature value of signer 0 of `message`.
 bool IsTokenFor(ByteSpan token, HCRYPTMSG message);
 /// `signedData` with `token` added to signer 0's unsigned attributes; nothing when it cannot be.

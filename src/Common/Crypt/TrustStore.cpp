@@ -72,8 +72,7 @@ bool CTrustBundleReader::Load(const wchar_t* path, std::string_view signerKey) {
 }
 
 bool CTrustBundleReader::FindListedCertificates() {
-    const Win::UniqueCertificateStore store(
-        CertOpenStore(CERT_STORE_PROV_MSG, kEncoding, 0, 0, m_message.Get()));
+    const Win::UniqueCertificateStore store(CertOpenStore(CERT_STORE_PROV_MSG, kEncoding, 0, 0, m_message.Get()));
     if (!store) return false;
     std::vector<std::pair<std::wstring, PCCERT_CONTEXT>> certificates;
     for (PCCERT_CONTEXT certificate = nullptr;
@@ -93,7 +92,8 @@ bool CTrustBundleReader::FindListedCertificates() {
             m_signer = listed.certificate.Get();
         m_listed.push_back(std::move(listed));
     }
-    for (auto& entry : certificates) CertFreeCertificateContext(entry.second);
+    for (auto& entry : certificates)
+        CertFreeCertificateContext(entry.second);
     return complete;
 }
 
@@ -127,7 +127,8 @@ void CTrustBundleReader::FillStores(HCERTSTORE roots, HCERTSTORE intermediates) 
 }
 
 Win::UniqueCertificateStore NewMemoryStore() {
-    return Win::UniqueCertificateStore(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, CERT_STORE_CREATE_NEW_FLAG, nullptr));
+    return Win::UniqueCertificateStore(
+        CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, CERT_STORE_CREATE_NEW_FLAG, nullptr));
 }
 
 }  // namespace
@@ -137,8 +138,8 @@ std::string PublicKeyText(PCCERT_CONTEXT certificate) {
     const CRYPT_BIT_BLOB& key = certificate->pCertInfo->SubjectPublicKeyInfo.PublicKey;
     if (key.cbData == 0 || key.cbData > limits::kMegabyte) return {};
     std::string text((key.cbData + 2) / 3 * 4 + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), key.pbData,
-                                       static_cast<int>(key.cbData));
+    const int length =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), key.pbData, static_cast<int>(key.cbData));
     text.resize(static_cast<size_t>(std::max(length, 0)));
     return text;
 }

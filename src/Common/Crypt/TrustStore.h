@@ -29,6 +29,8 @@ public:
     CTrustStore() = default;
     CTrustStore(const CTrustStore&) = delete;
     CTrustStore& operator=(const CTrustStore&) = delete;
+    CTrustStore(CTrustStore&&) = default;
+    CTrustStore& operator=(CTrustStore&&) = default;
 
     /// Adds the current user's system store `name`. Returns S_OK, or the error with which it could not be opened.
     HRESULT AddSystemStore(const wchar_t* name, bool isRoot);
