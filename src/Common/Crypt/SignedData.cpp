@@ -96,6 +96,29 @@ Bytes Digest(ALG_ID algorithm, std::span<const ByteSpan> pieces) {
     return value;
 }
 
+bool VerifyRsaDigest(PCCERT_CONTEXT certificate, ALG_ID algorithm, ByteSpan digest, ByteSpan signature) {
+    if (!certificate || digest.empty() || signature.empty() || !FitsDword(signature.size())) return false;
+    Win::UniqueCryptProvider provider;
+    Win::UniqueCryptKey key;
+    Win::UniqueCryptHash hash;
+    if (!CryptAcquireContextW(provider.Put(), nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) ||
+        !CryptImportPublicKeyInfo(provider.Get(), kEncoding, &certificate->pCertInfo->SubjectPublicKeyInfo,
+                                  key.Put()) ||
+        !CryptCreateHash(provider.Get(), algorithm, 0, 0, hash.Put())) {
+        return false;
+    }
+    DWORD size = 0;
+    DWORD sizeLength = sizeof size;
+    if (!CryptGetHashParam(hash.Get(), HP_HASHSIZE, reinterpret_cast<BYTE*>(&size), &sizeLength, 0) ||
+        size != digest.size() || !CryptSetHashParam(hash.Get(), HP_HASHVAL, digest.data(), 0)) {
+        return false;
+    }
+    // CryptoAPI takes the signature least significant byte first.
+    Bytes reversed(signature.rbegin(), signature.rend());
+    return CryptVerifySignatureW(hash.Get(), reversed.data(), static_cast<DWORD>(reversed.size()), key.Get(), nullptr,
+                                 0);
+}
+
 Bytes InnerContent(HCRYPTMSG message) {
     const mv_crypt::BlobPtr content = mv_crypt::CryptMsgGetParam(CMSG_CONTENT_PARAM, message);
     if (!content) return {};

@@ -32,6 +32,10 @@ Bytes InnerContent(HCRYPTMSG message);
 /// The signer's certificate of signer 0, found in the message's own certificates without any check.
 Win::UniqueCertificate FindSignerCertificate(HCRYPTMSG message);
 
+/// Whether `signature` (most significant byte first, as in the file) is the RSA signature by `certificate` of
+/// `digest`, made with the digest algorithm `algorithm`.
+bool VerifyRsaDigest(PCCERT_CONTEXT certificate, ALG_ID algorithm, ByteSpan digest, ByteSpan signature);
+
 /// The CryptoAPI algorithm of a digest's object identifier in dotted form; 0 when it has none.
 ALG_ID DigestAlgorithmOf(const char* identifier);
 

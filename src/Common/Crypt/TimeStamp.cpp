@@ -140,24 +140,11 @@ bool CounterSignatureChecks(const CMSG_SIGNER_INFO& counter, PCCERT_CONTEXT cert
         attributes.resize(size);
     }
 
-    Win::UniqueCryptProvider provider;
-    Win::UniqueCryptKey key;
-    Win::UniqueCryptHash hash;
-    if (!CryptAcquireContextW(provider.Put(), nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) ||
-        !CryptImportPublicKeyInfo(provider.Get(), kEncoding, &certificate->pCertInfo->SubjectPublicKeyInfo,
-                                  key.Put()) ||
-        !CryptCreateHash(provider.Get(), algorithm, 0, 0, hash.Put())) {
-        return false;
-    }
-    const bool hashed = attributes.empty()
-                            ? CryptSetHashParam(hash.Get(), HP_HASHVAL, digest.data(), 0)
-                            : CryptHashData(hash.Get(), attributes.data(), static_cast<DWORD>(attributes.size()), 0);
-    if (!hashed) return false;
-    Bytes signature(counter.EncryptedHash.pbData, counter.EncryptedHash.pbData + counter.EncryptedHash.cbData);
-    // CryptoAPI takes the signature least significant byte first.
-    std::ranges::reverse(signature);
-    return CryptVerifySignatureW(hash.Get(), signature.data(), static_cast<DWORD>(signature.size()), key.Get(), nullptr,
-                                 0);
+    // With attributes, the signature is over their SET; without, over the digest itself.
+    const std::array attributePieces{ByteSpan(attributes)};
+    const Bytes signedDigest = attributes.empty() ? digest : Digest(algorithm, attributePieces);
+    return VerifyRsaDigest(certificate, algorithm, signedDigest,
+                           ByteSpan(counter.EncryptedHash.pbData, counter.EncryptedHash.cbData));
 }
 
 unsigned CheckCounterSignature(HCRYPTMSG message) {
