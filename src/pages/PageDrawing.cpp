@@ -11,6 +11,7 @@
 #include "base/Checked.h"
 #include "document/Document.h"
 #include "dom/annotations/Annotation.h"
+#include "dom/controls/Control.h"
 #include "pages/Image.h"
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
@@ -46,8 +47,7 @@ bool ShouldDraw(CPDFAnnotation& annotation, uint32_t annotationMask, uint32_t fl
     return HasFlag(flags, PageDrawFlag::ForPrint) ? annotation.IsPrintable() : annotation.IsVisible();
 }
 
-/// Widgets are drawn by their appearance streams alone: their form controls, which would rebuild an appearance
-/// that they find missing and draw themselves, come with the interactive form.
+/// A widget without an appearance gets one from its control first, and its control then draws over it.
 void DrawAnnotations(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annotationMask, uint32_t flags, int rotation,
                      double zoom, PDFQUORVEL::IDrawAnnotationCallback* callback) {
     const CPDFArray* annotations = page.GetArray("Annots");
@@ -60,6 +60,8 @@ void DrawAnnotations(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annot
         if (!annotation->GetAppearanceStream()) annotation->UpdateAppearance();
         const DOM::Annotations::AnnotRect rect = annotation->GetDisplayRect(&page, zoom, rotation);
         annotation->Draw(&graphics, rect, &page, zoom, rotation, 0);
+        if (IsWidget(*annotation))
+            DOM::Controls::DrawControlOverlay(*annotation, graphics, HasFlag(flags, PageDrawFlag::SignatureControls));
         if (callback && IsWidget(*annotation)) callback->AfterDrawAnnotation(&graphics, &annotation->GetInterface());
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -85,6 +86,17 @@ public:
 
 private:
     bool m_started;
+};
+
+/// A COM failure raised as an exception, with its HRESULT.
+class ComError : public std::exception {
+public:
+    explicit ComError(HRESULT code) : m_code(code) {}
+    HRESULT Code() const { return m_code; }
+    const char* what() const noexcept override { return "COM error"; }
+
+private:
+    HRESULT m_code;
 };
 
 /// Owns a BSTR.

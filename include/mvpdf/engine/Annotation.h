@@ -32,6 +32,13 @@ struct AnnotRect {
     friend constexpr bool operator==(const AnnotRect&, const AnnotRect&) = default;
 };
 
+/// Red, green and blue in 0 to 1.
+struct RGB {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+};
+
 }  // namespace PDF::DOM::Annotations
 
 namespace PDFQUORVEL {
@@ -66,7 +73,9 @@ struct IAnnotation {
     virtual IDocument* GetDocument() = 0;
     /// The actions per trigger: trigger 1 counts the /A chain first, then that of /AA.
     virtual IActions* GetActions() = 0;
-    /// Null: only widgets carry a form control, and this version builds none.
+    /// A widget's form control (mvpdf/engine/Controls.h), as the interface of its kind: IPushButton,
+    /// IToggleButton, IEditBox, IListBox or IComboBox, each of which begins with IControl. Null for other
+    /// annotations, for a widget whose field names no control, and for signature fields.
     virtual IControl* GetControl() = 0;
     /// The annotation type bit of the subtype; 0x20000000 for an unknown one.
     virtual uint32_t GetType() = 0;

@@ -48,13 +48,6 @@ enum class BorderStyle : int { Solid = 0, Dashed = 1, Beveled = 2, Inset = 3, Un
 /// The entries of /AP, as the mode codes of SetAppearance name them.
 enum class AppearanceMode : int { Normal = 0, Down = 1, Rollover = 2 };
 
-/// Red, green and blue in 0 to 1.
-struct RGB {
-    double red = 0;
-    double green = 0;
-    double blue = 0;
-};
-
 /// How a subtype with an appearance generator of its own takes its rectangle from the appearance drawn: it keeps
 /// it, takes the /BBox of the stream, or takes the bounds of the marks.
 enum class RectFromAppearance { Kept, FromBox, FromBounds };

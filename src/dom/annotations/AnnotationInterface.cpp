@@ -13,6 +13,7 @@
 #include "dom/actions/Destination.h"
 #include "dom/annotations/Popup.h"
 #include "dom/annotations/Subtypes.h"
+#include "dom/controls/Control.h"
 #include "objects/Objects.h"
 #include "objects/StreamInterface.h"
 #include "pages/Page.h"
@@ -25,6 +26,8 @@ namespace {
 using Actions::CPDFAction;
 
 constexpr uint32_t kActivate = 0x1;
+/// The drawing flag that draws the controls of signature fields too.
+constexpr uint32_t kDrawSignatureControls = 0x10;
 constexpr uint32_t kEditLocks =
     static_cast<uint32_t>(AnnotationFlag::ReadOnly) | static_cast<uint32_t>(AnnotationFlag::Locked);
 
@@ -104,7 +107,11 @@ public:
 
     PDFQUORVEL::IDocument* GetDocument() override { return &m_annotation.GetDocument(); }
     PDFQUORVEL::IActions* GetActions() override { return &m_annotation.GetActionsInterface(); }
-    PDFQUORVEL::IControl* GetControl() override { return nullptr; }
+    PDFQUORVEL::IControl* GetControl() override {
+        if (!m_annotation.IsType(AnnotationType::Widget)) return nullptr;
+        Controls::CPDFControl* control = Controls::ControlOf(m_annotation);
+        return control ? control->GetInterface() : nullptr;
+    }
     uint32_t GetType() override { return m_annotation.GetTypeCode(); }
 
     AnnotRect* GetRect(AnnotRect* rect) override {
@@ -186,10 +193,13 @@ public:
 
     CPDFObject* GetObject() override { return &m_annotation; }
 
-    bool DrawOnPage(Gdiplus::Graphics* graphics, uint32_t pageIndex, uint32_t) override {
+    bool DrawOnPage(Gdiplus::Graphics* graphics, uint32_t pageIndex, uint32_t flags) override {
         CPDFPage* page = m_annotation.GetDocument().GetPageAt(pageIndex);
         if (!graphics || !page) return false;
-        return CPDFAnnotation::DrawAnnotation(m_annotation, graphics, page, 1, page->GetRotate());
+        const bool drawn = CPDFAnnotation::DrawAnnotation(m_annotation, graphics, page, 1, page->GetRotate());
+        if (m_annotation.IsType(AnnotationType::Widget))
+            Controls::DrawControlOverlay(m_annotation, *graphics, (flags & kDrawSignatureControls) != 0);
+        return drawn;
     }
 
     bool HasDestination() override { return m_annotation.HasDest(); }

@@ -359,8 +359,9 @@ void CPDFControl::UpdateAppearance(bool remove, bool themed) {
 }
 
 void CPDFControl::RebuildAppearance() {
+    const bool themed = Tools::IsThemedAppearance(m_widget.GetAppearanceStream());
     UpdateAppearance(true, false);
-    UpdateAppearance(false, false);
+    UpdateAppearance(false, themed);
 }
 
 void CPDFControl::BuildAppearanceState(std::string_view state, bool themed, int mode) {

@@ -7,6 +7,13 @@
 #include <vector>
 
 #include "dom/annotations/Annotation.h"
+#include "dom/controls/ControlViews.h"
+
+struct tagLOGFONTW;
+
+namespace Gdiplus {
+class Graphics;
+}
 
 namespace PDF {
 class CPDFFont;
@@ -62,6 +69,7 @@ constexpr bool Has(uint32_t flags, FieldFlag flag) {
 inline constexpr uint32_t kKeystrokeEvent = 0x40000;
 inline constexpr uint32_t kFormatEvent = 0x80000;
 inline constexpr uint32_t kValidateEvent = 0x100000;
+inline constexpr uint32_t kCalculateEvent = 0x200000;
 
 class CPDFControl {
 public:
@@ -74,6 +82,15 @@ public:
     virtual bool NeedsAppearance() const { return HasBorderColor() || HasBackgroundColor(); }
     /// Fills the normal appearance with the field's text; nothing for buttons.
     virtual void BuildContentAppearance(bool /*others*/) {}
+
+    /// The engine interface of the kind (IPushButton, IToggleButton, IEditBox, IListBox, IComboBox); null for a
+    /// signature field.
+    virtual PDFQUORVEL::IControl* GetInterface() { return nullptr; }
+    PDFQUORVEL::IControlStyle& GetStyleInterface() { return m_styleView; }
+    /// The field events go to the named field, the others to the widget.
+    PDFQUORVEL::IActions& GetActionsInterface() { return m_actionsView; }
+    /// The named field's actions, the source of the field events; null without a named field.
+    PDFQUORVEL::IActions* GetFieldActions() const;
 
     CPDFAnnotation& GetWidget() const { return m_widget; }
     CPDFDocument& GetDocument() const { return m_widget.GetDocument(); }
@@ -115,11 +132,58 @@ public:
     CPDFFont* GetFont() const;
     /// Makes sure that /DA names a font of the form's resources: Helvetica, or ZapfDingbats for toggles.
     void EnsureFont();
+    /// Helvetica, or ZapfDingbats for toggles.
+    CPDFFont* GetDefaultFont() const;
+    /// The font enters the form's resources and /DA selects it at its previous size.
+    void SetFontDictionary(CPDFFont* font);
+    /// /DA selects a font of the description, one of the form's that fits or a new one.
+    void SetFont(const tagLOGFONTW& description);
+    /// A radio button drawn as a circle: ZapfDingbats with the bullet as its caption.
+    bool IsRoundRadioBullet() const;
+
+    // Style setters. They write the widget's /MK and border and the terminal field's /DA and /Q; without a widget
+    // or field they do nothing.
+    void SetQuadding(int quadding);
+    void SetBorderStyle(BorderStyle style) { m_widget.SetBorderStyle(style); }
+    void SetBorderWidth(double width) { m_widget.SetBorderWidth(width); }
+    void SetRotation(int degrees);
+    /// Null removes the colour; /MK is made either way.
+    void SetBorderColor(const RGB* color) { SetMKColor("BC", color); }
+    void SetBackgroundColor(const RGB* color) { SetMKColor("BG", color); }
+    void SetTextColor(const RGB& color);
+    /// A size of the default font first enters that font when /DA names none of the form's.
+    void SetFontSize(double size);
+    /// The face of the control's font; throws E_POINTER as a COM error without a font.
+    std::wstring GetFontName() const;
+    int GetFontWeight() const;
+    bool GetItalic() const;
+    /// These change the font resource itself, so every control that names it changes too.
+    void SetFontName(std::wstring_view face);
+    void SetFontWeight(int weight);
+    void SetItalic(bool italic);
+
+    /// 0 normal, 1 down, 2 rollover: the appearance that the widget shows while it is hovered or pressed.
+    int GetAppearanceMode() const;
+    /// Other values change nothing.
+    void SetAppearanceMode(int mode);
+    /// Draws what the control adds over its widget on screen: a combo box's drop-down button, the picture of a
+    /// signature's state.
+    void Draw(Gdiplus::Graphics& graphics);
+    /// The standard picture that Draw shows; -1 for none.
+    virtual int GetOverlayPicture() const;
 
     /// With `remove`, drops /AP; otherwise builds what the kind shows where it is missing.
     void UpdateAppearance(bool remove, bool themed);
     /// Drops and rebuilds, keeping whether the appearance was made from the standard pictures.
     void RebuildAppearance();
+    /// What the engine interface does: drops with `remove`, else drops and rebuilds.
+    void UpdateAppearance(bool remove) {
+        if (remove) {
+            UpdateAppearance(true, false);
+        } else {
+            RebuildAppearance();
+        }
+    }
     /// Builds one state stream of one mode (0 normal, 1 down, 2 rollover) without changing the state shown.
     void BuildAppearanceState(std::string_view state, bool themed, int mode);
     /// Drops the appearance of every widget of the field, so that none shows an old value.
@@ -127,11 +191,22 @@ public:
 
     /// False when the document's handler refused the event.
     bool Deliver(DOM::Actions::CPDFEvent& event) const;
+    /// Runs the calculations of the form when the document asks for them after a change of value.
+    void Recalculate() const;
 
 protected:
     explicit CPDFControl(CPDFAnnotation& widget) : m_widget(widget) {}
 
     CPDFAnnotation& m_widget;
+
+private:
+    void SetMKColor(std::string_view key, const RGB* color);
+    /// Changes one attribute of the control's font description.
+    template <class Change>
+    void ChangeFont(Change change);
+
+    StyleView m_styleView{*this};
+    ActionsView m_actionsView{*this};
 };
 
 /// The widget's control, made when missing or when the field's type no longer fits it; null when the annotation is
@@ -149,6 +224,12 @@ std::wstring FieldFullName(const CPDFDictionary& node);
 std::vector<CPDFAnnotation*> WidgetsOf(CPDFDictionary& node);
 /// Whether the widget's control dropped its appearance since it was last built.
 bool HasDroppedAppearance(CPDFAnnotation& widget);
+
+/// Draws the widget's control over the widget, in the page's user space; signature fields only with `signatures`.
+void DrawControlOverlay(CPDFAnnotation& widget, Gdiplus::Graphics& graphics, bool signatures);
+
+/// Puts the translation of the world transform on whole pixels, so that overlay pictures stay sharp.
+void SnapTransformToPixels(Gdiplus::Graphics& graphics);
 
 /// Builds the appearances that were dropped by a change of value and not made again by a drawing, so that a saved
 /// file shows every value in every reader.

@@ -5,22 +5,56 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Bytes.h"
 #include "dom/controls/Control.h"
+
+namespace PDF::Text {
+class CTextBlock;
+}
 
 // The concrete controls, one class for each kind.
 namespace PDF::DOM::Controls {
 
+/// How a push button places its icon and caption (/MK /TP and /MK /IF), as the generator and the themes take it.
+struct PushButtonLayout {
+    /// A PDFQUORVEL::CaptionLayout.
+    int32_t captionLayout = 0;
+    /// A PDFQUORVEL::IconScaleWhen.
+    int32_t scaleWhen = 0;
+    /// A PDFQUORVEL::IconScaleType.
+    int32_t scaleType = 0;
+    double horizontalOffset = 0.5;
+    double verticalOffset = 0.5;
+    bool fitBounds = false;
+};
+
 class CPDFPushButton final : public CPDFControl {
 public:
-    explicit CPDFPushButton(CPDFAnnotation& widget) : CPDFControl(widget) {}
+    explicit CPDFPushButton(CPDFAnnotation& widget) : CPDFControl(widget), m_view(*this) {}
     ControlKind GetKind() const override { return ControlKind::PushButton; }
     bool NeedsAppearance() const override { return true; }
+    PDFQUORVEL::IControl* GetInterface() override { return &m_view; }
 
     /// The caption of a state (0 normal /CA, 1 down /AC, 2 rollover /RC); empty when there is none.
     std::wstring GetCaption(int state) const;
     void SetCaption(int state, std::wstring_view caption);
-    /// The icon of a state (0 normal /I, 1 down /IX, 2 rollover /RI); null when there is none.
+    /// The icon of a state (0 normal /I, 1 down /IX, 2 rollover /RI); null when there is none or it is no
+    /// reference to a stream.
     CPDFStream* GetIcon(int state) const;
+    /// Null removes the icon.
+    void SetIcon(int state, CPDFStream* icon);
+
+    /// Read with the defaults of missing entries; offsets clamped to 0 to 1.
+    PushButtonLayout CaptureLayout() const;
+    void ApplyLayout(const PushButtonLayout& layout);
+    void SetCaptionLayout(int32_t layout);
+    void SetScaleWhen(int32_t when);
+    void SetScaleType(int32_t type);
+    void SetIconOffset(double horizontal, double vertical);
+    void SetFitBounds(bool fit);
+
+private:
+    PushButtonView m_view;
 };
 
 /// Check boxes and radio buttons: two states, "Off" and an on state whose name ties the widget to a field value.
@@ -56,14 +90,22 @@ private:
 
 class CPDFCheckBox final : public CPDFToggleButton {
 public:
-    explicit CPDFCheckBox(CPDFAnnotation& widget) : CPDFToggleButton(widget) {}
+    explicit CPDFCheckBox(CPDFAnnotation& widget) : CPDFToggleButton(widget), m_view(*this) {}
     ControlKind GetKind() const override { return ControlKind::CheckBox; }
+    PDFQUORVEL::IControl* GetInterface() override { return &m_view; }
+
+private:
+    ToggleButtonView m_view;
 };
 
 class CPDFRadioButton final : public CPDFToggleButton {
 public:
-    explicit CPDFRadioButton(CPDFAnnotation& widget) : CPDFToggleButton(widget) {}
+    explicit CPDFRadioButton(CPDFAnnotation& widget) : CPDFToggleButton(widget), m_view(*this) {}
     ControlKind GetKind() const override { return ControlKind::RadioButton; }
+    PDFQUORVEL::IControl* GetInterface() override { return &m_view; }
+
+private:
+    ToggleButtonView m_view;
 };
 
 /// What edit, list and combo boxes share: their text content in the normal appearance.
@@ -87,9 +129,12 @@ protected:
 
 class CPDFEditBox final : public CPDFEditableControl {
 public:
-    explicit CPDFEditBox(CPDFAnnotation& widget) : CPDFEditableControl(widget) {}
+    explicit CPDFEditBox(CPDFAnnotation& widget) : CPDFEditableControl(widget), m_view(*this), m_barcode(*this) {}
     ControlKind GetKind() const override { return ControlKind::EditBox; }
     bool NeedsAppearance() const override;
+    PDFQUORVEL::IControl* GetInterface() override { return &m_view; }
+    /// The barcode settings; the public layer hands them out only while GetPaperMetaData is not null.
+    MV_PDF_LIB::IBarcode& GetBarcode() { return m_barcode; }
 
     std::wstring GetValue() const;
     /// Passes the keystroke and validate events, cuts the text to /MaxLen, stores it and drops the appearance of
@@ -101,6 +146,27 @@ public:
     void SetMaxLen(uint32_t length);
     /// The widget's paper-metadata dictionary, which makes the field a barcode; null otherwise.
     CPDFDictionary* GetPaperMetaData() const;
+    /// With `create`, makes the field a barcode field (keeping a /PMD it has); without, takes /PMD away.
+    void CreatePaperMetaData(bool create);
+    /// Sets one entry of /PMD, which is made, bare and direct, when the widget has none.
+    void SetPaperMetaDataEntry(CPDFObject* value, std::string_view key);
+    /// The bytes of the inherited /V when it is a string; empty otherwise.
+    ByteSpan GetValueBytes() const;
+
+    /// /RV of the named field, a string's or stream's text.
+    std::wstring GetRichValue() const;
+    /// Stores the rich text as /RV and its plain characters as /V; null removes both. No event is fired and the
+    /// appearance is left as it is.
+    void SetRichValue(const wchar_t* richText);
+    /// /DS of the terminal field itself.
+    std::wstring GetDefaultStyle() const;
+    void SetDefaultStyle(const wchar_t* style);
+    /// Fills the block with the rich value in the default style.
+    void LoadRichText(Text::CTextBlock& block) const;
+
+private:
+    EditBoxView m_view;
+    BarcodeView m_barcode;
 };
 
 /// Choice fields: items of a display text and an export value in /Opt.
@@ -133,19 +199,24 @@ protected:
 
 class CPDFListBox final : public CPDFChoice {
 public:
-    explicit CPDFListBox(CPDFAnnotation& widget) : CPDFChoice(widget) {}
+    explicit CPDFListBox(CPDFAnnotation& widget) : CPDFChoice(widget), m_view(*this) {}
     ControlKind GetKind() const override { return ControlKind::ListBox; }
+    PDFQUORVEL::IControl* GetInterface() override { return &m_view; }
 
     bool IsSelected(uint32_t index) const;
     /// False when a handler refused it; unchanged when it already held.
     bool SetSelected(uint32_t index, bool selected);
     void ClearSelection();
+
+private:
+    ListBoxView m_view;
 };
 
 class CPDFComboBox final : public CPDFChoice {
 public:
-    explicit CPDFComboBox(CPDFAnnotation& widget) : CPDFChoice(widget) {}
+    explicit CPDFComboBox(CPDFAnnotation& widget) : CPDFChoice(widget), m_view(*this) {}
     ControlKind GetKind() const override { return ControlKind::ComboBox; }
+    PDFQUORVEL::IControl* GetInterface() override { return &m_view; }
 
     int32_t GetSelectedIndex() const;
     /// False when a handler refused it or there is no such item.
@@ -154,6 +225,9 @@ public:
     std::wstring GetValue() const;
     /// Only an editable combo box takes free text. False when it took none.
     bool SetValue(std::wstring_view text);
+
+private:
+    ComboBoxView m_view;
 };
 
 /// Signing comes with the signature handler; this control only answers its kind and a first empty appearance.
@@ -162,6 +236,7 @@ public:
     explicit CPDFSignature(CPDFAnnotation& widget) : CPDFControl(widget) {}
     ControlKind GetKind() const override { return ControlKind::Signature; }
     bool NeedsAppearance() const override { return true; }
+    int GetOverlayPicture() const override;
 };
 
 /// A field value as text: a string, a stream's text, a name, or the first element of an array by the same rules.

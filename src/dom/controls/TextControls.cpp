@@ -13,6 +13,8 @@
 #include "fonts/FontDescription.h"
 #include "objects/Objects.h"
 #include "pages/StreamDrawable.h"
+#include "text/RichText.h"
+#include "text/TextBlock.h"
 
 namespace PDF::DOM::Controls {
 namespace {
@@ -99,25 +101,6 @@ std::wstring FieldValueText(const CPDFObject* value) {
     return {};
 }
 
-// Push buttons.
-
-std::wstring CPDFPushButton::GetCaption(int state) const {
-    const CPDFDictionary* look = m_widget.GetDictionary("MK");
-    const std::string_view key = state == 1 ? "AC" : state == 2 ? "RC" : "CA";
-    return look ? look->GetText(key) : std::wstring();
-}
-
-void CPDFPushButton::SetCaption(int state, std::wstring_view caption) {
-    const std::string_view key = state == 1 ? "AC" : state == 2 ? "RC" : "CA";
-    m_widget.GetOrCreateDictionary("MK")->SetKey(key, m_widget.New<CPDFString>(caption));
-}
-
-CPDFStream* CPDFPushButton::GetIcon(int state) const {
-    const CPDFDictionary* look = m_widget.GetDictionary("MK");
-    const std::string_view key = state == 1 ? "IX" : state == 2 ? "RI" : "I";
-    return look ? look->GetStream(key) : nullptr;
-}
-
 // Edit boxes.
 
 bool CPDFEditBox::NeedsAppearance() const {
@@ -140,6 +123,7 @@ bool CPDFEditBox::SetValue(std::wstring_view text) {
     if (field->HasKey("RV")) field->RemoveKey("RV");
     // Every widget of the field shows the value, so none may keep the old one.
     DropFieldAppearances();
+    Recalculate();
     return true;
 }
 
@@ -165,25 +149,65 @@ void CPDFEditBox::SetMaxLen(uint32_t length) {
     if (length != 0 && value.size() > length) SetValue(std::wstring_view(value).substr(0, length));
 }
 
-CPDFDictionary* CPDFEditBox::GetPaperMetaData() const {
-    return m_widget.GetDictionary("PMD");
+std::wstring CPDFEditBox::GetRichValue() const {
+    const CPDFDictionary* field = GetField(false);
+    if (!field) return {};
+    CPDFObject* rich = field->Get("RV");
+    if (const auto* text = As<CPDFString>(rich)) return text->GetText();
+    if (auto* stream = As<CPDFStream>(rich)) return stream->GetText();
+    return {};
+}
+
+void CPDFEditBox::SetRichValue(const wchar_t* richText) {
+    CPDFDictionary* field = GetField(false);
+    if (!field) return;
+    if (!richText) {
+        if (field->HasKey("RV")) field->RemoveKey("RV");
+        if (field->HasKey("V")) field->RemoveKey("V");
+        return;
+    }
+    field->SetKey("RV", field->New<CPDFString>(std::wstring_view(richText)));
+    Text::CTextBlock block;
+    const CCssPropertyTable styles;
+    ParseRichText(styles, block, richText, nullptr);
+    field->SetKey("V", field->New<CPDFString>(std::wstring_view(block.GetText())));
+}
+
+std::wstring CPDFEditBox::GetDefaultStyle() const {
+    const CPDFDictionary* field = GetField(true);
+    return field->GetString("DS") ? field->GetText("DS") : std::wstring();
+}
+
+void CPDFEditBox::SetDefaultStyle(const wchar_t* style) {
+    CPDFDictionary* field = GetField(true);
+    if (!style) {
+        if (field->HasKey("DS")) field->RemoveKey("DS");
+        return;
+    }
+    field->SetKey("DS", field->New<CPDFString>(std::wstring_view(style)));
+}
+
+void CPDFEditBox::LoadRichText(Text::CTextBlock& block) const {
+    const std::wstring style = GetDefaultStyle();
+    const CCssPropertyTable styles;
+    ParseRichText(styles, block, GetRichValue(), style.c_str());
 }
 
 // What edit, list and combo boxes share.
 
 std::wstring CPDFEditableControl::Format(std::wstring text) const {
-    CPDFEvent format(kFormatEvent, nullptr);
+    CPDFEvent format(kFormatEvent, GetFieldActions());
     format.SetValue(text.c_str());
     if (GetDocument().FireEvent(format)) return format.GetValue();
     return text;
 }
 
 bool CPDFEditableControl::DeliverTypedValue(std::wstring_view text, std::wstring& value) const {
-    CPDFEvent keystroke(kKeystrokeEvent, nullptr);
+    CPDFEvent keystroke(kKeystrokeEvent, GetFieldActions());
     keystroke.SetResult(kCommittedKeystroke);
     keystroke.SetValue(std::wstring(text).c_str());
     if (!Deliver(keystroke)) return false;
-    CPDFEvent validate(kValidateEvent, nullptr);
+    CPDFEvent validate(kValidateEvent, GetFieldActions());
     validate.SetValue(keystroke.GetValue().c_str());
     if (!Deliver(validate)) return false;
     value = validate.GetValue();
@@ -452,7 +476,7 @@ void CPDFChoice::SetDefaultIndex(int32_t index) {
 }
 
 bool CPDFChoice::DeliverChoice(uint32_t index, std::wstring& exportValue) const {
-    CPDFEvent keystroke(kKeystrokeEvent, nullptr);
+    CPDFEvent keystroke(kKeystrokeEvent, GetFieldActions());
     keystroke.SetValue(GetItemText(index).c_str());
     keystroke.SetChange(GetItemExportValue(index).c_str());
     if (!Deliver(keystroke)) return false;
@@ -528,6 +552,7 @@ bool CPDFListBox::SetSelected(uint32_t index, bool selected) {
         }
     }
     DropFieldAppearances();
+    Recalculate();
     return true;
 }
 
@@ -563,6 +588,7 @@ bool CPDFComboBox::SetSelectedIndex(int32_t index) {
     auto* indexes = field->SetNewArray("I");
     indexes->AddNumber(index);
     DropFieldAppearances();
+    Recalculate();
     return true;
 }
 
@@ -582,6 +608,7 @@ bool CPDFComboBox::SetValue(std::wstring_view text) {
     field->SetKey("V", field->New<CPDFString>(std::wstring_view(value)));
     if (field->HasKey("I")) field->RemoveKey("I");
     DropFieldAppearances();
+    Recalculate();
     return true;
 }
 

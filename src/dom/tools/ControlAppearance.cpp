@@ -7,13 +7,22 @@
 #include "base/Limits.h"
 #include "content/Graphics.h"
 #include "content/Operands.h"
+#include "content/Operators.h"
 #include "document/Document.h"
+#include "document/Library.h"
 #include "dom/controls/Controls.h"
+#include "dom/tools/Barcode.h"
+#include "dom/tools/StdAnnotsTemplates.h"
+#include "dom/tools/TextBlockWriter.h"
 #include "fonts/DocumentFonts.h"
 #include "fonts/Font.h"
 #include "fonts/FontDescription.h"
 #include "objects/Objects.h"
+#include "pages/Image.h"
 #include "pages/StreamDrawable.h"
+#include "platform/CriticalSection.h"
+#include "resources/EngineResources.h"
+#include "text/TextBlock.h"
 
 namespace PDF::DOM::Tools {
 namespace {
@@ -29,6 +38,7 @@ constexpr double kPressedDarkening = 0.25;
 constexpr wchar_t kBullet = 0x25CF;
 /// Captions of push buttons are spaced as text lines are.
 constexpr double kCaptionLineHeight = 1.35;
+constexpr double kPointsPerInch = 72;
 
 const double kCircleKappa = (std::cos(std::numbers::pi / 4) - 0.5) * 8 / 3;
 
@@ -127,7 +137,13 @@ void CControlAppearance::Build(CPDFStream* form, IProgress*) {
     double height = std::abs(rect.top - rect.bottom);
     if (kind == ControlKind::EditBox && m_control &&
         static_cast<Controls::CPDFEditBox*>(m_control)->GetPaperMetaData()) {
-        BuildBarcodePlaceholder(*form, width, height);
+        BuildBarcode(*form, width, height);
+        return;
+    }
+    if (themed && m_control && BuildFromTheme(*form, width, height)) {
+        if (kind != ControlKind::PushButton || !on) return;
+        // A themed button draws its caption and icon over the picture, in widget units.
+        DrawCaption(*form, width, height);
         return;
     }
     ResetFormXObject(*form);
@@ -141,8 +157,78 @@ void CControlAppearance::Build(CPDFStream* form, IProgress*) {
     if (on && kind == ControlKind::PushButton) DrawCaption(*form, width, height);
     if (on && (kind == ControlKind::CheckBox || kind == ControlKind::RadioButton))
         DrawCheckSymbol(*form, width, height);
-    if (m_control && (kind == ControlKind::EditBox || kind == ControlKind::ListBox || kind == ControlKind::ComboBox))
+    if (!m_control) return;
+    if (kind == ControlKind::EditBox && Controls::Has(m_control->GetFieldFlags(), Controls::FieldFlag::RichText)) {
+        DrawRichValue(*form, width, height);
+        return;
+    }
+    if (kind == ControlKind::EditBox || kind == ControlKind::ListBox || kind == ControlKind::ComboBox)
         static_cast<Controls::CPDFEditableControl*>(m_control)->BuildTextContent(*form);
+}
+
+int CControlAppearance::ThemePicture(bool normal) const {
+    // By kind, the pictures of the normal, rollover and down states, off then on.
+    const int first = kind == ControlKind::PushButton ? static_cast<int>(StandardPicture::PushButtonNormal)
+                      : kind == ControlKind::CheckBox ? static_cast<int>(StandardPicture::CheckBoxNormal)
+                                                      : static_cast<int>(StandardPicture::RadioButtonNormal);
+    const int state = normal ? 0 : mode == 2 ? 1 : mode == 1 ? 2 : 0;
+    const int checked = kind != ControlKind::PushButton && on ? 3 : 0;
+    return first + checked + state;
+}
+
+bool CControlAppearance::BuildFromTheme(CPDFStream& form, double width, double height) {
+    if (kind != ControlKind::PushButton && kind != ControlKind::CheckBox && kind != ControlKind::RadioButton)
+        return false;
+    CPDFDocument& document = m_control->GetDocument();
+    CStdAnnotsTemplates& templates = GetStandardTemplates(document);
+    CPDFStream* picture = templates.GetPicture(document, ThemePicture(false));
+    if (!picture) picture = templates.GetPicture(document, ThemePicture(true));
+    if (!picture) return false;
+
+    ResetFormXObject(form);
+    CPDFDictionary& dictionary = form.GetDictionary();
+    dictionary.Merge(picture->GetDictionary());
+    for (std::string_view key : {"Filter", "DecodeParms", "Length"})
+        dictionary.RemoveKey(key);
+    // The picture stays as the pack made it: what a caption adds goes into resources of this stream's own.
+    auto* resources = dictionary.New<CPDFDictionary>();
+    if (const CPDFDictionary* shared = picture->GetDictionary().GetDictionary("Resources")) resources->Merge(*shared);
+    dictionary.SetKey("Resources", resources);
+
+    StreamDrawable::Of(*picture).GetLoadedContent().CopyTo(StreamDrawable::Of(form).GetLoadedContent());
+    Content::OpContentStream& sink = GetFormContent(form);
+    sink.SetCursor(sink.GetOperators().GetFirst());
+    sink.MarkedContentPoint(kThemeTag);
+    sink.SaveState();
+    sink.SetCursor(nullptr);
+    sink.RestoreState();
+    const Rect box = dictionary.GetRect("BBox");
+    if (width != 0 && height != 0)
+        sink.ConcatMatrix(
+            {(box.right - box.left) / width, 0, 0, (box.top - box.bottom) / height, box.left, box.bottom});
+    return true;
+}
+
+void CControlAppearance::DrawRichValue(CPDFStream& form, double width, double height) {
+    const double border = borderWidth * (IsRaised(borderStyle) ? 2 : 1);
+    const int placement = m_control->GetQuadding() + 1;
+    Text::CTextBlock block;
+    block.SetHorizontalPlacement(placement);
+    block.SetAlignment(placement);
+    block.SetVerticalPlacement(1);
+    block.SetWrapMode(0);
+    block.SetBoxSize(static_cast<float>(width - 4 * border), static_cast<float>(height - 2 * border));
+    static_cast<Controls::CPDFEditBox*>(m_control)->LoadRichText(block);
+    CPDFTextBlockWriter(block, form, true, true, 2 * border, border);
+}
+
+bool IsThemedAppearance(CPDFStream* form) {
+    if (!form) return false;
+    for (const Content::IOperator& op : StreamDrawable::Of(*form).GetLoadedContent().GetOperatorList()) {
+        const auto* point = op.As<Content::Op::MP>();
+        if (point && point->name == kThemeTag) return true;
+    }
+    return false;
 }
 
 void CControlAppearance::DrawBackground(IGraphics& sink, double width, double height) {
@@ -417,10 +503,38 @@ void CControlAppearance::DrawIcon(CPDFStream& form, CPDFStream& picture, const R
     sink.RestoreState();
 }
 
-void CControlAppearance::BuildBarcodePlaceholder(CPDFStream& form, double w, double h) {
+void CControlAppearance::BuildBarcode(CPDFStream& form, double w, double h) {
+    auto& box = static_cast<Controls::CPDFEditBox&>(*m_control);
+    MV_PDF_LIB::IBarcode& settings = box.GetBarcode();
+    const double resolution = settings.GetResolution();
+    CEngineResources& resources = CPDFLibrary::GetEngineResources();
+    // The host's generator is entered by one document at a time.
+    const Win::Lock lock = resources.Lock();
+    std::unique_ptr<Gdiplus::Bitmap> bitmap;
+    if (resolution > 0) bitmap = RenderBarcode(box, resources.GetBarcodeGenerator(), resolution);
+    double imageWidth = 0;
+    double imageHeight = 0;
+    if (bitmap) {
+        imageWidth = bitmap->GetWidth() * kPointsPerInch / resolution;
+        imageHeight = bitmap->GetHeight() * kPointsPerInch / resolution;
+    }
     ResetFormXObject(form);
     SetRotationMatrix(form, w, h);
     IGraphics& sink = GetFormContent(form);
+    if (imageWidth != 0 && imageHeight != 0) {
+        auto* image = form.GetDictionary().New<CPDFImage>();
+        if (image->SetBitmap(*bitmap)) {
+            CPDFDictionary* objects = StreamDrawable::Of(form).GetResources(true)->SetNewDictionary("XObject");
+            objects->SetReference("I0", image);
+            sink.ConcatMatrix({imageWidth, 0, 0, imageHeight, (w - imageWidth) / 2, (h - imageHeight) / 2});
+            sink.PaintXObject("I0");
+            return;
+        }
+    }
+    DrawBarcodePlaceholder(sink, w, h);
+}
+
+void CControlAppearance::DrawBarcodePlaceholder(IGraphics& sink, double w, double h) {
     sink.SetRGBColor(1, 1, 1, Paint::Fill);
     sink.Rectangle(0, 0, w, h);
     sink.Fill(FillRule::NonZero);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dom/annotations/Annotation.h"
@@ -28,8 +29,8 @@ enum class IconScale : int { Always = 0, Never, WhenBigger, WhenSmaller };
 
 /// Draws one appearance stream of a form control's widget: normal, down or rollover, on or off. Background and
 /// border come from the control's style, then the check symbol or the push button's caption, then the text of text
-/// and choice fields. A barcode field, whose symbol comes from the host's generator, gets a placeholder box here
-/// when there is none.
+/// and choice fields. A barcode field gets the symbol that the host's generator renders; a themed button, check box
+/// or radio button a copy of the standard picture of its state.
 class CControlAppearance final : public CAppearance {
 public:
     /// `mode` is 0 normal, 1 down, 2 rollover. Without a control only the kind's box is drawn.
@@ -76,7 +77,15 @@ private:
     void CaptureLayout(const Controls::CPDFControl& control);
     void DrawCaption(CPDFStream& form, double width, double height);
     void DrawIcon(CPDFStream& form, CPDFStream& picture, const Rect& box);
-    void BuildBarcodePlaceholder(CPDFStream& form, double width, double height);
+    /// The symbol that the host's generator renders of the value, centred at its own size; without one, a box
+    /// with a red cross.
+    void BuildBarcode(CPDFStream& form, double width, double height);
+    void DrawBarcodePlaceholder(Content::IGraphics& sink, double width, double height);
+    /// The standard picture of the kind, state and mode; with `normal`, that of the normal mode.
+    int ThemePicture(bool normal) const;
+    /// The form becomes a copy of the standard picture, tagged as themed; false when the pack has none.
+    bool BuildFromTheme(CPDFStream& form, double width, double height);
+    void DrawRichValue(CPDFStream& form, double width, double height);
     /// Sets /Matrix for the rotation and swaps `width` and `height` for a quarter turn.
     void SetRotationMatrix(CPDFStream& form, double& width, double& height) const;
     /// The font to show `text` in: the control's, or the system's face for it when the control's cannot encode it.
@@ -84,6 +93,12 @@ private:
 
     Controls::CPDFControl* m_control;
 };
+
+/// The tag of the marked-content point that begins an appearance made from the standard pictures.
+inline constexpr std::string_view kThemeTag = "MVTheme";
+
+/// Whether the appearance was made from the standard pictures. False for null.
+bool IsThemedAppearance(CPDFStream* form);
 
 /// A circle of radius `radius` about the origin, as four Bézier curves.
 void AppendCircle(Content::IGraphics& sink, double radius);
