@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "dom/annotations/GeneratedAppearance.h"
+#include "dom/controls/Controls.h"
 #include "dom/tools/StdAnnotsTemplates.h"
 #include "objects/Objects.h"
 #include "pages/StreamDrawable.h"
@@ -21,9 +22,30 @@ public:
     CPDFStream* GetStandardItem(int id) override {
         return DOM::Tools::GetStandardTemplates(m_document).GetPicture(m_document, id);
     }
+    void ApplyStandardLook(DOM::Controls::CPDFControl& control) override {
+        using DOM::Controls::ControlKind;
+        switch (control.GetKind()) {
+            case ControlKind::CheckBox:
+                static_cast<DOM::Controls::CPDFToggleButton&>(control).SetCaptionText(L"\x2714");
+                break;
+            case ControlKind::RadioButton:
+                static_cast<DOM::Controls::CPDFToggleButton&>(control).SetCaptionText(L"\x25CF");
+                break;
+            case ControlKind::Signature: SetSignatureAppearance(control); break;
+            default: break;
+        }
+        DOM::Tools::GetStandardTemplates(m_document).ApplyControlTheme(control);
+    }
     std::unique_ptr<Gdiplus::Bitmap> GetMoviePoster() override { return DOM::Annotations::LoadMoviePoster(m_document); }
 
 private:
+    /// The signature picture becomes the widget's normal appearance.
+    void SetSignatureAppearance(DOM::Controls::CPDFControl& control) {
+        CPDFStream* picture = GetStandardItem(static_cast<int>(DOM::Tools::StandardPicture::SignatureAppearance));
+        if (!picture) return;
+        control.GetWidget().GetOrCreateDictionary("AP")->SetReference("N", picture);
+    }
+
     CPDFDocument& m_document;
 };
 

@@ -16,8 +16,10 @@
 #include "dom/actions/Action.h"
 #include "dom/actions/Event.h"
 #include "dom/annotations/Subtypes.h"
+#include "dom/controls/ControlThemes.h"
 #include "dom/controls/Controls.h"
 #include "dom/tools/ControlAppearance.h"
+#include "dom/tools/StdAnnotsTemplates.h"
 #include "fonts/Font.h"
 #include "objects/Objects.h"
 #include "pages/StreamDrawable.h"
@@ -369,6 +371,33 @@ TEST(ControlInterfaces, ARichValueKeepsItsMarkupAndStoresItsPlainText) {
     auto& field = *LoadAs<CPDFDictionary>(*fixture.document, 5);
     EXPECT_FALSE(field.HasKey("RV"));
     EXPECT_FALSE(field.HasKey("V"));
+}
+
+TEST(ControlInterfaces, AThemeGivesANewControlTheLookOfItsKind) {
+    ControlsFixture fixture;
+    CPDFControl& edit = *ControlOf(fixture.Widget(6));
+    DOM::Tools::GetStandardTemplates(*fixture.document).ApplyControlTheme(edit);
+    RGB border;
+    ASSERT_TRUE(edit.GetBorderColor(border));
+    // #8A94A6 of the pack's edit boxes.
+    EXPECT_NEAR(border.red, 0x8A / 255.0, 1e-9);
+    EXPECT_NEAR(border.blue, 0xA6 / 255.0, 1e-9);
+    EXPECT_EQ(edit.GetFontName(), L"Arial");
+
+    auto& check = static_cast<CPDFToggleButton&>(*ControlOf(fixture.Widget(7)));
+    DOM::Tools::GetStandardTemplates(*fixture.document).ApplyControlTheme(check);
+    EXPECT_EQ(check.GetCaptionText(), L"\x2714");
+}
+
+TEST(ControlInterfaces, ZapfDingbatsCodesGiveTheirCharacters) {
+    const struct {
+        std::wstring_view code;
+        std::wstring_view character;
+    } cases[] = {{L"4", L"\x2714"}, {L"l", L"\x25CF"}, {L"n", L"\x25A0"},     {L"u", L"\x25C6"},
+                 {L"\x0080", L""},  {L"", L""},        {L"\x0134", L"\x2714"}};
+    for (const auto& entry : cases)
+        EXPECT_EQ(ZapfDingbatsCharToText(entry.code), entry.character)
+            << static_cast<int>(entry.code.empty() ? 0 : entry.code[0]);
 }
 
 }  // namespace

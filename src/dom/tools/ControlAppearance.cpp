@@ -94,24 +94,13 @@ CControlAppearance::CControlAppearance(ControlKind kind, const Annotations::Anno
 }
 
 void CControlAppearance::CaptureLayout(const Controls::CPDFControl& control) {
-    const CPDFDictionary* look = control.GetWidget().GetDictionary("MK");
-    if (!look) return;
-    const int position = look->GetIntOr("TP", 0);
-    if (position >= 0 && position <= static_cast<int>(CaptionLayout::Over))
-        layout = static_cast<CaptionLayout>(position);
-    const CPDFDictionary* fit = look->GetDictionary("IF");
-    if (!fit) return;
-    const std::string_view when = fit->GetNameOr("SW", "A");
-    scaleWhen = when == "N"   ? IconScale::Never
-                : when == "B" ? IconScale::WhenBigger
-                : when == "S" ? IconScale::WhenSmaller
-                              : IconScale::Always;
-    proportional = fit->GetNameOr("S", "P") != "A";
-    if (const CPDFArray* offsets = fit->GetArray("A")) {
-        iconOffsetX = offsets->GetNumberOr(0, 0.5);
-        iconOffsetY = offsets->GetNumberOr(1, 0.5);
-    }
-    fitBounds = fit->GetBooleanOr("FB");
+    const Controls::PushButtonLayout captured = static_cast<const Controls::CPDFPushButton&>(control).CaptureLayout();
+    layout = static_cast<CaptionLayout>(captured.captionLayout);
+    scaleWhen = static_cast<IconScale>(captured.scaleWhen);
+    proportional = captured.scaleType == 0;
+    iconOffsetX = captured.horizontalOffset;
+    iconOffsetY = captured.verticalOffset;
+    fitBounds = captured.fitBounds;
 }
 
 void CControlAppearance::SetRotationMatrix(CPDFStream& form, double& width, double& height) const {

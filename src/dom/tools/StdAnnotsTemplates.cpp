@@ -142,6 +142,7 @@ void CStdAnnotsTemplates::Load(const std::wstring& path) {
         const std::optional<Bytes> index = ReadPackStream(path, Win::FromAnsi(kIndexStream));
         if (!index) return;
         m_entries = ParseIndex(*index);
+        ReadThemes();
         for (const int code : kReadingOrder) {
             const auto [section, key] = kPictureEntries[static_cast<size_t>(code)];
             const std::string value = GetValue(section, key);
@@ -152,6 +153,34 @@ void CStdAnnotsTemplates::Load(const std::wstring& path) {
     } catch (const std::exception&) {
         Clear();
         m_path = path;
+    }
+}
+
+void CStdAnnotsTemplates::ReadThemes() {
+    Controls::ReadPushButtonStyle(*this, "PushButton", m_pushButtonTheme);
+    Controls::ReadToggleButtonStyle(*this, "CheckBox", m_checkBoxTheme);
+    Controls::ReadToggleButtonStyle(*this, "RadioButton", m_radioButtonTheme);
+    Controls::ReadTextControlStyle(*this, "EditBox", m_editBoxTheme);
+    Controls::ReadTextControlStyle(*this, "ComboBox", m_comboBoxTheme);
+    Controls::ReadTextControlStyle(*this, "ListBox", m_listBoxTheme);
+}
+
+void CStdAnnotsTemplates::ApplyControlTheme(Controls::CPDFControl& control) const {
+    using Controls::ControlKind;
+    switch (control.GetKind()) {
+        case ControlKind::PushButton:
+            Controls::ApplyPushButtonStyle(m_pushButtonTheme, static_cast<Controls::CPDFPushButton&>(control));
+            break;
+        case ControlKind::CheckBox:
+            Controls::ApplyToggleButtonStyle(m_checkBoxTheme, static_cast<Controls::CPDFToggleButton&>(control));
+            break;
+        case ControlKind::RadioButton:
+            Controls::ApplyToggleButtonStyle(m_radioButtonTheme, static_cast<Controls::CPDFToggleButton&>(control));
+            break;
+        case ControlKind::EditBox: Controls::ApplyTextControlStyle(m_editBoxTheme, control); break;
+        case ControlKind::ComboBox: Controls::ApplyTextControlStyle(m_comboBoxTheme, control); break;
+        case ControlKind::ListBox: Controls::ApplyTextControlStyle(m_listBoxTheme, control); break;
+        case ControlKind::Signature: break;
     }
 }
 
@@ -216,6 +245,12 @@ void CStdAnnotsTemplates::Clear() {
     m_pictures.clear();
     m_entries.clear();
     m_path.clear();
+    m_pushButtonTheme = {};
+    m_checkBoxTheme = {};
+    m_radioButtonTheme = {};
+    m_editBoxTheme = {};
+    m_comboBoxTheme = {};
+    m_listBoxTheme = {};
 }
 
 CStdAnnotsTemplates& GetStandardTemplates(CPDFDocument& document) {

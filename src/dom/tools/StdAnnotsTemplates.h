@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/Bytes.h"
+#include "dom/controls/ControlThemes.h"
 
 namespace PDF {
 class CPDFDocument;
@@ -77,6 +78,8 @@ public:
     CPDFStream* GetTemplate(std::string_view name, CPDFDocument& document, uint32_t typeCode, uint32_t& keyColor);
     /// The bytes of the stream that an entry names, such as the movie poster; nothing without them.
     std::optional<Bytes> ReadNamedStream(std::string_view section, std::string_view key) const;
+    /// Gives the control the theme of its kind; nothing for a signature field.
+    void ApplyControlTheme(Controls::CPDFControl& control) const;
     /// Forgets every parsed stream, which lived among the document's objects; the bytes stay.
     void ResetCaches();
     void Clear();
@@ -85,6 +88,8 @@ public:
     static Entries ParseIndex(ByteSpan text);
 
 private:
+    void ReadThemes();
+
     struct Picture {
         Bytes bytes;
         CPDFStream* stream = nullptr;
@@ -92,6 +97,12 @@ private:
 
     std::wstring m_path;
     Entries m_entries;
+    Controls::PushButtonStyle m_pushButtonTheme;
+    Controls::ToggleButtonStyle m_checkBoxTheme;
+    Controls::ToggleButtonStyle m_radioButtonTheme;
+    Controls::TextControlStyle m_editBoxTheme;
+    Controls::TextControlStyle m_comboBoxTheme;
+    Controls::TextControlStyle m_listBoxTheme;
     std::map<int, Picture> m_pictures;
     /// By type code, then name; a null stream remembers a name that has no icon.
     std::map<uint32_t, std::map<std::string, CPDFStream*, std::less<>>> m_icons;
