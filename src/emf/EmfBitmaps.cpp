@@ -74,7 +74,36 @@ struct Blit {
     uint32_t maskAt = 0;  // and those of the mask; 0 for none
     int64_t xMask = 0, yMask = 0;
     bool sourceTopDown = true;  // the source rectangle counts rows from the top, as a device context does
+    /// From the logical units of the source rectangle to the pixels of the bitmap.
+    XFORM sourceTransform{1, 0, 0, 1, 0, 0};
 };
+
+/// Takes the source rectangle from the logical units of the device context it was drawn from to the pixels of its
+/// bitmap, by the transform that the record keeps of that device context. One that turns or shears is not
+/// applied, nor one that would take the rectangle beyond any coordinate; false when the rectangle is lost.
+bool ToSourcePixels(Blit& blit) {
+    const XFORM& transform = blit.sourceTransform;
+    if (transform.eM12 != 0 || transform.eM21 != 0) return true;
+    constexpr double kLargest = double(int64_t{1} << 40);
+    const auto map = [](double value, double scale, double offset, int64_t& result) {
+        const double mapped = std::trunc(value * scale + offset);
+        if (!std::isfinite(mapped) || std::abs(mapped) > kLargest) return false;
+        result = static_cast<int64_t>(mapped);
+        return true;
+    };
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    if (!map(double(blit.xSrc), transform.eM11, transform.eDx, left) ||
+        !map(double(blit.ySrc), transform.eM22, transform.eDy, top) ||
+        !map(double(blit.xSrc + blit.cxSrc), transform.eM11, transform.eDx, right) ||
+        !map(double(blit.ySrc + blit.cySrc), transform.eM22, transform.eDy, bottom)) {
+        return false;
+    }
+    blit.xSrc = left;
+    blit.ySrc = top;
+    blit.cxSrc = right - left;
+    blit.cySrc = bottom - top;
+    return true;
+}
 
 /// The fields of a blit record, whose size the record reader has checked against the record's type.
 Blit ReadBlit(RecordType type, ByteSpan record) {
@@ -100,6 +129,7 @@ Blit ReadBlit(RecordType type, ByteSpan record) {
             blit.cxSrc = stretched ? ReadAt<int32_t>(record, 100) : cx;
             blit.cySrc = stretched ? ReadAt<int32_t>(record, 104) : cy;
             blit.dibAt = 84;
+            blit.sourceTransform = ReadAt<XFORM>(record, 52);
             if (type == RecordType::MaskBlt) {
                 blit.xMask = ReadAt<int32_t>(record, 100);
                 blit.yMask = ReadAt<int32_t>(record, 104);
@@ -117,6 +147,7 @@ Blit ReadBlit(RecordType type, ByteSpan record) {
             blit.ySrc = ReadAt<int32_t>(record, 52);
             blit.cxSrc = ReadAt<int32_t>(record, 56);
             blit.cySrc = ReadAt<int32_t>(record, 60);
+            blit.sourceTransform = ReadAt<XFORM>(record, 64);
             blit.dibAt = 96;
             blit.xMask = ReadAt<int32_t>(record, 112);
             blit.yMask = ReadAt<int32_t>(record, 116);
@@ -557,7 +588,7 @@ void EmfConverter::DrawBlit(RecordType type, ByteSpan record) {
         case Rop3::kDestination: return;
         default: break;
     }
-    if (!dib || blit.cxSrc == 0 || blit.cySrc == 0) return;
+    if (!dib || !ToSourcePixels(blit) || blit.cxSrc == 0 || blit.cySrc == 0) return;
     // A mirrored source is a mirrored destination.
     if (blit.cxSrc < 0) {
         blit.xSrc += blit.cxSrc;

@@ -1139,6 +1139,40 @@ TEST(Converter, BoldThatTheFaceLacksIsImitatedWhenTheDocumentAsks) {
 
 namespace {
 
+// A blit's source rectangle is given in the logical units of the device context it was drawn from, whose transform
+// the record keeps: the part of the bitmap that it takes is the one that GDI takes.
+TEST(Converter, BlitsTakeTheirSourceThroughTheTransformOfItsDeviceContext) {
+    struct Case {
+        const char* name;
+        int xSrc, ySrc;
+        std::function<void(HDC)> map;
+    };
+    const Case cases[] = {
+        {"a moved origin", 24, 16, [](HDC source) { SetViewportOrgEx(source, -16, -8, nullptr); }},
+        {"a scaling mapping", 0, 0,
+         [](HDC source) {
+             SetMapMode(source, MM_ANISOTROPIC);
+             SetWindowExtEx(source, 2, 2, nullptr);
+             SetViewportExtEx(source, 1, 1, nullptr);
+         }},
+    };
+    for (const Case& test : cases) {
+        const auto draw = [&](HDC dc) {
+            FillBox(dc, 0, 0, kWidth, kHeight, RGB(240, 240, 240));
+            MemoryBitmap picture(dc, 64, 24, [](HDC bitmap) {
+                PaintPicture(bitmap);
+                FillBox(bitmap, 0, 0, 16, 16, RGB(255, 0, 0));
+            });
+            test.map(picture.dc);
+            StretchBlt(dc, 60, 80, 128, 128, picture.dc, test.xSrc, test.ySrc, 32, 32, SRCCOPY);
+            GdiTransparentBlt(dc, 220, 80, 128, 128, picture.dc, test.xSrc, test.ySrc, 32, 32, RGB(255, 0, 255));
+        };
+        const auto metafile = RecordMetafile(kWidth, kHeight, draw);
+        ScratchFolder folder;
+        EXPECT_LT(DifferenceFrom(metafile.Get(), folder, DrawnPixels(draw)), 0.01) << test.name;
+    }
+}
+
 // Wine plays no TransparentBlt record: the page is held to what GDI draws when the same calls go straight to a
 // bitmap. The key colour is left out. Of a source that reaches beyond its bitmap, the part inside is drawn where it
 // falls, as if only that part had been asked for.
