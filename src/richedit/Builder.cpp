@@ -7,6 +7,7 @@
 #include "base/Limits.h"
 #include "content/Page.h"
 #include "content/syntax/InlineDictionary.h"
+#include "fonts/Font.h"
 #include "objects/Array.h"
 #include "objects/Dictionary.h"
 #include "objects/Scalars.h"
@@ -48,6 +49,15 @@ double NumberOr(CPDFObject* object, double fallback) {
     return number ? number->GetValue() : fallback;
 }
 
+/// Text that a form shows with the font or spacing in force where it is drawn.
+bool TextPaintsDifferently(const TextState& text) {
+    const TextState plain;
+    return text.font || text.fontSize != plain.fontSize || text.charSpacing != plain.charSpacing ||
+           text.wordSpacing != plain.wordSpacing || text.horizontalScaling != plain.horizontalScaling ||
+           text.leading != plain.leading || text.rise != plain.rise || text.fill != plain.fill ||
+           text.stroke != plain.stroke || text.clip != plain.clip;
+}
+
 }  // namespace
 
 bool PaintsDifferently(const GraphicsState& state) {
@@ -60,7 +70,7 @@ bool PaintsDifferently(const GraphicsState& state) {
            state.inheritedStrokeAlpha != plain.inheritedStrokeAlpha ||
            state.inheritedFillAlpha != plain.inheritedFillAlpha || !(state.strokeColor == plain.strokeColor) ||
            !(state.fillColor == plain.fillColor) || state.strokePattern || state.fillPattern ||
-           !(state.record == plain.record);
+           !(state.record == plain.record) || TextPaintsDifferently(state.text);
 }
 
 CPOMBuilder::CPOMBuilder(PDF::IPDFDrawable& source, IImportCache* cache, CPDFDictionary* fallbackResources,
@@ -82,7 +92,14 @@ void CPOMBuilder::CannotHold() {
 void CPOMBuilder::Build(const GraphicsState* initial, CCollectionBase& target) {
     m_states.assign(1, initial ? *initial : GraphicsState{});
     m_targets.assign(1, TargetEntry{&target, nullptr, 1});
+    ReleaseTextBlocks();
+    m_inText = false;
+    m_textShown = false;
+    m_positionChanged = true;
+    m_newBlock = true;
     m_source.GetLoadedContent().Play(*this);
+    // Content that ends inside a text object still shows that text.
+    EndText();
     ResolvePendingTag();
 }
 
@@ -138,6 +155,8 @@ void CPOMBuilder::SaveState() {
 void CPOMBuilder::RestoreState() {
     if (m_states.size() == 1) return;
     m_states.pop_back();
+    m_positionChanged = true;
+    m_newBlock = true;
     while (m_targets.size() > 1 && m_targets.back().depth > m_states.size()) {
         const TargetEntry entry = m_targets.back();
         m_targets.pop_back();
@@ -307,6 +326,14 @@ void CPOMBuilder::ApplyExtGState(CPDFDictionary& state) {
     number("SM", [&](double value) { record.smoothness = value; });
     number("CA", [&](double value) { current.strokeAlpha = value * current.inheritedStrokeAlpha; });
     number("ca", [&](double value) { current.fillAlpha = value * current.inheritedFillAlpha; });
+    if (const auto* fontAndSize = PDF::As<CPDFArray>(state.Get("Font"))) {
+        auto* font = PDF::As<PDF::CPDFFont>(CPDFObject::Resolve(fontAndSize->Get(0)));
+        const auto* fontSize = PDF::As<PDF::CPDFNumber>(CPDFObject::Resolve(fontAndSize->Get(1)));
+        if (font && fontSize) {
+            current.text.font = font;
+            current.text.fontSize = fontSize->GetValue();
+        }
+    }
     boolean("TK", record.textKnockout);
     boolean("SA", record.strokeAdjustment);
     boolean("OP", record.strokeOverprint);
@@ -522,6 +549,7 @@ void CPOMBuilder::CurveToV(double x1, double y1, double x2, double y2, PDF::Cont
 
 void CPOMBuilder::ConcatMatrix(const PDF::Matrix& matrix) {
     State().ctm = matrix * State().ctm;
+    if (m_inText) m_textLineMatrix = matrix * m_textLineMatrix;
 }
 
 void CPOMBuilder::PaintXObject(std::string_view name) {
@@ -577,10 +605,6 @@ void CPOMBuilder::PaintShading(std::string_view name) {
 }
 
 void CPOMBuilder::InlineImage(const PDF::Content::InlineImageData&) {
-    CannotHold();
-}
-
-void CPOMBuilder::BeginText() {
     CannotHold();
 }
 

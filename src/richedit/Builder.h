@@ -12,12 +12,15 @@
 
 namespace PDF {
 class CPDFDictionary;
+class CPDFFont;
 class IPDFDrawable;
 }  // namespace PDF
 
 namespace MV_PDF_LIB::RichEdit {
 
 class CCollectionBase;
+class CTextBlock;
+class CTextStyle;
 
 /// A colour of the content: its family (1 gray, 2 RGB, 3 CMYK, 12 pattern, 0 another space), the space
 /// object of family 0, and the components.
@@ -27,6 +30,24 @@ struct ColorRecord {
     std::vector<double> components{0};
 
     friend bool operator==(const ColorRecord&, const ColorRecord&) = default;
+};
+
+/// The text state as the builder tracks it: the font dictionary, spacing, rendering and the text matrix
+/// with the offsets of line moves that no text has used yet.
+struct TextState {
+    PDF::CPDFFont* font = nullptr;
+    double fontSize = 0;
+    double charSpacing = 0;
+    double wordSpacing = 0;
+    double horizontalScaling = 1.0;
+    double leading = 0;
+    double rise = 0;
+    bool fill = true;
+    bool stroke = false;
+    bool clip = false;
+    PDF::Matrix textMatrix;
+    double pendingX = 0;
+    double pendingY = 0;
 };
 
 /// The graphics state as the builder tracks it.
@@ -42,6 +63,7 @@ struct GraphicsState {
     PDF::CPDFObject* strokePattern = nullptr;
     PDF::CPDFObject* fillPattern = nullptr;
     GraphicsStateRecord record;
+    TextState text;
 };
 
 /// Whether content drawn in `state` may look otherwise than drawn in the default state: its colours, alphas,
@@ -55,14 +77,16 @@ struct BuildBudget {
     size_t formsEntered = 0;
 };
 
-/// Turns the content of a page or form into editor objects: paths, clip and soft-mask groups and drawing
-/// images of forms, with their marked-content tags. Content of a kind that this version cannot hold as
-/// objects (text, images, uncoloured patterns, soft masks) makes the build fail with IExceptionInvalidUse, so
-/// that writing the objects back never loses it.
+/// Turns the content of a page or form into editor objects: paths, text blocks, clip and soft-mask groups
+/// and drawing images of forms, with their marked-content tags. Content of a kind that this version cannot
+/// hold as objects (images, uncoloured patterns, soft masks) makes the build fail with IExceptionInvalidUse,
+/// so that writing the objects back never loses it.
 class CPOMBuilder final : public PDF::Content::NullGraphics {
 public:
     CPOMBuilder(PDF::IPDFDrawable& source, IImportCache* cache, PDF::CPDFDictionary* fallbackResources,
                 BuildBudget& budget);
+
+    ~CPOMBuilder();
 
     void Build(const GraphicsState* initial, CCollectionBase& target);
 
@@ -97,6 +121,19 @@ public:
     void PaintXObject(std::string_view name) override;
     void InlineImage(const PDF::Content::InlineImageData& image) override;
     void BeginText() override;
+    void EndText() override;
+    void SetFont(std::string_view name, double size) override;
+    void SetCharSpacing(double spacing) override;
+    void SetLeading(double leading) override;
+    void SetTextMatrix(const PDF::Matrix& matrix) override;
+    void SetTextRenderMode(int32_t mode) override;
+    void SetTextRise(double rise) override;
+    void SetWordSpacing(double spacing) override;
+    void SetHorizontalScaling(double percent) override;
+    void MoveText(double tx, double ty, PDF::Content::TextMove move) override;
+    void NextLine() override;
+    void ShowTextArray(std::span<const PDF::Content::TextArrayItem> items) override;
+    void ShowText(std::string_view bytes) override;
     void BeginMarkedContentProps(std::string_view tag, const PDF::Content::Properties& properties) override;
     void BeginMarkedContent(std::string_view tag) override;
     void MarkedContentPointProps(std::string_view tag, const PDF::Content::Properties& properties) override;
@@ -122,6 +159,16 @@ private:
     ITag* MakeTag(std::string_view name, const PDF::Content::Properties* properties);
     /// A section opened and not yet given to an object survives as an empty group carrying its tag.
     void ResolvePendingTag();
+    /// The block that shown text goes into, made when a text object or a line move asks for one.
+    CTextBlock& CurrentTextBlock();
+    /// Puts a line move that came since the last text into the block as a line break or a gap.
+    void ApplyLineMove(CTextBlock& block);
+    /// A new style of the font and text state in force, holding the tag, pen and brush.
+    CTextStyle* MakeTextStyle();
+    void AppendCodes(CTextBlock& block, CTextStyle& style, std::string_view bytes);
+    /// Adds to the spacing after the newest character of the block.
+    void AddToLastSpacing(CTextBlock& block, double spacing);
+    void ReleaseTextBlocks();
     [[noreturn]] static void CannotHold();
 
     PDF::IPDFDrawable& m_source;
@@ -138,6 +185,16 @@ private:
     std::vector<TargetEntry> m_targets;
     Counted<ITag> m_currentTag;
     Counted<ITag> m_pendingTag;
+
+    bool m_inText = false;
+    bool m_textShown = false;
+    bool m_positionChanged = true;
+    bool m_newBlock = true;
+    /// The blocks of the text object; those that are not placed at its end are dropped.
+    std::vector<CTextBlock*> m_textBlocks;
+    PDF::Matrix m_textLineMatrix;
+    /// The advance of the last line of the newest block, as the layout would measure it.
+    double m_lineWidth = 0;
 };
 
 }  // namespace MV_PDF_LIB::RichEdit

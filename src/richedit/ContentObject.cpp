@@ -143,7 +143,7 @@ void ContentCore::WriteClip(Writer& writer, WriterState& state) {
     writer.Sink().BeginText();
     if (children)
         for (IContentObject* child : children->Objects())
-            AsContentTools(child)->WriteClipText(writer, state);
+            AsContentTools(child)->WriteClipText(writer, state, m_matrix);
     writer.Sink().EndText();
 }
 

@@ -39,7 +39,7 @@ public:
     void ApplyAsClip(Gdiplus::Graphics& graphics) override;
     void WriteAsClip(Writer& writer, WriterState& state) override;
     void AddToClipPath(Gdiplus::GraphicsPath&) override {}
-    void WriteClipText(Writer&, WriterState&) override {}
+    void WriteClipText(Writer&, WriterState&, const PDF::Matrix&) override {}
     void SetParent(IBaseObject* owner) override { m_parent = owner; }
 
     const PDF::Matrix& Matrix() const { return m_matrix; }

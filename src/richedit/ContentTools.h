@@ -15,7 +15,9 @@ class GraphicsPath;
 }  // namespace Gdiplus
 
 namespace PDF {
+struct Matrix;
 class CPDFDocument;
+class CPDFFont;
 class CPDFObject;
 class IPDFDrawable;
 enum class ResourceCategory;
@@ -45,6 +47,29 @@ private:
     PDF::CPDFDocument* m_document;
 };
 
+/// The text state that the written content has in force. An empty font name stands for none yet.
+struct WrittenTextState {
+    std::string font;
+    double size = 0;
+    double charSpacing = 0;
+    double wordSpacing = 0;
+    double horizontalScale = 1.0;
+    double rise = 0;
+    int32_t renderMode = 0;
+};
+
+/// The font behind a style, as a write pass looks fonts up: a font of a page, else a font stream, else a
+/// Windows font.
+struct FontKey {
+    PDF::CPDFFont* engineFont;
+    std::wstring face;
+    int32_t weight;
+    uint8_t italic;
+    IFontStream* stream;
+
+    friend auto operator<=>(const FontKey&, const FontKey&) = default;
+};
+
 /// The graphics state that the written content has in force, as a write pass tracks it.
 struct WrittenState {
     GraphicsStateRecord record;
@@ -56,6 +81,8 @@ struct WrittenState {
     double miterLimit = 10.0;
     std::vector<double> dashes;
     double dashPhase = 0;
+    /// Saved and restored with the rest, as "q" and "Q" do.
+    WrittenTextState text;
 };
 
 /// The state of one write pass: the states in force (the current one last), the open marked-content tag
@@ -76,6 +103,8 @@ public:
     std::map<IBaseObject*, std::string> drawings;
     /// Tiling patterns by their cell and steps.
     std::map<std::tuple<IBaseObject*, double, double>, std::string> patterns;
+    /// Font resources by the font that they stand for.
+    std::map<FontKey, std::string> fonts;
 
 private:
     std::vector<WrittenState> m_states;
@@ -90,8 +119,8 @@ public:
     virtual void WriteAsClip(Writer& writer, WriterState& state) = 0;
     /// Only text blocks add to a clip path.
     virtual void AddToClipPath(Gdiplus::GraphicsPath& path) = 0;
-    /// Only text blocks write clip text.
-    virtual void WriteClipText(Writer& writer, WriterState& state) = 0;
+    /// Only text blocks write clip text, placed by their matrix and then by `placement`.
+    virtual void WriteClipText(Writer& writer, WriterState& state, const PDF::Matrix& placement) = 0;
     /// Used by collections only.
     virtual void SetParent(IBaseObject* owner) = 0;
 

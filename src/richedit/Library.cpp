@@ -16,6 +16,8 @@
 #include "richedit/Path.h"
 #include "richedit/Pen.h"
 #include "richedit/Tag.h"
+#include "richedit/TextBlock.h"
+#include "richedit/TextStyle.h"
 #include "richedit/UndoStack.h"
 #include "text/Selection.h"
 
@@ -60,6 +62,8 @@ IContentObject* CRELibrary::CreateContentObject(int32_t kind, IContentObjectColl
         case kContentGroup: object = MakeOrRaise([] { return static_cast<IContentObject*>(new CGroup()); }); break;
         case kContentPath: object = MakeOrRaise([] { return static_cast<IContentObject*>(new CPath()); }); break;
         case kContentTextBlock:
+            object = MakeOrRaise([] { return static_cast<IContentObject*>(new CTextBlock()); });
+            break;
         case kContentBitmapImage: NotMadeYet();
         case kContentDrawingImage:
             object = MakeOrRaise([] { return static_cast<IContentObject*>(new CDrawingImage()); });
@@ -132,17 +136,29 @@ IDrawing* CRELibrary::CreateDrawing() {
     return MakeOrRaise([] { return static_cast<IDrawing*>(new CDrawing()); });
 }
 
-ITextStyle* CRELibrary::CreateTextStyleWith(const wchar_t*, double, PDF_Color, int32_t, bool) {
-    NotMadeYet();
+ITextStyle* CRELibrary::CreateTextStyleWith(const wchar_t* face, double size, PDF_Color color, int32_t weight,
+                                            bool italic) {
+    ITextStyle* style = CreateTextStyle();
+    try {
+        style->SetFaceName(face);
+        style->SetSize(size);
+        const Counted<IBrush> brush(CreateSolidBrush(color));
+        style->SetBrush(brush.Get());
+        style->SetWeight(weight);
+        style->SetItalic(italic);
+    } catch (...) {
+        style->DeleteIfUnreferenced();
+        throw;
+    }
+    return style;
 }
 
 ITextStyle* CRELibrary::CloneTextStyle(ITextStyle* style) {
-    Require(style);
-    NotMadeYet();
+    return static_cast<ITextStyle*>(Require(style)->Clone());
 }
 
 ITextStyle* CRELibrary::CreateTextStyle() {
-    NotMadeYet();
+    return MakeOrRaise([] { return static_cast<ITextStyle*>(new CTextStyle()); });
 }
 
 IBitmap* CRELibrary::CreateBitmapFrom(IUnknown* source) {

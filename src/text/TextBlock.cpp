@@ -251,6 +251,17 @@ bool CTextBlock::InsertTextWithStyle(std::wstring_view text, int index, CTextSty
     return true;
 }
 
+void CTextBlock::InsertRecords(int index, std::vector<CTextChar> records) {
+    const auto at = index < 0 || index >= GetLength() ? m_chars.end() : m_chars.begin() + index;
+    m_chars.insert(at, std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    FollowLastStyle();
+}
+
+void CTextBlock::AppendRecord(CTextChar record) {
+    m_chars.push_back(std::move(record));
+    FollowLastStyle();
+}
+
 void CTextBlock::DeleteRange(int first, int count) {
     if (first < 0 || first >= GetLength() || count <= 0) return;
     const int end = static_cast<int>(std::min<int64_t>(GetLength(), int64_t{first} + count));

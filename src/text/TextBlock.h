@@ -29,6 +29,8 @@ struct CharBox {
 
 namespace CharFlag {
 inline constexpr uint8_t kLineBreak = 1;
+/// A space of page content, which word spacing widens.
+inline constexpr uint8_t kWordSpace = 2;
 inline constexpr uint8_t kTab = 4;
 /// The layout moved the character to a new line.
 inline constexpr uint8_t kWrapped = 8;
@@ -225,6 +227,16 @@ public:
     double GetLineWidth(int line);
     /// Every member and record as they are.
     void CopyFromBlock(const CTextBlock& other);
+    /// The records as they are, for those that keep codes of their own.
+    const std::vector<CTextChar>& GetRecords() const { return m_chars; }
+    /// `index` must be below the length; the layout is made again.
+    CTextChar& EditRecord(int index) {
+        MarkDirty();
+        return m_chars[index];
+    }
+    /// Inserts records with the codes they carry; an index out of range appends.
+    void InsertRecords(int index, std::vector<CTextChar> records);
+    void AppendRecord(CTextChar record);
     /// Walks the laid-out records under `matrix` (null: the identity).
     void Layout(const Matrix* matrix, ITextCallback& visitor);
     /// Appends the quadrilateral of each glyph of [first, end) to `selection`. Throws IExceptionBadPtr for null.

@@ -97,7 +97,7 @@ TEST_F(PageBuilding, FormsThatContainThemselvesStop) {
 TEST_F(PageBuilding, ContentThatCannotBeHeldFailsTheLoadAndRecordsNothing) {
     IUndoStack* stack = CRELibrary::Get().CreateUndoStack();
     CRELibrary::Get().SetActiveUndoStack(stack);
-    for (std::string_view content : {"BT ET", "BI /W 1 /H 1 /BPC 8 /CS /G ID x EI"}) {
+    for (std::string_view content : {"BI /W 1 /H 1 /BPC 8 /CS /G ID x EI"}) {
         const auto document = Testing::OpenDocument(PdfBuilder::OnePage(content));
         EXPECT_THROW(Load(*document), IExceptionInvalidUse) << content;
     }

@@ -1,0 +1,302 @@
+#include "fonts/Font.h"
+#include "objects/Dictionary.h"
+#include "pages/Drawable.h"
+#include "richedit/Builder.h"
+#include "richedit/Collection.h"
+#include "richedit/Group.h"
+#include "richedit/Pen.h"
+#include "richedit/TextBlock.h"
+#include "richedit/TextStyle.h"
+
+// Text objects of the content become text blocks: one block for each run of text placed by a text matrix,
+// with its line moves as line breaks and its gaps as spacing, and every code kept as page content gave it.
+
+namespace MV_PDF_LIB::RichEdit {
+
+namespace {
+
+using PDF::Text::CTextChar;
+namespace CharFlag = PDF::Text::CharFlag;
+
+/// A gap along a line of at least this many ems becomes a gap character rather than spacing.
+constexpr double kGapCharacterEms = 4;
+/// Text-array adjustments count thousandths of an em.
+constexpr double kPerThousand = 0.001;
+constexpr uint16_t kSpaceCode = 32;
+
+enum RenderBits : int32_t { kModeFill = 0, kModeStroke = 1, kModeFillStroke = 2, kModeInvisible = 3, kModeClip = 4 };
+constexpr int32_t kLastRenderMode = 7;
+
+double AdvanceOf(CTextStyle& style, const CTextChar& record) {
+    const double width = record.IsTab() ? 0 : style.GetCharWidth(record.code);
+    return (width * style.size + style.characterSpacing + style.size * record.extraAdvance) * style.horizontalScale;
+}
+
+}  // namespace
+
+CPOMBuilder::~CPOMBuilder() {
+    ReleaseTextBlocks();
+}
+
+void CPOMBuilder::ReleaseTextBlocks() {
+    for (CTextBlock* block : m_textBlocks)
+        block->DeleteIfUnreferenced();
+    m_textBlocks.clear();
+}
+
+void CPOMBuilder::BeginText() {
+    // A text object that was never ended is ended here, so that its text is kept.
+    if (m_inText) EndText();
+    m_inText = true;
+    TextState& text = State().text;
+    text.textMatrix = {};
+    text.pendingX = 0;
+    text.pendingY = 0;
+    m_positionChanged = true;
+    m_newBlock = true;
+}
+
+void CPOMBuilder::SetFont(std::string_view name, double size) {
+    PDF::CPDFDictionary* fonts = m_resources ? m_resources->GetDictionary("Font") : nullptr;
+    PDF::CPDFFont* font = fonts ? fonts->GetAs<PDF::CPDFFont>(name) : nullptr;
+    if (!font) return;
+    State().text.font = font;
+    State().text.fontSize = size;
+}
+
+void CPOMBuilder::SetCharSpacing(double spacing) {
+    State().text.charSpacing = spacing;
+}
+
+void CPOMBuilder::SetLeading(double leading) {
+    State().text.leading = leading;
+}
+
+void CPOMBuilder::SetWordSpacing(double spacing) {
+    State().text.wordSpacing = spacing;
+}
+
+void CPOMBuilder::SetHorizontalScaling(double percent) {
+    constexpr double kPercent = 0.01;
+    State().text.horizontalScaling = percent * kPercent;
+}
+
+void CPOMBuilder::SetTextRise(double rise) {
+    State().text.rise = rise;
+}
+
+void CPOMBuilder::SetTextRenderMode(int32_t mode) {
+    if (mode < 0 || mode > kLastRenderMode) return;
+    TextState& text = State().text;
+    const int32_t paint = mode % kModeClip;
+    text.fill = paint == kModeFill || paint == kModeFillStroke;
+    text.stroke = paint == kModeStroke || paint == kModeFillStroke;
+    text.clip = mode >= kModeClip;
+}
+
+void CPOMBuilder::SetTextMatrix(const PDF::Matrix& matrix) {
+    if (!m_inText) return;
+    TextState& text = State().text;
+    text.textMatrix = matrix;
+    text.pendingX = 0;
+    text.pendingY = 0;
+    m_positionChanged = true;
+    m_newBlock = true;
+}
+
+void CPOMBuilder::MoveText(double tx, double ty, PDF::Content::TextMove move) {
+    TextState& text = State().text;
+    if (move == PDF::Content::TextMove::SetLeading) text.leading = -ty;
+    if (!m_inText) return;
+    text.pendingX += tx;
+    text.pendingY += ty;
+    m_positionChanged = true;
+}
+
+void CPOMBuilder::NextLine() {
+    MoveText(0, -State().text.leading, PDF::Content::TextMove::KeepLeading);
+}
+
+CTextStyle* CPOMBuilder::MakeTextStyle() {
+    const GraphicsState& state = State();
+    const TextState& text = state.text;
+    auto style = std::make_unique<CTextStyle>(text.font, state.record);
+    ResolvePendingTag();
+    style->SetTag(m_currentTag.Get());
+    style->matrix = m_textLineMatrix;
+    style->size = text.fontSize;
+    style->horizontalScale = text.horizontalScaling;
+    style->rise = text.rise;
+    style->characterSpacing = text.charSpacing;
+    style->wordSpacing = text.wordSpacing;
+    style->lineHeight = 0;
+    if (text.fill) {
+        const Counted<IBrush> brush(MakeBrush(false));
+        style->SetBrush(brush.Get());
+    }
+    if (text.stroke) {
+        const Counted<IPen> pen(new CPen(state.stroke));
+        const Counted<IBrush> brush(MakeBrush(true));
+        pen.Get()->SetBrush(brush.Get());
+        style->SetPen(pen.Get());
+    }
+    style->SetModified(false);
+    m_textShown = true;
+    return style.release();
+}
+
+CTextBlock& CPOMBuilder::CurrentTextBlock() {
+    if (m_textBlocks.empty() || m_newBlock) {
+        m_positionChanged = false;
+        ResolvePendingTag();
+        auto block = std::make_unique<CTextBlock>(State().record);
+        block->SetTag(m_currentTag.Get());
+        Gdiplus::Matrix ctm;
+        CopyToGdiplus(State().ctm, ctm);
+        block->SetMatrix(&ctm);
+        m_textLineMatrix = {};
+        TextState& text = State().text;
+        if (text.pendingX != 0 || text.pendingY != 0) {
+            text.textMatrix = PDF::Matrix::Translation(text.pendingX, text.pendingY) * text.textMatrix;
+            text.pendingX = 0;
+            text.pendingY = 0;
+        }
+        Gdiplus::Matrix textMatrix;
+        CopyToGdiplus(text.textMatrix, textMatrix);
+        block->SetTextMatrix(&textMatrix);
+        block->SetModified(false);
+        m_textBlocks.push_back(block.release());
+        m_lineWidth = 0;
+    }
+    m_newBlock = false;
+    CTextBlock& block = *m_textBlocks.back();
+    if (m_positionChanged) ApplyLineMove(block);
+    return block;
+}
+
+void CPOMBuilder::ApplyLineMove(CTextBlock& block) {
+    m_positionChanged = false;
+    TextState& text = State().text;
+    const std::vector<CTextChar>& records = block.Layout().GetRecords();
+    const CTextChar* last = records.empty() ? nullptr : &records.back();
+    CTextStyle* lastStyle = last ? AsEditorStyle(last->style.Get()) : nullptr;
+    const double em = lastStyle ? lastStyle->size * lastStyle->horizontalScale : 0;
+    if (text.pendingY != 0 || !last || last->IsLineBreak() || !lastStyle || em == 0) {
+        CTextStyle* style = MakeTextStyle();
+        style->lineHeight = -text.pendingY;
+        block.Layout().AppendRecord(CTextChar(0, static_cast<float>(text.pendingX), CharFlag::kLineBreak, style));
+        text.pendingX = 0;
+        text.pendingY = 0;
+        m_lineWidth = 0;
+        return;
+    }
+    // A move along the line: the offsets stay, as the next move along it counts from the line's start too.
+    const double gap = (text.pendingX - m_lineWidth) / em;
+    if (gap >= kGapCharacterEms) {
+        // The gap shows nothing, so the character spacing that the layout adds to it is not taken off: the
+        // written text moves by the whole gap.
+        const CTextChar tab(0, static_cast<float>(gap), CharFlag::kTab, lastStyle);
+        m_lineWidth += AdvanceOf(*lastStyle, tab);
+        block.Layout().AppendRecord(tab);
+    } else {
+        AddToLastSpacing(block, gap);
+    }
+}
+
+void CPOMBuilder::AddToLastSpacing(CTextBlock& block, double spacing) {
+    PDF::Text::CTextBlock& layout = block.Layout();
+    CTextChar& last = layout.EditRecord(layout.GetLength() - 1);
+    last.extraAdvance += static_cast<float>(spacing);
+    if (CTextStyle* style = AsEditorStyle(last.style.Get()))
+        m_lineWidth += style->size * spacing * style->horizontalScale;
+}
+
+void CPOMBuilder::AppendCodes(CTextBlock& block, CTextStyle& style, std::string_view bytes) {
+    const bool twoBytes = style.HasTwoByteCodes();
+    // A byte that makes no whole code would be lost on writing: such content is refused instead.
+    if (twoBytes && bytes.size() % 2 != 0) CannotHold();
+    const size_t step = twoBytes ? 2 : 1;
+    for (size_t at = 0; at + step <= bytes.size(); at += step) {
+        auto code = static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]));
+        if (twoBytes) code |= static_cast<uint16_t>(static_cast<uint8_t>(bytes[at + 1]) << 8);
+        const uint8_t flags = !twoBytes && code == kSpaceCode ? CharFlag::kWordSpace : 0;
+        const CTextChar record(code, 0, flags, &style);
+        m_lineWidth += AdvanceOf(style, record);
+        block.Layout().AppendRecord(record);
+    }
+}
+
+void CPOMBuilder::ShowText(std::string_view bytes) {
+    const PDF::Content::TextArrayItem item{bytes, 0};
+    ShowTextArray({&item, 1});
+}
+
+void CPOMBuilder::ShowTextArray(std::span<const PDF::Content::TextArrayItem> items) {
+    if (!m_inText || !State().text.font) return;
+    CTextBlock& block = CurrentTextBlock();
+    const Counted<ITextStyle> style(MakeTextStyle());
+    auto& editor = *static_cast<CTextStyle*>(style.Get());
+    for (const PDF::Content::TextArrayItem& item : items) {
+        if (item.adjustment != 0) {
+            const double spacing = -item.adjustment * kPerThousand;
+            if (block.Layout().GetLength() > 0) {
+                AddToLastSpacing(block, spacing);
+            } else {
+                const CTextChar gap(0, static_cast<float>(spacing), CharFlag::kTab, &editor);
+                m_lineWidth += AdvanceOf(editor, gap);
+                block.Layout().AppendRecord(gap);
+            }
+        }
+        AppendCodes(block, editor, item.bytes);
+    }
+}
+
+void CPOMBuilder::EndText() {
+    if (!m_inText) return;
+    m_inText = false;
+    m_positionChanged = true;
+    m_newBlock = true;
+    std::vector<CTextBlock*> blocks;
+    blocks.swap(m_textBlocks);
+    const bool shown = m_textShown && !blocks.empty();
+    m_textShown = false;
+    try {
+        for (CTextBlock* block : blocks)
+            block->TrackStyles();
+        if (shown)
+            for (CTextBlock* block : blocks)
+                Target().Add(block);
+        if (State().text.clip && !blocks.empty()) {
+            auto outer = std::make_unique<CGroup>();
+            Gdiplus::Matrix ctm;
+            CopyToGdiplus(State().ctm, ctm);
+            outer->SetMatrix(&ctm);
+            auto* glyphs = new CGroup();
+            outer->SetClip(glyphs);
+            const Gdiplus::Matrix identity;
+            for (CTextBlock* block : blocks) {
+                // The outer group carries the transformation: the glyphs of the clip lie in its space.
+                auto* clone = shown ? static_cast<CTextBlock*>(static_cast<ITextEx*>(block->Clone())) : block;
+                clone->SetMatrix(&identity);
+                clone->SetModified(false);
+                glyphs->GetObjects()->Add(clone);
+            }
+            if (!shown) blocks.clear();
+            glyphs->SetModified(false);
+            outer->SetModified(false);
+            CGroup* group = outer.release();
+            Target().Add(group);
+            m_targets.push_back(
+                TargetEntry{static_cast<CCollectionBase*>(group->GetObjects()), group, m_states.size()});
+            State().ctm = {};
+        }
+    } catch (...) {
+        for (CTextBlock* block : blocks)
+            block->DeleteIfUnreferenced();
+        throw;
+    }
+    for (CTextBlock* block : blocks)
+        block->DeleteIfUnreferenced();
+}
+
+}  // namespace MV_PDF_LIB::RichEdit

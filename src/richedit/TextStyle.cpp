@@ -1,0 +1,553 @@
+#include "richedit/TextStyle.h"
+
+#include <mvpdf/Exceptions.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "document/Document.h"
+#include "fonts/DocumentFonts.h"
+#include "fonts/Font.h"
+#include "fonts/system/GdiFont.h"
+#include "richedit/Brush.h"
+#include "richedit/DrawState.h"
+#include "richedit/FontStream.h"
+#include "richedit/PathDrawing.h"
+
+namespace MV_PDF_LIB::RichEdit {
+
+namespace {
+
+constexpr double kDefaultSize = 10;
+constexpr double kLeadingPerSize = 1.2;
+constexpr LONG kNormalWeight = 400;
+constexpr LONG kBoldWeight = 700;
+/// Heavier than this counts as bold.
+constexpr int32_t kBoldFrom = 699;
+constexpr BYTE kDefaultCharset = DEFAULT_CHARSET;
+constexpr wchar_t kDefaultFace[] = L"Arial";
+
+LOGFONTW DefaultLogFont() {
+    LOGFONTW logFont{};
+    logFont.lfCharSet = kDefaultCharset;
+    logFont.lfWeight = kNormalWeight;
+    PDF::SetFaceName(logFont, kDefaultFace);
+    return logFont;
+}
+
+bool SameLogFont(const LOGFONTW& a, const LOGFONTW& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+BSTR NewBstr(const std::wstring& text) {
+    BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    if (!copy) throw IExceptionOutOfMemory();
+    return copy;
+}
+
+/// The bytes of a stored code in the order that the content holds them.
+std::string CodeBytes(uint16_t code, bool twoBytes) {
+    std::string bytes(1, static_cast<char>(code & 0xFF));
+    if (twoBytes) bytes.push_back(static_cast<char>(code >> 8));
+    return bytes;
+}
+
+CFontStream* AsFontStream(IFontStream* stream) {
+    return static_cast<CFontStream*>(stream);
+}
+
+}  // namespace
+
+CTextStyle* AsEditorStyle(PDF::Text::CTextStyle* style) {
+    return dynamic_cast<CTextStyle*>(style);
+}
+
+CTextStyle* AsEditorStyle(ITextStyle* style) {
+    auto* editor = dynamic_cast<CTextStyle*>(style);
+    if (!editor) throw IExceptionBadHandle();
+    return editor;
+}
+
+CTextStyle::CTextStyle() : m_logFont(DefaultLogFont()) {
+    faceName = kDefaultFace;
+    size = kDefaultSize;
+    lineHeight = kDefaultSize * kLeadingPerSize;
+    // Text of a new style is filled in the colour that the layout shows it in: without a brush it would be
+    // written as invisible text.
+    m_brush.Reset(MakeOrRaise([] { return static_cast<IBrush*>(new CSolidBrush()); }));
+    AsBaseObjectEx(m_brush.Get())->SetModified(false);
+}
+
+CTextStyle::CTextStyle(PDF::CPDFFont* font, const GraphicsStateRecord& record)
+    : m_engineFont(font), m_logFont(DefaultLogFont()), m_record(record) {
+    lineHeight = kDefaultSize * kLeadingPerSize;
+    if (font) faceName = font->GetFaceName();
+}
+
+CTextStyle::~CTextStyle() {
+    for (IStyleUser* user : m_users)
+        user->ForgetStyle(*this);
+    MarkFontDataStale();
+}
+
+void CTextStyle::CopySettings(const CTextStyle& other) {
+    if (&other == this) return;
+    MV_Text::CStyle::CopyFrom(other);
+    m_engineFont = other.m_engineFont;
+    m_logFont = other.m_logFont;
+    m_stream = other.m_stream;
+    m_pen = other.m_pen;
+    m_brush = other.m_brush;
+    m_tag = other.m_tag;
+    m_record = other.m_record;
+    m_ranges = other.m_ranges;
+    MarkFontDataStale();
+}
+
+void CTextStyle::CopyFrom(const MV_Text::CStyle& other) {
+    if (const auto* editor = dynamic_cast<const CTextStyle*>(&other)) {
+        ChangeFont([&] { CopySettings(*editor); });
+    } else {
+        MV_Text::CStyle::CopyFrom(other);
+    }
+    SetModified(true);
+}
+
+bool CTextStyle::IsEqual(const MV_Text::CStyle& other) const {
+    const auto* style = dynamic_cast<const CTextStyle*>(&other);
+    if (!style) return false;
+    return faceName == style->faceName && size == style->size && styleFlags == style->styleFlags &&
+           color == style->color && characterSpacing == style->characterSpacing && wordSpacing == style->wordSpacing &&
+           lineHeight == style->lineHeight && rise == style->rise && matrix == style->matrix &&
+           horizontalScale == style->horizontalScale && SameLogFont(m_logFont, style->m_logFont) &&
+           m_engineFont == style->m_engineFont && m_stream.Get() == style->m_stream.Get() &&
+           m_pen.Get() == style->m_pen.Get() && m_brush.Get() == style->m_brush.Get() &&
+           m_tag.Get() == style->m_tag.Get() && m_record == style->m_record;
+}
+
+bool CTextStyle::IsEqual(ITextStyle* other) {
+    if (!other) throw IExceptionBadPtr();
+    return IsEqual(static_cast<const MV_Text::CStyle&>(*AsEditorStyle(other)));
+}
+
+PDF::Text::IFontInfo* CTextStyle::GetFontInfo() const {
+    return const_cast<CTextStyle*>(this);
+}
+
+void CTextStyle::SetFontInfo(PDF::Text::IFontInfo*) {
+    if (!m_engineFont) return;
+    m_engineFont->ResolveSystemFont();
+    if (const LOGFONTW* logFont = m_engineFont->GetLogFontPtr()) SetLogFont(*logFont);
+}
+
+void CTextStyle::GetLogFont(LOGFONTW& logFont) {
+    const LOGFONTW* engine = m_engineFont ? m_engineFont->GetLogFontPtr() : nullptr;
+    logFont = engine ? *engine : m_logFont;
+}
+
+void CTextStyle::SetLogFont(const LOGFONTW& logFont) {
+    ChangeFont([&] {
+        m_engineFont = nullptr;
+        m_stream.Reset(nullptr);
+        m_logFont = logFont;
+        UpdateStyleFlags();
+    });
+    SetModified(true);
+}
+
+PDF::Text::CTextStyle* CTextStyle::CloneStyle() const {
+    auto* clone = new CTextStyle(nullptr, m_record);
+    clone->CopySettings(*this);
+    return clone;
+}
+
+IBaseObject* CTextStyle::Clone() {
+    return MakeOrRaise([&] {
+        auto* clone = static_cast<CTextStyle*>(CloneStyle());
+        CopyBaseTo(*clone);
+        return static_cast<ITextStyleEx*>(clone);
+    });
+}
+
+bool CTextStyle::IsModifiedDeep() {
+    return IsModified() || (m_pen && m_pen.Get()->IsModifiedDeep()) || (m_brush && m_brush.Get()->IsModifiedDeep()) ||
+           (m_tag && m_tag.Get()->IsModifiedDeep()) || (m_stream && m_stream.Get()->IsModifiedDeep());
+}
+
+void CTextStyle::RecordUndo() {
+    if (!Recording()) return;
+    auto* saved = static_cast<CTextStyle*>(MakeOrRaise([&] { return CloneStyle(); }));
+    saved->AddRef();
+    Push(kUndoTextStyle, 0, static_cast<PDF::Text::CTextStyle*>(saved));
+}
+
+void CTextStyle::ApplyUndo(CUndoItem* item, bool discard) {
+    auto* saved = static_cast<PDF::Text::CTextStyle*>(item->payload);
+    item->payload = nullptr;
+    if (!saved) return;
+    if (!discard) ChangeFont([&] { CopySettings(*AsEditorStyle(saved)); });
+    saved->Release();
+}
+
+template <class Change>
+void CTextStyle::ChangeFont(Change&& change) {
+    if (m_users.empty()) {
+        change();
+        MarkFontDataStale();
+        return;
+    }
+    // The characters are read as text through the old font and take the codes of the new one.
+    std::vector<std::pair<IStyleUser*, std::wstring>> captured;
+    const void* before = GetFont();
+    const bool wasTwoBytes = HasTwoByteCodes();
+    for (IStyleUser* user : m_users)
+        captured.emplace_back(user, user->CaptureText(*this));
+    change();
+    MarkFontDataStale();
+    if (GetFont() == before && HasTwoByteCodes() == wasTwoBytes) return;
+    for (auto& [user, text] : captured)
+        user->Recode(*this, text);
+}
+
+void CTextStyle::Detach() {
+    if (!m_engineFont) return;
+    m_engineFont->ResolveSystemFont();
+    if (const LOGFONTW* logFont = m_engineFont->GetLogFontPtr()) m_logFont = *logFont;
+    m_engineFont = nullptr;
+}
+
+void CTextStyle::UpdateStyleFlags() {
+    faceName = PDF::GetFaceName(m_logFont);
+    styleFlags = (GetWeight() > kBoldFrom ? kBold : 0) | (GetItalic() ? kItalic : 0);
+}
+
+void CTextStyle::MarkFontDataStale() {
+    m_stale = true;
+    m_widths.reset();
+    m_gdiplusFont.reset();
+    m_ascentDescent.reset();
+}
+
+BSTR CTextStyle::GetFontName() {
+    if (m_engineFont) return NewBstr(m_engineFont->GetFaceName());
+    std::wstring name(PDF::GetFaceName(m_logFont));
+    const bool bold = m_logFont.lfWeight > kBoldFrom;
+    const bool italic = m_logFont.lfItalic != 0;
+    if (bold && italic) {
+        name += L",BoldItalic";
+    } else if (bold) {
+        name += L",Bold";
+    } else if (italic) {
+        name += L",Italic";
+    }
+    return NewBstr(name);
+}
+
+BSTR CTextStyle::GetFamilyName() {
+    if (m_engineFont && !m_engineFont->IsMultiByte()) {
+        const std::wstring face = m_engineFont->GetFaceName();
+        return NewBstr(face.substr(0, std::min(face.size(), face.rfind(L','))));
+    }
+    LOGFONTW logFont{};
+    GetLogFont(logFont);
+    return NewBstr(std::wstring(PDF::GetFaceName(logFont)));
+}
+
+void CTextStyle::SetFaceName(const wchar_t* face) {
+    if (!face) throw IExceptionBadPtr();
+    if (!m_engineFont && PDF::GetFaceName(m_logFont) == face) return;
+    RecordUndo();
+    ChangeFont([&] {
+        Detach();
+        m_stream.Reset(nullptr);
+        PDF::SetFaceName(m_logFont, face);
+        UpdateStyleFlags();
+    });
+    SetModified(true);
+}
+
+int32_t CTextStyle::GetWeight() {
+    if (!m_engineFont) return m_logFont.lfWeight;
+    if (m_engineFont->GetSyntheticStyle() & PDF::IPDFFont::kStyleBold) return kBoldWeight;
+    return m_engineFont->GetFontDescription(false).weight;
+}
+
+void CTextStyle::SetWeight(int32_t weight) {
+    if (!m_engineFont && m_logFont.lfWeight == weight) return;
+    RecordUndo();
+    ChangeFont([&] {
+        Detach();
+        m_stream.Reset(nullptr);
+        m_logFont.lfWeight = weight;
+        UpdateStyleFlags();
+    });
+    SetModified(true);
+}
+
+bool CTextStyle::GetItalic() {
+    if (!m_engineFont) return m_logFont.lfItalic != 0;
+    if (m_engineFont->GetSyntheticStyle() & PDF::IPDFFont::kStyleItalic) return true;
+    return PDF::Has(m_engineFont->GetFontDescription(false).flags, PDF::DescriptorFlag::Italic);
+}
+
+void CTextStyle::SetItalic(bool italic) {
+    const BYTE value = italic ? TRUE : FALSE;
+    if (!m_engineFont && m_logFont.lfItalic == value) return;
+    RecordUndo();
+    ChangeFont([&] {
+        Detach();
+        m_stream.Reset(nullptr);
+        m_logFont.lfItalic = value;
+        UpdateStyleFlags();
+    });
+    SetModified(true);
+}
+
+void CTextStyle::SetSize(double value) {
+    if (value == size) return;
+    RecordUndo();
+    size = value;
+    lineHeight = kLeadingPerSize * value;
+    SetModified(true);
+}
+
+void CTextStyle::GetMatrix(Gdiplus::Matrix* target) {
+    if (!target) throw IExceptionBadPtr();
+    target->SetElements(static_cast<float>(matrix.a), static_cast<float>(matrix.b), static_cast<float>(matrix.c),
+                        static_cast<float>(matrix.d), static_cast<float>(matrix.e), static_cast<float>(matrix.f));
+}
+
+void CTextStyle::SetMatrix(const Gdiplus::Matrix* source) {
+    if (!source) throw IExceptionBadPtr();
+    SetValue(matrix, Win::FromGdiPlus(*source));
+}
+
+void CTextStyle::SetPen(IPen* pen) {
+    if (pen == m_pen.Get()) return;
+    RecordUndo();
+    m_pen.Reset(pen);
+    SetModified(true);
+}
+
+void CTextStyle::SetTag(ITag* tag) {
+    if (tag == m_tag.Get()) return;
+    RecordUndo();
+    m_tag.Reset(tag);
+    SetModified(true);
+}
+
+void CTextStyle::SetBrush(IBrush* brush) {
+    if (brush == m_brush.Get()) return;
+    RecordUndo();
+    m_brush.Reset(brush);
+    if (!brush) {
+        color = 0;
+    } else if (brush->GetType() != kBrushSolid) {
+        color = 0xFF000000;
+    } else {
+        const double alpha = std::clamp(brush->GetOpacity() * 255 + 0.5, 0.0, 255.0);
+        color = (static_cast<ISolidBrush*>(brush)->GetColor() & 0x00FFFFFF) | static_cast<uint32_t>(alpha) << 24;
+    }
+    SetModified(true);
+}
+
+void CTextStyle::SetFontStream(IFontStream* stream) {
+    if (stream == m_stream.Get()) return;
+    RecordUndo();
+    ChangeFont([&] { m_stream.Reset(stream); });
+    SetModified(true);
+}
+
+bool CTextStyle::CanEncodeChar(wchar_t character) {
+    const wchar_t text[] = {character, 0};
+    return CanEncodeText(text);
+}
+
+bool CTextStyle::CanEncodeText(const wchar_t* text) {
+    if (!text) throw IExceptionBadPtr();
+    return !m_engineFont || m_engineFont->CanEncode(text);
+}
+
+double CTextStyle::GetAscent() {
+    if (!m_ascentDescent) {
+        if (m_engineFont) {
+            const PDF::FontDescription description = m_engineFont->GetFontDescription(false);
+            m_ascentDescent.emplace(description.ascent, description.descent);
+        } else if (m_stream) {
+            m_ascentDescent.emplace(0, 0);
+        } else {
+            const PDF::FontDescription description(m_logFont);
+            m_ascentDescent.emplace(description.ascent, description.descent);
+        }
+    }
+    return m_ascentDescent->first;
+}
+
+double CTextStyle::GetDescent() {
+    GetAscent();
+    return m_ascentDescent->second;
+}
+
+bool CTextStyle::SaveFontProgram(IStream* stream) {
+    if (!stream) throw IExceptionBadPtr();
+    if (m_engineFont) return m_engineFont->WriteSfntProgram(*stream);
+    if (m_stream) return SUCCEEDED(m_stream.Get()->Save(stream));
+    return false;
+}
+
+PDF::GlyphWidthSource* CTextStyle::GetWidthSource() {
+    if (!m_widths) m_widths = std::make_unique<PDF::GlyphWidthSource>(nullptr, m_logFont);
+    return m_widths.get();
+}
+
+double CTextStyle::GetCharWidth(uint16_t code) {
+    if (m_engineFont) return m_engineFont->GetTextWidth(CodeBytes(code, HasTwoByteCodes()));
+    if (m_stream) return m_stream.Get()->GetAdvance(SwapBytes(code));
+    return GetWidthSource()->GetWidth(static_cast<wchar_t>(code));
+}
+
+uint16_t CTextStyle::GetGlyphIndex(wchar_t character) {
+    if (!m_engineFont) return 0;
+    uint16_t code = 0;
+    if (!CharToCode(character, code)) return 0;
+    const std::string bytes = CodeBytes(code, HasTwoByteCodes());
+    std::string_view rest(bytes);
+    PDF::CharCode charCode = 0;
+    if (!m_engineFont->GetEncoding().NextCode(rest, charCode)) return 0;
+    return m_engineFont->GetEncoding().CodeToGID(charCode);
+}
+
+bool CTextStyle::HasTwoByteCodes() {
+    return !m_engineFont || m_engineFont->IsMultiByte() || m_engineFont->IsType0();
+}
+
+std::wstring CTextStyle::EngineText(uint16_t code) {
+    return m_engineFont->DecodeText(CodeBytes(code, HasTwoByteCodes()));
+}
+
+bool CTextStyle::CodeToChar(uint16_t code, wchar_t& character) {
+    if (m_engineFont) {
+        const std::wstring text = EngineText(code);
+        character = text.empty() ? 0 : text.front();
+    } else {
+        character = static_cast<wchar_t>(m_stream ? SwapBytes(code) : code);
+    }
+    return true;
+}
+
+bool CTextStyle::CharToCode(wchar_t character, uint16_t& code) {
+    if (!m_engineFont) {
+        code = m_stream ? SwapBytes(character) : character;
+        return true;
+    }
+    const std::wstring_view text(&character, 1);
+    if (!m_engineFont->CanEncode(text)) return false;
+    const std::string bytes = m_engineFont->MakeTextString(text);
+    if (bytes.empty()) return false;
+    code = static_cast<uint8_t>(bytes[0]);
+    if (bytes.size() > 1) code |= static_cast<uint16_t>(static_cast<uint8_t>(bytes[1]) << 8);
+    return true;
+}
+
+const void* CTextStyle::GetFont() {
+    if (m_engineFont) return m_engineFont;
+    return m_stream.Get();
+}
+
+Gdiplus::GraphicsPath* CTextStyle::GetGlyphPath(uint16_t code) {
+    if (m_engineFont) {
+        const std::string bytes = CodeBytes(code, HasTwoByteCodes());
+        std::string_view rest(bytes);
+        PDF::CharCode charCode = 0;
+        if (!m_engineFont->GetEncoding().NextCode(rest, charCode)) return nullptr;
+        const PDF::GlyphOutline outline = m_engineFont->GetGlyphOutline(charCode);
+        if (outline.kind != PDF::GlyphOutline::Kind::Path || !outline.path) return nullptr;
+        return outline.path->Clone();
+    }
+    if (m_stream) {
+        auto path = std::make_unique<Gdiplus::GraphicsPath>(Gdiplus::FillModeWinding);
+        if (AsFontStream(m_stream.Get())->GetOutline(code, path.get()) != OutlineResult::Made) return nullptr;
+        return path.release();
+    }
+    // A Windows font is drawn through GDI+ with its own font.
+    return nullptr;
+}
+
+bool CTextStyle::DrawGlyph(Gdiplus::Graphics& graphics, uint16_t code, uint32_t, const PDF::Matrix& glyph) {
+    if (!m_engineFont && !m_stream) return false;
+    const std::unique_ptr<Gdiplus::GraphicsPath> path(GetGlyphPath(code));
+    if (!path) {
+        // Glyphs that only the font's GDI+ face can show are left to the layout.
+        return !(m_engineFont && GetGdiplusFont());
+    }
+    const Gdiplus::Matrix placed = Win::ToGdiPlus(glyph);
+    path->Transform(&placed);
+    Gdiplus::Matrix world;
+    graphics.GetTransform(&world);
+    DrawState state(Win::FromGdiPlus(world), 0);
+    DrawPath(m_pen.Get(), state, graphics, m_brush.Get(), *path);
+    return true;
+}
+
+std::wstring CTextStyle::GetFaceName() {
+    if (m_engineFont) return m_engineFont->GetFaceName();
+    return std::wstring(PDF::GetFaceName(m_logFont));
+}
+
+int CTextStyle::GetStyle() {
+    return (GetWeight() > kBoldFrom ? kBold : 0) | (GetItalic() ? kItalic : 0);
+}
+
+Gdiplus::Font* CTextStyle::GetGdiplusFont() {
+    if (m_engineFont) return m_engineFont->GetGdiplusFont();
+    if (m_stream) return m_stream.Get()->GetGdiplusFont();
+    if (!m_gdiplusFont) {
+        const std::wstring face(PDF::GetFaceName(m_logFont));
+        const int bits = (m_logFont.lfWeight > kBoldFrom ? Gdiplus::FontStyleBold : 0) |
+                         (m_logFont.lfItalic ? Gdiplus::FontStyleItalic : 0);
+        m_gdiplusFont =
+            std::make_unique<Gdiplus::Font>(face.empty() ? kDefaultFace : face.c_str(), 1.0f, bits, Gdiplus::UnitPoint);
+    }
+    return m_gdiplusFont.get();
+}
+
+wchar_t CTextStyle::MapChar(uint16_t code) {
+    if (m_engineFont && m_engineFont->GetGdiplusFont()) {
+        const std::string bytes = CodeBytes(code, HasTwoByteCodes());
+        std::string_view rest(bytes);
+        PDF::CharCode charCode = 0;
+        if (m_engineFont->GetEncoding().NextCode(rest, charCode))
+            return static_cast<wchar_t>(m_engineFont->GetDrawChar(charCode));
+    }
+    wchar_t character = 0;
+    CodeToChar(code, character);
+    return character;
+}
+
+FontKey CTextStyle::GetFontKey() const {
+    if (m_engineFont) return {m_engineFont, {}, 0, 0, nullptr};
+    if (m_stream) return {nullptr, {}, 0, 0, m_stream.Get()};
+    return {nullptr, std::wstring(PDF::GetFaceName(m_logFont)), m_logFont.lfWeight, m_logFont.lfItalic, nullptr};
+}
+
+PDF::CPDFFont* CTextStyle::ResolveFont(PDF::CPDFDocument* document) {
+    PDF::CPDFFont* font = nullptr;
+    if (m_engineFont) {
+        if (!document || &m_engineFont->GetDocument() == document) {
+            font = m_engineFont;
+        } else {
+            font = PDF::As<PDF::CPDFFont>(PDF::CPDFObject::CloneToDocument(nullptr, m_engineFont, *document));
+        }
+    } else if (m_stream) {
+        font = AsFontStream(m_stream.Get())->GetPdfFont(document);
+    } else if (document) {
+        font = &PDF::DocumentFonts::Of(*document).GetFontForLogFont(m_logFont);
+    }
+    if (font)
+        for (const auto& [first, last] : m_ranges)
+            font->AddUsedRange(first, last);
+    return font;
+}
+
+}  // namespace MV_PDF_LIB::RichEdit

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <mvpdf/Exceptions.h>
+#include <mvpdf/RichEditText.h>
+
+#include "fonts/Font.h"
+#include "fonts/programs/sfnt/SfntFont.h"
+#include "objects/Dictionary.h"
+#include "objects/streams/MemoryStream.h"
+#include "platform/GdiPlus.h"
+#include "platform/Handles.h"
+#include "richedit/Brush.h"
+#include "richedit/FontStream.h"
+#include "richedit/Library.h"
+#include "richedit/Page.h"
+#include "richedit/PaintFixtures.h"
+#include "richedit/TextBlock.h"
+#include "richedit/TextStyle.h"
+#include "support/ScratchFolder.h"
+
+namespace MV_PDF_LIB::RichEdit {
+namespace {
+
+using namespace Testing;
+using namespace std::string_view_literals;
+using ::Testing::PdfBuilder;
+
+std::wstring TextOf(IText& block) {
+    BSTR text = block.GetText();
+    std::wstring copy(text, SysStringLen(text));
+    SysFreeString(text);
+    return copy;
+}
+
+std::string Saved(PDF::CPDFDocument& document) {
+    PDF::DOM::Tools::CMemoryStream output;
+    document.SaveDocument(output, nullptr, PDF::FileKind::Pdf);
+    const PDF::ByteSpan bytes = output.GetBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void Write(ITextEx* block, WritePass& pass) {
+    AsContentTools(block)->WriteContent(pass.GetWriter(), pass.GetState());
+}
+
+std::string Squeezed(const std::string& text) {
+    std::string result;
+    for (const char c : text) {
+        const char shown = c == '\n' ? ' ' : c;
+        if (shown != ' ' || (!result.empty() && result.back() != ' ')) result.push_back(shown);
+    }
+    return result;
+}
+
+class TextBlocks : public ::testing::Test {
+protected:
+    ITextEx* NewBlock() {
+        return dynamic_cast<ITextEx*>(CRELibrary::Get().CreateContentObject(kContentTextBlock, nullptr));
+    }
+
+    Win::GdiPlusSession m_gdiplus;
+};
+
+TEST_F(TextBlocks, NewStylesAndBlocksHaveTheirDefaults) {
+    Held<ITextStyleEx> style(CRELibrary::Get().CreateTextStyle());
+    BSTR name = style->GetFontName();
+    EXPECT_STREQ(name, L"Arial");
+    SysFreeString(name);
+    EXPECT_EQ(style->GetSize(), 10);
+    EXPECT_EQ(style->GetLeading(), 12);
+    EXPECT_EQ(style->GetWeight(), 400);
+    EXPECT_FALSE(style->GetItalic());
+    EXPECT_EQ(style->GetHorizontalScale(), 1);
+    EXPECT_EQ(style->GetGlyphIndex(L'A'), 0);
+    style->SetLeading(30);
+    style->SetSize(20);
+    EXPECT_EQ(style->GetLeading(), 24);
+
+    // A half-transparent brush gives the layout its colour with alpha 0.5 × 255 + 0.5, cut to 128.
+    const uint32_t color = 0xFF336699;
+    const Counted<IBrush> brush(CRELibrary::Get().CreateBrush(kBrushSolid));
+    static_cast<ISolidBrush*>(brush.Get())->SetColor(&color);
+    brush.Get()->SetOpacity(0.5);
+    style->SetBrush(brush.Get());
+    EXPECT_EQ(AsEditorStyle(style.Get())->color, 0x80336699u);
+
+    EXPECT_THROW(CRELibrary::Get().CreateContentObject(3, nullptr), IExceptionInvalidUse);
+    Held<ITextEx> block(NewBlock());
+    EXPECT_EQ(block->GetKind(), kContentTextBlock);
+    EXPECT_EQ(block->GetLength(), 0);
+    EXPECT_THROW(block->GetChar(0), IExceptionOutOfRange);
+    EXPECT_THROW(block->InsertText(0, nullptr, nullptr), IExceptionBadPtr);
+    EXPECT_THROW(block->SetStyle(0, 1, nullptr), IExceptionBadPtr);
+    EXPECT_THROW(block->SetStyle(1, 1, style.Get()), IExceptionOutOfRange);
+}
+
+TEST_F(TextBlocks, EditsAreUndoneExactly) {
+    Held<ITextEx> block(NewBlock());
+    Held<ITextStyleEx> bold(CRELibrary::Get().CreateTextStyleWith(L"Arial", 14, PDF_Color{}, 700, false));
+    ActiveUndo undo;
+    ASSERT_TRUE(block->AppendText(L"Hello world", nullptr));
+    block->DeleteText(5, 6);
+    EXPECT_EQ(TextOf(*block.Get()), L"Hello");
+    block->SetStyle(0, 2, bold.Get());
+    EXPECT_EQ(block->GetStyle(1), bold.Get());
+    // At the end of a block with text, a style changes nothing but is still recorded.
+    block->SetStyle(block->GetLength(), 1, bold.Get());
+    block->SetChar(0, L'J');
+    block->SetCharSpacing(1, 0.5);
+    EXPECT_EQ(undo.Stack().GetCount(), 6u);
+
+    undo.Stack().Undo(3);
+    EXPECT_EQ(TextOf(*block.Get()), L"Hello");
+    EXPECT_EQ(block->GetCharSpacing(1), 0);
+    EXPECT_EQ(block->GetStyle(1), bold.Get());
+    undo.Stack().Undo(1);
+    EXPECT_NE(block->GetStyle(1), bold.Get());
+    undo.Stack().Undo(1);
+    EXPECT_EQ(TextOf(*block.Get()), L"Hello world");
+    undo.Stack().Undo(1);
+    EXPECT_EQ(block->GetLength(), 0);
+}
+
+TEST_F(TextBlocks, ARunIsOneShowAndSpacingBecomesAnAdjustment) {
+    const auto document = ::Testing::OpenDocument(PdfBuilder::OnePage());
+    Held<ITextEx> block(NewBlock());
+    block->AppendText(L"AB", nullptr);
+    block->InsertLineBreak(2);
+    block->AppendText(L"C", nullptr);
+    {
+        WritePass pass(*document);
+        Write(block.Get(), pass);
+        Write(block.Get(), pass);
+        const std::string text = Squeezed(pass.Text());
+        // Two-byte codes, low byte first, for the document's font of the Windows face; written twice with
+        // one font resource.
+        EXPECT_NE(text.find("BT 1 0 0 1 0 0 Tm"), std::string::npos) << text;
+        EXPECT_NE(text.find("(A\0B\0)Tj 0 -12 Td(C\0)Tj ET"sv), std::string::npos) << text;
+        EXPECT_EQ(text.find(" Tr"), std::string::npos) << text;
+        EXPECT_EQ(text.find(" Tf", text.find(" Tf") + 1), std::string::npos) << text;
+    }
+    block->SetCharSpacing(0, 0.1);
+    WritePass pass(*document);
+    Write(block.Get(), pass);
+    EXPECT_NE(pass.Text().find("[(A\0) -100"sv), std::string::npos) << pass.Text();
+}
+
+TEST_F(TextBlocks, PensAndBrushesChooseTheRenderMode) {
+    const auto document = ::Testing::OpenDocument(PdfBuilder::OnePage());
+    Held<ITextEx> block(NewBlock());
+    block->AppendText(L"x", nullptr);
+    ITextStyle* style = block->GetStyle(0);
+    const Counted<IPen> pen(CRELibrary::Get().CreatePenWith(PDF_Color{}, 1));
+    style->SetPen(pen.Get());
+    style->SetBrush(nullptr);
+    WritePass stroked(*document);
+    Write(block.Get(), stroked);
+    EXPECT_NE(stroked.Text().find("1 Tr"), std::string::npos) << stroked.Text();
+    style->SetPen(nullptr);
+    WritePass invisible(*document);
+    Write(block.Get(), invisible);
+    EXPECT_NE(invisible.Text().find("3 Tr"), std::string::npos) << invisible.Text();
+}
+
+TEST_F(TextBlocks, FontStreamCodesAreWrittenBigEndian) {
+    PDF::DOM::Tools::CMemoryStream program;
+    {
+        const Win::UniqueDC dc(CreateCompatibleDC(nullptr));
+        LOGFONTW logFont{};
+        logFont.lfWeight = FW_NORMAL;
+        std::wstring_view(L"DejaVu Sans").copy(logFont.lfFaceName, LF_FACESIZE - 1);
+        const Win::UniqueFont handle(CreateFontIndirectW(&logFont));
+        const Win::SelectedObject selection(dc.Get(), handle.Get());
+        PDF::SfntFont font;
+        font.ReadWholeFontFromDC(dc.Get());
+        ASSERT_TRUE(font.WriteToStream(program));
+    }
+    const Counted<IFontStream> stream(CRELibrary::Get().CreateFontStream(false));
+    stream.Get()->Load(&program);
+    Held<ITextEx> block(NewBlock());
+    block->AppendText(L"A", nullptr);
+    auto* style = static_cast<ITextStyleEx*>(block->GetStyle(0));
+    style->SetFontStream(stream.Get());
+    // The character that was there takes the stream's code too.
+    EXPECT_EQ(block->GetCharCode(0), 0x4100);
+    EXPECT_EQ(TextOf(*block.Get()), L"A");
+    EXPECT_GT(style->GetCharWidth(0x4100), 0.5);
+
+    const auto document = ::Testing::OpenDocument(PdfBuilder::OnePage());
+    WritePass pass(*document);
+    Write(block.Get(), pass);
+    EXPECT_NE(pass.Text().find("(\0A)Tj"sv), std::string::npos) << pass.Text();
+}
+
+TEST_F(TextBlocks, ANewFaceGivesTheTextOfAPageFontNewCodes) {
+    // WinAnsi's code 0x80 is the euro sign, which Unicode puts at 0x20AC.
+    const auto document = ::Testing::OpenDocument(
+        PdfBuilder::OnePage("BT /F1 10 Tf <8041> Tj ET", "/Font << /F1 5 0 R >>")
+            .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    auto* page = new CPage();
+    page->LoadFromPage(document.get(), 0, 0, nullptr);
+    auto& block = *dynamic_cast<ITextEx*>(page->GetObjects()->GetItem(0));
+    EXPECT_EQ(TextOf(block), L"\u20ACA");
+    EXPECT_EQ(block.GetCharCode(0), 0x80);
+    ITextStyle* style = block.GetStyle(0);
+    style->SetFaceName(L"Arial");
+    EXPECT_EQ(AsEditorStyle(style)->GetEngineFont(), nullptr);
+    EXPECT_EQ(block.GetCharCode(0), 0x20AC);
+    EXPECT_EQ(TextOf(block), L"\u20ACA");
+    ASSERT_TRUE(block.AppendText(L"\u0416", nullptr));
+    EXPECT_EQ(block.GetCharCode(2), 0x0416);
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(TextBlocks, NewTextOfAnyScriptReadsBackFromTheSavedFile) {
+    const auto document = ::Testing::OpenDocument(PdfBuilder::OnePage());
+    auto* page = new CPage();
+    page->LoadFromPage(document.get(), 0, 0, nullptr);
+    auto* block = dynamic_cast<ITextEx*>(CRELibrary::Get().CreateContentObject(kContentTextBlock, page->GetObjects()));
+    const wchar_t* const text = L"Grüße, Привет, Γειά";
+    ASSERT_TRUE(block->AppendText(text, nullptr));
+    Gdiplus::Matrix place(1, 0, 0, 1, 20, 100);
+    block->SetTextMatrix(&place);
+    page->SaveToPage(document.get(), 0);
+    page->DeleteIfUnreferenced();
+
+    ::Testing::ScratchFolder folder;
+    folder.Write("text.pdf", Saved(*document));
+    const std::string found = folder.Output("pdftotext text.pdf -");
+    EXPECT_NE(found.find("Grüße, Привет, Γειά"), std::string::npos) << found;
+}
+
+}  // namespace
+}  // namespace MV_PDF_LIB::RichEdit

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <mvpdf/Exceptions.h>
+
+#include <sstream>
+
+#include "content/Page.h"
+#include "document/Document.h"
+#include "objects/Dictionary.h"
+#include "pages/Page.h"
+#include "platform/GdiPlus.h"
+#include "richedit/Group.h"
+#include "richedit/Page.h"
+#include "richedit/TextBlock.h"
+#include "support/Documents.h"
+
+namespace MV_PDF_LIB::RichEdit {
+namespace {
+
+using Testing::PdfBuilder;
+
+constexpr std::string_view kHelvetica = "/Font << /F1 5 0 R >>";
+constexpr std::string_view kHelveticaFont = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+
+std::string Squeezed(std::string_view text) {
+    std::istringstream words{std::string(text)};
+    std::string word;
+    std::string result;
+    while (words >> word)
+        result += (result.empty() ? "" : " ") + word;
+    return result;
+}
+
+std::wstring TextOf(IText& block) {
+    BSTR text = block.GetText();
+    std::wstring copy(text, SysStringLen(text));
+    SysFreeString(text);
+    return copy;
+}
+
+/// A page of one text object shown in Helvetica, built into editor objects.
+class TextBuilding : public ::testing::Test {
+protected:
+    IPageEx* Load(std::string_view content, std::string_view resources = kHelvetica) {
+        m_document = Testing::OpenDocument(PdfBuilder::OnePage(content, resources).Object(5, kHelveticaFont));
+        m_page = new CPage();
+        m_page->LoadFromPage(m_document.get(), 0, 0, nullptr);
+        return m_page;
+    }
+    ITextEx& Block(uint32_t index) {
+        IContentObject* object = m_page->GetObjects()->GetItem(index);
+        EXPECT_EQ(object->GetKind(), kContentTextBlock);
+        return *dynamic_cast<ITextEx*>(object);
+    }
+    /// The content of the first page after the objects are written back.
+    std::string Rewritten() {
+        m_page->SaveToPage(m_document.get(), 0);
+        return Squeezed(PDF::AsText(m_document->GetPageAt(0)->GetLoadedContent().Write()));
+    }
+    void TearDown() override {
+        if (m_page) m_page->DeleteIfUnreferenced();
+    }
+
+    Win::GdiPlusSession m_gdiplus;
+    std::unique_ptr<PDF::CPDFDocument> m_document;
+    CPage* m_page = nullptr;
+};
+
+TEST_F(TextBuilding, TextObjectsBecomeBlocksOfTheirCharacters) {
+    struct Case {
+        std::string_view content;
+        uint32_t blocks;
+        std::wstring text;  ///< of the first block
+    };
+    const Case cases[] = {
+        {"BT /F1 12 Tf (Hello) Tj ET", 1, L"Hello"},
+        // Invisible text is still text.
+        {"BT /F1 12 Tf 3 Tr (Hello) Tj ET", 1, L"Hello"},
+        // A line move puts a line break into the same block; a new text matrix starts another block.
+        {"BT /F1 12 Tf (ab) Tj 0 -14 Td (cd) Tj 1 0 0 1 50 50 Tm (ef) Tj ET", 2, L"ab\ncd"},
+        {"BT /F1 12 Tf 14 TL (a) ' (b) ' ET", 1, L"a\nb"},
+        // Text without a font shows nothing, and a text object that shows nothing leaves nothing.
+        {"BT (lost) Tj ET BT /F1 9 Tf ET", 0, L""},
+        // Content that ends inside a text object still shows its text.
+        {"BT /F1 12 Tf (open) Tj", 1, L"open"},
+    };
+    for (const Case& c : cases) {
+        if (m_page) m_page->DeleteIfUnreferenced();
+        IPageEx* page = Load(c.content);
+        ASSERT_EQ(page->GetObjects()->GetCount(), c.blocks) << c.content;
+        if (c.blocks) {
+            EXPECT_EQ(TextOf(Block(0)), c.text) << c.content;
+        }
+    }
+}
+
+TEST_F(TextBuilding, LineMovesBecomeLineBreaksAndGaps) {
+    Load("BT /F1 10 Tf 14 TL 100 700 Td (ab) Tj 0 -14 Td (c) Tj 30 0 Td (d) Tj 200 0 Td (e) Tj ET");
+    ASSERT_EQ(m_page->GetObjects()->GetCount(), 1u);
+    ITextEx& block = Block(0);
+    // a b | line break | c, then d 30 points from the line's start, then e far beyond as a gap character.
+    EXPECT_EQ(TextOf(block), L"ab\ncd\te");
+    Gdiplus::Matrix matrix;
+    block.GetTextMatrix(&matrix);
+    float elements[6] = {};
+    matrix.GetElements(elements);
+    EXPECT_FLOAT_EQ(elements[4], 100);
+    EXPECT_FLOAT_EQ(elements[5], 700);
+    EXPECT_EQ(block.GetCharFlags(2), kCharLineBreak);
+    EXPECT_DOUBLE_EQ(block.GetStyle(2)->GetLeading(), 14);
+    // c is 5 points wide in 10-point Helvetica: the move of 30 leaves 25 points, 2.5 ems, after it.
+    EXPECT_NEAR(block.GetCharSpacing(3), 2.5, 1e-4);
+    EXPECT_EQ(block.GetCharFlags(5), kCharTab);
+}
+
+TEST_F(TextBuilding, TextArraysKeepTheirAdjustments) {
+    Load("BT /F1 10 Tf [(A) -250 (B) 100] TJ ( ) Tj ET");
+    ITextEx& block = Block(0);
+    ASSERT_EQ(block.GetLength(), 3);
+    EXPECT_NEAR(block.GetCharSpacing(0), 0.25, 1e-6);
+    EXPECT_NEAR(block.GetCharSpacing(1), -0.1, 1e-6);
+    EXPECT_EQ(block.GetCharFlags(2), kCharWordSpace);
+    EXPECT_EQ(block.GetCharCode(0), 'A');
+}
+
+TEST_F(TextBuilding, WrittenBackTextShowsTheSameCodesInTheSamePlaces) {
+    Load("BT /F1 10 Tf 1 0 0 1 72 700 Tm [(A) -250 (B)] TJ 30 0 Td (C) Tj 0 -14 Td (D) Tj ET");
+    const std::string written = Rewritten();
+    // The spacing after B's run still moves C: the gap from the line move is written with B.
+    EXPECT_NE(written.find("1 0 0 1 72 700 Tm"), std::string::npos) << written;
+    EXPECT_NE(written.find("[(A) -250(B) -1416"), std::string::npos) << written;
+    // The line after the move along it starts where that move put the line: 30 points along.
+    EXPECT_NE(written.find("(C)Tj 30 -14 Td"), std::string::npos) << written;
+    EXPECT_NE(written.find("(D)Tj ET"), std::string::npos) << written;
+    EXPECT_EQ(written.find("Tr"), std::string::npos) << written;
+    EXPECT_NE(written.find(" Tf"), std::string::npos) << written;
+}
+
+TEST_F(TextBuilding, TextRenderModesArePensAndBrushes) {
+    struct Case {
+        int mode;
+        bool brush;
+        bool pen;
+        const char* written;
+    };
+    const Case cases[] = {
+        {0, true, false, nullptr}, {1, false, true, "1 Tr"}, {2, true, true, "2 Tr"}, {3, false, false, "3 Tr"}};
+    for (const Case& c : cases) {
+        const std::string content = "BT /F1 10 Tf " + std::to_string(c.mode) + " Tr (x) Tj ET";
+        if (m_page) m_page->DeleteIfUnreferenced();
+        Load(content);
+        ITextStyle* style = Block(0).GetStyle(0);
+        EXPECT_EQ(style->GetBrush() != nullptr, c.brush) << content;
+        EXPECT_EQ(style->GetPen() != nullptr, c.pen) << content;
+        const std::string written = Rewritten();
+        if (c.written) {
+            EXPECT_NE(written.find(c.written), std::string::npos) << written;
+        }
+    }
+}
+
+TEST_F(TextBuilding, ClippingTextHoldsWhatFollowsInAGroup) {
+    Load("q BT /F1 40 Tf 7 Tr (Clip) Tj ET 0 0 200 200 re f Q 0 0 5 5 re f");
+    IContentObjectCollection& objects = *m_page->GetObjects();
+    // The invisible text itself, the group clipped by its glyphs, and the path after Q.
+    ASSERT_EQ(objects.GetCount(), 3u);
+    EXPECT_EQ(objects.GetItem(0)->GetKind(), kContentTextBlock);
+    EXPECT_EQ(objects.GetItem(2)->GetKind(), kContentPath);
+    // The group held only the rectangle: tidying made the rectangle the object, clipped by the glyphs.
+    IContentObject* clipped = objects.GetItem(1);
+    EXPECT_EQ(clipped->GetKind(), kContentPath);
+    ASSERT_NE(clipped->GetClip(), nullptr);
+    auto* glyphs = dynamic_cast<IGroup*>(clipped->GetClip());
+    ASSERT_NE(glyphs, nullptr);
+    ASSERT_EQ(glyphs->GetObjects()->GetCount(), 1u);
+    EXPECT_EQ(glyphs->GetObjects()->GetItem(0)->GetKind(), kContentTextBlock);
+
+    const std::string written = Rewritten();
+    EXPECT_NE(written.find("3 Tr(Clip)Tj ET q BT"), std::string::npos) << written;
+    EXPECT_NE(written.find("7 Tr(Clip)Tj ET"), std::string::npos) << written;
+}
+
+TEST_F(TextBuilding, TwoByteStringsThatEndInTheMiddleOfACodeAreRefused) {
+    constexpr std::string_view kIdentity =
+        "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-H /DescendantFonts [<< /Type /Font "
+        "/Subtype /CIDFontType2 /BaseFont /X /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+        "/Supplement 0 >> >>] >>";
+    const auto whole =
+        Testing::OpenDocument(PdfBuilder::OnePage("BT /F1 10 Tf <00410042> Tj ET", kHelvetica).Object(5, kIdentity));
+    m_page = new CPage();
+    m_page->LoadFromPage(whole.get(), 0, 0, nullptr);
+    ASSERT_EQ(m_page->GetObjects()->GetCount(), 1u);
+    EXPECT_EQ(Block(0).GetLength(), 2);
+    EXPECT_EQ(Block(0).GetCharCode(0), 0x4100);
+
+    const auto odd =
+        Testing::OpenDocument(PdfBuilder::OnePage("BT /F1 10 Tf <004100> Tj ET", kHelvetica).Object(5, kIdentity));
+    auto* refused = new CPage();
+    EXPECT_THROW(refused->LoadFromPage(odd.get(), 0, 0, nullptr), IExceptionInvalidUse);
+    refused->DeleteIfUnreferenced();
+}
+
+}  // namespace
+}  // namespace MV_PDF_LIB::RichEdit
