@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "pages/Page.h"
 #include "richedit/DrawState.h"
+#include "richedit/TextWalk.h"
 
 namespace MV_PDF_LIB::RichEdit {
 
@@ -155,15 +156,32 @@ void CPage::Scale(double horizontal, double vertical) {
     }
 }
 
-BSTR CPage::GetText(int32_t, int32_t, int32_t) {
-    // Only text blocks hold characters, and this version builds none.
-    BSTR text = SysAllocString(L"");
-    if (!text) throw IExceptionOutOfMemory();
-    return text;
+BSTR CPage::GetText(int32_t start, int32_t end, int32_t) {
+    std::wstring text;
+    WalkTextBlocks(m_objects, PageMatrix(nullptr), start, end,
+                   [&](ITextEx& block, int32_t first, int32_t last, const PDF::Matrix&) {
+                       BSTR all = block.GetText();
+                       text.append(all + first, all + last);
+                       SysFreeString(all);
+                   });
+    BSTR result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    if (!result) throw IExceptionOutOfMemory();
+    return result;
 }
 
-void CPage::GetTextQuads(int32_t, int32_t, MV_PDF_LIB::ISelection* selection, const Gdiplus::Matrix*) {
+void CPage::GetTextQuads(int32_t start, int32_t end, MV_PDF_LIB::ISelection* selection,
+                         const Gdiplus::Matrix* matrix) {
     if (!selection) throw IExceptionBadPtr();
+    WalkTextBlocks(m_objects, PageMatrix(matrix), start, end,
+                   [&](ITextEx& block, int32_t first, int32_t last, const PDF::Matrix& placed) {
+                       const Gdiplus::Matrix extra = Win::ToGdiPlus(placed);
+                       block.GetQuads(first, last, selection, &extra);
+                   });
+}
+
+PDF::Matrix CPage::PageMatrix(const Gdiplus::Matrix* caller) const {
+    const PDF::Matrix& page = m_geometry.matrix;
+    return caller ? Win::FromGdiPlus(*caller) * page : page;
 }
 
 void CPage::EnumPictures(PDFQUORVEL::IEnumPicturesCallback* callback) {

@@ -44,6 +44,9 @@ public:
     bool IsReferenced() override { return true; }
 
 private:
+    /// The page's matrix, after the caller's when one is given.
+    PDF::Matrix PageMatrix(const Gdiplus::Matrix* caller) const;
+
     double m_pictureOpacity = 0;
     ::CSelection m_selection;
 };

@@ -229,5 +229,26 @@ TEST_F(TextBlocks, NewTextOfAnyScriptReadsBackFromTheSavedFile) {
     EXPECT_NE(found.find("Grüße, Привет, Γειά"), std::string::npos) << found;
 }
 
+TEST_F(TextBlocks, APageCountsCharactersOverItsBlocks) {
+    Held<IPageEx> page(CRELibrary::Get().CreatePage(100, 100));
+    IContentObjectCollection& objects = *page->GetObjects();
+    dynamic_cast<ITextEx*>(CRELibrary::Get().CreateContentObject(kContentTextBlock, &objects))->AppendText(L"abc", nullptr);
+    // The second block lies inside a group, which the count enters.
+    auto* group = dynamic_cast<IGroup*>(CRELibrary::Get().CreateContentObject(kContentGroup, &objects));
+    dynamic_cast<ITextEx*>(CRELibrary::Get().CreateContentObject(kContentTextBlock, group->GetObjects()))
+        ->AppendText(L"defg", nullptr);
+    struct Case {
+        int32_t start;
+        int32_t end;
+        const wchar_t* text;
+    };
+    for (const Case& c : {Case{2, 5, L"cde"}, Case{0, -1, L"abcdefg"}, Case{4, -1, L"efg"}, Case{7, -1, L""}}) {
+        BSTR text = page->GetText(c.start, c.end, 0);
+        EXPECT_STREQ(text, c.text) << c.start << " " << c.end;
+        SysFreeString(text);
+    }
+    EXPECT_THROW(page->GetTextQuads(0, -1, nullptr, nullptr), IExceptionBadPtr);
+}
+
 }  // namespace
 }  // namespace MV_PDF_LIB::RichEdit
