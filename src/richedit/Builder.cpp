@@ -85,6 +85,12 @@ CPOMBuilder::CPOMBuilder(PDF::IPDFDrawable& source, IImportCache* cache, CPDFDic
         m_box = form->GetDictionary().GetRect("BBox").Normalized();
 }
 
+CPDFObject* CPOMBuilder::LookUp(std::string_view category, std::string_view name) {
+    // A form without resources of its own uses those of the page that draws it.
+    CPDFDictionary* entries = m_resources ? m_resources->GetDictionary(category) : nullptr;
+    return entries ? entries->Get(name) : nullptr;
+}
+
 void CPOMBuilder::CannotHold() {
     throw IExceptionInvalidUse();
 }
@@ -123,7 +129,7 @@ ITag* CPOMBuilder::MakeTag(std::string_view name, const PDF::Content::Properties
     PDF::Dictionary entries;
     bool inlined = false;
     if (properties && properties->kind == PDF::Content::PropertiesKind::Name) {
-        CPDFDictionary* resources = m_source.GetResources(false);
+        CPDFDictionary* resources = m_resources;
         CPDFDictionary* named = resources ? resources->GetDictionary("Properties") : nullptr;
         object = named ? named->Get(properties->name) : nullptr;
         if (object && !PDF::DictionaryOf(object)) object = nullptr;
@@ -226,7 +232,7 @@ void CPOMBuilder::SetColorSpace(std::string_view name, Paint paint) {
     };
     color.family = family(name);
     if (color.family != kFamilyOther) return;
-    CPDFObject* resource = m_source.GetResource(PDF::ResourceCategory::ColorSpace, name);
+    CPDFObject* resource = LookUp("ColorSpace", name);
     if (const auto* alias = PDF::As<PDF::CPDFName>(resource)) {
         color.family = family(alias->GetValue());
         if (color.family != kFamilyOther) return;
@@ -259,7 +265,7 @@ void CPOMBuilder::SetColor(PDF::Content::Components components, Paint paint) {
 
 void CPOMBuilder::SetColorN(std::string_view pattern, PDF::Content::Components components, Paint paint) {
     SetColor(components, paint);
-    CPDFObject* found = pattern.empty() ? nullptr : m_source.GetResource(PDF::ResourceCategory::Pattern, pattern);
+    CPDFObject* found = pattern.empty() ? nullptr : LookUp("Pattern", pattern);
     (paint == Paint::Stroke ? State().strokePattern : State().fillPattern) = found;
 }
 
@@ -290,7 +296,8 @@ void CPOMBuilder::SetLineWidth(double width) {
 }
 
 void CPOMBuilder::SetExtGState(std::string_view name) {
-    CPDFDictionary* resources = m_source.GetResources(false);
+    // A form without resources of its own uses those of the page that draws it, for its states too.
+    CPDFDictionary* resources = m_resources;
     CPDFDictionary* states = resources ? resources->GetDictionary("ExtGState") : nullptr;
     CPDFDictionary* state = states ? PDF::As<CPDFDictionary>(states->Get(name)) : nullptr;
     if (state) ApplyExtGState(*state);
@@ -553,7 +560,7 @@ void CPOMBuilder::ConcatMatrix(const PDF::Matrix& matrix) {
 }
 
 void CPOMBuilder::PaintXObject(std::string_view name) {
-    auto* xobject = PDF::As<CPDFStream>(m_source.GetResource(PDF::ResourceCategory::XObject, name));
+    auto* xobject = PDF::As<CPDFStream>(LookUp("XObject", name));
     if (!xobject) return;
     if (xobject->GetClassCode() == PDF::ClassCode::Image) CannotHold();
     // Forms that contain themselves stop at once; forms that nest so as to explode stop at a budget.
@@ -580,7 +587,7 @@ void CPOMBuilder::PaintXObject(std::string_view name) {
 }
 
 void CPOMBuilder::PaintShading(std::string_view name) {
-    CPDFObject* shading = m_source.GetResource(PDF::ResourceCategory::Shading, name);
+    CPDFObject* shading = LookUp("Shading", name);
     if (!shading) return;
     const Counted<IGradient> gradient(CreateGradientForShading(shading));
     if (!gradient) return;

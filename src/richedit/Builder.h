@@ -170,6 +170,8 @@ private:
     void AddToLastSpacing(CTextBlock& block, double spacing);
     void ReleaseTextBlocks();
     [[noreturn]] static void CannotHold();
+    /// The resource of the page or form, or of the resources that it falls back on.
+    PDF::CPDFObject* LookUp(std::string_view category, std::string_view name);
 
     PDF::IPDFDrawable& m_source;
     IImportCache* m_cache;

@@ -27,9 +27,12 @@ constexpr uint16_t kSpaceCode = 32;
 enum RenderBits : int32_t { kModeFill = 0, kModeStroke = 1, kModeFillStroke = 2, kModeInvisible = 3, kModeClip = 4 };
 constexpr int32_t kLastRenderMode = 7;
 
+/// How far the character moves the written text: word spacing counts, as it does where the text is shown.
 double AdvanceOf(CTextStyle& style, const CTextChar& record) {
     const double width = record.IsTab() ? 0 : style.GetCharWidth(record.code);
-    return (width * style.size + style.characterSpacing + style.size * record.extraAdvance) * style.horizontalScale;
+    const double wordSpacing = (record.flags & CharFlag::kWordSpace) ? style.wordSpacing : 0;
+    return (width * style.size + style.characterSpacing + wordSpacing + style.size * record.extraAdvance) *
+           style.horizontalScale;
 }
 
 }  // namespace
@@ -181,7 +184,9 @@ void CPOMBuilder::ApplyLineMove(CTextBlock& block) {
     const CTextChar* last = records.empty() ? nullptr : &records.back();
     CTextStyle* lastStyle = last ? AsEditorStyle(last->style.Get()) : nullptr;
     const double em = lastStyle ? lastStyle->size * lastStyle->horizontalScale : 0;
-    if (text.pendingY != 0 || !last || last->IsLineBreak() || !lastStyle || em == 0) {
+    // Text of a vertical font advances down its column: a move across it is kept as a move.
+    const bool vertical = lastStyle && lastStyle->GetEngineFont() && lastStyle->GetEngineFont()->GetWritingMode() == 1;
+    if (text.pendingY != 0 || !last || last->IsLineBreak() || !lastStyle || em == 0 || vertical) {
         CTextStyle* style = MakeTextStyle();
         style->lineHeight = -text.pendingY;
         block.Layout().AppendRecord(CTextChar(0, static_cast<float>(text.pendingX), CharFlag::kLineBreak, style));
