@@ -9,6 +9,9 @@
 #include "document/Document.h"
 #include "fonts/DocumentFonts.h"
 #include "fonts/Font.h"
+#include "fonts/programs/IGlyphs.h"
+#include "fonts/programs/sfnt/SfntFont.h"
+#include "fonts/programs/windows/GdiplusGlyphs.h"
 #include "fonts/system/GdiFont.h"
 #include "richedit/Brush.h"
 #include "richedit/DrawState.h"
@@ -224,6 +227,10 @@ void CTextStyle::UpdateStyleFlags() {
 
 void CTextStyle::MarkFontDataStale() {
     m_stale = true;
+    m_gdiplusGlyphs.reset();
+    m_glyphs.reset();
+    m_programBytes.clear();
+    m_program.reset();
     m_widths.reset();
     m_gdiplusFont.reset();
     m_ascentDescent.reset();
@@ -401,6 +408,26 @@ PDF::GlyphWidthSource* CTextStyle::GetWidthSource() {
     return m_widths.get();
 }
 
+PDF::GdiplusGlyphs* CTextStyle::GetSystemGlyphs() {
+    if (m_stale) {
+        m_stale = false;
+        // Fonts with PostScript outlines come with no program that GDI gives out; they are drawn as text.
+        if (!PDF::IsPostScriptOutlineFont(m_logFont)) {
+            m_program = std::make_unique<PDF::SfntFont>(PDF::ReadSystemFont(m_logFont));
+            if (m_program->FindTable(PDF::SfntTag::Head)) {
+                m_programBytes = m_program->Write();
+                m_glyphs = PDF::CreateGlyphSource(PDF::GlyphsType::TrueType, m_programBytes);
+            }
+            if (m_glyphs) {
+                m_gdiplusGlyphs = std::make_unique<PDF::GdiplusGlyphs>(*m_glyphs);
+            } else {
+                m_programBytes.clear();
+            }
+        }
+    }
+    return m_gdiplusGlyphs.get();
+}
+
 double CTextStyle::GetCharWidth(uint16_t code) {
     if (m_engineFont) return m_engineFont->GetTextWidth(CodeBytes(code, HasTwoByteCodes()));
     if (m_stream) return m_stream.Get()->GetAdvance(SwapBytes(code));
@@ -470,17 +497,20 @@ Gdiplus::GraphicsPath* CTextStyle::GetGlyphPath(uint16_t code) {
         if (AsFontStream(m_stream.Get())->GetOutline(code, path.get()) != OutlineResult::Made) return nullptr;
         return path.release();
     }
-    // A Windows font is drawn through GDI+ with its own font.
-    return nullptr;
+    PDF::GdiplusGlyphs* glyphs = GetSystemGlyphs();
+    const Gdiplus::GraphicsPath* outline =
+        glyphs && m_program ? glyphs->GetGlyphPath(m_program->GetGlyphId(static_cast<wchar_t>(code))) : nullptr;
+    return outline ? outline->Clone() : nullptr;
 }
 
 bool CTextStyle::DrawGlyph(Gdiplus::Graphics& graphics, uint16_t code, uint32_t, const PDF::Matrix& glyph) {
-    if (!m_engineFont && !m_stream) return false;
+    // Plain text of a Windows font is drawn as text, with GDI+'s hinting; outlines serve pens and brushes
+    // that a font cannot paint with.
+    const bool plain = !m_pen && (!m_brush || m_brush.Get()->GetType() == kBrushSolid);
+    if (!m_engineFont && !m_stream && plain) return false;
     const std::unique_ptr<Gdiplus::GraphicsPath> path(GetGlyphPath(code));
-    if (!path) {
-        // Glyphs that only the font's GDI+ face can show are left to the layout.
-        return !(m_engineFont && GetGdiplusFont());
-    }
+    // Glyphs without an outline are left to the layout, which draws them with the font's GDI+ face.
+    if (!path) return m_engineFont && !GetGdiplusFont();
     const Gdiplus::Matrix placed = Win::ToGdiPlus(glyph);
     path->Transform(&placed);
     Gdiplus::Matrix world;

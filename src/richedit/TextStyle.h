@@ -17,7 +17,10 @@
 namespace PDF {
 class CPDFDocument;
 class CPDFFont;
+class GdiplusGlyphs;
 class GlyphWidthSource;
+class SfntFont;
+struct IGlyphs;
 }  // namespace PDF
 
 namespace MV_PDF_LIB::RichEdit {
@@ -161,6 +164,8 @@ private:
     void UpdateStyleFlags();
     void MarkFontDataStale();
     PDF::GlyphWidthSource* GetWidthSource();
+    /// The outlines of the Windows font, read from the system once the font is set; null without any.
+    PDF::GdiplusGlyphs* GetSystemGlyphs();
     std::wstring EngineText(uint16_t code);
 
     PDF::CPDFFont* m_engineFont = nullptr;
@@ -173,6 +178,10 @@ private:
     std::vector<std::pair<uint16_t, uint16_t>> m_ranges;
 
     std::unique_ptr<PDF::GlyphWidthSource> m_widths;
+    std::unique_ptr<PDF::SfntFont> m_program;
+    std::vector<uint8_t> m_programBytes;
+    std::unique_ptr<PDF::IGlyphs> m_glyphs;
+    std::unique_ptr<PDF::GdiplusGlyphs> m_gdiplusGlyphs;
     std::unique_ptr<Gdiplus::Font> m_gdiplusFont;
     std::optional<std::pair<double, double>> m_ascentDescent;
     bool m_stale = true;

@@ -229,6 +229,42 @@ TEST_F(TextBlocks, NewTextOfAnyScriptReadsBackFromTheSavedFile) {
     EXPECT_NE(found.find("Grüße, Привет, Γειά"), std::string::npos) << found;
 }
 
+TEST_F(TextBlocks, TextIsDrawnAndClipsWithItsGlyphs) {
+    Held<ITextEx> block(NewBlock());
+    Held<ITextStyleEx> style(CRELibrary::Get().CreateTextStyleWith(L"Arial", 40, PDF_Color{}, 400, false));
+    block->AppendText(L"HI", style.Get());
+    Gdiplus::Matrix place(1, 0, 0, 1, 5, 10);
+    block->SetTextMatrix(&place);
+    auto darkPixels = [&] {
+        Gdiplus::Bitmap bitmap(100, 60, PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+        block->Draw(&graphics, 0);
+        int dark = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x) {
+                Gdiplus::Color pixel;
+                bitmap.GetPixel(x, y, &pixel);
+                dark += pixel.GetR() < 128;
+            }
+        return dark;
+    };
+    EXPECT_GT(darkPixels(), 100);
+    // With a pen the outlines are stroked rather than shown as text.
+    const Counted<IPen> pen(CRELibrary::Get().CreatePenWith(PDF_Color{}, 2));
+    style->SetPen(pen.Get());
+    style->SetBrush(nullptr);
+    EXPECT_GT(darkPixels(), 100);
+
+    Gdiplus::GraphicsPath clip(Gdiplus::FillModeWinding);
+    AsContentTools(block.Get())->AddToClipPath(clip);
+    ASSERT_GT(clip.GetPointCount(), 8);
+    Gdiplus::RectF bounds;
+    clip.GetBounds(&bounds);
+    EXPECT_NEAR(bounds.X, 5 + 40 * 0.08, 4);  // H's stem starts a little after the origin
+    EXPECT_GT(bounds.Height, 20);
+}
+
 TEST_F(TextBlocks, APageCountsCharactersOverItsBlocks) {
     Held<IPageEx> page(CRELibrary::Get().CreatePage(100, 100));
     IContentObjectCollection& objects = *page->GetObjects();
