@@ -169,8 +169,7 @@ BSTR CPage::GetText(int32_t start, int32_t end, int32_t) {
     return result;
 }
 
-void CPage::GetTextQuads(int32_t start, int32_t end, MV_PDF_LIB::ISelection* selection,
-                         const Gdiplus::Matrix* matrix) {
+void CPage::GetTextQuads(int32_t start, int32_t end, MV_PDF_LIB::ISelection* selection, const Gdiplus::Matrix* matrix) {
     if (!selection) throw IExceptionBadPtr();
     WalkTextBlocks(m_objects, PageMatrix(matrix), start, end,
                    [&](ITextEx& block, int32_t first, int32_t last, const PDF::Matrix& placed) {

@@ -30,6 +30,9 @@ constexpr LONG kBoldWeight = 700;
 constexpr int32_t kBoldFrom = 699;
 constexpr BYTE kDefaultCharset = DEFAULT_CHARSET;
 constexpr wchar_t kDefaultFace[] = L"Arial";
+/// How far a simulated italic leans, and how wide the outline of a simulated bold is, per em.
+constexpr double kSyntheticSlant = -0.3;
+constexpr double kSyntheticBoldWidth = 0.02;
 
 LOGFONTW DefaultLogFont() {
     LOGFONTW logFont{};
@@ -511,12 +514,24 @@ bool CTextStyle::DrawGlyph(Gdiplus::Graphics& graphics, uint16_t code, uint32_t,
     const std::unique_ptr<Gdiplus::GraphicsPath> path(GetGlyphPath(code));
     // Glyphs without an outline are left to the layout, which draws them with the font's GDI+ face.
     if (!path) return m_engineFont && !GetGdiplusFont();
-    const Gdiplus::Matrix placed = Win::ToGdiPlus(glyph);
+    // A font that stands in for one of another style imitates the slant and the weight that it lacks.
+    const int synthetic = m_engineFont ? m_engineFont->GetSyntheticStyle() : 0;
+    PDF::Matrix shape = glyph;
+    if (synthetic & PDF::IPDFFont::kStyleItalic) shape = PDF::Matrix{1, 0, kSyntheticSlant, 1, 0, 0} * glyph;
+    const Gdiplus::Matrix placed = Win::ToGdiPlus(shape);
     path->Transform(&placed);
     Gdiplus::Matrix world;
     graphics.GetTransform(&world);
     DrawState state(Win::FromGdiPlus(world), 0);
     DrawPath(m_pen.Get(), state, graphics, m_brush.Get(), *path);
+    IBrush* brush = m_brush.Get();
+    if ((synthetic & PDF::IPDFFont::kStyleBold) && !m_pen && brush && brush->GetType() == kBrushSolid &&
+        brush->GetOpacity() == 1) {
+        const double rowLength = std::hypot(glyph.c, glyph.d);
+        const Gdiplus::Pen bold(Gdiplus::Color(static_cast<ISolidBrush*>(brush)->GetColor()),
+                                static_cast<Gdiplus::REAL>(kSyntheticBoldWidth * rowLength));
+        graphics.DrawPath(&bold, path.get());
+    }
     return true;
 }
 

@@ -268,7 +268,8 @@ TEST_F(TextBlocks, TextIsDrawnAndClipsWithItsGlyphs) {
 TEST_F(TextBlocks, APageCountsCharactersOverItsBlocks) {
     Held<IPageEx> page(CRELibrary::Get().CreatePage(100, 100));
     IContentObjectCollection& objects = *page->GetObjects();
-    dynamic_cast<ITextEx*>(CRELibrary::Get().CreateContentObject(kContentTextBlock, &objects))->AppendText(L"abc", nullptr);
+    dynamic_cast<ITextEx*>(CRELibrary::Get().CreateContentObject(kContentTextBlock, &objects))
+        ->AppendText(L"abc", nullptr);
     // The second block lies inside a group, which the count enters.
     auto* group = dynamic_cast<IGroup*>(CRELibrary::Get().CreateContentObject(kContentGroup, &objects));
     dynamic_cast<ITextEx*>(CRELibrary::Get().CreateContentObject(kContentTextBlock, group->GetObjects()))
