@@ -389,6 +389,39 @@ TEST(ControlInterfaces, AThemeGivesANewControlTheLookOfItsKind) {
     EXPECT_EQ(check.GetCaptionText(), L"\x2714");
 }
 
+TEST(ControlInterfaces, FlagsWrittenThroughAControlKeepTheBitsOfItsKind) {
+    ControlsFixture fixture;
+    ControlOf(fixture.Widget(10))->SetFieldFlags(0);
+    EXPECT_EQ(fixture.Widget(10).GetNumberOr("Ff"), 0x20000);
+    ControlOf(fixture.Widget(7))->SetFieldFlags(0x10000 | 0x1);
+    EXPECT_EQ(fixture.Widget(7).GetNumberOr("Ff"), 0x1);
+    EXPECT_EQ(ControlOf(fixture.Widget(7))->GetKind(), ControlKind::CheckBox);
+}
+
+TEST(ControlInterfaces, TheTextOfAnAppearanceIsRebuiltInPlaceAndTheRestKept) {
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R]",
+                            "/AcroForm << /Fields [5 0 R] /DR << /Font << /Helv 20 0 R >> >> >>")
+            .Object(5,
+                    "<< /Type /Annot /Subtype /Widget /FT /Tx /T (t) /V (New) /DA (/Helv 10 Tf 0 g) "
+                    "/Rect [0 0 100 20] /AP << /N 6 0 R >> >>")
+            .Stream(6, "/Subtype /Form /BBox [0 0 100 20]", "0 0 1 rg 0 0 100 20 re f /Tx BMC (Old) Tj EMC 1 0 0 rg")
+            .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    CPDFAnnotation& widget = *AsAnnotation(LoadObject(*document, 5));
+    widget.SetAppearanceMode("D");
+    ControlOf(widget)->BuildContentAppearance(false);
+    EXPECT_EQ(widget.GetAppearanceMode(), "D");
+    const std::string content = ContentOf(*LoadAs<CPDFStream>(*document, 6));
+    const size_t before = content.find("0 0 100 20 re f");
+    const size_t text = content.find("(New)Tj");
+    const size_t after = content.find("1 0 0 rg");
+    EXPECT_NE(before, std::string::npos) << content;
+    EXPECT_EQ(content.find("(Old)"), std::string::npos) << content;
+    EXPECT_LT(before, text) << content;
+    EXPECT_LT(text, after) << content;
+    EXPECT_NE(after, std::string::npos) << content;
+}
+
 TEST(ControlInterfaces, ZapfDingbatsCodesGiveTheirCharacters) {
     const struct {
         std::wstring_view code;

@@ -2,6 +2,7 @@
 #include <mvpdf/engine/Annotation.h>
 #include <mvpdf/engine/DrawableDocument.h>
 
+#include <memory>
 #include <vector>
 
 #include "dom/annotations/Annotation.h"
@@ -82,6 +83,51 @@ TEST(PageDrawing, AskTheCallerAboutEachWidgetInsteadOfItsFlags) {
     EXPECT_EQ(callback.asked, (std::vector<PDFQUORVEL::IAnnotation*>{&first, &second}));
     EXPECT_EQ(callback.drawn, (std::vector<PDFQUORVEL::IAnnotation*>{&second}));
     EXPECT_NE(callback.drawnWith.front(), nullptr);
+}
+
+/// The pixels of `area` (x, y, width, height, y downwards) that are not white.
+size_t InkIn(Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area) {
+    size_t ink = 0;
+    for (INT y = area.Y; y < area.Y + area.Height; ++y) {
+        for (INT x = area.X; x < area.X + area.Width; ++x) {
+            Gdiplus::Color color;
+            bitmap.GetPixel(x, y, &color);
+            if ((color.GetValue() & 0xFFFFFF) != 0xFFFFFF) ++ink;
+        }
+    }
+    return ink;
+}
+
+TEST(PageDrawing, ControlsDrawOverTheirWidgetsAndSignaturesOnlyWhenAsked) {
+    const Win::GdiPlusSession gdiPlus;
+    // A combo box 20 high across the top, and an unsigned signature field below; neither has an appearance that
+    // would draw anything.
+    PdfBuilder file = PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]", "/AcroForm << /Fields [5 0 R 6 0 R] >>");
+    file.Object(5,
+                "<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 131072 /T (pick) /Rect [0 80 200 100] /F 4 "
+                "/AP << /N 7 0 R >> >>");
+    file.Object(6, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (sign) /Rect [0 0 100 60] /F 4 /AP << /N 7 0 R >> >>");
+    file.Stream(7, "/Subtype /Form /BBox [0 0 1 1]", "");
+    const auto document = Testing::OpenDocument(file);
+    CPDFPage& page = *document->GetPageAt(0);
+    const auto draw = [&](uint32_t flags) {
+        auto bitmap = std::make_unique<Gdiplus::Bitmap>(200, 100, PixelFormat24bppRGB);
+        Gdiplus::Graphics graphics(bitmap.get());
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 100);
+        graphics.SetTransform(&flip);
+        DrawPage(page, &graphics, kWidgets, flags, 0, 1, nullptr);
+        return bitmap;
+    };
+    auto plain = draw(0);
+    // The drop-down button fills the inner height at the right end of the box, and nothing else is drawn.
+    EXPECT_GT(InkIn(*plain, {181, 1, 18, 18}), 200u);
+    EXPECT_EQ(InkIn(*plain, {0, 0, 170, 20}), 0u);
+    EXPECT_EQ(InkIn(*plain, {0, 40, 100, 60}), 0u);
+    // With the flag, the signature shows the picture of a field that holds no signature at its top left corner.
+    auto signatures = draw(static_cast<uint32_t>(PageDrawFlag::SignatureControls));
+    EXPECT_GT(InkIn(*signatures, {0, 40, 16, 16}), 50u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "base/Limits.h"
 #include "document/Document.h"
 #include "document/PageList.h"
+#include "document/forms/FieldTree.h"
 #include "dom/actions/Event.h"
 #include "dom/annotations/DefaultAppearance.h"
 #include "dom/controls/Controls.h"
@@ -29,11 +30,6 @@ struct ControlSlot {
 
 ControlSlot& SlotOf(CPDFAnnotation& widget) {
     return widget.GetView<ControlSlot>();
-}
-
-bool IsWidget(const CPDFObject* object) {
-    const CPDFAnnotation* annotation = Annotations::AsAnnotation(const_cast<CPDFObject*>(object));
-    return annotation && annotation->IsType(AnnotationType::Widget);
 }
 
 /// Colours of /MK: none for an empty array, gray, RGB or CMYK by the count of components.
@@ -79,33 +75,6 @@ CPDFDictionary& TerminalFieldOf(CPDFAnnotation& widget) {
     return widget;
 }
 
-/// The widgets below `node` that belong to its field: kids without a name of their own are walked into, named kids
-/// are fields of their own. Each node is visited once, so that /Kids that loop end.
-void CollectWidgets(CPDFDictionary& node, std::vector<CPDFAnnotation*>& widgets) {
-    if (IsWidget(&node)) {
-        widgets.push_back(static_cast<CPDFAnnotation*>(&node));
-        return;
-    }
-    std::unordered_set<const CPDFObject*> seen{&node};
-    std::vector<CPDFDictionary*> pending{&node};
-    while (!pending.empty()) {
-        CPDFDictionary* level = pending.back();
-        pending.pop_back();
-        if (level != &node && IsWidget(level)) {
-            widgets.push_back(static_cast<CPDFAnnotation*>(level));
-            continue;
-        }
-        const CPDFArray* kids = level->GetArray("Kids");
-        if (!kids) continue;
-        // Pushed in reverse, so that the widgets come in the order of the kids.
-        for (size_t i = kids->GetCount(); i-- > 0;) {
-            CPDFDictionary* kid = kids->GetDictionary(i);
-            if (!kid || !seen.insert(kid).second) continue;
-            if (IsWidget(kid) || !HasOwnName(*kid)) pending.push_back(kid);
-        }
-    }
-}
-
 }  // namespace
 
 bool HasOwnName(const CPDFDictionary& node) {
@@ -114,19 +83,7 @@ bool HasOwnName(const CPDFDictionary& node) {
 }
 
 std::wstring FieldFullName(const CPDFDictionary& node) {
-    std::vector<std::wstring> names;
-    // A /Parent chain that loops names each node once.
-    std::unordered_set<const CPDFDictionary*> seen;
-    for (const CPDFDictionary* level = &node; level && seen.insert(level).second && seen.size() <= limits::kFieldDepth;
-         level = level->GetDictionary("Parent")) {
-        if (HasOwnName(*level)) names.push_back(level->GetText("T"));
-    }
-    std::wstring full;
-    for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        if (!full.empty()) full += L'.';
-        full += *name;
-    }
-    return full;
+    return GetFieldFullName(&node);
 }
 
 bool KindOfField(const CPDFDictionary& field, ControlKind& kind) {
@@ -174,7 +131,8 @@ CPDFControl* ControlOf(CPDFAnnotation& widget) {
 
 std::vector<CPDFAnnotation*> WidgetsOf(CPDFDictionary& node) {
     std::vector<CPDFAnnotation*> widgets;
-    CollectWidgets(node, widgets);
+    for (CPDFDictionary* widget : GetFieldWidgets(&node))
+        widgets.push_back(static_cast<CPDFAnnotation*>(widget));
     return widgets;
 }
 
@@ -203,21 +161,25 @@ uint32_t CPDFControl::GetFieldFlags() const {
 }
 
 void CPDFControl::SetFieldFlags(uint32_t flags) {
-    if (CPDFDictionary* field = GetField(false)) {
-        field->RemoveKey("Ff");
-        field->SetNumber("Ff", flags);
-    }
+    // The bits that choose the kind stay as they are, so that the control keeps fitting its field.
+    constexpr uint32_t kKindBits = static_cast<uint32_t>(FieldFlag::Radio) |
+                                   static_cast<uint32_t>(FieldFlag::Pushbutton) |
+                                   static_cast<uint32_t>(FieldFlag::Combo);
+    CPDFDictionary* field = GetField(false);
+    if (!field) return;
+    const uint32_t kept = GetFieldFlags() & kKindBits;
+    field->RemoveKey("Ff");
+    field->SetNumber("Ff", (flags & ~kKindBits) | kept);
 }
 
 std::wstring CPDFControl::GetFullName() const {
-    return FieldFullName(*GetField(true));
+    return GetFieldFullName(GetField(true));
 }
 
 std::vector<CPDFAnnotation*> CPDFControl::GetFieldWidgets() const {
-    std::vector<CPDFAnnotation*> widgets;
     CPDFDictionary* field = GetField(false);
     if (!field) field = GetField(true);
-    CollectWidgets(*field, widgets);
+    std::vector<CPDFAnnotation*> widgets = WidgetsOf(*field);
     if (std::find(widgets.begin(), widgets.end(), &m_widget) == widgets.end()) widgets.push_back(&m_widget);
     return widgets;
 }

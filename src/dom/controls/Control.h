@@ -218,9 +218,9 @@ CPDFControl* CreateControl(CPDFDictionary& field, CPDFAnnotation& widget);
 bool KindOfField(const CPDFDictionary& field, ControlKind& kind);
 /// Whether the node has a partial name of its own that is not empty.
 bool HasOwnName(const CPDFDictionary& node);
-/// The non-empty partial names from the root down to `node`, joined with ".".
+/// GetFieldFullName of the field tree, for callers that hold a reference.
 std::wstring FieldFullName(const CPDFDictionary& node);
-/// The widgets of the field at `node` in tree order: kids without a name of their own are walked into.
+/// GetFieldWidgets of the field tree as annotations: the node when it is a widget, then the widgets among its /Kids.
 std::vector<CPDFAnnotation*> WidgetsOf(CPDFDictionary& node);
 /// Whether the widget's control dropped its appearance since it was last built.
 bool HasDroppedAppearance(CPDFAnnotation& widget);

@@ -12,6 +12,10 @@ namespace PDF::Text {
 class CTextBlock;
 }
 
+namespace PDF::Content {
+class OpContentStream;
+}
+
 // The concrete controls, one class for each kind.
 namespace PDF::DOM::Controls {
 
@@ -111,8 +115,11 @@ private:
 /// What edit, list and combo boxes share: their text content in the normal appearance.
 class CPDFEditableControl : public CPDFControl {
 public:
-    /// Writes the field's text into the normal appearance; with `others`, into those of the other widgets too.
+    /// Writes the field's text into the normal appearance, made when missing and otherwise kept around the text; with
+    /// `others`, into those of the other widgets too.
     void BuildContentAppearance(bool others) override;
+    /// The text of the other widgets of the field.
+    void UpdateSiblingAppearances();
     /// Fills the "Tx" marked content of `form` with the lines of the field.
     void BuildTextContent(CPDFStream& form);
     /// The lines shown, after the field's format event.
@@ -238,6 +245,10 @@ public:
     bool NeedsAppearance() const override { return true; }
     int GetOverlayPicture() const override;
 };
+
+/// Takes the first "Tx" marked content out of the form and puts the cursor of its operators where it was, or at the
+/// end when there is none.
+Content::OpContentStream& PrepareTextMarkedContent(CPDFStream& form);
 
 /// A field value as text: a string, a stream's text, a name, or the first element of an array by the same rules.
 std::wstring FieldValueText(const CPDFObject* value);

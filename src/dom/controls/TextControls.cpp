@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/Graphics.h"
+#include "content/Operators.h"
 #include "document/Document.h"
 #include "dom/actions/Event.h"
 #include "dom/controls/Controls.h"
@@ -31,6 +32,8 @@ constexpr double kListFontSize = 12;
 constexpr wchar_t kPasswordMask = L'*';
 /// The result word of a keystroke event that commits a typed value.
 constexpr uint32_t kCommittedKeystroke = 9;
+/// The marked content that holds a field's variable text.
+constexpr std::string_view kVariableTextTag = "Tx";
 
 RGB SystemColor(int index) {
     const COLORREF color = GetSysColor(index);
@@ -195,6 +198,35 @@ void CPDFEditBox::LoadRichText(Text::CTextBlock& block) const {
 
 // What edit, list and combo boxes share.
 
+Content::OpContentStream& PrepareTextMarkedContent(CPDFStream& form) {
+    Content::Page& content = StreamDrawable::Of(form).GetLoadedContent();
+    Content::OpContentStream& sink = content.GetContentStream();
+    Content::IOperator* begin = nullptr;
+    Content::IOperator* end = nullptr;
+    for (Content::IOperator& op : sink.GetOperators()) {
+        if (!begin) {
+            const auto* marked = op.As<Content::Op::BMC>();
+            if (marked && marked->name == kVariableTextTag) begin = &op;
+        } else if (op.GetType() == Content::OpType::EMC) {
+            end = &op;
+            break;
+        }
+    }
+    if (!begin || !end) {
+        sink.SetCursor(nullptr);
+        return sink;
+    }
+    // The new text takes the place of the old, between what the appearance draws before and after it.
+    Content::IOperator* after = end->GetNext();
+    for (Content::IOperator* op = begin; op != after;) {
+        Content::IOperator* next = op->GetNext();
+        content.RemoveOperator(op);
+        op = next;
+    }
+    sink.SetCursor(after);
+    return sink;
+}
+
 std::wstring CPDFEditableControl::Format(std::wstring text) const {
     CPDFEvent format(kFormatEvent, GetFieldActions());
     format.SetValue(text.c_str());
@@ -242,11 +274,20 @@ std::vector<std::wstring> CPDFEditableControl::CollectDisplayLines() const {
 }
 
 void CPDFEditableControl::BuildContentAppearance(bool others) {
-    BuildAppearanceState({}, false, 0);
-    if (!others) return;
+    const std::string mode(m_widget.GetAppearanceMode());
+    m_widget.SetAppearanceMode("N");
+    // A normal stream that the widget has keeps what it shows around the text.
+    m_widget.CreateAppearanceStream("N", false);
+    if (CPDFStream* form = m_widget.GetAppearanceStream()) BuildTextContent(*form);
+    m_widget.SetAppearanceMode(mode);
+    if (others) UpdateSiblingAppearances();
+}
+
+void CPDFEditableControl::UpdateSiblingAppearances() {
     for (CPDFAnnotation* widget : GetFieldWidgets()) {
         if (widget == &m_widget) continue;
-        if (CPDFControl* control = ControlOf(*widget)) control->BuildAppearanceState({}, false, 0);
+        CPDFControl* control = ControlOf(*widget);
+        if (control && control != this) control->BuildContentAppearance(false);
     }
 }
 
@@ -268,7 +309,12 @@ void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
     const auto* list = kind == ControlKind::ListBox ? static_cast<const CPDFListBox*>(this) : nullptr;
     const uint32_t top = list ? static_cast<uint32_t>(std::max(list->GetTopIndex(), 0)) : 0;
 
-    IGraphics& sink = Tools::GetFormContent(form);
+    Content::OpContentStream& sink = PrepareTextMarkedContent(form);
+    // Whatever way the builder leaves, later drawing into the form goes to its end again.
+    const struct CursorReset {
+        Content::OpContentStream& sink;
+        ~CursorReset() { sink.SetCursor(nullptr); }
+    } reset{sink};
     sink.BeginMarkedContent("Tx");
     sink.SaveState();
     std::vector<std::wstring> lines = CollectDisplayLines();
