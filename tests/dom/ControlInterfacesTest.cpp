@@ -422,6 +422,18 @@ TEST(ControlInterfaces, TheTextOfAnAppearanceIsRebuiltInPlaceAndTheRestKept) {
     EXPECT_NE(after, std::string::npos) << content;
 }
 
+TEST(ControlInterfaces, ANewCheckBoxShowsTheStateOfItsValue) {
+    for (const std::string_view value : {"", "/V /Yes"}) {
+        auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R]", "/AcroForm << /Fields [5 0 R] >>")
+                                         .Object(5, "<< /Type /Annot /Subtype /Widget /FT /Btn /T (c) " +
+                                                        std::string(value) + " /Rect [0 0 20 20] >>"));
+        CPDFAnnotation& widget = *AsAnnotation(LoadObject(*document, 5));
+        ControlOf(widget)->UpdateAppearance(false, false);
+        EXPECT_EQ(widget.GetNameOr("AS"), value.empty() ? "Off" : "Yes");
+        EXPECT_NE(widget.GetAppearanceStream(), nullptr);
+    }
+}
+
 TEST(ControlInterfaces, ZapfDingbatsCodesGiveTheirCharacters) {
     const struct {
         std::wstring_view code;

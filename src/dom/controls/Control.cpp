@@ -302,6 +302,12 @@ void CPDFControl::UpdateAppearance(bool remove, bool themed) {
             BuildAppearanceState("Off", themed, 1);
             BuildAppearanceState(toggle.GetOnStateName(), themed, 0);
             BuildAppearanceState(toggle.GetOnStateName(), themed, 1);
+            // States without /AS show nothing in any reader; the field's value tells which one is meant.
+            if (m_widget.GetAppearanceState().empty()) {
+                const CPDFName* value = ResolveAs<CPDFName>(GetInherited("V"));
+                const std::string on = toggle.GetOnStateName();
+                m_widget.SetAppearanceState(value && value->GetValue() == on ? std::string_view(on) : "Off");
+            }
             break;
         }
         case ControlKind::Signature: {
@@ -339,7 +345,12 @@ void CPDFControl::BuildAppearanceState(std::string_view state, bool themed, int 
         Tools::CControlAppearance generator(GetKind(), GetRect(), mode, on, this, themed);
         generator.Build(form, nullptr);
     }
-    if (!state.empty()) m_widget.SetAppearanceState(oldState);
+    // A widget that had no state is left without one, not with an empty name.
+    if (!state.empty() && oldState.empty()) {
+        m_widget.RemoveKey("AS");
+    } else if (!state.empty()) {
+        m_widget.SetAppearanceState(oldState);
+    }
     m_widget.SetAppearanceMode(oldMode);
 }
 
