@@ -22,6 +22,8 @@
 #include "dom/tools/StdAnnotsTemplates.h"
 #include "fonts/Font.h"
 #include "objects/Objects.h"
+#include "objects/streams/MemoryStream.h"
+#include "pages/Page.h"
 #include "pages/StreamDrawable.h"
 #include "platform/Com.h"
 #include "resources/EngineResources.h"
@@ -351,10 +353,31 @@ TEST(ControlInterfaces, AThemedAppearanceIsTaggedAndARebuildKeepsTheTheme) {
 
     static_cast<PDFQUORVEL::IControl*>(check.GetInterface())->UpdateAppearance(false);
     EXPECT_TRUE(DOM::Tools::IsThemedAppearance(fixture.Widget(7).GetAppearanceStream()));
-    check.RebuildAppearance();
     check.UpdateAppearance(true, false);
     check.UpdateAppearance(false, false);
     EXPECT_FALSE(DOM::Tools::IsThemedAppearance(fixture.Widget(7).GetAppearanceStream()));
+
+    // A themed button with a caption puts its font into resources of its own, not into the picture's.
+    CPDFControl& button = *ControlOf(fixture.Widget(8));
+    static_cast<CPDFPushButton&>(button).SetCaption(0, L"Go");
+    button.UpdateAppearance(false, true);
+    CPDFStream* normal = fixture.Widget(8).GetDictionary("AP")->GetStream("N");
+    ASSERT_NE(normal, nullptr);
+    CPDFStream* picture =
+        DOM::Tools::GetStandardTemplates(*fixture.document)
+            .GetPicture(*fixture.document, static_cast<int>(DOM::Tools::StandardPicture::PushButtonNormal));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(normal->GetDictionary().GetDictionary("Resources"), picture->GetDictionary().GetDictionary("Resources"));
+    EXPECT_NE(ContentOf(*normal).find("(Go)Tj"), std::string::npos) << ContentOf(*normal);
+
+    // The tag is saved with the appearance, so a reopened file rebuilds it themed too.
+    DOM::Tools::CMemoryStream output;
+    fixture.document->SaveDocument(output, nullptr, FileKind::Pdf);
+    const ByteSpan bytes = output.GetBytes();
+    auto reread = OpenDocument(std::string(bytes.begin(), bytes.end()));
+    CPDFAnnotation* saved = reread->GetPageAt(0)->GetAnnotation(2);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(DOM::Tools::IsThemedAppearance(saved->GetAppearanceStream()));
 }
 
 TEST(ControlInterfaces, ARichValueKeepsItsMarkupAndStoresItsPlainText) {
