@@ -46,6 +46,6 @@ void CreateFillAndExportFields(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(CreateFillAndExportFields)->RangeMultiplier(2)->Range(1250, 5000)->Complexity();
+BENCHMARK(CreateFillAndExportFields)->DenseRange(1250, 5000, 1250)->Complexity();
 
 }  // namespace

@@ -36,7 +36,10 @@ void FillButtons(IFieldItem& field, const std::wstring& name, const std::wstring
 
 void FillChoice(IChoiceInfo& choice, const std::wstring& name, const std::wstring& value) {
     for (int32_t i = 0; i < choice.GetItemCount(); ++i) {
-        if (value == choice.GetItemExportValue(i) || value == choice.GetItemText(i)) {
+        BSTR exportValue = choice.GetItemExportValue(i);
+        const bool matches = value == (exportValue ? exportValue : L"");
+        SysFreeString(exportValue);
+        if (matches || value == choice.GetItemText(i)) {
             if (!choice.SetSelectedIndex(i)) throw Refusal(name + L": the form refused " + value);
             return;
         }

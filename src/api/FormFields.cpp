@@ -2,230 +2,138 @@
 
 #include <mvpdf/Exceptions.h>
 
-#include <unordered_set>
+#include <shlwapi.h>
 
+#include <vector>
+
+#include "api/Actions.h"
 #include "api/Boundary.h"
 #include "api/annotations/AnnotationBase.h"
-#include "base/Limits.h"
+#include "api/annotations/FormControls.h"
 #include "document/Document.h"
-#include "document/PageList.h"
-#include "dom/controls/Controls.h"
+#include "document/forms/FieldTree.h"
+#include "document/forms/FormData.h"
+#include "document/forms/FormInterface.h"
+#include "dom/controls/Control.h"
 #include "objects/Objects.h"
+#include "objects/streams/ComStream.h"
 #include "pages/Page.h"
+#include "platform/Com.h"
 
 namespace MV_PDF_LIB {
 namespace {
 
-using PDF::CPDFArray;
 using PDF::CPDFDictionary;
-using PDF::DOM::Annotations::AnnotationType;
 using PDF::DOM::Annotations::CPDFAnnotation;
-using PDF::DOM::Controls::ControlKind;
-using PDF::DOM::Controls::ControlOf;
-using PDF::DOM::Controls::CPDFControl;
-using PDF::DOM::Controls::HasOwnName;
 
 /// Bits of /Ff that the field items show.
 enum class ItemFlag : uint32_t { ReadOnly = 0x1, Required = 0x2, NoExport = 0x4 };
 
-bool IsWidget(CPDFDictionary& node) {
-    CPDFAnnotation* annotation = PDF::DOM::Annotations::AsAnnotation(&node);
-    return annotation && annotation->IsType(AnnotationType::Widget);
+constexpr uint32_t kFieldTriggers =
+    kTriggerFieldKeystroke | kTriggerFieldFormat | kTriggerFieldValidate | kTriggerFieldCalculate;
+
+/// The export flags of the engine that each option stands for; fields without a value always go out.
+uint32_t ExportFlags(uint32_t options) {
+    if (options & kFormDataImport) throw IExceptionInvalidUse();
+    uint32_t flags = PDFQUORVEL::kExportNoValueFields;
+    if (options & kFormDataExcludeSelected) flags |= PDFQUORVEL::kExportExclude;
+    if (options & kFormDataAnnotations) flags |= PDFQUORVEL::kExportAnnotations;
+    if (options & kFormDataOnlyUserAnnotations) flags |= PDFQUORVEL::kExportOnlyUserAnnotations;
+    if (options & kFormDataNoFileKey) flags |= PDFQUORVEL::kExportNoFileKey;
+    if (options & kFormDataEmbedDocument) flags |= PDFQUORVEL::kExportEmbedForm;
+    return flags;
 }
 
-/// A field whose kids are its widgets, or that has none, holds a value; the others are only names on the way.
-bool HoldsValue(CPDFDictionary& node) {
-    const CPDFArray* kids = node.GetArray("Kids");
-    if (!kids) return true;
-    for (size_t i = 0; i < kids->GetCount(); ++i) {
-        CPDFDictionary* kid = kids->GetDictionary(i);
-        if (kid && (!IsWidget(*kid) || HasOwnName(*kid))) return false;
-    }
-    return true;
+void RequireImportOption(uint32_t options) {
+    if (!(options & kFormDataImport)) throw IExceptionInvalidUse();
 }
 
-template <class Interface>
-class CFormControlT : public CPDFAnnotationT<CPDFAnnotation, Interface, kAnnotWidget> {
-    using Base = CPDFAnnotationT<CPDFAnnotation, Interface, kAnnotWidget>;
+/// The user of the calling thread, whose annotations alone an export may take; empty when it cannot be read.
+std::wstring UserName() {
+    wchar_t name[1000] = {};
+    DWORD length = static_cast<DWORD>(std::size(name));
+    return GetUserNameW(name, &length) ? std::wstring(name) : std::wstring();
+}
 
-public:
-    using Base::Base;
-
-    uint32_t GetKind() override {
-        CPDFControl* control = Control();
-        return control ? static_cast<uint32_t>(control->GetKind()) : kControlPushButton;
-    }
-    const wchar_t* GetFullName() override {
-        CPDFControl* control = Control();
-        return Keep(m_name, control ? control->GetFullName() : std::wstring());
-    }
-    void UpdateAppearance(bool rebuild) override {
-        CallEngine([&] {
-            CPDFControl* control = Control();
-            if (!control) return;
-            if (rebuild)
-                control->RebuildAppearance();
-            else
-                control->UpdateAppearance(true, false);
-        });
-    }
-
-protected:
-    CPDFControl* Control() { return ControlOf(this->Annotation()); }
-    /// The control as the class that an operation needs; another kind raises IExceptionInvalidUse.
-    template <class T>
-    T& ControlAs() {
-        T* control = dynamic_cast<T*>(Control());
-        if (!control) throw IExceptionInvalidUse();
-        return *control;
-    }
-
-    std::wstring m_text;
-
-private:
-    std::wstring m_name;
-};
-
-class CPDFButtonInfo final : public CFormControlT<IButtonInfo> {
-public:
-    using CFormControlT::CFormControlT;
-
-    bool GetChecked() override { return ControlAs<PDF::DOM::Controls::CPDFToggleButton>().IsChecked(); }
-    void SetChecked(bool checked) override {
-        auto& toggle = ControlAs<PDF::DOM::Controls::CPDFToggleButton>();
-        CallEngine([&] { toggle.SetChecked(checked); });
-    }
-    const wchar_t* GetExportValue() override {
-        return Keep(m_text, ControlAs<PDF::DOM::Controls::CPDFToggleButton>().GetExportValue());
-    }
-    void SetExportValue(const wchar_t* value) override {
-        if (!value) throw IExceptionBadPtr();
-        auto& toggle = ControlAs<PDF::DOM::Controls::CPDFToggleButton>();
-        CallEngine([&] { toggle.SetExportValue(value); });
-    }
-    const wchar_t* GetCaption() override {
-        return Keep(m_text, ControlAs<PDF::DOM::Controls::CPDFPushButton>().GetCaption(0));
-    }
-    void SetCaption(const wchar_t* caption) override {
-        auto& button = ControlAs<PDF::DOM::Controls::CPDFPushButton>();
-        CallEngine([&] {
-            button.SetCaption(0, caption ? caption : L"");
-            button.UpdateAppearance(true, false);
-        });
-    }
-};
-
-class CPDFTextInfo final : public CFormControlT<ITextInfo> {
-public:
-    using CFormControlT::CFormControlT;
-
-    const wchar_t* GetValue() override { return Keep(m_text, ControlAs<PDF::DOM::Controls::CPDFEditBox>().GetValue()); }
-    bool SetValue(const wchar_t* value) override {
-        auto& edit = ControlAs<PDF::DOM::Controls::CPDFEditBox>();
-        return CallEngine([&] { return edit.SetValue(value ? value : L""); });
-    }
-    uint32_t GetMaxLength() override { return ControlAs<PDF::DOM::Controls::CPDFEditBox>().GetMaxLen(); }
-    void SetMaxLength(uint32_t length) override {
-        auto& edit = ControlAs<PDF::DOM::Controls::CPDFEditBox>();
-        CallEngine([&] { edit.SetMaxLen(length); });
-    }
-};
-
-class CPDFChoiceInfo final : public CFormControlT<IChoiceInfo> {
-public:
-    using CFormControlT::CFormControlT;
-
-    int32_t GetItemCount() override {
-        return static_cast<int32_t>(ControlAs<PDF::DOM::Controls::CPDFChoice>().GetCount());
-    }
-    const wchar_t* GetItemText(int32_t index) override {
-        return Keep(m_text, Choice(index).GetItemText(static_cast<uint32_t>(index)));
-    }
-    const wchar_t* GetItemExportValue(int32_t index) override {
-        return Keep(m_text, Choice(index).GetItemExportValue(static_cast<uint32_t>(index)));
-    }
-    int32_t AddItem(const wchar_t* text, const wchar_t* exportValue) override {
-        if (!text) throw IExceptionBadPtr();
-        auto& choice = ControlAs<PDF::DOM::Controls::CPDFChoice>();
-        return CallEngine([&] {
-            choice.InsertItem(choice.GetCount(), text, exportValue ? exportValue : L"");
-            choice.UpdateAppearance(true, false);
-            return static_cast<int32_t>(choice.GetCount()) - 1;
-        });
-    }
-    int32_t GetSelectedIndex() override {
-        CPDFControl* control = Control();
-        if (auto* combo = dynamic_cast<PDF::DOM::Controls::CPDFComboBox*>(control)) return combo->GetSelectedIndex();
-        auto& list = ControlAs<PDF::DOM::Controls::CPDFListBox>();
-        for (uint32_t i = 0; i < list.GetCount(); ++i) {
-            if (list.IsSelected(i)) return static_cast<int32_t>(i);
-        }
-        return -1;
-    }
-    bool SetSelectedIndex(int32_t index) override {
-        CPDFControl* control = Control();
-        if (auto* combo = dynamic_cast<PDF::DOM::Controls::CPDFComboBox*>(control)) {
-            if (index == -1) return CallEngine([&] { return combo->SetValue(L""); });
-            Choice(index);
-            return CallEngine([&] { return combo->SetSelectedIndex(index); });
-        }
-        auto& list = ControlAs<PDF::DOM::Controls::CPDFListBox>();
-        if (index != -1) Choice(index);
-        return CallEngine([&] {
-            for (uint32_t i = 0; i < list.GetCount(); ++i) {
-                if (static_cast<int32_t>(i) != index && !list.SetSelected(i, false)) return false;
-            }
-            return index == -1 || list.SetSelected(static_cast<uint32_t>(index), true);
-        });
-    }
-    bool IsSelected(int32_t index) override {
-        Choice(index);
-        return ControlAs<PDF::DOM::Controls::CPDFListBox>().IsSelected(static_cast<uint32_t>(index));
-    }
-    bool SetSelected(int32_t index, bool selected) override {
-        Choice(index);
-        auto& list = ControlAs<PDF::DOM::Controls::CPDFListBox>();
-        return CallEngine([&] { return list.SetSelected(static_cast<uint32_t>(index), selected); });
-    }
-    bool SetValue(const wchar_t* value) override {
-        auto& combo = ControlAs<PDF::DOM::Controls::CPDFComboBox>();
-        return CallEngine([&] { return combo.SetValue(value ? value : L""); });
-    }
-
-private:
-    /// The choice control, with `index` checked against its items.
-    PDF::DOM::Controls::CPDFChoice& Choice(int32_t index) {
-        auto& choice = ControlAs<PDF::DOM::Controls::CPDFChoice>();
-        if (index < 0 || static_cast<uint32_t>(index) >= choice.GetCount()) throw IExceptionOutOfRange();
-        return choice;
-    }
-};
-
-class CPDFSignatureInfo final : public CFormControlT<IFormControl> {
-public:
-    using CFormControlT::CFormControlT;
-};
-
-std::unique_ptr<IFormControl> MakeControlInfo(PDF::CPDFPage& page, CPDFAnnotation& widget) {
-    CPDFControl* control = ControlOf(widget);
-    const ControlKind kind = control ? control->GetKind() : ControlKind::PushButton;
-    switch (kind) {
-        case ControlKind::EditBox: return std::make_unique<CPDFTextInfo>(page, widget);
-        case ControlKind::ListBox:
-        case ControlKind::ComboBox: return std::make_unique<CPDFChoiceInfo>(page, widget);
-        case ControlKind::Signature: return std::make_unique<CPDFSignatureInfo>(page, widget);
-        default: return std::make_unique<CPDFButtonInfo>(page, widget);
-    }
+/// A stream on a new file at `path`; IExceptionBadPath when it cannot be made.
+Win::ComPtr<::IStream> CreateFileStream(const wchar_t* path) {
+    Win::ComPtr<::IStream> file;
+    if (FAILED(SHCreateStreamOnFileW(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_DENY_WRITE, file.Put())))
+        throw IExceptionBadPath();
+    return file;
 }
 
 }  // namespace
 
-class CPDFFieldItem final : public IFieldItem, private IFieldControls {
+/// The controls of one field's widgets. Wrappers are made on first use and kept until removed or the item goes.
+class CPDFFieldControls final : public IFieldControls {
 public:
-    CPDFFieldItem(CPDFFormFields& form, CPDFDictionary& field) : m_form(form), m_field(field) {}
+    CPDFFieldControls(CPDFFormFields& form, CPDFDictionary& field) : m_form(form), m_field(field) {}
+
+    int32_t Count() override { return static_cast<int32_t>(Widgets().size()); }
+
+    IFormControl* Get(int32_t index) override {
+        const std::vector<CPDFDictionary*> widgets = Widgets();
+        if (index < 0 || static_cast<size_t>(index) >= widgets.size()) throw IExceptionOutOfRange();
+        return WrapWidget(static_cast<CPDFAnnotation&>(*widgets[static_cast<size_t>(index)]));
+    }
+
+    int32_t IndexOf(IFormControl* control) override {
+        RequirePointer(control);
+        const CPDFAnnotation* widget = nullptr;
+        for (const auto& [engine, wrapper] : m_wrappers) {
+            if (wrapper.get() == control) widget = engine;
+        }
+        if (!widget) throw IExceptionBadPtr();
+        const std::vector<CPDFDictionary*> widgets = Widgets();
+        for (size_t index = 0; index < widgets.size(); ++index) {
+            if (widgets[index] == widget) return static_cast<int32_t>(index);
+        }
+        return -1;
+    }
+
+    IFormControl* Wrap(PDFQUORVEL::IControl* control) override {
+        if (!control) throw IExceptionBadHandle();
+        // Engine controls are handed out with the control views, which this version does not have.
+        throw IExceptionBadHandle();
+    }
+
+    void Remove(int32_t index) override {
+        const std::vector<CPDFDictionary*> widgets = Widgets();
+        if (index < 0 || static_cast<size_t>(index) >= widgets.size()) throw IExceptionOutOfRange();
+        m_wrappers.erase(static_cast<CPDFAnnotation*>(widgets[static_cast<size_t>(index)]));
+    }
+
+private:
+    std::vector<CPDFDictionary*> Widgets() const {
+        return CallEngine([&] { return PDF::GetControlWidgets(m_field); });
+    }
+
+    /// Null for a widget that lies on no page.
+    IFormControl* WrapWidget(CPDFAnnotation& widget) {
+        std::unique_ptr<IFormControl>& wrapper = m_wrappers[&widget];
+        if (!wrapper) {
+            PDF::CPDFPage* page = m_form.FindPageOf(widget);
+            if (!page) {
+                m_wrappers.erase(&widget);
+                return nullptr;
+            }
+            wrapper = CallEngine([&] { return CreateFormControlWrapper(*page, widget); });
+        }
+        return wrapper.get();
+    }
+
+    CPDFFormFields& m_form;
+    CPDFDictionary& m_field;
+    std::map<const CPDFAnnotation*, std::unique_ptr<IFormControl>> m_wrappers;
+};
+
+class CPDFFieldItem final : public IFieldItem {
+public:
+    CPDFFieldItem(CPDFFormFields& form, CPDFDictionary& field) : m_field(field), m_controls(form, field) {}
 
     const wchar_t* GetFullName() override {
-        return Keep(m_fullName, CallEngine([&] { return PDF::DOM::Controls::FieldFullName(m_field); }));
+        return Keep(m_fullName, CallEngine([&] { return PDF::GetFieldFullName(&m_field); }));
     }
     const wchar_t* GetAlternateName() override { return Keep(m_alternateName, m_field.GetText("TU")); }
     void SetAlternateName(const wchar_t* name) override {
@@ -240,47 +148,34 @@ public:
     void SetRequired(bool on) override { SetFlag(ItemFlag::Required, on); }
     bool GetNoExport() override { return HasFlag(ItemFlag::NoExport); }
     void SetNoExport(bool on) override { SetFlag(ItemFlag::NoExport, on); }
-    IFieldControls* GetControls() override { return this; }
+    IFieldControls* GetControls() override { return &m_controls; }
 
-    PDF::CPDFDictionary& GetField() const { return m_field; }
+    IActions* GetActions(uint32_t trigger) override {
+        const bool single = trigger != 0 && (trigger & (trigger - 1)) == 0;
+        if (!single || (trigger & kFieldTriggers) == 0) throw IExceptionInvalidUse();
+        std::unique_ptr<CPDFActions>& list = m_actions[trigger];
+        if (!list) list = MakeAdditionalActions(m_field, trigger);
+        return list.get();
+    }
+
+    CPDFDictionary& GetField() const { return m_field; }
+    bool IsSelected() const { return m_selected; }
+    void SetSelected(bool selected) { m_selected = selected; }
 
 private:
-    int32_t Count() override { return static_cast<int32_t>(Widgets().size()); }
-    IFormControl* Get(int32_t index) override {
-        const std::vector<CPDFAnnotation*> widgets = Widgets();
-        if (index < 0 || static_cast<size_t>(index) >= widgets.size()) throw IExceptionOutOfRange();
-        CPDFAnnotation& widget = *widgets[static_cast<size_t>(index)];
-        std::unique_ptr<IFormControl>& info = m_controls[&widget];
-        if (!info) {
-            PDF::CPDFPage* page = m_form.FindPageOf(widget);
-            if (!page) return nullptr;
-            info = CallEngine([&] { return MakeControlInfo(*page, widget); });
-        }
-        return info.get();
-    }
-
-    std::vector<CPDFAnnotation*> Widgets() const {
-        return CallEngine([&] { return PDF::DOM::Controls::WidgetsOf(m_field); });
-    }
-    uint32_t Flags() const {
-        const auto* flags = PDF::As<PDF::CPDFNumber>(m_field.GetInheritable("Ff"));
-        return flags ? static_cast<uint32_t>(static_cast<int64_t>(flags->GetValue())) : 0;
-    }
-    bool HasFlag(ItemFlag flag) const { return (Flags() & static_cast<uint32_t>(flag)) != 0; }
+    bool HasFlag(ItemFlag flag) const { return (PDF::GetFieldFlags(&m_field) & static_cast<uint32_t>(flag)) != 0; }
     void SetFlag(ItemFlag flag, bool on) {
         const uint32_t bit = static_cast<uint32_t>(flag);
-        const uint32_t flags = on ? Flags() | bit : Flags() & ~bit;
-        CallEngine([&] {
-            m_field.RemoveKey("Ff");
-            m_field.SetNumber("Ff", flags);
-        });
+        const uint32_t flags = PDF::GetFieldFlags(&m_field);
+        CallEngine([&] { m_field.SetNumber("Ff", on ? flags | bit : flags & ~bit); });
     }
 
-    CPDFFormFields& m_form;
     CPDFDictionary& m_field;
-    std::map<const CPDFAnnotation*, std::unique_ptr<IFormControl>> m_controls;
+    CPDFFieldControls m_controls;
+    std::map<uint32_t, std::unique_ptr<CPDFActions>> m_actions;
     std::wstring m_fullName;
     std::wstring m_alternateName;
+    bool m_selected = false;
 };
 
 PDF::CPDFDictionary* EngineFieldOf(IFieldItem* item) {
@@ -292,103 +187,212 @@ CPDFFormFields::CPDFFormFields(PDF::CPDFDocument& document) : m_document(documen
 
 CPDFFormFields::~CPDFFormFields() = default;
 
-void CPDFFormFields::Collect() {
-    if (m_collected) return;
-    m_collected = true;
-    m_fields.clear();
-    CallEngine([&] {
-        const CPDFDictionary* catalog = m_document.GetCatalog(false);
-        const CPDFDictionary* form = catalog ? catalog->GetDictionary("AcroForm") : nullptr;
-        const CPDFArray* roots = form ? form->GetArray("Fields") : nullptr;
-        if (!roots) return;
-        // Walked with a stack of its own, in the order of the tree; a node met again is not walked twice.
-        std::unordered_set<const CPDFDictionary*> seen;
-        std::vector<std::pair<const CPDFArray*, size_t>> pending{{roots, 0}};
-        while (!pending.empty() && pending.size() <= PDF::limits::kInheritanceDepth) {
-            auto& [kids, next] = pending.back();
-            if (next >= kids->GetCount()) {
-                pending.pop_back();
-                continue;
-            }
-            CPDFDictionary* node = kids->GetDictionary(next++);
-            if (!node || !seen.insert(node).second) continue;
-            if (HoldsValue(*node)) {
-                m_fields.push_back(node);
-            } else {
-                pending.emplace_back(node->GetArray("Kids"), 0);
-            }
-        }
-    });
+int32_t CPDFFormFields::Count() {
+    return static_cast<int32_t>(CallEngine([&] { return PDF::GetFieldIndex(m_document).GetNamedFieldCount(); }));
 }
 
-CPDFFieldItem& CPDFFormFields::Wrap(CPDFDictionary& field) {
+bool CPDFFormFields::GetNeedAppearances() {
+    return PDF::GetNeedAppearances(m_document);
+}
+
+void CPDFFormFields::SetNeedAppearances(bool need) {
+    CallEngine([&] { PDF::SetNeedAppearances(m_document, need); });
+}
+
+IFieldItem* CPDFFormFields::Get(int32_t index) {
+    if (index < 0) throw IExceptionOutOfRange();
+    CPDFDictionary* field =
+        CallEngine([&] { return PDF::GetFieldIndex(m_document).GetNamedField(static_cast<size_t>(index)); });
+    if (!field) throw IExceptionOutOfRange();
+    return &WrapField(*field);
+}
+
+IFieldItem* CPDFFormFields::Wrap(PDFQUORVEL::IFormField* field) {
+    CPDFDictionary* dictionary = PDF::FromFieldInterface(field);
+    if (!dictionary || &dictionary->GetDocument() != &m_document) throw IExceptionBadHandle();
+    return &WrapField(*dictionary);
+}
+
+IFieldItem* CPDFFormFields::Find(const wchar_t* fullName) {
+    RequirePointer(fullName);
+    CPDFDictionary* field = CallEngine([&] { return PDF::GetFieldIndex(m_document).FindByName(fullName); });
+    return field ? &WrapField(*field) : nullptr;
+}
+
+CPDFFieldItem& CPDFFormFields::WrapField(CPDFDictionary& field) {
     std::unique_ptr<CPDFFieldItem>& item = m_items[&field];
     if (!item) item = std::make_unique<CPDFFieldItem>(*this, field);
     return *item;
 }
 
-int32_t CPDFFormFields::Count() {
-    Collect();
-    return static_cast<int32_t>(m_fields.size());
+CPDFFieldItem& CPDFFormFields::Known(IFieldItem* field) {
+    RequirePointer(field);
+    CPDFDictionary* engine = EngineFieldOf(field);
+    const auto found = engine ? m_items.find(engine) : m_items.end();
+    if (found == m_items.end() || found->second.get() != field) throw IExceptionBadPtr();
+    return *found->second;
 }
 
-bool CPDFFormFields::GetNeedAppearances() {
-    const CPDFDictionary* catalog = m_document.GetCatalog(false);
-    const CPDFDictionary* form = catalog ? catalog->GetDictionary("AcroForm") : nullptr;
-    return form && form->GetBooleanOr("NeedAppearances");
+void CPDFFormFields::Add(IFieldItem* field) {
+    Known(field).SetSelected(true);
 }
 
-void CPDFFormFields::SetNeedAppearances(bool need) {
-    CallEngine([&] {
-        CPDFDictionary* form = m_document.GetCatalog(true)->GetOrCreateDictionary("AcroForm");
-        form->RemoveKey("NeedAppearances");
-        form->SetBoolean("NeedAppearances", need);
+void CPDFFormFields::Remove(IFieldItem* field) {
+    Known(field).SetSelected(false);
+}
+
+bool CPDFFormFields::Contains(IFieldItem* field) {
+    return Known(field).IsSelected();
+}
+
+int32_t CPDFFormFields::IndexOf(IFieldItem* field) {
+    const CPDFDictionary& engine = Known(field).GetField();
+    return CallEngine([&] {
+        PDF::FieldIndex& index = PDF::GetFieldIndex(m_document);
+        for (size_t position = 0; position < index.GetNamedFieldCount(); ++position) {
+            if (index.GetNamedField(position) == &engine) return static_cast<int32_t>(position);
+        }
+        return -1;
     });
 }
 
-IFieldItem* CPDFFormFields::Get(int32_t index) {
-    Collect();
-    if (index < 0 || static_cast<size_t>(index) >= m_fields.size()) throw IExceptionOutOfRange();
-    return &Wrap(*m_fields[static_cast<size_t>(index)]);
+void CPDFFormFields::Remove(int32_t index) {
+    if (index < 0) throw IExceptionOutOfRange();
+    CPDFDictionary* field =
+        CallEngine([&] { return PDF::GetFieldIndex(m_document).GetNamedField(static_cast<size_t>(index)); });
+    if (!field) throw IExceptionOutOfRange();
+    m_items.erase(field);
 }
 
-IFieldItem* CPDFFormFields::Find(const wchar_t* fullName) {
-    if (!fullName) throw IExceptionBadPtr();
-    Collect();
-    for (CPDFDictionary* field : m_fields) {
-        CPDFFieldItem& item = Wrap(*field);
-        if (item.GetFullName() == std::wstring_view(fullName)) return &item;
+std::unique_ptr<PDF::FieldSelection> CPDFFormFields::Selection(bool selectedOnly) {
+    if (!selectedOnly) return nullptr;
+    auto selection = std::make_unique<PDF::FieldSelection>();
+    PDF::FieldIndex& index = PDF::GetFieldIndex(m_document);
+    for (size_t position = 0; position < index.GetNamedFieldCount(); ++position) {
+        CPDFDictionary* field = index.GetNamedField(position);
+        const auto item = m_items.find(field);
+        if (item != m_items.end() && item->second->IsSelected()) selection->Add(field);
     }
-    return nullptr;
+    return selection;
+}
+
+void CPDFFormFields::ImportFDFStream(::IStream* source, uint32_t options) {
+    RequirePointer(source);
+    RequireImportOption(options);
+    const int32_t result =
+        CallEngine([&] { return PDF::ImportFDFStream(m_document, source, PDF::FdfImportMode::Replace); });
+    // Data that holds no form data is refused rather than taken for an import.
+    if (result != PDFQUORVEL::kFormDataImported && result != PDFQUORVEL::kFormDataLaterVersion)
+        throw IExceptionInvalidUse();
+}
+
+void CPDFFormFields::ImportFDFFile(const wchar_t* path, uint32_t options) {
+    RequirePointer(path);
+    RequireImportOption(options);
+    const int32_t result =
+        CallEngine([&] { return PDF::ImportFDFFile(m_document, path, PDF::FdfImportMode::Replace); });
+    if (result == PDFQUORVEL::kFormDataCannotOpenFile) throw IExceptionBadPath();
+    if (result != PDFQUORVEL::kFormDataImported && result != PDFQUORVEL::kFormDataLaterVersion)
+        throw IExceptionInvalidUse();
+}
+
+void CPDFFormFields::ExportFDFStream(::IStream* target, uint32_t options, bool selectedOnly) {
+    RequirePointer(target);
+    const uint32_t flags = ExportFlags(options);
+    const bool written = CallEngine([&] {
+        const std::unique_ptr<PDF::FieldSelection> selection = Selection(selectedOnly);
+        PDF::DOM::Tools::CComStream output(target);
+        return PDF::ExportFDF(m_document, selection.get(), UserName(), output, flags);
+    });
+    if (!written) throw IExceptionBadPtr();
+}
+
+void CPDFFormFields::ExportFDFFile(const wchar_t* path, uint32_t options, bool selectedOnly) {
+    RequirePointer(path);
+    const uint32_t flags = ExportFlags(options);
+    const bool written = CallEngine([&] {
+        const std::unique_ptr<PDF::FieldSelection> selection = Selection(selectedOnly);
+        return PDF::ExportFDFFile(m_document, path, flags, selection.get(), UserName());
+    });
+    // A file that could not be made or written is reported rather than taken for an export.
+    if (!written) throw IExceptionBadPath();
+}
+
+void CPDFFormFields::ExportXFDFStream(::IStream* target, uint32_t options, bool selectedOnly) {
+    RequirePointer(target);
+    const uint32_t flags = ExportFlags(options);
+    const bool written = CallEngine([&] {
+        const std::unique_ptr<PDF::FieldSelection> selection = Selection(selectedOnly);
+        PDF::DOM::Tools::CComStream output(target);
+        return PDF::ExportXFDF(m_document, selection.get(), output, flags);
+    });
+    if (!written) throw IExceptionBadPtr();
+}
+
+void CPDFFormFields::ExportXFDFFile(const wchar_t* path, uint32_t options, bool selectedOnly) {
+    RequirePointer(path);
+    ExportFlags(options);
+    const Win::ComPtr<::IStream> file = CreateFileStream(path);
+    try {
+        ExportXFDFStream(file.Get(), options, selectedOnly);
+    } catch (const IExceptionBadPtr&) {
+        throw IExceptionBadPath();
+    }
+}
+
+void CPDFFormFields::ExportURLEncodedStream(::IStream* target, uint32_t options, bool selectedOnly) {
+    RequirePointer(target);
+    const uint32_t flags = ExportFlags(options);
+    const bool written = CallEngine([&] {
+        const std::unique_ptr<PDF::FieldSelection> selection = Selection(selectedOnly);
+        PDF::DOM::Tools::CComStream output(target);
+        return PDF::ExportFormDataURLEncoded(m_document, selection.get(), output, flags);
+    });
+    if (!written) throw IExceptionBadPtr();
+}
+
+void CPDFFormFields::ExportURLEncodedFile(const wchar_t* path, uint32_t options, bool selectedOnly) {
+    RequirePointer(path);
+    ExportFlags(options);
+    const Win::ComPtr<::IStream> file = CreateFileStream(path);
+    try {
+        ExportURLEncodedStream(file.Get(), options, selectedOnly);
+    } catch (const IExceptionBadPtr&) {
+        throw IExceptionBadPath();
+    }
+}
+
+const wchar_t* CPDFFormFields::GetURLEncodedData() {
+    return Keep(m_urlEncoded, CallEngine([&] { return PDF::GetFormDataURLEncoded(m_document); }));
+}
+
+void CPDFFormFields::ResetFields() {
+    CallEngine([&] { PDF::ResetAllFields(m_document); });
 }
 
 void CPDFFormFields::RegenerateAppearances() {
+    CallEngine([&] { PDF::RegenerateAppearances(m_document, false); });
+}
+
+void CPDFFormFields::IndexPages() {
+    m_pagesOfWidgets.clear();
     CallEngine([&] {
-        for (PDF::CPDFPage* page : m_document.GetPageList()) {
-            for (size_t i = 0; i < page->GetAnnotationCount(); ++i) {
-                CPDFAnnotation* annotation = page->GetAnnotation(i);
-                if (!annotation || !annotation->IsType(AnnotationType::Widget)) continue;
-                if (CPDFControl* control = ControlOf(*annotation)) control->RebuildAppearance();
+        for (size_t pageIndex = 0; pageIndex < m_document.GetPageCount(); ++pageIndex) {
+            PDF::CPDFPage* page = m_document.GetPageAt(pageIndex);
+            for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
+                if (CPDFAnnotation* annotation = page->GetAnnotation(index)) m_pagesOfWidgets.emplace(annotation, page);
             }
         }
     });
-    m_collected = false;
-    m_pagesIndexed = false;
 }
 
 PDF::CPDFPage* CPDFFormFields::FindPageOf(const CPDFDictionary& widget) {
-    if (!m_pagesIndexed) {
-        m_pagesIndexed = true;
-        m_pagesOfWidgets.clear();
-        CallEngine([&] {
-            for (PDF::CPDFPage* page : m_document.GetPageList()) {
-                for (size_t i = 0; i < page->GetAnnotationCount(); ++i) {
-                    if (CPDFAnnotation* annotation = page->GetAnnotation(i)) m_pagesOfWidgets.emplace(annotation, page);
-                }
-            }
-        });
+    auto found = m_pagesOfWidgets.find(&widget);
+    // A widget added since the pages were last read is looked for again, once.
+    if (found == m_pagesOfWidgets.end()) {
+        IndexPages();
+        found = m_pagesOfWidgets.find(&widget);
     }
-    const auto found = m_pagesOfWidgets.find(&widget);
     return found == m_pagesOfWidgets.end() ? nullptr : found->second;
 }
 

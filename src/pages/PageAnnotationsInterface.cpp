@@ -5,9 +5,11 @@
 #include "document/Document.h"
 #include "document/PageUpdateBatch.h"
 #include "document/Settings.h"
+#include "document/forms/FieldCreation.h"
 #include "dom/actions/Action.h"
 #include "dom/actions/Destination.h"
 #include "dom/annotations/Subtypes.h"
+#include "dom/controls/Control.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
@@ -111,9 +113,14 @@ public:
         return &view;
     }
 
-    PDFQUORVEL::IAnnotation* CreateFormField(const wchar_t*, uint32_t, const AnnotRect*) override {
-        // Form fields and their controls are not part of this version.
-        return nullptr;
+    PDFQUORVEL::IAnnotation* CreateFormField(const wchar_t* name, uint32_t kind, const AnnotRect* rect) override {
+        if (!name || kind > static_cast<uint32_t>(DOM::Controls::ControlKind::Signature)) return nullptr;
+        DOM::Controls::CPDFControl* control =
+            PDF::CreateFormField(m_page, name, static_cast<DOM::Controls::ControlKind>(kind));
+        if (!control) return nullptr;
+        CPDFAnnotation& widget = control->GetWidget();
+        if (rect) widget.SetAnnotRect(*rect);
+        return &widget.GetInterface();
     }
 
     PDFQUORVEL::IAnnotation* FindAt(double x, double y, uint32_t types, int32_t rotation, double zoom,

@@ -86,7 +86,9 @@ TEST(Annotations, TypesThatComeWithSomethingElseCannotBeCreated) {
         EXPECT_EQ(CodeOf([&] { annotations.Create(type); }), kErrorInvalidUse) << type;
     }
     EXPECT_EQ(annotations.GetCount(), 0);
-    EXPECT_EQ(CodeOf([&] { annotations.CreateFormField(L"name", kControlCheckBox); }), kErrorInvalidUse);
+    // Widgets come with their form fields, of the seven kinds of control.
+    EXPECT_EQ(CodeOf([&] { annotations.CreateFormField(L"name", kControlSignature + 1); }), kErrorInvalidUse);
+    EXPECT_EQ(annotations.GetCount(), 0);
 }
 
 TEST(Annotations, RectanglesAreMeasuredFromTheTopLeftOfTheCropBox) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <mvpdf/FormFields.h>
+#include <mvpdf/Page.h>
+#include <mvpdf/Pages.h>
 
 #include <string>
+#include <vector>
 
 #include "api/ApiFixtures.h"
+#include "support/FormFixtures.h"
 #include "support/PdfBuilder.h"
 #include "support/ScratchFolder.h"
 
@@ -38,8 +42,11 @@ TEST(FormFields, FieldsAreFoundByTheirFullNamesWithTheirFlagsAndControls) {
     LibraryDocument document;
     document.Open(FormFile());
     IFormFields& fields = *document->GetFormFields();
+    // In the order of the full names.
     ASSERT_EQ(fields.Count(), 4);
-    EXPECT_STREQ(fields.Get(0)->GetFullName(), L"person.name");
+    EXPECT_STREQ(fields.Get(0)->GetFullName(), L"agree");
+    EXPECT_STREQ(fields.Get(2)->GetFullName(), L"person.name");
+    EXPECT_EQ(fields.IndexOf(fields.Get(2)), 2);
     EXPECT_EQ(CodeOf([&] { fields.Get(4); }), IExceptionOutOfRange().GetCode());
     EXPECT_EQ(fields.Find(L"name"), nullptr);
 
@@ -85,6 +92,203 @@ TEST(FormFields, FilledValuesAreSavedAndShownByAnotherReader) {
     EXPECT_NE(folder.Output("pdftotext -x 10 -y 30 -W 100 -H 20 flat.pdf -").find("Ada"), std::string::npos);
     EXPECT_NE(folder.Output("pdftotext -x 10 -y 60 -W 100 -H 20 flat.pdf -").find("Ada"), std::string::npos);
     EXPECT_NE(folder.Output("pdftotext -x 120 -y 10 -W 70 -H 90 flat.pdf -").find("Large"), std::string::npos);
+}
+
+/// The text of the form data that an export writes into memory.
+template <class Export>
+std::string Exported(Export&& write) {
+    IStream* stream = Testing::MemoryStream();
+    write(stream);
+    std::string data = Testing::ContentOf(stream);
+    stream->Release();
+    return data;
+}
+
+bool Mentions(const std::string& data, const std::string& text) {
+    return data.find(text) != std::string::npos;
+}
+
+TEST(FormFields, ExportsTakeTheSelectionAndTheOptions) {
+    LibraryDocument document;
+    document.Open(Testing::FormFixture().Build());
+    IFormFields& fields = *document->GetFormFields();
+    IFieldsList& selection = *fields.GetFieldsList();
+    selection.Add(fields.Find(L"name"));
+    selection.Add(fields.Find(L"size"));
+    EXPECT_TRUE(selection.Contains(fields.Find(L"name")));
+    EXPECT_FALSE(selection.Contains(fields.Find(L"agree")));
+
+    const std::string chosen = Exported([&](IStream* s) { fields.ExportFDFStream(s, 0, true); });
+    EXPECT_TRUE(Mentions(chosen, "/T(name)"));
+    EXPECT_TRUE(Mentions(chosen, "/T(size)"));
+    EXPECT_FALSE(Mentions(chosen, "/T(agree)"));
+    const std::string others = Exported([&](IStream* s) { fields.ExportFDFStream(s, kFormDataExcludeSelected, true); });
+    EXPECT_FALSE(Mentions(others, "/T(name)"));
+    EXPECT_TRUE(Mentions(others, "/T(agree)"));
+    EXPECT_TRUE(Mentions(others, "/T(city)"));
+
+    // Fields without a value go out too, and a field item dropped from the collection loses its mark.
+    fields.Find(L"addr.city")->GetControls()->Get(0);
+    dynamic_cast<ITextInfo&>(*fields.Find(L"addr.city")->GetControls()->Get(0)).SetValue(L"");
+    EXPECT_TRUE(Mentions(Exported([&](IStream* s) { fields.ExportXFDFStream(s, 0, false); }), "name=\"addr.city\""));
+    fields.Remove(fields.IndexOf(fields.Find(L"name")));
+    EXPECT_FALSE(selection.Contains(fields.Find(L"name")));
+
+    EXPECT_EQ(CodeOf([&] { fields.ExportFDFStream(nullptr, 0, false); }), IExceptionBadPtr().GetCode());
+    EXPECT_EQ(CodeOf([&] { Exported([&](IStream* s) { fields.ExportXFDFStream(s, kFormDataImport, false); }); }),
+              IExceptionInvalidUse().GetCode());
+    Testing::FailingStream failing;
+    EXPECT_EQ(CodeOf([&] { fields.ExportURLEncodedStream(&failing, 0, false); }), IExceptionBadPtr().GetCode());
+
+    LibraryDocument other;
+    other.Open(Testing::FormFixture().Build());
+    EXPECT_EQ(CodeOf([&] { selection.Add(other->GetFormFields()->Find(L"name")); }), IExceptionBadPtr().GetCode());
+    EXPECT_EQ(CodeOf([&] { fields.Wrap(nullptr); }), IExceptionBadHandle().GetCode());
+}
+
+TEST(FormFields, ExportResetAndImportRestoreEveryValue) {
+    LibraryDocument document;
+    document.Open(Testing::FormFixture().Build());
+    IFormFields& fields = *document->GetFormFields();
+    const std::wstring before = fields.GetURLEncodedData();
+    EXPECT_EQ(before, L"name=Jane&agree=Yes&color=B&addr%2ecity=Oslo&langs=en&langs=fr&size=M");
+    const std::string fdf = Exported([&](IStream* s) { fields.ExportFDFStream(s, 0, false); });
+
+    fields.ResetFields();
+    EXPECT_EQ(std::wstring(fields.GetURLEncodedData()), L"name=Default&agree=Off&color=A");
+    IStream* source = Testing::MemoryStream(fdf);
+    EXPECT_EQ(CodeOf([&] { fields.ImportFDFStream(source, 0); }), IExceptionInvalidUse().GetCode());
+    fields.ImportFDFStream(source, kFormDataImport);
+    source->Release();
+    EXPECT_EQ(std::wstring(fields.GetURLEncodedData()), before);
+
+    // Data that is no FDF is refused, not taken for an import.
+    IStream* garbage = Testing::MemoryStream("not form data at all");
+    EXPECT_EQ(CodeOf([&] { fields.ImportFDFStream(garbage, kFormDataImport); }), IExceptionInvalidUse().GetCode());
+    garbage->Release();
+
+    Testing::ScratchFolder folder;
+    fields.ExportXFDFFile(folder.Path("data.xfdf").c_str(), 0, false);
+    EXPECT_EQ(folder.Run("xmllint --noout --nonet data.xfdf").exitCode, 0);
+    fields.ExportFDFFile(folder.Path("data.fdf").c_str(), 0, false);
+    fields.ResetFields();
+    fields.ImportFDFFile(folder.Path("data.fdf").c_str(), kFormDataImport);
+    EXPECT_EQ(std::wstring(fields.GetURLEncodedData()), before);
+
+    const std::wstring missing = folder.Path("no such folder\\data");
+    EXPECT_EQ(CodeOf([&] { fields.ExportXFDFFile(missing.c_str(), 0, false); }), IExceptionBadPath().GetCode());
+    EXPECT_EQ(CodeOf([&] { fields.ExportURLEncodedFile(missing.c_str(), 0, false); }), IExceptionBadPath().GetCode());
+    // A form-data file that cannot be written is reported rather than taken for an export.
+    EXPECT_EQ(CodeOf([&] { fields.ExportFDFFile(missing.c_str(), 0, false); }), IExceptionBadPath().GetCode());
+    EXPECT_EQ(CodeOf([&] { fields.ImportFDFFile(missing.c_str(), kFormDataImport); }), IExceptionBadPath().GetCode());
+    EXPECT_EQ(CodeOf([&] { fields.ImportFDFFile(folder.Path("data.xfdf").c_str(), kFormDataImport); }),
+              IExceptionInvalidUse().GetCode());
+}
+
+TEST(FormFields, ControlInfosReadAndWriteTheirKindsFlagsAndItems) {
+    LibraryDocument document;
+    document.Open(Testing::FormFixture().Build());
+    IFormFields& fields = *document->GetFormFields();
+    auto& size = dynamic_cast<IChoiceInfo&>(*fields.Find(L"size")->GetControls()->Get(0));
+    auto& langs = dynamic_cast<IChoiceInfo&>(*fields.Find(L"langs")->GetControls()->Get(0));
+    EXPECT_EQ(CodeOf([&] { size.GetMultiSelect(); }), IExceptionInvalidUse().GetCode());
+    EXPECT_EQ(CodeOf([&] { langs.GetEditable(); }), IExceptionInvalidUse().GetCode());
+    EXPECT_TRUE(langs.GetMultiSelect());
+    EXPECT_EQ(CodeOf([&] { langs.GetSelectedIndex(); }), IExceptionInvalidUse().GetCode());
+    EXPECT_TRUE(langs.IsItemSelected(2));
+    EXPECT_TRUE(langs.SelectItem(2, false));
+    EXPECT_FALSE(langs.IsItemSelected(2));
+
+    const auto items = [&] {
+        std::wstring texts;
+        for (int32_t i = 0; i < size.GetItemCount(); ++i)
+            texts += size.GetItemText(i);
+        return texts;
+    };
+    struct Move {
+        int32_t from, to;
+        const wchar_t* result;
+    };
+    for (const Move move : {Move{0, 3, L"MLS"}, Move{2, 0, L"SML"}, Move{1, 1, L"SML"}}) {
+        size.MoveItem(move.from, move.to);
+        EXPECT_EQ(items(), move.result) << move.from << " to " << move.to;
+    }
+    EXPECT_EQ(CodeOf([&] { size.MoveItem(3, 0); }), IExceptionOutOfRange().GetCode());
+    BSTR exportValue = size.GetItemExportValue(1);
+    EXPECT_STREQ(exportValue, L"M");
+    SysFreeString(exportValue);
+    size.SetSort(true);
+    EXPECT_EQ(CodeOf([&] { size.MoveItem(0, 1); }), IExceptionInvalidUse().GetCode());
+
+    auto& name = dynamic_cast<ITextInfo&>(*fields.Find(L"name")->GetControls()->Get(0));
+    name.SetMultiline(true);
+    name.SetComb(true);
+    EXPECT_FALSE(name.GetMultiline());
+    name.SetMultiline(true);
+    name.SetPassword(true);
+    EXPECT_TRUE(name.GetPassword());
+    EXPECT_FALSE(name.GetMultiline() || name.GetComb() || name.GetFileSelect());
+    name.SetPassword(false);
+    name.SetMultiline(true);
+    IFieldItem& item = *fields.Find(L"name");
+    item.SetReadOnly(true);
+    EXPECT_TRUE(item.GetReadOnly());
+    EXPECT_TRUE(name.GetMultiline());
+
+    auto& color = dynamic_cast<IButtonInfo&>(*fields.Find(L"color")->GetControls()->Get(0));
+    EXPECT_TRUE(color.GetNoToggleToOff());
+    EXPECT_EQ(CodeOf([&] { color.GetCaption(); }), IExceptionInvalidUse().GetCode());
+    auto& agree = dynamic_cast<IButtonInfo&>(*fields.Find(L"agree")->GetControls()->Get(0));
+    EXPECT_EQ(CodeOf([&] { agree.GetRadiosInUnison(); }), IExceptionInvalidUse().GetCode());
+
+    ControlStyleInfo style{};
+    name.GetStyle(&style);
+    EXPECT_EQ(style.alignment, kControlAlignLeft);
+    EXPECT_EQ(style.rotation, 0);
+
+    IActions& calculate = *item.GetActions(kTriggerFieldCalculate);
+    calculate.Add(kActionJavaScript);
+    EXPECT_EQ(name.GetActions(kTriggerFieldCalculate)->GetCount(), 1u);
+    EXPECT_EQ(CodeOf([&] { item.GetActions(kTriggerActivate); }), IExceptionInvalidUse().GetCode());
+}
+
+TEST(FormFields, NewFieldsHaveWidgetsOnThePageAndJoinButtonGroups) {
+    LibraryDocument document;
+    document.Open(Testing::PdfBuilder::OnePage("", "").Build());
+    IAnnotations& annotations = *document->GetPages()->GetPage(0)->GetAnnotations();
+    EXPECT_EQ(annotations.CreateFormField(L"person.name", kControlEditBox), 0);
+    EXPECT_EQ(annotations.CreateFormField(L"agree", kControlCheckBox), 1);
+    EXPECT_EQ(annotations.CreateFormField(L"pick", kControlRadioButton), 2);
+    EXPECT_EQ(annotations.CreateFormField(L"pick", kControlRadioButton), 3);
+    // A taken name of another kind, or a second text widget, is refused.
+    EXPECT_EQ(CodeOf([&] { annotations.CreateFormField(L"agree", kControlEditBox); }),
+              IExceptionInvalidUse().GetCode());
+    EXPECT_EQ(CodeOf([&] { annotations.CreateFormField(L"person.name", kControlEditBox); }),
+              IExceptionInvalidUse().GetCode());
+    EXPECT_EQ(annotations.GetCount(), 4);
+
+    auto& agree = dynamic_cast<IButtonInfo&>(*annotations.GetAnnotation(1));
+    ControlStyleInfo style{};
+    agree.GetStyle(&style);
+    EXPECT_EQ(style.checkCharacter, 0x2714);
+    IFormFields& fields = *document->GetFormFields();
+    ASSERT_NE(fields.Find(L"pick"), nullptr);
+    ASSERT_EQ(fields.Find(L"pick")->GetControls()->Count(), 2);
+    auto& first = dynamic_cast<IButtonInfo&>(*annotations.GetAnnotation(2));
+    auto& second = dynamic_cast<IButtonInfo&>(*annotations.GetAnnotation(3));
+    EXPECT_STRNE(first.GetExportValue(), second.GetExportValue());
+    second.SetChecked(true);
+    first.SetChecked(true);
+    EXPECT_FALSE(second.GetChecked());
+
+    auto& name = dynamic_cast<ITextInfo&>(*fields.Find(L"person.name")->GetControls()->Get(0));
+    name.SetRect({20, 20, 180, 40});
+    EXPECT_TRUE(name.SetValue(L"Grace"));
+    Testing::ScratchFolder folder;
+    document->SaveToFile(folder.Path("made.pdf").c_str(), nullptr, nullptr);
+    EXPECT_EQ(folder.Run("qpdf --check made.pdf").exitCode, 0);
+    ASSERT_EQ(folder.Run("qpdf --flatten-annotations=all made.pdf flat.pdf").exitCode, 0);
+    EXPECT_TRUE(Mentions(folder.Output("pdftotext -x 20 -y 20 -W 160 -H 20 flat.pdf -"), "Grace"));
 }
 
 }  // namespace

@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/forms/FieldCreation.h"
 #include "document/forms/FieldEditing.h"
 #include "document/forms/FieldTree.h"
 #include "document/forms/FormData.h"
+#include "document/forms/FormInterface.h"
 #include "dom/annotations/Annotation.h"
+#include "dom/controls/Controls.h"
 #include "objects/Objects.h"
 #include "objects/streams/MemoryStream.h"
+#include "pages/Page.h"
 #include "support/Documents.h"
 #include "support/FormFixtures.h"
 
@@ -129,6 +133,18 @@ TEST(FieldTree, WidgetsFindTheirFieldsThroughTheIndex) {
               &GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 12)));
 }
 
+TEST(FieldTree, APopupsParentIsTheMarkupAnnotationItShows) {
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R 7 0 R 8 0 R]")
+                                     .Object(5, "<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] /Popup 6 0 R >>")
+                                     .Object(6, "<< /Type /Annot /Subtype /Popup /Rect [0 0 9 9] /Parent 5 0 R >>")
+                                     .Object(7, "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] >>")
+                                     .Object(8, "<< /Type /Annot /Subtype /Popup /Rect [0 0 9 9] /Parent 7 0 R >>"));
+    PDFQUORVEL::IFormField* parent = GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 6)).GetParent();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->GetDictionary(), LoadAs<CPDFDictionary>(*document, 5));
+    EXPECT_EQ(GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 8)).GetParent(), nullptr);
+}
+
 TEST(FieldEditing, PlacingANameMakesTheMissingAncestors) {
     CPDFDocument document;
     auto* field = document.New<CPDFDictionary>();
@@ -187,6 +203,49 @@ TEST(FieldEditing, ANewRadioWidgetSplitsTheMergedFieldAndJoinsIt) {
     AddField(*document, L"r", *text);
     EXPECT_EQ(roots->GetCount(), 1u);
     EXPECT_EQ(GetFieldParent(text), nullptr);
+}
+
+TEST(FieldCreation, ANewRadioButtonNumbersTheGroupsStatesThroughOpt) {
+    auto document =
+        OpenDocument(PdfBuilder::OnePage("", "", "/Annots [6 0 R]", "/AcroForm 5 0 R")
+                         .Object(5, "<< /Fields [6 0 R] >>")
+                         .Object(6,
+                                 "<< /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /FT /Btn /Ff 32768 "
+                                 "/T (r) /V /First /AS /First /AP << /N << /First 7 0 R /Off 7 0 R >> >> >>")
+                         .Stream(7, "/Type /XObject /Subtype /Form /BBox [0 0 9 9]", ""));
+    CPDFPage& page = *document->GetPageAt(0);
+    using DOM::Controls::ControlKind;
+    auto* added = dynamic_cast<DOM::Controls::CPDFRadioButton*>(CreateFormField(page, L"r", ControlKind::RadioButton));
+    ASSERT_NE(added, nullptr);
+    CPDFDictionary* field = GetFieldIndex(*document).FindByName(L"r");
+    ASSERT_NE(field, nullptr);
+    // The old button keeps its value under its place in /Opt; the new one follows it.
+    const CPDFArray* options = field->GetArray("Opt");
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->GetCount(), 2u);
+    EXPECT_EQ(options->GetString(0)->GetText(), L"First");
+    EXPECT_EQ(options->GetString(1)->GetText(), L"On2");
+    auto* old = LoadAs<CPDFDictionary>(*document, 6);
+    EXPECT_EQ(old->GetNameOr("AS"), "0");
+    EXPECT_TRUE(old->GetDictionary("AP")->GetDictionary("N")->HasKey("0"));
+    EXPECT_EQ(field->GetNameOr("V"), "0");
+    EXPECT_EQ(added->GetWidget().GetNameOr("AS"), "Off");
+    EXPECT_EQ(added->GetExportValue(), L"On2");
+    EXPECT_EQ(field->GetIntOr("Ff") & 0x4000, 0x4000);
+    EXPECT_EQ(page.GetAnnotationCount(), 2u);
+
+    // A name taken by a button cannot be a text field, nor can any name take a second signature.
+    EXPECT_EQ(CreateFormField(page, L"r", ControlKind::EditBox), nullptr);
+    EXPECT_NE(CreateFormField(page, L"s", ControlKind::Signature), nullptr);
+    EXPECT_EQ(CreateFormField(page, L"s", ControlKind::Signature), nullptr);
+    EXPECT_EQ(page.GetAnnotationCount(), 3u);
+
+    // Regenerating draws every widget that carries a control.
+    for (size_t index = 0; index < page.GetAnnotationCount(); ++index)
+        page.GetAnnotation(index)->RemoveKey("AP");
+    RegenerateAppearances(*document, false);
+    for (size_t index = 0; index < page.GetAnnotationCount(); ++index)
+        EXPECT_TRUE(page.GetAnnotation(index)->HasKey("AP")) << index;
 }
 
 TEST(FieldEditing, CalculationOrderMovesAFieldOrAppendsIt) {

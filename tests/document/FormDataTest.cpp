@@ -165,6 +165,29 @@ TEST(FormData, ImportTakesNamesStringsAndFlagsAsTheModeSays) {
     EXPECT_EQ(GetFormInterface(*document).ImportFDF(nullptr), PDFQUORVEL::kFormDataNoSource);
 }
 
+TEST(FormData, ReplacingTakesAPushButtonsLookFromTheData) {
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [6 0 R]", "/AcroForm 5 0 R")
+                                     .Object(5, "<< /Fields [6 0 R] >>")
+                                     .Object(6,
+                                             "<< /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /FT /Btn /Ff 65536 "
+                                             "/T (go) /MK << /CA (Go) >> >>"));
+    const std::string data =
+        "%FDF-1.2\n1 0 obj << /FDF << /Fields [<< /T (go) /AP << /N 2 0 R >> /IF << /SW /A >> >>] >> >> endobj\n"
+        "2 0 obj << /Type /XObject /Subtype /Form /BBox [0 0 9 9] /Length 8 >> stream\n0 0 9 9 re\nendstream\n"
+        "endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+    auto* button = LoadAs<CPDFDictionary>(*document, 6);
+    ASSERT_EQ(ImportFDF(*document, Source(data), FdfImportMode::Values), PDFQUORVEL::kFormDataImported);
+    EXPECT_FALSE(button->HasKey("AP"));
+    ASSERT_EQ(ImportFDF(*document, Source(data), FdfImportMode::Replace), PDFQUORVEL::kFormDataImported);
+    const CPDFDictionary* appearances = button->GetDictionary("AP");
+    ASSERT_NE(appearances, nullptr);
+    auto* normal = As<CPDFStream>(appearances->Get("N"));
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(&normal->GetDocument(), document.get());
+    EXPECT_EQ(button->GetDictionary("MK")->GetDictionary("IF")->GetNameOr("SW"), "A");
+    EXPECT_EQ(button->GetDictionary("MK")->GetText("CA"), L"Go");
+}
+
 TEST(FormData, ExportedFilesAreReadByOtherTools) {
     auto document = OpenDocument(FormFixture().Trailer("/ID [<0102> <0a0B>]"));
     auto* name = LoadAs<CPDFDictionary>(*document, 6);
@@ -207,13 +230,14 @@ TEST(FormData, FlatFormatsWriteEachValueOnce) {
     LoadAs<CPDFDictionary>(*document, 6)->SetText("V", L"Jo Ann-x.y\r\n");
     CMemoryStream url;
     ASSERT_TRUE(ExportFormDataURLEncoded(*document, nullptr, url, 0));
-    EXPECT_EQ(Text(url), "addr%2ecity=Oslo&agree=Yes&color=B&langs=en&langs=fr&name=Jo+Ann%2dx%2ey%0d%0a%0a&size=M");
+    // Fields in the order of the tree.
+    EXPECT_EQ(Text(url), "name=Jo+Ann%2dx%2ey%0d%0a%0a&agree=Yes&color=B&addr%2ecity=Oslo&langs=en&langs=fr&size=M");
 
     // An unchecked box is written as off, not as its export value.
     LoadAs<CPDFDictionary>(*document, 7)->SetName("V", "Off");
     CMemoryStream text;
     ASSERT_TRUE(ExportFormDataText(*document, nullptr, text, 0));
-    EXPECT_EQ(Text(text), "addr.city\tagree\tcolor\tlangs\tname\tsize\nOslo\tOff\tB\t\"en\nfr\"\t\"Jo Ann-x.y\n\"\tM");
+    EXPECT_EQ(Text(text), "name\tagree\tcolor\taddr.city\tlangs\tsize\n\"Jo Ann-x.y\n\"\tOff\tB\tOslo\t\"en\nfr\"\tM");
 
     // With a selection and the exclude flag, every field but those selected.
     FieldSelection selection;

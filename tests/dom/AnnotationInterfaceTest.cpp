@@ -244,7 +244,7 @@ TEST(AnnotationInterface, NewLinksRemovalAndNotes) {
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(annotations.CreateNote(&link, L"ann", nullptr, nullptr), nullptr);
     EXPECT_EQ(annotations.GetCount(), 4u);  // link, square, note and the note's popup
-    EXPECT_EQ(annotations.CreateFormField(L"field", 1, nullptr), nullptr);
+    EXPECT_EQ(annotations.CreateFormField(L"field", 7, nullptr), nullptr);
     annotations.Remove(&square, true);
     EXPECT_EQ(annotations.GetCount(), 1u);
     EXPECT_THROW(annotations.Remove(nullptr, true), MV_PDF_LIB::IExceptionBadPtr);

@@ -7,9 +7,12 @@
 #include <algorithm>
 
 #include "api/Boundary.h"
+#include "api/annotations/FormControls.h"
 #include "api/annotations/Wrappers.h"
+#include "document/forms/FieldCreation.h"
 #include "dom/annotations/FreeText.h"
 #include "dom/annotations/Subtypes.h"
+#include "dom/controls/Controls.h"
 #include "pages/Page.h"
 #include "platform/Windows.h"
 
@@ -24,6 +27,10 @@ constexpr uint32_t kCreatable = kAnnotLink | kAnnotText | kAnnotStamp | kAnnotWa
                                 kAnnotCircle | kAnnotPolygon | kAnnotPolyLine | kAnnotHighlight | kAnnotUnderline |
                                 kAnnotSquiggly | kAnnotStrikeOut | kAnnotCaret | kAnnotInk | kAnnotScreen |
                                 kAnnotProjection | kAnnotRichMedia;
+
+/// The captions of new check boxes and radio buttons: a heavy check mark and a black circle.
+constexpr wchar_t kCheckMark[] = L"\u2714";
+constexpr wchar_t kBullet[] = L"\u25CF";
 
 /// The side of the square in which a new annotation starts, at the top-left corner of the visible page.
 constexpr double kNewAnnotationSize = 36;
@@ -79,8 +86,11 @@ std::unique_ptr<IAnnotation> CreateAnnotationWrapper(Engine::CPDFAnnotation& ann
     for (const Maker make : {MakeIconWrapper, MakeShapeWrapper, MakeMarkingWrapper, MakeMediaWrapper}) {
         if (std::unique_ptr<IAnnotation> wrapper = make(annotation, page, annotations)) return wrapper;
     }
-    // Widgets get their wrapper from their form control, which this version does not build.
-    if (annotation.IsType(Engine::AnnotationType::Widget)) return nullptr;
+    // A widget is shown through its control; one whose field names none has no wrapper.
+    if (annotation.IsType(Engine::AnnotationType::Widget)) {
+        if (!PDF::DOM::Controls::ControlOf(annotation)) return nullptr;
+        return CreateFormControlWrapper(page, annotation);
+    }
     if (Engine::CPDFMarkupAnnotation* markup = Engine::AsMarkup(&annotation)) {
         return std::make_unique<CPDFMarkupAnnotationT<Engine::CPDFMarkupAnnotation, IMarkupAnnotation, kAnnotOther>>(
             page, *markup, annotations);
@@ -113,9 +123,19 @@ int32_t CPDFAnnotations::Create(uint32_t type) {
     return m_page.IndexOfAnnotation(&annotation);
 }
 
-int32_t CPDFAnnotations::CreateFormField(const wchar_t*, uint32_t) {
-    // Form fields and their controls are not part of this version.
-    RaiseNotProvided();
+int32_t CPDFAnnotations::CreateFormField(const wchar_t* name, uint32_t kind) {
+    RequirePointer(name);
+    if (kind > kControlSignature) throw IExceptionInvalidUse();
+    PDF::DOM::Controls::CPDFControl* control = CallEngine([&] {
+        PDF::DOM::Controls::CPDFControl* created =
+            PDF::CreateFormField(m_page, name, static_cast<PDF::DOM::Controls::ControlKind>(kind));
+        // New check boxes and radio buttons show a check mark and a bullet.
+        if (auto* toggle = dynamic_cast<PDF::DOM::Controls::CPDFToggleButton*>(created))
+            toggle->SetCaptionText(kind == kControlCheckBox ? kCheckMark : kBullet);
+        return created;
+    });
+    if (!control) throw IExceptionInvalidUse();
+    return GetCount() - 1;
 }
 
 Engine::CPDFAnnotation* CPDFAnnotations::EngineAt(int32_t index) {

@@ -2,6 +2,7 @@
 
 #include <mvpdf/Annotations.h>
 #include <mvpdf/Exceptions.h>
+#include <mvpdf/FormFields.h>
 
 #include <map>
 #include <memory>
@@ -131,29 +132,6 @@ private:
     CPDFAnnotations& m_annotations;
 };
 
-/// The form controls of the page. Widgets have no wrapper in this version, so the list is empty and new
-/// fields cannot be made.
-class CPDFControls final : public IControls {
-public:
-    explicit CPDFControls(CPDFAnnotations& annotations) : m_annotations(annotations) {}
-
-    int32_t Count() override { return 0; }
-    int32_t AddField(const wchar_t* name, uint32_t kind) override {
-        m_annotations.CreateFormField(name, kind);
-        return Count() - 1;
-    }
-    IFormControl* Get(int32_t) override { throw IExceptionOutOfRange(); }
-    int32_t IndexOf(IFormControl* control) override {
-        if (!control) throw IExceptionBadPtr();
-        return -1;
-    }
-    void Remove(int32_t) override { throw IExceptionOutOfRange(); }
-    int32_t Add() override { return m_annotations.Create(kAnnotWidget); }
-
-private:
-    CPDFAnnotations& m_annotations;
-};
-
 }  // namespace MV_PDF_LIB
 
 namespace MV_PDF_LIB {
@@ -169,7 +147,8 @@ struct PageAnnotationLists {
     Typed<ILink, ILinks, kAnnotLink> links{all};
     Typed<IComment, IComments, kAnnotText> comments{all};
     Typed<IStamp, IStamps, kAnnotStamp> stamps{all};
-    CPDFControls controls{all};
+    /// The widgets that carry a form control.
+    Typed<IFormControl, IControls, kAnnotWidget> controls{all};
     Typed<IWatermark, IWatermarks, kAnnotWatermark> watermarks{all};
     Typed<IAttachment, IAttachments, kAnnotFileAttachment> attachments{all};
     Typed<ISound, ISounds, kAnnotSound> sounds{all};

@@ -70,6 +70,7 @@ public:
                 changed = true;
             }
         }
+        if (m_mode == FdfImportMode::Replace && IsPushButton(field)) TakeButtonLook(source, *field);
         if (ApplyValue(*field, source.Get("V"))) changed = true;
         if (changed) NotifyValueChanged(m_document, *field);
     }
@@ -88,6 +89,20 @@ private:
         if ((flags ^ old) & PDFQUORVEL::kFieldKindMask) return false;
         if (flags != old && m_mode == FdfImportMode::Replace) field.SetNumber("Ff", flags);
         return true;
+    }
+
+    /// A push button has no value; what FDF gives it is its look: the appearances and the icon fit of each widget.
+    void TakeButtonLook(const CPDFDictionary& source, CPDFDictionary& field) {
+        CPDFObject* appearances = source.Get("AP");
+        CPDFObject* fit = source.Get("IF");
+        if (!As<CPDFDictionary>(appearances) && !As<CPDFDictionary>(fit)) return;
+        for (CPDFDictionary* widget : GetFieldWidgets(&field)) {
+            if (As<CPDFDictionary>(appearances))
+                widget->SetKey("AP", CPDFObject::CloneToDocument(nullptr, appearances, m_document));
+            if (As<CPDFDictionary>(fit))
+                widget->GetOrCreateDictionary("MK")->SetKey("IF",
+                                                            CPDFObject::CloneToDocument(nullptr, fit, m_document));
+        }
     }
 
     bool ApplyValue(CPDFDictionary& field, CPDFObject* value) {

@@ -1,8 +1,11 @@
 #include "document/forms/FieldEditing.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/Limits.h"
 #include "base/NestingGuard.h"
@@ -191,6 +194,36 @@ void MergeDefaultResources(CPDFDictionary& target, CPDFDictionary& source) {
     }
 }
 
+/// Every named node by full name, the last one met winning a name, and the names in the order first met, so that a
+/// selection follows the tree without sorting the names.
+class NamedFields final : public IEnumFormFieldCallback {
+public:
+    bool Visit(CPDFDictionary& field, const std::wstring& name, CPDFDictionary*) override {
+        if (GetFieldPartialName(&field).empty()) return true;
+        const auto [entry, added] = m_byName.insert_or_assign(name, &field);
+        if (added) m_order.push_back(&entry->first);
+        return true;
+    }
+
+    CPDFDictionary* Find(const std::wstring& name) const {
+        const auto found = m_byName.find(name);
+        return found == m_byName.end() ? nullptr : found->second;
+    }
+
+    std::vector<CPDFDictionary*> InTreeOrder() const {
+        std::vector<CPDFDictionary*> fields;
+        fields.reserve(m_order.size());
+        for (const std::wstring* name : m_order)
+            fields.push_back(m_byName.at(*name));
+        return fields;
+    }
+
+private:
+    std::unordered_map<std::wstring, CPDFDictionary*> m_byName;
+    /// Keys of m_byName, whose nodes keep their place while the map grows.
+    std::vector<const std::wstring*> m_order;
+};
+
 bool FieldPasses(const CPDFDictionary* field, uint32_t flags, bool all) {
     if (all) return true;
     if (GetFieldFlags(field) & PDFQUORVEL::kFieldNoExport) return false;
@@ -337,12 +370,12 @@ void MergeFieldKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictiona
 }
 
 FieldSelection SelectFormFields(CPDFDocument& document, const CPDFArray* fields, uint32_t flags, bool all) {
-    FieldMap named;
-    CollectFieldsByName(document, named, false);
+    NamedFields named;
+    EnumFormFields(document, nullptr, named);
     FieldSelection selection;
     const bool exclude = (flags & PDFQUORVEL::kExportExclude) != 0;
     if (!fields || exclude) {
-        for (const auto& [name, field] : named) {
+        for (CPDFDictionary* field : named.InTreeOrder()) {
             if (!fields && IsPushButton(field)) continue;
             if (FieldPasses(field, flags, all)) selection.Add(field);
         }
@@ -352,8 +385,7 @@ FieldSelection SelectFormFields(CPDFDocument& document, const CPDFArray* fields,
         CPDFObject* element = fields->Get(index);
         CPDFDictionary* field = As<CPDFDictionary>(element);
         if (const auto* name = As<CPDFString>(element)) {
-            const auto found = named.find(name->GetText());
-            field = found == named.end() ? nullptr : found->second;
+            field = named.Find(name->GetText());
         }
         if (!field) continue;
         if (exclude)

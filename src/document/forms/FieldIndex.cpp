@@ -60,11 +60,14 @@ FieldIndex& GetFieldIndex(CPDFDocument& document) {
 
 void FieldIndex::Build() {
     m_ordered.clear();
+    m_orderedValid = false;
     m_terminals.clear();
     m_named.clear();
     m_widgetFields.clear();
     m_namesOf.clear();
-    CollectFieldsByName(m_document, m_terminals, true);
+    FieldMap terminals;
+    CollectFieldsByName(m_document, terminals, true);
+    m_terminals.insert(terminals.begin(), terminals.end());
     WidgetOwnerCallback owners(m_named, m_widgetFields);
     EnumFormFields(m_document, nullptr, owners);
     for (const auto& [name, field] : m_named)
@@ -72,19 +75,22 @@ void FieldIndex::Build() {
     m_built = true;
 }
 
-const FieldMap& FieldIndex::GetFieldMap() {
+size_t FieldIndex::GetNamedFieldCount() {
     if (!m_built) Build();
-    return m_terminals;
+    return m_terminals.size();
 }
 
 CPDFDictionary* FieldIndex::GetNamedField(size_t index) {
-    const FieldMap& fields = GetFieldMap();
-    if (m_ordered.size() != fields.size()) {
+    if (!m_built) Build();
+    if (!m_orderedValid) {
         m_ordered.clear();
-        for (const auto& entry : fields)
-            m_ordered.push_back(entry.second);
+        m_ordered.reserve(m_terminals.size());
+        for (const auto& [name, field] : m_terminals)
+            m_ordered.emplace_back(&name, field);
+        std::ranges::sort(m_ordered, [](const auto& left, const auto& right) { return *left.first < *right.first; });
+        m_orderedValid = true;
     }
-    return index < m_ordered.size() ? m_ordered[index] : nullptr;
+    return index < m_ordered.size() ? m_ordered[index].second : nullptr;
 }
 
 CPDFDictionary* FieldIndex::FindByName(const std::wstring& fullName) {
@@ -121,7 +127,7 @@ void FieldIndex::OnFieldPlaced(const std::wstring& fullName, CPDFDictionary& fie
     if (!fullName.empty()) m_named[fullName] = &field;
     if (terminal) m_terminals[fullName] = &field;
     m_namesOf.emplace(&field, fullName);
-    m_ordered.clear();
+    m_orderedValid = false;
     for (CPDFDictionary* widget : GetFieldWidgets(&field))
         m_widgetFields[widget] = &field;
 }
@@ -136,12 +142,12 @@ void FieldIndex::OnFieldRemoved(const CPDFDictionary& field) {
         if (named != m_named.end() && named->second == &field) m_named.erase(named);
     }
     m_namesOf.erase(&field);
-    m_ordered.clear();
+    m_orderedValid = false;
 }
 
 void FieldIndex::OnFieldReplaced(const CPDFDictionary& old, CPDFDictionary& replacement) {
     if (!m_built) return;
-    m_ordered.clear();
+    m_orderedValid = false;
     const auto [first, last] = m_namesOf.equal_range(&old);
     std::vector<std::wstring> names;
     for (auto entry = first; entry != last; ++entry)

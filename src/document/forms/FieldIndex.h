@@ -15,10 +15,10 @@ class FieldIndex {
 public:
     explicit FieldIndex(CPDFDocument& document) : m_document(document) {}
 
-    /// The terminal named fields by full name.
-    const FieldMap& GetFieldMap();
-    size_t GetNamedFieldCount() { return GetFieldMap().size(); }
-    /// The field at `index` of GetFieldMap in key order; null past the end.
+    /// The number of terminal named fields.
+    size_t GetNamedFieldCount();
+    /// The terminal named field at `index` in the order of full names by their UTF-16 code units, a prefix first;
+    /// null past the end.
     CPDFDictionary* GetNamedField(size_t index);
     /// The last named node met in tree order with this full name; for an empty name, the walk decides.
     CPDFDictionary* FindByName(const std::wstring& fullName);
@@ -38,9 +38,11 @@ private:
 
     CPDFDocument& m_document;
     bool m_built = false;
-    FieldMap m_terminals;
-    /// The values of m_terminals in key order, for access by position; empty while stale.
-    std::vector<CPDFDictionary*> m_ordered;
+    std::unordered_map<std::wstring, CPDFDictionary*> m_terminals;
+    /// The entries of m_terminals in key order, for access by position: sorted when first asked for after a change,
+    /// so that building and filling a form never sorts.
+    std::vector<std::pair<const std::wstring*, CPDFDictionary*>> m_ordered;
+    bool m_orderedValid = false;
     std::unordered_map<std::wstring, CPDFDictionary*> m_named;
     std::unordered_map<const CPDFDictionary*, CPDFDictionary*> m_widgetFields;
     /// The names under which each field was entered, so that taking a field out is one look.

@@ -7,9 +7,12 @@
 #include "document/forms/FieldEditing.h"
 #include "document/forms/FieldTree.h"
 #include "document/forms/FieldValues.h"
+#include "document/forms/FormInterface.h"
 #include "dom/actions/Action.h"
 #include "dom/actions/ActionChain.h"
 #include "dom/annotations/Annotation.h"
+#include "dom/annotations/Popup.h"
+#include "dom/annotations/Subtypes.h"
 #include "dom/controls/Control.h"
 #include "objects/Objects.h"
 #include "platform/Com.h"
@@ -95,6 +98,11 @@ public:
     int32_t GetWidgetCount() override { return static_cast<int32_t>(Widgets().size()); }
 
     PDFQUORVEL::IFormField* GetParent() override {
+        // A popup's parent is the markup annotation whose note it shows, or none.
+        if (auto* popup = DOM::Annotations::AsSubtype<DOM::Annotations::CPDFPopupAnnotation>(&m_node)) {
+            DOM::Annotations::CPDFMarkupAnnotation* owner = popup->GetParentAnnotation();
+            return owner ? &GetFieldInterface(*owner) : nullptr;
+        }
         CPDFDictionary* parent = GetFieldParent(&m_node);
         return parent ? &GetFieldInterface(*parent) : nullptr;
     }
@@ -122,21 +130,7 @@ public:
     CPDFDictionary* GetDictionary() override { return &m_node; }
 
 private:
-    /// A widget with a control is its own one widget; a field has those among its /Kids.
-    std::vector<CPDFDictionary*> Widgets() const {
-        if (IsWidget(&m_node) && HasControl(m_node)) return {&m_node};
-        std::vector<CPDFDictionary*> widgets;
-        const CPDFArray* kids = m_node.GetArray("Kids");
-        for (size_t index = 0; kids && index < kids->GetCount(); ++index) {
-            CPDFDictionary* kid = kids->GetDictionary(index);
-            if (IsWidget(kid) && HasControl(*kid)) widgets.push_back(kid);
-        }
-        return widgets;
-    }
-
-    static bool HasControl(CPDFDictionary& widget) {
-        return DOM::Controls::ControlOf(static_cast<DOM::Annotations::CPDFAnnotation&>(widget)) != nullptr;
-    }
+    std::vector<CPDFDictionary*> Widgets() const { return GetControlWidgets(m_node); }
 
     CPDFDictionary& m_node;
     FieldActions m_actions;

@@ -11,6 +11,7 @@
 #include "document/forms/FormData.h"
 #include "dom/actions/Event.h"
 #include "dom/annotations/Annotation.h"
+#include "dom/controls/Control.h"
 #include "objects/Objects.h"
 #include "objects/streams/ComStream.h"
 #include "pages/Page.h"
@@ -119,6 +120,44 @@ void ResetAllFields(CPDFDocument& document) {
     const FieldSelection fields = SelectFormFields(document, nullptr, 0, true);
     for (CPDFDictionary* field : fields.Fields())
         ResetFieldValue(*field);
+}
+
+void RegenerateAppearances(CPDFDocument& document, bool contentOnly) {
+    // Fonts of the default resources that no widget names any more are kept: text elsewhere in the file may still
+    // be drawn with them, and dropping them lost text in real forms.
+    for (size_t pageIndex = 0; pageIndex < document.GetPageCount(); ++pageIndex) {
+        CPDFPage* page = document.GetPageAt(pageIndex);
+        for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
+            DOM::Annotations::CPDFAnnotation* widget = page->GetAnnotation(index);
+            if (!widget || !IsWidget(widget)) continue;
+            DOM::Controls::CPDFControl* control = DOM::Controls::ControlOf(*widget);
+            if (!control) continue;
+            if (contentOnly)
+                control->BuildContentAppearance(false);
+            else
+                control->RebuildAppearance();
+        }
+    }
+}
+
+std::vector<CPDFDictionary*> GetControlWidgets(CPDFDictionary& node) {
+    const auto carriesControl = [](CPDFDictionary* widget) {
+        return IsWidget(widget) && DOM::Controls::ControlOf(*static_cast<DOM::Annotations::CPDFAnnotation*>(widget));
+    };
+    if (carriesControl(&node)) return {&node};
+    std::vector<CPDFDictionary*> widgets;
+    const CPDFArray* kids = node.GetArray("Kids");
+    for (size_t index = 0; kids && index < kids->GetCount(); ++index) {
+        CPDFDictionary* kid = kids->GetDictionary(index);
+        if (kid != &node && carriesControl(kid)) widgets.push_back(kid);
+    }
+    return widgets;
+}
+
+DOM::Controls::CPDFControl* GetFieldControl(CPDFDictionary& node, size_t index) {
+    const std::vector<CPDFDictionary*> widgets = GetControlWidgets(node);
+    if (index >= widgets.size()) return nullptr;
+    return DOM::Controls::ControlOf(*static_cast<DOM::Annotations::CPDFAnnotation*>(widgets[index]));
 }
 
 void RecalculateFields(CPDFDocument& document, bool force) {

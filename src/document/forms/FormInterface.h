@@ -2,6 +2,13 @@
 
 #include <mvpdf/engine/Form.h>
 
+#include <cstddef>
+#include <vector>
+
+namespace PDF::DOM::Controls {
+class CPDFControl;
+}
+
 namespace PDF {
 
 class CPDFDictionary;
@@ -24,5 +31,14 @@ void RemoveFieldWithWidgets(CPDFDocument& document, CPDFDictionary* field);
 
 /// Gives every field but push buttons its default value.
 void ResetAllFields(CPDFDocument& document);
+
+/// Draws the appearance of every widget of every page that carries a control again. With `contentOnly`, only the
+/// text that edit, list and combo boxes show is written anew, into the appearance that each widget has.
+void RegenerateAppearances(CPDFDocument& document, bool contentOnly);
+
+/// The widgets of a node that carry a control: the node alone when it is such a widget, else those among its /Kids.
+std::vector<CPDFDictionary*> GetControlWidgets(CPDFDictionary& node);
+/// The control of the widget at `index` of GetControlWidgets; null past the end.
+DOM::Controls::CPDFControl* GetFieldControl(CPDFDictionary& node, size_t index);
 
 }  // namespace PDF
