@@ -22,28 +22,31 @@ public:
     CPDFStream* GetStandardItem(int id) override {
         return DOM::Tools::GetStandardTemplates(m_document).GetPicture(m_document, id);
     }
-    void ApplyStandardLook(DOM::Controls::CPDFControl& control) override {
+    void ApplyStandardAppearance(DOM::Controls::CPDFControl* control) override {
         using DOM::Controls::ControlKind;
-        switch (control.GetKind()) {
-            case ControlKind::CheckBox:
-                static_cast<DOM::Controls::CPDFToggleButton&>(control).SetCaptionText(L"\x2714");
-                break;
-            case ControlKind::RadioButton:
-                static_cast<DOM::Controls::CPDFToggleButton&>(control).SetCaptionText(L"\x25CF");
-                break;
-            case ControlKind::Signature: SetSignatureAppearance(control); break;
+        if (!control) return;
+        switch (control->GetKind()) {
+            case ControlKind::CheckBox: GiveToggleCaption(*control, L'\x2714'); break;
+            case ControlKind::RadioButton: GiveToggleCaption(*control, L'\x25CF'); break;
+            case ControlKind::Signature: SetSignatureAppearance(*control); break;
             default: break;
         }
-        DOM::Tools::GetStandardTemplates(m_document).ApplyControlTheme(control);
+        DOM::Tools::GetStandardTemplates(m_document).ApplyControlTheme(*control);
     }
     std::unique_ptr<Gdiplus::Bitmap> GetMoviePoster() override { return DOM::Annotations::LoadMoviePoster(m_document); }
 
 private:
-    /// The signature picture becomes the widget's normal appearance.
+    /// A toggle's check is a character of its standard font.
+    static void GiveToggleCaption(DOM::Controls::CPDFControl& control, wchar_t caption) {
+        control.SetFontDictionary(control.GetDefaultFont());
+        static_cast<DOM::Controls::CPDFToggleButton&>(control).SetCaptionText(std::wstring_view(&caption, 1));
+    }
+
+    /// The signature picture becomes the widget's normal appearance, in place of any it had.
     void SetSignatureAppearance(DOM::Controls::CPDFControl& control) {
         CPDFStream* picture = GetStandardItem(static_cast<int>(DOM::Tools::StandardPicture::SignatureAppearance));
         if (!picture) return;
-        control.GetWidget().GetOrCreateDictionary("AP")->SetReference("N", picture);
+        control.GetWidget().SetNewDictionary("AP")->SetReference("N", picture);
     }
 
     CPDFDocument& m_document;

@@ -28,9 +28,9 @@ public:
     virtual CPDFStream* GetTemplate(uint32_t typeCode, std::string_view name, uint32_t& keyColor) = 0;
     /// A picture by its code (DOM::Tools::StandardPicture); the same stream each time, null without one.
     virtual CPDFStream* GetStandardItem(int id) = 0;
-    /// Gives a new control its standard look: the check or bullet of a toggle, the first appearance of a signature
-    /// field, then the theme of its kind.
-    virtual void ApplyStandardLook(DOM::Controls::CPDFControl& control) = 0;
+    /// Gives a new control its standard look: the font and check or bullet of a toggle, the first appearance of a
+    /// signature field, then the theme of its kind. Null does nothing.
+    virtual void ApplyStandardAppearance(DOM::Controls::CPDFControl* control) = 0;
     /// A new bitmap, the caller's, or null when the pack has no poster or it cannot be read.
     virtual std::unique_ptr<Gdiplus::Bitmap> GetMoviePoster() = 0;
 

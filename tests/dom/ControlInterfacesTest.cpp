@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/Library.h"
+#include "document/StandardStorage.h"
 #include "document/forms/FieldTree.h"
 #include "dom/actions/Action.h"
 #include "dom/actions/Event.h"
@@ -455,6 +456,29 @@ TEST(ControlInterfaces, ANewCheckBoxShowsTheStateOfItsValue) {
         EXPECT_EQ(widget.GetNameOr("AS"), value.empty() ? "Off" : "Yes");
         EXPECT_NE(widget.GetAppearanceStream(), nullptr);
     }
+}
+
+TEST(ControlInterfaces, ANewControlTakesTheStandardLookOfItsKind) {
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]", "/AcroForm << /Fields [5 0 R 6 0 R] >>")
+            .Object(5, "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 32768 /T (r) /Rect [0 0 20 20] >>")
+            .Object(6, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (s) /Rect [0 30 90 60] /AP << /D 7 0 R >> >>")
+            .Stream(7, "/Subtype /Form /BBox [0 0 1 1]", ""));
+    IPDFStandardStorage& storage = GetStandardStorage(*document);
+    auto& radio = static_cast<CPDFToggleButton&>(*ControlOf(*AsAnnotation(LoadObject(*document, 5))));
+    storage.ApplyStandardAppearance(&radio);
+    ASSERT_NE(radio.GetFont(), nullptr);
+    EXPECT_EQ(radio.GetFont()->GetBaseFontName(), "ZapfDingbats");
+    EXPECT_EQ(radio.GetCaptionText(), L"\x25CF");
+    EXPECT_TRUE(radio.IsRoundRadioBullet());
+
+    CPDFAnnotation& signature = *AsAnnotation(LoadObject(*document, 6));
+    storage.ApplyStandardAppearance(ControlOf(signature));
+    // The picture replaces the appearances the widget had.
+    EXPECT_EQ(signature.GetDictionary("AP")->GetCount(), 1u);
+    EXPECT_EQ(signature.GetDictionary("AP")->GetStream("N"),
+              storage.GetStandardItem(static_cast<int>(DOM::Tools::StandardPicture::SignatureAppearance)));
+    storage.ApplyStandardAppearance(nullptr);
 }
 
 TEST(ControlInterfaces, ZapfDingbatsCodesGiveTheirCharacters) {

@@ -39,19 +39,6 @@ void RenderForm(Gdiplus::Graphics& graphics, CPDFStream& form) {
     Content::RenderStream(graphics, form, nullptr, nullptr, Content::RenderOption{}, context);
 }
 
-/// Draws the form's box into (x, y, width, height), y upwards from its top left corner (x, y); a negative height
-/// keeps the form upright in a space whose y goes up.
-void DrawPictureInRect(double x, double y, double width, double height, CPDFStream& form, Gdiplus::Graphics& graphics) {
-    const Rect box = form.GetDictionary().GetRect("BBox");
-    if (box.right == box.left || box.top == box.bottom) return;
-    const Win::SavedGraphicsState saved(graphics);
-    graphics.TranslateTransform(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y + height));
-    graphics.ScaleTransform(static_cast<Gdiplus::REAL>(width / (box.right - box.left)),
-                            static_cast<Gdiplus::REAL>(-(height / (box.top - box.bottom))));
-    graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-box.left), static_cast<Gdiplus::REAL>(-box.bottom));
-    RenderForm(graphics, form);
-}
-
 }  // namespace
 
 PDFQUORVEL::IActions* CPDFControl::GetFieldActions() const {
@@ -220,8 +207,12 @@ void CPDFControl::Draw(Gdiplus::Graphics& graphics) {
     if (!combo) {
         // Other overlays are drawn at their own size from the field's top left corner.
         SnapTransformToPixels(graphics);
+        // The top left corner of the picture's box on that of the field, upright in a space whose y goes up.
         const Rect box = picture->GetDictionary().GetRect("BBox");
-        DrawPictureInRect(left, top, box.right - box.left, box.bottom - box.top, *picture, graphics);
+        DrawFormInRect(Gdiplus::RectF(static_cast<Gdiplus::REAL>(left), static_cast<Gdiplus::REAL>(top),
+                                      static_cast<Gdiplus::REAL>(box.right - box.left),
+                                      static_cast<Gdiplus::REAL>(box.bottom - box.top)),
+                       picture, graphics);
         return;
     }
     const double border = GetBorderWidth();
