@@ -36,6 +36,33 @@ void BuildAndWritePage(benchmark::State& state) {
 }
 BENCHMARK(BuildAndWritePage)->RangeMultiplier(2)->Range(12'500, 100'000)->Complexity()->Unit(benchmark::kMillisecond);
 
+/// Each repetition is four operators of one long text object: a word, a move along the line, a word on the next
+/// line and a kerned pair.
+constexpr std::string_view kTextLine = "(word) Tj 30 0 Td (next) ' [(A) -80 (V)] TJ\n";
+constexpr int64_t kTextOperatorsEach = 4;
+
+/// One text object that grows with the count: its lines and gaps are measured as they come, so that the time
+/// stays linear in the operators.
+void BuildAndWriteText(benchmark::State& state) {
+    const Win::GdiPlusSession gdiplus;
+    std::string content = "BT /F1 10 Tf 12 TL\n";
+    for (int64_t operators = 0; operators < state.range(0); operators += kTextOperatorsEach)
+        content += kTextLine;
+    content += "ET";
+    const std::string file = PdfBuilder::OnePage(content, "/Font << /F1 5 0 R >>")
+                                 .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+                                 .Build();
+    for (auto _ : state) {
+        const auto document = Testing::OpenDocument(file);
+        auto* page = new MV_PDF_LIB::RichEdit::CPage();
+        page->LoadFromPage(document.get(), 0, 0, nullptr);
+        page->SaveToPage(document.get(), 0);
+        page->DeleteIfUnreferenced();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BuildAndWriteText)->RangeMultiplier(2)->Range(12'500, 100'000)->Complexity()->Unit(benchmark::kMillisecond);
+
 /// Forms that each draw the next one twice, twenty deep: a million forms if nothing stopped them. The budget of
 /// forms entered stops the build at a fixed count.
 void BuildExplodingForms(benchmark::State& state) {

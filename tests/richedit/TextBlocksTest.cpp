@@ -124,6 +124,8 @@ TEST_F(TextBlocks, ARunIsOneShowAndSpacingBecomesAnAdjustment) {
     const auto document = ::Testing::OpenDocument(PdfBuilder::OnePage());
     Held<ITextEx> block(NewBlock());
     block->AppendText(L"AB", nullptr);
+    // The codes of the default style are the characters themselves.
+    EXPECT_EQ(block->GetCharCode(1), L'B');
     block->InsertLineBreak(2);
     block->AppendText(L"C", nullptr);
     {
@@ -202,7 +204,12 @@ TEST_F(TextBlocks, ANewFaceGivesTheTextOfAPageFontNewCodes) {
     EXPECT_EQ(TextOf(block), L"\u20ACA");
     EXPECT_EQ(block.GetCharCode(0), 0x80);
     ITextStyle* style = block.GetStyle(0);
+    ActiveUndo undo;
+    // The face that the style shows already: still given up, as the page's font goes.
     style->SetFaceName(L"Arial");
+    EXPECT_EQ(undo.Stack().GetCount(), 1u);
+    style->SetFaceName(L"Arial");
+    EXPECT_EQ(undo.Stack().GetCount(), 1u);
     EXPECT_EQ(AsEditorStyle(style)->GetEngineFont(), nullptr);
     EXPECT_EQ(block.GetCharCode(0), 0x20AC);
     EXPECT_EQ(TextOf(block), L"\u20ACA");

@@ -5,6 +5,7 @@
 
 #include "content/Page.h"
 #include "document/Document.h"
+#include "fonts/Font.h"
 #include "objects/Dictionary.h"
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
@@ -133,6 +134,22 @@ TEST_F(TextBuilding, WrittenBackTextShowsTheSameCodesInTheSamePlaces) {
     EXPECT_NE(written.find("(D)Tj ET"), std::string::npos) << written;
     EXPECT_EQ(written.find("Tr"), std::string::npos) << written;
     EXPECT_NE(written.find(" Tf"), std::string::npos) << written;
+}
+
+TEST_F(TextBuilding, TextWrittenIntoAnotherDocumentTakesACopyOfItsFont) {
+    Load("BT /F1 10 Tf (Hi) Tj ET");
+    const auto other = Testing::OpenDocument(PdfBuilder::OnePage());
+    m_page->SaveToPage(other.get(), 0);
+    PDF::CPDFPage& target = *other->GetPageAt(0);
+    const std::string written = Squeezed(PDF::AsText(target.GetLoadedContent().Write()));
+    EXPECT_NE(written.find("(Hi)Tj"), std::string::npos) << written;
+    PDF::CPDFDictionary* fonts = target.GetResources(false)->GetDictionary("Font");
+    ASSERT_NE(fonts, nullptr);
+    ASSERT_EQ(fonts->GetCount(), 1u);
+    auto* font = PDF::As<PDF::CPDFFont>(PDF::CPDFObject::Resolve((*fonts->begin()).value));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(&font->GetDocument(), other.get());
+    EXPECT_EQ(font->GetNameOr("BaseFont"), "Helvetica");
 }
 
 TEST_F(TextBuilding, TextRenderModesArePensAndBrushes) {
