@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mvpdf/RichEditText.h>
+
 #include <memory>
 #include <vector>
 
@@ -165,6 +167,9 @@ private:
     void ApplyLineMove(CTextBlock& block);
     /// A new style of the font and text state in force, holding the tag, pen and brush.
     CTextStyle* MakeTextStyle();
+    /// The style for text shown now in `block`: that of the text shown last when nothing it depends on
+    /// changed since, else a new one.
+    CTextStyle* ShownTextStyle(CTextBlock& block);
     void AppendCodes(CTextBlock& block, CTextStyle& style, std::string_view bytes);
     /// Adds to the spacing after the newest character of the block.
     void AddToLastSpacing(CTextBlock& block, double spacing);
@@ -197,6 +202,12 @@ private:
     PDF::Matrix m_textLineMatrix;
     /// The advance of the last line of the newest block, as the layout would measure it.
     double m_lineWidth = 0;
+    /// The style of the last text shown and the state it was made in: text shown again in the same state
+    /// shares it, so that the writer shows both in one run.
+    Counted<ITextStyleEx> m_shownStyle;
+    GraphicsState m_shownState;
+    PDF::Matrix m_shownLineMatrix;
+    CTextBlock* m_shownBlock = nullptr;
 };
 
 }  // namespace MV_PDF_LIB::RichEdit

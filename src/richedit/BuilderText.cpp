@@ -35,6 +35,18 @@ double AdvanceOf(CTextStyle& style, const CTextChar& record) {
            style.horizontalScale;
 }
 
+/// Whether text shown in the two states looks and is written alike. The transformation and the position do not
+/// count: the block carries them.
+bool ShowsAlike(const GraphicsState& a, const GraphicsState& b) {
+    const TextState& x = a.text;
+    const TextState& y = b.text;
+    return x.font == y.font && x.fontSize == y.fontSize && x.charSpacing == y.charSpacing &&
+           x.wordSpacing == y.wordSpacing && x.horizontalScaling == y.horizontalScaling && x.rise == y.rise &&
+           x.fill == y.fill && x.stroke == y.stroke && a.stroke == b.stroke && a.strokeAlpha == b.strokeAlpha &&
+           a.fillAlpha == b.fillAlpha && a.strokeColor == b.strokeColor && a.fillColor == b.fillColor &&
+           a.strokePattern == b.strokePattern && a.fillPattern == b.fillPattern && a.record == b.record;
+}
+
 }  // namespace
 
 CPOMBuilder::~CPOMBuilder() {
@@ -42,9 +54,26 @@ CPOMBuilder::~CPOMBuilder() {
 }
 
 void CPOMBuilder::ReleaseTextBlocks() {
+    m_shownStyle.Reset(nullptr);
+    m_shownBlock = nullptr;
     for (CTextBlock* block : m_textBlocks)
         block->DeleteIfUnreferenced();
     m_textBlocks.clear();
+}
+
+CTextStyle* CPOMBuilder::ShownTextStyle(CTextBlock& block) {
+    ResolvePendingTag();
+    if (m_shownStyle && m_shownBlock == &block && m_shownLineMatrix == m_textLineMatrix &&
+        m_shownStyle.Get()->GetTag() == m_currentTag.Get() && ShowsAlike(m_shownState, State())) {
+        m_textShown = true;
+        return static_cast<CTextStyle*>(m_shownStyle.Get());
+    }
+    CTextStyle* style = MakeTextStyle();
+    m_shownStyle.Reset(static_cast<ITextStyleEx*>(style));
+    m_shownState = State();
+    m_shownLineMatrix = m_textLineMatrix;
+    m_shownBlock = &block;
+    return style;
 }
 
 void CPOMBuilder::BeginText() {
@@ -239,7 +268,7 @@ void CPOMBuilder::ShowText(std::string_view bytes) {
 void CPOMBuilder::ShowTextArray(std::span<const PDF::Content::TextArrayItem> items) {
     if (!m_inText || !State().text.font) return;
     CTextBlock& block = CurrentTextBlock();
-    const Counted<ITextStyle> style(MakeTextStyle());
+    const Counted<ITextStyle> style(ShownTextStyle(block));
     auto& editor = *static_cast<CTextStyle*>(style.Get());
     for (const PDF::Content::TextArrayItem& item : items) {
         if (item.adjustment != 0) {
@@ -259,6 +288,8 @@ void CPOMBuilder::ShowTextArray(std::span<const PDF::Content::TextArrayItem> ite
 void CPOMBuilder::EndText() {
     if (!m_inText) return;
     m_inText = false;
+    m_shownStyle.Reset(nullptr);
+    m_shownBlock = nullptr;
     m_positionChanged = true;
     m_newBlock = true;
     std::vector<CTextBlock*> blocks;

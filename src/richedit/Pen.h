@@ -21,6 +21,8 @@ struct StrokeParameters {
     double miterLimit = 10.0;
     std::vector<double> dashes;
     double dashPhase = 0;
+
+    friend bool operator==(const StrokeParameters&, const StrokeParameters&) = default;
 };
 
 class CPen final : public CBaseObject<IPen> {

@@ -128,10 +128,10 @@ TEST_F(TextBuilding, WrittenBackTextShowsTheSameCodesInTheSamePlaces) {
     const std::string written = Rewritten();
     // The spacing after B's run still moves C: the gap from the line move is written with B.
     EXPECT_NE(written.find("1 0 0 1 72 700 Tm"), std::string::npos) << written;
-    EXPECT_NE(written.find("[(A) -250(B) -1416"), std::string::npos) << written;
-    // The line after the move along it starts where that move put the line: 30 points along.
-    EXPECT_NE(written.find("(C)Tj 30 -14 Td"), std::string::npos) << written;
-    EXPECT_NE(written.find("(D)Tj ET"), std::string::npos) << written;
+    // Text shown in the same state is one run; the line after the move along it starts where that move put
+    // the line, 30 points along.
+    EXPECT_NE(written.find("0 g[(A) -250(B) -1416"), std::string::npos) << written;
+    EXPECT_NE(written.find("(C)]TJ 30 -14 Td(D)Tj ET"), std::string::npos) << written;
     EXPECT_EQ(written.find("Tr"), std::string::npos) << written;
     EXPECT_NE(written.find(" Tf"), std::string::npos) << written;
 }
