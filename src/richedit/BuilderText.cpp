@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "fonts/Font.h"
 #include "objects/Dictionary.h"
 #include "pages/Drawable.h"
@@ -226,6 +228,7 @@ void CPOMBuilder::ApplyLineMove(CTextBlock& block) {
     }
     // A move along the line: the offsets stay, as the next move along it counts from the line's start too.
     const double gap = (text.pendingX - m_lineWidth) / em;
+    if (!std::isfinite(gap)) return;
     if (gap >= kGapCharacterEms) {
         // The gap shows nothing, so the character spacing that the layout adds to it is not taken off: the
         // written text moves by the whole gap.
