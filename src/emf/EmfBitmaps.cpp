@@ -80,10 +80,11 @@ struct Blit {
 
 /// Takes the source rectangle from the logical units of the device context it was drawn from to the pixels of its
 /// bitmap, by the transform that the record keeps of that device context. One that turns or shears is not
-/// applied, nor one that would take the rectangle beyond any coordinate; false when the rectangle is lost.
+/// applied, nor one that flattens the rectangle, which GDI would refuse to set; false when the rectangle would go
+/// beyond any coordinate.
 bool ToSourcePixels(Blit& blit) {
     const XFORM& transform = blit.sourceTransform;
-    if (transform.eM12 != 0 || transform.eM21 != 0) return true;
+    if (transform.eM12 != 0 || transform.eM21 != 0 || transform.eM11 == 0 || transform.eM22 == 0) return true;
     constexpr double kLargest = double(int64_t{1} << 40);
     const auto map = [](double value, double scale, double offset, int64_t& result) {
         const double mapped = std::trunc(value * scale + offset);

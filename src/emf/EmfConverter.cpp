@@ -398,7 +398,7 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
         default: break;
     }
     if (m_pathDepth != 0 && IsPathRecord(type)) {
-        Play(handles, header, handleCount);
+        PlayIntoPath(handles, header, handleCount);
         return;
     }
     if (const ShapeKind shape = ShapeOf(type); shape != ShapeKind::None) {

@@ -120,6 +120,8 @@ private:
     double LogicalScale() const;
 
     // Paths and painting (EmfDrawing.cpp).
+    /// Plays a drawing record into the path open in the device context.
+    void PlayIntoPath(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount);
     /// Plays a drawing record into a path of its own, and reads that back.
     DevicePath CaptureShape(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount);
     /// The path that the device context holds, in device pixels.

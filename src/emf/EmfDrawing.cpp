@@ -11,6 +11,7 @@
 #include "pages/Drawable.h"
 #include "pages/Image.h"
 #include "pages/StreamDrawable.h"
+#include "platform/GdiPaths.h"
 
 namespace PDF::Emf {
 namespace {
@@ -413,10 +414,36 @@ DevicePath EmfConverter::ReadCurrentPath() {
     return path;
 }
 
+namespace {
+
+/// Shapes that GDI builds from a box given by two corners.
+bool IsBoxShape(DWORD type) {
+    switch (type) {
+        case EMR_RECTANGLE:
+        case EMR_ROUNDRECT:
+        case EMR_ELLIPSE:
+        case EMR_ARC:
+        case EMR_CHORD:
+        case EMR_PIE: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void EmfConverter::PlayIntoPath(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount) {
+    HDC dc = m_dc.Get();
+    XFORM world{1, 0, 0, 1, 0, 0};
+    const bool turned = GetWorldTransform(dc, &world) && (world.eM12 != 0 || world.eM21 != 0);
+    // Where GDI would build the shape upright between its two turned corners, it is built here point by point.
+    if (turned && IsBoxShape(record.iType) && !Win::PathsTurnBoxShapes() && Win::AddBoxShapeToPath(dc, record)) return;
+    Play(handles, record, handleCount);
+}
+
 DevicePath EmfConverter::CaptureShape(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount) {
     HDC dc = m_dc.Get();
     BeginPath(dc);
-    Play(handles, record, handleCount);
+    PlayIntoPath(handles, record, handleCount);
     EndPath(dc);
     DevicePath path = ReadCurrentPath();
     AbortPath(dc);

@@ -33,6 +33,8 @@ public:
     /// From logical coordinates to reference-device pixels.
     Matrix LogicalToDevice() const;
     MapMode GetMode() const { return m_state.mode; }
+    /// The world transform alone.
+    const Matrix& GetWorld() const { return m_state.world; }
 
 private:
     struct State {

@@ -297,7 +297,10 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
     const double sy = std::hypot(toDevice.c, toDevice.d);
     const double escapement = logFont.lfEscapement / kTenthsPerDegree * std::numbers::pi / 180;
     double angle = escapement;
-    if (graphicsMode == GM_ADVANCED) angle += std::atan2(-toDevice.b, toDevice.a);
+    // The compatible graphics mode keeps text upright and reading to the right whatever the mapping does; a world
+    // transform that turns, which only other writers than GDI put before such text, turns its baseline too.
+    const Matrix& world = m_logical->GetWorld();
+    if (graphicsMode == GM_ADVANCED || world.b != 0 || world.c != 0) angle += std::atan2(-toDevice.b, toDevice.a);
     const Point along{std::cos(angle) * sx, -std::sin(angle) * sx};
     const Point up{-std::sin(angle) * sy, -std::cos(angle) * sy};
     // How much wider each glyph is drawn than its height makes it: by a condensing or widening lfWidth, and, in

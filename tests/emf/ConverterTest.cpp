@@ -1590,3 +1590,91 @@ TEST(Converter, SmallTextIsWidenedByTheRatioOfItsScales) {
 }
 
 }  // namespace
+
+namespace {
+
+// A world transform that turns takes every point of a box shape with it, in a path of its own or in one that the
+// metafile builds. The page is held to GDI's playback of the same boxes as polygons, whose points every GDI turns.
+TEST(Converter, BoxShapesTurnWithTheWorld) {
+    const auto turn = [](HDC dc) {
+        SetGraphicsMode(dc, GM_ADVANCED);
+        const XFORM turned{0.866F, 0.5F, -0.5F, 0.866F, 150, 20};
+        SetWorldTransform(dc, &turned);
+    };
+    const auto box = [](HDC dc, int left, int top, int right, int bottom, bool asPolygon) {
+        const POINT corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        asPolygon ? Polygon(dc, corners, 4) : Rectangle(dc, left, top, right, bottom);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(HDC, bool)> draw;
+    };
+    const Case cases[] = {
+        {"a rectangle",
+         [&](HDC dc, bool asPolygon) {
+             turn(dc);
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(200, 40, 40)));
+             box(dc, 10, 10, 200, 100, asPolygon);
+             DeleteObject(SelectObject(dc, old));
+         }},
+        {"rectangles in a path that is filled",
+         [&](HDC dc, bool asPolygon) {
+             turn(dc);
+             HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(40, 40, 200)));
+             BeginPath(dc);
+             box(dc, 10, 10, 200, 100, asPolygon);
+             box(dc, 30, 130, 120, 200, asPolygon);
+             EndPath(dc);
+             FillPath(dc);
+             DeleteObject(SelectObject(dc, old));
+         }},
+    };
+    for (const Case& test : cases) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) { test.draw(dc, false); });
+        const auto reference = RecordMetafile(kWidth, kHeight, [&](HDC dc) { test.draw(dc, true); });
+        ScratchFolder folder;
+        EXPECT_LT(DifferenceFrom(metafile.Get(), folder, PlayedPixels(reference.Get())), 0.01) << test.name;
+    }
+}
+
+/// The metafile with the graphics mode of its text records set to `mode`, as writers other than GDI may have it.
+Win::UniqueMetafile WithTextMode(HENHMETAFILE metafile, int32_t mode) {
+    const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
+    std::vector<uint8_t> bits(size);
+    GetEnhMetaFileBits(metafile, size, bits.data());
+    for (size_t at = 0; at + 8 <= bits.size();) {
+        uint32_t type = 0;
+        uint32_t length = 0;
+        std::memcpy(&type, &bits[at], 4);
+        std::memcpy(&length, &bits[at + 4], 4);
+        if (length == 0) break;
+        if (type == EMR_EXTTEXTOUTW) std::memcpy(&bits[at + 24], &mode, sizeof mode);
+        at += length;
+    }
+    return Win::UniqueMetafile(SetEnhMetaFileBits(size, bits.data()));
+}
+
+// Text under a world transform that turns reads along the turned baseline. Text of the compatible graphics mode,
+// which GDI itself never records under such a transform, turns as that of the advanced mode does: Wine's playback
+// stands its glyphs upright along the baseline instead.
+TEST(Converter, TextTurnsWithATurnedWorld) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        SetGraphicsMode(dc, GM_ADVANCED);
+        const XFORM turned{0.866F, 0.5F, -0.5F, 0.866F, 120, 20};
+        SetWorldTransform(dc, &turned);
+        SetBkMode(dc, TRANSPARENT);
+        HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 50));
+        TextOutW(dc, 10, 40, L"Turned", 6);
+        DeleteObject(SelectObject(dc, old));
+    });
+    const auto advanced = WithTextMode(metafile.Get(), GM_ADVANCED);
+    const std::vector<uint8_t> played = PlayedPixels(advanced.Get());
+    for (const int32_t mode : {GM_ADVANCED, GM_COMPATIBLE}) {
+        const auto recorded = WithTextMode(metafile.Get(), mode);
+        ScratchFolder folder;
+        EXPECT_LT(DifferenceFrom(recorded.Get(), folder, played), 0.03) << mode;
+    }
+}
+
+}  // namespace
