@@ -389,28 +389,15 @@ bool EmfConverter::SetStrokeFromPen() {
 }
 
 DevicePath EmfConverter::ReadCurrentPath() {
-    // GDI keeps the path in device pixels; with the identity mapping it hands them back unrounded by DPtoLP.
-    HDC dc = m_dc.Get();
     DevicePath path;
-    const int saved = SaveDC(dc);
-    SetGraphicsMode(dc, GM_ADVANCED);
-    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
-    SetMapMode(dc, MM_TEXT);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    SetViewportOrgEx(dc, 0, 0, nullptr);
-    const int count = GetPath(dc, nullptr, nullptr, 0);
-    if (count > 0) {
-        std::vector<POINT> points(static_cast<size_t>(count));
-        path.types.resize(static_cast<size_t>(count));
-        if (GetPath(dc, points.data(), path.types.data(), count) == count) {
-            path.points.reserve(points.size());
-            for (const POINT& point : points)
-                path.points.push_back({double(point.x), double(point.y)});
-        } else {
-            path.types.clear();
-        }
+    std::vector<POINT> points;
+    if (!Win::ReadDevicePath(m_dc.Get(), points, path.types)) {
+        path.types.clear();
+        return path;
     }
-    if (saved != 0) RestoreDC(dc, saved);
+    path.points.reserve(points.size());
+    for (const POINT& point : points)
+        path.points.push_back({double(point.x), double(point.y)});
     return path;
 }
 

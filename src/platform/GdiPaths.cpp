@@ -6,11 +6,10 @@
 #include "platform/Handles.h"
 
 namespace Win {
-namespace {
 
-/// The points of the path open in `dc`, in its device units.
 bool ReadDevicePath(HDC dc, std::vector<POINT>& points, std::vector<BYTE>& types) {
     const int saved = SaveDC(dc);
+    SetGraphicsMode(dc, GM_ADVANCED);
     ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
     SetMapMode(dc, MM_TEXT);
     SetWindowOrgEx(dc, 0, 0, nullptr);
@@ -25,8 +24,6 @@ bool ReadDevicePath(HDC dc, std::vector<POINT>& points, std::vector<BYTE>& types
     if (saved != 0) RestoreDC(dc, saved);
     return read;
 }
-
-}  // namespace
 
 bool PathsTurnBoxShapes() {
     static const bool turns = [] {

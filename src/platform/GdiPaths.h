@@ -1,8 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/Windows.h"
 
 namespace Win {
+
+/// The points of the path open in `dc`, in its device units, which GetPath gives unrounded only under the identity
+/// mapping; false when there is none.
+bool ReadDevicePath(HDC dc, std::vector<POINT>& points, std::vector<BYTE>& types);
 
 /// Whether GDI builds a rectangle, ellipse, arc, chord or pie in a path from all of its points under a world
 /// transform that turns or shears. Some implementations transform only the two corners of the shape's box and
