@@ -5,6 +5,10 @@
 
 struct IStream;
 
+namespace PDFQUORVEL {
+struct IAction;
+}
+
 namespace MV_PDF_LIB {
 
 struct IAnnotation;
@@ -381,6 +385,9 @@ struct IActions {
     virtual uint32_t Add(uint32_t type) = 0;
     /// Raises IExceptionOutOfRange past the end.
     virtual IAction* Get(uint32_t index) = 0;
+    /// The wrapper of an engine action of this list's document, such as an event's engine action; the same
+    /// one that Get gives for it. Raises IExceptionBadHandle for null and for an action of another document.
+    virtual IAction* Wrap(PDFQUORVEL::IAction* action) = 0;
     /// Raises IExceptionBadPtr for an action that this list did not hand out or that it no longer holds.
     virtual uint32_t IndexOf(IAction* action) = 0;
     /// Takes the action out of the chain; the actions after it move up.

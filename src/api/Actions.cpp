@@ -850,8 +850,18 @@ IAction* CPDFActions::Get(uint32_t index) {
         return index < chain.size() ? chain[index] : nullptr;
     });
     if (!action) throw IExceptionOutOfRange();
-    std::unique_ptr<IAction>& wrapper = m_wrappers[action];
-    if (!wrapper) wrapper = CreateActionWrapper(*action);
+    return WrapperOf(*action);
+}
+
+IAction* CPDFActions::Wrap(PDFQUORVEL::IAction* action) {
+    PDF::DOM::Actions::CPDFAction* engine = PDF::DOM::Actions::CPDFAction::FromInterface(action);
+    if (!engine || &engine->GetDocument() != &m_owner->GetDocument()) throw IExceptionBadHandle();
+    return WrapperOf(*engine);
+}
+
+IAction* CPDFActions::WrapperOf(CPDFDictionary& action) {
+    std::unique_ptr<IAction>& wrapper = m_wrappers[&action];
+    if (!wrapper) wrapper = CallEngine([&] { return CreateActionWrapper(action); });
     return wrapper.get();
 }
 

@@ -27,6 +27,7 @@ public:
     uint32_t GetCount() override;
     uint32_t Add(uint32_t type) override;
     IAction* Get(uint32_t index) override;
+    IAction* Wrap(PDFQUORVEL::IAction* action) override;
     uint32_t IndexOf(IAction* action) override;
     void Remove(uint32_t index) override;
 
@@ -34,6 +35,7 @@ private:
     /// The chain as last read, so that walking it by index stays linear; read again when its first action or
     /// what follows its last one has changed.
     const std::vector<PDF::CPDFDictionary*>& GetChain();
+    IAction* WrapperOf(PDF::CPDFDictionary& action);
 
     std::unique_ptr<PDF::DOM::Actions::IActionOwner> m_owner;
     std::vector<PDF::CPDFDictionary*> m_chain;

@@ -61,6 +61,7 @@ void CPDFDocument::Bind() {
     PDFQUORVEL::IDocument* created = PDF::CPDFLibrary::Get().CreateDocument();
     if (!created) throw IExceptionOutOfMemory();
     m_engine.reset(created->GetEngineDocument());
+    m_engine->SetPublicDocument(this);
     m_loadOnDemand = false;
     m_keepSourceOpen = true;
     m_info.Forget();

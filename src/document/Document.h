@@ -27,6 +27,10 @@ struct IActions;
 struct IPageMap;
 }  // namespace PDFQUORVEL
 
+namespace MV_PDF_LIB {
+struct IDocument;
+}
+
 namespace PDF {
 
 namespace DOM {
@@ -182,6 +186,10 @@ public:
     /// Hands the event to the handler when one is set and the event's type is in the mask; the handler's
     /// answer, false otherwise.
     bool FireEvent(DOM::Actions::CPDFEvent& event);
+    /// The host's document that wraps this one, through which events find the wrappers of what they concern;
+    /// null for a document that no host document wraps.
+    MV_PDF_LIB::IDocument* GetPublicDocument() const { return m_publicDocument; }
+    void SetPublicDocument(MV_PDF_LIB::IDocument* document) { m_publicDocument = document; }
 
     // The catalog and its named objects: DocumentCatalog.cpp
 
@@ -307,6 +315,7 @@ private:
     std::unique_ptr<DOM::CPDFXRefTable> m_xref;
     std::unique_ptr<CPageList> m_pageList;
     std::vector<ConversionNotice> m_notices;
+    MV_PDF_LIB::IDocument* m_publicDocument = nullptr;
     std::shared_ptr<PDFQUORVEL::IPages> m_pagesInterface;
     std::shared_ptr<PDFQUORVEL::IDocumentInformation> m_informationInterface;
     std::shared_ptr<PDFQUORVEL::IEmbeddedFileStreams> m_embeddedFilesInterface;

@@ -73,6 +73,7 @@ void CPDFDocument::SetEventHandler(DOM::Actions::IPDFEventHandler* handler, uint
 bool CPDFDocument::FireEvent(DOM::Actions::CPDFEvent& event) {
     DOM::Actions::IPDFEventHandler* handler = m_settings->eventHandler;
     if (!handler || (event.GetType() & m_settings->eventMask) == 0) return false;
+    event.SetDocument(this);
     return handler->HandleEvent(event);
 }
 

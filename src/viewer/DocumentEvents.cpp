@@ -89,7 +89,7 @@ bool CDocumentManager::FirePageEvent(unsigned page, uint32_t type) {
 bool CDocumentManager::FireAnnotationEvent(CPDFAnnotation* annotation, uint32_t type, unsigned page) {
     if (!annotation || page == kNoPage) return false;
     OwnerActions actions(*annotation, true);
-    PDF::DOM::Actions::CPDFEvent event(type, &actions, static_cast<int32_t>(page));
+    PDF::DOM::Actions::CPDFEvent event(type, &actions, static_cast<int32_t>(page), -1, annotation);
     if (!m_engine) return m_handler && m_handler->HandleEvent(event);
     m_engine->FireEvent(event);
     return true;

@@ -11,35 +11,9 @@
 #include "viewer/LinkPolicy.h"
 
 namespace MV_PDF_LIB::QuickViewer {
-namespace {
 
 using PDF::DOM::Actions::CPDFAction;
 using PDF::DOM::Actions::CPDFEvent;
-
-/// The engine's event as the host's event callback sees it, offering one action of it or none.
-class OfferedEvent final : public IEvent {
-public:
-    OfferedEvent(CPDFEvent& event, int32_t actionIndex) : m_event(event), m_actionIndex(actionIndex) {}
-
-    uint32_t GetType() override { return m_event.GetType(); }
-    int32_t GetPageIndex() override { return m_event.GetPageIndex(); }
-    uint32_t GetActionCount() override {
-        return m_event.GetSource() ? m_event.GetSource()->GetActionCount(m_event.GetType()) : 0;
-    }
-    int32_t GetActionIndex() override { return m_actionIndex; }
-    uint32_t GetActionType() override {
-        if (!m_event.GetSource() || m_actionIndex < 0) return 0;
-        PDFQUORVEL::IAction* action =
-            m_event.GetSource()->GetAction(m_event.GetType(), static_cast<uint32_t>(m_actionIndex));
-        return action ? CPDFAction::FromInterface(action)->GetTypeCode() : 0;
-    }
-
-private:
-    CPDFEvent& m_event;
-    int32_t m_actionIndex;
-};
-
-}  // namespace
 
 bool CInputManager::ShowLink(const ViewDestination& destination) {
     if (destination.page == kNoPage || !m_layout) return false;
@@ -70,8 +44,8 @@ bool CInputManager::RunNamedAction(const std::string& name) {
 
 bool CInputManager::RunAction(CPDFEvent& event, CPDFAction& action, int index) {
     if (m_eventCallback) {
-        OfferedEvent offered(event, index);
-        return m_eventCallback->OnEvent(&offered);
+        event.SetActionIndex(index);
+        return m_eventCallback->OnEvent(&event);
     }
     namespace Types = PDF::DOM::Actions;
     switch (action.GetTypeCode()) {
@@ -116,12 +90,9 @@ bool CInputManager::HandleEvent(CPDFEvent& event) {
     ILayoutPreferences* preferences = Preferences();
     if (!m_layout || !preferences || !documents) return false;
     if ((event.GetType() & preferences->GetEventMask()) == 0) return false;
-    PDFQUORVEL::IActions* source = event.GetSource();
+    PDFQUORVEL::IActions* source = event.GetSourceActions();
     const uint32_t count = source ? source->GetActionCount(event.GetType()) : 0;
-    if (m_eventCallback && count > 0) {
-        OfferedEvent offered(event, -1);
-        if (m_eventCallback->OnEvent(&offered)) return true;
-    }
+    if (m_eventCallback && count > 0 && m_eventCallback->OnEvent(&event)) return true;
     if (event.GetType() == kEventMouseUp && documents->hovered && m_hit.annotation == documents->hovered &&
         m_hit.type == kAnnotationLink) {
         if (!preferences->GetLinksEnabled()) return false;

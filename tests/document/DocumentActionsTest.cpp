@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <mvpdf/Bookmarks.h>
+
+#include <map>
+#include <memory>
 
 #include "document/Document.h"
+#include "document/Outlines.h"
 #include "dom/actions/ActionChain.h"
 #include "dom/actions/Destination.h"
 #include "dom/actions/Event.h"
@@ -140,6 +145,66 @@ TEST(DocumentEvents, ReachTheHandlerOnlyForTypesInTheMask) {
     document->SaveDocument(output, nullptr, FileKind::Pdf);
     EXPECT_EQ(handler.types, (std::vector<uint32_t>{0x4000, 0x8000}));
     document->SetEventHandler(nullptr, 0);
+}
+
+/// The host's bookmarks as a public document would give them: one per outline item, children made when asked.
+class MirrorBookmarks final : public MV_PDF_LIB::IBookmarks {
+public:
+    explicit MirrorBookmarks(CPDFDictionary& parent) : m_parent(parent) {}
+
+    uint32_t GetCount() override { return static_cast<uint32_t>(GetOutlineChildren(m_parent).size()); }
+    MV_PDF_LIB::IBookmark* Get(uint32_t index) override {
+        auto& item = m_items[index];
+        if (!item) item = std::make_unique<Item>(*GetOutlineChildren(m_parent).at(index));
+        return item.get();
+    }
+    uint32_t Add() override { return 0; }
+    uint32_t IndexOf(MV_PDF_LIB::IBookmark*) override { return 0; }
+    void Insert(uint32_t) override {}
+    uint32_t Move(uint32_t, uint32_t) override { return 0; }
+    void Remove(uint32_t) override {}
+
+private:
+    struct Item final : MV_PDF_LIB::IBookmark {
+        explicit Item(CPDFDictionary& item) : children(std::make_unique<MirrorBookmarks>(item)) {}
+        MV_PDF_LIB::IBookmarks* GetChildren() override { return children.get(); }
+        const wchar_t* GetTitle() override { return L""; }
+        void SetTitle(const wchar_t*) override {}
+        MV_PDF_LIB::ILinkDest* GetLinkDest() override { return nullptr; }
+        MV_PDF_LIB::IActions* GetActions(uint32_t) override { return nullptr; }
+        std::unique_ptr<MirrorBookmarks> children;
+    };
+    CPDFDictionary& m_parent;
+    std::map<uint32_t, std::unique_ptr<Item>> m_items;
+};
+
+TEST(DocumentEvents, ABookmarkIsFoundInTheListOfItsParentThroughCyclesAndDepth) {
+    // 10 and 11 under the root, 12 under 11, 13 under 12; 12's /Next leads back to itself.
+    auto document = OpenDocument(PdfBuilder::Pages(1, "/Outlines 9 0 R")
+                                     .Object(9, "<< /First 10 0 R /Last 11 0 R >>")
+                                     .Object(10, "<< /Title (a) /Parent 9 0 R /Next 11 0 R >>")
+                                     .Object(11, "<< /Title (b) /Parent 9 0 R /Prev 10 0 R /First 12 0 R >>")
+                                     .Object(12, "<< /Title (c) /Parent 11 0 R /Next 12 0 R /First 13 0 R >>")
+                                     .Object(13, "<< /Title (d) /Parent 12 0 R >>"));
+    CPDFDictionary* root = document->GetOutlinesRoot(false);
+    ASSERT_TRUE(root);
+    MirrorBookmarks bookmarks(*root);
+    uint32_t index = 99;
+    CPDFDictionary& second = *root->GetDictionary("First")->GetDictionary("Next");
+    CPDFDictionary& deepest = *second.GetDictionary("First")->GetDictionary("First");
+    MV_PDF_LIB::IBookmarks* below12 = bookmarks.Get(1)->GetChildren()->Get(0)->GetChildren();
+    EXPECT_EQ(DOM::Actions::FindBookmarkList(&deepest, root, &bookmarks, &index), below12);
+    EXPECT_EQ(index, 0u);
+    EXPECT_EQ(DOM::Actions::FindBookmarkList(&second, root, &bookmarks, &index), &bookmarks);
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(DOM::Actions::FindBookmarkList(root, root, &bookmarks, &index), nullptr);
+    EXPECT_EQ(DOM::Actions::FindBookmarkList(&second, root, nullptr, &index), nullptr);
+
+    // Without a host document an event still gives its engine side, and no wrappers.
+    DOM::Actions::CPDFEvent followed(0x8000000, &document->GetActions(), -1, -1, &second);
+    EXPECT_EQ(followed.GetBookmark(), nullptr);
+    EXPECT_EQ(followed.GetAction(), nullptr);
+    EXPECT_EQ(followed.GetValue(), std::wstring());
 }
 
 }  // namespace

@@ -176,13 +176,13 @@ std::string PagesWithActions() {
 TEST(Input, PagesOpenAndCloseOnlyWhenShownOneAtATime) {
     struct Recorder final : IEventCallback {
         bool OnEvent(MV_PDF_LIB::IEvent* event) override {
-            events.push_back({event->GetType(), event->GetPageIndex(), event->GetActionCount()});
+            events.push_back({event->GetType(), event->GetPageIndex(), event->GetSource() != nullptr});
             return true;
         }
         struct Seen {
             uint32_t type;
             int32_t page;
-            uint32_t actions;
+            bool hasSource;
             bool operator==(const Seen&) const = default;
         };
         std::vector<Seen> events;
@@ -201,7 +201,8 @@ TEST(Input, PagesOpenAndCloseOnlyWhenShownOneAtATime) {
         host.layout->SetCurrentPage(2);
         using Seen = Recorder::Seen;
         if (mode == kLayoutSinglePage)
-            EXPECT_THAT(recorder.events, ElementsAre(Seen{kOpen, 0, 1}, Seen{kClose, 0, 1}, Seen{kOpen, 2, 1}));
+            EXPECT_THAT(recorder.events,
+                        ElementsAre(Seen{kOpen, 0, true}, Seen{kClose, 0, true}, Seen{kOpen, 2, true}));
         else
             EXPECT_TRUE(recorder.events.empty());
         host.layout->CloseDocument();

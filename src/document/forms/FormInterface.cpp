@@ -174,7 +174,7 @@ void RecalculateFields(CPDFDocument& document, bool force) {
         for (size_t index = 0; index < count && index < order->GetCount(); ++index) {
             CPDFDictionary* field = order->GetDictionary(index);
             if (!field) continue;
-            DOM::Actions::CPDFEvent event(kCalculateEvent, GetFieldInterface(*field).GetActions());
+            DOM::Actions::CPDFEvent event(kCalculateEvent, GetFieldInterface(*field).GetActions(), -1, -1, field);
             if (document.FireEvent(event) && event.GetResult() != 0) TakeCalculatedValue(*field, event.GetValue());
         }
     } catch (...) {

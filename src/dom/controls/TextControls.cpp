@@ -240,7 +240,7 @@ bool CPDFEditableControl::DeliverTypedValue(std::wstring_view text, std::wstring
     keystroke.SetValue(std::wstring(text).c_str());
     if (!Deliver(keystroke)) return false;
     CPDFEvent validate(kValidateEvent, GetFieldActions());
-    validate.SetValue(keystroke.GetValue().c_str());
+    validate.SetValue(keystroke.GetValue());
     if (!Deliver(validate)) return false;
     value = validate.GetValue();
     return true;

@@ -1,0 +1,100 @@
+#include <gmock/gmock.h>
+#include <mvpdf/Actions.h>
+#include <mvpdf/Annotations.h>
+#include <mvpdf/Event.h>
+#include <mvpdf/Page.h>
+#include <mvpdf/Pages.h>
+#include <mvpdf/viewer/Input.h>
+#include <mvpdf/viewer/Layout.h>
+#include <mvpdf/viewer/Preferences.h>
+#include <mvpdf/viewer/Window.h>
+
+#include "api/ApiFixtures.h"
+#include "support/PdfBuilder.h"
+
+namespace {
+
+using namespace MV_PDF_LIB;
+using namespace MV_PDF_LIB::QuickViewer;
+using Testing::LibraryDocument;
+using Testing::PdfBuilder;
+
+constexpr uint32_t kMouseUp = 0x1;
+constexpr uint32_t kPageOpen = 0x400;
+constexpr uint32_t kDocumentOpen = 0x1000;
+
+/// What the host saw of each event that offered it an action; it takes every action, so none runs.
+struct Offers final : IEventCallback {
+    bool OnEvent(IEvent* event) override {
+        if (!event->GetEngineAction()) {
+            EXPECT_EQ(event->GetAction(), nullptr);
+            return false;
+        }
+        seen.push_back({event->GetType(), event->GetPageIndex(), event->GetAction(), event->GetAnnotation(),
+                        event->GetSource() != nullptr});
+        EXPECT_EQ(event->GetBookmark(), nullptr);
+        EXPECT_EQ(event->GetField(), nullptr);
+        return true;
+    }
+    struct Offer {
+        uint32_t type;
+        int32_t page;
+        IAction* action;
+        IAnnotation* annotation;
+        bool hasSource;
+        bool operator==(const Offer&) const = default;
+    };
+    std::vector<Offer> seen;
+};
+
+/// A document that opens on a link of its only page, each with an address to open.
+std::string DocumentWithActions() {
+    return PdfBuilder::OnePage()
+        .Object(1, "<< /Type /Catalog /Pages 2 0 R /OpenAction << /S /URI /URI (http://example.com/doc) >> >>")
+        .Object(3,
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Annots [5 0 R] "
+                "/AA << /O << /S /URI /URI (http://example.com/page) >> >> >>")
+        .Object(5,
+                "<< /Type /Annot /Subtype /Link /Rect [100 100 150 150] "
+                "/A << /S /URI /URI (http://example.com/link) >> >>")
+        .Build();
+}
+
+TEST(Events, AnEventLeadsTheHostToTheWrappersOfItsActionAndItsAnnotation) {
+    const HWND parent =
+        CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 500, 400, nullptr, nullptr, nullptr, nullptr);
+    const RECT rect{0, 0, 400, 300};
+    IWindowManager* viewer = CreateWindowManager(parent, &rect, 1, kScrollBarsAlways, nullptr);
+    ASSERT_TRUE(viewer);
+    LibraryDocument document;
+    document.Open(DocumentWithActions());
+    Offers offers;
+    ILayoutManager& layout = *viewer->GetLayoutManager();
+    layout.SetLayoutMode(kLayoutSinglePage);
+    layout.GetPreferences()->SetEventMask(kMouseUp | kPageOpen | kDocumentOpen);
+    viewer->GetInputManager()->SetEventCallback(&offers);
+    layout.SetPublicDocument(&*document);
+
+    double point[2] = {125, 75};
+    ASSERT_TRUE(layout.PageToDevice(0, point));
+    const HWND window = GetWindow(parent, GW_CHILD);
+    const LPARAM at = MAKELPARAM(static_cast<int>(point[0]), static_cast<int>(point[1]));
+    SendMessageW(window, WM_MOUSEMOVE, 0, at);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(window, WM_LBUTTONUP, 0, at);
+
+    IPage* page = document->GetPages()->GetPage(0);
+    IAnnotation* link = page->GetAnnotations()->GetAnnotation(0);
+    using Offer = Offers::Offer;
+    const std::vector<Offer> expected{
+        {kDocumentOpen, -1, document->GetActions(kDocumentOpen)->Get(0), nullptr, true},
+        {kPageOpen, 0, page->GetActions(kPageOpen)->Get(0), nullptr, true},
+        {kMouseUp, 0, link->GetActions(kMouseUp)->Get(0), link, true},
+    };
+    EXPECT_THAT(offers.seen, testing::IsSupersetOf(expected));
+    layout.CloseDocument();
+    viewer->Destroy();
+    DestroyWindow(parent);
+}
+
+}  // namespace
