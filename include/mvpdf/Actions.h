@@ -117,6 +117,9 @@ struct IActionMovie : IAction {
     virtual int32_t GetOperation() = 0;
     /// Ignores values that are no operation.
     virtual void SetOperation(int32_t operation) = 0;
+    /// The movie annotation that the action controls, as its page's annotation list hands it out; null when the
+    /// action names none or one that lies on no page.
+    virtual IAnnotation* GetAnnotation() = 0;
     /// Makes `annotation` the movie annotation that the action controls. Raises IExceptionBadPtr for null
     /// and for an annotation of another document.
     virtual void SetAnnotation(IAnnotation* annotation) = 0;
@@ -137,15 +140,22 @@ struct IActionHide : IAction {
     /// True, the default, hides the targets; false shows them.
     virtual bool GetHide() = 0;
     virtual void SetHide(bool hide) = 0;
-    /// The annotations named as targets. Targets named by a field's full name are not listed but still count.
+    /// The annotations named as targets, the widgets of a field that the action names by its full name included.
+    /// Remove takes out only a target named as an annotation: a field's widgets go with the field's name.
     virtual IAnnotationsList* GetTargets() = 0;
 };
 
 /// Shows a view of 3D artwork.
 struct IActionGoto3DView : IAction {
+    /// Reserved: always null.
+    virtual void* GetReservedObject() = 0;
     /// Makes `annotation` the 3D annotation whose view the action changes. Raises IExceptionBadPtr for null
     /// and for an annotation of another document.
     virtual void SetTargetAnnotation(IAnnotation* annotation) = 0;
+    /// Reserved: always 0.
+    virtual int32_t GetReservedValue() = 0;
+    /// Reserved: changes nothing.
+    virtual void SetReservedValue(int32_t value) = 0;
 };
 
 struct IFieldItem;
@@ -239,6 +249,13 @@ enum PDF_RenditionOperation : int32_t {
     kRenditionPlay = 4,
 };
 
+/// What a rendition action plays, and how. Rendition actions of one document can share it. It belongs to the
+/// action that handed it out.
+struct IRendition {
+protected:
+    virtual ~IRendition() = default;
+};
+
 /// Plays media of a screen annotation. Its script is stored and never run by the library.
 struct IActionRendition : IAction {
     /// A PDF_RenditionOperation; kRenditionNone when none is given or the number is out of range.
@@ -247,6 +264,10 @@ struct IActionRendition : IAction {
     /// Valid until the next call; null without a script.
     virtual const wchar_t* GetScript() = 0;
     virtual void SetScript(const wchar_t* script) = 0;
+    /// Null without a rendition.
+    virtual IRendition* GetRendition() = 0;
+    /// Null takes the rendition away. Raises IExceptionBadPtr for a rendition of another document.
+    virtual void SetRendition(IRendition* rendition) = 0;
 };
 
 /// How a launch action asks for its file to be handled.

@@ -5,8 +5,12 @@
 #include <string>
 #include <type_traits>
 
+#include <mvpdf/Annotations.h>
+#include <mvpdf/Document.h>
 #include <mvpdf/FormFields.h>
 #include <mvpdf/LayerGroups.h>
+#include <mvpdf/Page.h>
+#include <mvpdf/Pages.h>
 #include <mvpdf/engine/Form.h>
 #include "api/Bookmarks.h"
 #include "api/Boundary.h"
@@ -22,9 +26,11 @@
 #include "dom/actions/Destination.h"
 #include "dom/actions/FormActions.h"
 #include "dom/actions/Sound.h"
+#include "dom/annotations/Annotation.h"
 #include "objects/FileSpec.h"
 #include "objects/Objects.h"
 #include "objects/streams/ComStream.h"
+#include "pages/Page.h"
 #include "platform/Text.h"
 
 namespace MV_PDF_LIB {
@@ -234,6 +240,33 @@ PDF::CPDFDictionary& AnnotationOfDocument(IAnnotation* annotation, const CPDFDic
     return *engine;
 }
 
+/// The public wrapper of an engine annotation, from the annotation list of the page that holds it: the page
+/// that its /P names, or else the first whose /Annots holds it. Null for null, for what is no annotation, and for
+/// an annotation on no page.
+IAnnotation* PublicAnnotationOf(CPDFDictionary* dictionary) {
+    auto* annotation = PDF::As<PDF::DOM::Annotations::CPDFAnnotation>(dictionary);
+    if (!annotation) return nullptr;
+    PDF::CPDFDocument& document = annotation->GetDocument();
+    IDocument* owner = document.GetPublicDocument();
+    if (!owner) return nullptr;
+    int index = -1;
+    if (const auto* page = PDF::As<PDF::CPDFPage>(annotation->GetDictionary("P")))
+        index = document.GetIndexOfPage(page);
+    const auto holds = [&](const PDF::CPDFPage* page) {
+        const PDF::CPDFArray* annotations = page ? page->GetArray("Annots") : nullptr;
+        return annotations && annotations->IndexOf(annotation).has_value();
+    };
+    if (index < 0 || !holds(document.GetPageAt(static_cast<size_t>(index)))) {
+        index = -1;
+        for (size_t place = 0; place < document.GetPageCount() && index < 0; ++place) {
+            if (holds(document.GetPageAt(place))) index = static_cast<int>(place);
+        }
+    }
+    if (index < 0) return nullptr;
+    IPage* page = owner->GetPages()->GetPage(static_cast<uint32_t>(index));
+    return page->GetAnnotations()->WrapAnnotation(&annotation->GetInterface());
+}
+
 class CPDFActionMovie final : public CPDFActionT<IActionMovie> {
 public:
     using CPDFActionT::CPDFActionT;
@@ -252,6 +285,10 @@ public:
     void SetOperation(int32_t operation) override {
         if (operation < kMoviePlay || operation > kMovieResume) return;
         CallEngine([&] { m_action.SetName("Operation", kMovieOperations[operation]); });
+    }
+
+    IAnnotation* GetAnnotation() override {
+        return CallEngine([&] { return PublicAnnotationOf(m_action.GetDictionary("Annotation")); });
     }
 
     void SetAnnotation(IAnnotation* annotation) override {
@@ -294,10 +331,8 @@ public:
 
     bool Contains(IAnnotation* annotation) override {
         const CPDFDictionary& engine = AnnotationOfDocument(annotation, m_action);
-        return CallEngine([&] {
-            if (const PDF::CPDFArray* targets = m_action.GetArray("T")) return targets->IndexOf(&engine).has_value();
-            return m_action.GetDictionary("T") == &engine;
-        });
+        return CallEngine(
+            [&] { return std::ranges::count(PDF::DOM::Actions::CollectHideTargets(m_action), &engine) > 0; });
     }
 
 private:
@@ -322,6 +357,10 @@ class CPDFActionGoto3DView final : public CPDFActionT<IActionGoto3DView> {
 public:
     using CPDFActionT::CPDFActionT;
 
+    void* GetReservedObject() override { return nullptr; }
+    int32_t GetReservedValue() override { return 0; }
+    void SetReservedValue(int32_t) override {}
+
     void SetTargetAnnotation(IAnnotation* annotation) override {
         CPDFDictionary& engine = AnnotationOfDocument(annotation, m_action);
         CallEngine([&] { m_action.SetReference("TA", &engine); });
@@ -344,6 +383,38 @@ public:
     }
     const wchar_t* GetScript() override { return GetTextOrNull("JS"); }
     void SetScript(const wchar_t* script) override { SetText("JS", script); }
+
+    IRendition* GetRendition() override {
+        CPDFDictionary* rendition = m_action.GetDictionary("R");
+        if (!rendition) return nullptr;
+        std::unique_ptr<CRendition>& wrapper = m_renditions[rendition];
+        if (!wrapper) wrapper = std::make_unique<CRendition>(*rendition);
+        return wrapper.get();
+    }
+
+    void SetRendition(IRendition* rendition) override {
+        if (!rendition) {
+            CallEngine([&] { m_action.RemoveKey("R"); });
+            return;
+        }
+        const auto* ours = dynamic_cast<const CRendition*>(rendition);
+        if (!ours || &ours->GetEngine().GetDocument() != &m_action.GetDocument()) throw IExceptionBadPtr();
+        CPDFDictionary& engine = ours->GetEngine();
+        CallEngine([&] { m_action.SetReference("R", &engine); });
+    }
+
+private:
+    /// Every IRendition is one of these, handed out by a rendition action of this library.
+    class CRendition final : public IRendition {
+    public:
+        explicit CRendition(CPDFDictionary& rendition) : m_rendition(rendition) {}
+        CPDFDictionary& GetEngine() const { return m_rendition; }
+
+    private:
+        CPDFDictionary& m_rendition;
+    };
+
+    std::map<CPDFDictionary*, std::unique_ptr<CRendition>> m_renditions;
 };
 
 class CPDFActionLaunch final : public CPDFActionT<IActionLaunch> {

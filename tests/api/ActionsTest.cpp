@@ -260,7 +260,7 @@ TEST(Actions, MediaHideAndEmbeddedGoToActionsReadTheirEntries) {
                       .Object(23, "<< /S /GoToE /F 24 0 R /D [2 /Fit] /Next 26 0 R >>")
                       .Object(24, "<< /Type /Filespec /F (inner.pdf) /EF << /F 25 0 R >> >>")
                       .Stream(25, "/Type /EmbeddedFile", "embedded bytes")
-                      .Object(26, "<< /S /Rendition /OP 5 >>")
+                      .Object(26, "<< /S /Rendition /OP 5 /R << /S /MR /N (clip) >> >>")
                       .Build());
     IActions& actions = *document->GetActions(kTriggerDocumentOpen);
     ASSERT_EQ(actions.GetCount(), 5u);
@@ -276,7 +276,17 @@ TEST(Actions, MediaHideAndEmbeddedGoToActionsReadTheirEntries) {
     auto& rendition = dynamic_cast<IActionRendition&>(*actions.Get(1));
     EXPECT_EQ(rendition.GetOperation(), kRenditionResume);
     EXPECT_STREQ(rendition.GetScript(), L"play");
-    EXPECT_EQ(dynamic_cast<IActionRendition&>(*actions.Get(4)).GetOperation(), kRenditionNone);
+    auto& shared = dynamic_cast<IActionRendition&>(*actions.Get(4));
+    EXPECT_EQ(shared.GetOperation(), kRenditionNone);
+    // One action's rendition can be given to another, and taken away again.
+    EXPECT_EQ(rendition.GetRendition(), nullptr);
+    IRendition* clip = shared.GetRendition();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(shared.GetRendition(), clip);
+    rendition.SetRendition(clip);
+    EXPECT_NE(rendition.GetRendition(), nullptr);
+    rendition.SetRendition(nullptr);
+    EXPECT_EQ(rendition.GetRendition(), nullptr);
 
     auto& hide = dynamic_cast<IActionHide&>(*actions.Get(2));
     EXPECT_TRUE(hide.GetHide());
@@ -379,12 +389,16 @@ TEST(Actions, FormActionsNameTheirFieldsAndSteerTheirFlags) {
 
 TEST(Actions, HideMovieAnd3DViewActionsTakeAnnotationsOfTheirDocument) {
     LibraryDocument document;
-    document.Open(PdfBuilder::OnePage("", "", "/Annots [10 0 R 11 0 R]", "/OpenAction 30 0 R")
+    document.Open(PdfBuilder::OnePage("", "", "/Annots [10 0 R 11 0 R 12 0 R]",
+                                      "/OpenAction 30 0 R /AcroForm << /Fields [13 0 R] >>")
                       .Object(10, "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] >>")
                       .Object(11, "<< /Type /Annot /Subtype /Circle /Rect [0 0 10 10] >>")
+                      .Object(12, "<< /Type /Annot /Subtype /Widget /Parent 13 0 R /Rect [0 0 10 10] /P 3 0 R >>")
+                      .Object(13, "<< /FT /Tx /T (name) /Kids [12 0 R] >>")
                       .Object(30, "<< /S /Hide /T 10 0 R /Next 31 0 R >>")
                       .Object(31, "<< /S /Movie /Next 32 0 R >>")
-                      .Object(32, "<< /S /GoTo3DView /V /F >>")
+                      .Object(32, "<< /S /GoTo3DView /V /F /Next 33 0 R >>")
+                      .Object(33, "<< /S /Hide /T [(name) 11 0 R] >>")
                       .Build());
     IActions& actions = *document->GetActions(kTriggerDocumentOpen);
     IAnnotations& annotations = *document->GetPages()->GetPage(0)->GetAnnotations();
@@ -409,12 +423,23 @@ TEST(Actions, HideMovieAnd3DViewActionsTakeAnnotationsOfTheirDocument) {
     IAnnotation* foreign = other->GetPages()->GetPage(0)->GetAnnotations()->GetAnnotation(0);
     EXPECT_EQ(CodeOf([&] { targets.Contains(foreign); }), kErrorBadPtr);
 
+    // A field named by its full name stands for its widgets, which have no public wrapper; what else the array
+    // holds is listed as before.
+    IAnnotationsList& byName = *dynamic_cast<IActionHide&>(*actions.Get(3)).GetTargets();
+    EXPECT_TRUE(byName.Contains(circle));
+    EXPECT_FALSE(byName.Contains(square));
+
     auto& movie = dynamic_cast<IActionMovie&>(*actions.Get(1));
+    EXPECT_EQ(movie.GetAnnotation(), nullptr);
     movie.SetAnnotation(square);
+    EXPECT_EQ(movie.GetAnnotation(), square);
     EXPECT_EQ(CodeOf([&] { movie.SetAnnotation(foreign); }), kErrorBadPtr);
     auto& view = dynamic_cast<IActionGoto3DView&>(*actions.Get(2));
     EXPECT_EQ(view.GetType(), kActionGoTo3DView);
     view.SetTargetAnnotation(circle);
+    EXPECT_EQ(view.GetReservedObject(), nullptr);
+    view.SetReservedValue(5);
+    EXPECT_EQ(view.GetReservedValue(), 0);
 
     const Testing::ScratchFolder folder;
     folder.Write("out.pdf", document.Save());

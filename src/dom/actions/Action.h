@@ -3,6 +3,7 @@
 #include <mvpdf/engine/Actions.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "objects/Dictionary.h"
 
@@ -104,6 +105,10 @@ using CPDFRichMediaExecuteAction = CPDFTypedAction<kRichMediaExecute>;
 CPDFAction* NewAction(ObjectStore& store, uint32_t type);
 /// A new, empty action of the type that `name` (an /S value) names, compared exactly; null for any other name.
 CPDFAction* NewActionByName(ObjectStore& store, std::string_view name);
+
+/// The annotations that a hide action shows or hides, each once: those it refers to, and the widgets of the fields
+/// that it names by full name.
+std::vector<CPDFDictionary*> CollectHideTargets(CPDFDictionary& action);
 
 /// Carries out a Hide, Launch, SetOCGState, ResetForm or ImportData action; false for every other type. A submission
 /// is never sent by the engine: its data is written for the caller (FormActions.h).

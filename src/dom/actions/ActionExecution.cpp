@@ -38,6 +38,17 @@ void AddHideTarget(CPDFObject* target, CPDFDocument& document, std::vector<CPDFD
 }
 
 bool Hide(CPDFAction& action) {
+    const bool hide = action.GetBooleanOr("H", true);
+    for (CPDFDictionary* annotation : CollectHideTargets(action)) {
+        const int flags = annotation->GetIntOr("F");
+        annotation->SetNumber("F", hide ? (flags | kHiddenFlag) : (flags & ~kHiddenFlag));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<CPDFDictionary*> CollectHideTargets(CPDFDictionary& action) {
     std::vector<CPDFDictionary*> targets;
     std::unordered_set<const CPDFDictionary*> seen;
     CPDFObject* named = action.Get("T");
@@ -47,13 +58,10 @@ bool Hide(CPDFAction& action) {
     } else {
         AddHideTarget(named, action.GetDocument(), targets, seen);
     }
-    const bool hide = action.GetBooleanOr("H", true);
-    for (CPDFDictionary* annotation : targets) {
-        const int flags = annotation->GetIntOr("F");
-        annotation->SetNumber("F", hide ? (flags | kHiddenFlag) : (flags & ~kHiddenFlag));
-    }
-    return true;
+    return targets;
 }
+
+namespace {
 
 std::wstring GetWinText(const CPDFDictionary* win, std::string_view key) {
     return win ? win->GetText(key) : std::wstring();
