@@ -137,7 +137,9 @@ struct IDocument {
     virtual void SaveIncrementalToFile(const wchar_t* sourcePath, const wchar_t* targetPath, IProgress* progress,
                                        ISignatureCallback* signature) = 0;
 
-    /// As SaveToStream and SaveToFile, prepared for PDF/A-1 at a PdfALevel (any other value means A).
+    /// As SaveToStream and SaveToFile, prepared for PDF/A-1 at a PdfALevel (any other value means A). Raises
+    /// IExceptionInvalidUse, and writes nothing, when a font that the document uses has no program in the file
+    /// and the system has none to embed for it, since the file would not be one.
     virtual void SaveAsPDFAToStream(::IStream* target, int32_t level, IProgress* progress,
                                     ISignatureCallback* signature) = 0;
     virtual void SaveAsPDFAToFile(const wchar_t* path, int32_t level, IProgress* progress,

@@ -24,6 +24,7 @@
 #include "document/save/SaveTypes.h"
 #include "objects/Objects.h"
 
+#include <algorithm>
 #include <set>
 
 namespace MV_PDF_LIB {
@@ -362,18 +363,33 @@ private:
     PDFQUORVEL::ComplianceMode m_previous;
 };
 
+/// Runs `save()` in the compliance mode of `level`. A save that stopped because a font has no program to embed
+/// raises IExceptionInvalidUse, whatever the failure became on its way out.
+template <class Save>
+void SaveForArchiving(PDF::CPDFDocument& engine, int32_t level, Save save) {
+    const CompliancePeriod period(*engine.GetFormatInfo(), level);
+    try {
+        save();
+    } catch (const IExceptionPDF&) {
+        const auto& notices = engine.GetConversionNotices();
+        const bool lacksFont = std::ranges::any_of(notices, [](const PDF::ConversionNotice& notice) {
+            return notice.kind == PDF::NoticeKind::FontNotEmbedded;
+        });
+        if (lacksFont) throw IExceptionInvalidUse();
+        throw;
+    }
+}
+
 }  // namespace
 
 void CPDFDocument::SaveAsPDFAToStream(::IStream* target, int32_t level, IProgress* progress,
                                       ISignatureCallback* signature) {
-    const CompliancePeriod period(*m_engine->GetFormatInfo(), level);
-    SaveToStream(target, progress, signature);
+    SaveForArchiving(*m_engine, level, [&] { SaveToStream(target, progress, signature); });
 }
 
 void CPDFDocument::SaveAsPDFAToFile(const wchar_t* path, int32_t level, IProgress* progress,
                                     ISignatureCallback* signature) {
-    const CompliancePeriod period(*m_engine->GetFormatInfo(), level);
-    SaveToFile(path, progress, signature);
+    SaveForArchiving(*m_engine, level, [&] { SaveToFile(path, progress, signature); });
 }
 
 void CPDFDocument::BeginPageImport() {

@@ -163,4 +163,29 @@ TEST(Document, PdfASavesChooseTheLevelAndRestoreTheMode) {
     }
 }
 
+TEST(Document, APdfASaveThatCannotEmbedAFontFailsAndWritesNothing) {
+    const Testing::ScratchFolder folder;
+    LibraryDocument document;
+    // A CID font with compact outlines that the file leaves out: the system has no program of that kind to give.
+    document.Open(PdfBuilder::OnePage("BT /F 12 Tf <0001> Tj ET", "/Font << /F 5 0 R >>")
+                      .Object(5,
+                              "<< /Type /Font /Subtype /Type0 /BaseFont /KozMinPro-Regular /Encoding /Identity-H "
+                              "/DescendantFonts [6 0 R] >>")
+                      .Object(6,
+                              "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /KozMinPro-Regular "
+                              "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 4 >> "
+                              "/FontDescriptor 7 0 R >>")
+                      .Object(7,
+                              "<< /Type /FontDescriptor /FontName /KozMinPro-Regular /Flags 4 "
+                              "/FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 "
+                              "/StemV 80 >>")
+                      .Build());
+    const std::wstring path = folder.Path("a.pdf");
+    EXPECT_EQ(CodeOf([&] { document->SaveAsPDFAToFile(path.c_str(), kPdfA1b, nullptr, nullptr); }), kErrorInvalidUse);
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    // The document is as it was, and saves as before.
+    document->SaveToFile(path.c_str(), nullptr, nullptr);
+    EXPECT_THAT(folder.Read("a.pdf"), testing::Not(HasSubstr("GTS_PDFA1")));
+}
+
 }  // namespace

@@ -71,4 +71,14 @@ void PrepareFontPrograms(const std::vector<CPDFFont*>& fonts) {
     }
 }
 
+void RequireFontPrograms(CPDFDocument& document, const std::vector<CPDFFont*>& fonts) {
+    bool missing = false;
+    for (CPDFFont* font : fonts) {
+        if (font->IsCreated() || font->HasFontProgram(font->GetFontType(), false)) continue;
+        document.AddConversionNotice(NoticeKind::FontNotEmbedded, font->GetFaceName(), -1);
+        missing = true;
+    }
+    if (missing) throw FontProgramMissing();
+}
+
 }  // namespace PDF

@@ -18,4 +18,11 @@ std::vector<CPDFFont*> PrepareFonts(CPDFDocument& document, const std::unordered
 /// writing: created fonts take their final form, embedded ones get CharSet or CIDSet.
 void PrepareFontPrograms(const std::vector<CPDFFont*>& fonts);
 
+/// Thrown when a file for archiving would show a font without its program: the file would not be what it claims.
+struct FontProgramMissing {};
+
+/// For a save for archiving: notes each font that has no program of its own and got none from the system, and
+/// then throws FontProgramMissing. Call it after PrepareFontPrograms.
+void RequireFontPrograms(CPDFDocument& document, const std::vector<CPDFFont*>& fonts);
+
 }  // namespace PDF

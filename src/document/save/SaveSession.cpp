@@ -96,6 +96,7 @@ void SaveSession::PrepareCatalog(FileKind kind) {
     if (format.GetVersion() < PDFQUORVEL::kVersion1_6) FlattenWatermarks(m_document);
     m_document.WritePageLabels();
     PrepareFontPrograms(fonts);
+    if (m_document.IsPdfA() && kind == FileKind::Pdf) RequireFontPrograms(m_document, fonts);
     Report(BodyWriter::kPreparedPercent);
 }
 
