@@ -3,6 +3,10 @@
 #include <mvpdf/Geometry.h>
 #include <stdint.h>
 
+namespace PDFQUORVEL {
+struct IOutlineItem;
+}
+
 namespace MV_PDF_LIB {
 
 struct IActions;
@@ -67,6 +71,9 @@ struct IBookmarks {
     virtual uint32_t Add() = 0;
     /// Raises IExceptionOutOfRange past the end.
     virtual IBookmark* Get(uint32_t index) = 0;
+    /// The bookmark of an engine outline item, the one that Get gives for it. Raises IExceptionBadHandle for
+    /// null and for an item that is no child of this list's parent.
+    virtual IBookmark* Wrap(PDFQUORVEL::IOutlineItem* item) = 0;
     /// Raises IExceptionBadPtr for a bookmark that this list did not hand out.
     virtual uint32_t IndexOf(IBookmark* bookmark) = 0;
     /// An empty bookmark before the one at `index`, which must exist.

@@ -85,15 +85,22 @@ void RunCopy(Command& command) {
     if (cipher) Encrypt(command, *document, *cipher);
 
     ProgressLine progress(L"saving");
+    if (layout == L"pdfa") {
+        try {
+            document->SaveAsPDFAToFile(target.c_str(), kPdfA1b, &progress, nullptr);
+        } catch (const MV_PDF_LIB::IExceptionInvalidUse&) {
+            throw Refusal(command.Argument(1) +
+                          L": it cannot be made PDF/A: a font has no program to embed, or there is no page");
+        } catch (const MV_PDF_LIB::IExceptionPDF& exception) {
+            throw Refusal(command.Argument(1) + L": " + Describe(exception));
+        }
+        return;
+    }
     Attempt(command.Argument(1), [&] {
         if (incremental) {
             // Onto the opened file itself, the changes are appended in place.
             const bool inPlace = target == command.Path(0);
             document->SaveIncrementalToFile(nullptr, inPlace ? nullptr : target.c_str(), &progress, nullptr);
-            return;
-        }
-        if (layout == L"pdfa") {
-            document->SaveAsPDFAToFile(target.c_str(), kPdfA1b, &progress, nullptr);
             return;
         }
         const bool compressed = layout == L"compressed";

@@ -156,7 +156,15 @@ uint32_t CPDFBookmarks::Add() {
 }
 
 IBookmark* CPDFBookmarks::Get(uint32_t index) {
-    PDFQUORVEL::IOutlineItem& item = ChildAt(index);
+    return WrapperOf(ChildAt(index));
+}
+
+IBookmark* CPDFBookmarks::Wrap(PDFQUORVEL::IOutlineItem* item) {
+    if (!item || CallEngine([&] { return m_parent.IndexOfChild(item); }) < 0) throw IExceptionBadHandle();
+    return WrapperOf(*item);
+}
+
+IBookmark* CPDFBookmarks::WrapperOf(PDFQUORVEL::IOutlineItem& item) {
     std::unique_ptr<CPDFBookmark>& wrapper = m_wrappers[&item];
     if (!wrapper) wrapper = CallEngine([&] { return std::make_unique<CPDFBookmark>(item); });
     return wrapper.get();

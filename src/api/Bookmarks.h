@@ -53,6 +53,7 @@ public:
     uint32_t GetCount() override;
     uint32_t Add() override;
     IBookmark* Get(uint32_t index) override;
+    IBookmark* Wrap(PDFQUORVEL::IOutlineItem* item) override;
     uint32_t IndexOf(IBookmark* bookmark) override;
     void Insert(uint32_t index) override;
     uint32_t Move(uint32_t from, uint32_t to) override;
@@ -61,6 +62,7 @@ public:
 private:
     PDFQUORVEL::IOutlineItem& ChildAt(uint32_t index);
     PDFQUORVEL::IOutlineItem& NewItem();
+    IBookmark* WrapperOf(PDFQUORVEL::IOutlineItem& item);
 
     PDFQUORVEL::IOutlineItem& m_parent;
     std::map<PDFQUORVEL::IOutlineItem*, std::unique_ptr<CPDFBookmark>> m_wrappers;

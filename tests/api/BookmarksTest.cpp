@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <mvpdf/Bookmarks.h>
 #include <mvpdf/Pages.h>
+#include <mvpdf/engine/Document.h>
+#include <mvpdf/engine/Outlines.h>
 
 #include <algorithm>
 #include <vector>
@@ -63,6 +65,12 @@ TEST(Bookmarks, IndicesOutsideTheListAndForeignBookmarksRaise) {
     EXPECT_EQ(CodeOf([&] { list.Move(3, 0); }), kErrorOutOfRange);
     EXPECT_EQ(CodeOf([&] { list.Remove(3); }), kErrorOutOfRange);
     EXPECT_EQ(CodeOf([&] { list.IndexOf(child); }), kErrorBadPtr);
+    // An engine item is wrapped by the list of its parent only.
+    PDFQUORVEL::IOutlineItem* first = document->GetEngineDocument(0)->GetOutlines()->GetRoot()->GetFirst();
+    EXPECT_EQ(list.Wrap(first), list.Get(0));
+    EXPECT_EQ(list.Get(0)->GetChildren()->Wrap(first->GetFirst()), child);
+    EXPECT_EQ(CodeOf([&] { list.Wrap(first->GetFirst()); }), kErrorBadHandle);
+    EXPECT_EQ(CodeOf([&] { list.Wrap(nullptr); }), kErrorBadHandle);
     list.Insert(0);
     EXPECT_EQ(Titles(list), L"ABC");
     list.Remove(0);

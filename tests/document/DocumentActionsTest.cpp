@@ -158,6 +158,7 @@ public:
         if (!item) item = std::make_unique<Item>(*GetOutlineChildren(m_parent).at(index));
         return item.get();
     }
+    MV_PDF_LIB::IBookmark* Wrap(PDFQUORVEL::IOutlineItem*) override { return nullptr; }
     uint32_t Add() override { return 0; }
     uint32_t IndexOf(MV_PDF_LIB::IBookmark*) override { return 0; }
     void Insert(uint32_t) override {}
