@@ -147,17 +147,23 @@ TEST(ControlInterfaces, FieldEventsGoToTheNamedFieldAndCarryItAsTheirSource) {
 
     struct Recording : DOM::Actions::IPDFEventHandler {
         bool HandleEvent(DOM::Actions::CPDFEvent& event) override {
-            sources.push_back(event.GetSource());
+            sources.push_back(event.GetSourceActions());
+            fields.push_back(event.GetSource());
             return false;
         }
         std::vector<PDFQUORVEL::IActions*> sources;
+        std::vector<void*> fields;
     } handler;
     fixture.document->SetEventHandler(&handler, kKeystrokeEvent | kValidateEvent);
     static_cast<CPDFEditBox&>(control).SetValue(L"Typed");
     ASSERT_EQ(handler.sources.size(), 2u);
-    PDFQUORVEL::IActions* field = GetFieldInterface(*LoadAs<CPDFDictionary>(*fixture.document, 5)).GetActions();
+    PDFQUORVEL::IFormField& engineField = GetFieldInterface(*LoadAs<CPDFDictionary>(*fixture.document, 5));
+    PDFQUORVEL::IActions* field = engineField.GetActions();
     EXPECT_EQ(handler.sources[0], field);
     EXPECT_EQ(handler.sources[1], field);
+    // The host sees the field itself as what the events happened to.
+    EXPECT_EQ(handler.fields[0], &engineField);
+    EXPECT_EQ(handler.fields[1], &engineField);
 }
 
 TEST(ControlInterfaces, StyleReadsAndWritesTheWidgetAndTheField) {

@@ -228,18 +228,18 @@ Content::OpContentStream& PrepareTextMarkedContent(CPDFStream& form) {
 }
 
 std::wstring CPDFEditableControl::Format(std::wstring text) const {
-    CPDFEvent format(kFormatEvent, GetFieldActions());
+    CPDFEvent format(kFormatEvent, GetFieldActions(), -1, -1, GetField(false));
     format.SetValue(text.c_str());
     if (GetDocument().FireEvent(format)) return format.GetValue();
     return text;
 }
 
 bool CPDFEditableControl::DeliverTypedValue(std::wstring_view text, std::wstring& value) const {
-    CPDFEvent keystroke(kKeystrokeEvent, GetFieldActions());
+    CPDFEvent keystroke(kKeystrokeEvent, GetFieldActions(), -1, -1, GetField(false));
     keystroke.SetResult(kCommittedKeystroke);
     keystroke.SetValue(std::wstring(text).c_str());
     if (!Deliver(keystroke)) return false;
-    CPDFEvent validate(kValidateEvent, GetFieldActions());
+    CPDFEvent validate(kValidateEvent, GetFieldActions(), -1, -1, GetField(false));
     validate.SetValue(keystroke.GetValue());
     if (!Deliver(validate)) return false;
     value = validate.GetValue();
@@ -522,7 +522,7 @@ void CPDFChoice::SetDefaultIndex(int32_t index) {
 }
 
 bool CPDFChoice::DeliverChoice(uint32_t index, std::wstring& exportValue) const {
-    CPDFEvent keystroke(kKeystrokeEvent, GetFieldActions());
+    CPDFEvent keystroke(kKeystrokeEvent, GetFieldActions(), -1, -1, GetField(false));
     keystroke.SetValue(GetItemText(index).c_str());
     keystroke.SetChange(GetItemExportValue(index).c_str());
     if (!Deliver(keystroke)) return false;
