@@ -423,9 +423,11 @@ TEST(Actions, HideMovieAnd3DViewActionsTakeAnnotationsOfTheirDocument) {
     IAnnotation* foreign = other->GetPages()->GetPage(0)->GetAnnotations()->GetAnnotation(0);
     EXPECT_EQ(CodeOf([&] { targets.Contains(foreign); }), kErrorBadPtr);
 
-    // A field named by its full name stands for its widgets, which have no public wrapper; what else the array
-    // holds is listed as before.
+    // A field named by its full name stands for its widgets.
+    IAnnotation* widget = annotations.GetAnnotation(2);
+    ASSERT_NE(widget, nullptr);
     IAnnotationsList& byName = *dynamic_cast<IActionHide&>(*actions.Get(3)).GetTargets();
+    EXPECT_TRUE(byName.Contains(widget));
     EXPECT_TRUE(byName.Contains(circle));
     EXPECT_FALSE(byName.Contains(square));
 

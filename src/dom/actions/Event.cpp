@@ -88,12 +88,13 @@ MV_PDF_LIB::IAction* CPDFEvent::GetAction() {
                 list = pages->GetPage(static_cast<uint32_t>(m_pageIndex))->GetActions(m_type);
         } else if (IsIn(m_type, MV_PDF_LIB::kEventGroupAnnotation)) {
             if (MV_PDF_LIB::IAnnotation* annotation = GetAnnotation()) list = annotation->GetActions(m_type);
+        } else if (IsIn(m_type, MV_PDF_LIB::kEventGroupField)) {
+            if (MV_PDF_LIB::IFieldItem* field = GetField()) list = field->GetActions(m_type);
         } else if (m_type == MV_PDF_LIB::kEventGroupBookmark) {
             // A bookmark's list has the one trigger, being followed.
             if (MV_PDF_LIB::IBookmark* bookmark = GetBookmark())
                 list = bookmark->GetActions(MV_PDF_LIB::kTriggerActivate);
         }
-        // A field item has no action lists of its own, so a field's action has no wrapper to give.
         return list ? list->Wrap(action) : nullptr;
     });
 }
