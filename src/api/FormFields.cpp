@@ -94,7 +94,12 @@ public:
 
     IFormControl* Wrap(PDFQUORVEL::IControl* control) override {
         if (!control) throw IExceptionBadHandle();
-        // Engine controls are handed out with the control views, which this version does not have.
+        for (CPDFDictionary* widget : Widgets()) {
+            auto& annotation = static_cast<CPDFAnnotation&>(*widget);
+            PDF::DOM::Controls::CPDFControl* own = PDF::DOM::Controls::ControlOf(annotation);
+            if (own && own->GetInterface() == control) return WrapWidget(annotation);
+        }
+        // A control of another field, or of no widget of this one.
         throw IExceptionBadHandle();
     }
 

@@ -3,6 +3,7 @@
 #include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -241,10 +242,52 @@ TEST(FormFields, ControlInfosReadAndWriteTheirKindsFlagsAndItems) {
     auto& agree = dynamic_cast<IButtonInfo&>(*fields.Find(L"agree")->GetControls()->Get(0));
     EXPECT_EQ(CodeOf([&] { agree.GetRadiosInUnison(); }), IExceptionInvalidUse().GetCode());
 
+    // A look written is read back; 13 pixels of a 96 dpi screen are 9 points, which read back as 12 pixels.
     ControlStyleInfo style{};
     name.GetStyle(&style);
     EXPECT_EQ(style.alignment, kControlAlignLeft);
-    EXPECT_EQ(style.rotation, 0);
+    style.hasBorderColor = TRUE;
+    style.borderColor = {kColorRGB, 0x0000FF};
+    style.hasBackgroundColor = FALSE;
+    style.textColor = {kColorRGB, 0x008000};
+    style.borderStyle = kControlBorderDashed;
+    style.borderWidth = 2;
+    wcscpy(style.font.lfFaceName, L"Courier New");
+    style.font.lfHeight = -13;
+    style.alignment = kControlAlignRight;
+    style.autoSize = FALSE;
+    style.rotation = 90;
+    name.SetStyle(&style);
+    ControlStyleInfo read{};
+    name.GetStyle(&read);
+    EXPECT_TRUE(read.hasBorderColor);
+    EXPECT_EQ(read.borderColor.value, 0x0000FFu);
+    EXPECT_FALSE(read.hasBackgroundColor);
+    EXPECT_EQ(read.textColor.value, 0x008000u);
+    EXPECT_EQ(read.borderStyle, kControlBorderDashed);
+    EXPECT_EQ(read.borderWidth, 2);
+    EXPECT_EQ(read.font.lfHeight, -12);
+    EXPECT_EQ(read.alignment, kControlAlignRight);
+    EXPECT_EQ(read.rotation, 90);
+    style.borderStyle = 7;
+    EXPECT_EQ(CodeOf([&] { name.SetStyle(&style); }), IExceptionInvalidUse().GetCode());
+
+    // A rich value makes the field multi-line rich text whose value is the plain text.
+    EXPECT_EQ(name.GetRichValue(), nullptr);
+    name.SetRichValue(L"<body><p>Hi <b>there</b></p></body>");
+    EXPECT_TRUE(name.GetRichText());
+    EXPECT_NE(std::wstring(name.GetRichValue()).find(L"<b>there</b>"), std::wstring::npos);
+    EXPECT_NE(std::wstring(name.GetValue()).find(L"there"), std::wstring::npos);
+    name.SetRichValue(nullptr);
+    EXPECT_FALSE(name.GetRichText());
+    EXPECT_EQ(name.GetBarcode(), nullptr);
+    name.CreateBarcode(true);
+    EXPECT_NE(name.GetBarcode(), nullptr);
+    // The flags of a barcode field are not a text field's.
+    EXPECT_EQ(CodeOf([&] { name.GetMultiline(); }), IExceptionInvalidUse().GetCode());
+    name.CreateBarcode(false);
+    EXPECT_EQ(name.GetBarcode(), nullptr);
+    EXPECT_EQ(CodeOf([&] { fields.Find(L"name")->GetControls()->Wrap(nullptr); }), IExceptionBadHandle().GetCode());
 
     IActions& calculate = *item.GetActions(kTriggerFieldCalculate);
     calculate.Add(kActionJavaScript);

@@ -65,6 +65,12 @@ PDF_Color ToPublicColor(const Engine::RGB& color) {
     return {kColorRGB, static_cast<uint32_t>(ToByte(color.red) | ToByte(color.green) << 8 | ToByte(color.blue) << 16)};
 }
 
+/// A colour of any kind but RGB is a CMYK colour.
+Engine::RGB ToEngineColor(PDF_Color color) {
+    const uint32_t reference = color.kind == kColorRGB ? color.value : CMYKColorToColorRef(color.value);
+    return {GetRValue(reference) / 255.0, GetGValue(reference) / 255.0, GetBValue(reference) / 255.0};
+}
+
 template <class Interface>
 class CFormControlT : public CPDFAnnotationT<Engine::CPDFAnnotation, Interface, kAnnotWidget> {
     using Base = CPDFAnnotationT<Engine::CPDFAnnotation, Interface, kAnnotWidget>;
@@ -126,8 +132,10 @@ public:
             return;
         }
         RefuseStyle();
-        // The style setters of the controls come with the control views.
-        RaiseNotProvided();
+        if (style->borderStyle < kControlBorderSolid || style->borderStyle > kControlBorderUnderline ||
+            style->alignment < kControlAlignLeft || style->alignment > kControlAlignRight)
+            throw IExceptionInvalidUse();
+        CallEngine([&] { WriteStyle(*control, *style); });
     }
 
 protected:
@@ -180,6 +188,25 @@ private:
         }
         style.rotation = control.GetRotation();
         return style;
+    }
+
+    static void WriteStyle(CPDFControl& control, const ControlStyleInfo& style) {
+        const Engine::RGB border = ToEngineColor(style.borderColor);
+        const Engine::RGB background = ToEngineColor(style.backgroundColor);
+        control.SetBorderColor(style.hasBorderColor ? &border : nullptr);
+        control.SetBackgroundColor(style.hasBackgroundColor ? &background : nullptr);
+        control.SetTextColor(ToEngineColor(style.textColor));
+        control.SetBorderStyle(static_cast<Engine::BorderStyle>(style.borderStyle));
+        control.SetBorderWidth(style.borderWidth);
+        if (style.font.lfFaceName[0]) control.SetFont(style.font);
+        control.SetQuadding(style.alignment);
+        // Whole points, as the pixels of the screen give them.
+        const int size = style.autoSize ? 0 : static_cast<int>(style.font.lfHeight) * -72 / ScreenPixelsPerInch();
+        control.SetFontSize(size < 0 ? -size : size);
+        control.SetRotation(style.rotation);
+        if (auto* toggle = dynamic_cast<Controls::CPDFToggleButton*>(&control); toggle && style.checkCharacter > 0)
+            toggle->SetCaptionText(std::wstring(1, static_cast<wchar_t>(style.checkCharacter)));
+        control.DropFieldAppearances();
     }
 
     std::wstring m_name;
@@ -401,22 +428,30 @@ public:
         auto& edit = Edit();
         return CallEngine([&] { return edit.SetValue(value ? value : L""); });
     }
-    // Rich values come with the rich-text support of the edit box.
     const wchar_t* GetRichValue() override {
-        Edit();
-        RaiseNotProvided();
+        auto& edit = Edit();
+        if (!HasFlag(edit, Bits(FieldFlag::RichText))) return nullptr;
+        return Keep(m_richValue, CallEngine([&] { return edit.GetRichValue(); }));
     }
-    void SetRichValue(const wchar_t*) override {
-        Edit();
-        RaiseNotProvided();
+    void SetRichValue(const wchar_t* xhtml) override {
+        auto& edit = Edit();
+        if (xhtml)
+            ChangeFlags(edit, Bits(FieldFlag::RichText) | Bits(FieldFlag::Multiline), 0);
+        else
+            SetFlag(edit, Bits(FieldFlag::RichText), false);
+        CallEngine([&] {
+            edit.SetRichValue(xhtml);
+            // The value changed, so what the widgets show is drawn again.
+            edit.DropFieldAppearances();
+        });
     }
     const wchar_t* GetDefaultStyle() override {
-        Edit();
-        RaiseNotProvided();
+        auto& edit = Edit();
+        return Keep(m_defaultStyle, CallEngine([&] { return edit.GetDefaultStyle(); }));
     }
-    void SetDefaultStyle(const wchar_t*) override {
-        Edit();
-        RaiseNotProvided();
+    void SetDefaultStyle(const wchar_t* style) override {
+        auto& edit = Edit();
+        CallEngine([&] { edit.SetDefaultStyle(style); });
     }
 
     bool GetMultiline() override { return HasFlag(Plain(), Bits(FieldFlag::Multiline)); }
@@ -439,14 +474,16 @@ public:
     bool GetRichText() override { return HasFlag(Plain(), Bits(FieldFlag::RichText)); }
     void SetRichText(bool on) override { SetFlag(Plain(), Bits(FieldFlag::RichText), on); }
 
-    // Barcodes come with the host's barcode generator.
     IBarcode* GetBarcode() override {
-        Edit();
-        RaiseNotProvided();
+        auto& edit = Edit();
+        return edit.GetPaperMetaData() ? &edit.GetBarcode() : nullptr;
     }
-    void CreateBarcode(bool) override {
-        Edit();
-        RaiseNotProvided();
+    void CreateBarcode(bool create) override {
+        auto& edit = Edit();
+        CallEngine([&] {
+            edit.CreatePaperMetaData(create);
+            edit.DropFieldAppearances();
+        });
     }
 
 private:
@@ -463,6 +500,9 @@ private:
         Controls::CPDFEditBox& edit = Plain();
         ChangeFlags(edit, on ? bit : 0, on ? kTextKinds & ~bit : bit);
     }
+
+    std::wstring m_richValue;
+    std::wstring m_defaultStyle;
 };
 
 /// The entries of a signature dictionary that the info reads and writes.
