@@ -13,6 +13,8 @@
 #include "fonts/programs/sfnt/SfntFont.h"
 #include "fonts/programs/windows/GdiplusGlyphs.h"
 #include "fonts/system/GdiFont.h"
+#include "render/GraphicsState.h"
+#include "render/RenderStream.h"
 #include "richedit/Brush.h"
 #include "richedit/DrawState.h"
 #include "richedit/FontStream.h"
@@ -62,6 +64,31 @@ std::string CodeBytes(uint16_t code, bool twoBytes) {
 CFontStream* AsFontStream(IFontStream* stream) {
     return static_cast<CFontStream*>(stream);
 }
+
+/// Draws the procedure of a Type 3 glyph where the glyph's outline would go, in the colour of the text.
+class Type3Painter final : public PDF::IType3Painter {
+public:
+    Type3Painter(Gdiplus::Graphics& graphics, const PDF::Matrix& glyph, uint32_t color)
+        : m_graphics(graphics), m_glyph(glyph), m_color(color) {}
+
+    void PaintGlyph(PDF::CPDFStream& procedure, PDF::CPDFDictionary* resources,
+                    const PDF::Matrix& toGlyphSpace) override {
+        const Win::SavedGraphicsState saved(m_graphics);
+        const Gdiplus::Matrix transform = Win::ToGdiPlus(toGlyphSpace * m_glyph);
+        m_graphics.MultiplyTransform(&transform, Gdiplus::MatrixOrderPrepend);
+        PDF::Content::EMFGraphicsState state;
+        state.fillColor = m_color;
+        state.strokeColor = m_color;
+        PDF::Content::RenderContext context;
+        PDF::Content::RenderStream(m_graphics, procedure, resources, &state, PDF::Content::RenderOption::None, context,
+                                   false);
+    }
+
+private:
+    Gdiplus::Graphics& m_graphics;
+    PDF::Matrix m_glyph;
+    uint32_t m_color;
+};
 
 }  // namespace
 
@@ -511,6 +538,16 @@ bool CTextStyle::DrawGlyph(Gdiplus::Graphics& graphics, uint16_t code, uint32_t,
     // that a font cannot paint with.
     const bool plain = !m_pen && (!m_brush || m_brush.Get()->GetType() == kBrushSolid);
     if (!m_engineFont && !m_stream && plain) return false;
+    if (m_engineFont && m_engineFont->GetFontType() == PDF::FontType::Type3) {
+        const std::string bytes = CodeBytes(code, HasTwoByteCodes());
+        std::string_view rest(bytes);
+        PDF::CharCode charCode = 0;
+        if (m_engineFont->GetEncoding().NextCode(rest, charCode)) {
+            Type3Painter painter(graphics, glyph, m_brush ? color | 0xFF000000 : 0);
+            if (m_brush || m_pen) m_engineFont->GetGlyphOutline(charCode, true, &painter);
+        }
+        return true;
+    }
     const std::unique_ptr<Gdiplus::GraphicsPath> path(GetGlyphPath(code));
     // Glyphs without an outline are left to the layout, which draws them with the font's GDI+ face.
     if (!path) return m_engineFont && !GetGdiplusFont();

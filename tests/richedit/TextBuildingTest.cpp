@@ -152,6 +152,34 @@ TEST_F(TextBuilding, TextWrittenIntoAnotherDocumentTakesACopyOfItsFont) {
     EXPECT_EQ(font->GetNameOr("BaseFont"), "Helvetica");
 }
 
+TEST_F(TextBuilding, Type3GlyphsAreDrawnByTheirProcedures) {
+    // One glyph, a square that fills its em.
+    m_document = Testing::OpenDocument(
+        PdfBuilder::OnePage("BT /F1 40 Tf 10 10 Td (AA) Tj ET", kHelvetica)
+            .Object(5,
+                    "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 1000 1000] "
+                    "/Encoding << /Differences [65 /square] >> /CharProcs << /square 6 0 R >> /FirstChar 65 "
+                    "/LastChar 65 /Widths [1000] >>")
+            .Stream(6, "", "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f"));
+    m_page = new CPage();
+    m_page->LoadFromPage(m_document.get(), 0, 0, nullptr);
+    ASSERT_EQ(m_page->GetObjects()->GetCount(), 1u);
+    Gdiplus::Bitmap bitmap(100, 60, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+    m_page->Draw(&graphics);
+    // Two squares of 40 points side by side from (10, 10), upside down on the bitmap as the page is not turned.
+    auto dark = [&](int x, int y) {
+        Gdiplus::Color pixel;
+        bitmap.GetPixel(x, y, &pixel);
+        return pixel.GetR() < 128;
+    };
+    EXPECT_TRUE(dark(20, 20));
+    EXPECT_TRUE(dark(80, 45));
+    EXPECT_FALSE(dark(5, 5));
+    EXPECT_FALSE(dark(95, 55));
+}
+
 TEST_F(TextBuilding, TextRenderModesArePensAndBrushes) {
     struct Case {
         int mode;
