@@ -94,6 +94,7 @@ struct IControlStyle {
     virtual void SetBorderColor(const RGB* color) = 0;
     /// Black when /DA sets no colour.
     virtual void GetTextColor(RGB* color) = 0;
+    /// Null changes nothing.
     virtual void SetTextColor(const RGB* color) = 0;
 
 protected:

@@ -22,10 +22,6 @@ std::wstring_view TextOf(const wchar_t* text) {
     return text ? std::wstring_view(text) : std::wstring_view();
 }
 
-RGB ColorOf(const PDFQUORVEL::RGB* color) {
-    return color ? *color : RGB{};
-}
-
 }  // namespace
 
 // Style.
@@ -100,7 +96,7 @@ void StyleView::GetTextColor(PDFQUORVEL::RGB* color) {
     if (color) *color = m_control.GetTextColor();
 }
 void StyleView::SetTextColor(const PDFQUORVEL::RGB* color) {
-    m_control.SetTextColor(ColorOf(color));
+    if (color) m_control.SetTextColor(*color);
 }
 
 // Actions.
