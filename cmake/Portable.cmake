@@ -62,6 +62,7 @@ set(MVPDF_PORTABLE
     src/objects/filters/Predictor.cpp
     src/objects/VirtualHeap.cpp
     tests/base/*.cpp
+    tests/Common/DerTest.cpp
     tests/content/ContentSyntaxTest.cpp
     tests/content/EmfPlusPathTest.cpp
     tests/content/OperatorIndexTest.cpp

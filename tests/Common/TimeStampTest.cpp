@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Common/Crypt/CmsFallback.h"
 #include "Common/Crypt/CryptTools.h"
+#include "Common/Crypt/Der.h"
 #include "Common/Crypt/TimeStamp.h"
 #include "Common/Crypt/TrustStore.h"
 #include "support/Certificates.h"
@@ -162,6 +164,49 @@ TEST_F(TimeStampTest, AChangedTokenDoesNotCheck) {
     ASSERT_TRUE(message);
     const CTrustStore trust = TrustingTheRoot();
     EXPECT_EQ(VerifyTimeStamp(message.Get(), &trust), TimeStampStatus::NotValid);
+}
+
+/// The first SignerInfo of a DER signed-data message.
+Bytes FirstSignerInfo(ByteSpan message) {
+    ByteSpan rest = message;
+    const auto contentInfo = Der::Read(rest);
+    const auto outer = contentInfo ? Der::Children(*contentInfo) : std::nullopt;
+    if (!outer || outer->size() != 2) return {};
+    const auto explicitContent = Der::Children((*outer)[1]);
+    const auto signedData = explicitContent ? Der::Children(explicitContent->front()) : std::nullopt;
+    const auto signerInfos = signedData ? Der::Children(signedData->back()) : std::nullopt;
+    return signerInfos && !signerInfos->empty() ? ToBytes(signerInfos->front().whole) : Bytes{};
+}
+
+TEST_F(TimeStampTest, ChecksAnOlderCounterSignature) {
+    // The message carries the authority's certificate; the counter-signer signs signer 0's signature value.
+    folder.Output(
+        "openssl cms -sign -binary -nodetach -in data.txt -signer signer.pem -inkey signer.key "
+        "-certfile tsa.pem -outform DER -out carrying.p7");
+    const Bytes carrying = ToBytes(folder.Read("carrying.p7"));
+    const Win::UniqueCryptMessage message = Decode(carrying);
+    const mv_crypt::BlobPtr info = mv_crypt::GetSignerInfo(message.Get());
+    ASSERT_TRUE(info);
+    const auto& signer = *reinterpret_cast<const CMSG_SIGNER_INFO*>(info->bytes.data());
+    const ByteSpan value(signer.EncryptedHash.pbData, signer.EncryptedHash.cbData);
+
+    const auto counterSigned = [&](ByteSpan signedValue, const std::string& who) {
+        folder.Write("value.bin", AsText(signedValue));
+        folder.Output("openssl cms -sign -binary -in value.bin -signer " + who + ".pem -inkey " + who +
+                      ".key -outform DER -out counter.p7");
+        const Bytes counter = FirstSignerInfo(ToBytes(folder.Read("counter.p7")));
+        const std::optional<Bytes> result = CmsFallback::AddUnsignedAttribute(carrying, szOID_RSA_counterSign, counter);
+        return result ? *result : Bytes{};
+    };
+    const Bytes good = counterSigned(value, "tsa");
+    ASSERT_FALSE(good.empty());
+    EXPECT_EQ(VerifyTimeStamp(Decode(good).Get(), nullptr), TimeStampStatus::Valid);
+
+    Bytes otherValue = ToBytes(value);
+    otherValue[0] ^= 0x01;
+    EXPECT_EQ(VerifyTimeStamp(Decode(counterSigned(otherValue, "tsa")).Get(), nullptr), TimeStampStatus::NotValid);
+    // The signer's own certificate has no time-stamping usage, so it cannot counter-sign.
+    EXPECT_EQ(VerifyTimeStamp(Decode(counterSigned(value, "signer")).Get(), nullptr), TimeStampStatus::None);
 }
 
 }  // namespace
