@@ -163,7 +163,7 @@ TEST_F(TimeStampTest, AChangedTokenDoesNotCheck) {
     const Win::UniqueCryptMessage message = Decode(changed);
     ASSERT_TRUE(message);
     const CTrustStore trust = TrustingTheRoot();
-    EXPECT_EQ(VerifyTimeStamp(message.Get(), &trust), TimeStampStatus::NotValid);
+    EXPECT_EQ(VerifyTimeStamp(message.Get(), &trust), TimeStampStatus::Invalid);
 }
 
 /// The first SignerInfo of a DER signed-data message.
@@ -204,7 +204,7 @@ TEST_F(TimeStampTest, ChecksAnOlderCounterSignature) {
 
     Bytes otherValue = ToBytes(value);
     otherValue[0] ^= 0x01;
-    EXPECT_EQ(VerifyTimeStamp(Decode(counterSigned(otherValue, "tsa")).Get(), nullptr), TimeStampStatus::NotValid);
+    EXPECT_EQ(VerifyTimeStamp(Decode(counterSigned(otherValue, "tsa")).Get(), nullptr), TimeStampStatus::Invalid);
     // The signer's own certificate has no time-stamping usage, so it cannot counter-sign.
     EXPECT_EQ(VerifyTimeStamp(Decode(counterSigned(value, "signer")).Get(), nullptr), TimeStampStatus::None);
 }

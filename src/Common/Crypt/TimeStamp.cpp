@@ -293,7 +293,7 @@ TimeStampStatus VerifyTimeStamp(HCRYPTMSG message, const CTrustStore* trust) {
     }
     if (flags & kStampTrusted) return TimeStampStatus::Trusted;
     if (flags & kStampValid) return TimeStampStatus::Valid;
-    return flags & kStampPresent ? TimeStampStatus::NotValid : TimeStampStatus::None;
+    return flags & kStampPresent ? TimeStampStatus::Invalid : TimeStampStatus::None;
 }
 
 FILETIME GetTimeStampTime(HCRYPTMSG message) {

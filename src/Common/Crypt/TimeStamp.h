@@ -17,7 +17,7 @@ enum class TimeStampStatus : int32_t {
     /// No token or counter-signature, or one that cannot be read.
     None = 0,
     /// Present, but its signature does not check or it was made for another signature value.
-    NotValid = 1,
+    Invalid = 1,
     Valid = 2,
     /// Valid, and the authority's certificate chains to a trusted root. Counter-signatures never reach this.
     Trusted = 3,
