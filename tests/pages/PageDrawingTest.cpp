@@ -130,5 +130,27 @@ TEST(PageDrawing, ControlsDrawOverTheirWidgetsAndSignaturesOnlyWhenAsked) {
     EXPECT_GT(InkIn(*signatures, {0, 40, 16, 16}), 50u);
 }
 
+TEST(PageDrawing, ATurnedComboBoxDrawsItsButtonAtTheEndOfItsTurnedBox) {
+    const Win::GdiPlusSession gdiPlus;
+    // Turned a quarter, the field reads upwards, so its right end is at the top.
+    PdfBuilder file = PdfBuilder::OnePage("", "", "/Annots [5 0 R]", "/AcroForm << /Fields [5 0 R] >>");
+    file.Object(5,
+                "<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 131072 /T (pick) /Rect [0 0 20 100] /F 4 /MK << /R 90 >> "
+                "/AP << /N 6 0 R >> >>");
+    file.Stream(6, "/Subtype /Form /BBox [0 0 1 1]", "");
+    const auto document = Testing::OpenDocument(file);
+    Gdiplus::Bitmap bitmap(200, 100, PixelFormat24bppRGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 100);
+        graphics.SetTransform(&flip);
+        DrawPage(*document->GetPageAt(0), &graphics, kWidgets, 0, 0, 1, nullptr);
+    }
+    EXPECT_GT(InkIn(bitmap, {1, 1, 18, 18}), 200u);
+    EXPECT_EQ(InkIn(bitmap, {0, 30, 20, 70}), 0u);
+}
+
 }  // namespace
 }  // namespace PDF
