@@ -11,6 +11,7 @@
 #include "api/Pages.h"
 #include "api/Printer.h"
 
+#include <mvpdf/Signatures.h>
 #include <mvpdf/engine/FormatInfo.h>
 #include <mvpdf/engine/NamedObjects.h>
 #include <mvpdf/engine/Outlines.h>
@@ -21,8 +22,11 @@
 #include "document/OpenResult.h"
 #include "document/PageList.h"
 #include "document/PageUpdateBatch.h"
+#include "document/save/PendingSignature.h"
 #include "document/save/SaveTypes.h"
+#include "dom/controls/Signature.h"
 #include "objects/Objects.h"
+#include "pages/Page.h"
 
 #include <algorithm>
 #include <set>
@@ -295,10 +299,58 @@ int32_t CPDFDocument::OpenFileForUpdate(const wchar_t* path, const wchar_t* pass
                                          [&](auto... arguments) { return m_engine->OpenFile(path, arguments...); });
 }
 
+namespace {
+
+/// Shows the host each field that a save would sign, through the field's public wrapper.
+class SignCallback final : public PDF::DOM::Controls::IPDFSignCallback {
+public:
+    SignCallback(PDF::CPDFDocument& document, ISignatureCallback* host) : m_document(document), m_host(host) {}
+
+    /// Null when the host gave no callback: nothing is signed then.
+    PDF::DOM::Controls::IPDFSignCallback* Get() { return m_host ? this : nullptr; }
+
+    bool ShouldSign(PDF::DOM::Controls::CPDFSignature& signature) override {
+        PDF::DOM::Annotations::CPDFAnnotation& widget = signature.GetWidget();
+        for (PDF::CPDFPage* page : m_document.GetPageList()) {
+            for (size_t i = 0; i < page->GetAnnotationCount(); ++i) {
+                if (page->GetAnnotation(i) != &widget) continue;
+                const std::unique_ptr<ISignatureInfo> info = MakeSignatureInfo(*page, widget);
+                return m_host->ShouldSign(info.get());
+            }
+        }
+        return false;
+    }
+
+private:
+    PDF::CPDFDocument& m_document;
+    ISignatureCallback* m_host;
+};
+
+/// As CallEngine, except that a signature that could not be made raises IExceptionBadFormat.
+template <class Call>
+decltype(auto) CallSaving(Call&& call) {
+    bool signingFailed = false;
+    try {
+        return CallEngine([&]() -> decltype(auto) {
+            try {
+                return call();
+            } catch (const PDF::SigningError&) {
+                signingFailed = true;
+                throw;
+            }
+        });
+    } catch (const IExceptionOutOfMemory&) {
+        if (signingFailed) throw IExceptionBadFormat();
+        throw;
+    }
+}
+
+}  // namespace
+
 template <class Failure, class Save>
 void CPDFDocument::SaveFull(IProgress* progress, Save save) {
     if (m_engine->GetPageCount() == 0) throw IExceptionInvalidUse();
-    const bool saved = CallEngine([&] {
+    const bool saved = CallSaving([&] {
         m_info.PrepareForSave(false);
         PDF::CPDFProgress reporter(progress);
         return save(&reporter);
@@ -306,12 +358,16 @@ void CPDFDocument::SaveFull(IProgress* progress, Save save) {
     if (!saved) throw Failure();
 }
 
-void CPDFDocument::SaveToStream(::IStream* target, IProgress* progress, ISignatureCallback*) {
-    SaveFull<IExceptionBadPtr>(progress, [&](auto* reporter) { return m_engine->SaveToStream(target, reporter); });
+void CPDFDocument::SaveToStream(::IStream* target, IProgress* progress, ISignatureCallback* signature) {
+    SignCallback signer(*m_engine, signature);
+    SaveFull<IExceptionBadPtr>(progress,
+                               [&](auto* reporter) { return m_engine->SaveToStream(target, reporter, signer.Get()); });
 }
 
-void CPDFDocument::SaveToFile(const wchar_t* path, IProgress* progress, ISignatureCallback*) {
-    SaveFull<IExceptionBadPath>(progress, [&](auto* reporter) { return m_engine->SaveToFile(path, reporter); });
+void CPDFDocument::SaveToFile(const wchar_t* path, IProgress* progress, ISignatureCallback* signature) {
+    SignCallback signer(*m_engine, signature);
+    SaveFull<IExceptionBadPath>(progress,
+                                [&](auto* reporter) { return m_engine->SaveToFile(path, reporter, signer.Get()); });
 }
 
 namespace {
@@ -327,20 +383,22 @@ void RaiseIncrementalResult(PDF::IncrementalResult result) {
 
 }  // namespace
 
-void CPDFDocument::SaveIncrementalToStream(::IStream* stream, IProgress* progress, ISignatureCallback*) {
-    RaiseIncrementalResult(CallEngine([&] {
+void CPDFDocument::SaveIncrementalToStream(::IStream* stream, IProgress* progress, ISignatureCallback* signature) {
+    SignCallback signer(*m_engine, signature);
+    RaiseIncrementalResult(CallSaving([&] {
         m_info.PrepareForSave(false);
         PDF::CPDFProgress reporter(progress);
-        return m_engine->SaveIncrementalToStream(stream, stream, &reporter);
+        return m_engine->SaveIncrementalToStream(stream, stream, &reporter, signer.Get());
     }));
 }
 
 void CPDFDocument::SaveIncrementalToFile(const wchar_t* sourcePath, const wchar_t* targetPath, IProgress* progress,
-                                         ISignatureCallback*) {
-    RaiseIncrementalResult(CallEngine([&] {
+                                         ISignatureCallback* signature) {
+    SignCallback signer(*m_engine, signature);
+    RaiseIncrementalResult(CallSaving([&] {
         m_info.PrepareForSave(false);
         PDF::CPDFProgress reporter(progress);
-        return m_engine->SaveIncrementalToFile(targetPath, sourcePath, &reporter);
+        return m_engine->SaveIncrementalToFile(targetPath, sourcePath, &reporter, signer.Get());
     }));
 }
 

@@ -46,6 +46,10 @@ class IPDFEventHandler;
 struct Destination;
 }  // namespace DOM::Actions
 
+namespace DOM::Controls {
+struct IPDFSignCallback;
+}  // namespace DOM::Controls
+
 class CFormatInfo;
 class CPageList;
 class CPDFPage;
@@ -147,15 +151,29 @@ public:
 
     /// False when the target cannot be written or the source not read. A file that was at `path` is then unchanged.
     /// Saving onto the file that the document holds open lets go of it, so that no update can follow.
-    bool SaveToFile(const wchar_t* path, IProgress* progress);
-    bool SaveToStream(::IStream* target, IProgress* progress);
+    /// `signer` is asked about each signature field that holds a certificate to sign with; without one, nothing is
+    /// signed. A signature that cannot be made throws SigningError, and the target is then left as it was.
+    bool SaveToFile(const wchar_t* path, IProgress* progress, DOM::Controls::IPDFSignCallback* signer = nullptr);
+    bool SaveToStream(::IStream* target, IProgress* progress, DOM::Controls::IPDFSignCallback* signer = nullptr);
     /// Writes the source and, behind it, what has changed since opening, encrypted as the source is. A null
     /// `sourcePath` means the document's own source. The update is appended in place when both paths are null or equal.
-    IncrementalResult SaveIncrementalToFile(const wchar_t* targetPath, const wchar_t* sourcePath, IProgress* progress);
-    IncrementalResult SaveIncrementalToStream(::IStream* source, ::IStream* target, IProgress* progress);
+    IncrementalResult SaveIncrementalToFile(const wchar_t* targetPath, const wchar_t* sourcePath, IProgress* progress,
+                                            DOM::Controls::IPDFSignCallback* signer = nullptr);
+    IncrementalResult SaveIncrementalToStream(::IStream* source, ::IStream* target, IProgress* progress,
+                                              DOM::Controls::IPDFSignCallback* signer = nullptr);
     /// What the above come down to. Both throw StreamError. `verify` is for a source that the caller supplied.
-    void SaveDocument(Stream& output, IProgress* progress, FileKind kind);
-    IncrementalResult SaveIncremental(Stream& source, Stream& target, IProgress* progress, bool verify);
+    void SaveDocument(Stream& output, IProgress* progress, FileKind kind,
+                      DOM::Controls::IPDFSignCallback* signer = nullptr);
+    IncrementalResult SaveIncremental(Stream& source, Stream& target, IProgress* progress, bool verify,
+                                      DOM::Controls::IPDFSignCallback* signer = nullptr);
+
+    // Signing at save: save/SignaturePreparation.cpp.
+
+    /// Reserves /Contents (and, for the raw kind, /Cert) in the value of each signature field that `signer` accepts
+    /// and that can sign; returns how many. An update leaves the signatures that the source already holds alone.
+    uint32_t PrepareSignatures(DOM::Controls::IPDFSignCallback* signer, bool incremental);
+    /// Turns linearising off once a field is to be signed, since a signed file cannot be rearranged.
+    void DisableLinearizationIfSigned();
 
     // The host's way in, with its exceptions: DocumentInterface.cpp
 

@@ -36,6 +36,28 @@ using UniqueCryptProvider = UniqueHandle<HCRYPTPROV, Closers::CryptProvider>;
 using UniqueCryptHash = UniqueHandle<HCRYPTHASH, Closers::CryptHash>;
 using UniqueCryptKey = UniqueHandle<HCRYPTKEY, Closers::CryptKey>;
 
+/// The private key of a certificate, as CryptAcquireCertificatePrivateKey hands it out, kept for as long as this
+/// object lives.
+class CertificateKey {
+public:
+    explicit CertificateKey(PCCERT_CONTEXT certificate);
+    ~CertificateKey();
+    CertificateKey(const CertificateKey&) = delete;
+    CertificateKey& operator=(const CertificateKey&) = delete;
+
+    explicit operator bool() const { return m_acquired; }
+    HCRYPTPROV GetProvider() const { return m_provider; }
+    /// The key pair that the provider holds for the certificate. Some systems name a key spec that is no single
+    /// pair; the pair that the provider actually holds is taken then.
+    DWORD GetKeySpec() const { return m_keySpec; }
+
+private:
+    HCRYPTPROV_OR_NCRYPT_KEY_HANDLE m_provider = 0;
+    DWORD m_keySpec = 0;
+    BOOL m_mustFree = FALSE;
+    bool m_acquired = false;
+};
+
 /// A duplicate of `certificate` that the caller owns; null stays null.
 inline UniqueCertificate DuplicateCertificate(PCCERT_CONTEXT certificate) {
     return UniqueCertificate(certificate ? CertDuplicateCertificateContext(certificate) : nullptr);

@@ -95,13 +95,15 @@ constexpr uint32_t kDidSave = 0x8000;
 
 }  // namespace
 
-void CPDFDocument::SaveDocument(Stream& output, IProgress* progress, FileKind kind) {
+void CPDFDocument::SaveDocument(Stream& output, IProgress* progress, FileKind kind,
+                                DOM::Controls::IPDFSignCallback* signer) {
     DOM::Actions::CPDFEvent willSave(kWillSave, &GetActions());
     FireEvent(willSave);
     ClearConversionNotices();
     if (m_xref) m_xref->LoadAllObjects(nullptr);
     SaveSession session(*this, progress);
     session.PrepareCatalog(kind);
+    if (kind == FileKind::Pdf) PrepareSignatures(signer, false);
     session.PrepareEncryption(kind);
     session.MarkObjects();
 
@@ -114,13 +116,15 @@ void CPDFDocument::SaveDocument(Stream& output, IProgress* progress, FileKind ki
     FireEvent(didSave);
 }
 
-IncrementalResult CPDFDocument::SaveIncremental(Stream& source, Stream& target, IProgress* progress, bool verify) {
+IncrementalResult CPDFDocument::SaveIncremental(Stream& source, Stream& target, IProgress* progress, bool verify,
+                                                DOM::Controls::IPDFSignCallback* signer) {
     if (!m_xref || (verify && !IsSourceUnchanged(source))) return IncrementalResult::SourceChanged;
     const UpdateBase base = FindUpdateBase(*m_xref, source);
     // Such an update cannot refer to objects of the source, so it holds them all.
     if (!base.xrefOffset || !HasUpdateCache()) m_xref->LoadAllObjects(nullptr);
     SaveSession session(*this, progress);
     session.PrepareCatalog(FileKind::Pdf);
+    PrepareSignatures(signer, true);
     session.UseEncryptionOfSource(m_xref->GetDecryptionHandler().Clone());
     session.MarkObjects();
 
@@ -143,33 +147,34 @@ IncrementalResult CPDFDocument::SaveIncremental(Stream& source, Stream& target, 
     return IncrementalResult::Saved;
 }
 
-bool CPDFDocument::SaveToStream(::IStream* target, IProgress* progress) {
+bool CPDFDocument::SaveToStream(::IStream* target, IProgress* progress, DOM::Controls::IPDFSignCallback* signer) {
     return target && OrOnStreamError(false, [&] {
                CComStream output(target);
-               SaveDocument(output, progress, FileKind::Pdf);
+               SaveDocument(output, progress, FileKind::Pdf, signer);
                return true;
            });
 }
 
-bool CPDFDocument::SaveToFile(const wchar_t* path, IProgress* progress) {
+bool CPDFDocument::SaveToFile(const wchar_t* path, IProgress* progress, DOM::Controls::IPDFSignCallback* signer) {
     return path && *path && OrOnStreamError(false, [&] {
                ReplacementFile file(path);
-               SaveDocument(file.GetStream(), progress, FileKind::Pdf);
+               SaveDocument(file.GetStream(), progress, FileKind::Pdf, signer);
                return CommitFile(*this, file, path);
            });
 }
 
-IncrementalResult CPDFDocument::SaveIncrementalToStream(::IStream* source, ::IStream* target, IProgress* progress) {
+IncrementalResult CPDFDocument::SaveIncrementalToStream(::IStream* source, ::IStream* target, IProgress* progress,
+                                                        DOM::Controls::IPDFSignCallback* signer) {
     if (!source || !target) return IncrementalResult::BadStream;
     return OrOnStreamError(IncrementalResult::BadStream, [&] {
         CComStream input(source);
         CComStream output(target);
-        return SaveIncremental(input, source == target ? input : output, progress, true);
+        return SaveIncremental(input, source == target ? input : output, progress, true, signer);
     });
 }
 
 IncrementalResult CPDFDocument::SaveIncrementalToFile(const wchar_t* targetPath, const wchar_t* sourcePath,
-                                                      IProgress* progress) {
+                                                      IProgress* progress, DOM::Controls::IPDFSignCallback* signer) {
     constexpr IncrementalResult kBadFile = IncrementalResult::BadFile;
     const bool inPlace = sourcePath ? targetPath && std::wstring_view(sourcePath) == targetPath : !targetPath;
     std::unique_ptr<CFileStream> given;
@@ -185,9 +190,9 @@ IncrementalResult CPDFDocument::SaveIncrementalToFile(const wchar_t* targetPath,
 
     return OrOnStreamError(kBadFile, [&] {
         const bool verify = sourcePath != nullptr;
-        if (inPlace) return SaveIncremental(*source, *source, progress, verify);
+        if (inPlace) return SaveIncremental(*source, *source, progress, verify, signer);
         ReplacementFile file(targetPath);
-        const IncrementalResult result = SaveIncremental(*source, file.GetStream(), progress, verify);
+        const IncrementalResult result = SaveIncremental(*source, file.GetStream(), progress, verify, signer);
         given.reset();
         return result != IncrementalResult::Saved || CommitFile(*this, file, targetPath) ? result : kBadFile;
     });

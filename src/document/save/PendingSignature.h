@@ -1,11 +1,19 @@
 #pragma once
 
+#include <stdexcept>
+
 #include "objects/Dictionary.h"
 
 namespace PDF {
 
 class FileWriter;
 class Stream;
+
+/// A signature that a save was to make could not be made, or did not fit its place. The save fails.
+class SigningError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /// A signature dictionary that the next save signs, as far as the writers deal with it.
 /// A signature that was read from a file is an ordinary dictionary.

@@ -243,10 +243,10 @@ int CPDFControl::GetOverlayPicture() const {
 }
 
 int CPDFSignature::GetOverlayPicture() const {
-    // Until a signature is verified, only an unsigned field has a picture of its state.
-    const CPDFDictionary* field = GetField(true);
-    const bool signed_ = field && ResolveAs<CPDFDictionary>(field->GetInheritable("V"));
-    return signed_ ? -1 : static_cast<int>(Tools::StandardPicture::EmptySignature);
+    // A value that was neither verified nor made here says nothing of its state, so it shows no picture.
+    if (!GetState().isSigned && !GetCertificate() && GetSignatureDictionary(false)) return -1;
+    // The pictures of the states follow the empty one in the order of the overlay indices.
+    return static_cast<int>(Tools::StandardPicture::EmptySignature) + GetOverlayIndex() - 1;
 }
 
 void DrawControlOverlay(CPDFAnnotation& widget, Gdiplus::Graphics& graphics, bool signatures) {

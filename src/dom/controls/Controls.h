@@ -7,6 +7,7 @@
 
 #include "base/Bytes.h"
 #include "dom/controls/Control.h"
+#include "dom/controls/Signature.h"
 
 namespace PDF::Text {
 class CTextBlock;
@@ -236,15 +237,6 @@ public:
 
 private:
     ComboBoxView m_view;
-};
-
-/// Signing comes with the signature handler; this control only answers its kind and a first empty appearance.
-class CPDFSignature final : public CPDFControl {
-public:
-    explicit CPDFSignature(CPDFAnnotation& widget) : CPDFControl(widget) {}
-    ControlKind GetKind() const override { return ControlKind::Signature; }
-    bool NeedsAppearance() const override { return true; }
-    int GetOverlayPicture() const override;
 };
 
 /// Takes the first "Tx" marked content out of the form and puts the cursor of its operators where it was, or at the

@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <mvpdf/Signatures.h>
+
+#include <regex>
+
+#include "document/FormatInfo.h"
+#include "document/Library.h"
+#include "document/PageList.h"
+#include "document/save/FileWriter.h"
+#include "dom/controls/Controls.h"
+#include "objects/Objects.h"
+#include "objects/streams/MemoryStream.h"
+#include "pages/Page.h"
+#include "resources/EngineResources.h"
+#include "support/Certificates.h"
+#include "support/Documents.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+using namespace PDF::DOM::Controls;
+
+/// One page with the signature fields *first* (widget 5) and *second* (widget 6).
+PdfBuilder SignatureFields() {
+    const std::string widget = "/Type /Annot /Subtype /Widget /P 3 0 R /FT /Sig ";
+    return PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]", "/AcroForm << /Fields [5 0 R 6 0 R] /SigFlags 3 >>")
+        .Object(5, "<< " + widget + "/T (first) /Rect [10 10 100 30] >>")
+        .Object(6, "<< " + widget + "/T (second) /Rect [10 40 100 60] >>");
+}
+
+CPDFSignature& SignatureOn(CPDFDocument& document, size_t index) {
+    CPDFAnnotation* widget = document.GetPageList().GetAt(0)->GetAnnotation(index);
+    auto* signature = dynamic_cast<CPDFSignature*>(ControlOf(*widget));
+    if (!signature) throw std::runtime_error("no signature control");
+    return *signature;
+}
+
+struct SignAll final : IPDFSignCallback {
+    bool ShouldSign(CPDFSignature&) override {
+        ++asked;
+        return answer;
+    }
+    bool answer = true;
+    int asked = 0;
+};
+
+/// What a signed file holds for its last signature, with the ranges checked to cover all but /Contents.
+struct SignedParts {
+    std::string signedBytes;
+    std::string value;
+};
+
+size_t DerLength(std::string_view der) {
+    if (der.size() < 2) return der.size();
+    const auto first = static_cast<uint8_t>(der[1]);
+    if (first < 0x80) return 2 + first;
+    size_t length = 0;
+    const size_t count = first & 0x7F;
+    for (size_t i = 0; i < count; ++i)
+        length = length << 8 | static_cast<uint8_t>(der[2 + i]);
+    return 2 + count + length;
+}
+
+/// What a DER value holds, without its tag and length.
+std::string DerContent(std::string_view der) {
+    const auto first = static_cast<uint8_t>(der[1]);
+    const size_t header = first < 0x80 ? 2 : 2 + (first & 0x7F);
+    return std::string(der.substr(header, DerLength(der) - header));
+}
+
+std::vector<SignedParts> ReadSignatures(const std::string& file) {
+    std::vector<SignedParts> found;
+    const std::regex range(R"(/ByteRange\s*\[\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s*\])");
+    for (std::sregex_iterator it(file.begin(), file.end(), range), end; it != end; ++it) {
+        const size_t numbers[] = {std::stoul((*it)[1]), std::stoul((*it)[2]), std::stoul((*it)[3]),
+                                  std::stoul((*it)[4])};
+        EXPECT_EQ(numbers[0], 0u);
+        EXPECT_LE(numbers[2] + numbers[3], file.size());
+        EXPECT_EQ(file[numbers[1]], '<');
+        EXPECT_EQ(file[numbers[2] - 1], '>');
+        SignedParts parts;
+        parts.signedBytes = file.substr(0, numbers[1]) + file.substr(numbers[2], numbers[3]);
+        const std::string hex = file.substr(numbers[1] + 1, numbers[2] - numbers[1] - 2);
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            parts.value += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        parts.value.resize(DerLength(parts.value));
+        found.push_back(std::move(parts));
+    }
+    return found;
+}
+
+/// Runs openssl over a signature as its kind asks; an empty result means it accepted it.
+std::string CheckWithOpenssl(const ScratchFolder& folder, const SignedParts& parts, SignatureKind kind) {
+    folder.Write("signed.bin", parts.signedBytes);
+    folder.Write("value.der", parts.value);
+    std::string command;
+    switch (kind) {
+        case SignatureKind::Detached:
+            command =
+                "openssl cms -verify -binary -inform DER -in value.der -content signed.bin -CAfile root.pem "
+                "-purpose any -out /dev/null";
+            break;
+        case SignatureKind::DigestMessage:
+            command =
+                "openssl cms -verify -binary -inform DER -in value.der -CAfile root.pem -purpose any "
+                "-out content.bin && openssl dgst -sha1 -binary signed.bin | cmp - content.bin";
+            break;
+        default:
+            folder.Write("raw.bin", DerContent(parts.value));
+            command =
+                "openssl x509 -in signer.pem -pubkey -noout >pub.pem && "
+                "openssl dgst -sha1 -verify pub.pem -signature raw.bin signed.bin";
+    }
+    const CommandResult result = folder.Run(command);
+    return result.exitCode == 0 ? std::string() : result.out + result.err;
+}
+
+/// pdfsig's verdicts, with the root in an NSS database of the folder's own.
+std::string PdfsigOf(const ScratchFolder& folder, std::string_view file) {
+    if (!folder.Exists("nss")) {
+        folder.Output(
+            "mkdir nss && certutil -N -d sql:nss --empty-password && "
+            "certutil -A -d sql:nss -n root -t CT,C,C -i root.pem");
+    }
+    return folder.Run("pdfsig -nssdir sql:nss " + std::string(file)).out;
+}
+
+size_t CountOf(const std::string& text, std::string_view part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class Signing : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    TestCertificates certificates{folder};
+    Win::UniqueCertificate signer = certificates.ImportSigner();
+};
+
+struct LayoutCase {
+    const char* name;
+    bool compress;
+    bool incremental;
+};
+
+TEST_F(Signing, EveryKindIsAcceptedByOutsideCheckersInEveryLayout) {
+    const LayoutCase layouts[] = {{"classic", false, false}, {"compressed", true, false}, {"update", false, true}};
+    const SignatureKind kinds[] = {SignatureKind::Detached, SignatureKind::DigestMessage, SignatureKind::RawRsa};
+    for (const LayoutCase& layout : layouts) {
+        for (const SignatureKind kind : kinds) {
+            SCOPED_TRACE(std::string(layout.name) + " kind " + std::to_string(static_cast<int>(kind)));
+            auto document = OpenDocument(SignatureFields().Build(), OpenFlag::OnDemand | OpenFlag::TrackChanges);
+            document->GetFormat().SetCompress(layout.compress);
+            document->GetFormat().SetVersion(PDFQUORVEL::kVersion1_5);
+            CPDFSignature& signature = SignatureOn(*document, 0);
+            signature.SetReason(L"Approved");
+            ASSERT_TRUE(signature.PrepareSignature(signer.Get(), kind));
+            SignAll all;
+            const std::wstring target = folder.Path("signed.pdf");
+            if (layout.incremental) {
+                ASSERT_EQ(document->SaveIncrementalToFile(target.c_str(), nullptr, nullptr, &all),
+                          IncrementalResult::Saved);
+            } else {
+                ASSERT_TRUE(document->SaveToFile(target.c_str(), nullptr, &all));
+            }
+            EXPECT_EQ(signature.GetStatus(), SignatureStatus::Valid);
+
+            const std::string file = folder.Read("signed.pdf");
+            const std::vector<SignedParts> signatures = ReadSignatures(file);
+            ASSERT_EQ(signatures.size(), 1u);
+            EXPECT_EQ(CheckWithOpenssl(folder, signatures[0], kind), "");
+            EXPECT_EQ(folder.Run("qpdf --check signed.pdf").exitCode, 0);
+            if (kind != SignatureKind::RawRsa) {
+                const std::string verdict = PdfsigOf(folder, "signed.pdf");
+                EXPECT_NE(verdict.find("Signature is Valid"), std::string::npos) << verdict;
+                EXPECT_NE(verdict.find("Certificate is Trusted"), std::string::npos) << verdict;
+                EXPECT_NE(verdict.find("Total document signed"), std::string::npos) << verdict;
+            }
+        }
+    }
+}
+
+TEST_F(Signing, TwoSignaturesOfOneSaveBothVerifyAndTheEarlierReportsTheChange) {
+    for (const bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "compressed" : "classic");
+        auto document = OpenDocument(SignatureFields());
+        document->GetFormat().SetCompress(compress);
+        document->GetFormat().SetVersion(PDFQUORVEL::kVersion1_5);
+        CPDFSignature& first = SignatureOn(*document, 0);
+        CPDFSignature& second = SignatureOn(*document, 1);
+        ASSERT_TRUE(first.PrepareSignature(signer.Get(), SignatureKind::Detached));
+        ASSERT_TRUE(second.PrepareSignature(signer.Get(), SignatureKind::Detached));
+        // The earlier signing time signs first.
+        first.GetSignatureDictionary(false)->SetText("M", L"D:20240101120000Z");
+        second.GetSignatureDictionary(false)->SetText("M", L"D:20240101120500Z");
+        SignAll all;
+        ASSERT_TRUE(document->SaveToFile(folder.Path("two.pdf").c_str(), nullptr, &all));
+        EXPECT_EQ(all.asked, 2);
+        EXPECT_EQ(first.GetStatus(), SignatureStatus::Changed);
+        EXPECT_EQ(second.GetStatus(), SignatureStatus::Valid);
+
+        const std::vector<SignedParts> signatures = ReadSignatures(folder.Read("two.pdf"));
+        ASSERT_EQ(signatures.size(), 2u);
+        for (const SignedParts& parts : signatures)
+            EXPECT_EQ(CheckWithOpenssl(folder, parts, SignatureKind::Detached), "");
+        const std::string verdict = PdfsigOf(folder, "two.pdf");
+        EXPECT_EQ(CountOf(verdict, "Signature is Valid"), 2u) << verdict;
+        EXPECT_EQ(folder.Run("qpdf --check two.pdf").exitCode, 0);
+    }
+}
+
+TEST_F(Signing, ASecondSignatureInALaterUpdateLeavesTheFirstIntact) {
+    auto document = OpenDocument(SignatureFields());
+    ASSERT_TRUE(SignatureOn(*document, 0).PrepareSignature(signer.Get(), SignatureKind::Detached));
+    SignAll all;
+    ASSERT_TRUE(document->SaveToFile(folder.Path("once.pdf").c_str(), nullptr, &all));
+
+    auto reopened = OpenDocument(folder.Read("once.pdf"), OpenFlag::OnDemand | OpenFlag::TrackChanges);
+    ASSERT_TRUE(SignatureOn(*reopened, 1).PrepareSignature(signer.Get(), SignatureKind::DigestMessage));
+    ASSERT_EQ(reopened->SaveIncrementalToFile(folder.Path("twice.pdf").c_str(), nullptr, nullptr, &all),
+              IncrementalResult::Saved);
+
+    const std::string once = folder.Read("once.pdf"), twice = folder.Read("twice.pdf");
+    EXPECT_EQ(twice.substr(0, once.size()), once);
+    const std::vector<SignedParts> signatures = ReadSignatures(twice);
+    ASSERT_EQ(signatures.size(), 2u);
+    EXPECT_EQ(CheckWithOpenssl(folder, signatures[0], SignatureKind::Detached), "");
+    EXPECT_EQ(CheckWithOpenssl(folder, signatures[1], SignatureKind::DigestMessage), "");
+    const std::string verdict = PdfsigOf(folder, "twice.pdf");
+    EXPECT_EQ(CountOf(verdict, "Signature is Valid"), 2u) << verdict;
+}
+
+/// Writes `value` as the one object of a file, as a save does, and signs it.
+void WriteAndSign(CPDFSignatureDictionary& value, DOM::Tools::CMemoryStream& file) {
+    {
+        FileWriter output(file);
+        output.Put("%PDF-1.7\n1 0 obj\n");
+        value.WriteUnsigned(output, 1, 0);
+        output.Put("\nendobj\ntrailer\n<<>>\n%%EOF\n");
+        output.Flush();
+    }
+    value.WriteSignature(file, true);
+}
+
+TEST_F(Signing, AValueTooLargeForItsPlaceFailsRatherThanLeaveZeros) {
+    auto document = OpenDocument(SignatureFields());
+    CPDFSignature& signature = SignatureOn(*document, 0);
+    ASSERT_TRUE(signature.PrepareSignature(signer.Get(), SignatureKind::DigestMessage));
+    auto& value = *As<CPDFSignatureDictionary>(signature.GetSignatureDictionary(false));
+    value.SetCertificate(signer.Get());
+    value.SetKey("Contents", value.New<CPDFSignatureString>(std::string(3, '\0')));
+    DOM::Tools::CMemoryStream file;
+    EXPECT_THROW(WriteAndSign(value, file), SigningError);
+    EXPECT_EQ(signature.GetStatus(), SignatureStatus::Invalid);
+    const std::string text(AsText(file.GetBytes()));
+    const size_t contents = static_cast<size_t>(value.GetContentsOffset());
+    EXPECT_EQ(text.substr(contents, 8), "<000000>");
+    // The ranges are those of the file: 0 to /Contents, and from its end to the end of the file.
+    char ranges[80];
+    std::snprintf(ranges, sizeof ranges, "/ByteRange[0 %020zu %020zu %020zu]", contents, contents + 8,
+                  text.size() - contents - 8);
+    EXPECT_NE(text.find(ranges), std::string::npos) << text;
+}
+
+TEST_F(Signing, NothingIsPreparedUnlessTheCallbackAccepts) {
+    for (const bool withCallback : {false, true}) {
+        auto document = OpenDocument(SignatureFields());
+        document->GetFormat().SetLinearize(true);
+        CPDFSignature& signature = SignatureOn(*document, 0);
+        ASSERT_TRUE(signature.PrepareSignature(signer.Get(), SignatureKind::RawRsa));
+        EXPECT_FALSE(document->GetFormat().GetLinearize());
+        SignAll refusing;
+        refusing.answer = false;
+        EXPECT_EQ(document->PrepareSignatures(withCallback ? &refusing : nullptr, false), 0u);
+        EXPECT_FALSE(signature.GetSignatureDictionary(false)->HasKey("Contents"));
+        EXPECT_FALSE(signature.GetSignatureDictionary(false)->HasKey("Cert"));
+        EXPECT_EQ(refusing.asked, withCallback ? 1 : 0);
+    }
+}
+
+TEST_F(Signing, TheRawKindCarriesTheSignerAndReservesTheModulusAndItsHeader) {
+    auto document = OpenDocument(SignatureFields());
+    CPDFSignature& signature = SignatureOn(*document, 0);
+    ASSERT_TRUE(signature.PrepareSignature(signer.Get(), SignatureKind::RawRsa));
+    EXPECT_EQ(signature.GetRawSignatureSize(), 2048u / 8 + 4);
+    SignAll all;
+    EXPECT_EQ(document->PrepareSignatures(&all, false), 1u);
+    const CPDFDictionary& value = *signature.GetSignatureDictionary(false);
+    EXPECT_EQ(value.GetString("Contents")->GetValue(), std::string(260, '\0'));
+    const Bytes der = certificates.SignerDer();
+    EXPECT_EQ(value.GetString("Cert")->GetValue(), std::string(der.begin(), der.end()));
+}
+
+/// A host that keeps the key itself and answers sizes and values as a test needs.
+class TestProvider final : public MV_PDF_LIB::ICryptoProvider, public MV_PDF_LIB::IExternalSigner {
+public:
+    MV_PDF_LIB::ICryptoProvider* GetCryptoProvider() override { return this; }
+    bool Sign(HCRYPTHASH hash, PCCERT_CONTEXT, BYTE** value, DWORD* length, int32_t kind) override {
+        signedKind = kind;
+        DWORD size = 20;
+        BYTE digest[20];
+        if (!CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0)) return false;
+        lastDigest.assign(digest, digest + size);
+        if (!answerValue) return false;
+        *value = static_cast<BYTE*>(CoTaskMemAlloc(valueLength));
+        std::fill_n(*value, valueLength, 0xAB);
+        *length = static_cast<DWORD>(valueLength);
+        return true;
+    }
+    uint32_t GetSignatureSize(PCCERT_CONTEXT, int32_t) override { return reserve; }
+    bool VerifySignature(HCRYPTHASH, PCCERT_CONTEXT, const BYTE*, DWORD, int32_t) override { return false; }
+
+    uint32_t reserve = 64;
+    size_t valueLength = 16;
+    bool answerValue = true;
+    int32_t signedKind = -1;
+    Bytes lastDigest;
+};
+
+class ProviderSigning : public Signing {
+protected:
+    void SetUp() override { CPDFLibrary::GetEngineResources().SetExternalSigner(&provider); }
+    void TearDown() override { CPDFLibrary::GetEngineResources().SetExternalSigner(nullptr); }
+
+    /// Prepares the field as for a certificate whose key the host keeps. Not every system can store that key in
+    /// the certificate, so the control is told so directly.
+    void PrepareHosted(CPDFSignature& signature, SignatureKind kind) {
+        ASSERT_TRUE(signature.PrepareSignature(signer.Get(), kind));
+        signature.GetState().keyInCertificateProperty = true;
+    }
+
+    TestProvider provider;
+};
+
+TEST_F(ProviderSigning, TheHostsProviderSignsTheDigestOfTheRanges) {
+    auto document = OpenDocument(SignatureFields());
+    CPDFSignature& signature = SignatureOn(*document, 0);
+    PrepareHosted(signature, SignatureKind::Detached);
+    SignAll all;
+    ASSERT_TRUE(document->SaveToFile(folder.Path("hosted.pdf").c_str(), nullptr, &all));
+    EXPECT_EQ(provider.signedKind, MV_PDF_LIB::kProviderDetached);
+    EXPECT_EQ(signature.GetStatus(), SignatureStatus::Valid);
+
+    const std::string file = folder.Read("hosted.pdf");
+    const std::vector<SignedParts> signatures = ReadSignatures(file);
+    ASSERT_EQ(signatures.size(), 1u);
+    folder.Write("signed.bin", signatures[0].signedBytes);
+    std::string digest;
+    for (uint8_t byte : provider.lastDigest)
+        digest += static_cast<char>(byte);
+    folder.Write("digest.bin", digest);
+    EXPECT_EQ(folder.Run("openssl dgst -sha1 -binary signed.bin | cmp - digest.bin").exitCode, 0);
+    std::string patched = "<";
+    for (int i = 0; i < 16; ++i)
+        patched += "AB";
+    EXPECT_NE(file.find(patched + std::string(2 * 48, '0') + ">"), std::string::npos);
+}
+
+TEST_F(ProviderSigning, ASignatureThatCannotBeMadeOrDoesNotFitFailsTheSaveAndKeepsTheTarget) {
+    struct FailureCase {
+        const char* name;
+        size_t valueLength;
+        bool answerValue;
+    };
+    const FailureCase failures[] = {{"too large", 65, true}, {"refused", 16, false}};
+    for (const FailureCase& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        provider.valueLength = failure.valueLength;
+        provider.answerValue = failure.answerValue;
+        const std::wstring target = folder.Write("kept.pdf", "what was there");
+        auto document = OpenDocument(SignatureFields());
+        PrepareHosted(SignatureOn(*document, 0), SignatureKind::DigestMessage);
+        SignAll all;
+        EXPECT_THROW(document->SaveToFile(target.c_str(), nullptr, &all), SigningError);
+        EXPECT_EQ(folder.Read("kept.pdf"), "what was there");
+        EXPECT_EQ(SignatureOn(*document, 0).GetStatus(), SignatureStatus::Invalid);
+    }
+}
+
+TEST_F(ProviderSigning, AStoredKeyWithoutAProviderReservesNothing) {
+    CPDFLibrary::GetEngineResources().SetExternalSigner(nullptr);
+    auto document = OpenDocument(SignatureFields());
+    CPDFSignature& signature = SignatureOn(*document, 0);
+    PrepareHosted(signature, SignatureKind::DigestMessage);
+    EXPECT_EQ(signature.GetMessageSignatureSize(), 0u);
+    SignAll all;
+    EXPECT_EQ(document->PrepareSignatures(&all, false), 0u);
+}
+
+}  // namespace
+}  // namespace Testing
