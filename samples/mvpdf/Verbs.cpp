@@ -12,6 +12,7 @@ extern const Verb kFill;
 extern const Verb kMerge;
 extern const Verb kRender;
 extern const Verb kRewrite;
+extern const Verb kSign;
 extern const Verb kText;
 extern const Verb kView;
 
@@ -26,8 +27,8 @@ namespace {
 //
 // and a new verb adds its declaration and a line to the list below.
 
-const std::initializer_list<const Verb*> kVerbs = {&kConvert, &kInfo,    &kCopy,     &kMerge, &kText,
-                                                   &kRender,  &kRewrite, &kAnnotate, &kFill,  &kView};
+const std::initializer_list<const Verb*> kVerbs = {&kConvert, &kInfo,     &kCopy, &kMerge, &kText, &kRender,
+                                                   &kRewrite, &kAnnotate, &kFill, &kSign,  &kView};
 
 }  // namespace
 

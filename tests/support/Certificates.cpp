@@ -32,23 +32,40 @@ TestCertificates::TestCertificates(const ScratchFolder& folder, const Options& o
                    "-extfile signer.ext -out signer.pem\n"
                    "openssl x509 -in signer.pem -outform DER -out signer.cer\n"
                    "openssl x509 -in root.pem -outform DER -out root.cer\n"
+                   "openssl rsa -in signer.key -outform MSBLOB -out signer.blob\n"
                    "openssl pkcs12 -export -in signer.pem -inkey signer.key -out signer.pfx -passout pass:test "
                    "-keypbe PBE-SHA1-3DES -certpbe PBE-SHA1-3DES -macalg sha1\n");
 }
 
-Win::UniqueCertificate TestCertificates::ImportSigner() const {
-    const PDF::Bytes pfx = ReadBytes(m_folder, "signer.pfx");
-    CRYPT_DATA_BLOB blob{static_cast<DWORD>(pfx.size()), const_cast<BYTE*>(pfx.data())};
-    Win::UniqueCertificateStore store(PFXImportCertStore(&blob, kPfxPassword, CRYPT_EXPORTABLE | CRYPT_USER_KEYSET));
-    if (!store) throw std::runtime_error("cannot import signer.pfx");
-    PCCERT_CONTEXT found = nullptr;
-    while ((found = CertEnumCertificatesInStore(store.Get(), found)) != nullptr) {
-        DWORD size = 0;
-        // Ending the enumeration early leaves the context it stopped at to us.
-        if (CertGetCertificateContextProperty(found, CERT_KEY_PROV_INFO_PROP_ID, nullptr, &size))
-            return Win::UniqueCertificate(found);
+TestCertificates::~TestCertificates() {
+    for (const std::wstring& container : m_containers) {
+        HCRYPTPROV deleted = 0;
+        CryptAcquireContextW(&deleted, container.c_str(), nullptr, PROV_RSA_FULL, CRYPT_DELETEKEYSET);
     }
-    throw std::runtime_error("signer.pfx holds no key");
+}
+
+Win::UniqueCertificate TestCertificates::ImportSigner() const {
+    GUID guid{};
+    wchar_t text[40] = {};
+    if (FAILED(CoCreateGuid(&guid)) || StringFromGUID2(guid, text, 40) == 0) throw std::runtime_error("no GUID");
+    std::wstring container = std::wstring(L"mvpdf-test-") + text;
+    Win::UniqueCryptProvider provider;
+    if (!CryptAcquireContextW(provider.Put(), container.c_str(), nullptr, PROV_RSA_FULL, CRYPT_NEWKEYSET))
+        throw std::runtime_error("cannot make a key container");
+    m_containers.push_back(container);
+    const PDF::Bytes key = ReadBytes(m_folder, "signer.blob");
+    Win::UniqueCryptKey imported;
+    if (!CryptImportKey(provider.Get(), key.data(), static_cast<DWORD>(key.size()), 0, 0, imported.Put()))
+        throw std::runtime_error("cannot import signer.blob");
+
+    Win::UniqueCertificate certificate = CertificateFromDer(SignerDer());
+    CRYPT_KEY_PROV_INFO info{};
+    info.pwszContainerName = container.data();
+    info.dwProvType = PROV_RSA_FULL;
+    info.dwKeySpec = AT_KEYEXCHANGE;
+    if (!certificate || !CertSetCertificateContextProperty(certificate.Get(), CERT_KEY_PROV_INFO_PROP_ID, 0, &info))
+        throw std::runtime_error("cannot tie the signer to its key");
+    return certificate;
 }
 
 PDF::Bytes TestCertificates::RootDer() const {

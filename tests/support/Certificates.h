@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/Bytes.h"
 #include "platform/Crypt.h"
@@ -12,7 +13,8 @@ namespace Testing {
 /// there and in the key containers that importing makes, so no private key is ever part of the sources.
 ///
 /// The folder holds root.pem and root.key (the root), signer.pem and signer.key (the signer, PEM), signer.cer and
-/// root.cer (DER) and signer.pfx, which holds the signer with its key under `kPfxPassword`.
+/// root.cer (DER), signer.blob (the key as a CryptoAPI key blob) and signer.pfx, which holds the signer with its key
+/// under `kPfxPassword`.
 class TestCertificates {
 public:
     struct Options {
@@ -25,9 +27,14 @@ public:
 
     explicit TestCertificates(const ScratchFolder& folder) : TestCertificates(folder, Options{}) {}
     TestCertificates(const ScratchFolder& folder, const Options& options);
+    /// Deletes the key containers that ImportSigner made.
+    ~TestCertificates();
+    TestCertificates(const TestCertificates&) = delete;
+    TestCertificates& operator=(const TestCertificates&) = delete;
 
-    /// The signer's certificate as CryptoAPI sees it after importing signer.pfx: its private key sits in a key
-    /// container of its own, which CryptAcquireCertificatePrivateKey finds.
+    /// The signer's certificate with its private key in a key container of its own, which
+    /// CryptAcquireCertificatePrivateKey finds. (Importing signer.pfx would put every test's key into the user's one
+    /// default container, where tests that run at the same time overwrite each other's.)
     Win::UniqueCertificate ImportSigner() const;
 
     PDF::Bytes RootDer() const;
@@ -37,6 +44,7 @@ public:
 
 private:
     const ScratchFolder& m_folder;
+    mutable std::vector<std::wstring> m_containers;
 };
 
 /// A certificate context made from DER bytes, without any key.

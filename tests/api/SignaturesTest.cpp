@@ -1,0 +1,146 @@
+#include <gmock/gmock.h>
+#include <mvpdf/Signatures.h>
+
+#include <string>
+
+#include "api/ApiFixtures.h"
+#include "platform/Text.h"
+#include "support/Certificates.h"
+#include "support/ChildProcess.h"
+#include "support/PdfBuilder.h"
+#include "support/ScratchFolder.h"
+
+namespace {
+
+using namespace MV_PDF_LIB;
+using Testing::CodeOf;
+using testing::HasSubstr;
+using Testing::LibraryDocument;
+using Testing::PdfBuilder;
+
+/// One page with the signature field *approval* and a text field.
+std::string SignatureForm() {
+    return PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]", "/AcroForm << /Fields [5 0 R 6 0 R] /SigFlags 3 >>")
+        .Object(5, "<< /Type /Annot /Subtype /Widget /P 3 0 R /FT /Sig /T (approval) /Rect [10 10 100 30] >>")
+        .Object(6, "<< /Type /Annot /Subtype /Widget /P 3 0 R /FT /Tx /T (name) /Rect [10 40 100 60] >>")
+        .Build();
+}
+
+ISignatureInfo& SignatureField(LibraryDocument& document) {
+    IFormControl* control = document->GetFormFields()->Find(L"approval")->GetControls()->Get(0);
+    EXPECT_EQ(control->GetKind(), kControlSignature);
+    return *static_cast<ISignatureInfo*>(control);
+}
+
+struct Answer final : ISignatureCallback {
+    bool ShouldSign(ISignatureInfo* signature) override {
+        asked.push_back(signature->GetFullName());
+        return answer;
+    }
+    bool answer = true;
+    std::vector<std::wstring> asked;
+};
+
+std::string PdfsigOf(const Testing::ScratchFolder& folder, std::string_view file) {
+    folder.Output(
+        "mkdir -p nss && certutil -N -d sql:nss --empty-password && "
+        "certutil -A -d sql:nss -n root -t CT,C,C -i root.pem");
+    return folder.Run("pdfsig -nssdir sql:nss " + std::string(file)).out;
+}
+
+TEST(Signatures, AFieldGivenACertificateIsSignedWhenTheSaveIsAllowedTo) {
+    const Testing::ScratchFolder folder;
+    const Testing::TestCertificates certificates(folder);
+    const Win::UniqueCertificate signer = certificates.ImportSigner();
+    LibraryDocument document;
+    document.Open(SignatureForm());
+    ISignatureInfo& field = SignatureField(document);
+    EXPECT_EQ(field.GetSignatureStatus(), kSignatureUnsigned);
+    EXPECT_EQ(field.GetCertificateStatus(), kCertificateNone);
+    EXPECT_EQ(CodeOf([&] { field.GetTimeStampTime(); }), IExceptionInvalidUse().GetCode());
+
+    field.SetCertificate(signer.Get());
+    EXPECT_EQ(field.GetSignatureKind(), kSignatureDigestMessage);
+    field.SetSignatureKind(kSignatureDetached);
+    EXPECT_EQ(field.GetSignatureKind(), kSignatureDetached);
+    EXPECT_EQ(CodeOf([&] { field.SetSignatureKind(7); }), IExceptionOutOfRange().GetCode());
+    field.SetReason(L"Approved");
+    EXPECT_STREQ(field.GetSignerName(), L"Test Signer");
+    EXPECT_EQ(field.GetCertificateStatus(), kCertificateNotChecked);
+
+    Answer refusing;
+    refusing.answer = false;
+    document->SaveToFile(folder.Path("unsigned.pdf").c_str(), nullptr, &refusing);
+    EXPECT_EQ(refusing.asked, std::vector<std::wstring>{L"approval"});
+    EXPECT_EQ(field.GetSignatureStatus(), kSignatureUnsigned);
+    EXPECT_EQ(folder.Read("unsigned.pdf").find("/ByteRange"), std::string::npos);
+
+    Answer accepting;
+    document->SaveToFile(folder.Path("signed.pdf").c_str(), nullptr, &accepting);
+    EXPECT_EQ(field.GetSignatureStatus(), kSignatureValid);
+    const std::string verdict = PdfsigOf(folder, "signed.pdf");
+    EXPECT_THAT(verdict, HasSubstr("Signature is Valid"));
+    EXPECT_THAT(folder.Read("signed.pdf"), HasSubstr("/Reason(Approved)"));
+}
+
+TEST(Signatures, ACertificateWithoutAKeyIsRefused) {
+    const Testing::ScratchFolder folder;
+    const Testing::TestCertificates certificates(folder);
+    const Win::UniqueCertificate bare = Testing::CertificateFromDer(certificates.SignerDer());
+    LibraryDocument document;
+    document.Open(SignatureForm());
+    ISignatureInfo& field = SignatureField(document);
+    EXPECT_EQ(CodeOf([&] { field.SetCertificate(bare.Get()); }), IExceptionBadFormat().GetCode());
+    EXPECT_EQ(field.GetCertificate(), nullptr);
+}
+
+Testing::CommandResult Host(const std::vector<std::wstring>& arguments, const std::wstring& folder) {
+    return Testing::RunProgram(Testing::BesideThisProgram(L"mvpdf.exe"), arguments, folder);
+}
+
+TEST(Signatures, TheHostSignsInEveryKindAndAgainInAnUpdate) {
+    const Testing::ScratchFolder folder;
+    const Testing::TestCertificates certificates(folder);
+    const std::string form =
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]", "/AcroForm << /Fields [5 0 R 6 0 R] /SigFlags 3 >>")
+            .Object(5,
+                    "<< /Type /Annot /Subtype /Widget /P 3 0 R /FT /Sig /T (first) "
+                    "/Rect [10 10 100 30] >>")
+            .Object(6,
+                    "<< /Type /Annot /Subtype /Widget /P 3 0 R /FT /Sig /T (second) "
+                    "/Rect [10 40 100 60] >>")
+            .Build();
+    folder.Write("form.pdf", form);
+    SetEnvironmentVariableW(L"MVPDF_PFX_PASSWORD", Testing::TestCertificates::kPfxPassword);
+
+    for (const wchar_t* kind : {L"detached", L"sha1", L"raw"}) {
+        const Testing::CommandResult signing =
+            Host({L"sign", L"form.pdf", L"signed.pdf", L"signer.pfx", L"--kind", kind, L"--reason", L"Checked"},
+                 folder.Path(""));
+        ASSERT_EQ(signing.exitCode, 0) << signing.err;
+        EXPECT_EQ(signing.out, "Signed first as Test Signer\n");
+        EXPECT_EQ(folder.Run("qpdf --check signed.pdf").exitCode, 0);
+    }
+    const Testing::CommandResult first =
+        Host({L"sign", L"form.pdf", L"once.pdf", L"signer.pfx", L"--field", L"first"}, folder.Path(""));
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const Testing::CommandResult second = Host(
+        {L"sign", L"once.pdf", L"twice.pdf", L"signer.pfx", L"--field", L"second", L"--incremental"}, folder.Path(""));
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const std::string verdict = PdfsigOf(folder, "twice.pdf");
+    size_t valid = 0;
+    for (size_t at = verdict.find("Signature is Valid"); at != std::string::npos;
+         at = verdict.find("Signature is Valid", at + 1)) {
+        ++valid;
+    }
+    EXPECT_EQ(valid, 2u) << verdict;
+
+    SetEnvironmentVariableW(L"MVPDF_PFX_PASSWORD", L"wrong");
+    const Testing::CommandResult wrong = Host({L"sign", L"form.pdf", L"out.pdf", L"signer.pfx"}, folder.Path(""));
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_THAT(wrong.err, HasSubstr("MVPDF_PFX_PASSWORD"));
+    EXPECT_FALSE(folder.Exists("out.pdf"));
+    SetEnvironmentVariableW(L"MVPDF_PFX_PASSWORD", nullptr);
+}
+
+}  // namespace
