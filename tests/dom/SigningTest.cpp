@@ -15,6 +15,7 @@
 #include "resources/EngineResources.h"
 #include "support/Certificates.h"
 #include "support/Documents.h"
+#include "support/TimeStampAuthority.h"
 
 namespace Testing {
 namespace {
@@ -264,6 +265,31 @@ TEST_F(Signing, AValueTooLargeForItsPlaceFailsRatherThanLeaveZeros) {
     std::snprintf(ranges, sizeof ranges, "/ByteRange[0 %020zu %020zu %020zu]", contents, contents + 8,
                   text.size() - contents - 8);
     EXPECT_NE(text.find(ranges), std::string::npos) << text;
+}
+
+TEST_F(Signing, ATimeStampIsAddedWhenTheServerGrantsOneAndItsFailureDoesNotFailTheSave) {
+    const LoopbackTimeStampAuthority authority(folder);
+    const std::pair<const char*, TimeStampStatus> answers[] = {{"/ok", TimeStampStatus::Valid},
+                                                               {"/rejected", TimeStampStatus::None}};
+    for (const auto& [path, status] : answers) {
+        SCOPED_TRACE(path);
+        auto document = OpenDocument(SignatureFields());
+        CPDFSignature& signature = SignatureOn(*document, 0);
+        ASSERT_TRUE(signature.PrepareSignature(signer.Get(), SignatureKind::Detached));
+        signature.SetTimeStampServer(authority.Address(path).c_str(), nullptr, nullptr);
+        SignAll all;
+        ASSERT_TRUE(document->SaveToFile(folder.Path("stamped.pdf").c_str(), nullptr, &all));
+        EXPECT_EQ(signature.GetStatus(), SignatureStatus::Valid);
+        EXPECT_EQ(signature.GetState().timeStampStatus, status);
+        EXPECT_EQ(signature.GetState().timeStampTime.wYear != 0, status != TimeStampStatus::None);
+
+        const std::vector<SignedParts> signatures = ReadSignatures(folder.Read("stamped.pdf"));
+        ASSERT_EQ(signatures.size(), 1u);
+        EXPECT_EQ(CheckWithOpenssl(folder, signatures[0], SignatureKind::Detached), "");
+        const std::string printed = folder.Output("openssl cms -cmsout -print -inform DER -in value.der");
+        EXPECT_EQ(printed.find("id-smime-aa-timeStampToken") != std::string::npos, status != TimeStampStatus::None);
+        EXPECT_NE(PdfsigOf(folder, "stamped.pdf").find("Signature is Valid"), std::string::npos);
+    }
 }
 
 TEST_F(Signing, NothingIsPreparedUnlessTheCallbackAccepts) {

@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "document/FormatInfo.h"
 #include "document/PageList.h"
+#include "dom/controls/SignatureTrust.h"
 #include "objects/Date.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
@@ -135,8 +136,7 @@ bool CPDFSignature::PrepareSignature(PCCERT_CONTEXT certificate, SignatureKind k
     m_state.changedAfterSigning = false;
     m_state.timeStampStatus = TimeStampStatus::None;
     m_state.timeStampTime = {};
-    // The trust store decides trust; until it is asked, the certificate counts as not checked.
-    m_state.trustChecked = false;
+    CheckCertificateTrust(certificate, m_state.trustChecked, m_state.trusted);
 
     value->SetName("Type", "Sig");
     value->SetText("Name", GetCertificateDisplayName(certificate));

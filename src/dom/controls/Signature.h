@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Common/Crypt/TimeStamp.h"
 #include "document/save/PendingSignature.h"
 #include "dom/controls/Control.h"
 #include "platform/Crypt.h"
@@ -32,9 +33,6 @@ enum class SignatureStatus : int { Unsigned = 0, Invalid = 1, Changed = 2, Valid
 
 /// 0 no certificate, 1 trust not checked, 2 not trusted, 3 trusted, 4 trusted and one of the user's own.
 enum class CertificateStatus : int { None = 0, NotChecked = 1, NotTrusted = 2, Trusted = 3, OwnTrusted = 4 };
-
-/// 0 no usable time stamp, 1 present and not valid, 2 valid, 3 valid from a trusted authority.
-enum class TimeStampStatus : int { None = 0, Invalid = 1, Valid = 2, Trusted = 3 };
 
 /// What the last verification found, or what the last save did.
 struct SignatureState {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "Common/Crypt/CryptTools.h"
 #include "document/Library.h"
 #include "document/save/FileWriter.h"
 #include "dom/controls/Signature.h"
@@ -195,6 +196,26 @@ SignatureKind KindOfSubFilter(std::string_view name) {
     return SignatureKind::None;
 }
 
+const wchar_t* NullIfEmpty(const std::wstring& text) {
+    return text.empty() ? nullptr : text.c_str();
+}
+
+/// Asks the control's time-stamp server for a token over the signature of `message`, and notes what the message
+/// holds afterwards. A stamp that fails leaves the message as it was.
+void StampMessage(Bytes& message, SignatureState& state) {
+    const std::wstring server = state.timeStampServer + state.timeStampServerSuffix;
+    AddTimeStamp(message, server.c_str(), NullIfEmpty(state.timeStampUser), NullIfEmpty(state.timeStampPassword));
+    const mv_crypt::BlobPtr blob = mv_crypt::MakeBlob(message);
+    const Win::UniqueCryptMessage decoded = mv_crypt::DecodeMessage(blob.get());
+    if (!decoded) return;
+    state.timeStampStatus = VerifyTimeStamp(decoded.Get(), CPDFLibrary::GetEngineResources().GetTrustStore());
+    const FILETIME time = GetTimeStampTime(decoded.Get());
+    if ((time.dwLowDateTime != 0 || time.dwHighDateTime != 0) && FileTimeToSystemTime(&time, &state.timeStampTime)) {
+        return;
+    }
+    state.timeStampTime = {};
+}
+
 std::string HexOf(ByteSpan bytes, size_t length) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
@@ -356,6 +377,8 @@ void CPDFSignatureDictionary::WriteSignature(Stream& file, bool isLast) {
         }
     }
     m_certificate.Reset();
+    // The raw kind has no message to carry a token.
+    if (value && kind != SignatureKind::RawRsa && state.timeStampEnabled) StampMessage(*value, state);
     // A file whose signature is zeros would look signed and never verify: the save fails instead.
     if (!value) throw SigningError("the signature could not be made");
     if (value->size() > room) throw SigningError("the signature is larger than the room reserved for it");
