@@ -41,13 +41,6 @@ struct Answer final : ISignatureCallback {
     std::vector<std::wstring> asked;
 };
 
-std::string PdfsigOf(const Testing::ScratchFolder& folder, std::string_view file) {
-    folder.Output(
-        "mkdir -p nss && certutil -N -d sql:nss --empty-password && "
-        "certutil -A -d sql:nss -n root -t CT,C,C -i root.pem");
-    return folder.Run("pdfsig -nssdir sql:nss " + std::string(file)).out;
-}
-
 TEST(Signatures, AFieldGivenACertificateIsSignedWhenTheSaveIsAllowedTo) {
     const Testing::ScratchFolder folder;
     const Testing::TestCertificates certificates(folder);
@@ -66,7 +59,7 @@ TEST(Signatures, AFieldGivenACertificateIsSignedWhenTheSaveIsAllowedTo) {
     EXPECT_EQ(CodeOf([&] { field.SetSignatureKind(7); }), IExceptionOutOfRange().GetCode());
     field.SetReason(L"Approved");
     EXPECT_STREQ(field.GetSignerName(), L"Test Signer");
-    EXPECT_EQ(field.GetCertificateStatus(), kCertificateNotChecked);
+    EXPECT_EQ(field.GetCertificateStatus(), kCertificateNotTrusted);
 
     Answer refusing;
     refusing.answer = false;
@@ -76,9 +69,16 @@ TEST(Signatures, AFieldGivenACertificateIsSignedWhenTheSaveIsAllowedTo) {
     EXPECT_EQ(folder.Read("unsigned.pdf").find("/ByteRange"), std::string::npos);
 
     Answer accepting;
+    IStream* stream = Testing::MemoryStream();
+    document->SaveToStream(stream, nullptr, &accepting);
+    folder.Write("streamed.pdf", Testing::ContentOf(stream));
+    stream->Release();
+    EXPECT_EQ(field.GetSignatureStatus(), kSignatureValid);
+    EXPECT_THAT(certificates.Pdfsig("streamed.pdf"), HasSubstr("Signature is Valid"));
+
     document->SaveToFile(folder.Path("signed.pdf").c_str(), nullptr, &accepting);
     EXPECT_EQ(field.GetSignatureStatus(), kSignatureValid);
-    const std::string verdict = PdfsigOf(folder, "signed.pdf");
+    const std::string verdict = certificates.Pdfsig("signed.pdf");
     EXPECT_THAT(verdict, HasSubstr("Signature is Valid"));
     EXPECT_THAT(folder.Read("signed.pdf"), HasSubstr("/Reason(Approved)"));
 }
@@ -127,7 +127,7 @@ TEST(Signatures, TheHostSignsInEveryKindAndAgainInAnUpdate) {
     const Testing::CommandResult second = Host(
         {L"sign", L"once.pdf", L"twice.pdf", L"signer.pfx", L"--field", L"second", L"--incremental"}, folder.Path(""));
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    const std::string verdict = PdfsigOf(folder, "twice.pdf");
+    const std::string verdict = certificates.Pdfsig("twice.pdf");
     size_t valid = 0;
     for (size_t at = verdict.find("Signature is Valid"); at != std::string::npos;
          at = verdict.find("Signature is Valid", at + 1)) {

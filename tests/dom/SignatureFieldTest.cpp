@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/PageList.h"
+#include "document/forms/SignatureCounter.h"
 #include "document/save/FileWriter.h"
 #include "dom/controls/Controls.h"
 #include "objects/Objects.h"
@@ -194,6 +195,26 @@ TEST(SignatureField, OnlyAMarkedPropertyLongerThanItsMarkerHoldsAKey) {
     };
     for (const auto& [property, holds] : cases)
         EXPECT_EQ(IsStoredKeyMarker(AsBytes(property)), holds) << property;
+}
+
+TEST(SignatureField, TheCounterCountsWidgetsWhoseValueIsAWholeSignature) {
+    const std::string widget = "/Type /Annot /Subtype /Widget /P 3 0 R /Rect [10 10 100 30] ";
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R 8 0 R 9 0 R]",
+                            "/AcroForm << /Fields [5 0 R 6 0 R 7 0 R 9 0 R] >>")
+            .Object(5, "<< " + widget +
+                           "/FT /Sig /T (whole) /V << /SubFilter /adbe.pkcs7.detached /Contents <00> "
+                           "/ByteRange [0 1 2 3] >> >>")
+            .Object(6,
+                    "<< " + widget + "/FT /Sig /T (norange) /V << /SubFilter /adbe.pkcs7.detached /Contents <00> >> >>")
+            .Object(7,
+                    "<< /FT /Sig /T (parent) /V << /SubFilter /adbe.pkcs7.sha1 /Contents <00> /ByteRange [0 1 2 3] >> "
+                    "/Kids [8 0 R] >>")
+            .Object(8, "<< " + widget + "/Parent 7 0 R >>")
+            .Object(9, "<< " + widget + "/FT /Tx /T (text) /V << /SubFilter /x /Contents <00> /ByteRange [] >> >>"));
+    CFormSignatureCounter counter;
+    EnumFormFields(*document, nullptr, counter);
+    EXPECT_EQ(counter.GetCount(), 2u);
 }
 
 }  // namespace

@@ -118,16 +118,6 @@ std::string CheckWithOpenssl(const ScratchFolder& folder, const SignedParts& par
     return result.exitCode == 0 ? std::string() : result.out + result.err;
 }
 
-/// pdfsig's verdicts, with the root in an NSS database of the folder's own.
-std::string PdfsigOf(const ScratchFolder& folder, std::string_view file) {
-    if (!folder.Exists("nss")) {
-        folder.Output(
-            "mkdir nss && certutil -N -d sql:nss --empty-password && "
-            "certutil -A -d sql:nss -n root -t CT,C,C -i root.pem");
-    }
-    return folder.Run("pdfsig -nssdir sql:nss " + std::string(file)).out;
-}
-
 size_t CountOf(const std::string& text, std::string_view part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -176,7 +166,7 @@ TEST_F(Signing, EveryKindIsAcceptedByOutsideCheckersInEveryLayout) {
             EXPECT_EQ(CheckWithOpenssl(folder, signatures[0], kind), "");
             EXPECT_EQ(folder.Run("qpdf --check signed.pdf").exitCode, 0);
             if (kind != SignatureKind::RawRsa) {
-                const std::string verdict = PdfsigOf(folder, "signed.pdf");
+                const std::string verdict = certificates.Pdfsig("signed.pdf");
                 EXPECT_NE(verdict.find("Signature is Valid"), std::string::npos) << verdict;
                 EXPECT_NE(verdict.find("Certificate is Trusted"), std::string::npos) << verdict;
                 EXPECT_NE(verdict.find("Total document signed"), std::string::npos) << verdict;
@@ -208,7 +198,7 @@ TEST_F(Signing, TwoSignaturesOfOneSaveBothVerifyAndTheEarlierReportsTheChange) {
         ASSERT_EQ(signatures.size(), 2u);
         for (const SignedParts& parts : signatures)
             EXPECT_EQ(CheckWithOpenssl(folder, parts, SignatureKind::Detached), "");
-        const std::string verdict = PdfsigOf(folder, "two.pdf");
+        const std::string verdict = certificates.Pdfsig("two.pdf");
         EXPECT_EQ(CountOf(verdict, "Signature is Valid"), 2u) << verdict;
         EXPECT_EQ(folder.Run("qpdf --check two.pdf").exitCode, 0);
     }
@@ -231,7 +221,7 @@ TEST_F(Signing, ASecondSignatureInALaterUpdateLeavesTheFirstIntact) {
     ASSERT_EQ(signatures.size(), 2u);
     EXPECT_EQ(CheckWithOpenssl(folder, signatures[0], SignatureKind::Detached), "");
     EXPECT_EQ(CheckWithOpenssl(folder, signatures[1], SignatureKind::DigestMessage), "");
-    const std::string verdict = PdfsigOf(folder, "twice.pdf");
+    const std::string verdict = certificates.Pdfsig("twice.pdf");
     EXPECT_EQ(CountOf(verdict, "Signature is Valid"), 2u) << verdict;
 }
 
@@ -288,7 +278,7 @@ TEST_F(Signing, ATimeStampIsAddedWhenTheServerGrantsOneAndItsFailureDoesNotFailT
         EXPECT_EQ(CheckWithOpenssl(folder, signatures[0], SignatureKind::Detached), "");
         const std::string printed = folder.Output("openssl cms -cmsout -print -inform DER -in value.der");
         EXPECT_EQ(printed.find("id-smime-aa-timeStampToken") != std::string::npos, status != TimeStampStatus::None);
-        EXPECT_NE(PdfsigOf(folder, "stamped.pdf").find("Signature is Valid"), std::string::npos);
+        EXPECT_NE(certificates.Pdfsig("stamped.pdf").find("Signature is Valid"), std::string::npos);
     }
 }
 

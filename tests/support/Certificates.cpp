@@ -68,6 +68,15 @@ Win::UniqueCertificate TestCertificates::ImportSigner() const {
     return certificate;
 }
 
+std::string TestCertificates::Pdfsig(std::string_view file) const {
+    if (!m_folder.Exists("nss")) {
+        RunOrThrow(m_folder,
+                   "mkdir nss && certutil -N -d sql:nss --empty-password && "
+                   "certutil -A -d sql:nss -n root -t CT,C,C -i root.pem");
+    }
+    return m_folder.Run("pdfsig -nssdir sql:nss " + std::string(file)).out;
+}
+
 PDF::Bytes TestCertificates::RootDer() const {
     return ReadBytes(m_folder, "root.cer");
 }

@@ -37,6 +37,10 @@ public:
     /// default container, where tests that run at the same time overwrite each other's.)
     Win::UniqueCertificate ImportSigner() const;
 
+    /// What pdfsig prints about the signatures of a file of the folder, with the root trusted through an NSS
+    /// database of the folder's own.
+    std::string Pdfsig(std::string_view file) const;
+
     PDF::Bytes RootDer() const;
     PDF::Bytes SignerDer() const;
 
