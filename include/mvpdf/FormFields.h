@@ -206,10 +206,11 @@ struct ITextInfo : IFormControl {
     virtual void CreateBarcode(bool create) = 0;
 };
 
-/// Signature fields. Signing with a certificate and time stamps are not provided in this version: the
-/// operations on them raise IExceptionInvalidUse.
+/// Signature fields. A field is signed at the next save that the host's ISignatureCallback (mvpdf/Signatures.h)
+/// allows to: SetCertificate prepares it. Without a control the getters answer empty, 0 or -1 and the setters do
+/// nothing, but GetTimeStampTime and SetTimeStampServer raise IExceptionInvalidUse.
 struct ISignatureInfo : IFormControl {
-    /// Empty when the field is not signed.
+    /// /Name of the value: who signed it. Empty when the field is not signed.
     virtual const wchar_t* GetSignerName() = 0;
     virtual const wchar_t* GetReason() = 0;
     virtual void SetReason(const wchar_t* reason) = 0;
@@ -217,19 +218,30 @@ struct ISignatureInfo : IFormControl {
     virtual void SetLocation(const wchar_t* location) = 0;
     virtual const wchar_t* GetContactInfo() = 0;
     virtual void SetContactInfo(const wchar_t* contact) = 0;
-    /// A PDF_SignatureStatus.
+    /// A PDF_SignatureStatus; kSignatureInvalid without a control.
     virtual int32_t GetSignatureStatus() = 0;
     /// All zeros when the field names no time.
     virtual SYSTEMTIME GetSigningTime() = 0;
     /// A PDF_SignatureKind.
     virtual int32_t GetSignatureKind() = 0;
+    /// Prepares the field again, with the certificate already set, for a signature of this PDF_SignatureKind; a
+    /// code that names no kind raises IExceptionOutOfRange. Nothing happens without a certificate.
     virtual void SetSignatureKind(int32_t kind) = 0;
+    /// A PDF_CertificateStatus (mvpdf/Signatures.h).
     virtual int32_t GetCertificateStatus() = 0;
     /// The certificate that signs the field; owned by the field, null for none.
     virtual const _CERT_CONTEXT* GetCertificate() = 0;
+    /// Prepares the field to be signed with `certificate` at the next save; the field keeps a duplicate, and keeps
+    /// /Location, /Reason, /ContactInfo and /M of its value. The kind stays, but none and the detached kind become
+    /// kSignatureKindPkcs7Sha1. Null lets go of the certificate. A certificate without a private key that can be
+    /// reached raises IExceptionBadFormat.
     virtual void SetCertificate(const _CERT_CONTEXT* certificate) = 0;
+    /// A PDF_TimeStampStatus (mvpdf/Signatures.h).
     virtual int32_t GetTimeStampStatus() = 0;
+    /// UTC. Raises IExceptionInvalidUse unless the time stamp is valid.
     virtual SYSTEMTIME GetTimeStampTime() = 0;
+    /// An RFC 3161 server, spoken to over HTTP, that stamps the signature when it is made; null turns stamps off.
+    /// A stamp that fails leaves the signature without one and the save goes on.
     virtual void SetTimeStampServer(const wchar_t* address, const wchar_t* user, const wchar_t* password) = 0;
 };
 

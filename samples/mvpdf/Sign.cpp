@@ -30,9 +30,9 @@ struct KindName {
     std::wstring_view name;
     int32_t kind;
 };
-constexpr KindName kKinds[] = {{L"detached", MV_PDF_LIB::kSignatureDetached},
-                               {L"sha1", MV_PDF_LIB::kSignatureDigestMessage},
-                               {L"raw", MV_PDF_LIB::kSignatureRawRsa}};
+constexpr KindName kKinds[] = {{L"detached", MV_PDF_LIB::kSignatureKindPkcs7Detached},
+                               {L"sha1", MV_PDF_LIB::kSignatureKindPkcs7Sha1},
+                               {L"raw", MV_PDF_LIB::kSignatureKindX509Sha1}};
 
 class OwnedCertificate {
 public:
@@ -112,7 +112,7 @@ private:
 
 void RunSign(Command& command) {
     const std::wstring kindName = command.Choice(L"--kind", L"detached", {L"detached", L"sha1", L"raw"});
-    int32_t kind = MV_PDF_LIB::kSignatureDetached;
+    int32_t kind = MV_PDF_LIB::kSignatureKindPkcs7Detached;
     for (const KindName& candidate : kKinds) {
         if (candidate.name == kindName) kind = candidate.kind;
     }
@@ -149,7 +149,7 @@ void RunSign(Command& command) {
     } catch (const MV_PDF_LIB::IExceptionPDF& exception) {
         throw Refusal(command.Argument(1) + L": " + Describe(exception));
     }
-    if (field->GetSignatureStatus() < MV_PDF_LIB::kSignatureChanged)
+    if (field->GetSignatureStatus() < MV_PDF_LIB::kSignatureChangedSinceSigning)
         throw Refusal(command.Argument(1) + L": the field was not signed: the certificate cannot sign");
     PrintOut(L"Signed " + std::wstring(field->GetFullName()) + L" as " + std::wstring(field->GetSignerName()) + L"\n");
 }

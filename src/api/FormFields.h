@@ -14,17 +14,9 @@ class CPDFPage;
 class FieldSelection;
 }  // namespace PDF
 
-namespace PDF::DOM::Annotations {
-class CPDFAnnotation;
-}  // namespace PDF::DOM::Annotations
-
 namespace MV_PDF_LIB {
 
 class CPDFFieldItem;
-struct ISignatureInfo;
-
-/// A wrapper of the signature widget `widget` of `page`, for as long as the caller keeps it.
-std::unique_ptr<ISignatureInfo> MakeSignatureInfo(PDF::CPDFPage& page, PDF::DOM::Annotations::CPDFAnnotation& widget);
 
 /// The public view of a document's form: the terminal named fields of the engine's field index, in the order of
 /// their full names. Items, their control wrappers and their selection marks live as long as the collection, which

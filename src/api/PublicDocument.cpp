@@ -10,6 +10,7 @@
 #include "api/NamedDests.h"
 #include "api/Pages.h"
 #include "api/Printer.h"
+#include "api/annotations/FormControls.h"
 
 #include <mvpdf/Signatures.h>
 #include <mvpdf/engine/FormatInfo.h>
@@ -314,8 +315,8 @@ public:
         for (PDF::CPDFPage* page : m_document.GetPageList()) {
             for (size_t i = 0; i < page->GetAnnotationCount(); ++i) {
                 if (page->GetAnnotation(i) != &widget) continue;
-                const std::unique_ptr<ISignatureInfo> info = MakeSignatureInfo(*page, widget);
-                return m_host->ShouldSign(info.get());
+                const std::unique_ptr<IFormControl> info = CreateFormControlWrapper(*page, widget);
+                return m_host->ShouldSign(static_cast<ISignatureInfo*>(info.get()));
             }
         }
         return false;

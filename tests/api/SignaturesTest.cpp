@@ -48,14 +48,14 @@ TEST(Signatures, AFieldGivenACertificateIsSignedWhenTheSaveIsAllowedTo) {
     LibraryDocument document;
     document.Open(SignatureForm());
     ISignatureInfo& field = SignatureField(document);
-    EXPECT_EQ(field.GetSignatureStatus(), kSignatureUnsigned);
+    EXPECT_EQ(field.GetSignatureStatus(), kSignatureNotSigned);
     EXPECT_EQ(field.GetCertificateStatus(), kCertificateNone);
     EXPECT_EQ(CodeOf([&] { field.GetTimeStampTime(); }), IExceptionInvalidUse().GetCode());
 
     field.SetCertificate(signer.Get());
-    EXPECT_EQ(field.GetSignatureKind(), kSignatureDigestMessage);
-    field.SetSignatureKind(kSignatureDetached);
-    EXPECT_EQ(field.GetSignatureKind(), kSignatureDetached);
+    EXPECT_EQ(field.GetSignatureKind(), kSignatureKindPkcs7Sha1);
+    field.SetSignatureKind(kSignatureKindPkcs7Detached);
+    EXPECT_EQ(field.GetSignatureKind(), kSignatureKindPkcs7Detached);
     EXPECT_EQ(CodeOf([&] { field.SetSignatureKind(7); }), IExceptionOutOfRange().GetCode());
     field.SetReason(L"Approved");
     EXPECT_STREQ(field.GetSignerName(), L"Test Signer");
@@ -65,7 +65,7 @@ TEST(Signatures, AFieldGivenACertificateIsSignedWhenTheSaveIsAllowedTo) {
     refusing.answer = false;
     document->SaveToFile(folder.Path("unsigned.pdf").c_str(), nullptr, &refusing);
     EXPECT_EQ(refusing.asked, std::vector<std::wstring>{L"approval"});
-    EXPECT_EQ(field.GetSignatureStatus(), kSignatureUnsigned);
+    EXPECT_EQ(field.GetSignatureStatus(), kSignatureNotSigned);
     EXPECT_EQ(folder.Read("unsigned.pdf").find("/ByteRange"), std::string::npos);
 
     Answer accepting;

@@ -1,6 +1,7 @@
 #include "api/annotations/FormControls.h"
 
 #include <mvpdf/Exceptions.h>
+#include <mvpdf/Signatures.h>
 
 #include <algorithm>
 #include <cmath>
@@ -505,81 +506,97 @@ private:
     std::wstring m_defaultStyle;
 };
 
-/// The entries of a signature dictionary that the info reads and writes.
+/// A signature field, through its engine control.
 class CPDFSignatureInfo final : public CFormControlT<ISignatureInfo> {
 public:
     using CFormControlT::CFormControlT;
 
-    const wchar_t* GetSignerName() override { return Text("Name"); }
-    const wchar_t* GetReason() override { return Text("Reason"); }
-    void SetReason(const wchar_t* reason) override { SetText("Reason", reason); }
-    const wchar_t* GetLocation() override { return Text("Location"); }
-    void SetLocation(const wchar_t* location) override { SetText("Location", location); }
-    const wchar_t* GetContactInfo() override { return Text("ContactInfo"); }
-    void SetContactInfo(const wchar_t* contact) override { SetText("ContactInfo", contact); }
-
+    const wchar_t* GetSignerName() override {
+        return Text([](Controls::CPDFSignature& s) { return s.GetName(); });
+    }
+    const wchar_t* GetReason() override {
+        return Text([](Controls::CPDFSignature& s) { return s.GetReason(); });
+    }
+    void SetReason(const wchar_t* text) override {
+        Change([&](Controls::CPDFSignature& s) { s.SetReason(text ? text : L""); });
+    }
+    const wchar_t* GetLocation() override {
+        return Text([](Controls::CPDFSignature& s) { return s.GetLocation(); });
+    }
+    void SetLocation(const wchar_t* text) override {
+        Change([&](Controls::CPDFSignature& s) { s.SetLocation(text ? text : L""); });
+    }
+    const wchar_t* GetContactInfo() override {
+        return Text([](Controls::CPDFSignature& s) { return s.GetContactInfo(); });
+    }
+    void SetContactInfo(const wchar_t* text) override {
+        Change([&](Controls::CPDFSignature& s) { s.SetContactInfo(text ? text : L""); });
+    }
     int32_t GetSignatureStatus() override {
-        if (!Control()) return kSignatureInvalid;
-        const PDF::CPDFDictionary* signature = Signature(false);
-        if (!signature || !signature->HasKey("Contents")) return kSignatureNotSigned;
-        // Checking a signature comes with the signature handler.
-        RaiseNotProvided();
+        Controls::CPDFSignature* signature = Signature();
+        return signature ? static_cast<int32_t>(signature->GetStatus()) : kSignatureInvalid;
     }
     SYSTEMTIME GetSigningTime() override {
-        const PDF::CPDFDictionary* signature = Control() ? Signature(false) : nullptr;
-        const PDF::CPDFString* date = signature ? signature->GetString("M") : nullptr;
-        return date ? PDF::ParseDate(date->GetText()) : SYSTEMTIME{};
+        Controls::CPDFSignature* signature = Signature();
+        return signature ? signature->GetSigningTime() : SYSTEMTIME{};
     }
     int32_t GetSignatureKind() override {
-        const PDF::CPDFDictionary* signature = Control() ? Signature(false) : nullptr;
-        const PDF::CPDFName* filter = signature ? signature->GetName("SubFilter") : nullptr;
-        if (!filter) return kSignatureKindNone;
-        const std::string_view name = filter->GetValue();
-        if (name == "adbe.x509.rsa_sha1") return kSignatureKindX509Sha1;
-        if (name == "adbe.pkcs7.sha1") return kSignatureKindPkcs7Sha1;
-        if (name == "adbe.pkcs7.detached") return kSignatureKindPkcs7Detached;
-        return kSignatureKindNone;
+        Controls::CPDFSignature* signature = Signature();
+        return signature ? static_cast<int32_t>(signature->GetSubFilterKind()) : kSignatureKindNone;
     }
-
-    // Signing, certificates and time stamps come with the signature handler.
-    void SetSignatureKind(int32_t) override { RaiseNotProvided(); }
-    int32_t GetCertificateStatus() override { RaiseNotProvided(); }
-    const _CERT_CONTEXT* GetCertificate() override { RaiseNotProvided(); }
-    void SetCertificate(const _CERT_CONTEXT*) override { RaiseNotProvided(); }
-    int32_t GetTimeStampStatus() override { RaiseNotProvided(); }
-    SYSTEMTIME GetTimeStampTime() override { RaiseNotProvided(); }
-    void SetTimeStampServer(const wchar_t*, const wchar_t*, const wchar_t*) override { RaiseNotProvided(); }
+    void SetSignatureKind(int32_t kind) override {
+        if (kind < kSignatureKindX509Sha1 || kind > kSignatureKindPkcs7Detached) throw IExceptionOutOfRange();
+        Controls::CPDFSignature* signature = Signature();
+        if (!signature || !signature->GetCertificate()) return;
+        Prepare(*signature, signature->GetCertificate(), static_cast<Controls::SignatureKind>(kind));
+    }
+    int32_t GetCertificateStatus() override {
+        Controls::CPDFSignature* signature = Signature();
+        return signature ? static_cast<int32_t>(signature->GetCertificateStatus()) : kCertificateNone;
+    }
+    const _CERT_CONTEXT* GetCertificate() override {
+        Controls::CPDFSignature* signature = Signature();
+        return signature ? signature->GetCertificate() : nullptr;
+    }
+    void SetCertificate(const _CERT_CONTEXT* certificate) override {
+        Controls::CPDFSignature* signature = Signature();
+        if (!signature) return;
+        Controls::SignatureKind kind = signature->GetSubFilterKind();
+        if (kind == Controls::SignatureKind::None || kind == Controls::SignatureKind::Detached)
+            kind = Controls::SignatureKind::DigestMessage;
+        Prepare(*signature, certificate, kind);
+    }
+    int32_t GetTimeStampStatus() override {
+        Controls::CPDFSignature* signature = Signature();
+        return signature ? static_cast<int32_t>(signature->GetState().timeStampStatus) : kTimeStampNone;
+    }
+    SYSTEMTIME GetTimeStampTime() override {
+        const Controls::SignatureState& state = ControlAs<Controls::CPDFSignature>().GetState();
+        const auto status = static_cast<int32_t>(state.timeStampStatus);
+        if (status != kTimeStampValid && status != kTimeStampTrusted) throw IExceptionInvalidUse();
+        return state.timeStampTime;
+    }
+    void SetTimeStampServer(const wchar_t* address, const wchar_t* user, const wchar_t* password) override {
+        Controls::CPDFSignature& signature = ControlAs<Controls::CPDFSignature>();
+        CallEngine([&] { signature.SetTimeStampServer(address, user, password); });
+    }
 
 private:
     void RefuseStyle() override { throw IExceptionInvalidUse(); }
 
-    /// The field's /V; with `create`, a new signature dictionary where there is none.
-    PDF::CPDFDictionary* Signature(bool create) {
-        CPDFControl* control = Control();
-        PDF::CPDFDictionary* field = control ? control->GetField(true) : nullptr;
-        if (!field) return nullptr;
-        PDF::CPDFDictionary* signature = field->GetDictionary("V");
-        if (signature || !create) return signature;
-        signature = field->GetDocument().New<PDF::CPDFDictionary>();
-        signature->SetName("Type", "Sig");
-        field->SetReference("V", signature);
-        return signature;
+    Controls::CPDFSignature* Signature() { return dynamic_cast<Controls::CPDFSignature*>(Control()); }
+
+    template <class Read>
+    const wchar_t* Text(Read read) {
+        Controls::CPDFSignature* signature = Signature();
+        return Keep(m_text, signature ? CallEngine([&] { return read(*signature); }) : std::wstring());
     }
-    const wchar_t* Text(std::string_view key) {
-        const PDF::CPDFDictionary* signature = Control() ? Signature(false) : nullptr;
-        const PDF::CPDFString* text = signature ? signature->GetString(key) : nullptr;
-        return Keep(m_text, text ? text->GetText() : std::wstring());
+    template <class Write>
+    void Change(Write write) {
+        if (Controls::CPDFSignature* signature = Signature()) CallEngine([&] { write(*signature); });
     }
-    void SetText(std::string_view key, const wchar_t* text) {
-        if (!Control()) return;
-        CallEngine([&] {
-            PDF::CPDFDictionary* signature = Signature(true);
-            if (!signature) return;
-            if (text)
-                signature->SetText(key, text);
-            else
-                signature->RemoveKey(key);
-        });
+    static void Prepare(Controls::CPDFSignature& signature, PCCERT_CONTEXT certificate, Controls::SignatureKind kind) {
+        if (!CallEngine([&] { return signature.PrepareSignature(certificate, kind); })) throw IExceptionBadFormat();
     }
 };
 
