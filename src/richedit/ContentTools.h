@@ -70,6 +70,13 @@ struct FontKey {
     friend auto operator<=>(const FontKey&, const FontKey&) = default;
 };
 
+/// A font resource of a write pass, and whether the codes of its characters are written with their bytes
+/// swapped: the characters of a font stream that gives no font are shown with the Windows font instead.
+struct WrittenFont {
+    std::string name;
+    bool swapCodes = false;
+};
+
 /// The graphics state that the written content has in force, as a write pass tracks it.
 struct WrittenState {
     GraphicsStateRecord record;
@@ -104,7 +111,7 @@ public:
     /// Tiling patterns by their cell and steps.
     std::map<std::tuple<IBaseObject*, double, double>, std::string> patterns;
     /// Font resources by the font that they stand for.
-    std::map<FontKey, std::string> fonts;
+    std::map<FontKey, WrittenFont> fonts;
 
 private:
     std::vector<WrittenState> m_states;

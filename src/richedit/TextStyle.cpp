@@ -613,7 +613,8 @@ FontKey CTextStyle::GetFontKey() const {
     return {nullptr, std::wstring(PDF::GetFaceName(m_logFont)), m_logFont.lfWeight, m_logFont.lfItalic, nullptr};
 }
 
-PDF::CPDFFont* CTextStyle::ResolveFont(PDF::CPDFDocument* document) {
+PDF::CPDFFont* CTextStyle::ResolveFont(PDF::CPDFDocument* document, bool& swapCodes) {
+    swapCodes = false;
     PDF::CPDFFont* font = nullptr;
     if (m_engineFont) {
         if (!document || &m_engineFont->GetDocument() == document) {
@@ -623,8 +624,11 @@ PDF::CPDFFont* CTextStyle::ResolveFont(PDF::CPDFDocument* document) {
         }
     } else if (m_stream) {
         font = AsFontStream(m_stream.Get())->GetPdfFont(document);
-    } else if (document) {
+    }
+    // A stream without a usable program gives no font: its text is shown with the Windows font rather than lost.
+    if (!font && !m_engineFont && document) {
         font = &PDF::DocumentFonts::Of(*document).GetFontForLogFont(m_logFont);
+        swapCodes = m_stream.Get() != nullptr;
     }
     if (font)
         for (const auto& [first, last] : m_ranges)

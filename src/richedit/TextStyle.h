@@ -136,8 +136,9 @@ public:
     /// Whether the codes are two bytes each when written.
     bool HasTwoByteCodes();
     FontKey GetFontKey() const;
-    /// The font that writes the style's text into `document`, found or made there.
-    PDF::CPDFFont* ResolveFont(PDF::CPDFDocument* document);
+    /// The font that writes the style's text into `document`, found or made there. `swapCodes` tells when that
+    /// is the Windows font standing in for a font stream that gives none, whose codes are stored swapped.
+    PDF::CPDFFont* ResolveFont(PDF::CPDFDocument* document, bool& swapCodes);
     void AddUser(IStyleUser& user) { m_users.insert(&user); }
     void RemoveUser(IStyleUser& user) { m_users.erase(&user); }
 

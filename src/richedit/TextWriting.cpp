@@ -4,6 +4,7 @@
 #include "content/Graphics.h"
 #include "fonts/Font.h"
 #include "pages/Drawable.h"
+#include "richedit/FontStream.h"
 #include "richedit/Pen.h"
 #include "richedit/TextBlock.h"
 
@@ -48,7 +49,8 @@ double AdjustmentOf(float spacing) {
     return -kThousandths * spacing;
 }
 
-void AddCode(std::vector<Segment>& segments, uint16_t code, bool twoBytes) {
+void AddCode(std::vector<Segment>& segments, uint16_t code, bool twoBytes, bool swap) {
+    if (swap) code = SwapBytes(code);
     std::string& bytes = segments.back().bytes;
     bytes.push_back(static_cast<char>(code & 0xFF));
     if (twoBytes) bytes.push_back(static_cast<char>(code >> 8));
@@ -64,17 +66,19 @@ void AddSpacing(std::vector<Segment>& segments, float spacing) {
 }
 
 /// Writes what the style changes against the text state in force: font and size, spacing, scale, rise.
-void WriteTextState(CTextStyle& style, Writer& writer, WriterState& state) {
+/// Returns the font that the style's text is shown with.
+const WrittenFont& WriteTextState(CTextStyle& style, Writer& writer, WriterState& state) {
     WrittenTextState& text = state.Top().text;
     PDF::Content::IGraphics& sink = writer.Sink();
     const FontKey key = style.GetFontKey();
     auto found = state.fonts.find(key);
     if (found == state.fonts.end()) {
-        PDF::CPDFFont* font = style.ResolveFont(writer.Document());
-        const std::string name = font ? writer.Register(font, PDF::ResourceCategory::Font) : std::string();
-        found = state.fonts.emplace(key, name).first;
+        WrittenFont written;
+        PDF::CPDFFont* font = style.ResolveFont(writer.Document(), written.swapCodes);
+        if (font) written.name = writer.Register(font, PDF::ResourceCategory::Font);
+        found = state.fonts.emplace(key, written).first;
     }
-    const std::string& name = found->second;
+    const std::string& name = found->second.name;
     if (!name.empty() && (name != text.font || style.size != text.size)) {
         sink.SetFont(name, style.size);
         text.font = name;
@@ -97,6 +101,7 @@ void WriteTextState(CTextStyle& style, Writer& writer, WriterState& state) {
         sink.SetTextRise(style.rise);
         text.rise = style.rise;
     }
+    return found->second;
 }
 
 void WriteRenderMode(int32_t mode, Writer& writer, WriterState& state) {
@@ -151,7 +156,7 @@ void CTextBlock::WriteText(Writer& writer, WriterState& state, bool asClip, cons
         }
         const bool twoBytes = style->HasTwoByteCodes();
         if (!asClip) WriteGraphicsStateRecord(state, writer, style->Record());
-        WriteTextState(*style, writer, state);
+        const bool swapCodes = WriteTextState(*style, writer, state).swapCodes;
         // Without a font in force nothing can be shown: a font that could not be had drops its text.
         const bool hasFont = !state.Top().text.font.empty();
         auto show = [&](std::vector<Segment>& shown) {
@@ -186,7 +191,7 @@ void CTextBlock::WriteText(Writer& writer, WriterState& state, bool asClip, cons
             }
             if (record.style.Get() != style && (!record.style || !style->IsEqual(*record.style.Get()))) break;
             if (previous) AddSpacing(segments, previous->extraAdvance);
-            if (!record.IsTab()) AddCode(segments, record.code, twoBytes);
+            if (!record.IsTab()) AddCode(segments, record.code, twoBytes, swapCodes);
             previous = &record;
             ++index;
         }

@@ -188,9 +188,17 @@ TEST_F(TextBlocks, FontStreamCodesAreWrittenBigEndian) {
     EXPECT_GT(style->GetCharWidth(0x4100), 0.5);
 
     const auto document = ::Testing::OpenDocument(PdfBuilder::OnePage());
+    {
+        WritePass pass(*document);
+        Write(block.Get(), pass);
+        EXPECT_NE(pass.Text().find("(\0A)Tj"sv), std::string::npos) << pass.Text();
+    }
+    // A stream that holds no font gives none: the text is shown with the Windows font instead of being lost.
+    PDF::DOM::Tools::CMemoryStream empty;
+    stream.Get()->Load(&empty);
     WritePass pass(*document);
     Write(block.Get(), pass);
-    EXPECT_NE(pass.Text().find("(\0A)Tj"sv), std::string::npos) << pass.Text();
+    EXPECT_NE(pass.Text().find("(A\0)Tj"sv), std::string::npos) << pass.Text();
 }
 
 TEST_F(TextBlocks, ANewFaceGivesTheTextOfAPageFontNewCodes) {
