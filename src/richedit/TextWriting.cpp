@@ -141,6 +141,7 @@ void CTextBlock::WriteText(Writer& writer, WriterState& state, bool asClip, cons
         if (record.extraAdvance != 0 || leading != 0)
             sink.MoveText(record.extraAdvance, -leading, PDF::Content::TextMove::KeepLeading);
     };
+    bool styleTags = false;
     size_t index = 0;
     while (index < count) {
         const CTextChar& first = records[index];
@@ -170,7 +171,10 @@ void CTextBlock::WriteText(Writer& writer, WriterState& state, bool asClip, cons
         }
         const bool styleMatrix = !asClip && !style->matrix.IsIdentity();
         if (styleMatrix) sink.ConcatMatrix(style->matrix);
-        if (ITag* tag = style->GetTag()) WriteTagTransition(state, tag, false, writer);
+        if (ITag* tag = style->GetTag()) {
+            WriteTagTransition(state, tag, false, writer);
+            styleTags = true;
+        }
 
         std::vector<Segment> segments(1);
         const CTextChar* previous = nullptr;
@@ -202,6 +206,8 @@ void CTextBlock::WriteText(Writer& writer, WriterState& state, bool asClip, cons
             if (const std::optional<PDF::Matrix> inverse = style->matrix.Inverted()) sink.ConcatMatrix(*inverse);
         }
     }
+    // Sections that characters opened end inside the text object, as content requires.
+    if (styleTags) WriteTagTransition(state, m_tag.Get(), false, writer);
     if (!asClip) sink.EndText();
 }
 

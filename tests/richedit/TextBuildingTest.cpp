@@ -152,6 +152,14 @@ TEST_F(TextBuilding, TextWrittenIntoAnotherDocumentTakesACopyOfItsFont) {
     EXPECT_EQ(font->GetNameOr("BaseFont"), "Helvetica");
 }
 
+TEST_F(TextBuilding, SectionsInsideATextObjectEndInsideIt) {
+    Load("/Outer BMC BT /F1 10 Tf (a) Tj /Span << /ActualText (b) >> BDC (b) Tj EMC ET EMC");
+    ASSERT_EQ(m_page->GetObjects()->GetCount(), 1u);
+    const std::string written = Rewritten();
+    EXPECT_NE(written.find("/Outer BMC BT"), std::string::npos) << written;
+    EXPECT_NE(written.find("/Span <</ActualText(b)>>BDC(b)Tj EMC ET EMC"), std::string::npos) << written;
+}
+
 TEST_F(TextBuilding, Type3GlyphsAreDrawnByTheirProcedures) {
     // One glyph, a square that fills its em.
     m_document = Testing::OpenDocument(
