@@ -56,7 +56,7 @@ struct ITextStyle : IBaseObject {
     /// Also sets the leading to 1.2 times the size.
     virtual void SetSize(double size) = 0;
     virtual int32_t GetWeight() = 0;
-    /// Like SetFaceName, gives up a font of the page.
+    /// Like SetFaceName, gives up a font of the page and a font stream; so does SetItalic.
     virtual void SetWeight(int32_t weight) = 0;
     virtual bool GetItalic() = 0;
     virtual void SetItalic(bool italic) = 0;
