@@ -94,6 +94,29 @@ TEST_F(TextBuilding, TextObjectsBecomeBlocksOfTheirCharacters) {
     }
 }
 
+TEST_F(TextBuilding, MalformedTextObjectsKeepWhatTheyShow) {
+    struct Case {
+        std::string_view content;
+        uint32_t blocks;
+    };
+    const Case cases[] = {
+        {"ET ET BT ET ET", 0},
+        {"(x) Tj T* (y) ' BT /F1 10 Tf ET", 0},
+        // A second BT ends the first text object, whose text stays.
+        {"BT /F1 10 Tf (a) Tj BT (b) Tj ET", 2},
+        {"BT /F1 10 Tf [] TJ [-500] TJ () Tj ET", 1},
+        {"BT /F1 10 Tf 0 Tz (a) Tj 5 0 Td (b) Tj 0 0 0 0 0 0 Tm (c) Tj ET", 2},
+        {"BT /F1 0 Tf (a) Tj 1e30 0 Td (b) Tj ET", 1},
+        {"BT /Missing 10 Tf (a) Tj /F1 10 Tf 9 Tr (b) Tj ET", 1},
+    };
+    for (const Case& c : cases) {
+        if (m_page) m_page->DeleteIfUnreferenced();
+        IPageEx* page = Load(c.content);
+        EXPECT_EQ(page->GetObjects()->GetCount(), c.blocks) << c.content;
+        EXPECT_NO_THROW(Rewritten()) << c.content;
+    }
+}
+
 TEST_F(TextBuilding, LineMovesBecomeLineBreaksAndGaps) {
     Load("BT /F1 10 Tf 14 TL 100 700 Td (ab) Tj 0 -14 Td (c) Tj 30 0 Td (d) Tj 200 0 Td (e) Tj ET");
     ASSERT_EQ(m_page->GetObjects()->GetCount(), 1u);
