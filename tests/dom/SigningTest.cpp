@@ -282,6 +282,51 @@ TEST_F(Signing, ATimeStampIsAddedWhenTheServerGrantsOneAndItsFailureDoesNotFailT
     }
 }
 
+TEST_F(Signing, AnEncryptedDocumentIsSignedOverItsEncryptedBytes) {
+    folder.Write("plain.pdf", SignatureFields().Build());
+    folder.Output("qpdf --encrypt user owner 128 --use-aes=y -- plain.pdf locked.pdf");
+    for (const bool incremental : {false, true}) {
+        SCOPED_TRACE(incremental ? "update" : "full");
+        auto document = OpenDocument(folder.Read("locked.pdf"), OpenFlag::OnDemand | OpenFlag::TrackChanges, L"owner");
+        CPDFSignature& signature = SignatureOn(*document, 0);
+        signature.SetReason(L"Sealed");
+        ASSERT_TRUE(signature.PrepareSignature(signer.Get(), SignatureKind::Detached));
+        SignAll all;
+        const std::wstring target = folder.Path("signed.pdf");
+        if (incremental) {
+            ASSERT_EQ(document->SaveIncrementalToFile(target.c_str(), nullptr, nullptr, &all),
+                      IncrementalResult::Saved);
+        } else {
+            ASSERT_TRUE(document->SaveToFile(target.c_str(), nullptr, &all));
+        }
+        const std::vector<SignedParts> signatures = ReadSignatures(folder.Read("signed.pdf"));
+        ASSERT_EQ(signatures.size(), 1u);
+        EXPECT_EQ(CheckWithOpenssl(folder, signatures[0], SignatureKind::Detached), "");
+        const std::string verdict = certificates.Pdfsig("-upw user signed.pdf");
+        EXPECT_NE(verdict.find("Signature is Valid"), std::string::npos) << verdict;
+        EXPECT_EQ(folder.Run("qpdf --check --password=user signed.pdf").exitCode, 0);
+    }
+}
+
+TEST(SigningRaw, A1024BitKeyReservesOneByteMoreThanItsOctetString) {
+    ScratchFolder folder;
+    const TestCertificates certificates(folder, {.signerBits = 1024});
+    const Win::UniqueCertificate signer = certificates.ImportSigner();
+    auto document = OpenDocument(SignatureFields());
+    CPDFSignature& signature = SignatureOn(*document, 0);
+    ASSERT_TRUE(signature.PrepareSignature(signer.Get(), SignatureKind::RawRsa));
+    EXPECT_EQ(signature.GetRawSignatureSize(), 132u);
+    SignAll all;
+    ASSERT_TRUE(document->SaveToFile(folder.Path("raw.pdf").c_str(), nullptr, &all));
+    const std::string file = folder.Read("raw.pdf");
+    const std::vector<SignedParts> signatures = ReadSignatures(file);
+    ASSERT_EQ(signatures.size(), 1u);
+    EXPECT_EQ(signatures[0].value.size(), 131u);
+    const size_t end = file.find(">/", file.find("/Contents<"));
+    EXPECT_EQ(file.substr(end - 2, 2), "00");
+    EXPECT_EQ(CheckWithOpenssl(folder, signatures[0], SignatureKind::RawRsa), "");
+}
+
 TEST_F(Signing, NothingIsPreparedUnlessTheCallbackAccepts) {
     for (const bool withCallback : {false, true}) {
         auto document = OpenDocument(SignatureFields());

@@ -68,13 +68,13 @@ Win::UniqueCertificate TestCertificates::ImportSigner() const {
     return certificate;
 }
 
-std::string TestCertificates::Pdfsig(std::string_view file) const {
+std::string TestCertificates::Pdfsig(std::string_view arguments) const {
     if (!m_folder.Exists("nss")) {
         RunOrThrow(m_folder,
                    "mkdir nss && certutil -N -d sql:nss --empty-password && "
                    "certutil -A -d sql:nss -n root -t CT,C,C -i root.pem");
     }
-    return m_folder.Run("pdfsig -nssdir sql:nss " + std::string(file)).out;
+    return m_folder.Run("pdfsig -nssdir sql:nss " + std::string(arguments)).out;
 }
 
 PDF::Bytes TestCertificates::RootDer() const {

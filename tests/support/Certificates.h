@@ -38,8 +38,8 @@ public:
     Win::UniqueCertificate ImportSigner() const;
 
     /// What pdfsig prints about the signatures of a file of the folder, with the root trusted through an NSS
-    /// database of the folder's own.
-    std::string Pdfsig(std::string_view file) const;
+    /// database of the folder's own. `arguments` ends with the file's name.
+    std::string Pdfsig(std::string_view arguments) const;
 
     PDF::Bytes RootDer() const;
     PDF::Bytes SignerDer() const;
