@@ -487,6 +487,23 @@ TEST(ControlInterfaces, ANewControlTakesTheStandardLookOfItsKind) {
     storage.ApplyStandardAppearance(nullptr);
 }
 
+TEST(ControlInterfaces, RenamingTheOnStateRenamesItsAppearancesAndTheValue) {
+    auto document =
+        OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R]", "/AcroForm << /Fields [5 0 R] >>")
+                         .Object(5,
+                                 "<< /Type /Annot /Subtype /Widget /FT /Btn /T (c) /V /Yes /AS /Yes /Rect [0 0 20 20] "
+                                 "/AP << /N << /Yes 6 0 R /Off 6 0 R >> /D << /Yes 6 0 R >> >> >>")
+                         .Stream(6, "/Subtype /Form /BBox [0 0 20 20]", ""));
+    CPDFAnnotation& widget = *AsAnnotation(LoadObject(*document, 5));
+    auto& check = static_cast<CPDFToggleButton&>(*ControlOf(widget));
+    check.RenameOnState("0");
+    EXPECT_EQ(check.GetOnStateName(), "0");
+    EXPECT_TRUE(widget.GetDictionary("AP")->GetDictionary("D")->HasKey("0"));
+    EXPECT_EQ(widget.GetNameOr("AS"), "0");
+    EXPECT_EQ(widget.GetNameOr("V"), "0");
+    EXPECT_TRUE(check.IsChecked());
+}
+
 TEST(ControlInterfaces, ZapfDingbatsCodesGiveTheirCharacters) {
     const struct {
         std::wstring_view code;

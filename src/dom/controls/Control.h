@@ -130,6 +130,8 @@ public:
     CPDFDictionary* GetDefaultResources(bool create) const;
     /// The font that /DA names in the form's resources; null when it names none there.
     CPDFFont* GetFont() const;
+    /// The resource name that /DA selects; empty without a Tf.
+    std::string GetFontResourceName() const;
     /// Makes sure that /DA names a font of the form's resources: Helvetica, or ZapfDingbats for toggles.
     void EnsureFont();
     /// Helvetica, or ZapfDingbats for toggles.

@@ -52,6 +52,10 @@ void CPDFControl::Recalculate() const {
     RecalculateFields(GetDocument(), false);
 }
 
+std::string CPDFControl::GetFontResourceName() const {
+    return Annotations::GetDAFontName(GetDefaultAppearance());
+}
+
 CPDFFont* CPDFControl::GetDefaultFont() const {
     const ControlKind kind = GetKind();
     const bool symbol = kind == ControlKind::CheckBox || kind == ControlKind::RadioButton;

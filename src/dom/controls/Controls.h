@@ -80,6 +80,8 @@ public:
     std::wstring GetExportValue() const;
     /// Changes the /Opt entry, or renames the on state; a checked group's /V follows the new name.
     void SetExportValue(std::wstring_view text);
+    /// Renames the on state in the widget's appearances and /AS; a field value that named it follows.
+    void RenameOnState(std::string_view name);
     /// /MK /CA decoded through the /DA font.
     std::wstring GetCaptionText() const;
     void SetCaptionText(std::wstring_view text);

@@ -147,6 +147,10 @@ void CPDFToggleButton::SetExportValue(std::wstring_view text) {
     RenameState(ToSystemCodePage(GetExportValue()), ToSystemCodePage(target));
 }
 
+void CPDFToggleButton::RenameOnState(std::string_view name) {
+    RenameState(GetOnStateName(), name);
+}
+
 void CPDFToggleButton::RenameState(std::string_view from, std::string_view to) {
     if (from == to || to.empty()) return;
     if (CPDFDictionary* appearances = m_widget.GetDictionary("AP")) {
