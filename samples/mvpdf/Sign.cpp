@@ -24,7 +24,8 @@ using MV_PDF_LIB::ISignatureInfo;
 constexpr const wchar_t* kPasswordVariable = L"MVPDF_PFX_PASSWORD";
 
 constexpr Option kOptions[] = {{L"--field"},    {L"--kind"},    {L"--reason"},
-                               {L"--location"}, {L"--contact"}, {L"--incremental", false}};
+                               {L"--location"}, {L"--contact"}, {L"--incremental", false},
+                               {L"--timestamp"}};
 
 struct KindName {
     std::wstring_view name;
@@ -133,6 +134,8 @@ void RunSign(Command& command) {
         if (auto reason = command.OptionValue(L"--reason")) field->SetReason(reason->c_str());
         if (auto location = command.OptionValue(L"--location")) field->SetLocation(location->c_str());
         if (auto contact = command.OptionValue(L"--contact")) field->SetContactInfo(contact->c_str());
+        if (auto server = command.OptionValue(L"--timestamp"))
+            field->SetTimeStampServer(server->c_str(), nullptr, nullptr);
     });
 
     SignOne callback(*field);
@@ -152,6 +155,10 @@ void RunSign(Command& command) {
     if (field->GetSignatureStatus() < MV_PDF_LIB::kSignatureChangedSinceSigning)
         throw Refusal(command.Argument(1) + L": the field was not signed: the certificate cannot sign");
     PrintOut(L"Signed " + std::wstring(field->GetFullName()) + L" as " + std::wstring(field->GetSignerName()) + L"\n");
+    if (command.HasOption(L"--timestamp")) {
+        const bool stamped = field->GetTimeStampStatus() >= MV_PDF_LIB::kTimeStampValid;
+        PrintOut(stamped ? L"Time-stamped\n" : L"No time stamp: the server gave none that checks\n");
+    }
 }
 
 }  // namespace
@@ -159,7 +166,7 @@ void RunSign(Command& command) {
 extern const Verb kSign{.name = L"sign",
                         .synopsis =
                             L"IN OUT PFX [--field NAME] [--kind detached|sha1|raw] [--reason TEXT] [--location TEXT] "
-                            L"[--contact TEXT] [--incremental]",
+                            L"[--contact TEXT] [--incremental] [--timestamp URL]",
                         .summary =
                             L"signs a signature field with the certificate and key of a PFX file, whose "
                             L"password is taken from MVPDF_PFX_PASSWORD",

@@ -9,6 +9,7 @@
 #include "support/ChildProcess.h"
 #include "support/PdfBuilder.h"
 #include "support/ScratchFolder.h"
+#include "support/TimeStampAuthority.h"
 
 namespace {
 
@@ -134,6 +135,17 @@ TEST(Signatures, TheHostSignsInEveryKindAndAgainInAnUpdate) {
         ++valid;
     }
     EXPECT_EQ(valid, 2u) << verdict;
+
+    const Testing::LoopbackTimeStampAuthority authority(folder);
+    for (const auto& [path, said] : {std::pair{"/ok", "Time-stamped\n"},
+                                     std::pair{"/rejected", "No time stamp: the server gave none that checks\n"}}) {
+        const Testing::CommandResult stamping =
+            Host({L"sign", L"form.pdf", L"stamped.pdf", L"signer.pfx", L"--timestamp", authority.Address(path)},
+                 folder.Path(""));
+        ASSERT_EQ(stamping.exitCode, 0) << stamping.err;
+        EXPECT_EQ(stamping.out, std::string("Signed first as Test Signer\n") + said);
+        EXPECT_THAT(certificates.Pdfsig("stamped.pdf"), HasSubstr("Signature is Valid"));
+    }
 
     SetEnvironmentVariableW(L"MVPDF_PFX_PASSWORD", L"wrong");
     const Testing::CommandResult wrong = Host({L"sign", L"form.pdf", L"out.pdf", L"signer.pfx"}, folder.Path(""));
