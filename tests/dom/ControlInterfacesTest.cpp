@@ -220,6 +220,18 @@ TEST(ControlInterfaces, ASizeWithoutAFontEntersTheStandardFontAndAFontNameNeedsA
     EXPECT_DOUBLE_EQ(control.GetFontSize(), 11);
 }
 
+TEST(ControlInterfaces, AFontAttributeChangesEveryControlThatNamesTheFont) {
+    ControlsFixture fixture;
+    // The edit box and the push button both name /Helv of the form.
+    CPDFControl& edit = *ControlOf(fixture.Widget(6));
+    CPDFControl& button = *ControlOf(fixture.Widget(8));
+    edit.GetStyleInterface().SetFontWeight(FW_BOLD);
+    EXPECT_EQ(button.GetStyleInterface().GetFontWeight(), FW_BOLD);
+    edit.GetStyleInterface().SetItalic(true);
+    EXPECT_TRUE(button.GetItalic());
+    EXPECT_EQ(edit.GetFont(), button.GetFont());
+}
+
 TEST(ControlInterfaces, APushButtonReadsItsLayoutWithDefaultsAndClampsItsOffsets) {
     auto document =
         OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R]")
