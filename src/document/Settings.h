@@ -76,6 +76,16 @@ struct ImageOutputSettings {
     bool resample = false;
 };
 
+/// Where the Direct2D renderer may bring an image to the device's resolution before drawing it.
+enum class ImageResampling : uint32_t {
+    None = 0,
+    /// An image with more pixels than the device shows is reduced.
+    Reduce = 0x1,
+    /// An image with fewer pixels than the device shows is enlarged with the library's own filter.
+    Enlarge = 0x2,
+};
+MVPDF_FLAGS(ImageResampling);
+
 enum class FontEmbedding : int {
     /// Only the fonts that are embedded already.
     None = 0,
@@ -147,6 +157,9 @@ struct DocumentSettings {
     uint32_t defaultFontStyle = 0;
 
     ImageOutputSettings imageOutput;
+    /// Gradients drawn through Direct2D sample their function at so many even steps.
+    uint32_t gradientSteps = 16;
+    ImageResampling imageResampling = ImageResampling::None;
     FontEmbeddingSettings fontEmbedding;
     FontProgramMode fontProgramMode = FontProgramMode::Outlines;
     /// When false, the catalog's entry is left out of a saved file that is not PDF/A.

@@ -38,6 +38,8 @@ public:
         std::vector<float> dashes;
         bool hasOpacityBrush = false;
         D2D1_MATRIX_3X2_F transform{};
+        /// Of the bitmap drawn.
+        D2D1_SIZE_U pixels{};
     };
 
     explicit RecordingRenderTarget(ID2D1RenderTarget& inner) : m_inner(&inner) {}
@@ -179,6 +181,7 @@ public:
         Call& call = Record(Kind::DrawBitmap, nullptr, nullptr);
         if (to) call.bounds = *to;
         call.opacity = opacity;
+        if (bitmap) call.pixels = bitmap->GetPixelSize();
         m_inner->DrawBitmap(bitmap, to, opacity, mode, from);
     }
     void STDMETHODCALLTYPE DrawText(const WCHAR* text, UINT length, IDWriteTextFormat* format, const D2D1_RECT_F* rect,

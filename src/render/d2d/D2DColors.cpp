@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "document/Document.h"
+#include "document/Settings.h"
 #include "objects/Array.h"
 #include "objects/Dictionary.h"
 #include "objects/Scalars.h"
@@ -18,12 +20,17 @@ using DOM::Tools::ColorFamily;
 constexpr int kTilingPattern = 1;
 constexpr int kShadingPattern = 2;
 constexpr int kUncolouredPattern = 2;
-/// A gradient is sampled at so many even steps of its parameter, and where its colour jumps.
-constexpr size_t kDirect2DGradientSteps = 16;
+/// Where a gradient does not extend, its colours give way to transparency over this fraction of its length.
+constexpr double kUnextendedEdge = 1e-4;
 
 D2D1_COLOR_F ToColorF(DOM::Tools::Argb argb) {
     return {DOM::Tools::RedOf(argb) / 255.0f, DOM::Tools::GreenOf(argb) / 255.0f, DOM::Tools::BlueOf(argb) / 255.0f,
             1.0f};
+}
+
+D2D1_COLOR_F Transparent(D2D1_COLOR_F color) {
+    color.a = 0;
+    return color;
 }
 
 uint32_t PixelsFor(double scale, double length, uint32_t limit) {
@@ -182,13 +189,21 @@ void D2DGraphics::PrepareBrush(ID2D1Brush& brush, const D2DPaintState& paint) co
 }
 
 Win::ComPtr<ID2D1GradientStopCollection> D2DGraphics::CreateGradientStops(const CPDFDictionary& shading, size_t count) {
-    if (!m_target || count < 1) return nullptr;
-    const std::optional<ShadingColors> colors = SampleShading(shading, count, kOpaque);
+    if (!m_target || count < 2) return nullptr;
+    const std::optional<ShadingColors> colors = SampleShading(shading, count - 1, kOpaque);
     if (!colors || colors->samples.size() < 2) return nullptr;
+    // Direct2D carries the end colours on past both ends. Where the shading does not extend, a transparent stop at
+    // the very end takes their place, so that nothing is painted beyond.
+    const double lead = colors->extendStart ? 0 : kUnextendedEdge;
+    const double trail = colors->extendEnd ? 0 : kUnextendedEdge;
     std::vector<D2D1_GRADIENT_STOP> stops;
-    stops.reserve(colors->samples.size());
-    for (const ColorStop& sample : colors->samples)
-        stops.push_back({static_cast<FLOAT>(sample.position), ToColorF(sample.color)});
+    stops.reserve(colors->samples.size() + 2);
+    if (!colors->extendStart) stops.push_back({0, Transparent(ToColorF(colors->samples.front().color))});
+    for (const ColorStop& sample : colors->samples) {
+        const double position = lead + (1 - lead - trail) * sample.position;
+        stops.push_back({static_cast<FLOAT>(position), ToColorF(sample.color)});
+    }
+    if (!colors->extendEnd) stops.push_back({1, Transparent(ToColorF(colors->samples.back().color))});
     Win::ComPtr<ID2D1GradientStopCollection> collection;
     m_target->CreateGradientStopCollection(stops.data(), static_cast<UINT32>(stops.size()), D2D1_GAMMA_2_2,
                                            D2D1_EXTEND_MODE_CLAMP, collection.Put());
@@ -200,7 +215,8 @@ Win::ComPtr<ID2D1Brush> D2DGraphics::CreateShadingBrush(CPDFObject* shading) {
     if (!m_target || !dictionary || !dictionary->HasKey("ShadingType")) return nullptr;
     const auto type = static_cast<int>(dictionary->GetNumberOr("ShadingType", 0));
     if (type != kAxialShading && type != kRadialShading) return nullptr;
-    const Win::ComPtr<ID2D1GradientStopCollection> stops = CreateGradientStops(*dictionary, kDirect2DGradientSteps);
+    const size_t steps = dictionary->GetDocument().GetSettings().gradientSteps;
+    const Win::ComPtr<ID2D1GradientStopCollection> stops = CreateGradientStops(*dictionary, steps + 1);
     if (!stops) return nullptr;
     const CPDFArray* const coordsArray = dictionary->GetArray("Coords");
     const std::vector<double> coords = coordsArray ? coordsArray->GetNumbers() : std::vector<double>{};

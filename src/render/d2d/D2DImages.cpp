@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "content/Operands.h"
+#include "document/Document.h"
+#include "document/Settings.h"
 #include "pages/Image.h"
 #include "render/bitmap/BitmapData.h"
 #include "render/bitmap/ImageSamples.h"
@@ -26,6 +28,24 @@ uint8_t ToByte(float value) {
 
 /// The image's rows from the top: its first row maps to y = 1 of the unit square.
 constexpr Matrix kTopRowFirst{1, 0, 0, -1, 0, 1};
+
+/// Device pixels per image sample, across and down, for an image that `toDevice` maps from the unit square onto
+/// device pixels, within what the document allows; never 0.
+Point ResamplingRatio(const Matrix& toDevice, uint32_t width, uint32_t height, ImageResampling allowed) {
+    const double deviceWidth = std::trunc(std::hypot(toDevice.a, toDevice.b) + 0.5);
+    const double deviceHeight = std::trunc(std::hypot(toDevice.c, toDevice.d) + 0.5);
+    const auto limit = [allowed](double ratio) {
+        if (!Has(allowed, ImageResampling::Reduce)) ratio = std::max(ratio, 1.0);
+        if (!Has(allowed, ImageResampling::Enlarge)) ratio = std::min(ratio, 1.0);
+        return ratio > 0 && std::isfinite(ratio) ? ratio : 1.0;
+    };
+    return {limit(deviceWidth / width), limit(deviceHeight / height)};
+}
+
+/// The pixels of a tile of `samples` brought to the device, at least one and within the limit.
+uint32_t ResampledSide(uint32_t samples, double ratio, uint32_t limit) {
+    return static_cast<uint32_t>(std::clamp(std::trunc(samples * ratio), 1.0, double(limit)));
+}
 
 }  // namespace
 
@@ -69,11 +89,7 @@ void D2DGraphics::DrawImage(CPDFImage& image) {
     if (!pixels || !pixels->HasPixels()) return;
     const uint32_t width = pixels->GetWidth();
     const uint32_t height = pixels->GetHeight();
-    const uint32_t tileWidth = std::min(width, m_maxBitmapSize);
-    const uint32_t tileHeight = std::min(height, m_maxBitmapSize);
-    if (tileWidth == 0 || tileHeight == 0) return;
-    Argb* const buffer = GetPixelBuffer(size_t{tileWidth} * tileHeight);
-    if (!buffer) return;
+    if (width == 0 || height == 0) return;
 
     Matrix placement = kTopRowFirst * m_state->ctm;
     // An image shown at one device pixel per sample lands on whole pixels.
@@ -88,6 +104,14 @@ void D2DGraphics::DrawImage(CPDFImage& image) {
         std::trunc(std::fabs(snapped.d)) == height) {
         placement = snapped;
     }
+    const ImageResampling resampling = image.GetDocument().GetSettings().imageResampling;
+    const Point ratio = resampling == ImageResampling::None
+                            ? Point{1, 1}
+                            : ResamplingRatio(placement * Matrix::Scaling(scale.x, scale.y), width, height, resampling);
+    // Source pixels per tile, such that each tile's bitmap stays within the limit.
+    const uint32_t tileWidth = std::min<double>(width, std::trunc(m_maxBitmapSize / ratio.x));
+    const uint32_t tileHeight = std::min<double>(height, std::trunc(m_maxBitmapSize / ratio.y));
+    if (tileWidth == 0 || tileHeight == 0) return;
     SetTransform(placement);
     const D2D1_ANTIALIAS_MODE antialias = m_drawingTarget->GetAntialiasMode();
     m_drawingTarget->SetAntialiasMode(D2D1_ANTIALIAS_MODE_ALIASED);
@@ -98,9 +122,19 @@ void D2DGraphics::DrawImage(CPDFImage& image) {
         for (uint32_t x0 = 0; x0 < width; x0 += tileWidth) {
             const uint32_t w = std::min(tileWidth, width - x0);
             const uint32_t h = std::min(tileHeight, height - y0);
-            pixels->ReadTile(std::span(buffer, size_t{w} * h), {x0, y0, w, h}, maskColor);
+            const uint32_t bitmapWidth = ratio.x == 1 ? w : ResampledSide(w, ratio.x, m_maxBitmapSize);
+            const uint32_t bitmapHeight = ratio.y == 1 ? h : ResampledSide(h, ratio.y, m_maxBitmapSize);
+            Argb* const buffer = GetPixelBuffer(size_t{bitmapWidth} * bitmapHeight);
+            if (!buffer) break;
+            const std::span tile(buffer, size_t{bitmapWidth} * bitmapHeight);
+            if (bitmapWidth == w && bitmapHeight == h) {
+                pixels->ReadTile(tile, {x0, y0, w, h}, maskColor);
+            } else {
+                pixels->ReadTileResampled(tile, {x0, y0, w, h}, maskColor, {bitmapWidth, bitmapHeight});
+            }
             Win::ComPtr<ID2D1Bitmap> bitmap;
-            if (FAILED(m_drawingTarget->CreateBitmap({w, h}, buffer, w * sizeof(Argb), &properties, bitmap.Put())))
+            if (FAILED(m_drawingTarget->CreateBitmap({bitmapWidth, bitmapHeight}, buffer, bitmapWidth * sizeof(Argb),
+                                                     &properties, bitmap.Put())))
                 continue;
             const D2D1_RECT_F destination{
                 static_cast<FLOAT>(double(x0) / width), static_cast<FLOAT>(double(y0) / height),
@@ -108,33 +142,38 @@ void D2DGraphics::DrawImage(CPDFImage& image) {
             if (!patternMask) {
                 m_drawingTarget->DrawBitmap(bitmap.Get(), destination, mask ? 1.0f : opacity, m_interpolation, nullptr);
             } else if (patternBrush) {
-                // The pattern shows through the stencil, which becomes the opacity of a layer.
-                Win::ComPtr<ID2D1BitmapBrush> stencil;
-                const D2D1_BITMAP_BRUSH_PROPERTIES wrap{D2D1_EXTEND_MODE_WRAP, D2D1_EXTEND_MODE_WRAP,
-                                                        D2D1_BITMAP_INTERPOLATION_MODE_LINEAR};
-                const D2D1_BRUSH_PROPERTIES place{
-                    1.0f, ToD2D({(destination.right - destination.left) / w, 0, 0,
-                                 (destination.bottom - destination.top) / h, destination.left, destination.top})};
-                Win::ComPtr<ID2D1Layer> layer;
-                if (SUCCEEDED(m_drawingTarget->CreateBitmapBrush(bitmap.Get(), &wrap, &place, stencil.Put())) &&
-                    SUCCEEDED(m_drawingTarget->CreateLayer(nullptr, layer.Put()))) {
-                    const D2D1_LAYER_PARAMETERS parameters{{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX},
-                                                           nullptr,
-                                                           D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
-                                                           {1, 0, 0, 1, 0, 0},
-                                                           1.0f,
-                                                           stencil.Get(),
-                                                           D2D1_LAYER_OPTIONS_NONE};
-                    m_drawingTarget->PushLayer(&parameters, layer.Get());
-                    m_drawingTarget->FillRectangle(destination, patternBrush);
-                    m_drawingTarget->PopLayer();
-                }
+                PaintThroughStencil(*bitmap.Get(), destination, *patternBrush);
             }
             m_drawingTarget->Flush(nullptr, nullptr);
         }
     }
     m_drawingTarget->SetAntialiasMode(antialias);
     SetTransform(m_state->ctm);
+}
+
+void D2DGraphics::PaintThroughStencil(ID2D1Bitmap& stencil, const D2D1_RECT_F& destination, ID2D1Brush& brush) {
+    // The pattern shows through the stencil, which becomes the opacity of a layer.
+    const D2D1_SIZE_U size = stencil.GetPixelSize();
+    Win::ComPtr<ID2D1BitmapBrush> opacity;
+    const D2D1_BITMAP_BRUSH_PROPERTIES wrap{D2D1_EXTEND_MODE_WRAP, D2D1_EXTEND_MODE_WRAP,
+                                            D2D1_BITMAP_INTERPOLATION_MODE_LINEAR};
+    const D2D1_BRUSH_PROPERTIES place{
+        1.0f, ToD2D({(destination.right - destination.left) / size.width, 0, 0,
+                     (destination.bottom - destination.top) / size.height, destination.left, destination.top})};
+    Win::ComPtr<ID2D1Layer> layer;
+    if (FAILED(m_drawingTarget->CreateBitmapBrush(&stencil, &wrap, &place, opacity.Put())) ||
+        FAILED(m_drawingTarget->CreateLayer(nullptr, layer.Put())))
+        return;
+    const D2D1_LAYER_PARAMETERS parameters{{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX},
+                                           nullptr,
+                                           D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
+                                           {1, 0, 0, 1, 0, 0},
+                                           1.0f,
+                                           opacity.Get(),
+                                           D2D1_LAYER_OPTIONS_NONE};
+    m_drawingTarget->PushLayer(&parameters, layer.Get());
+    m_drawingTarget->FillRectangle(destination, &brush);
+    m_drawingTarget->PopLayer();
 }
 
 }  // namespace PDF::Content

@@ -7,6 +7,10 @@
 #include "render/RenderContext.h"
 #include "render/RenderFixture.h"
 
+#ifdef MVPDF_CHECKED
+#include "support/checked/GuardPages.h"
+#endif
+
 namespace {
 
 using namespace Testing;
@@ -103,5 +107,55 @@ INSTANTIATE_TEST_SUITE_P(
                     // A stencil at half the alpha shows half of its colour over white, not a quarter.
                     PixelCase{"/Half gs 0 0 1 rg q 100 0 0 100 50 50 cm /Mask Do Q", 75, 100, 0x8080FF},
                     PixelCase{"/Half gs 0 0 1 rg 10 10 50 50 re f", 30, 30, 0x8080FF}));
+
+/// References to the factory, which every geometry, brush, layer, bitmap and target made from it holds.
+ULONG CountReferences(ID2D1Factory& factory) {
+    factory.AddRef();
+    return factory.Release();
+}
+
+TEST(Direct2DPages, DrawnAThousandTimesKeepNothing) {
+    if (!DrawsWithDirect2D()) GTEST_SKIP() << "this system's Direct2D cannot draw onto device contexts";
+    // Text, an image, a shading, a tiling pattern, a dashed stroke, a clip and a soft mask.
+    PdfBuilder file = PdfBuilder::OnePage(
+        "BT /F 24 Tf 10 150 Td (Kept) Tj ET q 10 10 80 80 re W n /P cs /P scn 0 0 200 200 re f Q "
+        "q 100 0 100 100 re W n /S sh Q [3 1] 0 d 10 190 m 190 190 l S q /G gs 60 0 0 40 120 20 cm /Im Do Q",
+        "/Font << /F 5 0 R >> /XObject << /Im 6 0 R >> /Shading << /S 7 0 R >> /Pattern << /P 8 0 R >> "
+        "/ExtGState << /G 9 0 R >>");
+    file.Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+        .Stream(6, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                std::string("\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\0", 12))
+        .Object(7,
+                "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [100 0 200 0] "
+                "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>")
+        .Stream(8, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10",
+                "0 1 0 rg 0 0 5 5 re f")
+        .Object(9, "<< /SMask << /S /Luminosity /G 10 0 R >> >>")
+        .Stream(10, "/Subtype /Form /BBox [0 0 1 1] /Group << /S /Transparency /CS /DeviceGray >>",
+                "1 g 0 0 0.5 1 re f");
+    const Win::GdiPlusSession gdiPlus;
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+    ID2D1Factory* const factory = PDF::DocumentFonts::Of(*document).GetD2DProvider().GetD2DFactory();
+    ASSERT_NE(factory, nullptr);
+    Gdiplus::Bitmap bitmap(200, 200, PixelFormat24bppRGB);
+    const auto drawTimes = [&](int count) {
+        for (int time = 0; time < count; ++time) {
+            Gdiplus::Graphics graphics(&bitmap);
+            PDF::DrawPage(*document->GetPageAt(0), &graphics, 0, kDirect2D, 0, 1, nullptr);
+        }
+    };
+    // The first drawings fill the caches of fonts, glyphs and images.
+    drawTimes(20);
+    const ULONG referencesBefore = CountReferences(*factory);
+#ifdef MVPDF_CHECKED
+    const size_t allocationsBefore = Testing::CountLiveAllocations();
+#endif
+    drawTimes(1000);
+    EXPECT_EQ(CountReferences(*factory), referencesBefore);
+#ifdef MVPDF_CHECKED
+    // The process's memory is no measure here: Wine's Direct2D grows by itself for the first thousands of drawings.
+    EXPECT_LE(Testing::CountLiveAllocations(), allocationsBefore + 10);
+#endif
+}
 
 }  // namespace

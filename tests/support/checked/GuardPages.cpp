@@ -12,6 +12,8 @@
 #include <cstring>
 #include <new>
 
+#include "GuardPages.h"
+
 namespace {
 
 constexpr size_t kPageSize = 4096;
@@ -28,6 +30,8 @@ struct Header {
 
 std::atomic<size_t> usedBytes;
 std::atomic<int> liveBlocks;
+/// Guarded or not.
+std::atomic<size_t> liveAllocations;
 
 constexpr size_t RoundUp(size_t value, size_t unit) {
     return (value + unit - 1) / unit * unit;
@@ -81,13 +85,21 @@ void FreeGuarded(uint8_t* block) {
 
 }  // namespace
 
+size_t Testing::CountLiveAllocations() {
+    return liveAllocations;
+}
+
 void* operator new(size_t size) {
-    if (void* const block = AllocateGuarded(size)) return block;
-    if (void* const block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
+    void* block = AllocateGuarded(size);
+    if (!block) block = std::malloc(size == 0 ? 1 : size);
+    if (!block) throw std::bad_alloc();
+    ++liveAllocations;
+    return block;
 }
 
 void operator delete(void* block) noexcept {
+    if (!block) return;
+    --liveAllocations;
     if (IsGuarded(block)) {
         FreeGuarded(static_cast<uint8_t*>(block));
     } else {
