@@ -40,6 +40,8 @@ public:
         D2D1_MATRIX_3X2_F transform{};
         /// Of the bitmap drawn.
         D2D1_SIZE_U pixels{};
+        /// Of a gradient brush.
+        std::vector<D2D1_GRADIENT_STOP> stops;
     };
 
     explicit RecordingRenderTarget(ID2D1RenderTarget& inner) : m_inner(&inner) {}
@@ -272,6 +274,21 @@ public:
     }
 
 private:
+    static std::vector<D2D1_GRADIENT_STOP> GetStops(ID2D1Brush& brush) {
+        Win::ComPtr<ID2D1GradientStopCollection> collection;
+        Win::ComPtr<ID2D1LinearGradientBrush> linear;
+        Win::ComPtr<ID2D1RadialGradientBrush> radial;
+        if (SUCCEEDED(brush.QueryInterface(__uuidof(ID2D1LinearGradientBrush), linear.PutVoid()))) {
+            linear->GetGradientStopCollection(collection.Put());
+        } else if (SUCCEEDED(brush.QueryInterface(__uuidof(ID2D1RadialGradientBrush), radial.PutVoid()))) {
+            radial->GetGradientStopCollection(collection.Put());
+        }
+        if (!collection) return {};
+        std::vector<D2D1_GRADIENT_STOP> stops(collection->GetGradientStopCount());
+        collection->GetGradientStops(stops.data(), static_cast<UINT32>(stops.size()));
+        return stops;
+    }
+
     Call& Record(Kind kind, ID2D1Geometry* geometry, ID2D1Brush* brush) {
         Call& call = m_calls.emplace_back();
         call.kind = kind;
@@ -285,6 +302,7 @@ private:
             Win::ComPtr<ID2D1SolidColorBrush> solid;
             if (SUCCEEDED(brush->QueryInterface(__uuidof(ID2D1SolidColorBrush), solid.PutVoid())))
                 call.color = solid->GetColor();
+            call.stops = GetStops(*brush);
         }
         return call;
     }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "document/Settings.h"
 #include "fonts/DocumentFonts.h"
 #include "fonts/system/D2DProvider.h"
 #include "pages/Page.h"
@@ -23,7 +26,10 @@ constexpr int kSide = 200;
 /// The first page of the file replayed onto a recording target over a bitmap of its own, in the page's space.
 class RecordedPage {
 public:
-    explicit RecordedPage(const PdfBuilder& file) : m_document(OpenDocument(file)) {
+    /// `prepare` may change the document's settings before the page is drawn.
+    explicit RecordedPage(const PdfBuilder& file, const std::function<void(PDF::DocumentSettings&)>& prepare = {})
+        : m_document(OpenDocument(file)) {
+        if (prepare) prepare(m_document->GetSettings());
         ID2D1Factory* const factory = PDF::DocumentFonts::Of(*m_document).GetD2DProvider().GetD2DFactory();
         if (!factory) {
             ADD_FAILURE() << "no Direct2D factory";
@@ -221,6 +227,94 @@ TEST(Direct2DSoftMasks, MaskImagesAndFormsUntilTheStateEnds) {
     EXPECT_FLOAT_EQ(layer.bounds.right, 100);
     EXPECT_FLOAT_EQ(layer.bounds.bottom, 200);
     EXPECT_EQ(page.Get().GetOpenLayers(), 0);
+}
+
+struct ResamplingCase {
+    PDF::ImageResampling allowed;
+    uint32_t width;
+    const char* placement;
+    /// Pixels across all the bitmaps drawn.
+    uint32_t across;
+};
+
+class Direct2DResampling : public testing::TestWithParam<ResamplingCase> {};
+
+TEST_P(Direct2DResampling, BringsImagesToTheDeviceWhereTheDocumentAllows) {
+    const ResamplingCase& sample = GetParam();
+    PdfBuilder file = PdfBuilder::OnePage(std::string(sample.placement) + " cm /Im Do", "/XObject << /Im 5 0 R >>");
+    file.Stream(5,
+                "/Subtype /Image /Width " + std::to_string(sample.width) +
+                    " /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                std::string(sample.width, '\x80'));
+    const RecordedPage page(file, [&](PDF::DocumentSettings& settings) { settings.imageResampling = sample.allowed; });
+    ASSERT_TRUE(page);
+    uint32_t across = 0;
+    for (const auto& call : page.Get().GetCalls()) {
+        if (call.kind == Kind::DrawBitmap) across += call.pixels.width;
+    }
+    EXPECT_EQ(across, sample.across) << sample.placement;
+}
+
+using Resampling = PDF::ImageResampling;
+INSTANTIATE_TEST_SUITE_P(Direct2D, Direct2DResampling,
+                         testing::Values(
+                             // 10000 samples shown 100 device pixels wide: reduced only where reducing is allowed.
+                             ResamplingCase{Resampling::Reduce, 10000, "100 0 0 10 0 0", 100},
+                             ResamplingCase{Resampling::Reduce | Resampling::Enlarge, 10000, "100 0 0 10 0 0", 100},
+                             ResamplingCase{Resampling::Enlarge, 4, "100 0 0 10 0 0", 100},
+                             ResamplingCase{Resampling::Reduce | Resampling::Enlarge, 4, "0 100 -10 0 50 0", 100},
+                             // Without leave, the samples are drawn as they are, in tiles that the target takes.
+                             ResamplingCase{Resampling::Enlarge, 10000, "100 0 0 10 0 0", 10000},
+                             ResamplingCase{Resampling::Reduce, 4, "100 0 0 10 0 0", 4},
+                             ResamplingCase{Resampling::None, 10000, "100 0 0 10 0 0", 10000}));
+
+TEST(Direct2DShadings, SampleTheDocumentsGradientSteps) {
+    PdfBuilder file = PdfBuilder::OnePage("/S sh", "/Shading << /S 5 0 R >>");
+    file.Object(5,
+                "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] /Extend [true true] "
+                "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>");
+    for (const uint32_t steps : {16u, 32u}) {
+        const RecordedPage page(file, [&](PDF::DocumentSettings& settings) { settings.gradientSteps = steps; });
+        ASSERT_TRUE(page);
+        const RecordingRenderTarget::Call* const fill = page.Get().Find(Kind::FillGeometry);
+        ASSERT_NE(fill, nullptr);
+        ASSERT_EQ(fill->stops.size(), steps + 1);
+        // Halfway along, red and blue are mixed equally.
+        EXPECT_FLOAT_EQ(fill->stops[steps / 2].position, 0.5f);
+        EXPECT_NEAR(fill->stops[steps / 2].color.r, 0.5, 0.01);
+        EXPECT_NEAR(fill->stops[steps / 2].color.b, 0.5, 0.01);
+    }
+}
+
+TEST(Direct2DShadings, PaintNothingBeyondTheEndsTheyDoNotExtend) {
+    struct Case {
+        const char* extend;
+        bool clearBefore;
+        bool clearAfter;
+    };
+    for (const Case& sample : {Case{"", true, true}, Case{"/Extend [true false]", false, true},
+                               Case{"/Extend [false true]", true, false}, Case{"/Extend [true true]", false, false}}) {
+        for (const char* type : {"2 /Coords [50 0 150 0]", "3 /Coords [100 100 0 100 100 50]"}) {
+            PdfBuilder file = PdfBuilder::OnePage("/S sh", "/Shading << /S 5 0 R >>");
+            file.Object(5, std::string("<< /ShadingType ") + type + " " + sample.extend +
+                               " /ColorSpace /DeviceRGB /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] "
+                               "/C1 [0 0 1] /N 1 >> >>");
+            const RecordedPage page(file);
+            ASSERT_TRUE(page);
+            const RecordingRenderTarget::Call* const fill = page.Get().Find(Kind::FillGeometry);
+            ASSERT_NE(fill, nullptr);
+            ASSERT_GE(fill->stops.size(), 17u);
+            // Direct2D carries the end stops on past the ends.
+            const D2D1_GRADIENT_STOP& first = fill->stops.front();
+            const D2D1_GRADIENT_STOP& last = fill->stops.back();
+            EXPECT_FLOAT_EQ(first.position, 0) << type << sample.extend;
+            EXPECT_FLOAT_EQ(last.position, 1) << type << sample.extend;
+            EXPECT_EQ(first.color.a == 0, sample.clearBefore) << type << sample.extend;
+            EXPECT_EQ(last.color.a == 0, sample.clearAfter) << type << sample.extend;
+            EXPECT_FLOAT_EQ(first.color.r, 1) << type << sample.extend;
+            EXPECT_FLOAT_EQ(last.color.b, 1) << type << sample.extend;
+        }
+    }
 }
 
 }  // namespace
