@@ -125,7 +125,6 @@ ULONG CountReferences(ID2D1Factory& factory) {
 }
 
 TEST(Direct2DPages, DrawnAThousandTimesKeepNothing) {
-    if (!DrawsWithDirect2D()) GTEST_SKIP() << "this system's Direct2D cannot draw onto device contexts";
     // Text, an image, a shading, a tiling pattern, a dashed stroke, a clip and a soft mask.
     PdfBuilder file = PdfBuilder::OnePage(
         "BT /F 24 Tf 10 150 Td (Kept) Tj ET q 10 10 80 80 re W n /P cs /P scn 0 0 200 200 re f Q "
@@ -145,6 +144,7 @@ TEST(Direct2DPages, DrawnAThousandTimesKeepNothing) {
                 "1 g 0 0 0.5 1 re f");
     const Win::GdiPlusSession gdiPlus;
     const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+    // Where Direct2D cannot draw onto device contexts, this tests GDI+ in its place.
     ID2D1Factory* const factory = PDF::DocumentFonts::Of(*document).GetD2DProvider().GetD2DFactory();
     ASSERT_NE(factory, nullptr);
     Gdiplus::Bitmap bitmap(200, 200, PixelFormat24bppRGB);
