@@ -242,14 +242,30 @@ void D2DGraphics::PaintShading(std::string_view name) {
     const Win::ComPtr<ID2D1Brush> brush = CreateShadingBrush(shading);
     if (!brush) return;
     brush->SetOpacity(m_state->fill.opacity * m_state->fill.alpha);
-    const CPDFDictionary* const dictionary = AsShadingDictionary(shading);
-    if (const CPDFArray* const box = dictionary->GetArray("BBox")) {
+    const bool masked = PushSoftMask();
+    FillShadingArea(*AsShadingDictionary(shading), *brush.Get());
+    if (masked) PopSoftMask();
+}
+
+void D2DGraphics::FillShadingArea(const CPDFDictionary& shading, ID2D1Brush& brush) {
+    if (const CPDFArray* const box = shading.GetArray("BBox")) {
         const Rect r =
             Rect{box->GetNumberOr(0, 0), box->GetNumberOr(1, 0), box->GetNumberOr(2, 0), box->GetNumberOr(3, 0)}
                 .Normalized();
         m_drawingTarget->FillRectangle(D2D1_RECT_F{static_cast<FLOAT>(r.left), static_cast<FLOAT>(r.bottom),
                                                    static_cast<FLOAT>(r.right), static_cast<FLOAT>(r.top)},
-                                       brush.Get());
+                                       &brush);
+        return;
+    }
+    // The clip bounds what is painted: filling the clip rather than the whole target gives the same pixels with
+    // less to fill.
+    const D2DGraphicsState& state = *m_state;
+    if (const std::optional<Matrix> undo = state.clipTransform.Inverted(); state.clipArea && undo) {
+        const D2D1_MATRIX_3X2_F shadingToClip = ToD2D(state.ctm * *undo);
+        brush.SetTransform(&shadingToClip);
+        SetTransform(state.clipTransform);
+        m_drawingTarget->FillGeometry(state.clipArea.Get(), &brush);
+        SetTransform(state.ctm);
         return;
     }
     if (!m_factory) return;
@@ -262,7 +278,7 @@ void D2DGraphics::PaintShading(std::string_view name) {
     const Matrix now = FromD2D(current);
     const D2D1_MATRIX_3X2_F inverse = ToD2D(now.Inverted().value_or(now));
     if (SUCCEEDED(m_factory->CreateTransformedGeometry(whole.Get(), &inverse, placed.Put())))
-        m_drawingTarget->FillGeometry(placed.Get(), brush.Get());
+        m_drawingTarget->FillGeometry(placed.Get(), &brush);
 }
 
 }  // namespace PDF::Content

@@ -52,6 +52,9 @@ D2DGraphics::D2DGraphics(ID2D1RenderTarget* target, CPDFDictionary* resources, R
     }
     m_state = initial ? std::make_unique<D2DGraphicsState>(*initial) : std::make_unique<D2DGraphicsState>();
     m_state->layers = 0;
+    // A form or glyph procedure drawn under a soft mask is masked as a whole by its caller, not again inside.
+    m_state->softMask.Reset();
+    m_state->softMaskBounds.Reset();
     if (!initial && m_defaultSpaces.gray) {
         m_state->fill.space = m_defaultSpaces.gray;
         m_state->strokePaint.space = m_defaultSpaces.gray;
@@ -142,6 +145,13 @@ void D2DGraphics::BeginMarkedContent(std::string_view) {
 void D2DGraphics::EndMarkedContent() {
     if (m_hiddenDepth == 0) return;
     if (--m_hiddenDepth == 0) m_drawingTarget = m_target;
+}
+
+void D2DGraphics::PushClip(ID2D1Geometry& area) {
+    if (!m_target || !PushClipLayer(*m_target, area)) return;
+    ++m_state->layers;
+    m_state->clipArea = Win::ComPtr<ID2D1Geometry>(&area);
+    m_state->clipTransform = m_state->ctm;
 }
 
 bool D2DGraphics::PushClipLayer(ID2D1RenderTarget& target, ID2D1Geometry& mask, ID2D1Brush* opacity) {

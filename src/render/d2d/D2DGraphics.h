@@ -62,6 +62,10 @@ struct D2DGraphicsState {
     D2DPaintState strokePaint;
     /// Layers pushed on the render target while this state was current; the Q that ends it pops them.
     uint32_t layers = 0;
+    /// The innermost clip, and the target's transform where it was set: a shading painted without a box of its own
+    /// fills it rather than the whole target.
+    Win::ComPtr<ID2D1Geometry> clipArea;
+    Matrix clipTransform;
     /// The soft mask: its values in the alpha of premultiplied pixels, the rectangle of its group's box, and the
     /// transforms from the bitmap and from the group to the render target where the mask was set.
     Win::ComPtr<IWICBitmap> softMask;
@@ -186,6 +190,8 @@ private:
     Win::ComPtr<ID2D1GradientStopCollection> CreateGradientStops(const CPDFDictionary& shading, size_t count);
     void PrepareBrush(ID2D1Brush& brush, const D2DPaintState& paint) const;
     void ReleaseBrushes();
+    /// The shading's box, or else the visible part of the target.
+    void FillShadingArea(const CPDFDictionary& shading, ID2D1Brush& brush);
 
     // Forms and soft masks (D2DForms.cpp, D2DSoftMask.cpp)
     void DrawForm(CPDFStream& form);
@@ -193,6 +199,8 @@ private:
     /// Pushes the state's soft mask as a layer; false when there is none or it cannot be pushed.
     bool PushSoftMask();
     void PopSoftMask();
+    /// Pushes a clip layer and makes it the state's clip area.
+    void PushClip(ID2D1Geometry& area);
 
     // Images (D2DImages.cpp)
     /// At the image's own resolution, or at the device's where the image's document allows it.
@@ -226,6 +234,9 @@ private:
     uint32_t m_maxBitmapSize = 0;
     D2D1_BITMAP_INTERPOLATION_MODE m_interpolation = D2D1_BITMAP_INTERPOLATION_MODE_LINEAR;
     std::vector<DOM::Tools::Argb> m_pixels;
+    /// The soft mask last pushed, as a bitmap of the render target.
+    Win::ComPtr<IWICBitmap> m_maskSource;
+    Win::ComPtr<ID2D1Bitmap> m_maskBitmap;
     CPDFDictionary* m_resources = nullptr;
     CPDFDictionary* m_extGStates = nullptr;
     CPDFDictionary* m_colorSpaces = nullptr;

@@ -55,7 +55,7 @@ void D2DGraphics::NewPath() {
                 if (SUCCEEDED(sink->Close())) clip = copy;
             }
         }
-        if (clip && PushClipLayer(*m_target, *clip)) ++m_state->layers;
+        if (clip) PushClip(*clip.Get());
     }
     m_path.Reset();
     m_sink.Reset();
@@ -136,6 +136,7 @@ void D2DGraphics::EndPath() {
 void D2DGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
     FinishPath(rule);
     if (m_path && m_drawingTarget) {
+        const bool masked = PushSoftMask();
         if (fill) {
             if (ID2D1Brush* const brush = GetBrush(Paint::Fill)) m_drawingTarget->FillGeometry(m_path.Get(), brush);
         }
@@ -144,6 +145,7 @@ void D2DGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
             ID2D1StrokeStyle* const style = GetStrokeStyle();
             if (brush && style) m_drawingTarget->DrawGeometry(m_path.Get(), brush, GetStrokeWidth(), style);
         }
+        if (masked) PopSoftMask();
     }
     NewPath();
 }

@@ -1,5 +1,5 @@
 // Soft masks of the Direct2D renderer: the mask group drawn into a bitmap whose alpha holds the mask, applied as the
-// opacity brush of a layer around images and forms.
+// opacity brush of a layer around everything that is painted under it.
 
 #include <cfloat>
 #include <cmath>
@@ -127,8 +127,14 @@ bool D2DGraphics::PushSoftMask() {
     const D2D1_BITMAP_PROPERTIES properties{{DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED},
                                             static_cast<FLOAT>(dpiX),
                                             static_cast<FLOAT>(dpiY)};
-    Win::ComPtr<ID2D1Bitmap> bitmap;
-    if (FAILED(m_target->CreateBitmapFromWicBitmap(state.softMask.Get(), &properties, bitmap.Put()))) return false;
+    // Every fill, stroke, text and image under the mask uses it, so the bitmap is made once for the target.
+    if (m_maskSource.Get() != state.softMask.Get()) {
+        m_maskBitmap.Reset();
+        m_maskSource = state.softMask;
+        m_target->CreateBitmapFromWicBitmap(state.softMask.Get(), &properties, m_maskBitmap.Put());
+    }
+    ID2D1Bitmap* const bitmap = m_maskBitmap.Get();
+    if (!bitmap) return false;
     D2D1_MATRIX_3X2_F current{};
     m_target->GetTransform(&current);
     const Matrix now = FromD2D(current);
@@ -138,7 +144,7 @@ bool D2DGraphics::PushSoftMask() {
     const D2D1_BRUSH_PROPERTIES placement{1.0f, ToD2D(state.softMaskBitmapTransform * undo)};
     Win::ComPtr<ID2D1BitmapBrush> brush;
     Win::ComPtr<ID2D1Layer> layer;
-    if (FAILED(m_target->CreateBitmapBrush(bitmap.Get(), &wrap, &placement, brush.Put())) ||
+    if (FAILED(m_target->CreateBitmapBrush(bitmap, &wrap, &placement, brush.Put())) ||
         FAILED(m_target->CreateLayer(nullptr, layer.Put())))
         return false;
     const D2D1_LAYER_PARAMETERS parameters{{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX},

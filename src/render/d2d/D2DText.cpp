@@ -133,10 +133,8 @@ void D2DGraphics::EndText() {
             geometries.push_back(geometry.Get());
         Win::ComPtr<ID2D1GeometryGroup> group;
         if (SUCCEEDED(m_factory->CreateGeometryGroup(D2D1_FILL_MODE_WINDING, geometries.data(),
-                                                     static_cast<UINT32>(geometries.size()), group.Put())) &&
-            PushClipLayer(*m_target, *group.Get())) {
-            ++m_state->layers;
-        }
+                                                     static_cast<UINT32>(geometries.size()), group.Put())))
+            PushClip(*group.Get());
     }
     m_textClip.clear();
 }
@@ -171,6 +169,8 @@ void D2DGraphics::ShowText(std::string_view bytes) {
     const Matrix base{state.fontSize * state.horizontalScaling, 0, 0, -state.fontSize, 0, state.rise};
     const TextSpacing spacing{state.fontSize, state.charSpacing, state.wordSpacing, state.horizontalScaling};
 
+    // The soft mask covers what the text paints; it is not part of a text clip.
+    const bool masked = (state.fillText || state.strokeText) && m_drawingTarget && PushSoftMask();
     IPDFFontEncoding& encoding = font.GetEncoding();
     std::string_view rest = bytes;
     CharCode code = 0;
@@ -191,6 +191,7 @@ void D2DGraphics::ShowText(std::string_view bytes) {
         const bool wordSpace = code == kSpace && encoding.GetCodeLength(code) == 1;
         m_textMatrix = GlyphAdvance(metrics, spacing, wordSpace, vertical) * m_textMatrix;
     }
+    if (masked) PopSoftMask();
 }
 
 void D2DGraphics::DrawType3Glyph(CPDFFont& font, uint32_t code, const Matrix& glyphToUser) {

@@ -218,15 +218,52 @@ TEST(Direct2DSoftMasks, MaskImagesAndFormsUntilTheStateEnds) {
     file.Stream(8, "/Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f");
     const RecordedPage page(file);
     ASSERT_TRUE(page);
-    // The image under /None and the one after Q are drawn without a layer; the image and the form under the mask
-    // each have one of their own, and plain fills have none.
+    // The image under /None and the one after Q are drawn without a layer; the image, the form and the fill under
+    // the mask each have one of their own, and the form's content is not masked a second time.
     EXPECT_EQ(page.Get().Count(Kind::DrawBitmap), 3u);
-    ASSERT_EQ(page.Get().Count(Kind::PushLayer), 2u);
+    ASSERT_EQ(page.Get().Count(Kind::PushLayer), 3u);
     const RecordingRenderTarget::Call& layer = *page.Get().Find(Kind::PushLayer);
     EXPECT_TRUE(layer.hasOpacityBrush);
     EXPECT_FLOAT_EQ(layer.bounds.right, 100);
     EXPECT_FLOAT_EQ(layer.bounds.bottom, 200);
     EXPECT_EQ(page.Get().GetOpenLayers(), 0);
+}
+
+TEST(Direct2DSoftMasks, MaskEverythingThatIsPainted) {
+    for (const char* content : {"0 0 10 10 re f", "10 10 m 20 20 l S", "/S sh", "BT /F 20 Tf (H) Tj ET"}) {
+        PdfBuilder file = PdfBuilder::OnePage(std::string("/Mask gs ") + content,
+                                              "/ExtGState << /Mask 5 0 R >> /Shading << /S 7 0 R >> "
+                                              "/Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>");
+        file.Object(5, "<< /SMask << /S /Luminosity /G 6 0 R >> >>");
+        file.Stream(6, "/Subtype /Form /BBox [0 0 100 200] /Group << /S /Transparency >>", "1 g 0 0 50 200 re f");
+        file.Object(7,
+                    "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] "
+                    "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
+        const RecordedPage page(file);
+        ASSERT_TRUE(page);
+        ASSERT_EQ(page.Get().Count(Kind::PushLayer), 1u) << content;
+        EXPECT_TRUE(page.Get().Find(Kind::PushLayer)->hasOpacityBrush) << content;
+        EXPECT_EQ(page.Get().GetOpenLayers(), 0) << content;
+    }
+}
+
+TEST(Direct2DShadings, FillTheClipRatherThanTheWholeTarget) {
+    PdfBuilder file = PdfBuilder::OnePage("q 2 0 0 2 0 0 cm 10 10 20 20 re W n 0.5 0 0 0.5 0 0 cm /S sh Q /S sh",
+                                          "/Shading << /S 5 0 R >>");
+    file.Object(5,
+                "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] "
+                "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
+    const RecordedPage page(file);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page.Get().Count(Kind::FillGeometry), 2u);
+    const RecordingRenderTarget::Call& clipped = *page.Get().Find(Kind::FillGeometry, 0);
+    EXPECT_FLOAT_EQ(clipped.bounds.left, 10);
+    EXPECT_FLOAT_EQ(clipped.bounds.right, 30);
+    EXPECT_FLOAT_EQ(clipped.transform._11, 2);
+    // Outside the clip the shading covers the target.
+    const RecordingRenderTarget::Call& whole = *page.Get().Find(Kind::FillGeometry, 1);
+    EXPECT_FLOAT_EQ(whole.bounds.left, 0);
+    EXPECT_FLOAT_EQ(whole.bounds.right, kSide);
 }
 
 struct ResamplingCase {
