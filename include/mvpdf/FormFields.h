@@ -249,9 +249,9 @@ struct ISignatureInfo : IFormControl {
 /// widget. Each wrapper is made on first use and lives as long as the list.
 struct IFieldControls {
     virtual int32_t Count() = 0;
-    /// An index not below the count raises IExceptionOutOfRange.
+    /// An index not below the count raises IExceptionOutOfRange. Null for a widget that lies on no page.
     virtual IFormControl* Get(int32_t index) = 0;
-    /// Raises IExceptionBadPtr for a control that this list did not hand out.
+    /// -1 when its widget left the field. Raises IExceptionBadPtr for a control that this list did not hand out.
     virtual int32_t IndexOf(IFormControl* control) = 0;
     /// The wrapper of an engine control of the field; null raises IExceptionBadHandle.
     virtual IFormControl* Wrap(PDFQUORVEL::IControl* control) = 0;

@@ -221,8 +221,9 @@ public:
         m_kind = control ? control->GetKind() : ControlKind::PushButton;
     }
 
-    bool GetChecked() override { return Toggle().IsChecked(); }
+    bool GetChecked() override { return Control() && Toggle().IsChecked(); }
     void SetChecked(bool checked) override {
+        if (!Control()) return;
         auto& toggle = Toggle();
         CallEngine([&] { toggle.SetChecked(checked); });
     }

@@ -43,7 +43,8 @@ void TakeCalculatedValue(CPDFDictionary& field, const std::wstring& value) {
     const std::string_view type = GetFieldType(&field);
     const bool combo = type == "Ch" && (GetFieldFlags(&field) & PDFQUORVEL::kFieldCombo) != 0;
     if (type != "Tx" && !combo) return;
-    if (GetFieldWidgets(&field).empty()) return;
+    // A field shown by no control takes no calculated value.
+    if (!GetFieldControl(field, 0)) return;
     field.SetText("V", value);
     NotifyValueChanged(field.GetDocument(), field);
 }
