@@ -309,8 +309,15 @@ TEST(FormFields, NewFieldsHaveWidgetsOnThePageAndJoinButtonGroups) {
     EXPECT_EQ(CodeOf([&] { annotations.CreateFormField(L"person.name", kControlEditBox); }),
               IExceptionInvalidUse().GetCode());
     EXPECT_EQ(annotations.GetCount(), 4);
+    IControls& controls = *document->GetPages()->GetPage(0)->GetFormControls();
+    ASSERT_EQ(controls.Count(), 4);
+    EXPECT_EQ(controls.IndexOf(controls.Get(3)), 3);
+    EXPECT_EQ(controls.Get(1)->GetKind(), kControlCheckBox);
+    EXPECT_EQ(controls.AddField(L"more", kControlComboBox), 4);
+    EXPECT_EQ(CodeOf([&] { controls.Add(); }), IExceptionInvalidUse().GetCode());
 
     auto& agree = dynamic_cast<IButtonInfo&>(*annotations.GetAnnotation(1));
+    EXPECT_FALSE(agree.GetChecked());
     ControlStyleInfo style{};
     agree.GetStyle(&style);
     EXPECT_EQ(style.checkCharacter, 0x2714);
