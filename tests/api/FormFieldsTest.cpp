@@ -267,6 +267,7 @@ TEST(FormFields, ControlInfosReadAndWriteTheirKindsFlagsAndItems) {
     EXPECT_EQ(read.borderStyle, kControlBorderDashed);
     EXPECT_EQ(read.borderWidth, 2);
     EXPECT_EQ(read.font.lfHeight, -12);
+    EXPECT_NE(read.font.lfFaceName[0], L'\0');
     EXPECT_EQ(read.alignment, kControlAlignRight);
     EXPECT_EQ(read.rotation, 90);
     style.borderStyle = 7;

@@ -549,7 +549,10 @@ public:
         if (kind < kSignatureKindX509Sha1 || kind > kSignatureKindPkcs7Detached) throw IExceptionOutOfRange();
         Controls::CPDFSignature* signature = Signature();
         if (!signature || !signature->GetCertificate()) return;
-        Prepare(*signature, signature->GetCertificate(), static_cast<Controls::SignatureKind>(kind));
+        // The control lets go of the certificate it holds before it takes the one given, which may be the last
+        // reference to it: it is handed a reference of its own.
+        const Win::UniqueCertificate held = Win::DuplicateCertificate(signature->GetCertificate());
+        Prepare(*signature, held.Get(), static_cast<Controls::SignatureKind>(kind));
     }
     int32_t GetCertificateStatus() override {
         Controls::CPDFSignature* signature = Signature();

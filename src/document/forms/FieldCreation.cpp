@@ -83,7 +83,7 @@ void AddToggleOption(CPDFDictionary& field) {
                 dynamic_cast<CPDFToggleButton*>(DOM::Controls::ControlOf(*static_cast<CPDFAnnotation*>(widget)));
             if (!toggle) continue;
             options->Add(options->New<CPDFString>(toggle->GetExportValue()));
-            toggle->RenameState(toggle->GetOnStateName(), std::to_string(place++));
+            toggle->RenameOnState(std::to_string(place++));
         }
         field.SetKey("Opt", options);
     }

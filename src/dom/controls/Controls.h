@@ -85,8 +85,6 @@ public:
     /// /MK /CA decoded through the /DA font.
     std::wstring GetCaptionText() const;
     void SetCaptionText(std::wstring_view text);
-    /// Renames the on state in the widget's appearances, its /AS and the group's /V and /DV.
-    void RenameState(std::string_view from, std::string_view to);
 
 protected:
     using CPDFControl::CPDFControl;
@@ -94,6 +92,7 @@ protected:
 private:
     /// The node whose widgets form the group.
     CPDFDictionary* GetButtonGroup() const;
+    void RenameState(std::string_view from, std::string_view to);
 };
 
 class CPDFCheckBox final : public CPDFToggleButton {
