@@ -57,6 +57,30 @@ std::wstring PfxPassword() {
     return password;
 }
 
+/// Some CryptoAPI providers put the key of every imported PFX file into the user's one default key container, so
+/// a second signing process could replace the key while this one signs with it. Signing processes take turns,
+/// from the import to the end of the save.
+class KeyContainerTurn {
+public:
+    KeyContainerTurn() : m_mutex(CreateMutexW(nullptr, FALSE, L"Local\\mvpdf-sign-key-container")) {
+        constexpr DWORD kLongestWaitMs = 120000;
+        const DWORD waited = m_mutex ? WaitForSingleObject(m_mutex, kLongestWaitMs) : WAIT_FAILED;
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+            if (m_mutex) CloseHandle(m_mutex);
+            throw Refusal(L"another signing keeps the key container busy");
+        }
+    }
+    ~KeyContainerTurn() {
+        ReleaseMutex(m_mutex);
+        CloseHandle(m_mutex);
+    }
+    KeyContainerTurn(const KeyContainerTurn&) = delete;
+    KeyContainerTurn& operator=(const KeyContainerTurn&) = delete;
+
+private:
+    HANDLE m_mutex;
+};
+
 /// The certificate of the PFX file that comes with its private key, which goes into a key container of the user.
 PCCERT_CONTEXT ImportSigner(const std::wstring& path) {
     std::ifstream file(path.c_str(), std::ios::binary);
@@ -117,6 +141,7 @@ void RunSign(Command& command) {
     for (const KindName& candidate : kKinds) {
         if (candidate.name == kindName) kind = candidate.kind;
     }
+    const KeyContainerTurn turn;
     const OwnedCertificate certificate(ImportSigner(command.Path(2)));
 
     const std::wstring target = command.Path(1);
