@@ -160,7 +160,12 @@ public:
         if (!m_viewer) throw Refusal(L"the viewer cannot be made");
         ILayoutManager& layout = *m_viewer->GetLayoutManager();
         m_viewer->GetInputManager()->SetLayoutCallback(this);
-        layout.GetPreferences()->SetResolution(96);
+        ILayoutPreferences& preferences = *layout.GetPreferences();
+        preferences.SetResolution(96);
+        // Forms are filled in place: fields take the mouse, and the fields that can be filled are highlighted.
+        preferences.SetFormFilling(true);
+        preferences.SetHighlightFields(true);
+        preferences.SetHitTestMask(kAnnotationLink | kAnnotationWidget);
         layout.PreferencesChanged();
         layout.SetToolMode(kToolSelectText);
         layout.SetPublicDocument(&m_document);

@@ -10,6 +10,7 @@
 #include "pages/Page.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/OwnerActions.h"
+#include "viewer/controls/InteractiveControl.h"
 
 namespace MV_PDF_LIB::QuickViewer {
 namespace {
@@ -53,6 +54,9 @@ uint32_t CDocumentManager::HitTestPage(unsigned page, uint32_t mask, HitRecord* 
         ISelection* selection = GetPageSelection(page);
         if (selection && selection->ContainsPoint(x, y)) return kMaskSelections;
     }
+    if ((mask & kMaskFocusedControl) && m_focus == Focus::Annotation && m_control && page == m_focusPage &&
+        m_control->HitTest({static_cast<float>(x), static_cast<float>(y)}))
+        return kMaskFocusedControl;
     // The topmost annotation is the last one listed.
     for (size_t i = enginePage->GetAnnotationCount(); i-- > 0;) {
         CPDFAnnotation* annotation = enginePage->GetAnnotation(i);

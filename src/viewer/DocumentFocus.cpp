@@ -46,6 +46,7 @@ void CDocumentManager::ColourPageSelection(unsigned page) {
 }
 
 void CDocumentManager::ClearFocus() {
+    if (m_focus == Focus::Annotation) CloseControl();
     if (m_focusPage != kNoPage && m_focus != Focus::None && m_focus != Focus::Annotation) {
         ClearPageSelection(m_focusPage);
         m_picture = nullptr;

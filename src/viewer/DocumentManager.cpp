@@ -6,11 +6,14 @@
 #include <mvpdf/engine/SecurityHandler.h>
 
 #include <cmath>
+#include <utility>
 
 #include "document/Document.h"
 #include "dom/actions/Event.h"
+#include "dom/annotations/Annotation.h"
 #include "pages/Page.h"
 #include "viewer/LayoutManager.h"
+#include "viewer/controls/InteractiveControl.h"
 
 namespace MV_PDF_LIB::QuickViewer {
 
@@ -25,6 +28,12 @@ CDocumentManager::CDocumentManager(IDocument* document, PDF::DOM::Actions::IPDFE
 
 CDocumentManager::~CDocumentManager() {
     if (m_engine) m_engine->SetEventHandler(nullptr, ~0u);
+    if (m_control) {
+        // The window is going: the control goes without repainting.
+        std::exchange(m_control, nullptr)->Close();
+        m_focused = nullptr;
+        m_focus = Focus::None;
+    }
     try {
         ClearFocus();
     } catch (...) {
@@ -168,9 +177,17 @@ void CDocumentManager::DrawPage(unsigned page, Gdiplus::Graphics& graphics, PDF_
     if (PDFQUORVEL::IDrawableDocument* drawable = DrawableOf(m_document)) {
         const int turned = NormalizeDegrees(rotation + GetPageRotation(page));
         const double unitScale = scale * GetUserUnit(page);
-        // The engine hands widgets to a callback only for the field highlight, which comes with form filling.
+        ILayoutPreferences* preferences = m_layout ? m_layout->GetPreferences() : nullptr;
+        // Widgets come back to this manager for their highlight and frame.
+        const bool marks = (annotationMask & kAnnotationWidget) && preferences &&
+                           (preferences->GetHighlightFields() || preferences->GetShowFieldFrames()) &&
+                           (flags & kDrawForPrint) == 0;
         if (annotationMask != 0 || content)
-            drawable->DrawPage(page, &graphics, turned, unitScale, annotationMask, flags, nullptr);
+            drawable->DrawPage(page, &graphics, turned, unitScale, annotationMask, flags, marks ? this : nullptr);
+        if ((drawingFlags & kDrawFocusedControl) && m_control && m_focused && page == m_focusPage) {
+            m_control->SetTransform(matrix, unitScale, turned);
+            m_control->Draw(graphics);
+        }
     } else if (m_document->GetVersion() >= kDocumentG2) {
         static_cast<IDocumentG2*>(m_document)->DrawPageEx(page, &graphics, annotationMask, flags);
     } else if (content) {
@@ -193,14 +210,6 @@ bool CDocumentManager::IsPermitted(Permission permission) const {
         case Permission::Print: return security->GetPermissions(PDFQUORVEL::kPermitPrint) != 0;
     }
     return false;
-}
-
-bool CDocumentManager::SkipAnnotation(PDFQUORVEL::IAnnotation* annotation) {
-    return annotation == nullptr;
-}
-
-void CDocumentManager::AfterDrawAnnotation(Gdiplus::Graphics*, PDFQUORVEL::IAnnotation*) {
-    // The field highlight needs the form controls, which come with form filling.
 }
 
 }  // namespace MV_PDF_LIB::QuickViewer

@@ -26,6 +26,14 @@ namespace PDFQUORVEL {
 struct IContentProvider;
 }
 
+namespace PDF::Controls {
+struct IInteractiveControl;
+}
+
+namespace PDF::DOM::Controls {
+class CPDFControl;
+}
+
 namespace MV_PDF_LIB::QuickViewer {
 
 class CLayoutManager;
@@ -95,6 +103,27 @@ public:
     Gdiplus::Bitmap* GetPictureBitmap();
     void* GetSelectedPicture() const { return m_picture; }
 
+    // The focused annotation and the control over it.
+    /// Focuses the annotation on the page: Bl and Fo triggers, a control for a note or a field that can be filled
+    /// (`mode` is the note mode), and the field scrolled into view. Null leaves nothing focused.
+    void FocusAnnotationOnPage(unsigned page, PDF::DOM::Annotations::CPDFAnnotation* annotation, int mode);
+    /// Focuses the field or note at a page-space point; true when an annotation is focused afterwards.
+    bool SelectControlAt(unsigned page, PDF_Point point);
+    /// Moves the focus to the next visible field, or the previous one; false when there is none.
+    bool FocusNextField(bool backward);
+    bool GetFocus(unsigned& page, PDF::DOM::Annotations::CPDFAnnotation*& annotation) const;
+    PDF::DOM::Annotations::CPDFAnnotation* GetFocusedAnnotation() const { return m_focused; }
+    PDF::Controls::IInteractiveControl* GetControl() const { return m_control; }
+    /// Tells the focused control where its page is shown.
+    void PlaceControl(unsigned page, PDF_Point origin, int rotation, double scale);
+    void UpdateFocusedFieldAppearances();
+    static PDF::DOM::Controls::CPDFControl* GetFormControl(PDF::DOM::Annotations::CPDFAnnotation* annotation);
+    /// Rebuilds the appearances of every field, after a reset or an import.
+    void RefreshFormControls();
+    /// Whether a field was changed through the viewer.
+    bool HasChangedFields() const;
+    void SetChanged() { m_changed = true; }
+
     // Annotations under the mouse, which the input manager keeps here.
     PDF::DOM::Annotations::CPDFAnnotation* hovered = nullptr;
     PDF::DOM::Annotations::CPDFAnnotation* previousHovered = nullptr;
@@ -117,6 +146,10 @@ private:
     ISelection* GetPageSelection(unsigned page) const;
     void ClearPageSelection(unsigned page);
     void ColourPageSelection(unsigned page);
+    /// Closes the focused control and forgets the focused annotation, with the Bl trigger.
+    void CloseControl();
+    /// The field highlight and frame over a drawn widget.
+    void DrawFieldMarks(Gdiplus::Graphics& graphics, PDF::DOM::Annotations::CPDFAnnotation& widget);
 
     IDocument* m_document;
     PDF::CPDFDocument* m_engine = nullptr;
@@ -135,6 +168,9 @@ private:
     PDF_Quad m_pictureQuad{};
     PDF_Rect m_pictureRect{};
     HCURSOR m_busyCursor = nullptr;
+    PDF::DOM::Annotations::CPDFAnnotation* m_focused = nullptr;
+    PDF::Controls::IInteractiveControl* m_control = nullptr;
+    bool m_changed = false;
 };
 
 }  // namespace MV_PDF_LIB::QuickViewer

@@ -79,9 +79,13 @@ bool CInputManager::RunAction(CPDFEvent& event, CPDFAction& action, int index) {
             InvalidatePage(m_hitPage);
             return true;
         case Types::kNamed: return RunNamedAction(std::string(action.GetNameOr("N")));
-        default:
-            // Resetting and importing forms come with form filling.
-            return false;
+        case Types::kResetForm:
+        case Types::kImportData:
+            if (!action.Execute(nullptr)) return false;
+            Documents()->RefreshFormControls();
+            InvalidatePage(m_hitPage);
+            return true;
+        default: return false;
     }
 }
 

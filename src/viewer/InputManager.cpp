@@ -9,6 +9,7 @@
 #include "viewer/DocumentManager.h"
 #include "viewer/LayoutManager.h"
 #include "viewer/LayoutTools.h"
+#include "viewer/controls/InteractiveControl.h"
 
 namespace MV_PDF_LIB::QuickViewer {
 namespace {
@@ -73,6 +74,7 @@ int CInputManager::GetFocusKind() {
     switch (documents->GetFocusKind()) {
         case Focus::Text: return kFocusText;
         case Focus::Picture: return kFocusPicture;
+        case Focus::Annotation: return kFocusControl;
         default: return kFocusNone;
     }
 }
@@ -130,17 +132,6 @@ bool CInputManager::GetPageMatrix(unsigned page, Gdiplus::Matrix* matrix) {
     return m_layout->GetPageMatrix(page, *matrix);
 }
 
-void CInputManager::FocusAnnotation(unsigned, PDFQUORVEL::IAnnotation* annotation, int) {
-    ClearSelection();
-    // Focusing a form field or a note hands it to its interactive control, which comes with form filling.
-    if (annotation) throw IExceptionInvalidUse();
-}
-
-PDF::Controls::IInteractiveControl* CInputManager::GetFocusedControl(unsigned* page) {
-    if (page) *page = kNoPage;
-    return nullptr;
-}
-
 PDFQUORVEL::IAnnotation* CInputManager::GetPopupAtScreenPoint(POINT, unsigned* page) {
     // Open popup notes are found only while the popup-note mode shows them, through the note controls.
     if (page) *page = kNoPage;
@@ -162,12 +153,20 @@ void CInputManager::RefreshCursor() {
 
 void CInputManager::OnSetFocus() {
     m_windowHasFocus = true;
+    if (PDF::Controls::IInteractiveControl* control = GetFocusedControl(nullptr)) {
+        const RECT shown = FocusedWidgetRect();
+        if (!IsRectEmpty(&shown)) control->SetActive(true);
+    }
     RefreshCursor();
 }
 
 void CInputManager::OnKillFocus() {
     m_windowHasFocus = false;
     CDocumentManager* documents = Documents();
+    if (PDF::Controls::IInteractiveControl* control = GetFocusedControl(nullptr)) {
+        documents->UpdateFocusedFieldAppearances();
+        control->SetActive(false);
+    }
     if (documents && documents->hovered) {
         documents->previousHovered = documents->hovered;
         documents->hovered = nullptr;
@@ -177,18 +176,32 @@ void CInputManager::OnKillFocus() {
 
 void CInputManager::OnCaptureChanged() {
     if (m_tracking) EndTracking();
+    ForwardMouse(WM_CAPTURECHANGED, 0);
+    FormButtons(WM_CAPTURECHANGED, 0);
 }
 
 void CInputManager::OnKeyDown(unsigned key, unsigned repeat, unsigned keyFlags) {
     if (!Ready()) return;
     if (m_inputCallback && m_inputCallback->OnKey(kKeyDown, key, repeat, keyFlags)) return;
+    if (ForwardKey(WM_KEYDOWN, key, keyFlags)) {
+        OnSetCursor(HTCLIENT);
+        return;
+    }
+    if (key == VK_TAB) {
+        // Tab walks the fields whether or not the keys scroll.
+        CDocumentManager* documents = Documents();
+        if (documents && documents->FocusNextField(GetKeyState(VK_SHIFT) < 0)) {
+            PlaceFocusedControl();
+            if (m_windowHasFocus && documents->GetControl()) documents->GetControl()->SetActive(true);
+            m_layout->Repaint();
+            RefreshCursor();
+        }
+        return;
+    }
     ILayoutPreferences* preferences = Preferences();
     if (!preferences || !preferences->GetKeyboardScrolling()) return;
     const bool control = GetKeyState(VK_CONTROL) < 0;
     switch (key) {
-        case VK_TAB:
-            // Moving between form fields comes with form filling.
-            break;
         case VK_PRIOR: m_layout->ScrollCommand(0, kScrollPageUp, !control); break;
         case VK_NEXT: m_layout->ScrollCommand(0, kScrollPageDown, !control); break;
         case VK_END: m_layout->ScrollCommand(0, kScrollBottom, true); break;
@@ -204,13 +217,13 @@ void CInputManager::OnKeyDown(unsigned key, unsigned repeat, unsigned keyFlags) 
 
 void CInputManager::OnKeyUp(unsigned key, unsigned repeat, unsigned keyFlags) {
     if (!Ready()) return;
-    if (m_inputCallback) m_inputCallback->OnKey(kKeyUp, key, repeat, keyFlags);
-    // Enter and Space press the focused button, which comes with form filling.
+    if (m_inputCallback && m_inputCallback->OnKey(kKeyUp, key, repeat, keyFlags)) return;
+    if (key == VK_RETURN || key == VK_SPACE) PressFocusedButton();
 }
 
 void CInputManager::OnChar(unsigned character, unsigned repeat, unsigned keyFlags) {
-    if (m_inputCallback && m_paintHook) m_inputCallback->OnKey(kKeyCharacter, character, repeat, keyFlags);
-    // Characters go to the focused form field, which comes with form filling.
+    if (m_inputCallback && m_paintHook && m_inputCallback->OnKey(kKeyCharacter, character, repeat, keyFlags)) return;
+    ForwardKey(WM_CHAR, character, keyFlags);
 }
 
 void CInputManager::Paint(HDC dc) {
@@ -246,11 +259,15 @@ void CInputManager::Paint(HDC dc) {
             }
         }
     }
+    const bool showCaret = DrawFocusOverlay(memory.Get());
     ILayoutPreferences* preferences = Preferences();
     if (m_paintHook) m_paintHook->Draw(memory.Get(), preferences && preferences->GetTextRendering() == 10 ? 0 : 0x5000);
+    PDF::Controls::IInteractiveControl* control = GetFocusedControl(nullptr);
+    if (control) control->SetActive(false);
     if (m_paintHook) m_paintHook->Show(false);
     BitBlt(dc, 0, 0, m_buffer.header.biWidth, m_buffer.header.biHeight, memory.Get(), 0, 0, SRCCOPY);
     if (m_paintHook) m_paintHook->Show(true);
+    if (control && showCaret) control->SetActive(true);
     if (previous) SelectObject(memory.Get(), previous);
 }
 

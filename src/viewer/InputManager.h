@@ -125,6 +125,26 @@ private:
     HCURSOR ToolCursor() const;
     HCURSOR Cursor(int resource) const;
 
+    // InputForms.cpp
+    /// The form buttons and the focused control on a button press, release, move or capture loss.
+    void FormButtons(UINT message, unsigned keyFlags);
+    /// Hands a mouse message to the focused control; true when it took it.
+    bool ForwardMouse(UINT message, unsigned keyFlags);
+    /// Hands a key or character to the focused control; true when it took it.
+    bool ForwardKey(UINT message, WPARAM key, unsigned keyFlags);
+    /// Carries out what a control answered.
+    void ActOnAnswer(int answer);
+    /// Tells the focused control where its page stands now.
+    void PlaceFocusedControl();
+    /// The button look of the focused toggle or push button while it is pressed.
+    void UpdateButtonLook();
+    /// Presses the focused button from the keyboard: Enter or Space.
+    void PressFocusedButton();
+    /// Draws the focused annotation's control and its focus frame over the back buffer; true when the window has
+    /// the focus.
+    bool DrawFocusOverlay(HDC dc);
+    RECT FocusedWidgetRect() const;
+
     // InputEvents.cpp
     bool ShowLink(const ViewDestination& destination);
     bool RunAction(PDF::DOM::Actions::CPDFEvent& event, PDF::DOM::Actions::CPDFAction& action, int index);
@@ -147,6 +167,11 @@ private:
     bool m_onPage = false;
     bool m_tracking = false;
     bool m_clearFocusOnRelease = false;
+    /// A form button is held down under the mouse.
+    bool m_trackingControl = false;
+    /// The widget under the mouse at the last move and at the press.
+    PDF::DOM::Annotations::CPDFAnnotation* m_lastWidget = nullptr;
+    PDF::DOM::Annotations::CPDFAnnotation* m_pressedWidget = nullptr;
     unsigned m_pressPage = kNoPage;
     double m_pressZoom = 1;
     POINT m_pressPoint{-1, -1};

@@ -151,6 +151,7 @@ void CInputManager::OnMouseMove(unsigned keyFlags, int x, int y) {
         OnSetCursor(HTCLIENT);
     }
     m_currentPoint = point;
+    FormButtons(WM_MOUSEMOVE, keyFlags);
 }
 
 void CInputManager::BeginTracking() {
@@ -320,7 +321,7 @@ void CInputManager::OnLButtonDown(unsigned keyFlags, int x, int y) {
         if (tool == kToolDynamicZoom) m_pressZoom = m_layout->GetZoom();
         if ((tool >= kToolSelectText && tool <= kToolDynamicZoom) || tool == kToolDragRectangle) BeginTracking();
     }
-    // Pressing form buttons comes with form filling.
+    FormButtons(WM_LBUTTONDOWN, keyFlags);
     if (documents->hovered && m_hitPage != kNoPage &&
         documents->FireAnnotationEvent(documents->hovered, kEventMouseDown, m_hitPage))
         m_downEventSent = true;
@@ -408,6 +409,7 @@ void CInputManager::OnLButtonUp(unsigned keyFlags, int x, int y) {
     HoverTriggers();
     if (m_tracking) FinishToolDrag();
     CDocumentManager* documents = Documents();
+    if (m_hitKind != kAnnotationLink) FormButtons(WM_LBUTTONUP, keyFlags);
     if (documents->hovered && m_downEventSent &&
         documents->FireAnnotationEvent(documents->hovered, kEventMouseUp, m_hitPage))
         m_downEventSent = false;

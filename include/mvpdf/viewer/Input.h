@@ -62,6 +62,8 @@ enum FocusKind : int {
     kFocusNone = 0,
     kFocusText = 1,
     kFocusPicture = 2,
+    /// A form field or note has the focus.
+    kFocusControl = 4,
 };
 
 struct IInputCallback {

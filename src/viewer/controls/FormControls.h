@@ -1,0 +1,172 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "text/TextBlock.h"
+#include "text/TextEdit.h"
+#include "viewer/controls/FontInfo.h"
+#include "viewer/controls/InteractiveControl.h"
+
+namespace PDF::Controls {
+
+/// Edits a text field in place, or the typed part of an editable combo box. Every change goes into the field at once.
+class CEditBox : public Control {
+public:
+    CEditBox(DOM::Controls::CPDFControl* control, const uint32_t* background, HWND window);
+    ~CEditBox() override;
+
+    bool Close() override;
+    void SetTransform(const Gdiplus::Matrix& matrix, double scale, int rotation) override;
+    void Draw(Gdiplus::Graphics& graphics) override;
+    void SetActive(bool active) override;
+    void Paste() override;
+    void Copy() override;
+    void Cut() override;
+    void CollapseSelection() override;
+    void DeleteSelection() override;
+    void InsertText(const std::wstring& text) override;
+    std::wstring GetSelectionText() override;
+    int HandleMouse(UINT message, unsigned keyFlags, PDF::Point point) override;
+    int HandleKey(UINT message, WPARAM key, unsigned keyFlags) override;
+    void UpdateLayout() override;
+    bool HasScrollBar() override { return m_multiline; }
+
+    /// Replaces the whole text, as a combo box's choice does.
+    void SetText(std::wstring text);
+    /// Writes the text into the field when it differs from the field's value.
+    void Commit();
+    /// The text as shown.
+    std::wstring GetText() const { return m_block.GetText(); }
+    Text::CTextBlock& GetBlock() { return m_block; }
+
+private:
+    bool HasSelection() const;
+    /// Replaces the selection with as much of `text` as the field's maximum length leaves room for.
+    void ReplaceSelectionWithin(std::wstring_view text);
+    void AppendText(std::wstring_view text);
+    void LayOutComb();
+    PDF::Point TextOrigin() const;
+    PDF::Rect TextRect() const { return Box(m_x, m_y, m_width, m_height); }
+    /// Where the caret stands in block space.
+    PDF::Point CaretPoint();
+    /// Scrolls the lines so that the caret shows; true when anything changed.
+    bool KeepCaretVisible();
+    /// After a click on the bar, moves the caret back inside the box.
+    void BringCaretIntoView();
+    bool IsPassword() const { return m_password; }
+
+    Text::CTextBlock m_block;
+    MV_Text::CTextEdit m_editor;
+    std::unique_ptr<CFontInfo> m_fontInfo;
+    Text::StyleRef m_style;
+    HWND m_window;
+    float m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+    bool m_multiline = false;
+    bool m_comb = false;
+    bool m_rich = false;
+    bool m_password = false;
+    bool m_active = false;
+    unsigned m_maxLength = 0;
+    double m_shift = 0;
+    double m_fontSize = 0;
+    double m_combOffset = 0;
+    uint32_t m_fill = 0xFF000000;
+};
+
+/// Picks the options of a list box in place; the base of the combo box's drop-down list.
+class CListBox : public Control {
+public:
+    CListBox(DOM::Controls::CPDFControl* control, const uint32_t* background);
+    ~CListBox() override;
+
+    void Draw(Gdiplus::Graphics& graphics) override;
+    int HandleMouse(UINT message, unsigned keyFlags, PDF::Point point) override;
+    int HandleKey(UINT message, WPARAM key, unsigned keyFlags) override;
+    bool HasScrollBar() override { return true; }
+
+    struct Item {
+        std::wstring text;
+        bool marked = false;
+    };
+    const std::vector<Item>& GetItems() const { return m_items; }
+    int GetCurrentRow() const { return m_current; }
+
+protected:
+    static constexpr int kNoRow = -1;
+    static constexpr int kScrollUpRow = -3;
+    static constexpr int kScrollDownRow = -2;
+
+    bool IsCombo() const;
+    PDF::Rect InnerRect() const;
+    /// A row index, kScrollUpRow, kScrollDownRow or kNoRow; `point` in control space.
+    int RowAt(PDF::Point point) const;
+    /// Tells the field which options are chosen now.
+    void MarkOnly(int row);
+    void MakeCurrentVisible();
+    void SetTopRow(unsigned row);
+    /// The number of whole rows that the list shows.
+    unsigned RowsShown() const;
+
+    float m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+    double m_listBorder = 0;
+    uint32_t m_listBorderColor = 0xFF000000;
+    uint32_t m_background = 0xFFFFFFFF;
+    uint32_t m_selection = 0xFF000000;
+    std::vector<Item> m_items;
+    int m_current = kNoRow;
+    bool m_multiSelect = false;
+    double m_fontSize = 0;
+    Text::StyleRef m_plainStyle;
+    Text::StyleRef m_markedStyle;
+    std::unique_ptr<CFontInfo> m_plainFont;
+    std::unique_ptr<CFontInfo> m_markedFont;
+};
+
+/// A combo box: the list drops down under the field (or over it, near the window's bottom), and an editable one types
+/// its value in an edit box.
+class CComboBox final : public CListBox {
+public:
+    CComboBox(DOM::Controls::CPDFControl* control, const uint32_t* background, HWND window);
+    ~CComboBox() override;
+
+    bool Close() override;
+    void SetTransform(const Gdiplus::Matrix& matrix, double scale, int rotation) override;
+    void Draw(Gdiplus::Graphics& graphics) override;
+    bool HitTest(PDF::Point point) override;
+    void SetActive(bool active) override;
+    void Paste() override;
+    void Copy() override;
+    void Cut() override;
+    void CollapseSelection() override;
+    void DeleteSelection() override;
+    void InsertText(const std::wstring& text) override;
+    std::wstring GetSelectionText() override;
+    int HandleMouse(UINT message, unsigned keyFlags, PDF::Point point) override;
+    int HandleKey(UINT message, WPARAM key, unsigned keyFlags) override;
+    bool HasChanged() const override { return m_changed || (m_edit && m_edit->HasChanged()); }
+
+    bool IsOpen() const { return m_open; }
+    CEditBox* GetEditBox() { return m_editable ? m_edit.get() : nullptr; }
+
+private:
+    struct EditDeleter {
+        void operator()(CEditBox* box) const {
+            if (box) box->Close();
+        }
+    };
+    PDF::Rect ButtonRect() const;
+    int Choose(int row);
+    /// Puts the list under the field, or over it when it does not fit the window below.
+    void PlaceList();
+
+    std::unique_ptr<CEditBox, EditDeleter> m_edit;
+    HWND m_window;
+    bool m_open = false;
+    bool m_editable = false;
+    /// The row pressed while the list is open, chosen when the button is released over it.
+    int m_pressed = kNoRow;
+};
+
+}  // namespace PDF::Controls

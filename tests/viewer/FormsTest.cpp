@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dom/annotations/Annotation.h"
+#include "dom/controls/Controls.h"
+#include "objects/streams/MemoryStream.h"
+#include "pages/Page.h"
+#include "support/Documents.h"
+#include "viewer/DocumentManager.h"
+#include "viewer/ViewerFixture.h"
+#include "viewer/controls/FormControls.h"
+
+namespace {
+
+using namespace MV_PDF_LIB::QuickViewer;
+using PDF::DOM::Annotations::AsAnnotation;
+using PDF::DOM::Annotations::CPDFAnnotation;
+using PDF::DOM::Controls::ControlOf;
+using PDF::DOM::Controls::CPDFComboBox;
+using PDF::DOM::Controls::CPDFEditBox;
+using PDF::DOM::Controls::CPDFListBox;
+using PDF::DOM::Controls::CPDFToggleButton;
+using Testing::PdfBuilder;
+using Testing::ViewerHost;
+
+/// A page 200 points square: a text field (5), a check box (6), a list box of six options that shows three rows (7)
+/// and a combo box (8), listed in that order; then a field limited to five characters (9), a password (10) and a
+/// read-only text field (11).
+std::string FormPage() {
+    return PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R]",
+                               "/AcroForm << /Fields [5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R] "
+                               "/DR << /Font << /Helv 20 0 R /ZaDb 21 0 R >> >> /DA (/Helv 10 Tf 0 g) >>")
+        .Object(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [10 170 110 190] /V () >>")
+        .Object(6,
+                "<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /Rect [120 170 140 190] /AS /Off /V /Off "
+                "/DA (/ZaDb 10 Tf 0 g) /MK << /CA (4) >> /AP << /N << /Yes 30 0 R /Off 30 0 R >> >> >>")
+        .Object(7,
+                "<< /Type /Annot /Subtype /Widget /FT /Ch /T (list) /Rect [10 100 90 148.6] "
+                "/Opt [(a) (b) (c) (d) (e) (f)] >>")
+        .Object(8,
+                "<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 131072 /T (pick) /Rect [100 110 190 130] "
+                "/Opt [(red) (green) (blue)] /V (red) >>")
+        .Object(9, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (code) /MaxLen 5 /Rect [10 60 110 80] /V (abc) >>")
+        .Object(10, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (secret) /Ff 8192 /Rect [10 30 110 50] /V (hidden) >>")
+        .Object(11, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (fixed) /Ff 1 /Rect [120 30 190 50] /V (x) >>")
+        .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")
+        .Object(21, "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>")
+        .Stream(30, "/Subtype /Form /BBox [0 0 20 20]", "0 0 20 20 re S")
+        .Build();
+}
+
+CPDFAnnotation& Widget(PDF::CPDFDocument& document, uint32_t number) {
+    return *AsAnnotation(Testing::LoadObject(document, number));
+}
+
+/// The widget listed `index`th on the first page, which survives a save that numbers the objects anew.
+CPDFAnnotation& ListedWidget(PDF::CPDFDocument& document, size_t index) {
+    return *document.GetPageAt(0)->GetAnnotation(index);
+}
+
+std::string Saved(PDF::CPDFDocument& document) {
+    PDF::DOM::Tools::CMemoryStream output;
+    document.SaveDocument(output, nullptr, PDF::FileKind::Pdf);
+    const PDF::ByteSpan bytes = output.GetBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+/// A viewer on the form page with form filling on, at a zoom of 1.
+struct FormViewer {
+    FormViewer() : document(Testing::OpenDocument(FormPage())), host(400, 400) {
+        host.layout->GetPreferences()->SetFormFilling(true);
+        host.layout->GetPreferences()->SetHitTestMask(MV_PDF_LIB::kAnnotationLink | MV_PDF_LIB::kAnnotationWidget);
+        host.layout->SetDocument(document->GetPages());
+        host.layout->SetZoom(1);
+        SetFocus(host.window->Handle());
+    }
+    /// The window point of a page point given in PDF coordinates (y upwards).
+    POINT At(double x, double y) { return host.DevicePoint(0, x, 200 - y); }
+    void Click(double x, double y, unsigned keyFlags = 0) {
+        const POINT point = At(x, y);
+        const LPARAM at = MAKELPARAM(point.x, point.y);
+        SendMessageW(Window(), WM_MOUSEMOVE, keyFlags, at);
+        SendMessageW(Window(), WM_LBUTTONDOWN, keyFlags | MK_LBUTTON, at);
+        SendMessageW(Window(), WM_LBUTTONUP, keyFlags, at);
+    }
+    void Type(std::wstring_view text) {
+        for (const wchar_t c : text)
+            SendMessageW(Window(), WM_CHAR, c, 1);
+    }
+    void Key(WPARAM key) {
+        SendMessageW(Window(), WM_KEYDOWN, key, 1);
+        SendMessageW(Window(), WM_KEYUP, key, 0xC0000001);
+    }
+    HWND Window() const { return host.window->Handle(); }
+    CDocumentManager& Documents() { return *host.layout->GetDocumentManager(); }
+    PDF::Controls::IInteractiveControl* Control() { return host.input->GetFocusedControl(nullptr); }
+
+    std::unique_ptr<PDF::CPDFDocument> document;
+    ViewerHost host;
+};
+
+std::wstring ClipboardText(HWND window) {
+    std::wstring text;
+    if (!OpenClipboard(window)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(HWND window, std::wstring_view text) {
+    ASSERT_TRUE(OpenClipboard(window));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    auto* chars = static_cast<wchar_t*>(GlobalLock(memory));
+    std::copy(text.begin(), text.end(), chars);
+    chars[text.size()] = 0;
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+TEST(Forms, TypingTabTogglingAndChoosingEndUpInTheSavedFile) {
+    FormViewer viewer;
+    viewer.Click(20, 180);
+    ASSERT_NE(viewer.Control(), nullptr);
+    EXPECT_EQ(viewer.host.input->GetFocusKind(), kFocusControl);
+    viewer.Type(L"Ann");
+    viewer.Key(VK_TAB);  // the check box
+    viewer.Key(VK_SPACE);
+    viewer.Key(VK_TAB);  // the list box
+    viewer.Key(VK_DOWN);
+    viewer.Key(VK_DOWN);
+    viewer.Key(VK_TAB);  // the combo box, closed: the arrow chooses
+    viewer.Key(VK_DOWN);
+    viewer.Documents().ClearFocus();
+    EXPECT_TRUE(viewer.Documents().HasChangedFields());
+
+    const auto reopened = Testing::OpenDocument(Saved(*viewer.document));
+    EXPECT_EQ(static_cast<CPDFEditBox*>(ControlOf(ListedWidget(*reopened, 0)))->GetValue(), L"Ann");
+    EXPECT_TRUE(static_cast<CPDFToggleButton*>(ControlOf(ListedWidget(*reopened, 1)))->IsChecked());
+    auto* list = static_cast<CPDFListBox*>(ControlOf(ListedWidget(*reopened, 2)));
+    // The first Down starts from the top row.
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(list->IsSelected(i), i == 2) << i;
+    EXPECT_EQ(static_cast<CPDFComboBox*>(ControlOf(ListedWidget(*reopened, 3)))->GetValue(), L"green");
+}
+
+TEST(Forms, TabWalksTheFieldsBothWaysAndAReadOnlyFieldGetsNoControl) {
+    FormViewer viewer;
+    viewer.Click(20, 180);
+    unsigned page = 0;
+    CPDFAnnotation* focused = nullptr;
+    viewer.Key(VK_TAB);
+    ASSERT_TRUE(viewer.Documents().GetFocus(page, focused));
+    EXPECT_EQ(focused, &Widget(*viewer.document, 6));
+    // A check box is focused without a control of its own: buttons work through the form controls.
+    EXPECT_EQ(viewer.Control(), nullptr);
+    viewer.Click(150, 40);
+    ASSERT_TRUE(viewer.Documents().GetFocus(page, focused));
+    EXPECT_EQ(focused, &Widget(*viewer.document, 11));
+    EXPECT_EQ(viewer.Control(), nullptr);
+    viewer.Type(L"y");
+    EXPECT_EQ(static_cast<CPDFEditBox*>(ControlOf(Widget(*viewer.document, 11)))->GetValue(), L"x");
+}
+
+TEST(Forms, PastingKeepsShownTextAndValueWithinTheMaximumLength) {
+    FormViewer viewer;
+    viewer.Click(100, 70);  // after "abc"
+    ASSERT_NE(viewer.Control(), nullptr);
+    SetClipboardText(viewer.Window(), L"12345");
+    viewer.Control()->Paste();
+    auto& box = static_cast<PDF::Controls::CEditBox&>(*viewer.Control());
+    EXPECT_EQ(box.GetText(), L"abc12");
+    EXPECT_EQ(static_cast<CPDFEditBox*>(ControlOf(Widget(*viewer.document, 9)))->GetValue(), L"abc12");
+    // Full: a typed character is refused.
+    viewer.Type(L"9");
+    EXPECT_EQ(box.GetText(), L"abc12");
+}
+
+TEST(Forms, APasswordIsNeverCopied) {
+    const struct {
+        double y;
+        std::wstring copied;
+    } cases[] = {{70, L"abc"}, {40, L"before"}};
+    for (const auto& each : cases) {
+        FormViewer viewer;
+        SetClipboardText(viewer.Window(), L"before");
+        const POINT from = viewer.At(12, each.y);
+        const POINT to = viewer.At(108, each.y);
+        SendMessageW(viewer.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
+        SendMessageW(viewer.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+        SendMessageW(viewer.Window(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+        SendMessageW(viewer.Window(), WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        ASSERT_NE(viewer.Control(), nullptr);
+        viewer.Control()->Copy();
+        EXPECT_EQ(ClipboardText(viewer.Window()), each.copied) << each.y;
+        EXPECT_EQ(viewer.Control()->GetSelectionText().empty(), each.copied == L"before") << each.y;
+    }
+}
+
+TEST(Forms, ArrowKeysInAListKeepTheCurrentRowShownAndCountAsAChange) {
+    FormViewer viewer;
+    auto& list = *static_cast<CPDFListBox*>(ControlOf(Widget(*viewer.document, 7)));
+    viewer.Click(20, 145);  // row a
+    ASSERT_NE(viewer.Control(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        viewer.Key(VK_DOWN);
+    // Row d is the fourth of three shown rows: the list scrolls by one, and d is the last row shown.
+    EXPECT_EQ(list.GetTopIndex(), 1);
+    EXPECT_TRUE(list.IsSelected(3));
+    EXPECT_FALSE(list.IsSelected(0));
+    EXPECT_TRUE(viewer.Control()->HasChanged());
+    viewer.Key(VK_DOWN);
+    viewer.Key(VK_DOWN);
+    viewer.Key(VK_DOWN);  // at the last row: nothing more
+    EXPECT_EQ(list.GetTopIndex(), 3);
+    EXPECT_TRUE(list.IsSelected(5));
+}
+
+TEST(Forms, AnOpenComboBoxChoosesTheRowPressedAndReleased) {
+    FormViewer viewer;
+    viewer.Click(185, 120);  // the drop-down button
+    auto* combo = dynamic_cast<PDF::Controls::CComboBox*>(viewer.Control());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->IsOpen());
+    viewer.host.Paint();
+    // Rows of 13.5 points hang below the field: the third, blue, is centred near 120 - 10 - 2.5 * 13.5.
+    viewer.Click(140, 110 - 1 - 2.5 * 13.5);
+    EXPECT_FALSE(combo->IsOpen());
+    EXPECT_EQ(static_cast<CPDFComboBox*>(ControlOf(Widget(*viewer.document, 8)))->GetValue(), L"blue");
+}
+
+}  // namespace
