@@ -225,6 +225,43 @@ TEST_F(Signing, ASecondSignatureInALaterUpdateLeavesTheFirstIntact) {
     EXPECT_EQ(CountOf(verdict, "Signature is Valid"), 2u) << verdict;
 }
 
+TEST_F(Signing, TwoSignaturesOfOneUpdateBothVerifyAndTheEarlierReportsTheChange) {
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "update with streams" : "update with tables");
+        std::string base = SignatureFields().Build();
+        if (compressed) {
+            auto plain = OpenDocument(base);
+            plain->GetFormat().SetCompress(true);
+            plain->GetFormat().SetVersion(PDFQUORVEL::kVersion1_5);
+            ASSERT_TRUE(plain->SaveToFile(folder.Path("base.pdf").c_str(), nullptr, nullptr));
+            base = folder.Read("base.pdf");
+        }
+        auto document = OpenDocument(base, OpenFlag::OnDemand | OpenFlag::TrackChanges);
+        CPDFSignature& first = SignatureOn(*document, 0);
+        CPDFSignature& second = SignatureOn(*document, 1);
+        ASSERT_TRUE(second.PrepareSignature(signer.Get(), SignatureKind::Detached));
+        ASSERT_TRUE(first.PrepareSignature(signer.Get(), SignatureKind::DigestMessage));
+        // The earlier signing time signs first, whatever the order of the fields.
+        first.GetSignatureDictionary(false)->SetText("M", L"D:20240101120000Z");
+        second.GetSignatureDictionary(false)->SetText("M", L"D:20240101120500Z");
+        SignAll all;
+        ASSERT_EQ(document->SaveIncrementalToFile(folder.Path("two.pdf").c_str(), nullptr, nullptr, &all),
+                  IncrementalResult::Saved);
+        EXPECT_EQ(first.GetStatus(), SignatureStatus::Changed);
+        EXPECT_EQ(second.GetStatus(), SignatureStatus::Valid);
+
+        const std::string file = folder.Read("two.pdf");
+        EXPECT_EQ(file.substr(0, base.size()), base);
+        const std::vector<SignedParts> signatures = ReadSignatures(file);
+        ASSERT_EQ(signatures.size(), 2u);
+        EXPECT_EQ(CheckWithOpenssl(folder, signatures[0], SignatureKind::DigestMessage), "");
+        EXPECT_EQ(CheckWithOpenssl(folder, signatures[1], SignatureKind::Detached), "");
+        const std::string verdict = certificates.Pdfsig("two.pdf");
+        EXPECT_EQ(CountOf(verdict, "Signature is Valid"), 2u) << verdict;
+        EXPECT_EQ(folder.Run("qpdf --check two.pdf").exitCode, 0);
+    }
+}
+
 /// Writes `value` as the one object of a file, as a save does, and signs it.
 void WriteAndSign(CPDFSignatureDictionary& value, DOM::Tools::CMemoryStream& file) {
     {

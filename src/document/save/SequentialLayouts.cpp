@@ -15,21 +15,30 @@ SYSTEMTIME ReadSigningTime(CPDFObject* signature) {
     return ParseDate(As<PendingSignature>(signature)->GetText("M"));
 }
 
-/// The objects of a full save. A signature covers the sections up to its own, so each needs one.
+/// Takes the signatures out of `objects`, earliest signing time first, and puts the earliest back at the end. A
+/// signature covers the sections up to its own, so each of the others needs a section of its own after it.
+ObjectList TakeSignatures(ObjectList& objects) {
+    ObjectList signatures;
+    std::ranges::copy_if(objects, std::back_inserter(signatures), As<PendingSignature>);
+    std::ranges::stable_sort(
+        signatures, [](const SYSTEMTIME& a, const SYSTEMTIME& b) { return CompareSystemTime(a, b) > 0; },
+        ReadSigningTime);
+    std::erase_if(objects, As<PendingSignature>);
+    if (!signatures.empty()) objects.push_back(signatures.front());
+    return signatures;
+}
+
+std::span<CPDFObject* const> FurtherSignatures(const ObjectList& signatures) {
+    return std::span(signatures).subspan(!signatures.empty());
+}
+
+/// The objects of a full save.
 struct Contents {
-    explicit Contents(BodyWriter& body) : objects(body.ListReachedObjects()) {
-        std::ranges::copy_if(objects, std::back_inserter(signatures), As<PendingSignature>);
-        std::ranges::stable_sort(
-            signatures, [](const SYSTEMTIME& a, const SYSTEMTIME& b) { return CompareSystemTime(a, b) > 0; },
-            ReadSigningTime);
-        std::erase_if(objects, As<PendingSignature>);
-        if (!signatures.empty()) objects.push_back(signatures.front());
+    explicit Contents(BodyWriter& body) : objects(body.ListReachedObjects()), signatures(TakeSignatures(objects)) {
         body.StartProgress(BodyWriter::kPreparedPercent, objects.size());
     }
 
-    std::span<CPDFObject* const> FurtherSignatures() const {
-        return std::span(signatures).subspan(!signatures.empty());
-    }
+    std::span<CPDFObject* const> FurtherSignatures() const { return PDF::FurtherSignatures(signatures); }
 
     /// Of the main section, with the earliest signature last.
     ObjectList objects;
@@ -44,16 +53,16 @@ void Sign(BodyWriter& body, CPDFObject* signature, bool isLast) {
 /// Signs the main section at `xrefOffset`, and appends and signs the others. `endSection(section, number, previous)`
 /// writes the cross-reference data for the signature `number`.
 template <class EndSection>
-void SignSections(BodyWriter& body, const Contents& contents, uint64_t xrefOffset, EndSection endSection) {
-    for (CPDFObject* signature : contents.signatures) {
-        if (signature != contents.signatures.front()) {
+void SignSections(BodyWriter& body, const ObjectList& signatures, uint64_t xrefOffset, EndSection endSection) {
+    for (CPDFObject* signature : signatures) {
+        if (signature != signatures.front()) {
             XRefSectionWriter section;
             body.WriteObjects({&signature, 1}, section);
             const uint64_t previous = std::exchange(xrefOffset, body.GetFile().GetOffset());
             endSection(section, signature->GetSaveEntry()->number, previous);
             body.WriteEndOfSection(xrefOffset);
         }
-        Sign(body, signature, signature == contents.signatures.back());
+        Sign(body, signature, signature == signatures.back());
     }
 }
 
@@ -129,10 +138,11 @@ void WriteClassic(BodyWriter& body) {
     body.WriteTrailer(size);
     body.WriteEndOfSection(xrefOffset);
 
-    SignSections(body, contents, xrefOffset, [&](XRefSectionWriter& section, uint32_t number, uint64_t previous) {
-        section.WriteTable(body.GetFile());
-        body.WriteTrailer(number + 1, previous);
-    });
+    SignSections(body, contents.signatures, xrefOffset,
+                 [&](XRefSectionWriter& section, uint32_t number, uint64_t previous) {
+                     section.WriteTable(body.GetFile());
+                     body.WriteTrailer(number + 1, previous);
+                 });
 }
 
 void WriteCompressed(BodyWriter& body) {
@@ -160,17 +170,18 @@ void WriteCompressed(BodyWriter& body) {
     body.WriteEndOfSection(xrefOffset);
 
     const int indexWidth = main.GetWidths().detail;
-    SignSections(body, contents, xrefOffset, [&](XRefSectionWriter& section, uint32_t number, uint64_t previous) {
-        BeginXRefStream(body, number + 1, section);
-        const XRefWidths widths{section.GetWidths().place, indexWidth};
-        BufferOutput lines;
-        section.WriteStreamData(lines, widths);
-        body.WriteEncodingEntries(lines.GetSize(), false);
-        body.WriteXRefStreamEntries(number + 2, widths);
-        body.WritePrevious(previous);
-        section.WriteIndex(body.GetFile());
-        body.EndStreamObject(lines.GetBytes());
-    });
+    SignSections(body, contents.signatures, xrefOffset,
+                 [&](XRefSectionWriter& section, uint32_t number, uint64_t previous) {
+                     BeginXRefStream(body, number + 1, section);
+                     const XRefWidths widths{section.GetWidths().place, indexWidth};
+                     BufferOutput lines;
+                     section.WriteStreamData(lines, widths);
+                     body.WriteEncodingEntries(lines.GetSize(), false);
+                     body.WriteXRefStreamEntries(number + 2, widths);
+                     body.WritePrevious(previous);
+                     section.WriteIndex(body.GetFile());
+                     body.EndStreamObject(lines.GetBytes());
+                 });
 }
 
 void WriteUpdate(BodyWriter& body, const UpdateBase& base) {
@@ -178,16 +189,22 @@ void WriteUpdate(BodyWriter& body, const UpdateBase& base) {
     body.StartNumbering(CheckedCast<uint32_t>(uint64_t{base.highestObjectNumber} + 1));
     const uint32_t objectStreamNumber = useStreams ? body.TakeNumber() : 0;
     ObjectList objects = NumberUpdatedObjects(body, !base.xrefOffset);
+    const ObjectList signatures = TakeSignatures(objects);
     body.StartProgress(BodyWriter::kPreparedPercent, objects.size());
 
     XRefSectionWriter section;
     if (useStreams) body.WriteObjectStream(objectStreamNumber, body.TakeObjectStreamMembers(objects), section);
     body.WriteObjects(objects, section);
-    body.WriteEndOfSection(useStreams ? EndUpdateWithStream(body, section, *base.xrefOffset)
-                                      : EndUpdateWithTable(body, section, base.xrefOffset));
-    for (CPDFObject* object : objects) {
-        if (As<PendingSignature>(object)) Sign(body, object, true);
-    }
+    const uint64_t xrefOffset = useStreams ? EndUpdateWithStream(body, section, *base.xrefOffset)
+                                           : EndUpdateWithTable(body, section, base.xrefOffset);
+    body.WriteEndOfSection(xrefOffset);
+    SignSections(body, signatures, xrefOffset, [&](XRefSectionWriter& further, uint32_t, uint64_t previous) {
+        if (useStreams) {
+            EndUpdateWithStream(body, further, previous);
+        } else {
+            EndUpdateWithTable(body, further, previous);
+        }
+    });
 }
 
 }  // namespace PDF
