@@ -319,6 +319,26 @@ TEST_F(Signing, ATimeStampIsAddedWhenTheServerGrantsOneAndItsFailureDoesNotFailT
     }
 }
 
+TEST_F(Signing, ATokenThatWouldNotFitIsLeftOutAndTheSignatureWritten) {
+    const LoopbackTimeStampAuthority authority(folder);
+    auto document = OpenDocument(SignatureFields());
+    CPDFSignature& signature = SignatureOn(*document, 0);
+    ASSERT_TRUE(signature.PrepareSignature(signer.Get(), SignatureKind::DigestMessage));
+    // Room for the message alone, as if the token were larger than the room that a stamp is given.
+    const uint32_t room = signature.GetMessageSignatureSize();
+    signature.SetTimeStampServer(authority.Address("/ok").c_str(), nullptr, nullptr);
+    auto& value = *As<CPDFSignatureDictionary>(signature.GetSignatureDictionary(false));
+    value.SetCertificate(signer.Get());
+    value.SetKey("Contents", value.New<CPDFSignatureString>(std::string(room, '\0')));
+    DOM::Tools::CMemoryStream file;
+    WriteAndSign(value, file);
+    EXPECT_EQ(signature.GetStatus(), SignatureStatus::Valid);
+    EXPECT_EQ(signature.GetState().timeStampStatus, TimeStampStatus::None);
+    const std::vector<SignedParts> signatures = ReadSignatures(std::string(AsText(file.GetBytes())));
+    ASSERT_EQ(signatures.size(), 1u);
+    EXPECT_EQ(CheckWithOpenssl(folder, signatures[0], SignatureKind::DigestMessage), "");
+}
+
 TEST_F(Signing, AnEncryptedDocumentIsSignedOverItsEncryptedBytes) {
     folder.Write("plain.pdf", SignatureFields().Build());
     folder.Output("qpdf --encrypt user owner 128 --use-aes=y -- plain.pdf locked.pdf");

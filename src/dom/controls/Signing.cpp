@@ -201,10 +201,15 @@ const wchar_t* NullIfEmpty(const std::wstring& text) {
 }
 
 /// Asks the control's time-stamp server for a token over the signature of `message`, and notes what the message
-/// holds afterwards. A stamp that fails leaves the message as it was.
-void StampMessage(Bytes& message, SignatureState& state) {
+/// holds afterwards. A stamp that fails, or that would not leave the message within `room` bytes, leaves the
+/// message as it was.
+void StampMessage(Bytes& message, size_t room, SignatureState& state) {
     const std::wstring server = state.timeStampServer + state.timeStampServerSuffix;
-    AddTimeStamp(message, server.c_str(), NullIfEmpty(state.timeStampUser), NullIfEmpty(state.timeStampPassword));
+    Bytes stamped = message;
+    if (AddTimeStamp(stamped, server.c_str(), NullIfEmpty(state.timeStampUser), NullIfEmpty(state.timeStampPassword)) &&
+        stamped.size() <= room) {
+        message = std::move(stamped);
+    }
     const mv_crypt::BlobPtr blob = mv_crypt::MakeBlob(message);
     const Win::UniqueCryptMessage decoded = mv_crypt::DecodeMessage(blob.get());
     if (!decoded) return;
@@ -378,7 +383,7 @@ void CPDFSignatureDictionary::WriteSignature(Stream& file, bool isLast) {
     }
     m_certificate.Reset();
     // The raw kind has no message to carry a token.
-    if (value && kind != SignatureKind::RawRsa && state.timeStampEnabled) StampMessage(*value, state);
+    if (value && kind != SignatureKind::RawRsa && state.timeStampEnabled) StampMessage(*value, room, state);
     // A file whose signature is zeros would look signed and never verify: the save fails instead.
     if (!value) throw SigningError("the signature could not be made");
     if (value->size() > room) throw SigningError("the signature is larger than the room reserved for it");
