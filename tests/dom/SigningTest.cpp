@@ -127,6 +127,17 @@ size_t CountOf(const std::string& text, std::string_view part) {
 
 class Signing : public ::testing::Test {
 protected:
+    /// openssl accepts each signature of the file as its kind, pdfsig calls all of them valid and qpdf the file sound.
+    void ExpectEveryCheckerAccepts(const char* name, std::initializer_list<SignatureKind> kinds) {
+        const std::vector<SignedParts> signatures = ReadSignatures(folder.Read(name));
+        ASSERT_EQ(signatures.size(), kinds.size());
+        for (size_t i = 0; i < signatures.size(); ++i)
+            EXPECT_EQ(CheckWithOpenssl(folder, signatures[i], std::data(kinds)[i]), "") << "signature " << i;
+        const std::string verdict = certificates.Pdfsig(name);
+        EXPECT_EQ(CountOf(verdict, "Signature is Valid"), kinds.size()) << verdict;
+        EXPECT_EQ(folder.Run(std::string("qpdf --check ") + name).exitCode, 0);
+    }
+
     ScratchFolder folder;
     TestCertificates certificates{folder};
     Win::UniqueCertificate signer = certificates.ImportSigner();
@@ -194,13 +205,7 @@ TEST_F(Signing, TwoSignaturesOfOneSaveBothVerifyAndTheEarlierReportsTheChange) {
         EXPECT_EQ(first.GetStatus(), SignatureStatus::Changed);
         EXPECT_EQ(second.GetStatus(), SignatureStatus::Valid);
 
-        const std::vector<SignedParts> signatures = ReadSignatures(folder.Read("two.pdf"));
-        ASSERT_EQ(signatures.size(), 2u);
-        for (const SignedParts& parts : signatures)
-            EXPECT_EQ(CheckWithOpenssl(folder, parts, SignatureKind::Detached), "");
-        const std::string verdict = certificates.Pdfsig("two.pdf");
-        EXPECT_EQ(CountOf(verdict, "Signature is Valid"), 2u) << verdict;
-        EXPECT_EQ(folder.Run("qpdf --check two.pdf").exitCode, 0);
+        ExpectEveryCheckerAccepts("two.pdf", {SignatureKind::Detached, SignatureKind::Detached});
     }
 }
 
@@ -250,15 +255,8 @@ TEST_F(Signing, TwoSignaturesOfOneUpdateBothVerifyAndTheEarlierReportsTheChange)
         EXPECT_EQ(first.GetStatus(), SignatureStatus::Changed);
         EXPECT_EQ(second.GetStatus(), SignatureStatus::Valid);
 
-        const std::string file = folder.Read("two.pdf");
-        EXPECT_EQ(file.substr(0, base.size()), base);
-        const std::vector<SignedParts> signatures = ReadSignatures(file);
-        ASSERT_EQ(signatures.size(), 2u);
-        EXPECT_EQ(CheckWithOpenssl(folder, signatures[0], SignatureKind::DigestMessage), "");
-        EXPECT_EQ(CheckWithOpenssl(folder, signatures[1], SignatureKind::Detached), "");
-        const std::string verdict = certificates.Pdfsig("two.pdf");
-        EXPECT_EQ(CountOf(verdict, "Signature is Valid"), 2u) << verdict;
-        EXPECT_EQ(folder.Run("qpdf --check two.pdf").exitCode, 0);
+        EXPECT_EQ(folder.Read("two.pdf").substr(0, base.size()), base);
+        ExpectEveryCheckerAccepts("two.pdf", {SignatureKind::DigestMessage, SignatureKind::Detached});
     }
 }
 
