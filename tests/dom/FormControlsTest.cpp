@@ -347,5 +347,17 @@ TEST(FormControls, ParentsAndKidsThatLoopEnd) {
     EXPECT_EQ(edit.GetValue(), L"x");
 }
 
+TEST(FormControls, AValueArrayThatHoldsItselfReadsAsNoText) {
+    // The value 9 is an array whose first element is the array again.
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]", "/AcroForm << /Fields [5 0 R 6 0 R] >>")
+            .Object(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (a) /V 9 0 R /Rect [0 0 50 20] >>")
+            .Object(6, "<< /Type /Annot /Subtype /Widget /FT /Ch /T (b) /V 9 0 R /Opt [(x)] /Rect [0 30 50 50] >>")
+            .Object(9, "[9 0 R (x)]"));
+    auto& edit = dynamic_cast<CPDFEditBox&>(*ControlOf(*AsAnnotation(LoadObject(*document, 5))));
+    EXPECT_EQ(edit.GetValue(), L"");
+    EXPECT_TRUE(UpdateWidgetAppearance(*AsAnnotation(LoadObject(*document, 6))));
+}
+
 }  // namespace
 }  // namespace Testing

@@ -94,7 +94,11 @@ std::vector<std::wstring> WrapLines(const std::vector<std::wstring>& lines, CPDF
 }  // namespace
 
 std::wstring FieldValueText(const CPDFObject* value) {
-    if (const auto* array = As<CPDFArray>(const_cast<CPDFObject*>(value))) return FieldValueText(array->Get(0));
+    // A list of values shows its first; one level only, since a file may make the list its own first element.
+    if (const auto* array = As<CPDFArray>(const_cast<CPDFObject*>(value))) {
+        value = array->Get(0);
+        if (As<CPDFArray>(const_cast<CPDFObject*>(value))) return {};
+    }
     if (const auto* text = As<CPDFString>(const_cast<CPDFObject*>(value))) return text->GetText();
     if (auto* stream = As<CPDFStream>(const_cast<CPDFObject*>(value))) return stream->GetText();
     if (const auto* name = As<CPDFName>(const_cast<CPDFObject*>(value))) {
