@@ -244,7 +244,4 @@ private:
 /// end when there is none.
 Content::OpContentStream& PrepareTextMarkedContent(CPDFStream& form);
 
-/// A field value as text: a string, a stream's text, a name, or the first element of an array by the same rules.
-std::wstring FieldValueText(const CPDFObject* value);
-
 }  // namespace PDF::DOM::Controls

@@ -6,6 +6,7 @@
 #include "content/Graphics.h"
 #include "content/Operators.h"
 #include "document/Document.h"
+#include "document/forms/FieldTree.h"
 #include "dom/actions/Event.h"
 #include "dom/controls/Controls.h"
 #include "dom/tools/Appearance.h"
@@ -93,21 +94,6 @@ std::vector<std::wstring> WrapLines(const std::vector<std::wstring>& lines, CPDF
 
 }  // namespace
 
-std::wstring FieldValueText(const CPDFObject* value) {
-    // A list of values shows its first; one level only, since a file may make the list its own first element.
-    if (const auto* array = As<CPDFArray>(const_cast<CPDFObject*>(value))) {
-        value = array->Get(0);
-        if (As<CPDFArray>(const_cast<CPDFObject*>(value))) return {};
-    }
-    if (const auto* text = As<CPDFString>(const_cast<CPDFObject*>(value))) return text->GetText();
-    if (auto* stream = As<CPDFStream>(const_cast<CPDFObject*>(value))) return stream->GetText();
-    if (const auto* name = As<CPDFName>(const_cast<CPDFObject*>(value))) {
-        const std::string& bytes = name->GetValue();
-        return std::wstring(bytes.begin(), bytes.end());
-    }
-    return {};
-}
-
 // Edit boxes.
 
 bool CPDFEditBox::NeedsAppearance() const {
@@ -115,7 +101,7 @@ bool CPDFEditBox::NeedsAppearance() const {
 }
 
 std::wstring CPDFEditBox::GetValue() const {
-    return FieldValueText(GetInherited("V"));
+    return GetValueObjectText(GetInherited("V"));
 }
 
 bool CPDFEditBox::SetValue(std::wstring_view text) {
@@ -135,7 +121,7 @@ bool CPDFEditBox::SetValue(std::wstring_view text) {
 }
 
 std::wstring CPDFEditBox::GetDefaultValue() const {
-    return FieldValueText(GetInherited("DV"));
+    return GetValueObjectText(GetInherited("DV"));
 }
 
 void CPDFEditBox::SetDefaultValue(std::wstring_view text) {
@@ -645,7 +631,7 @@ bool CPDFComboBox::SetSelectedIndex(int32_t index) {
 std::wstring CPDFComboBox::GetValue() const {
     const int32_t index = GetSelectedIndex();
     if (index >= 0) return GetItemText(static_cast<uint32_t>(index));
-    if (Has(GetFieldFlags(), FieldFlag::Edit)) return FieldValueText(GetInherited("V"));
+    if (Has(GetFieldFlags(), FieldFlag::Edit)) return GetValueObjectText(GetInherited("V"));
     return {};
 }
 
