@@ -28,6 +28,16 @@ D2D1_COLOR_F ToColorF(DOM::Tools::Argb argb) {
             1.0f};
 }
 
+/// Where the cell of a tiling pattern begins in the pattern's space: the lower left corner of its box. Other
+/// patterns begin at the origin.
+Point CellOrigin(CPDFObject* pattern) {
+    CPDFStream* const stream = As<CPDFStream>(pattern);
+    if (!stream || !stream->GetDictionary().HasKey("BBox")) return {0, 0};
+    const Rect box = stream->GetDictionary().GetBBox().Normalized();
+    if (!std::isfinite(box.left) || !std::isfinite(box.bottom)) return {0, 0};
+    return {box.left, box.bottom};
+}
+
 D2D1_COLOR_F Transparent(D2D1_COLOR_F color) {
     color.a = 0;
     return color;
@@ -154,6 +164,10 @@ Win::ComPtr<ID2D1Brush> D2DGraphics::CreateTilingBrush(CPDFStream& pattern, cons
     cell->SetAntialiasMode(m_target->GetAntialiasMode());
     cell->SetTextAntialiasMode(m_target->GetTextAntialiasMode());
     cell->Clear(D2D1_COLOR_F{0, 0, 0, 0});
+    // The cell begins at the corner of the pattern's box, which need not be the origin of its space.
+    const Point origin = CellOrigin(&pattern);
+    const D2D1_MATRIX_3X2_F toCell = ToD2D(Matrix::Translation(-origin.x, -origin.y));
+    cell->SetTransform(&toCell);
     std::unique_ptr<D2DGraphicsState> initial;
     const DOM::Tools::ColorSpacePtr base = paint.space->GetBase();
     if (dictionary.GetNumberOr("PaintType", 1) == kUncolouredPattern && base) {
@@ -183,7 +197,9 @@ void D2DGraphics::PrepareBrush(ID2D1Brush& brush, const D2DPaintState& paint) co
     m_drawingTarget->GetTransform(&current);
     const Matrix now = FromD2D(current);
     // A pattern keeps to the space that the renderer began in, not to the CTM where it paints.
-    const Matrix placement = paint.patternMatrix * m_baseTransform * now.Inverted().value_or(now);
+    const Point origin = CellOrigin(paint.pattern);
+    const Matrix placement =
+        Matrix::Translation(origin.x, origin.y) * paint.patternMatrix * m_baseTransform * now.Inverted().value_or(now);
     const D2D1_MATRIX_3X2_F transform = ToD2D(placement);
     brush.SetTransform(&transform);
 }

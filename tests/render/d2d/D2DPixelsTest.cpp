@@ -78,7 +78,7 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
     const PixelCase& sample = GetParam();
     PdfBuilder file = PdfBuilder::OnePage(sample.content,
                                           "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R >> "
-                                          "/Shading << /Axis 8 0 R /Extended 9 0 R >>");
+                                          "/Shading << /Axis 8 0 R /Extended 9 0 R >> /Pattern << /Centred 10 0 R >>");
     file.Object(7, "<< /ca 0.5 >>");
     // Red to blue from x = 50 to 150, and the same carried on past both ends.
     const std::string axis =
@@ -86,6 +86,9 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
         "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>";
     file.Object(8, "<< " + axis + " >>");
     file.Object(9, "<< " + axis + " /Extend [true true] >>");
+    // A cell whose box is centred on the origin of the pattern's space, filled whole.
+    file.Stream(10, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [-5 -5 5 5] /XStep 10 /YStep 10",
+                "0 1 0 rg -5 -5 10 10 re f");
     // Two by two pixels: red, green over blue, white.
     file.Stream(5, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
                 std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12));
@@ -116,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"/Half gs 0 0 1 rg 10 10 50 50 re f", 30, 30, 0x8080FF},
                     PixelCase{"/Axis sh", 100, 100, 0x800080}, PixelCase{"/Axis sh", 55, 100, 0xF2000D},
                     PixelCase{"/Axis sh", 40, 100, kWhite}, PixelCase{"/Axis sh", 160, 100, kWhite},
-                    PixelCase{"/Extended sh", 40, 100, kRed}, PixelCase{"/Extended sh", 160, 100, kBlue}));
+                    PixelCase{"/Extended sh", 40, 100, kRed}, PixelCase{"/Extended sh", 160, 100, kBlue},
+                    PixelCase{"/Pattern cs /Centred scn 0 0 100 100 re f", 12.5, 12.5, kGreen},
+                    PixelCase{"/Pattern cs /Centred scn 0 0 100 100 re f", 17.5, 17.5, kGreen},
+                    PixelCase{"/Pattern cs /Centred scn 0 0 100 100 re f", 12.5, 17.5, kGreen}));
 
 /// References to the factory, which every geometry, brush, layer, bitmap and target made from it holds.
 ULONG CountReferences(ID2D1Factory& factory) {
