@@ -78,7 +78,8 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
     const PixelCase& sample = GetParam();
     PdfBuilder file = PdfBuilder::OnePage(sample.content,
                                           "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R >> "
-                                          "/Shading << /Axis 8 0 R /Extended 9 0 R >> /Pattern << /Centred 10 0 R >>");
+                                          "/Shading << /Axis 8 0 R /Extended 9 0 R >> /Pattern << /Centred 10 0 R "
+                                          "/Line 11 0 R >> /ColorSpace << /U [/Pattern /DeviceRGB] >>");
     file.Object(7, "<< /ca 0.5 >>");
     // Red to blue from x = 50 to 150, and the same carried on past both ends.
     const std::string axis =
@@ -89,6 +90,8 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
     // A cell whose box is centred on the origin of the pattern's space, filled whole.
     file.Stream(10, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [-5 -5 5 5] /XStep 10 /YStep 10",
                 "0 1 0 rg -5 -5 10 10 re f");
+    file.Stream(11, "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [-5 -5 5 5] /XStep 10 /YStep 10",
+                "q 2 w -5 0 m 5 0 l S Q");
     // Two by two pixels: red, green over blue, white.
     file.Stream(5, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
                 std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12));
@@ -122,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"/Extended sh", 40, 100, kRed}, PixelCase{"/Extended sh", 160, 100, kBlue},
                     PixelCase{"/Pattern cs /Centred scn 0 0 100 100 re f", 12.5, 12.5, kGreen},
                     PixelCase{"/Pattern cs /Centred scn 0 0 100 100 re f", 17.5, 17.5, kGreen},
-                    PixelCase{"/Pattern cs /Centred scn 0 0 100 100 re f", 12.5, 17.5, kGreen}));
+                    PixelCase{"/Pattern cs /Centred scn 0 0 100 100 re f", 12.5, 17.5, kGreen},
+                    PixelCase{"/U cs 0 0 1 /Line scn 0 0 100 100 re f", 12.5, 10, kBlue},
+                    PixelCase{"/U cs 0 0 1 /Line scn 0 0 100 100 re f", 17.5, 10, kBlue}));
 
 /// References to the factory, which every geometry, brush, layer, bitmap and target made from it holds.
 ULONG CountReferences(ID2D1Factory& factory) {
