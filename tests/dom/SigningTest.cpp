@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "Common/Crypt/CryptTools.h"
 #include "document/FormatInfo.h"
 #include "document/Library.h"
 #include "document/PageList.h"
@@ -360,6 +361,33 @@ TEST_F(Signing, AnEncryptedDocumentIsSignedOverItsEncryptedBytes) {
         const std::string verdict = certificates.Pdfsig("-upw user signed.pdf");
         EXPECT_NE(verdict.find("Signature is Valid"), std::string::npos) << verdict;
         EXPECT_EQ(folder.Run("qpdf --check --password=user signed.pdf").exitCode, 0);
+    }
+}
+
+TEST(SigningDigest, HashesTheBytesFromThePositionOnAndFailsWhenTheStreamEndsEarly) {
+    // More than two pieces, so that the last piece is a short one.
+    Bytes bytes(2 * (1 << 20) + 100);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    DOM::Tools::CMemoryStream stream{Bytes(bytes)};
+    const size_t start = 5;
+    const size_t count = bytes.size() - start - 10;
+    const mv_crypt::BlobPtr expected =
+        mv_crypt::HashData(mv_crypt::MakeBlob(ByteSpan(bytes).subspan(start, count)).get(), CALG_SHA1);
+    ASSERT_TRUE(expected);
+    for (const uint64_t wanted : {uint64_t{count}, uint64_t{bytes.size()}}) {
+        Win::UniqueCryptProvider provider;
+        Win::UniqueCryptHash hash;
+        ASSERT_TRUE(CryptAcquireContextW(provider.Put(), nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT));
+        ASSERT_TRUE(CryptCreateHash(provider.Get(), CALG_SHA1, 0, 0, hash.Put()));
+        stream.SetPosition(start);
+        const bool complete = wanted == count;
+        ASSERT_EQ(HashStreamBytes(hash.Get(), stream, wanted), complete);
+        if (!complete) continue;
+        Bytes value(20);
+        DWORD size = 20;
+        ASSERT_TRUE(CryptGetHashParam(hash.Get(), HP_HASHVAL, value.data(), &size, 0));
+        EXPECT_EQ(value, expected->bytes);
     }
 }
 

@@ -59,9 +59,10 @@ bool ForEachSignedPiece(Stream& file, const SignedRanges& ranges, Take take) {
 }
 
 bool HashRanges(HCRYPTHASH hash, Stream& file, const SignedRanges& ranges) {
-    return ForEachSignedPiece(file, ranges, [&](ByteSpan piece, bool) {
-        return CryptHashData(hash, piece.data(), static_cast<DWORD>(piece.size()), 0) != FALSE;
-    });
+    file.SetPosition(0);
+    if (!HashStreamBytes(hash, file, ranges.contents)) return false;
+    file.SetPosition(ranges.afterContents);
+    return HashStreamBytes(hash, file, ranges.AfterLength());
 }
 
 std::optional<Bytes> HashValue(HCRYPTHASH hash) {
