@@ -14,6 +14,7 @@ extern const Verb kRender;
 extern const Verb kRewrite;
 extern const Verb kSign;
 extern const Verb kText;
+extern const Verb kVerify;
 extern const Verb kView;
 
 namespace {
@@ -27,8 +28,8 @@ namespace {
 //
 // and a new verb adds its declaration and a line to the list below.
 
-const std::initializer_list<const Verb*> kVerbs = {&kConvert, &kInfo,     &kCopy, &kMerge, &kText, &kRender,
-                                                   &kRewrite, &kAnnotate, &kFill, &kSign,  &kView};
+const std::initializer_list<const Verb*> kVerbs = {&kConvert, &kInfo,     &kCopy, &kMerge, &kText,   &kRender,
+                                                   &kRewrite, &kAnnotate, &kFill, &kSign,  &kVerify, &kView};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/FormatInfo.h"
 #include "document/Settings.h"
+#include "dom/controls/SignatureVerify.h"
 #include "objects/security/Digests.h"
 #include "objects/streams/ComStream.h"
 #include "objects/streams/FileStream.h"
@@ -142,6 +143,7 @@ void CPDFDocument::BuildFormControls(OpenFlag flags) {
     UpdateThumbnailDefaults();
     if (Has(flags, OpenFlag::DataOnly)) return;
     ClearPageRecords();
+    DOM::Controls::VerifySignatures(*this, m_xref->GetSource());
 }
 
 }  // namespace PDF

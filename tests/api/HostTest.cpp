@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/Text.h"
+#include "support/Certificates.h"
 #include "support/ChildProcess.h"
 #include "support/PdfBuilder.h"
+#include "support/PdfsigSigner.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -101,6 +103,22 @@ TEST(Host, AnnotateMarksUpTheFirstPage) {
     const Testing::CommandResult drawn = folder.Run("pdftoppm -r 36 -png -f 1 -l 1 out.pdf page");
     EXPECT_EQ(drawn.exitCode, 0);
     EXPECT_THAT(drawn.err, testing::Not(HasSubstr("Error")));
+}
+
+TEST(Host, VerifyTellsWhatEachSignatureIsWorth) {
+    const Testing::ScratchFolder folder;
+    const Testing::TestCertificates certificates(folder);
+    folder.Write("in.pdf", Testing::PdfBuilder::OnePage("0 0 m 100 100 l S").Build());
+    Testing::SignWithPdfsig(folder, "in.pdf", "signed.pdf");
+    const Testing::CommandResult verified = Host({L"verify", folder.Path("signed.pdf")});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+    EXPECT_THAT(verified.out, StartsWith("Signature1: valid\n"));
+
+    std::string flipped = folder.Read("signed.pdf");
+    flipped[flipped.find("100 100 l") + 1] ^= 0x01;
+    const Testing::CommandResult broken = Host({L"verify", folder.Write("flipped.pdf", flipped)});
+    EXPECT_THAT(broken.out, StartsWith("Signature1: not valid\n"));
+    EXPECT_EQ(Host({L"verify", folder.Path("in.pdf")}).out, "no signature fields\n");
 }
 
 }  // namespace

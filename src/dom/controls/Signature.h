@@ -90,6 +90,10 @@ public:
     /// that can be reached, or when the control has no field.
     bool PrepareSignature(PCCERT_CONTEXT certificate, SignatureKind kind);
 
+    /// Checks the signature of the value against `source`, the file that the document was read from (null when it
+    /// has none), and keeps what it found. Returns whether the signature is valid.
+    bool Verify(Stream* source);
+
     SignatureStatus GetStatus() const;
     CertificateStatus GetCertificateStatus() const;
     /// The picture that the status shows, 1 to 7.

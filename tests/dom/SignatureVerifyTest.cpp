@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+
+#include "Common/Crypt/TrustStore.h"
+#include "document/Library.h"
+#include "dom/controls/Signature.h"
+#include "dom/controls/SignatureVerify.h"
+#include "resources/EngineResources.h"
+#include "support/Certificates.h"
+#include "support/Documents.h"
+#include "support/PdfsigSigner.h"
+
+namespace PDF::DOM::Controls {
+namespace {
+
+using Testing::ScratchFolder;
+
+/// Bytes of room for a signature's value.
+constexpr size_t kValueRoom = 4096;
+constexpr std::string_view kRangePlaceholder = "[0 0000000000 0000000000 0000000000]";
+
+std::string Hex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char byte : bytes) {
+        text += kDigits[static_cast<uint8_t>(byte) >> 4];
+        text += kDigits[static_cast<uint8_t>(byte) & 15];
+    }
+    return text;
+}
+
+std::string TenDigits(uint64_t value) {
+    std::string digits = std::to_string(value);
+    return std::string(10 - digits.size(), '0') + digits;
+}
+
+/// A one-page document whose signature field has a value with room for /Contents and a /ByteRange of fixed width.
+std::string UnsignedDocument(std::string_view subFilter, std::string_view entries) {
+    return Testing::PdfBuilder::OnePage("", "", "/Annots [5 0 R]", "/AcroForm << /Fields [5 0 R] /SigFlags 3 >>")
+        .Object(5,
+                "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Signature1) /Rect [0 0 0 0] /P 3 0 R /F 132 "
+                "/V 6 0 R >>")
+        .Object(6, "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /" + std::string(subFilter) +
+                       " /M (D:20260101000000Z) " + std::string(entries) + " /ByteRange " +
+                       std::string(kRangePlaceholder) + " /Contents <" + std::string(2 * kValueRoom, '0') + "> >>")
+        .Build();
+}
+
+/// An update appended to `file` that adds an object and changes nothing else.
+std::string WithAppendedUpdate(const std::string& file) {
+    const size_t startxref = file.rfind("startxref");
+    const std::string previous =
+        file.substr(startxref + 10, file.find_first_of("\r\n", startxref + 10) - startxref - 10);
+    const size_t rootAt = file.rfind("/Root ") + 6;
+    const std::string root = file.substr(rootAt, file.find('R', rootAt) + 1 - rootAt);
+    const size_t at = file.size();
+    const std::string object = "\n999 0 obj\n(appended)\nendobj\n";
+    const std::string xref = "xref\n0 1\n0000000000 65535 f \n999 1\n" + TenDigits(at + 1) + " 00000 n \n";
+    return file + object + xref + "trailer\n<< /Size 1000 /Root " + root + " /Prev " + previous + " >>\nstartxref\n" +
+           std::to_string(at + object.size()) + "\n%%EOF\n";
+}
+
+class SignatureVerifyTest : public testing::Test {
+protected:
+    void SetUp() override {
+        auto trust = std::make_unique<CTrustStore>();
+        const Win::UniqueCertificate root = Testing::CertificateFromDer(certificates.RootDer());
+        const Win::UniqueCertificateStore store(
+            CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, CERT_STORE_CREATE_NEW_FLAG, nullptr));
+        CertAddCertificateContextToStore(store.Get(), root.Get(), CERT_STORE_ADD_ALWAYS, nullptr);
+        trust->AddStore(store.Get(), true);
+        CPDFLibrary::GetEngineResources().UseTrustStore(std::move(trust));
+    }
+
+    void TearDown() override { CPDFLibrary::GetEngineResources().UseTrustStore(nullptr); }
+
+    /// The document signed by openssl in the form that `subFilter` names. With `ranges`, /ByteRange says those
+    /// and the signature covers exactly what they say, whatever they leave out.
+    std::string Sign(std::string_view subFilter, std::optional<std::array<uint64_t, 4>> ranges = std::nullopt) {
+        const bool raw = subFilter.starts_with("adbe.x509");
+        const std::string certificate = raw ? "/Cert <" + Hex(folder.Read("signer.cer")) + ">" : "";
+        std::string file = UnsignedDocument(subFilter, certificate + extraEntries);
+        const size_t contents = file.find("/Contents <") + 10;
+        const size_t after = contents + 2 * kValueRoom + 2;
+        const std::array<uint64_t, 4> said = ranges.value_or(std::array<uint64_t, 4>{0, contents, after, 0});
+        const size_t rangesAt = file.find(kRangePlaceholder);
+        const uint64_t length = said[3] != 0 ? said[3] : file.size() - after;
+        file.replace(rangesAt, kRangePlaceholder.size(),
+                     "[" + std::to_string(said[0]) + " " + TenDigits(said[1]) + " " + TenDigits(said[2]) + " " +
+                         TenDigits(length) + "]");
+        const std::string covered =
+            file.substr(said[0], said[1]) + file.substr(std::min<size_t>(said[2], file.size()), length);
+        folder.Write("signed.bin", covered);
+        const std::string value = Value(subFilter);
+        EXPECT_LE(value.size(), kValueRoom);
+        file.replace(contents + 1, 2 * value.size(), Hex(value));
+        return file;
+    }
+
+    std::string Value(std::string_view subFilter) {
+        const std::string signer = "-signer signer.pem -inkey signer.key -outform DER -out value.der";
+        if (subFilter == "adbe.pkcs7.detached") {
+            folder.Output("openssl cms -sign -binary -md sha256 " + opensslOptions + " -in signed.bin " + signer);
+        } else if (subFilter == "adbe.pkcs7.sha1") {
+            folder.Output(
+                "openssl dgst -sha1 -binary -out digest.bin signed.bin && "
+                "openssl cms -sign -binary -nodetach -md sha1 -in digest.bin " +
+                signer);
+        } else if (subFilter == "adbe.x509.rsa_sha1" || subFilter == "adbe.x509.rsa_md5") {
+            const std::string digest = subFilter.ends_with("md5") ? "-md5" : "-sha1";
+            folder.Output("openssl dgst " + digest + " -sign signer.key -out raw.bin signed.bin");
+            const std::string signature = folder.Read("raw.bin");
+            return std::string("\x04\x82", 2) + char(signature.size() >> 8) + char(signature.size() & 0xFF) + signature;
+        } else {
+            return std::string("\x04\x01\x00", 3);
+        }
+        return folder.Read("value.der");
+    }
+
+    struct Verdict {
+        SignatureStatus status;
+        CertificateStatus certificate;
+    };
+
+    static Verdict Verified(const std::string& file) {
+        const auto document = Testing::OpenDocument(file);
+        const std::vector<CPDFSignature*> signatures = SignatureControlsOf(*document);
+        if (signatures.size() != 1) throw std::runtime_error("no signature field");
+        return {signatures.front()->GetStatus(), signatures.front()->GetCertificateStatus()};
+    }
+
+    ScratchFolder folder;
+    Testing::TestCertificates certificates{folder};
+    std::string extraEntries;
+    std::string opensslOptions;
+};
+
+constexpr std::string_view kCheckedKinds[] = {"adbe.pkcs7.detached", "adbe.pkcs7.sha1", "adbe.x509.rsa_sha1",
+                                              "adbe.x509.rsa_md5"};
+
+TEST_F(SignatureVerifyTest, EachKindVerifiesAndItsSignerIsTrusted) {
+    for (const std::string_view kind : kCheckedKinds) {
+        const Verdict verdict = Verified(Sign(kind));
+        EXPECT_EQ(verdict.status, SignatureStatus::Valid) << kind;
+        EXPECT_EQ(verdict.certificate, CertificateStatus::Trusted) << kind;
+    }
+    const Verdict dsa = Verified(Sign("adbe.x509.dsa_sha1"));
+    EXPECT_EQ(dsa.status, SignatureStatus::Invalid) << "recognised, never checked";
+    EXPECT_EQ(dsa.certificate, CertificateStatus::Trusted);
+
+    CPDFLibrary::GetEngineResources().UseTrustStore(std::make_unique<CTrustStore>());
+    EXPECT_EQ(Verified(Sign("adbe.pkcs7.detached")).certificate, CertificateStatus::NotTrusted);
+}
+
+TEST_F(SignatureVerifyTest, OneFlippedByteNeverVerifies) {
+    for (const std::string_view kind : kCheckedKinds) {
+        std::string file = Sign(kind);
+        // A digit of the signing time, inside the signed bytes.
+        file[file.find("D:2026") + 5] ^= 0x01;
+        EXPECT_EQ(Verified(file).status, SignatureStatus::Invalid) << kind;
+    }
+}
+
+TEST_F(SignatureVerifyTest, AMessageWithoutSignedAttributesSignsTheBytesThemselves) {
+    opensslOptions = "-noattr";
+    std::string file = Sign("adbe.pkcs7.detached");
+    EXPECT_EQ(Verified(file).status, SignatureStatus::Valid);
+    file[file.find("D:2026") + 5] ^= 0x01;
+    EXPECT_EQ(Verified(file).status, SignatureStatus::Invalid);
+}
+
+TEST_F(SignatureVerifyTest, RangesThatLeaveSignedLookingBytesOutNeverVerify) {
+    const std::string honest = Sign("adbe.pkcs7.detached");
+    const uint64_t contents = honest.find("/Contents <") + 10, after = contents + 2 * kValueRoom + 2;
+    const uint64_t tail = honest.size() - after;
+    const struct {
+        const char* what;
+        std::array<uint64_t, 4> ranges;
+    } kForgeries[] = {
+        {"a gap before the value", {0, contents - 20, after, tail}},
+        {"not from the start", {9, contents - 9, after, tail}},
+        {"the value and more left out", {0, contents, after + 40, tail - 40}},
+        {"past the end of the file", {0, contents, after, tail + 100}},
+        {"overlapping", {0, after + 10, after, tail}},
+    };
+    for (const auto& forgery : kForgeries) {
+        EXPECT_EQ(Verified(Sign("adbe.pkcs7.detached", forgery.ranges)).status, SignatureStatus::Invalid)
+            << forgery.what;
+    }
+    EXPECT_EQ(Verified(Sign("adbe.pkcs7.detached", std::array<uint64_t, 4>{0, contents, after, tail})).status,
+              SignatureStatus::Valid);
+}
+
+TEST_F(SignatureVerifyTest, AnUpdateAppendedAfterSigningIsReported) {
+    for (const std::string_view kind : kCheckedKinds) {
+        EXPECT_EQ(Verified(WithAppendedUpdate(Sign(kind))).status, SignatureStatus::Changed) << kind;
+    }
+}
+
+TEST_F(SignatureVerifyTest, ACertificationGivesItsPermission) {
+    const struct {
+        const char* reference;
+        int32_t permission;
+    } kReferences[] = {
+        {"<< /Type /SigRef /TransformMethod /DocMDP >>", 2},
+        {"<< /TransformMethod /DocMDP /TransformParams << /P 1 >> >>", 1},
+        {"<< /TransformMethod /DocMDP /TransformParams << /P 2.9 >> >>", 2},
+        {"<< /TransformMethod /DocMDP /TransformParams << /P 7 >> >>", -1},
+    };
+    for (const auto& reference : kReferences) {
+        extraEntries = "/Reference [" + std::string(reference.reference) + "]";
+        const auto document = Testing::OpenDocument(Sign("adbe.pkcs7.detached"));
+        const CPDFSignature& signature = *SignatureControlsOf(*document).at(0);
+        EXPECT_EQ(signature.GetStatus(), SignatureStatus::Certified) << reference.reference;
+        EXPECT_EQ(signature.GetState().docMdpPermission, reference.permission) << reference.reference;
+    }
+}
+
+TEST_F(SignatureVerifyTest, AValueWithoutRangesIsUnsigned) {
+    std::string file = UnsignedDocument("adbe.pkcs7.detached", "");
+    file.replace(file.find("/ByteRange"), 10, "/NoRanges_");
+    EXPECT_EQ(Verified(file).status, SignatureStatus::Unsigned);
+    EXPECT_EQ(Verified(file).certificate, CertificateStatus::None);
+}
+
+TEST_F(SignatureVerifyTest, AFileThatPdfsigSignedVerifies) {
+    folder.Write("in.pdf", Testing::PdfBuilder::OnePage("0 0 m 100 100 l S").Build());
+    const std::string said = Testing::SignWithPdfsig(folder, "in.pdf", "signed.pdf");
+    ASSERT_NE(said.find("Signature is Valid"), std::string::npos) << said;
+    const std::string file = folder.Read("signed.pdf");
+    const Verdict verdict = Verified(file);
+    EXPECT_EQ(verdict.status, SignatureStatus::Valid);
+    EXPECT_EQ(verdict.certificate, CertificateStatus::Trusted);
+
+    EXPECT_EQ(Verified(WithAppendedUpdate(file)).status, SignatureStatus::Changed);
+
+    std::string flipped = file;
+    // A coordinate of the page's line, inside the signed bytes.
+    flipped[flipped.find("100 100 l") + 1] ^= 0x01;
+    folder.Write("flipped.pdf", flipped);
+    EXPECT_EQ(folder.Run("pdfsig -nssdir sql:nss flipped.pdf 2>/dev/null | grep -q 'Signature is Valid'").exitCode, 1);
+    EXPECT_EQ(Verified(flipped).status, SignatureStatus::Invalid);
+}
+
+}  // namespace
+}  // namespace PDF::DOM::Controls
