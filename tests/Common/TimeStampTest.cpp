@@ -149,6 +149,21 @@ TEST_F(TimeStampTest, RefusedOrForeignTokensAreNotAttached) {
     }
 }
 
+TEST_F(TimeStampTest, AnImprintOfAnotherDigestChecksAgainstThatDigest) {
+    const Win::UniqueCryptMessage message = Decode(signedData);
+    const mv_crypt::BlobPtr info = mv_crypt::GetSignerInfo(message.Get());
+    ASSERT_TRUE(info);
+    const auto& signer = *reinterpret_cast<const CMSG_SIGNER_INFO*>(info->bytes.data());
+    folder.Write("value.bin", AsText(ByteSpan(signer.EncryptedHash.pbData, signer.EncryptedHash.cbData)));
+    folder.Write("other.bin", "another signature value");
+    folder.Output(
+        "for value in value other; do openssl ts -query -data $value.bin -sha256 -cert -out $value.tsq; "
+        "openssl ts -reply -config tsa.cnf -queryfile $value.tsq -token_out -out $value.tsr 2>/dev/null; "
+        "done");
+    EXPECT_TRUE(TimeStamps::IsTokenFor(AsBytes(folder.Read("value.tsr")), message.Get()));
+    EXPECT_FALSE(TimeStamps::IsTokenFor(AsBytes(folder.Read("other.tsr")), message.Get()));
+}
+
 TEST_F(TimeStampTest, AChangedTokenDoesNotCheck) {
     Bytes stamped = signedData;
     ASSERT_TRUE(AddTimeStamp(stamped, Address("/ok").c_str(), nullptr, nullptr));
