@@ -128,6 +128,13 @@ TEST(FormFields, ExportsTakeTheSelectionAndTheOptions) {
     EXPECT_TRUE(Mentions(others, "/T(agree)"));
     EXPECT_TRUE(Mentions(others, "/T(city)"));
 
+    // Each option reaches the engine's flags: the whole document rides along only when asked for.
+    EXPECT_FALSE(Mentions(chosen, "/EF"));
+    EXPECT_TRUE(
+        Mentions(Exported([&](IStream* s) { fields.ExportFDFStream(s, kFormDataEmbedDocument, false); }), "/EF"));
+    EXPECT_FALSE(
+        Mentions(Exported([&](IStream* s) { fields.ExportFDFStream(s, kFormDataAnnotations, false); }), "/Annots"));
+
     // Fields without a value go out too, and a field item dropped from the collection loses its mark.
     fields.Find(L"addr.city")->GetControls()->Get(0);
     dynamic_cast<ITextInfo&>(*fields.Find(L"addr.city")->GetControls()->Get(0)).SetValue(L"");

@@ -239,6 +239,12 @@ TEST(FieldCreation, ANewRadioButtonNumbersTheGroupsStatesThroughOpt) {
     EXPECT_NE(CreateFormField(page, L"s", ControlKind::Signature), nullptr);
     EXPECT_EQ(CreateFormField(page, L"s", ControlKind::Signature), nullptr);
     EXPECT_EQ(page.GetAnnotationCount(), 3u);
+    // A name deeper than the walks of the tree go is refused rather than made level by level.
+    std::wstring deep = L"x";
+    for (int level = 0; level < 5000; ++level)
+        deep += L".x";
+    EXPECT_EQ(CreateFormField(page, deep, ControlKind::EditBox), nullptr);
+    EXPECT_EQ(page.GetAnnotationCount(), 3u);
 
     // Regenerating draws every widget that carries a control.
     for (size_t index = 0; index < page.GetAnnotationCount(); ++index)

@@ -4,9 +4,11 @@
 
 #include <mvpdf/engine/Form.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "base/Limits.h"
 #include "document/Document.h"
 #include "document/forms/FieldEditing.h"
 #include "document/forms/FormInterface.h"
@@ -94,6 +96,8 @@ void AddToggleOption(CPDFDictionary& field) {
 
 CPDFControl* CreateFormField(CPDFPage& page, const std::wstring& fullName, ControlKind kind) {
     if (kind < ControlKind::PushButton || kind > ControlKind::Signature || fullName.empty()) return nullptr;
+    // Every walk of the tree stops at this depth, so a name of more levels could never be found again.
+    if (static_cast<size_t>(std::ranges::count(fullName, L'.')) >= limits::kFieldDepth) return nullptr;
     CPDFDocument& document = page.CPDFObject::GetDocument();
     CPDFDictionary* existing = GetFieldIndex(document).FindByName(fullName);
     if (!TakesKind(existing, kind)) return nullptr;
