@@ -165,7 +165,7 @@ public:
         // Forms are filled in place: fields take the mouse, and the fields that can be filled are highlighted.
         preferences.SetFormFilling(true);
         preferences.SetHighlightFields(true);
-        preferences.SetHitTestMask(kAnnotationLink | kAnnotationWidget);
+        preferences.SetHitTestMask(MV_PDF_LIB::kAnnotationLink | MV_PDF_LIB::kAnnotationWidget);
         layout.PreferencesChanged();
         layout.SetToolMode(kToolSelectText);
         layout.SetPublicDocument(&m_document);
