@@ -525,6 +525,21 @@ TEST_F(ProviderSigning, ASignatureThatCannotBeMadeOrDoesNotFitFailsTheSaveAndKee
     }
 }
 
+TEST_F(ProviderSigning, AnUpdateInPlaceThatCannotSignLeavesTheFileAsItWas) {
+    provider.answerValue = false;
+    const std::string source = SignatureFields().Build();
+    const std::wstring path = folder.Write("kept.pdf", source);
+    CPDFDocument document;
+    ASSERT_EQ(document.OpenFile(path.c_str(), nullptr, nullptr,
+                                OpenFlag::TrackChanges | OpenFlag::ReadInPlace | OpenFlag::OnDemand),
+              OpenResult::Opened);
+    PrepareHosted(SignatureOn(document, 0), SignatureKind::Detached);
+    SignAll all;
+    EXPECT_THROW(document.SaveIncrementalToFile(nullptr, nullptr, nullptr, &all), SigningError);
+    document.Clear();
+    EXPECT_EQ(folder.Read("kept.pdf"), source);
+}
+
 TEST_F(ProviderSigning, AStoredKeyWithoutAProviderReservesNothing) {
     CPDFLibrary::GetEngineResources().SetExternalSigner(nullptr);
     auto document = OpenDocument(SignatureFields());
