@@ -37,14 +37,15 @@ std::string TenDigits(uint64_t value) {
 }
 
 /// A one-page document whose signature field has a value with room for /Contents and a /ByteRange of fixed width.
-std::string UnsignedDocument(std::string_view subFilter, std::string_view entries) {
+std::string UnsignedDocument(std::string_view subFilter, std::string_view entries,
+                             std::string_view ranges = kRangePlaceholder) {
     return Testing::PdfBuilder::OnePage("", "", "/Annots [5 0 R]", "/AcroForm << /Fields [5 0 R] /SigFlags 3 >>")
         .Object(5,
                 "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Signature1) /Rect [0 0 0 0] /P 3 0 R /F 132 "
                 "/V 6 0 R >>")
         .Object(6, "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /" + std::string(subFilter) +
-                       " /M (D:20260101000000Z) " + std::string(entries) + " /ByteRange " +
-                       std::string(kRangePlaceholder) + " /Contents <" + std::string(2 * kValueRoom, '0') + "> >>")
+                       " /M (D:20260101000000Z) " + std::string(entries) + " /ByteRange " + std::string(ranges) +
+                       " /Contents <" + std::string(2 * kValueRoom, '0') + "> >>")
         .Build();
 }
 
@@ -191,6 +192,13 @@ TEST_F(SignatureVerifyTest, RangesThatLeaveSignedLookingBytesOutNeverVerify) {
     }
     EXPECT_EQ(Verified(Sign("adbe.pkcs7.detached", std::array<uint64_t, 4>{0, contents, after, tail})).status,
               SignatureStatus::Valid);
+
+    // Ten thousand pairs that each name the whole file are neither read nor valid.
+    std::string pairs;
+    for (int pair = 0; pair < 10000; ++pair)
+        pairs += "0 99999999 ";
+    const std::string many = UnsignedDocument("adbe.pkcs7.detached", "", "[" + pairs + "]");
+    EXPECT_EQ(Verified(many).status, SignatureStatus::Invalid);
 }
 
 TEST_F(SignatureVerifyTest, AnUpdateAppendedAfterSigningIsReported) {

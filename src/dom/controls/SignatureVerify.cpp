@@ -349,6 +349,8 @@ bool CPDFSignature::Verify(Stream* source) {
     state.changedAfterSigning = size > end;
     const std::string_view bytes = ContentsOf(*contents);
     const bool coversAll = CoversAllButContents(*ranges, *source, bytes);
+    // Ranges that overlap could name the file many times over; what they cover is never read.
+    if (!coversAll) segments.clear();
 
     try {
         SignatureCheck(*this, *source, *value, bytes, std::move(segments)).Run(subFilter->GetValue());
