@@ -300,6 +300,38 @@ struct IDrawingImage : IContentObject {
     virtual void ForceNewForm() = 0;
 };
 
+/// A shareable picture: an image of a document, pixels of the host's, or both.
+struct IBitmap : IBaseObject {};
+
+struct IBitmapEx : IBitmap {
+    /// Still the object's: decoded from the image on first use; null when there is neither.
+    virtual Gdiplus::Bitmap* GetGdiplusBitmap() = 0;
+    /// Copies the bitmap, which then replaces the image; null raises IExceptionBadPtr.
+    virtual void SetGdiplusBitmap(Gdiplus::Bitmap* bitmap) = 0;
+    /// A new bitmap that the caller deletes, or null.
+    virtual Gdiplus::Bitmap* CopyGdiplusBitmap() = 0;
+    virtual uint32_t GetWidth() = 0;
+    virtual uint32_t GetHeight() = 0;
+    virtual int32_t GetPixelFormat() = 0;
+    virtual bool GetInterpolate() = 0;
+    virtual void SetInterpolate(bool interpolate) = 0;
+    /// The size that the pixels' resolution gives; false for an image of a document or without pixels.
+    virtual bool GetSizeInPoints(float* width, float* height) = 0;
+};
+
+/// A bitmap placed in a rectangle of the object's space (its content bounds), painted as a stencil with its brush when
+/// it has one.
+struct IBitmapImage : IContentObject {
+    virtual IBitmap* GetBitmap() = 0;
+    /// Null raises IExceptionBadPtr. A bitmap that knows its size in points gives the rectangle that size.
+    virtual void SetBitmap(IBitmap* bitmap) = 0;
+    virtual double GetOpacity() = 0;
+    virtual void SetOpacity(double opacity) = 0;
+    virtual IBrush* GetBrush() = 0;
+    virtual void SetBrush(IBrush* brush) = 0;
+    virtual void SetRect(const RectF* rect) = 0;
+};
+
 /// A drawing with a rotation and a user unit that is loaded from, and written back to, an engine page.
 struct IPage : IDrawing {
     virtual int32_t GetRotation() = 0;
@@ -337,6 +369,12 @@ struct IPageEx : IPage {
     virtual MV_PDF_LIB::ISelection* GetSelection() = 0;
     /// Flags: DrawFlag.
     virtual void DrawEx(Gdiplus::Graphics* graphics, uint32_t flags) = 0;
+};
+
+/// Shares the bitmaps, gradients and drawings that page content imports: every use of one image, shading,
+/// tiling pattern or soft mask becomes one editor object. What was taken from the cache outlives it.
+struct IImportCache {
+    virtual void Release() = 0;
 };
 
 /// The page-object editor library, which GetRichEdit returns. The objects that it makes are new and

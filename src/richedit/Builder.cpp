@@ -13,12 +13,15 @@
 #include "objects/Scalars.h"
 #include "objects/StreamObject.h"
 #include "pages/Drawable.h"
+#include "pages/Image.h"
+#include "richedit/Bitmap.h"
 #include "richedit/Brush.h"
 #include "richedit/Collection.h"
 #include "richedit/DrawingImage.h"
 #include "richedit/DrawingObjects.h"
 #include "richedit/Gradient.h"
 #include "richedit/Group.h"
+#include "richedit/ImportCache.h"
 #include "richedit/Library.h"
 #include "richedit/Path.h"
 #include "richedit/Tag.h"
@@ -76,7 +79,8 @@ bool PaintsDifferently(const GraphicsState& state) {
 CPOMBuilder::CPOMBuilder(PDF::IPDFDrawable& source, IImportCache* cache, CPDFDictionary* fallbackResources,
                          BuildBudget& budget)
     : m_source(source),
-      m_cache(cache),
+      m_ownCache(cache ? nullptr : std::make_unique<CImportCache>()),
+      m_cache(cache ? AsImportCache(cache) : m_ownCache.get()),
       m_resources(source.GetResources(false) ? source.GetResources(false) : fallbackResources),
       m_budget(budget),
       m_box(source.GetRotatedBBox()) {
@@ -382,28 +386,99 @@ void CPOMBuilder::ApplyExtGState(CPDFDictionary& state) {
         }
     }
     boolean("AIS", record.alphaIsShape);
-    // "/SMask /None" ends the soft mask in force: the objects that follow leave the masked group.
-    // "/SMask /None" ends a soft mask in force; as no masked group is open here, nothing remains to end.
-    if (CPDFDictionary* mask = PDF::As<CPDFDictionary>(state.Get("SMask"))) BeginSoftMask(*mask);
+    // A new soft mask replaces the one that this state set, and "/SMask /None" ends it: the objects that
+    // follow leave the masked group.
+    if (CPDFObject* mask = state.Get("SMask")) {
+        EndSoftMask();
+        if (auto* entries = PDF::As<CPDFDictionary>(CPDFObject::Resolve(mask))) BeginSoftMask(*entries);
+    }
 }
 
-void CPOMBuilder::BeginSoftMask(CPDFDictionary&) {
-    // Soft masks need their drawings built and cached by the import cache, which this version lacks.
-    CannotHold();
+void CPOMBuilder::EndSoftMask() {
+    while (m_targets.size() > 1) {
+        const TargetEntry& entry = m_targets.back();
+        if (entry.depth != m_states.size() || !entry.group || !entry.group->GetMask()) return;
+        // The objects of the group were placed in its space; those that follow are placed in the space that
+        // it carried.
+        Gdiplus::Matrix matrix;
+        entry.group->GetMatrix(&matrix);
+        State().ctm = State().ctm * Win::FromGdiPlus(matrix);
+        m_targets.pop_back();
+    }
 }
 
-IBrush* CPOMBuilder::MakePatternBrush(CPDFObject* pattern) {
+IDrawing* CPOMBuilder::BuildDrawing(CPDFStream& form, const GraphicsState& initial) {
+    // Forms that contain themselves stop at once; forms that nest so as to explode stop at a budget.
+    const PDF::NestingGuard nesting(m_budget.forms, &form, PDF::limits::kFormDepth);
+    if (!nesting || ++m_budget.formsEntered > PDF::limits::kFormsEntered) return nullptr;
+    return CDrawing::Build(&form, m_cache, m_resources, initial, m_budget);
+}
+
+void CPOMBuilder::BeginSoftMask(CPDFDictionary& mask) {
+    CPDFObject* reference = mask.GetRaw("G");
+    auto* form = PDF::As<CPDFStream>(CPDFObject::Resolve(reference));
+    if (!reference || reference->GetType() != PDF::ObjectType::Indirect || !form) return;
+    CPDFObject* transfer = CPDFObject::Resolve(mask.Get("TR"));
+    if (PDF::As<PDF::CPDFName>(transfer)) transfer = nullptr;
+    std::vector<double> backdrop;
+    if (const auto* numbers = PDF::As<CPDFArray>(CPDFObject::Resolve(mask.Get("BC")))) {
+        for (size_t index = 0; index < numbers->GetCount(); ++index) {
+            const auto* number = PDF::As<PDF::CPDFNumber>(CPDFObject::Resolve(numbers->Get(index)));
+            if (!number) break;
+            backdrop.push_back(number->GetValue());
+        }
+    }
+    Counted<IDrawing> drawing;
+    if (const auto found = m_cache->drawings.find(form); found != m_cache->drawings.end()) {
+        drawing = found->second;
+    } else {
+        drawing.Reset(BuildDrawing(*form, GraphicsState{}));
+        if (!drawing) return;
+        m_cache->drawings[form] = drawing;
+    }
+    auto* group = new CGroup(State().record);
+    group->SetMaskExtras(transfer, std::move(backdrop));
+    const auto* kind = PDF::As<PDF::CPDFName>(CPDFObject::Resolve(mask.Get("S")));
+    group->SetMaskKind(kind && kind->GetValue() == "Luminosity" ? kMaskLuminosity : kMaskAlpha);
+    group->SetMask(drawing.Get());
+    Place(group, true);
+    m_targets.push_back(TargetEntry{static_cast<CCollectionBase*>(group->GetObjects()), group, m_states.size()});
+    State().ctm = {};
+}
+
+IBrush* CPOMBuilder::MakePatternBrush(CPDFObject* pattern, const ColorRecord& color) {
     CPDFDictionary* entries = PDF::DictionaryOf(CPDFObject::Resolve(pattern));
     if (!entries) return nullptr;
     const double type = NumberOr(entries->Get("PatternType"), 0);
     if (type == 1) {
         auto* cell = PDF::As<CPDFStream>(CPDFObject::Resolve(pattern));
         if (!cell) return nullptr;
-        // An uncoloured cell takes its colour from where it is used, which needs a build of its own per use.
-        if (NumberOr(entries->Get("PaintType"), 1) == 2) CannotHold();
-        const PDF::NestingGuard nesting(m_budget.forms, cell, PDF::limits::kFormDepth);
-        if (!nesting || ++m_budget.formsEntered > PDF::limits::kFormsEntered) return nullptr;
-        const Counted<IDrawing> drawing(CDrawing::Build(cell, m_cache, m_resources, GraphicsState{}, m_budget));
+        Counted<IDrawing> drawing;
+        if (NumberOr(entries->Get("PaintType"), 1) == 2) {
+            // An uncoloured cell is painted in the colour of its use, given in the pattern space's base space:
+            // each use builds a drawing of its own in that colour.
+            GraphicsState initial;
+            ColorRecord base{kFamilyOther, nullptr, color.components};
+            const auto* space = PDF::As<CPDFArray>(CPDFObject::Resolve(color.space));
+            if (CPDFObject* under = space ? space->Get(1) : nullptr) {
+                const auto* name = PDF::As<PDF::CPDFName>(CPDFObject::Resolve(under));
+                const std::string_view device = name ? name->GetValue() : std::string_view{};
+                base.family = device == "DeviceGray"   ? kFamilyGray
+                              : device == "DeviceRGB"  ? kFamilyRGB
+                              : device == "DeviceCMYK" ? kFamilyCMYK
+                                                       : kFamilyOther;
+                if (base.family == kFamilyOther) base.space = under;
+            }
+            initial.fillColor = base;
+            initial.strokeColor = base;
+            drawing.Reset(BuildDrawing(*cell, initial));
+        } else if (const auto found = m_cache->drawings.find(cell); found != m_cache->drawings.end()) {
+            drawing = found->second;
+        } else {
+            drawing.Reset(BuildDrawing(*cell, GraphicsState{}));
+            if (drawing) m_cache->drawings[cell] = drawing;
+        }
+        if (!drawing) return nullptr;
         auto brush = std::make_unique<CPatternBrush>();
         brush->SetDrawing(drawing.Get());
         brush->SetXStep(NumberOr(entries->Get("XStep"), 0));
@@ -432,7 +507,7 @@ IBrush* CPOMBuilder::MakeBrush(bool stroke) {
     const bool isPattern = color.family == kFamilyPattern || (spaceName && spaceName->GetValue() == "Pattern");
     IBrush* brush = nullptr;
     if (isPattern) {
-        brush = pattern ? MakePatternBrush(pattern) : nullptr;
+        brush = pattern ? MakePatternBrush(pattern, color) : nullptr;
         if (!brush) return nullptr;
     } else {
         brush = MakeOrRaise([&] {
@@ -562,7 +637,10 @@ void CPOMBuilder::ConcatMatrix(const PDF::Matrix& matrix) {
 void CPOMBuilder::PaintXObject(std::string_view name) {
     auto* xobject = PDF::As<CPDFStream>(LookUp("XObject", name));
     if (!xobject) return;
-    if (xobject->GetClassCode() == PDF::ClassCode::Image) CannotHold();
+    if (auto* image = PDF::As<PDF::CPDFImage>(xobject)) {
+        AddImage(*image);
+        return;
+    }
     // Forms that contain themselves stop at once; forms that nest so as to explode stop at a budget.
     const PDF::NestingGuard nesting(m_budget.forms, xobject, PDF::limits::kFormDepth);
     if (!nesting || ++m_budget.formsEntered > PDF::limits::kFormsEntered) return;
@@ -589,7 +667,8 @@ void CPOMBuilder::PaintXObject(std::string_view name) {
 void CPOMBuilder::PaintShading(std::string_view name) {
     CPDFObject* shading = LookUp("Shading", name);
     if (!shading) return;
-    const Counted<IGradient> gradient(CreateGradientForShading(shading));
+    Counted<IGradient>& gradient = m_cache->gradients[CPDFObject::Resolve(shading)];
+    if (!gradient) gradient.Reset(CreateGradientForShading(shading));
     if (!gradient) return;
     auto brush = std::make_unique<CGradientBrush>();
     brush->SetOpacity(State().fillAlpha);
@@ -611,8 +690,37 @@ void CPOMBuilder::PaintShading(std::string_view name) {
     Place(path, bounded);
 }
 
-void CPOMBuilder::InlineImage(const PDF::Content::InlineImageData&) {
-    CannotHold();
+void CPOMBuilder::InlineImage(const PDF::Content::InlineImageData& data) {
+    PDF::CPDFImage* image = data.GetImage();
+    if (!image) CannotHold();
+    AddImage(*image);
+}
+
+void CPOMBuilder::AddImage(PDF::CPDFImage& image) {
+    Counted<IBitmap>& shared = m_cache->bitmaps[&image];
+    if (!shared) {
+        auto* bitmap = MakeOrRaise([&image] { return new CBitmap(&image); });
+        bitmap->SetModified(false);
+        shared.Reset(bitmap);
+    }
+    const bool stencil = image.IsImageMask();
+    // A stencil that no brush can paint would come back as a picture of its own pixels.
+    const Counted<IBrush> brush(stencil ? MakeBrush(false) : nullptr);
+    if (stencil && !brush) CannotHold();
+    auto* object = new CBitmapImage(State().record);
+    const PDF::Matrix& ctm = State().ctm;
+    const bool upright = ctm.b == 0 && ctm.c == 0 && ctm.a > 0 && ctm.d > 0;
+    if (upright) {
+        const RectF rect{static_cast<float>(ctm.e), static_cast<float>(ctm.f), static_cast<float>(ctm.a),
+                         static_cast<float>(ctm.d)};
+        object->SetRect(&rect);
+    }
+    object->SetBitmap(shared.Get());
+    if (stencil)
+        object->SetBrush(brush.Get());
+    else
+        object->SetOpacity(State().fillAlpha);
+    Place(object, !upright);
 }
 
 void CPOMBuilder::BeginMarkedContentProps(std::string_view tag, const PDF::Content::Properties& properties) {

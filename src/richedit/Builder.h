@@ -15,12 +15,15 @@
 namespace PDF {
 class CPDFDictionary;
 class CPDFFont;
+class CPDFImage;
+class CPDFStream;
 class IPDFDrawable;
 }  // namespace PDF
 
 namespace MV_PDF_LIB::RichEdit {
 
 class CCollectionBase;
+class CImportCache;
 class CTextBlock;
 class CTextStyle;
 
@@ -79,10 +82,11 @@ struct BuildBudget {
     size_t formsEntered = 0;
 };
 
-/// Turns the content of a page or form into editor objects: paths, text blocks, clip and soft-mask groups
-/// and drawing images of forms, with their marked-content tags. Content of a kind that this version cannot
-/// hold as objects (images, uncoloured patterns, soft masks) makes the build fail with IExceptionInvalidUse,
-/// so that writing the objects back never loses it.
+/// Turns the content of a page or form into editor objects: paths, text blocks, clip and soft-mask groups,
+/// bitmap images and drawing images of forms, with their marked-content tags. Images, shadings, coloured
+/// tiling patterns and soft masks are shared through the import cache, the caller's or the builder's own.
+/// Content that cannot be held as objects (an inline image without an image object) makes the build fail
+/// with IExceptionInvalidUse, so that writing the objects back never loses it.
 class CPOMBuilder final : public PDF::Content::NullGraphics {
 public:
     CPOMBuilder(PDF::IPDFDrawable& source, IImportCache* cache, PDF::CPDFDictionary* fallbackResources,
@@ -154,7 +158,12 @@ private:
     void Place(IContentObject* object, bool withMatrix);
     void FinishPath(bool fill, bool stroke, bool clip);
     IBrush* MakeBrush(bool stroke);
-    IBrush* MakePatternBrush(PDF::CPDFObject* pattern);
+    IBrush* MakePatternBrush(PDF::CPDFObject* pattern, const ColorRecord& color);
+    /// A drawing of a form or pattern cell, or null when the forms nest too deep or too often.
+    IDrawing* BuildDrawing(PDF::CPDFStream& form, const GraphicsState& initial);
+    void AddImage(PDF::CPDFImage& image);
+    /// Ends the soft-mask group that this state opened, if any.
+    void EndSoftMask();
     void ApplyExtGState(PDF::CPDFDictionary& state);
     void BeginSoftMask(PDF::CPDFDictionary& mask);
     void Tidy(const TargetEntry& entry);
@@ -179,7 +188,8 @@ private:
     PDF::CPDFObject* LookUp(std::string_view category, std::string_view name);
 
     PDF::IPDFDrawable& m_source;
-    IImportCache* m_cache;
+    std::unique_ptr<CImportCache> m_ownCache;
+    CImportCache* m_cache;
     PDF::CPDFDictionary* m_resources;
     BuildBudget& m_budget;
     PDF::Rect m_box;

@@ -4,6 +4,7 @@
 #include "objects/Dictionary.h"
 #include "pages/Drawable.h"
 #include "richedit/Builder.h"
+#include "richedit/ImportCache.h"
 #include "richedit/Collection.h"
 #include "richedit/Group.h"
 #include "richedit/Pen.h"

@@ -4,6 +4,7 @@
 
 #include "content/Page.h"
 #include "document/Document.h"
+#include "document/OptionalContent.h"
 #include "objects/Dictionary.h"
 #include "objects/StreamObject.h"
 #include "pages/Page.h"
@@ -28,8 +29,7 @@ IDrawingTools* AsDrawingTools(IDrawing* drawing) {
 }
 
 bool IsOptionalContentGroup(CPDFObject* object) {
-    object = CPDFObject::Resolve(object);
-    return object && object->GetClassCode() == PDF::ClassCode::OptionalContentGroup;
+    return PDF::IsOptionalContentGroup(CPDFObject::Resolve(object));
 }
 
 std::string PieceInfoName(const wchar_t* name) {

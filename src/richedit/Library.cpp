@@ -5,13 +5,16 @@
 
 #include <memory>
 
+#include "platform/GdiPlus.h"
 #include "richedit/ActiveStack.h"
 #include "richedit/BaseObject.h"
+#include "richedit/Bitmap.h"
 #include "richedit/Brush.h"
 #include "richedit/DrawingImage.h"
 #include "richedit/FontStream.h"
 #include "richedit/Gradient.h"
 #include "richedit/Group.h"
+#include "richedit/ImportCache.h"
 #include "richedit/Page.h"
 #include "richedit/Path.h"
 #include "richedit/Pen.h"
@@ -64,7 +67,9 @@ IContentObject* CRELibrary::CreateContentObject(int32_t kind, IContentObjectColl
         case kContentTextBlock:
             object = MakeOrRaise([] { return static_cast<IContentObject*>(new CTextBlock()); });
             break;
-        case kContentBitmapImage: NotMadeYet();
+        case kContentBitmapImage:
+            object = MakeOrRaise([] { return static_cast<IContentObject*>(new CBitmapImage()); });
+            break;
         case kContentDrawingImage:
             object = MakeOrRaise([] { return static_cast<IContentObject*>(new CDrawingImage()); });
             break;
@@ -163,16 +168,25 @@ ITextStyle* CRELibrary::CreateTextStyle() {
 
 IBitmap* CRELibrary::CreateBitmapFrom(IUnknown* source) {
     Require(source);
-    NotMadeYet();
+    // The source is a stream of an image file that GDI+ reads.
+    IStream* stream = nullptr;
+    if (FAILED(source->QueryInterface(IID_IStream, reinterpret_cast<void**>(&stream))) || !stream)
+        throw IExceptionBadHandle();
+    std::unique_ptr<Gdiplus::Bitmap> decoded(Gdiplus::Bitmap::FromStream(stream));
+    stream->Release();
+    if (!decoded || decoded->GetLastStatus() != Gdiplus::Ok) throw IExceptionInvalidUse();
+    auto bitmap = MakeOrRaise([] { return std::make_unique<CBitmap>(); });
+    bitmap->SetGdiplusBitmap(decoded.get());
+    bitmap->SetModified(false);
+    return bitmap.release();
 }
 
 IBitmap* CRELibrary::CloneBitmap(IBitmap* bitmap) {
-    Require(bitmap);
-    NotMadeYet();
+    return static_cast<IBitmap*>(Require(bitmap)->Clone());
 }
 
 IBitmap* CRELibrary::CreateBitmap() {
-    NotMadeYet();
+    return MakeOrRaise([] { return static_cast<IBitmap*>(new CBitmap()); });
 }
 
 IPen* CRELibrary::CreatePenWith(PDF_Color color, double width) {
@@ -228,7 +242,7 @@ ITag* CRELibrary::CreateTag() {
 }
 
 IImportCache* CRELibrary::CreateImportCache() {
-    NotMadeYet();
+    return MakeOrRaise([] { return static_cast<IImportCache*>(new CImportCache()); });
 }
 
 IFontStream* CRELibrary::CloneFontStream(IFontStream* stream) {

@@ -97,7 +97,8 @@ TEST_F(PageBuilding, FormsThatContainThemselvesStop) {
 TEST_F(PageBuilding, ContentThatCannotBeHeldFailsTheLoadAndRecordsNothing) {
     IUndoStack* stack = CRELibrary::Get().CreateUndoStack();
     CRELibrary::Get().SetActiveUndoStack(stack);
-    for (std::string_view content : {"BI /W 1 /H 1 /BPC 8 /CS /G ID x EI"}) {
+    // A stencil painted with a pattern that is not there would come back as a picture of its own pixels.
+    for (std::string_view content : {"/Pattern cs /Gone scn BI /W 1 /H 1 /IM true ID x EI"}) {
         const auto document = Testing::OpenDocument(PdfBuilder::OnePage(content));
         EXPECT_THROW(Load(*document), IExceptionInvalidUse) << content;
     }

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <mvpdf/Exceptions.h>
+#include <mvpdf/RichEditPaint.h>
+
+#include <sstream>
+
+#include "content/Page.h"
+#include "document/Document.h"
+#include "objects/Dictionary.h"
+#include "pages/Image.h"
+#include "pages/Page.h"
+#include "platform/GdiPlus.h"
+#include "richedit/Bitmap.h"
+#include "richedit/ImportCache.h"
+#include "richedit/Library.h"
+#include "richedit/Page.h"
+#include "richedit/Path.h"
+#include "support/Documents.h"
+
+namespace MV_PDF_LIB::RichEdit {
+namespace {
+
+using Testing::PdfBuilder;
+
+std::string Squeezed(std::string_view text) {
+    std::istringstream words{std::string(text)};
+    std::string word;
+    std::string result;
+    while (words >> word)
+        result += (result.empty() ? "" : " ") + word;
+    return result;
+}
+
+constexpr std::string_view kImage = "/Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray";
+
+class ImageBuilding : public ::testing::Test {
+protected:
+    IPageEx* Load(PDF::CPDFDocument& document, IImportCache* cache = nullptr) {
+        auto* page = new CPage();
+        try {
+            page->LoadFromPage(&document, 0, 0, cache);
+        } catch (...) {
+            page->DeleteIfUnreferenced();
+            throw;
+        }
+        return page;
+    }
+    static std::string Written(PDF::CPDFDocument& document) {
+        return Squeezed(PDF::AsText(document.GetPageAt(0)->GetLoadedContent().Write()));
+    }
+
+    Win::GdiPlusSession m_gdiplus;
+};
+
+TEST_F(ImageBuilding, ImagesBecomeBitmapImagesThatShareOneBitmapAndAreWrittenBack) {
+    // The same image upright, turned, as an inline image and as a stencil painted red.
+    const auto document =
+        Testing::OpenDocument(PdfBuilder::OnePage("q 20 0 0 10 5 6 cm /Im Do Q q 0 1 -1 0 50 50 cm /Im Do Q "
+                                                  "q 8 0 0 8 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G ID x EI Q "
+                                                  "1 0 0 rg q 4 0 0 4 0 0 cm /Mask Do Q",
+                                                  "/XObject << /Im 5 0 R /Mask 6 0 R >>")
+                                  .Stream(5, kImage, "x")
+                                  .Stream(6, "/Subtype /Image /Width 1 /Height 1 /ImageMask true", "x"));
+    IPageEx* page = Load(*document);
+    IContentObjectCollection& objects = *page->GetObjects();
+    ASSERT_EQ(objects.GetCount(), 4u);
+    for (uint32_t index = 0; index < 4; ++index)
+        ASSERT_EQ(objects.GetItem(index)->GetKind(), kContentBitmapImage) << index;
+    auto* upright = static_cast<IBitmapImage*>(objects.GetItem(0));
+    auto* turned = static_cast<IBitmapImage*>(objects.GetItem(1));
+    auto* inlined = static_cast<IBitmapImage*>(objects.GetItem(2));
+    auto* stencil = static_cast<IBitmapImage*>(objects.GetItem(3));
+    EXPECT_EQ(upright->GetBitmap(), turned->GetBitmap());
+    EXPECT_NE(upright->GetBitmap(), inlined->GetBitmap());
+    EXPECT_EQ(AsBitmap(upright->GetBitmap())->GetImage(), Testing::LoadAs<PDF::CPDFImage>(*document, 5));
+    // An upright image is placed by its rectangle, a turned one by its matrix.
+    RectF bounds{};
+    upright->GetBounds(&bounds, nullptr);
+    EXPECT_EQ((std::array{bounds.x, bounds.y, bounds.width, bounds.height}), (std::array{5.f, 6.f, 20.f, 10.f}));
+    Gdiplus::Matrix matrix;
+    upright->GetMatrix(&matrix);
+    EXPECT_TRUE(matrix.IsIdentity());
+    turned->GetMatrix(&matrix);
+    EXPECT_FALSE(matrix.IsIdentity());
+    EXPECT_EQ(upright->GetBrush(), nullptr);
+    ASSERT_NE(stencil->GetBrush(), nullptr);
+    EXPECT_EQ(static_cast<ISolidBrush*>(stencil->GetBrush())->GetColor() & 0xFFFFFF, 0xFF0000u);
+
+    page->SaveToPage(document.get(), 0);
+    const std::string written = Written(*document);
+    PDF::CPDFDictionary* xobjects = document->GetPageAt(0)->GetResources(false)->GetDictionary("XObject");
+    ASSERT_NE(xobjects, nullptr);
+    // One resource for the shared bitmap, one for the inline image, one for the stencil.
+    EXPECT_EQ(xobjects->GetCount(), 3u) << written;
+    EXPECT_NE(written.find("20 0 0 10 5 6 cm"), std::string::npos) << written;
+    EXPECT_NE(written.find("1 0 0 rg"), std::string::npos) << written;
+    bool keptImage = false;
+    for (const auto& entry : *xobjects)
+        keptImage = keptImage || PDF::CPDFObject::Resolve(entry.value) == Testing::LoadObject(*document, 5);
+    EXPECT_TRUE(keptImage);
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(ImageBuilding, OneImportCacheSharesBitmapsAcrossPages) {
+    const auto document =
+        Testing::OpenDocument(PdfBuilder::OnePage("/Im Do", "/XObject << /Im 5 0 R >>").Stream(5, kImage, "x"));
+    IImportCache* cache = CRELibrary::Get().CreateImportCache();
+    IPageEx* first = Load(*document, cache);
+    IPageEx* second = Load(*document, cache);
+    IPageEx* alone = Load(*document);
+    auto bitmapOf = [](IPageEx* page) {
+        return static_cast<IBitmapImage*>(page->GetObjects()->GetItem(0))->GetBitmap();
+    };
+    EXPECT_EQ(bitmapOf(first), bitmapOf(second));
+    EXPECT_NE(bitmapOf(first), bitmapOf(alone));
+    // What the pages took outlives the cache.
+    cache->Release();
+    EXPECT_EQ(AsBitmap(bitmapOf(first))->GetWidth(), 1u);
+    for (IPageEx* page : {first, second, alone})
+        page->DeleteIfUnreferenced();
+}
+
+TEST_F(ImageBuilding, SoftMasksBecomeMaskedGroupsUntilTheStateEndsThem) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("q /M gs 0 0 10 10 re f 0 0 5 5 re f /None gs 0 0 2 2 re f Q 0 0 1 1 re f",
+                            "/ExtGState << /M << /SMask << /S /Luminosity /G 5 0 R /BC [0.5] >> >>"
+                            " /None << /SMask /None >> >>")
+            .Stream(5, "/Subtype /Form /BBox [0 0 10 10] /Group << /S /Transparency >>", "0.5 g 0 0 10 10 re f"));
+    IPageEx* page = Load(*document);
+    IContentObjectCollection& objects = *page->GetObjects();
+    std::string kinds;
+    for (uint32_t index = 0; index < objects.GetCount(); ++index)
+        kinds += std::to_string(objects.GetItem(index)->GetKind()) + " ";
+    ASSERT_EQ(objects.GetCount(), 3u) << kinds;
+    auto* group = dynamic_cast<IGroup*>(objects.GetItem(0));
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->GetMask(), nullptr);
+    EXPECT_EQ(group->GetMaskKind(), kMaskLuminosity);
+    EXPECT_EQ(group->GetObjects()->GetCount(), 2u);
+    EXPECT_EQ(group->GetMask()->GetObjects()->GetCount(), 1u);
+    EXPECT_EQ(objects.GetItem(1)->GetKind(), kContentPath);
+    EXPECT_EQ(objects.GetItem(2)->GetKind(), kContentPath);
+
+    page->SaveToPage(document.get(), 0);
+    const std::string written = Written(*document);
+    EXPECT_EQ(written.find("gs"), written.rfind("gs")) << written;
+    const PDF::CPDFDictionary* states =
+        document->GetPageAt(0)->GetResourceCategory(PDF::ResourceCategory::ExtGState, false);
+    ASSERT_NE(states, nullptr);
+    ASSERT_EQ(states->GetCount(), 1u);
+    for (const auto& entry : *states) {
+        const PDF::CPDFDictionary* mask =
+            PDF::DictionaryOf(PDF::CPDFObject::Resolve(entry.value))->GetDictionary("SMask");
+        ASSERT_NE(mask, nullptr);
+        EXPECT_NE(mask->Get("G"), nullptr);
+        EXPECT_NE(mask->Get("BC"), nullptr);
+    }
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(ImageBuilding, UncolouredPatternsTakeTheColourOfTheirUse) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("/P cs 0 0 1 /Dots scn 0 0 50 50 re f 1 0 0 /Dots scn 0 0 20 20 re f",
+                            "/ColorSpace << /P [/Pattern /DeviceRGB] >> /Pattern << /Dots 5 0 R >>")
+            .Stream(5, "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4", "0 0 2 2 re f"));
+    IPageEx* page = Load(*document);
+    ASSERT_EQ(page->GetObjects()->GetCount(), 2u);
+    uint32_t colours[2] = {};
+    for (uint32_t index = 0; index < 2; ++index) {
+        auto* path = static_cast<IPath*>(page->GetObjects()->GetItem(index));
+        auto* brush = dynamic_cast<IPatternBrush*>(path->GetBrush());
+        ASSERT_NE(brush, nullptr);
+        IContentObjectCollection& cell = *brush->GetDrawing()->GetObjects();
+        ASSERT_EQ(cell.GetCount(), 1u);
+        auto* dot = static_cast<ISolidBrush*>(static_cast<IPath*>(cell.GetItem(0))->GetBrush());
+        colours[index] = dot->GetColor() & 0xFFFFFF;
+    }
+    EXPECT_EQ(colours[0], 0x0000FFu);
+    EXPECT_EQ(colours[1], 0xFF0000u);
+    page->SaveToPage(document.get(), 0);
+    EXPECT_EQ(document->GetPageAt(0)->GetResourceCategory(PDF::ResourceCategory::Pattern, false)->GetCount(), 2u);
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(ImageBuilding, CopiesLeaveOptionalContentAndPagesBehind) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("/Im Do", "/XObject << /Im 5 0 R >>")
+            .Stream(5, std::string(kImage) + " /OC 6 0 R /Extra << /Page 3 0 R /Keep 7 0 R >>", "x")
+            .Object(6, "<< /Type /OCG /Name (Layer) >>")
+            .Object(7, "<< /Kept true >>"));
+    const auto target = Testing::OpenDocument(PdfBuilder::OnePage(""));
+    auto* copy = PDF::As<PDF::CPDFImage>(CloneIntoDocument(Testing::LoadObject(*document, 5), *target));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(&copy->GetDocument(), target.get());
+    EXPECT_EQ(PDF::CPDFObject::Resolve(copy->GetDictionary().Get("OC")), nullptr);
+    const PDF::CPDFDictionary* extra = copy->GetDictionary().GetDictionary("Extra");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(PDF::CPDFObject::Resolve(extra->Get("Page")), nullptr);
+    EXPECT_NE(extra->GetDictionary("Keep"), nullptr);
+}
+
+}  // namespace
+}  // namespace MV_PDF_LIB::RichEdit
