@@ -390,6 +390,10 @@ void CPOMBuilder::ApplyExtGState(CPDFDictionary& state) {
     // follow leave the masked group.
     if (CPDFObject* mask = state.Get("SMask")) {
         EndSoftMask();
+        // A mask set by an outer state would still hold the objects that follow, as the groups that carry
+        // masks nest; changing or ending it here is content that the objects cannot hold.
+        for (const TargetEntry& entry : m_targets)
+            if (entry.group && entry.group->GetMask()) CannotHold();
         if (auto* entries = PDF::As<CPDFDictionary>(CPDFObject::Resolve(mask))) BeginSoftMask(*entries);
     }
 }
