@@ -98,5 +98,67 @@ TEST(RichEditPicture, ReorderRecolourAndMoveShowInPopplerAndUndoBringsTheFirstPi
     page->DeleteIfUnreferenced();
 }
 
+TEST(RichEditPicture, ImagesMoveRecolourAndTakeNewPixelsAndUndoBringsTheFirstPictureBack) {
+    const Win::GdiPlusSession gdiplus;
+    const Testing::ScratchFolder folder;
+    LibraryDocument document;
+    // A red picture, and a stencil painted blue over it.
+    document.Open(PdfBuilder::OnePage("q 40 0 0 40 10 10 cm /Im Do Q 0 0 1 rg q 40 0 0 40 30 30 cm /St Do Q",
+                                      "/XObject << /Im 5 0 R /St 6 0 R >>")
+                      .Stream(5,
+                              "/Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB"
+                              " /Filter /ASCIIHexDecode",
+                              "ff0000ff0000ff0000ff0000>")
+                      .Stream(6, "/Subtype /Image /Width 1 /Height 1 /ImageMask true /Filter /ASCIIHexDecode", "00>")
+                      .Build());
+    folder.Write("before.pdf", document.Save());
+    const std::string before = Picture(folder, "before.pdf", 1);
+    ASSERT_EQ(ColourAt(before, 20, 20), kRed);
+    ASSERT_EQ(ColourAt(before, 45, 45), kBlue);
+
+    IRichEditEx& editor = *GetRichEdit();
+    auto* page = static_cast<IPageEx*>(editor.LoadPageFromDocument(&*document, 0, 0));
+    // Written back unedited, the page looks the same.
+    page->SaveToPageOfDocument(&*document, 0);
+    folder.Write("unedited.pdf", document.Save());
+    EXPECT_EQ(Picture(folder, "unedited.pdf", 1), before);
+
+    IUndoStack* stack = editor.CreateUndoStack();
+    editor.SetActiveUndoStack(stack);
+    IContentObjectCollection& objects = *page->GetObjects();
+    ASSERT_EQ(objects.GetCount(), 2u);
+    auto* picture = static_cast<IBitmapImage*>(objects.GetItem(0));
+    auto* stencil = static_cast<IBitmapImage*>(objects.GetItem(1));
+    ASSERT_EQ(picture->GetKind(), kContentBitmapImage);
+    const RectF moved{110, 10, 40, 40};
+    picture->SetRect(&moved);
+    const uint32_t green = 0xFF00FF00;
+    static_cast<ISolidBrush*>(stencil->GetBrush())->SetColor(&green);
+    auto* bitmap = dynamic_cast<IBitmapEx*>(picture->GetBitmap());
+    ASSERT_NE(bitmap, nullptr);
+    // Pixels of the host's replace those of the document.
+    Gdiplus::Bitmap blue(2, 2, PixelFormat24bppRGB);
+    for (INT y = 0; y < 2; ++y)
+        for (INT x = 0; x < 2; ++x)
+            blue.SetPixel(x, y, Gdiplus::Color(255, 0, 0, 255));
+    bitmap->SetGdiplusBitmap(&blue);
+    objects.Move(1, 0);  // the stencil now under where the picture was
+    page->SaveToPageOfDocument(&*document, 0);
+    folder.Write("edited.pdf", document.Save());
+    const std::string edited = Picture(folder, "edited.pdf", 1);
+    EXPECT_EQ(ColourAt(edited, 20, 20), kWhite);  // the picture has left
+    EXPECT_EQ(ColourAt(edited, 120, 20), kBlue);  // and stands here with its new pixels
+    EXPECT_EQ(ColourAt(edited, 45, 45), kGreen);  // the stencil is recoloured
+
+    stack->Undo(stack->GetCount());
+    page->SaveToPageOfDocument(&*document, 0);
+    folder.Write("undone.pdf", document.Save());
+    EXPECT_EQ(Picture(folder, "undone.pdf", 1), before);
+
+    editor.SetActiveUndoStack(nullptr);
+    stack->Release();
+    page->DeleteIfUnreferenced();
+}
+
 }  // namespace
 }  // namespace MV_PDF_LIB::RichEdit
