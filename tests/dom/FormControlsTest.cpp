@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "dom/actions/Event.h"
@@ -357,6 +358,33 @@ TEST(FormControls, AValueArrayThatHoldsItselfReadsAsNoText) {
     auto& edit = dynamic_cast<CPDFEditBox&>(*ControlOf(*AsAnnotation(LoadObject(*document, 5))));
     EXPECT_EQ(edit.GetValue(), L"");
     EXPECT_TRUE(UpdateWidgetAppearance(*AsAnnotation(LoadObject(*document, 6))));
+}
+
+TEST(FormControls, AListOfManyChosenItemsDrawsInTime) {
+    // Each item is chosen twice over, by /V and /I; drawing must not compare every item with every value.
+    std::string options, values, indexes;
+    constexpr int kItems = 6000;
+    for (int i = 0; i < kItems; ++i) {
+        options += "(i" + std::to_string(i) + ") ";
+        values += "(i" + std::to_string(i) + ") ";
+        indexes += std::to_string(i) + " ";
+    }
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R]", "/AcroForm << /Fields [5 0 R] >>")
+                                     .Object(5,
+                                             "<< /Type /Annot /Subtype /Widget /FT /Ch /T (many) /Ff 2097152 "
+                                             "/Rect [0 0 100 50] /Opt [" +
+                                                 options + "] /V [" + values + "] /I [" + indexes + "] >>"));
+    CPDFAnnotation& widget = *AsAnnotation(LoadObject(*document, 5));
+    auto& list = dynamic_cast<CPDFListBox&>(*ControlOf(widget));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(list.SetSelected(5995, false));
+    EXPECT_TRUE(UpdateWidgetAppearance(widget));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(list.IsSelected(5994));
+    EXPECT_FALSE(list.IsSelected(5995));
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 5)->GetArray("V")->GetCount(), kItems - 1u);
+    // Every item is highlighted but the one let go.
+    EXPECT_EQ(Count(ContentOf(*widget.GetAppearanceStream()), " re f"), kItems - 1u);
 }
 
 }  // namespace

@@ -214,6 +214,8 @@ public:
     PDFQUORVEL::IControl* GetInterface() override { return &m_view; }
 
     bool IsSelected(uint32_t index) const;
+    /// Whether each item is chosen: by its place in /I where that names an item of the value, else by its value.
+    std::vector<bool> GetSelection() const;
     /// False when a handler refused it; unchanged when it already held.
     bool SetSelected(uint32_t index, bool selected);
     void ClearSelection();

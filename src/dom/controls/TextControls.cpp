@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "content/Graphics.h"
 #include "content/Operators.h"
@@ -298,6 +299,8 @@ void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
         (kind == ControlKind::EditBox && Has(flags, FieldFlag::Multiline)) || kind == ControlKind::ListBox;
     const auto* list = kind == ControlKind::ListBox ? static_cast<const CPDFListBox*>(this) : nullptr;
     const uint32_t top = list ? static_cast<uint32_t>(std::max(list->GetTopIndex(), 0)) : 0;
+    const std::vector<bool> selection = list ? list->GetSelection() : std::vector<bool>();
+    const auto isSelected = [&](uint32_t i) { return i < selection.size() && selection[i]; };
 
     Content::OpContentStream& sink = PrepareTextMarkedContent(form);
     // Whatever way the builder leaves, later drawing into the form goes to its end again.
@@ -358,7 +361,7 @@ void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
         const RGB highlight = SystemColor(COLOR_HIGHLIGHT);
         sink.SetRGBColor(highlight.red, highlight.green, highlight.blue, Paint::Fill);
         for (uint32_t i = top; i < lines.size(); ++i) {
-            if (!list->IsSelected(i)) continue;
+            if (!isSelected(i)) continue;
             sink.Rectangle(border, height - border - (i - top + 1) * lineHeight, width - 2 * border, lineHeight);
             sink.Fill(FillRule::NonZero);
         }
@@ -388,7 +391,7 @@ void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
             const double lineWidth = font->GetTextWidth(codes) * size;
             const double dx = quadding == 1 ? (previous - lineWidth) / 2 : quadding == 2 ? previous - lineWidth : 0;
             if (i != top) sink.MoveText(dx, -lineHeight, Content::TextMove::KeepLeading);
-            const bool selected = list && list->IsSelected(i);
+            const bool selected = isSelected(i);
             if (selected) sink.SetRGBColor(selectedText.red, selectedText.green, selectedText.blue, Paint::Fill);
             sink.ShowText(codes);
             if (selected) sink.SetRGBColor(color.red, color.green, color.blue, Paint::Fill);
@@ -522,29 +525,48 @@ bool CPDFChoice::DeliverChoice(uint32_t index, std::wstring& exportValue) const 
 
 // List boxes.
 
-bool CPDFListBox::IsSelected(uint32_t index) const {
-    if (index >= GetCount()) return false;
-    CPDFObject* value = GetInherited("V");
-    const CPDFArray* indexes = As<CPDFArray>(GetInherited("I"));
-    const auto matches = [&](size_t position, const std::wstring& text, bool& answer) {
-        const CPDFNumber* chosen = indexes ? indexes->GetNumber(position) : nullptr;
-        if (chosen && chosen->GetValue() != -1 && chosen->GetValue() >= 0 && chosen->GetValue() < GetCount() &&
-            GetItemExportValue(static_cast<uint32_t>(chosen->GetValue())) == text) {
-            answer = static_cast<uint32_t>(chosen->GetValue()) == index;
-            return answer;
+std::vector<bool> CPDFListBox::GetSelection() const {
+    const uint32_t count = GetCount();
+    std::vector<bool> selection(count);
+    if (count == 0) return selection;
+    std::vector<std::wstring> exports(count);
+    for (uint32_t i = 0; i < count; ++i)
+        exports[i] = GetItemExportValue(i);
+    // Values that /I does not place choose every item of their export value, looked up by value.
+    std::unordered_map<std::wstring_view, std::vector<uint32_t>> byExport;
+    const auto chooseByExport = [&](const std::wstring& text) {
+        if (byExport.empty()) {
+            for (uint32_t i = 0; i < count; ++i)
+                byExport[exports[i]].push_back(i);
         }
-        answer = GetItemExportValue(index) == text;
-        return answer;
+        const auto found = byExport.find(text);
+        if (found == byExport.end()) return;
+        for (const uint32_t i : found->second)
+            selection[i] = true;
     };
-    bool answer = false;
-    if (const auto* text = As<CPDFString>(value)) return matches(0, text->GetText(), answer);
+    const CPDFArray* indexes = As<CPDFArray>(GetInherited("I"));
+    const auto choose = [&](size_t position, const std::wstring& text) {
+        const CPDFNumber* chosen = indexes ? indexes->GetNumber(position) : nullptr;
+        const double at = chosen ? chosen->GetValue() : -1;
+        if (at >= 0 && at < count && exports[static_cast<uint32_t>(at)] == text) {
+            selection[static_cast<uint32_t>(at)] = true;
+        } else {
+            chooseByExport(text);
+        }
+    };
+    CPDFObject* value = GetInherited("V");
+    if (const auto* text = As<CPDFString>(value)) choose(0, text->GetText());
     if (const auto* values = As<CPDFArray>(value)) {
         for (size_t j = 0; j < values->GetCount(); ++j) {
-            const CPDFString* element = values->GetString(j);
-            if (element && matches(j, element->GetText(), answer)) return true;
+            if (const CPDFString* element = values->GetString(j)) choose(j, element->GetText());
         }
     }
-    return false;
+    return selection;
+}
+
+bool CPDFListBox::IsSelected(uint32_t index) const {
+    const std::vector<bool> selection = GetSelection();
+    return index < selection.size() && selection[index];
 }
 
 bool CPDFListBox::SetSelected(uint32_t index, bool selected) {
@@ -557,13 +579,11 @@ bool CPDFListBox::SetSelected(uint32_t index, bool selected) {
     CPDFArray* indexes = field->GetArray("I");
     if (!values || !indexes || values->GetCount() != indexes->GetCount()) {
         // A single value, or lists that disagree, are read again as the selection they show.
-        std::vector<uint32_t> shown;
-        for (uint32_t i = 0; i < GetCount(); ++i) {
-            if (IsSelected(i)) shown.push_back(i);
-        }
+        const std::vector<bool> shown = GetSelection();
         values = field->SetNewArray("V");
         indexes = field->SetNewArray("I");
-        for (const uint32_t i : shown) {
+        for (uint32_t i = 0; i < shown.size(); ++i) {
+            if (!shown[i]) continue;
             values->Add(field->New<CPDFString>(std::wstring_view(GetItemExportValue(i))));
             indexes->AddNumber(i);
         }
@@ -594,8 +614,9 @@ bool CPDFListBox::SetSelected(uint32_t index, bool selected) {
 
 void CPDFListBox::ClearSelection() {
     if (!GetField(false)) return;
-    for (uint32_t i = 0; i < GetCount(); ++i) {
-        if (IsSelected(i)) SetSelected(i, false);
+    const std::vector<bool> shown = GetSelection();
+    for (uint32_t i = 0; i < shown.size(); ++i) {
+        if (shown[i]) SetSelected(i, false);
     }
 }
 
