@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "content/Graphics.h"
@@ -525,6 +526,20 @@ bool CPDFChoice::DeliverChoice(uint32_t index, std::wstring& exportValue) const 
 
 // List boxes.
 
+namespace {
+
+/// The item that /I places the value at `position` on, when that item has the value's export value.
+template <class ExportOf>
+std::optional<uint32_t> PlacedItem(const CPDFArray* indexes, size_t position, const std::wstring& text, uint32_t count,
+                                   const ExportOf& exportOf) {
+    const CPDFNumber* chosen = indexes ? indexes->GetNumber(position) : nullptr;
+    const double at = chosen ? chosen->GetValue() : -1;
+    if (!(at >= 0 && at < count) || exportOf(static_cast<uint32_t>(at)) != text) return std::nullopt;
+    return static_cast<uint32_t>(at);
+}
+
+}  // namespace
+
 std::vector<bool> CPDFListBox::GetSelection() const {
     const uint32_t count = GetCount();
     std::vector<bool> selection(count);
@@ -545,14 +560,12 @@ std::vector<bool> CPDFListBox::GetSelection() const {
             selection[i] = true;
     };
     const CPDFArray* indexes = As<CPDFArray>(GetInherited("I"));
+    const auto exportOf = [&exports](uint32_t i) -> const std::wstring& { return exports[i]; };
     const auto choose = [&](size_t position, const std::wstring& text) {
-        const CPDFNumber* chosen = indexes ? indexes->GetNumber(position) : nullptr;
-        const double at = chosen ? chosen->GetValue() : -1;
-        if (at >= 0 && at < count && exports[static_cast<uint32_t>(at)] == text) {
-            selection[static_cast<uint32_t>(at)] = true;
-        } else {
+        if (const std::optional<uint32_t> placed = PlacedItem(indexes, position, text, count, exportOf))
+            selection[*placed] = true;
+        else
             chooseByExport(text);
-        }
     };
     CPDFObject* value = GetInherited("V");
     if (const auto* text = As<CPDFString>(value)) choose(0, text->GetText());
@@ -565,8 +578,25 @@ std::vector<bool> CPDFListBox::GetSelection() const {
 }
 
 bool CPDFListBox::IsSelected(uint32_t index) const {
-    const std::vector<bool> selection = GetSelection();
-    return index < selection.size() && selection[index];
+    // One item against every value, as GetSelection decides for all items at once.
+    const uint32_t count = GetCount();
+    if (index >= count) return false;
+    const std::wstring own = GetItemExportValue(index);
+    const CPDFArray* indexes = As<CPDFArray>(GetInherited("I"));
+    const auto exportOf = [this](uint32_t i) { return GetItemExportValue(i); };
+    const auto chooses = [&](size_t position, const std::wstring& text) {
+        const std::optional<uint32_t> placed = PlacedItem(indexes, position, text, count, exportOf);
+        return placed ? *placed == index : own == text;
+    };
+    CPDFObject* value = GetInherited("V");
+    if (const auto* text = As<CPDFString>(value)) return chooses(0, text->GetText());
+    if (const auto* values = As<CPDFArray>(value)) {
+        for (size_t j = 0; j < values->GetCount(); ++j) {
+            const CPDFString* element = values->GetString(j);
+            if (element && chooses(j, element->GetText())) return true;
+        }
+    }
+    return false;
 }
 
 bool CPDFListBox::SetSelected(uint32_t index, bool selected) {
