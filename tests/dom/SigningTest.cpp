@@ -177,6 +177,9 @@ TEST_F(Signing, EveryKindIsAcceptedByOutsideCheckersInEveryLayout) {
             ASSERT_EQ(signatures.size(), 1u);
             EXPECT_EQ(CheckWithOpenssl(folder, signatures[0], kind), "");
             EXPECT_EQ(folder.Run("qpdf --check signed.pdf").exitCode, 0);
+            // The library itself finds the signature whole when it opens the file again.
+            auto reopened = OpenDocument(file);
+            EXPECT_EQ(SignatureOn(*reopened, 0).GetStatus(), SignatureStatus::Valid);
             if (kind != SignatureKind::RawRsa) {
                 const std::string verdict = certificates.Pdfsig("signed.pdf");
                 EXPECT_NE(verdict.find("Signature is Valid"), std::string::npos) << verdict;
@@ -258,6 +261,9 @@ TEST_F(Signing, TwoSignaturesOfOneUpdateBothVerifyAndTheEarlierReportsTheChange)
 
         EXPECT_EQ(folder.Read("two.pdf").substr(0, base.size()), base);
         ExpectEveryCheckerAccepts("two.pdf", {SignatureKind::DigestMessage, SignatureKind::Detached});
+        auto reopened = OpenDocument(folder.Read("two.pdf"));
+        EXPECT_EQ(SignatureOn(*reopened, 0).GetStatus(), SignatureStatus::Changed);
+        EXPECT_EQ(SignatureOn(*reopened, 1).GetStatus(), SignatureStatus::Valid);
     }
 }
 
