@@ -79,7 +79,7 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
     PdfBuilder file = PdfBuilder::OnePage(sample.content,
                                           "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R >> "
                                           "/Shading << /Axis 8 0 R /Extended 9 0 R >> /Pattern << /Centred 10 0 R "
-                                          "/Line 11 0 R >> /ColorSpace << /U [/Pattern /DeviceRGB] >>");
+                                          "/Line 11 0 R /Thin 12 0 R >> /ColorSpace << /U [/Pattern /DeviceRGB] >>");
     file.Object(7, "<< /ca 0.5 >>");
     // Red to blue from x = 50 to 150, and the same carried on past both ends.
     const std::string axis =
@@ -92,6 +92,11 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
                 "0 1 0 rg -5 -5 10 10 re f");
     file.Stream(11, "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [-5 -5 5 5] /XStep 10 /YStep 10",
                 "q 2 w -5 0 m 5 0 l S Q");
+    // The same, small and scaled up by its matrix: the box clips the cell in the cell's own space.
+    file.Stream(12,
+                "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [-1.49442 -1.49442 1.49442 1.49442] /XStep 2.98883 "
+                "/YStep 2.98883 /Matrix [10 0 0 10 0 0]",
+                "q 0.3985 w -1.49442 0.0 m 1.49442 0.0 l S Q");
     // Two by two pixels: red, green over blue, white.
     file.Stream(5, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
                 std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12));
@@ -127,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"/Pattern cs /Centred scn 0 0 100 100 re f", 17.5, 17.5, kGreen},
                     PixelCase{"/Pattern cs /Centred scn 0 0 100 100 re f", 12.5, 17.5, kGreen},
                     PixelCase{"/U cs 0 0 1 /Line scn 0 0 100 100 re f", 12.5, 10, kBlue},
-                    PixelCase{"/U cs 0 0 1 /Line scn 0 0 100 100 re f", 17.5, 10, kBlue}));
+                    PixelCase{"/U cs 0 0 1 /Line scn 0 0 100 100 re f", 17.5, 10, kBlue},
+                    PixelCase{"/U cs 0 0 1 /Thin scn 0 0 100 100 re f", 3, 29.9, kBlue},
+                    PixelCase{"/U cs 0 0 1 /Thin scn 0 0 100 100 re f", 10, 29.9, kBlue},
+                    PixelCase{"/U cs 0 0 1 /Thin scn 0 0 100 100 re f", 25, 29.9, kBlue}));
 
 /// References to the factory, which every geometry, brush, layer, bitmap and target made from it holds.
 ULONG CountReferences(ID2D1Factory& factory) {
