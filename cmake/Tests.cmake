@@ -57,6 +57,14 @@ if(WIN32)
 
     add_dependencies(test-Common make-trust-store)
 
+    # A TWAIN source manager that the scanner tests load in place of the system's.
+    add_library(stand-in-twain SHARED tests/support/twain/SourceManager.cpp)
+    set_target_properties(stand-in-twain PROPERTIES PREFIX "")
+    target_include_directories(stand-in-twain PRIVATE src tests)
+    # DSM_Entry is exported by its plain name, as the system's manager exports it.
+    target_link_options(stand-in-twain PRIVATE -Wl,--kill-at)
+    add_dependencies(test-converters stand-in-twain)
+
     target_link_libraries(test-api PRIVATE mv-pdf-lib)
     add_dependencies(test-api mvpdf catching-host)
 endif()

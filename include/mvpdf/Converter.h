@@ -259,7 +259,7 @@ protected:
 
 /// What the document's converter also offers.
 struct IPDFConverterEx : IPDFConverter {
-    /// For the owning document only: deletes the converter.
+    /// Does nothing: the converter lives as long as its document, which deletes it.
     virtual void Release() = 0;
     /// These write enhanced metafiles as an image or metafile in the image format: `metafile`, or, with a callback,
     /// the metafiles that it delivers from index 1 on (TIFF takes them all, other formats the first). A null

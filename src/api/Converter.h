@@ -113,7 +113,8 @@ public:
     void ExportTextToFile(const wchar_t* path, uint32_t first, uint32_t count, IProgress* progress) override;
     int32_t ExportImageToStream(::IStream* target, uint32_t first, uint32_t count, IProgress* progress) override;
     int32_t ExportImageToFile(const wchar_t* path, uint32_t first, uint32_t count, IProgress* progress) override;
-    void Release() override { delete this; }
+    /// The document deletes its converter itself, so that a host that releases it leaves the document sound.
+    void Release() override {}
     int32_t ExportMetafilesToStream(::IStream* target, HENHMETAFILE__* metafile, MetafilePageCallback callback,
                                     IProgress* progress) override;
     int32_t ExportMetafilesToFile(const wchar_t* path, HENHMETAFILE__* metafile, MetafilePageCallback callback,

@@ -16,6 +16,8 @@
 #include <mvpdf/engine/FormatInfo.h>
 #include <mvpdf/engine/NamedObjects.h>
 #include <mvpdf/engine/Outlines.h>
+#include "converters/scanners/TwainScanner.h"
+#include "converters/scanners/WiaScanner.h"
 #include "document/Callbacks.h"
 #include "document/Document.h"
 #include "document/Library.h"
@@ -30,6 +32,7 @@
 #include "pages/Page.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <set>
 
 namespace MV_PDF_LIB {
@@ -58,8 +61,31 @@ IPDFConverter* CPDFDocument::GetConverter() {
     return m_converter.get();
 }
 
+template <class Scanner>
+IPDFScanner* CPDFDocument::ScannerFor(std::unique_ptr<IPDFScannerEx>& scanner, const wchar_t* source) {
+    if (scanner && scanner->IsOpen() && source && std::wcscmp(scanner->GetSourceName(), source) == 0)
+        return scanner.get();
+    scanner.reset();
+    if (source && *source) scanner = std::make_unique<Scanner>(m_engine.get(), source);
+    if (!scanner || !scanner->IsOpen()) {
+        scanner.reset();
+        throw IExceptionInvalidUse();
+    }
+    return scanner.get();
+}
+
+IPDFScanner* CPDFDocument::GetTwainScanner(const wchar_t* source) {
+    return ScannerFor<CPDFScanner>(m_twainScanner, source);
+}
+
+IPDFScanner* CPDFDocument::GetWiaScanner(const wchar_t* device) {
+    return ScannerFor<CPDFScannerWIA2>(m_wiaScanner, device);
+}
+
 void CPDFDocument::Bind() {
     ForgetCollections();
+    m_twainScanner.reset();
+    m_wiaScanner.reset();
     m_pages->Unbind();
     m_fonts.GetCollection().Unbind();
     m_images.GetCollection().Unbind();

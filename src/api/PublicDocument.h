@@ -29,6 +29,7 @@ class CPDFFormFields;
 class CPDFPages;
 class CPDFPrinter;
 class CPDFConverter;
+struct IPDFScannerEx;
 
 /// The public document: it owns one engine document and the wrappers through which a host reaches it.
 class CPDFDocument final : public IDocument {
@@ -42,8 +43,9 @@ public:
     IPages* GetPages() override;
     IPDFPrinter* GetPrinter() override;
     IPDFConverter* GetConverter() override;
-    IPDFScanner* GetTwainScanner(const wchar_t*) override { RaiseNotProvided(); }
-    IPDFScanner* GetWiaScanner(const wchar_t*) override { RaiseNotProvided(); }
+    /// Keeps the scanner while it stays open on the same source.
+    IPDFScanner* GetTwainScanner(const wchar_t* source) override;
+    IPDFScanner* GetWiaScanner(const wchar_t* device) override;
     IDocumentInfo* GetDocumentInfo() override { return &m_info; }
     ISecurityInfo* GetSecurityInfo() override { return &m_security; }
     IBookmarks* GetBookmarks() override;
@@ -109,6 +111,8 @@ private:
     void OnContentReplaced();
     /// Drops the collections made over the present engine content.
     void ForgetCollections();
+    template <class Scanner>
+    IPDFScanner* ScannerFor(std::unique_ptr<IPDFScannerEx>& scanner, const wchar_t* source);
     /// Makes the font and image lists look anew.
     void BindResources();
     /// Runs `save(progress)`, a full save, and raises `Failure` when it answers false.
@@ -119,6 +123,9 @@ private:
     std::unique_ptr<CPDFPages> m_pages;
     std::unique_ptr<CPDFPrinter> m_printer;
     std::unique_ptr<CPDFConverter> m_converter;
+    // Scanners borrow the engine document, so they go before it.
+    std::unique_ptr<IPDFScannerEx> m_twainScanner;
+    std::unique_ptr<IPDFScannerEx> m_wiaScanner;
     /// Made on first use, over the outline of the present engine document.
     std::unique_ptr<CPDFBookmarks> m_bookmarks;
     std::unique_ptr<CNamedDests> m_namedDests;

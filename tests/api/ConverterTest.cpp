@@ -373,4 +373,25 @@ TEST(Converter, MetafileExportsHaveThePageSize) {
               kErrorBadHandle);
 }
 
+// A host that releases the converter anyway must not leave the document holding a freed one.
+TEST(Converter, ReleasedByTheHostItStaysTheDocuments) {
+    {
+        LibraryDocument document;
+        IPDFConverterEx& converter = ConverterOf(document);
+        converter.SetPageWidth(300);
+        converter.Release();
+        EXPECT_EQ(&ConverterOf(document), &converter);
+        EXPECT_EQ(converter.GetPageWidth(), 300);
+    }
+}
+
+// With no source manager, source or device of that name, the scanners are not open.
+TEST(Scanners, ThatAreNotThereRaiseInvalidUse) {
+    LibraryDocument document;
+    for (const wchar_t* name : {L"No such scanner", L"", static_cast<const wchar_t*>(nullptr)}) {
+        EXPECT_EQ(CodeOf([&] { document->GetTwainScanner(name); }), kErrorInvalidUse);
+        EXPECT_EQ(CodeOf([&] { document->GetWiaScanner(name); }), kErrorInvalidUse);
+    }
+}
+
 }  // namespace
