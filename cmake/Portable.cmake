@@ -16,6 +16,7 @@ set(MVPDF_PORTABLE
     src/content/rewrite/*ContentStream.cpp
     src/content/syntax/*.cpp
     src/content/type4/*.cpp
+    src/converters/html/HtmlPagination.cpp
     src/converters/images/ImagePlacement.cpp
     src/converters/images/Pcx.cpp
     src/converters/images/PhotoCd.cpp
@@ -68,6 +69,7 @@ set(MVPDF_PORTABLE
     tests/content/OperatorIndexTest.cpp
     tests/content/OptimizersTest.cpp
     tests/content/type4/*.cpp
+    tests/converters/HtmlPaginationTest.cpp
     tests/converters/ImagePlacementTest.cpp
     tests/converters/RasterFilesTest.cpp
     tests/emf/EmfMappingTest.cpp

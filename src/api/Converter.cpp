@@ -2,11 +2,13 @@
 
 #include <ole2.h>
 #include <shlwapi.h>
+#include <winspool.h>
 
 #include <algorithm>
 
 #include "api/PublicDocument.h"
 #include "converters/TextExport.h"
+#include "converters/html/HtmlConverter.h"
 #include "converters/images/ImagesConverter.h"
 #include "converters/rtf/RtfConverter.h"
 #include "document/Document.h"
@@ -40,6 +42,17 @@ struct TemporaryRelease {
 };
 
 constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE;
+
+/// The name of the system's default printer; empty when there is none.
+std::wstring DefaultPrinter() {
+    DWORD length = 0;
+    GetDefaultPrinterW(nullptr, &length);
+    if (length == 0) return {};
+    std::wstring name(length, L'\0');
+    if (!GetDefaultPrinterW(name.data(), &length)) return {};
+    name.resize(wcsnlen(name.c_str(), name.size()));
+    return name;
+}
 
 int32_t PageCount(size_t pages) {
     return static_cast<int32_t>(std::min<size_t>(pages, INT32_MAX));
@@ -112,13 +125,19 @@ int32_t CPDFConverter::ConvertImageFile(const wchar_t* path, uint32_t index, IPr
     return ConvertImageStream(stream.Get(), index, progress);
 }
 
-int32_t CPDFConverter::ConvertHTML(const wchar_t* url, uint32_t, const wchar_t*, IProgress*) {
+int32_t CPDFConverter::ConvertHTML(const wchar_t* url, uint32_t index, const wchar_t* printer, IProgress* progress) {
     RequirePointer(url);
     if (!PDF::Converters::IsHtml(m_text.textFormat)) throw IExceptionBadFormat();
-    if (m_htmlOverlap < 0) throw IExceptionOutOfRange();
     PDF::Converters::Validate(m_text, false);
-    // This version has no HTML rendering.
-    RaiseNotProvided();
+    if (m_htmlOverlap < 0) throw IExceptionOutOfRange();
+    PDF::Converters::HTMLConversionJob job{m_text, m_htmlOptions, m_htmlOverlap, url};
+    std::wstring defaultPrinter;
+    if (!printer || !*printer) {
+        defaultPrinter = DefaultPrinter();
+        if (!defaultPrinter.empty()) printer = defaultPrinter.c_str();
+    }
+    return RunWorker(
+        [&] { return PageCount(PDF::Converters::ConvertHTMLDocument(&Engine(), job, index, printer, progress)); });
 }
 
 void CPDFConverter::RequireTextExportFormat() const {

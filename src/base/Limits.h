@@ -172,4 +172,9 @@ inline constexpr size_t kTimeStampTokenSize = 4500;
 /// Bytes of a time-stamp server's reply that are read; an honest one holds a token and a status.
 inline constexpr size_t kTimeStampReplySize = 64 * 1024;
 
+// Converters
+
+/// How long a web page may take to complete before its conversion gives up.
+inline constexpr uint32_t kHtmlLoadMilliseconds = 120'000;
+
 }  // namespace PDF::limits

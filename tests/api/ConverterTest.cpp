@@ -385,6 +385,23 @@ TEST(Converter, ReleasedByTheHostItStaysTheDocuments) {
     }
 }
 
+// The browser control here has no HTML engine: the conversion makes nothing, promptly, rather than waiting.
+TEST(Converter, HtmlWithoutABrowserEngineMakesNoPage) {
+    LibraryDocument document;
+    IPDFConverterEx& converter = ConverterOf(document);
+    EXPECT_EQ(CodeOf([&] { converter.ConvertHTML(L"about:blank", 0, nullptr, nullptr); }), kErrorBadFormat);
+    converter.SetTextFormat(kTextFormatHtml);
+    EXPECT_EQ(CodeOf([&] { converter.ConvertHTML(L"about:blank", 0, nullptr, nullptr); }), kErrorOutOfRange);
+    converter.SetPageWidth(612);
+    converter.SetPageHeight(792);
+    converter.SetHTMLPageOverlap(-1);
+    EXPECT_EQ(CodeOf([&] { converter.ConvertHTML(L"about:blank", 0, nullptr, nullptr); }), kErrorOutOfRange);
+    converter.SetHTMLPageOverlap(0);
+    EXPECT_EQ(converter.ConvertHTML(L"about:blank", 0, nullptr, nullptr), 0);
+    EXPECT_EQ(converter.ConvertRTFFile(L"page.html", 0, nullptr), 0);
+    EXPECT_EQ(document->GetPages()->GetCount(), 0u);
+}
+
 // With no source manager, source or device of that name, the scanners are not open.
 TEST(Scanners, ThatAreNotThereRaiseInvalidUse) {
     LibraryDocument document;
