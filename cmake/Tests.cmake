@@ -63,7 +63,13 @@ if(WIN32)
     target_include_directories(stand-in-twain PRIVATE src tests)
     # DSM_Entry is exported by its plain name, as the system's manager exports it.
     target_link_options(stand-in-twain PRIVATE -Wl,--kill-at)
-    add_dependencies(test-converters stand-in-twain)
+    # A copy of GDI+ for the conversion of metafiles into EMF+. Wine hands out its own GDI+ for any file of that
+    # name, so the copy has another.
+    add_library(stand-in-gdiplus SHARED tests/support/gdiplus/GdiPlusCopy.cpp)
+    set_target_properties(stand-in-gdiplus PROPERTIES PREFIX "")
+    target_include_directories(stand-in-gdiplus PRIVATE tests)
+    target_link_options(stand-in-gdiplus PRIVATE -Wl,--kill-at)
+    add_dependencies(test-converters stand-in-twain stand-in-gdiplus)
 
     target_link_libraries(test-api PRIVATE mv-pdf-lib)
     add_dependencies(test-api mvpdf catching-host)

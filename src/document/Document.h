@@ -65,6 +65,12 @@ struct PageImports;
 struct PageLabel;
 struct ThumbnailSettings;
 
+/// Bits of the document's flag word.
+enum DocumentFlag : uint32_t {
+    /// Set while an image page's metafile becomes a form: the form stands for a picture of its own.
+    kBuildingMetafilePicture = 0x1,
+};
+
 enum class NoticeKind : uint32_t {
     FontNotEmbedded = 1,
     PdfAFinding = 2,
@@ -209,6 +215,10 @@ public:
     MV_PDF_LIB::IDocument* GetPublicDocument() const { return m_publicDocument; }
     void SetPublicDocument(MV_PDF_LIB::IDocument* document) { m_publicDocument = document; }
 
+    /// DocumentFlag bits that tell the builders what a form is being made for.
+    uint32_t GetFlags() const { return m_flags; }
+    void SetFlags(uint32_t flags) { m_flags = flags; }
+
     // The catalog and its named objects: DocumentCatalog.cpp
 
     /// These three give null when there is none and `create` is false.
@@ -334,6 +344,7 @@ private:
     std::unique_ptr<CPageList> m_pageList;
     std::vector<ConversionNotice> m_notices;
     MV_PDF_LIB::IDocument* m_publicDocument = nullptr;
+    uint32_t m_flags = 0;
     std::shared_ptr<PDFQUORVEL::IPages> m_pagesInterface;
     std::shared_ptr<PDFQUORVEL::IDocumentInformation> m_informationInterface;
     std::shared_ptr<PDFQUORVEL::IEmbeddedFileStreams> m_embeddedFilesInterface;

@@ -19,6 +19,21 @@
 namespace PDF::Converters {
 namespace {
 
+/// Sets flags of the document while it lives, and puts back the word as it was.
+class FlagsDuring {
+public:
+    FlagsDuring(CPDFDocument& document, uint32_t flags) : m_document(document), m_before(document.GetFlags()) {
+        m_document.SetFlags(m_before | flags);
+    }
+    ~FlagsDuring() { m_document.SetFlags(m_before); }
+    FlagsDuring(const FlagsDuring&) = delete;
+    FlagsDuring& operator=(const FlagsDuring&) = delete;
+
+private:
+    CPDFDocument& m_document;
+    uint32_t m_before;
+};
+
 constexpr float kDefaultDpi = 72;
 constexpr double kMetresPerInch = 0.0254;
 
@@ -203,7 +218,10 @@ CPDFPage* CImagesConverter::MakeMetafilePage(CPDFDocument& document, size_t inde
     const Win::UniqueMetafile handle(static_cast<Gdiplus::Metafile&>(*copy).GetHENHMETAFILE());
     if (!handle) return nullptr;
     auto* form = document.New<CPDFStream>();
-    DOM::Tools::CEMFAppearance(handle.Get(), 1, 0, 0, 0).Build(form, nullptr);
+    {
+        const FlagsDuring building(document, kBuildingMetafilePicture);
+        DOM::Tools::CEMFAppearance(handle.Get(), 1, 0, 0, 0).Build(form, nullptr);
+    }
     return MakePictureBoxPage(document, index, placed, *form, true, m_layout.background);
 }
 

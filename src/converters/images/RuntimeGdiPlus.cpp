@@ -27,7 +27,7 @@ constexpr wchar_t kCopyPath[] = L"Data\\gdiplus.dll";
 /// The second GDI+, started while it lives.
 class CRuntimeGdiPlus {
 public:
-    CRuntimeGdiPlus() : m_library(Win::SystemLibrary::FromPath(GetModuleFolder() + kCopyPath)) {
+    explicit CRuntimeGdiPlus(const std::wstring& path) : m_library(Win::SystemLibrary::FromPath(path)) {
         auto* startup = m_library.Find<Startup>("GdiplusStartup");
         const Gdiplus::GdiplusStartupInput input;
         m_started = startup && startup(&m_token, &input, nullptr) == Gdiplus::Ok;
@@ -86,10 +86,14 @@ bool CRuntimeGdiPlus::ConvertToEmfPlus(HENHMETAFILE metafile, IStream& output) c
 }  // namespace
 
 std::unique_ptr<Gdiplus::Metafile> ConvertToEmfPlus(HENHMETAFILE metafile) {
+    return ConvertToEmfPlus(metafile, GetModuleFolder() + kCopyPath);
+}
+
+std::unique_ptr<Gdiplus::Metafile> ConvertToEmfPlus(HENHMETAFILE metafile, const std::wstring& copyPath) {
     Win::ComPtr<IStream> stream;
     if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()))) return nullptr;
     {
-        const CRuntimeGdiPlus copy;
+        const CRuntimeGdiPlus copy(copyPath);
         if (!copy.ConvertToEmfPlus(metafile, *stream)) return nullptr;
     }
     const LARGE_INTEGER start{};

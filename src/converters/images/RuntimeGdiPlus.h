@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/GdiPlus.h"
 
@@ -10,5 +11,7 @@ namespace PDF::Converters {
 /// folder beside the library, which is loaded for this one conversion. Null when that copy is missing or fails;
 /// the caller's handle stays valid either way.
 std::unique_ptr<Gdiplus::Metafile> ConvertToEmfPlus(HENHMETAFILE metafile);
+/// The same with the copy of GDI+ at `copyPath`.
+std::unique_ptr<Gdiplus::Metafile> ConvertToEmfPlus(HENHMETAFILE metafile, const std::wstring& copyPath);
 
 }  // namespace PDF::Converters
