@@ -6,12 +6,13 @@
 #include "document/Document.h"
 #include "document/forms/FormInterface.h"
 #include "dom/annotations/Annotation.h"
+#include "dom/annotations/Popup.h"
 #include "dom/controls/Controls.h"
 #include "pages/Page.h"
 #include "viewer/CacheManager.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/LayoutManager.h"
-#include "viewer/controls/InteractiveControl.h"
+#include "viewer/controls/FormControls.h"
 
 namespace MV_PDF_LIB::QuickViewer {
 namespace {
@@ -26,6 +27,8 @@ constexpr uint32_t kFrameText = 0xFFFFFFFF;
 constexpr float kFrameFontSize = 5;
 constexpr double kSmallestNamedField = 4;
 constexpr uint32_t kReadOnly = 0x1;
+/// The annotation flags ReadOnly and Locked.
+constexpr uint32_t kLockedNote = 0x40 | 0x80;
 
 bool IsWidget(const CPDFAnnotation* annotation) {
     return annotation && annotation->GetTypeCode() == kAnnotationWidget;
@@ -80,10 +83,19 @@ void CDocumentManager::FocusAnnotationOnPage(unsigned page, CPDFAnnotation* anno
     m_focus = Focus::Annotation;
     FireAnnotationEvent(annotation, kEventFocus, page);
     ILayoutPreferences* preferences = m_layout ? m_layout->GetPreferences() : nullptr;
-    if (IsWidget(annotation) && preferences && preferences->GetFormFilling() && IsPermitted(Permission::FillForms)) {
+    const bool popup = annotation->IsType(PDF::DOM::Annotations::AnnotationType::Popup);
+    if (popup && mode == 0 && preferences) {
+        mode = preferences->GetPopupNoteMode();
+        // A note that is read-only or locked opens for reading only.
+        if (mode == PDF::Controls::CPopupControl::kEditable && (annotation->GetFlags() & kLockedNote)) mode = 1;
+    }
+    if (popup ||
+        (IsWidget(annotation) && preferences && preferences->GetFormFilling() && IsPermitted(Permission::FillForms))) {
         m_control =
             PDF::Controls::CreateInteractiveControl(annotation, m_window, GetEnginePage(page), &m_pageColor, mode);
         if (m_control) m_control->SetHighlightColor(m_selectionColor);
+        if (m_control && popup && mode == PDF::Controls::CPopupControl::kEditable) m_changed = true;
+        if (popup && m_layout) m_layout->Repaint();
     }
     if (m_layout && !annotation->IsType(PDF::DOM::Annotations::AnnotationType::Popup)) {
         const PDF::DOM::Annotations::AnnotRect rect = annotation->GetAnnotRect();
@@ -98,14 +110,22 @@ void CDocumentManager::FocusAnnotationOnPage(unsigned page, CPDFAnnotation* anno
     }
 }
 
-bool CDocumentManager::SelectControlAt(unsigned page, PDF_Point point) {
+bool CDocumentManager::SelectControlAt(unsigned page, PDF_Point point, const RECT* client) {
     CPDFAnnotation* annotation = nullptr;
     if (m_control && page == m_focusPage &&
-        m_control->HitTest({static_cast<float>(point.x), static_cast<float>(point.y)})) {
+        m_control->HitTest({static_cast<float>(point.x), static_cast<float>(point.y)}))
         annotation = m_control->GetWidget();
-    } else {
+    RECT pageRect{};
+    if (!annotation && client && m_layout && m_layout->GetPageClientRect(page, pageRect)) {
+        Gdiplus::Matrix matrix;
+        BuildPageMatrix({static_cast<double>(pageRect.left), static_cast<double>(pageRect.top)}, page,
+                        m_layout->GetRotation(), matrix, m_layout->GetScale());
+        annotation = PopupAt(page, matrix, point, *client);
+    }
+    if (!annotation) {
         HitRecord hit;
-        const uint32_t kind = HitTestPage(page, kAnnotationWidget | kMaskFocusedControl, &hit, point.x, point.y);
+        const uint32_t kind =
+            HitTestPage(page, kAnnotationWidget | kAnnotationPopup | kMaskFocusedControl, &hit, point.x, point.y);
         if (kind != 0 && kind != kMaskFocusedControl) annotation = hit.annotation;
     }
     if (annotation && annotation == m_focused && page == m_focusPage) return false;
@@ -172,6 +192,43 @@ void CDocumentManager::UpdateFocusedFieldAppearances() {
 
 void CDocumentManager::RefreshFormControls() {
     if (m_engine) PDF::RegenerateAppearances(*m_engine, false);
+}
+
+void CDocumentManager::DrawOpenPopups(Gdiplus::Graphics& graphics, const Gdiplus::Matrix& matrix, unsigned page,
+                                      const RECT& client) {
+    PDF::CPDFPage* enginePage = m_engine && m_layout ? GetEnginePage(page) : nullptr;
+    if (!enginePage) return;
+    const Win::SavedGraphicsState saved(graphics);
+    graphics.MultiplyTransform(&matrix, Gdiplus::MatrixOrderPrepend);
+    ApplyQualitySettings(graphics, 0);
+    const double zoom = m_layout->GetScale() * GetUserUnit(page);
+    const int rotation = (GetPageRotation(page) + m_layout->GetRotation() + 360) % 360;
+    for (size_t i = enginePage->GetAnnotationCount(); i-- > 0;) {
+        CPDFAnnotation* annotation = enginePage->GetAnnotation(i);
+        if (!annotation || annotation == m_focused || !annotation->IsType(PDF::DOM::Annotations::AnnotationType::Popup))
+            continue;
+        auto* popup = static_cast<PDF::DOM::Annotations::CPDFPopupAnnotation*>(annotation);
+        if (!popup->GetParentAnnotation()) continue;
+        popup->DrawNote(graphics, enginePage, client, false, zoom, rotation);
+    }
+}
+
+CPDFAnnotation* CDocumentManager::PopupAt(unsigned page, const Gdiplus::Matrix& matrix, PDF_Point point,
+                                          const RECT& client) {
+    PDF::CPDFPage* enginePage = m_engine && m_layout ? GetEnginePage(page) : nullptr;
+    if (!enginePage) return nullptr;
+    const double zoom = m_layout->GetScale() * GetUserUnit(page);
+    const int rotation = (GetPageRotation(page) + m_layout->GetRotation() + 360) % 360;
+    const PDF::Matrix toDevice = Win::FromGdiPlus(matrix);
+    for (size_t i = enginePage->GetAnnotationCount(); i-- > 0;) {
+        CPDFAnnotation* annotation = enginePage->GetAnnotation(i);
+        if (!annotation || !annotation->IsType(PDF::DOM::Annotations::AnnotationType::Popup)) continue;
+        auto* popup = static_cast<PDF::DOM::Annotations::CPDFPopupAnnotation*>(annotation);
+        if (popup->GetParentAnnotation() &&
+            popup->HitTest(client, toDevice, point.x, point.y, zoom, rotation, enginePage))
+            return popup;
+    }
+    return nullptr;
 }
 
 bool CDocumentManager::SkipAnnotation(PDFQUORVEL::IAnnotation* annotation) {

@@ -108,7 +108,7 @@ public:
     /// (`mode` is the note mode), and the field scrolled into view. Null leaves nothing focused.
     void FocusAnnotationOnPage(unsigned page, PDF::DOM::Annotations::CPDFAnnotation* annotation, int mode);
     /// Focuses the field or note at a page-space point; true when an annotation is focused afterwards.
-    bool SelectControlAt(unsigned page, PDF_Point point);
+    bool SelectControlAt(unsigned page, PDF_Point point, const RECT* client = nullptr);
     /// Moves the focus to the next visible field, or the previous one; false when there is none.
     bool FocusNextField(bool backward);
     bool GetFocus(unsigned& page, PDF::DOM::Annotations::CPDFAnnotation*& annotation) const;
@@ -118,6 +118,11 @@ public:
     void PlaceControl(unsigned page, PDF_Point origin, int rotation, double scale);
     void UpdateFocusedFieldAppearances();
     static PDF::DOM::Controls::CPDFControl* GetFormControl(PDF::DOM::Annotations::CPDFAnnotation* annotation);
+    /// Draws the page's open notes, but the focused one, over the page; `matrix` maps the page to the client area.
+    void DrawOpenPopups(Gdiplus::Graphics& graphics, const Gdiplus::Matrix& matrix, unsigned page, const RECT& client);
+    /// The topmost open note whose window holds the page-space point.
+    PDF::DOM::Annotations::CPDFAnnotation* PopupAt(unsigned page, const Gdiplus::Matrix& matrix, PDF_Point point,
+                                                   const RECT& client);
     /// Rebuilds the appearances of every field, after a reset or an import.
     void RefreshFormControls();
     /// Whether a field was changed through the viewer.

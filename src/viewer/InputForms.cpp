@@ -47,6 +47,35 @@ void SetLook(CPDFControl* control, int look, bool& changed) {
 
 }  // namespace
 
+CPDFAnnotation* CInputManager::OpenPopupAt(POINT point, unsigned& page, PDF_Point& pagePoint) {
+    CDocumentManager* documents = Documents();
+    ILayoutPreferences* preferences = Preferences();
+    if (!documents || !preferences || !m_layout) return nullptr;
+    const int mode = preferences->GetPopupNoteMode();
+    if (mode != 1 && mode != 2) return nullptr;
+    RECT client{};
+    GetClientRect(m_window->Handle(), &client);
+    for (unsigned shown = m_layout->GetFirstVisiblePage(); shown < documents->GetPageCount();
+         shown = m_layout->GetNextVisiblePage(shown)) {
+        Gdiplus::Matrix matrix;
+        if (!m_layout->GetPageMatrix(shown, matrix)) continue;
+        Gdiplus::Matrix inverse;
+        Gdiplus::REAL elements[6];
+        matrix.GetElements(elements);
+        inverse.SetElements(elements[0], elements[1], elements[2], elements[3], elements[4], elements[5]);
+        if (inverse.Invert() != Gdiplus::Ok) continue;
+        Gdiplus::PointF at(static_cast<Gdiplus::REAL>(point.x), static_cast<Gdiplus::REAL>(point.y));
+        inverse.TransformPoints(&at);
+        const PDF_Point inPage{at.X, at.Y};
+        if (CPDFAnnotation* popup = documents->PopupAt(shown, matrix, inPage, client)) {
+            page = shown;
+            pagePoint = inPage;
+            return popup;
+        }
+    }
+    return nullptr;
+}
+
 void CInputManager::FocusAnnotation(unsigned page, PDFQUORVEL::IAnnotation* annotation, int mode) {
     ClearSelection();
     CDocumentManager* documents = Documents();
@@ -152,8 +181,11 @@ void CInputManager::FormButtons(UINT message, unsigned keyFlags) {
     switch (message) {
         case WM_LBUTTONDOWN: {
             m_pressedWidget = underPointer;
-            if (m_hitPage != kNoPage && (m_hitKind == kAnnotationWidget || m_hitKind == kMaskFocusedControl)) {
-                if (documents->SelectControlAt(m_hitPage, m_hitPoint)) {
+            if (m_hitPage != kNoPage &&
+                (m_hitKind == kAnnotationWidget || m_hitKind == kMaskFocusedControl || m_hitKind == kAnnotationPopup)) {
+                RECT client{};
+                GetClientRect(m_window->Handle(), &client);
+                if (documents->SelectControlAt(m_hitPage, m_hitPoint, &client)) {
                     if (m_windowHasFocus && documents->GetControl()) documents->GetControl()->SetActive(true);
                     m_layout->Repaint();
                 }

@@ -3,6 +3,7 @@
 #include <mvpdf/Exceptions.h>
 #include <mvpdf/Selection.h>
 
+#include "dom/annotations/Annotation.h"
 #include "platform/Handles.h"
 #include "platform/SystemLibrary.h"
 #include "viewer/CacheManager.h"
@@ -132,10 +133,15 @@ bool CInputManager::GetPageMatrix(unsigned page, Gdiplus::Matrix* matrix) {
     return m_layout->GetPageMatrix(page, *matrix);
 }
 
-PDFQUORVEL::IAnnotation* CInputManager::GetPopupAtScreenPoint(POINT, unsigned* page) {
-    // Open popup notes are found only while the popup-note mode shows them, through the note controls.
+PDFQUORVEL::IAnnotation* CInputManager::GetPopupAtScreenPoint(POINT point, unsigned* page) {
     if (page) *page = kNoPage;
-    return nullptr;
+    if (!Ready() || !ScreenToClient(m_window->Handle(), &point)) return nullptr;
+    unsigned found = kNoPage;
+    PDF_Point pagePoint{};
+    PDF::DOM::Annotations::CPDFAnnotation* popup = OpenPopupAt(point, found, pagePoint);
+    if (!popup) return nullptr;
+    if (page) *page = found;
+    return &popup->GetInterface();
 }
 
 void* CInputManager::GetSelectedPictureObject() {

@@ -126,6 +126,8 @@ private:
     HCURSOR Cursor(int resource) const;
 
     // InputForms.cpp
+    /// The open note under a client point while notes are shown, with its page and the point in page space.
+    PDF::DOM::Annotations::CPDFAnnotation* OpenPopupAt(POINT point, unsigned& page, PDF_Point& pagePoint);
     /// The form buttons and the focused control on a button press, release, move or capture loss.
     void FormButtons(UINT message, unsigned keyFlags);
     /// Hands a mouse message to the focused control; true when it took it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dom/annotations/Annotation.h"
 #include "platform/Handles.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/InputManager.h"
@@ -36,6 +37,17 @@ void CInputManager::HitUpdate(POINT point) {
     m_hit = HitRecord{};
     unsigned page = kNoPage;
     PDF_Point pagePoint{};
+    // Open notes lie over everything else.
+    if (PDF::DOM::Annotations::CPDFAnnotation* popup = OpenPopupAt(point, page, pagePoint)) {
+        m_onPage = true;
+        m_hitPage = page;
+        m_hitPoint = pagePoint;
+        m_hitKind = kAnnotationPopup;
+        m_hit.annotation = popup;
+        m_hit.type = kAnnotationPopup;
+        documents->hovered = popup;
+        return;
+    }
     m_onPage = m_layout->ClientToPage(point, page, pagePoint);
     if (!m_onPage) {
         documents->hovered = nullptr;
@@ -426,7 +438,11 @@ void CInputManager::OnLButtonDblClk(unsigned keyFlags, int x, int y) {
     HitUpdate({x, y});
     if (!m_tracking && NotifyMouse(kMouseLeftDoubleClick, keyFlags)) return;
     HoverTriggers();
-    // Opening a note's popup comes with the note controls.
+    CDocumentManager* documents = Documents();
+    if (!(m_hitKind & kNoteAnnotations) || m_hitPage == kNoPage) return;
+    HitRecord hit;
+    documents->HitTestPage(m_hitPage, m_hitKind, &hit, m_hitPoint.x, m_hitPoint.y);
+    if (hit.annotation && hit.annotation->GetInterface().TogglePopup()) m_layout->Repaint();
 }
 
 void CInputManager::OnRButton(int code, unsigned keyFlags, int x, int y) {

@@ -77,7 +77,14 @@ bool CLayoutManager::PaintPages(HDC dc) {
         m_documents->SetBusyCursor(nullptr);
         SetCursor(previousCursor);
     }
-    // Open popup notes are drawn over the pages by the note controls, which come with form filling.
+    const int noteMode = preferences.GetPopupNoteMode();
+    if (!m_justRefreshed && (noteMode == 1 || noteMode == 2)) {
+        const RECT client{0, 0, static_cast<LONG>(m_clientWidth), static_cast<LONG>(m_clientHeight)};
+        for (unsigned page = GetFirstVisiblePage(); page < m_pageCount; page = GetNextVisiblePage(page)) {
+            Gdiplus::Matrix matrix;
+            if (GetPageMatrix(page, matrix)) m_documents->DrawOpenPopups(graphics, matrix, page, client);
+        }
+    }
     m_justRefreshed = false;
     const int64_t frame = preferences.GetFrameWidth();
     if (frame > 0) {

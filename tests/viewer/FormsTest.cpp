@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dom/annotations/Annotation.h"
+#include "dom/annotations/Popup.h"
 #include "dom/controls/Controls.h"
 #include "objects/streams/MemoryStream.h"
 #include "pages/Page.h"
@@ -232,6 +233,52 @@ TEST(Forms, AnOpenComboBoxChoosesTheRowPressedAndReleased) {
     viewer.Click(140, 110 - 1 - 2.5 * 13.5);
     EXPECT_FALSE(combo->IsOpen());
     EXPECT_EQ(static_cast<CPDFComboBox*>(ControlOf(Widget(*viewer.document, 8)))->GetValue(), L"blue");
+}
+
+}  // namespace
+
+namespace {
+
+/// A text note (5) with an open note window (6).
+std::string NotePage() {
+    return PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]")
+        .Object(5,
+                "<< /Type /Annot /Subtype /Text /Rect [10 170 30 190] /Contents (Hi) /T (Ann) /Popup 6 0 R "
+                "/C [1 1 0] >>")
+        .Object(6, "<< /Type /Annot /Subtype /Popup /Parent 5 0 R /Rect [40 20 190 160] /Open true >>")
+        .Build();
+}
+
+TEST(Forms, AnEditableNoteWritesItsTextWhenClosedAndAReadOnlyOneDoesNot) {
+    for (const int mode : {2, 1}) {
+        const auto document = Testing::OpenDocument(NotePage());
+        ViewerHost host(400, 400);
+        host.layout->GetPreferences()->SetPopupNoteMode(mode);
+        host.layout->SetDocument(document->GetPages());
+        host.layout->SetZoom(1);
+        auto& popup = static_cast<PDF::DOM::Annotations::CPDFPopupAnnotation&>(Widget(*document, 6));
+        Gdiplus::Matrix matrix;
+        ASSERT_TRUE(host.input->GetPageMatrix(0, &matrix));
+        RECT client{};
+        GetClientRect(host.window->Handle(), &client);
+        const PDF::Matrix toDevice = Win::FromGdiPlus(matrix);
+        const auto window = popup.GetDeviceRect(client, host.layout->GetScale(), 0, toDevice);
+        const PDF::Point corner = toDevice.Apply(PDF::Point{window.left, window.top});
+        const auto at = [&](double x, double y) { return MAKELPARAM(corner.x + x, corner.y + y); };
+        const HWND handle = host.window->Handle();
+        for (const UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
+            SendMessageW(handle, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, at(60, 45));
+        ASSERT_NE(host.input->GetFocusedControl(nullptr), nullptr) << mode;
+        SendMessageW(handle, WM_KEYDOWN, VK_END, 1);
+        SendMessageW(handle, WM_CHAR, L'!', 1);
+        const double width = window.right - window.left;
+        for (const UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
+            SendMessageW(handle, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, at(width - 9, 9));
+        EXPECT_EQ(host.input->GetFocusedControl(nullptr), nullptr) << mode;
+        EXPECT_EQ(Widget(*document, 5).GetContents(), mode == 2 ? L"Hi!" : L"Hi") << mode;
+        // Only the editable note writes that it was closed.
+        EXPECT_EQ(popup.GetOpen(), mode != 2) << mode;
+    }
 }
 
 }  // namespace

@@ -373,6 +373,11 @@ std::wstring CPDFMarkupAnnotation::GetRichText() const {
     return {};
 }
 
+void CPDFMarkupAnnotation::SetRichText(std::wstring_view richText, std::wstring_view plainText) {
+    SetContents(plainText);
+    SetKeyText("RC", richText);
+}
+
 CPDFMarkupAnnotation* AsMarkup(CPDFObject* object) {
     CPDFAnnotation* annotation = AsAnnotation(object);
     return annotation && annotation->IsMarkup() ? static_cast<CPDFMarkupAnnotation*>(annotation) : nullptr;

@@ -248,6 +248,8 @@ public:
     bool HasRichText() const { return HasKey("RC"); }
     /// /RC as text, from a string or a stream.
     std::wstring GetRichText() const;
+    /// Stores the rich text as /RC and its plain characters as /Contents.
+    void SetRichText(std::wstring_view richText, std::wstring_view plainText);
 };
 
 /// Null unless `object` is an annotation.

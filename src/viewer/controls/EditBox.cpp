@@ -295,51 +295,11 @@ void CEditBox::LayOutComb() {
 }
 
 PDF::Point CEditBox::CaretPoint() {
-    m_block.UpdateLayout();
-    const PDF::Point offset = m_block.GetPlacementOffset();
-    const int length = m_block.GetLength();
-    if (length == 0) return offset;
-    const int caret = std::clamp(m_editor.GetCaret(), 0, length);
-    if (caret == length || m_block.GetChar(caret) == L'\n') {
-        const int last = caret == length ? length - 1 : caret;
-        const Text::CharBox box = m_block.GetCharBox(last);
-        if (m_block.GetChar(last) == L'\n' && caret == length) {
-            // After a final line feed the caret stands at the start of the empty line below.
-            return {offset.x, box.y - lineHeight + offset.y};
-        }
-        return {box.x + (caret == length ? box.width : 0) + offset.x, box.y + offset.y};
-    }
-    const Text::CharBox box = m_block.GetCharBox(caret);
-    return {box.x + offset.x, box.y + offset.y};
+    return ScrollableControl::CaretPoint(m_block, m_editor, lineHeight);
 }
 
 bool CEditBox::KeepCaretVisible() {
-    if (lineHeight <= 0) return false;
-    bool changed = false;
-    const double overflow = std::max(static_cast<double>(m_block.GetTextBounds().height) - m_height, 0.0);
-    if (scrollOffset > overflow) {
-        SetFirstLine(static_cast<unsigned>(std::ceil(overflow / lineHeight)));
-        UpdateLayout();
-        changed = true;
-    }
-    for (int guard = 0; guard < 100000; ++guard) {
-        const double caretY = CaretPoint().y;
-        const double shown = caretY + scrollOffset;
-        if (shown >= 0) break;
-        if (shown > -lineHeight) {
-            scrollOffset = -caretY;
-        } else {
-            SetFirstLine(firstLine + 1);
-        }
-        UpdateLayout();
-        changed = true;
-    }
-    while (firstLine > 0 && CaretPoint().y + scrollOffset > m_height) {
-        SetFirstLine(firstLine - 1);
-        UpdateLayout();
-        changed = true;
-    }
-    return changed;
+    return ScrollableControl::KeepCaretVisible(m_block, m_editor, m_height);
 }
 
 void CEditBox::BringCaretIntoView() {

@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "dom/annotations/Annotation.h"
 #include "text/TextBlock.h"
 #include "text/TextEdit.h"
 #include "viewer/controls/FontInfo.h"
 #include "viewer/controls/InteractiveControl.h"
+
+namespace PDF::DOM::Annotations {
+class CPDFPopupAnnotation;
+}
 
 namespace PDF::Controls {
 
@@ -167,6 +172,61 @@ private:
     bool m_editable = false;
     /// The row pressed while the list is open, chosen when the button is released over it.
     int m_pressed = kNoRow;
+};
+
+/// The open note window of a popup annotation: it shows and edits the note's text, scrolls it, moves with a drag of
+/// its frame, resizes by its grip and closes by its close box. In the editable mode, closing writes the text, the
+/// window's place and its open state into the annotations.
+class CPopupControl final : public ScrollableControl {
+public:
+    static constexpr int kReadOnly = 1;
+    static constexpr int kEditable = 2;
+
+    CPopupControl(DOM::Annotations::CPDFAnnotation* popup, CPDFPage* page, HWND window, int mode);
+    ~CPopupControl() override;
+
+    bool Close() override;
+    void SetTransform(const Gdiplus::Matrix& matrix, double scale, int rotation) override;
+    void Draw(Gdiplus::Graphics& graphics) override;
+    bool HitTest(PDF::Point point) override;
+    void SetActive(bool active) override;
+    void Paste() override;
+    void Copy() override { m_editor.Copy(); }
+    void Cut() override;
+    void CollapseSelection() override;
+    void DeleteSelection() override { m_editor.DeleteSelection(); }
+    void InsertText(const std::wstring& text) override { m_editor.ReplaceSelection(text); }
+    std::wstring GetSelectionText() override { return m_editor.GetSelectedText(); }
+    DOM::Annotations::CPDFAnnotation* GetWidget() override;
+    bool IsEditable() override { return m_mode == kEditable; }
+    int HandleMouse(UINT message, unsigned keyFlags, PDF::Point point) override;
+    int HandleKey(UINT message, WPARAM key, unsigned keyFlags) override;
+    void UpdateLayout() override;
+    bool HasScrollBar() override { return true; }
+
+    std::wstring GetText() const { return m_block.GetText(); }
+
+private:
+    /// The window in page space for the present client area, and its width and height in window units.
+    DOM::Annotations::AnnotRect WindowRect(double& width, double& height);
+    /// From window units (from the top-left corner, y downwards) to the window's pixels.
+    PDF::Matrix WindowToDevice(const DOM::Annotations::AnnotRect& window) const;
+    RECT ClientRect() const;
+
+    DOM::Annotations::CPDFPopupAnnotation* m_popup;
+    CPDFPage* m_page;
+    HWND m_window;
+    int m_mode;
+    double m_scale = 1;
+    int m_rotation = 0;
+    bool m_dragging = false;
+    bool m_resizing = false;
+    DOM::Annotations::AnnotRect m_rect;
+    DOM::Annotations::AnnotRect m_startRect;
+    PDF::Point m_startPoint;
+    Text::CTextBlock m_block;
+    MV_Text::CTextEdit m_editor;
+    bool m_rich = false;
 };
 
 }  // namespace PDF::Controls

@@ -7,6 +7,8 @@
 
 #include "dom/annotations/Annotation.h"
 #include "dom/controls/Control.h"
+#include "text/TextBlock.h"
+#include "text/TextEdit.h"
 #include "viewer/controls/FormControls.h"
 
 namespace PDF::Controls {
@@ -86,6 +88,54 @@ void ScrollableControl::SetFirstLine(unsigned line) {
     scrollOffset = firstLine * lineHeight;
 }
 
+PDF::Point ScrollableControl::CaretPoint(Text::CTextBlock& block, const MV_Text::CTextEdit& editor, double lineHeight) {
+    block.UpdateLayout();
+    const PDF::Point offset = block.GetPlacementOffset();
+    const int length = block.GetLength();
+    if (length == 0) return offset;
+    const int caret = std::clamp(editor.GetCaret(), 0, length);
+    if (caret == length || block.GetChar(caret) == L'\n') {
+        const int last = caret == length ? length - 1 : caret;
+        const Text::CharBox box = block.GetCharBox(last);
+        if (block.GetChar(last) == L'\n' && caret == length) {
+            // After a final line feed the caret stands at the start of the empty line below.
+            return {offset.x, box.y - lineHeight + offset.y};
+        }
+        return {box.x + (caret == length ? box.width : 0) + offset.x, box.y + offset.y};
+    }
+    const Text::CharBox box = block.GetCharBox(caret);
+    return {box.x + offset.x, box.y + offset.y};
+}
+
+bool ScrollableControl::KeepCaretVisible(Text::CTextBlock& block, const MV_Text::CTextEdit& editor, double boxHeight) {
+    if (lineHeight <= 0) return false;
+    bool changed = false;
+    const double overflow = std::max(static_cast<double>(block.GetTextBounds().height) - boxHeight, 0.0);
+    if (scrollOffset > overflow) {
+        SetFirstLine(static_cast<unsigned>(std::ceil(overflow / lineHeight)));
+        UpdateLayout();
+        changed = true;
+    }
+    for (int guard = 0; guard < 100000; ++guard) {
+        const double caretY = CaretPoint(block, editor, lineHeight).y;
+        const double shown = caretY + scrollOffset;
+        if (shown >= 0) break;
+        if (shown > -lineHeight) {
+            scrollOffset = -caretY;
+        } else {
+            SetFirstLine(firstLine + 1);
+        }
+        UpdateLayout();
+        changed = true;
+    }
+    while (firstLine > 0 && CaretPoint(block, editor, lineHeight).y + scrollOffset > boxHeight) {
+        SetFirstLine(firstLine - 1);
+        UpdateLayout();
+        changed = true;
+    }
+    return changed;
+}
+
 Control::Control(DOM::Controls::CPDFControl* control) : m_control(control) {
     m_highlight = 0xFF000000;
     const COLORREF system = GetSysColor(COLOR_HIGHLIGHT);
@@ -145,10 +195,13 @@ uint32_t Control::BackgroundColor(uint32_t fallback) const {
     return 0xFF000000 | (byte(color.red) << 16) | (byte(color.green) << 8) | byte(color.blue);
 }
 
-IInteractiveControl* CreateInteractiveControl(DOM::Annotations::CPDFAnnotation* annotation, HWND window, PDF::CPDFPage*,
-                                              const uint32_t* background, int) {
+IInteractiveControl* CreateInteractiveControl(DOM::Annotations::CPDFAnnotation* annotation, HWND window,
+                                              PDF::CPDFPage* page, const uint32_t* background, int mode) {
     using DOM::Controls::ControlKind;
-    if (!annotation || !annotation->IsType(DOM::Annotations::AnnotationType::Widget)) return nullptr;
+    if (!annotation) return nullptr;
+    if (annotation->IsType(DOM::Annotations::AnnotationType::Popup))
+        return page ? new CPopupControl(annotation, page, window, mode) : nullptr;
+    if (!annotation->IsType(DOM::Annotations::AnnotationType::Widget)) return nullptr;
     DOM::Controls::CPDFControl* control = DOM::Controls::ControlOf(*annotation);
     if (!control || DOM::Controls::Has(control->GetFieldFlags(), DOM::Controls::FieldFlag::ReadOnly)) return nullptr;
     switch (control->GetKind()) {

@@ -8,6 +8,14 @@
 #include "base/Geometry.h"
 #include "platform/GdiPlus.h"
 
+namespace PDF::Text {
+class CTextBlock;
+}
+
+namespace MV_Text {
+class CTextEdit;
+}
+
 namespace PDF {
 class CPDFDocument;
 class CPDFPage;
@@ -91,6 +99,11 @@ public:
     BarHit HitTestScrollBar(const PDF::Rect& rect, PDF::Point point) const;
     void SetLineCountFromHeight(double height);
     void SetFirstLine(unsigned line);
+    /// Where the caret stands in the block, y upwards from the bottom of its box.
+    static PDF::Point CaretPoint(Text::CTextBlock& block, const MV_Text::CTextEdit& editor, double lineHeight);
+    /// Scrolls the lines so that the caret shows in a box `boxHeight` high, laying out after each step; true when
+    /// anything changed.
+    bool KeepCaretVisible(Text::CTextBlock& block, const MV_Text::CTextEdit& editor, double boxHeight);
 
     unsigned firstLine = 0;
     unsigned lineCount = 0;
