@@ -162,10 +162,12 @@ public:
         m_viewer->GetInputManager()->SetLayoutCallback(this);
         ILayoutPreferences& preferences = *layout.GetPreferences();
         preferences.SetResolution(96);
-        // Forms are filled in place: fields take the mouse, and the fields that can be filled are highlighted.
+        // Forms are filled in place: fields take the mouse, and the fields that can be filled are highlighted. Notes
+        // open on a double click, and their windows can be edited.
         preferences.SetFormFilling(true);
         preferences.SetHighlightFields(true);
-        preferences.SetHitTestMask(MV_PDF_LIB::kAnnotationLink | MV_PDF_LIB::kAnnotationWidget);
+        preferences.SetHitTestMask(MV_PDF_LIB::kAllAnnotations);
+        preferences.SetPopupNoteMode(2);
         layout.PreferencesChanged();
         layout.SetToolMode(kToolSelectText);
         layout.SetPublicDocument(&m_document);
