@@ -89,8 +89,7 @@ std::wstring FieldFullName(const CPDFDictionary& node) {
 bool KindOfField(const CPDFDictionary& field, ControlKind& kind) {
     const CPDFName* type = As<CPDFName>(field.GetInheritable("FT"));
     if (!type) return false;
-    const CPDFNumber* flagValue = As<CPDFNumber>(field.GetInheritable("Ff"));
-    const auto flags = flagValue ? static_cast<uint32_t>(static_cast<int64_t>(flagValue->GetValue())) : 0u;
+    const uint32_t flags = PDF::GetFieldFlags(&field);
     const std::string_view name = type->GetValue();
     if (name == "Btn") {
         kind = Has(flags, FieldFlag::Pushbutton) ? ControlKind::PushButton
@@ -156,8 +155,7 @@ CPDFObject* CPDFControl::GetInherited(std::string_view key) const {
 }
 
 uint32_t CPDFControl::GetFieldFlags() const {
-    const CPDFNumber* flags = As<CPDFNumber>(GetInherited("Ff"));
-    return flags ? static_cast<uint32_t>(static_cast<int64_t>(flags->GetValue())) : 0;
+    return PDF::GetFieldFlags(GetField(true));
 }
 
 void CPDFControl::SetFieldFlags(uint32_t flags) {
@@ -240,8 +238,8 @@ int CPDFControl::GetQuadding() const {
         const CPDFDictionary* form = catalog ? catalog->GetDictionary("AcroForm") : nullptr;
         own = form ? form->GetNumber("Q") : nullptr;
     }
-    const int quadding = own ? static_cast<int>(own->GetValue()) : 0;
-    return quadding >= 0 && quadding <= 2 ? quadding : 0;
+    const double quadding = own ? std::trunc(own->GetValue()) : 0;
+    return quadding == 1 || quadding == 2 ? static_cast<int>(quadding) : 0;
 }
 
 CPDFDictionary* CPDFControl::GetDefaultResources(bool create) const {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "dom/controls/Controls.h"
 #include "objects/Objects.h"
@@ -54,8 +55,8 @@ PushButtonLayout CPDFPushButton::CaptureLayout() const {
     const CPDFDictionary* look = m_widget.GetDictionary("MK");
     if (!look) return layout;
     if (const CPDFNumber* position = look->GetNumber("TP")) {
-        const auto code = static_cast<int32_t>(position->GetValue());
-        layout.captionLayout = code >= 0 && code <= kLastCaptionLayout ? code : 0;
+        const double code = std::trunc(position->GetValue());
+        layout.captionLayout = code >= 0 && code <= kLastCaptionLayout ? static_cast<int32_t>(code) : 0;
     }
     const CPDFDictionary* fit = look->GetDictionary("IF");
     if (!fit) return layout;
