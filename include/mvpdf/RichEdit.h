@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <mvpdf/Selection.h>
+#include <mvpdf/engine/ContentProvider.h>
+#include <mvpdf/viewer/Document.h>
 
 namespace Gdiplus {
 class Bitmap;
@@ -24,7 +26,8 @@ struct IEnumPicturesCallback;
 
 namespace MV_PDF_LIB {
 struct IDocument;
-}
+struct IProgress;
+}  // namespace MV_PDF_LIB
 
 // The page-object editor: the content of a page as editable objects, with undo.
 //
@@ -369,6 +372,26 @@ struct IPageEx : IPage {
     virtual MV_PDF_LIB::ISelection* GetSelection() = 0;
     /// Flags: DrawFlag.
     virtual void DrawEx(Gdiplus::Graphics* graphics, uint32_t flags) = 0;
+};
+
+/// An ordered list of editor pages that the viewer shows as it shows a PDF document: it draws the pages and
+/// gives their text, text outlines and selections. The document holds one reference on each of its pages.
+struct IDocument : QuickViewer::IDocumentG3 {
+    /// Inserts the page before `index`; the count appends, a later index raises IExceptionOutOfRange.
+    virtual void InsertPage(uint32_t index, IPage* page) = 0;
+    virtual void RemovePage(uint32_t index) = 0;
+    virtual IPage* GetPage(uint32_t index) = 0;
+    /// Appends an editor page for every page of the document, reporting progress before each page.
+    virtual void ImportPages(PDFQUORVEL::IDocument* document, MV_PDF_LIB::IProgress* progress) = 0;
+    virtual void ImportPagesFromDocument(MV_PDF_LIB::IDocument* document, MV_PDF_LIB::IProgress* progress) = 0;
+    /// Writes each page into the document's page of the same index, or with `asNewPages` appends it as a
+    /// new page. Pages written before an error stay written.
+    virtual void ExportPages(PDFQUORVEL::IDocument* document, bool asNewPages, MV_PDF_LIB::IProgress* progress) = 0;
+    /// As ExportPages, reporting to `progress`, with new pages when `asNewPages` is not 0.
+    virtual void ExportPagesToDocument(MV_PDF_LIB::IDocument* document, MV_PDF_LIB::IProgress* progress,
+                                       int32_t asNewPages) = 0;
+    /// Releases every page.
+    virtual ~IDocument() = default;
 };
 
 /// Shares the bitmaps, gradients and drawings that page content imports: every use of one image, shading,

@@ -11,6 +11,7 @@
 #include "richedit/Bitmap.h"
 #include "richedit/Brush.h"
 #include "richedit/DrawingImage.h"
+#include "richedit/EditorDocument.h"
 #include "richedit/FontStream.h"
 #include "richedit/Gradient.h"
 #include "richedit/Group.h"
@@ -32,12 +33,6 @@ template <class Pointer>
 Pointer* Require(Pointer* pointer) {
     if (!pointer) throw IExceptionBadPtr();
     return pointer;
-}
-
-/// The objects that this version does not make yet: their factories refuse rather than hand out
-/// something that would not work.
-[[noreturn]] void NotMadeYet() {
-    throw IExceptionInvalidUse();
 }
 
 /// Adds a new object to the collection, or drops it when the collection refuses it.
@@ -99,7 +94,7 @@ void CRELibrary::SetActiveUndoStack(IUndoStack* stack) {
 }
 
 IDocument* CRELibrary::CreateDocument() {
-    NotMadeYet();
+    return MakeOrRaise([] { return static_cast<IDocument*>(new CDocument()); });
 }
 
 IPage* CRELibrary::CreatePageFromDrawing(IDrawing* source) {

@@ -29,22 +29,6 @@ PDF::CPDFPage& PageOf(PDF::CPDFDocument& document, uint32_t index) {
     return *page;
 }
 
-/// Fills each quadrilateral of the selection, in its colour and opacity.
-void FillSelection(MV_PDF_LIB::ISelection& selection, Gdiplus::Graphics& graphics) {
-    const PDF_Color color = selection.GetColor();
-    const Gdiplus::SolidBrush brush(Gdiplus::Color(selection.GetOpacity(), color.value & 0xFF,
-                                                   (color.value >> 8) & 0xFF, (color.value >> 16) & 0xFF));
-    for (uint32_t index = 0; index < selection.GetQuadCount(); ++index) {
-        PDF_Quad quad{};
-        selection.GetQuad(index, &quad);
-        Gdiplus::PointF points[4];
-        for (int corner = 0; corner < 4; ++corner)
-            points[corner] =
-                Gdiplus::PointF(static_cast<float>(quad.points[corner].x), static_cast<float>(quad.points[corner].y));
-        graphics.FillPolygon(&brush, points, 4, Gdiplus::FillModeAlternate);
-    }
-}
-
 /// Lets the public exceptions through and turns whatever else the engine raises into the one for a
 /// failed allocation, so that nothing the host cannot catch leaves the library.
 template <class Work>
@@ -59,6 +43,21 @@ void AtBoundary(Work&& work) {
 }
 
 }  // namespace
+
+void FillSelection(MV_PDF_LIB::ISelection& selection, Gdiplus::Graphics& graphics) {
+    const PDF_Color color = selection.GetColor();
+    const Gdiplus::SolidBrush brush(Gdiplus::Color(selection.GetOpacity(), color.value & 0xFF,
+                                                   (color.value >> 8) & 0xFF, (color.value >> 16) & 0xFF));
+    for (uint32_t index = 0; index < selection.GetQuadCount(); ++index) {
+        PDF_Quad quad{};
+        selection.GetQuad(index, &quad);
+        Gdiplus::PointF points[4];
+        for (int corner = 0; corner < 4; ++corner)
+            points[corner] =
+                Gdiplus::PointF(static_cast<float>(quad.points[corner].x), static_cast<float>(quad.points[corner].y));
+        graphics.FillPolygon(&brush, points, 4, Gdiplus::FillModeAlternate);
+    }
+}
 
 CPage::CPage(double width, double height) {
     m_geometry.box = RectF{0, 0, static_cast<float>(width), static_cast<float>(height)};

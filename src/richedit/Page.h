@@ -51,4 +51,7 @@ private:
     ::CSelection m_selection;
 };
 
+/// Fills each quadrilateral of the selection, in its colour and opacity.
+void FillSelection(MV_PDF_LIB::ISelection& selection, Gdiplus::Graphics& graphics);
+
 }  // namespace MV_PDF_LIB::RichEdit
