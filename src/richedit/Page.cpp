@@ -2,9 +2,11 @@
 
 #include <mvpdf/Document.h>
 #include <mvpdf/engine/Document.h>
+#include <mvpdf/engine/DrawableDocument.h>
 
 #include "document/Document.h"
 #include "pages/Page.h"
+#include "richedit/Bitmap.h"
 #include "richedit/DrawState.h"
 #include "richedit/TextWalk.h"
 
@@ -182,12 +184,46 @@ PDF::Matrix CPage::PageMatrix(const Gdiplus::Matrix* caller) const {
     return caller ? Win::FromGdiPlus(*caller) * page : page;
 }
 
-void CPage::EnumPictures(PDFQUORVEL::IEnumPicturesCallback* callback) {
-    if (!callback) throw IExceptionBadPtr();
+namespace {
+
+/// Tells the callback of each bitmap image among the objects, inside groups and drawings too, with the
+/// outline that `walk` (the space of the objects) gives it; false when the callback stopped the walk.
+bool WalkPictures(IContentObjectCollection& objects, const PDF::Matrix& walk,
+                  PDFQUORVEL::IEnumPicturesCallback& callback) {
+    for (uint32_t index = 0; index < objects.GetCount(); ++index) {
+        IContentObject* object = objects.GetItem(index);
+        Gdiplus::Matrix own;
+        object->GetMatrix(&own);
+        const PDF::Matrix placed = Win::FromGdiPlus(own) * walk;
+        if (auto* group = dynamic_cast<IGroup*>(object)) {
+            if (!WalkPictures(*group->GetObjects(), placed, callback)) return false;
+        } else if (auto* image = dynamic_cast<IDrawingImage*>(object); image && image->GetDrawing()) {
+            Gdiplus::Matrix drawingMatrix;
+            image->GetDrawing()->GetMatrix(&drawingMatrix);
+            if (!WalkPictures(*image->GetDrawing()->GetObjects(), Win::FromGdiPlus(drawingMatrix) * placed, callback))
+                return false;
+        } else if (auto* picture = dynamic_cast<IBitmapImage*>(object); picture && picture->GetBitmap()) {
+            RectF box{};
+            picture->GetBounds(&box, nullptr);
+            const PDF::Matrix m = PDF::Matrix{box.width, 0, 0, -box.height, box.x, double{box.y} + box.height} * placed;
+            MV_PDF_LIB::PDF_Quad outline{
+                {{m.e, m.f}, {m.e + m.a, m.f + m.b}, {m.e + m.a + m.c, m.f + m.b + m.d}, {m.e + m.c, m.f + m.d}}};
+            if (!callback.OnPicture(picture->GetBitmap(), &outline)) return false;
+        }
+    }
+    return true;
 }
 
-Gdiplus::Bitmap* CPage::GetPictureBitmap(IBitmap*) {
-    throw IExceptionBadHandle();
+}  // namespace
+
+void CPage::EnumPictures(PDFQUORVEL::IEnumPicturesCallback* callback) {
+    if (!callback) throw IExceptionBadPtr();
+    WalkPictures(*GetObjects(), {}, *callback);
+}
+
+Gdiplus::Bitmap* CPage::GetPictureBitmap(IBitmap* bitmap) {
+    if (!bitmap) throw IExceptionBadHandle();
+    return AsBitmap(bitmap)->CopyGdiplusBitmap();
 }
 
 void CPage::DrawEx(Gdiplus::Graphics* graphics, uint32_t flags) {

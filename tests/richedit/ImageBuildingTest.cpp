@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <mvpdf/Exceptions.h>
 #include <mvpdf/RichEditPaint.h>
+#include <mvpdf/engine/DrawableDocument.h>
 
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "content/Page.h"
 #include "document/Document.h"
@@ -85,6 +88,27 @@ TEST_F(ImageBuilding, ImagesBecomeBitmapImagesThatShareOneBitmapAndAreWrittenBac
     EXPECT_EQ(upright->GetBrush(), nullptr);
     ASSERT_NE(stencil->GetBrush(), nullptr);
     EXPECT_EQ(static_cast<ISolidBrush*>(stencil->GetBrush())->GetColor() & 0xFFFFFF, 0xFF0000u);
+
+    // The page tells of each picture with its outline, the corner of its first row first.
+    struct Pictures final : PDFQUORVEL::IEnumPicturesCallback {
+        bool OnPicture(void* picture, const PDF_Quad* outline) override {
+            if (outlines.empty()) first = static_cast<IBitmap*>(picture);
+            outlines.push_back(*outline);
+            return true;
+        }
+        IBitmap* first = nullptr;
+        std::vector<PDF_Quad> outlines;
+    } pictures;
+    page->EnumPictures(&pictures);
+    ASSERT_EQ(pictures.outlines.size(), 4u);
+    EXPECT_EQ(pictures.first, upright->GetBitmap());
+    EXPECT_EQ(pictures.outlines[0].points[0].x, 5);
+    EXPECT_EQ(pictures.outlines[0].points[0].y, 16);
+    EXPECT_EQ(pictures.outlines[0].points[2].x, 25);
+    EXPECT_EQ(pictures.outlines[0].points[2].y, 6);
+    const std::unique_ptr<Gdiplus::Bitmap> copy(page->GetPictureBitmap(pictures.first));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetWidth(), 1u);
 
     page->SaveToPage(document.get(), 0);
     const std::string written = Written(*document);
