@@ -24,6 +24,8 @@ if(WIN32)
     target_precompile_headers(test_support PRIVATE ${MVPDF_PRECOMPILED_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
     # jxrlib's headers must not meet the Windows headers.
     set_source_files_properties(tests/support/JpegXr.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    # The stand-in browser is written against the C form of the COM declarations.
+    set_source_files_properties(tests/support/StandInBrowser.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endif()
 
 # Emulated processors are several times slower.
