@@ -11,6 +11,7 @@
 #include "platform/LockedBits.h"
 #include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
+#include "render/ExtGStateEntries.h"
 
 namespace PDF::Content {
 namespace {
@@ -20,11 +21,6 @@ using DOM::Tools::Argb;
 uint32_t ScaleAlpha(uint32_t groupAlpha, double factor) {
     // Out of range factors are clamped: taking the low bits would make 1.5 nearly transparent.
     return static_cast<uint32_t>(groupAlpha * DOM::Tools::ClampToUnit(factor));
-}
-
-std::optional<double> GetNumber(const CPDFDictionary& dictionary, std::string_view key) {
-    const CPDFNumber* const number = dictionary.GetNumber(key);
-    return number ? std::optional(number->GetValue()) : std::nullopt;
 }
 
 /// The luminosity of the backdrop colour that a luminosity mask group is composed on; black by default.
@@ -79,7 +75,7 @@ void ApplyMask(Gdiplus::Bitmap& mask, Gdiplus::Bitmap& content, bool luminosity,
 void EMFGraphics::SetExtGState(std::string_view name) {
     const CPDFDictionary* const parameters = m_extGStates ? m_extGStates->GetDictionary(name) : nullptr;
     if (!parameters) return;
-    if (const std::optional<double> alpha = GetNumber(*parameters, "CA")) {
+    if (const std::optional<double> alpha = GetNumberEntry(*parameters, "CA")) {
         m_state.strokeAlpha = ScaleAlpha(m_state.strokeGroupAlpha, *alpha);
         if (m_state.strokePatternBrush) {
             m_state.strokePatternBrush =
@@ -87,7 +83,7 @@ void EMFGraphics::SetExtGState(std::string_view name) {
                                 m_state.strokeSpace ? m_state.strokeSpace->GetBase() : nullptr);
         }
     }
-    if (const std::optional<double> alpha = GetNumber(*parameters, "ca")) {
+    if (const std::optional<double> alpha = GetNumberEntry(*parameters, "ca")) {
         m_state.fillAlpha = ScaleAlpha(m_state.fillGroupAlpha, *alpha);
         if (m_state.fillPatternBrush) {
             m_state.fillPatternBrush =
@@ -99,10 +95,10 @@ void EMFGraphics::SetExtGState(std::string_view name) {
         m_state.softMask = parameters->GetDictionary("SMask");
         m_state.softMaskTransform = m_graphics ? GetDeviceTransform(*m_graphics) : m_state.ctm;
     }
-    if (const std::optional<double> width = GetNumber(*parameters, "LW")) SetLineWidth(*width);
-    if (const std::optional<double> cap = GetNumber(*parameters, "LC")) SetLineCap(static_cast<int32_t>(*cap));
-    if (const std::optional<double> join = GetNumber(*parameters, "LJ")) SetLineJoin(static_cast<int32_t>(*join));
-    if (const std::optional<double> limit = GetNumber(*parameters, "ML")) SetMiterLimit(*limit);
+    if (const std::optional<double> width = GetNumberEntry(*parameters, "LW")) SetLineWidth(*width);
+    if (const std::optional<double> cap = GetNumberEntry(*parameters, "LC")) SetLineCap(static_cast<int32_t>(*cap));
+    if (const std::optional<double> join = GetNumberEntry(*parameters, "LJ")) SetLineJoin(static_cast<int32_t>(*join));
+    if (const std::optional<double> limit = GetNumberEntry(*parameters, "ML")) SetMiterLimit(*limit);
     if (const CPDFName* const mode = parameters->GetName("BM")) {
         m_state.blendMode = mode->GetValue();
     } else if (const CPDFArray* const modes = parameters->GetArray("BM")) {
@@ -120,21 +116,10 @@ void EMFGraphics::SetExtGState(std::string_view name) {
         }
         if (const CPDFBoolean* const overprint = parameters->GetBoolean("op"))
             m_state.fillOverprint = overprint->GetValue();
-        if (const std::optional<double> mode = GetNumber(*parameters, "OPM"))
+        if (const std::optional<double> mode = GetNumberEntry(*parameters, "OPM"))
             m_state.overprintMode = static_cast<int>(*mode);
     }
-    if (const CPDFArray* const dash = parameters->GetArray("D")) {
-        DashPattern pattern;
-        if (const CPDFArray* const lengths = dash->GetArray(0)) {
-            for (size_t i = 0; i < lengths->GetCount(); ++i) {
-                const CPDFNumber* const length = lengths->GetNumber(i);
-                if (!length) break;
-                pattern.array.push_back(length->GetValue());
-            }
-        }
-        pattern.phase = dash->GetNumberOr(1);
-        SetDash(pattern);
-    }
+    if (const CPDFArray* const dash = parameters->GetArray("D")) SetDash(ReadDashEntry(*dash));
     if (const CPDFArray* const font = parameters->GetArray("Font")) {
         CPDFFont* const object = As<CPDFFont>(font->Get(0));
         const CPDFNumber* const size = font->GetNumber(1);

@@ -6,17 +6,13 @@
 #include "objects/Scalars.h"
 #include "objects/StreamObject.h"
 #include "pages/Image.h"
+#include "render/ExtGStateEntries.h"
 #include "render/OptionalContent.h"
 #include "render/d2d/D2DGraphics.h"
 #include "render/d2d/D2DRender.h"
 
 namespace PDF::Content {
 namespace {
-
-std::optional<double> GetNumber(const CPDFDictionary& dictionary, std::string_view key) {
-    const CPDFNumber* const number = dictionary.GetNumber(key);
-    return number ? std::optional(number->GetValue()) : std::nullopt;
-}
 
 float ToAlpha(double value) {
     return static_cast<float>(DOM::Tools::ClampToUnit(value));
@@ -27,22 +23,11 @@ float ToAlpha(double value) {
 void D2DGraphics::SetExtGState(std::string_view name) {
     const CPDFDictionary* const parameters = m_extGStates ? m_extGStates->GetDictionary(name) : nullptr;
     if (!parameters) return;
-    if (const std::optional<double> width = GetNumber(*parameters, "LW")) SetLineWidth(*width);
-    if (const std::optional<double> cap = GetNumber(*parameters, "LC")) SetLineCap(static_cast<int32_t>(*cap));
-    if (const std::optional<double> join = GetNumber(*parameters, "LJ")) SetLineJoin(static_cast<int32_t>(*join));
-    if (const std::optional<double> limit = GetNumber(*parameters, "ML")) SetMiterLimit(*limit);
-    if (const CPDFArray* const dash = parameters->GetArray("D")) {
-        DashPattern pattern;
-        if (const CPDFArray* const lengths = dash->GetArray(0)) {
-            for (size_t i = 0; i < lengths->GetCount(); ++i) {
-                const CPDFNumber* const length = lengths->GetNumber(i);
-                if (!length) break;
-                pattern.array.push_back(length->GetValue());
-            }
-        }
-        pattern.phase = dash->GetNumberOr(1);
-        SetDash(pattern);
-    }
+    if (const std::optional<double> width = GetNumberEntry(*parameters, "LW")) SetLineWidth(*width);
+    if (const std::optional<double> cap = GetNumberEntry(*parameters, "LC")) SetLineCap(static_cast<int32_t>(*cap));
+    if (const std::optional<double> join = GetNumberEntry(*parameters, "LJ")) SetLineJoin(static_cast<int32_t>(*join));
+    if (const std::optional<double> limit = GetNumberEntry(*parameters, "ML")) SetMiterLimit(*limit);
+    if (const CPDFArray* const dash = parameters->GetArray("D")) SetDash(ReadDashEntry(*dash));
     if (const CPDFName* const mode = parameters->GetName("BM")) {
         m_state->blendMode = mode->GetValue();
     } else if (const CPDFArray* const modes = parameters->GetArray("BM")) {
@@ -55,8 +40,9 @@ void D2DGraphics::SetExtGState(std::string_view name) {
     }
     if (const CPDFName* const intent = parameters->GetName("RI")) SetRenderingIntent(intent->GetValue());
     // The cached brushes take the new alphas when they are next prepared.
-    if (const std::optional<double> alpha = GetNumber(*parameters, "CA")) m_state->strokePaint.alpha = ToAlpha(*alpha);
-    if (const std::optional<double> alpha = GetNumber(*parameters, "ca")) m_state->fill.alpha = ToAlpha(*alpha);
+    if (const std::optional<double> alpha = GetNumberEntry(*parameters, "CA"))
+        m_state->strokePaint.alpha = ToAlpha(*alpha);
+    if (const std::optional<double> alpha = GetNumberEntry(*parameters, "ca")) m_state->fill.alpha = ToAlpha(*alpha);
     if (const CPDFArray* const font = parameters->GetArray("Font")) {
         CPDFFont* const object = As<CPDFFont>(font->Get(0));
         const CPDFNumber* const size = font->GetNumber(1);
