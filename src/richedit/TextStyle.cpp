@@ -1,4 +1,5 @@
 #include "richedit/TextStyle.h"
+#include "richedit/ImportCache.h"
 
 #include <mvpdf/Exceptions.h>
 
@@ -620,7 +621,7 @@ PDF::CPDFFont* CTextStyle::ResolveFont(PDF::CPDFDocument* document, bool& swapCo
         if (!document || &m_engineFont->GetDocument() == document) {
             font = m_engineFont;
         } else {
-            font = PDF::As<PDF::CPDFFont>(PDF::CPDFObject::CloneToDocument(nullptr, m_engineFont, *document));
+            font = PDF::As<PDF::CPDFFont>(CloneIntoDocument(m_engineFont, *document));
         }
     } else if (m_stream) {
         font = AsFontStream(m_stream.Get())->GetPdfFont(document);
