@@ -304,10 +304,10 @@ public:
         if (auto* combo = dynamic_cast<Controls::CPDFComboBox*>(&choice)) return combo->GetSelectedIndex();
         auto& list = static_cast<Controls::CPDFListBox&>(choice);
         if (HasFlag(list, Bits(InfoFlag::MultiSelect))) throw IExceptionInvalidUse();
-        for (uint32_t index = 0; index < list.GetCount(); ++index) {
-            if (list.IsSelected(index)) return static_cast<int32_t>(index);
-        }
-        throw IExceptionInvalidUse();
+        const std::vector<bool> selection = list.GetSelection();
+        const auto chosen = std::ranges::find(selection, true);
+        if (chosen == selection.end()) throw IExceptionInvalidUse();
+        return static_cast<int32_t>(chosen - selection.begin());
     }
 
     bool SetSelectedIndex(int32_t index) override {
