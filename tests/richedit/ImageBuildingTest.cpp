@@ -206,7 +206,7 @@ TEST_F(ImageBuilding, UncolouredPatternsTakeTheColourOfTheirUse) {
     page->DeleteIfUnreferenced();
 }
 
-TEST_F(ImageBuilding, CopiesLeaveOptionalContentAndPagesBehind) {
+TEST_F(ImageBuilding, CopiesLeaveOptionalContentAndPagesBehindAndDrawingsTakeLayers) {
     const auto document = Testing::OpenDocument(
         PdfBuilder::OnePage("/Im Do", "/XObject << /Im 5 0 R >>")
             .Stream(5, std::string(kImage) + " /OC 6 0 R /Extra << /Page 3 0 R /Keep 7 0 R >>", "x")
@@ -221,6 +221,13 @@ TEST_F(ImageBuilding, CopiesLeaveOptionalContentAndPagesBehind) {
     ASSERT_NE(extra, nullptr);
     EXPECT_EQ(PDF::CPDFObject::Resolve(extra->Get("Page")), nullptr);
     EXPECT_NE(extra->GetDictionary("Keep"), nullptr);
+
+    // Optional-content groups are known by their type.
+    IDrawing* drawing = CRELibrary::Get().CreateDrawing();
+    drawing->SetOptionalContent(Testing::LoadObject(*document, 6));
+    EXPECT_EQ(drawing->GetOptionalContent(), Testing::LoadObject(*document, 6));
+    EXPECT_THROW(drawing->SetOptionalContent(Testing::LoadObject(*document, 7)), IExceptionBadHandle);
+    drawing->DeleteIfUnreferenced();
 }
 
 }  // namespace
