@@ -10,6 +10,7 @@
 #include "pages/Page.h"
 #include "platform/Com.h"
 #include "support/StandInBrowser.h"
+#include "support/TestPrinter.h"
 
 namespace PDF::Converters {
 namespace {
@@ -103,6 +104,22 @@ TEST(HtmlConverter, ADocumentTwiceAsWideMakesPagesTwiceAsLargeUnlessShrunk) {
         EXPECT_NEAR(box.Width(), 612 * scale, 1) << options;
         EXPECT_NEAR(box.Height(), 792 * scale, 1) << options;
     }
+}
+
+TEST(HtmlConverter, ThroughAPrinterTheElementDrawsItselfIntoThePrintersMetafiles) {
+    Win::ComSession com;
+    const Testing::TestPrinter printer(L"mv-pdf-lib HTML printer");
+    BrowserScript script;
+    const Testing::StandInBrowser browser(script);
+    CPDFDocument document;
+    EXPECT_EQ(ConvertHTMLDocument(&document, Letter(L"file:///page.html"), 0, printer.GetName().c_str(), nullptr), 4u);
+    EXPECT_EQ(script.printer, printer.GetName());
+    EXPECT_EQ(script.printerDraws, 4u);
+    EXPECT_EQ(script.draws, 0u);
+    ASSERT_EQ(document.GetPageCount(), 4u);
+    const Rect box = document.GetPageAt(0)->GetVisibleBox();
+    EXPECT_NEAR(box.Width(), 612, 1);
+    EXPECT_NEAR(box.Height(), 792, 1);
 }
 
 TEST(HtmlConverter, APageThatFailsToLoadMakesNoPage) {

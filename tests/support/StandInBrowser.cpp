@@ -316,12 +316,25 @@ HRESULT STDMETHODCALLTYPE PutScrollTop(IHTMLElement2* self, LONG top) {
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE DrawToDC(IHTMLElementRender*, HDC) {
-    return E_NOTIMPL;
+void DrawBand(Browser& browser, HDC dc) {
+    const RECT band{0, 0, browser.script->widths.empty() ? 0 : browser.script->widths.back(), browser.height};
+    HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+    FillRect(dc, &band, grey);
+    DeleteObject(grey);
 }
 
-HRESULT STDMETHODCALLTYPE SetDocumentPrinter(IHTMLElementRender*, BSTR, HDC) {
-    return E_NOTIMPL;
+HRESULT STDMETHODCALLTYPE DrawToDC(IHTMLElementRender* self, HDC dc) {
+    Browser& browser = *FaceOf(self).owner;
+    if (!dc || browser.script->printer.empty()) return E_INVALIDARG;
+    ++browser.script->printerDraws;
+    DrawBand(browser, dc);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE SetDocumentPrinter(IHTMLElementRender* self, BSTR name, HDC dc) {
+    if (!name || !dc || GetDeviceCaps(dc, TECHNOLOGY) != DT_RASPRINTER) return E_INVALIDARG;
+    FaceOf(self).owner->script->printer = name;
+    return S_OK;
 }
 
 /// A grey band as wide as the content and as high as the control, over a white ground.
@@ -330,10 +343,7 @@ HRESULT STDMETHODCALLTYPE Draw(IViewObject* self, DWORD aspect, LONG, void*, DVT
     Browser& browser = *FaceOf(self).owner;
     if (aspect != DVASPECT_CONTENT || !dc) return E_INVALIDARG;
     ++browser.script->draws;
-    const RECT band{0, 0, browser.script->widths.empty() ? 0 : browser.script->widths.back(), browser.height};
-    HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
-    FillRect(dc, &band, grey);
-    DeleteObject(grey);
+    DrawBand(browser, dc);
     return S_OK;
 }
 

@@ -23,6 +23,9 @@ struct BrowserScript {
     std::vector<int32_t> heights;
     std::vector<int32_t> scrollTops;
     uint32_t draws = 0;
+    /// The printer that the root element was told of, and the bands that it drew into the printer's metafiles.
+    std::wstring printer;
+    uint32_t printerDraws = 0;
     bool eventsConnected = false;
     bool closed = false;
 };
