@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/Strings.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr wchar_t kLineFeed = 10;
 constexpr wchar_t kFirstPrintable = 32;
+/// How far an italic caret leans: the tangent of 12 degrees.
+constexpr double kItalicSlant = 0.2126;
 
 bool IsKeyDown(int key) {
     return GetKeyState(key) < 0;
@@ -98,7 +101,33 @@ void AdjustLineHeights(double factor, IText& block) {
 }
 
 CTextEdit::~CTextEdit() {
+    DestroyCaretShape();
+}
+
+void CTextEdit::DestroyCaretShape() {
     if (m_hasCaret) DestroyCaret();
+    m_hasCaret = false;
+    if (m_caretShape) DeleteObject(m_caretShape);
+    m_caretShape = nullptr;
+}
+
+void CTextEdit::MakeCaret(int height, double slant) {
+    DestroyCaretShape();
+    const int lean = static_cast<int>(std::lround(height * slant));
+    if (lean <= 0) {
+        m_hasCaret = CreateCaret(m_window, nullptr, 1, height) != FALSE;
+        return;
+    }
+    // A one-bit picture of the leaning line: its set pixels are the caret. Rows are whole 16-bit words.
+    const int width = lean + 1;
+    const int stride = (width + 15) / 16 * 2;
+    std::vector<BYTE> bits(static_cast<size_t>(stride) * height, 0);
+    for (int row = 0; row < height; ++row) {
+        const int x = static_cast<int>(std::lround(static_cast<double>(height - 1 - row) * slant));
+        bits[static_cast<size_t>(row) * stride + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    }
+    m_caretShape = CreateBitmap(width, height, 1, 1, bits.data());
+    m_hasCaret = CreateCaret(m_window, m_caretShape, 0, 0) != FALSE;
 }
 
 void CTextEdit::SetTransform(const PDF::Matrix& matrix) {
@@ -123,9 +152,12 @@ void CTextEdit::SetCaret(int index) {
         const PDF::Point top = m_transform.Apply(PDF::Point{box.x, double{box.y} + box.height});
         const PDF::Point bottom = m_transform.Apply(PDF::Point{box.x, box.y});
         const int height = std::max(1, static_cast<int>(std::lround(std::fabs(bottom.y - top.y))));
-        if (m_hasCaret) DestroyCaret();
-        m_hasCaret = CreateCaret(m_window, nullptr, 1, height) != FALSE;
-        SetCaretPos(static_cast<int>(std::lround(top.x)), static_cast<int>(std::lround(std::min(top.y, bottom.y))));
+        // In italic text the caret leans as the glyphs beside it do.
+        const PDF::Text::CTextStyle* style = m_block->GetStyle(length == 0 ? 0 : std::max(index - 1, 0));
+        const bool italic = style && (style->styleFlags & MV_Text::CStyle::kItalic);
+        MakeCaret(height, italic ? kItalicSlant : 0);
+        const double left = std::min(top.x, bottom.x);
+        SetCaretPos(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(std::min(top.y, bottom.y))));
         ::ShowCaret(m_window);
     }
     if (m_selecting && (m_editFlags & kSelectable)) {

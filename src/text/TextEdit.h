@@ -84,6 +84,9 @@ private:
     /// Removes the selection from the block; caret, end and anchor go to its start.
     void RemoveSelection();
     void AdjustLines();
+    /// Makes the caret `height` pixels high, leaning as italic glyphs do when `slant` is not 0.
+    void MakeCaret(int height, double slant);
+    void DestroyCaretShape();
     int LineEnd(int index) const;
     int LineStart(int index) const;
 
@@ -100,6 +103,8 @@ private:
     double m_lineHeightFactor = 1.2;
     IText* m_block = nullptr;
     bool m_hasCaret = false;
+    /// The shape of a slanted caret, kept while the caret shows it.
+    HBITMAP m_caretShape = nullptr;
 };
 
 }  // namespace MV_Text
