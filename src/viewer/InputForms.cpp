@@ -189,6 +189,12 @@ void CInputManager::FormButtons(UINT message, unsigned keyFlags) {
                     if (m_windowHasFocus && documents->GetControl()) documents->GetControl()->SetActive(true);
                     m_layout->Repaint();
                 }
+            } else if (documents->GetFocusKind() == Focus::Annotation) {
+                // A press away from every field and note takes the focus from the one that had it.
+                const unsigned page = documents->GetFocusPage();
+                documents->ClearFocus();
+                m_layout->DropCachedPage(page);
+                m_layout->Repaint();
             }
             if (!documents->GetFocusedAnnotation()) return;
             PlaceFocusedControl();

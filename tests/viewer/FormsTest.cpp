@@ -166,6 +166,9 @@ TEST(Forms, TabWalksTheFieldsBothWaysAndAReadOnlyFieldGetsNoControl) {
     EXPECT_EQ(viewer.Control(), nullptr);
     viewer.Type(L"y");
     EXPECT_EQ(static_cast<CPDFEditBox*>(ControlOf(Widget(*viewer.document, 11)))->GetValue(), L"x");
+    // A press away from the fields takes the focus away.
+    viewer.Click(195, 5);
+    EXPECT_FALSE(viewer.Documents().GetFocus(page, focused));
 }
 
 TEST(Forms, PastingKeepsShownTextAndValueWithinTheMaximumLength) {

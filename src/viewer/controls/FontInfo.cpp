@@ -15,7 +15,10 @@ CFontInfo::CFontInfo(CPDFFont* font, uint32_t argb, bool password)
     const FontDescription description = m_font->GetFontDescription(true);
     m_ascent = description.ascent;
     m_descent = description.descent;
-    m_face = m_font->GetFaceName();
+    // The face of the Windows font that shows this one, which GDI+ can find by name.
+    m_font->ResolveSystemFont();
+    const LOGFONTW* shown = m_font->GetLogFontPtr();
+    m_face = shown && shown->lfFaceName[0] ? std::wstring(shown->lfFaceName) : m_font->GetFaceName();
     if (description.weight >= 600) m_style |= MV_Text::CStyle::kBold;
     if (Has(description.flags, DescriptorFlag::Italic)) m_style |= MV_Text::CStyle::kItalic;
 }
