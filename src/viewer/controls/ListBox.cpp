@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "dom/annotations/Annotation.h"
 #include "dom/controls/Controls.h"
@@ -51,8 +52,10 @@ CListBox::CListBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
         SetFirstLine(static_cast<unsigned>(std::max(choice->GetTopIndex(), 0)));
         const bool list = !IsCombo();
         const uint32_t count = choice->GetCount();
+        const std::vector<bool> selection =
+            list ? static_cast<DOM::Controls::CPDFListBox*>(choice)->GetSelection() : std::vector<bool>();
         for (uint32_t i = 0; i < count; ++i) {
-            const bool marked = list && static_cast<DOM::Controls::CPDFListBox*>(choice)->IsSelected(i);
+            const bool marked = i < selection.size() && selection[i];
             m_items.push_back({choice->GetItemText(i), marked});
         }
         lineCount = count;
