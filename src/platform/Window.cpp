@@ -69,4 +69,14 @@ LRESULT CALLBACK Window::Procedure(HWND handle, UINT message, WPARAM wParam, LPA
     return result;
 }
 
+bool OpenClipboardPatiently(HWND window) {
+    constexpr int kAttempts = 10;
+    constexpr DWORD kPauseMs = 10;
+    for (int attempt = 1; attempt < kAttempts; ++attempt) {
+        if (OpenClipboard(window)) return true;
+        Sleep(kPauseMs);
+    }
+    return OpenClipboard(window) != FALSE;
+}
+
 }  // namespace Win

@@ -44,4 +44,8 @@ private:
     HWND m_window = nullptr;
 };
 
+/// Opens the clipboard for the window. Another program may hold it for a moment, so a refusal is tried again a
+/// few times, a few milliseconds apart, before it counts.
+bool OpenClipboardPatiently(HWND window);
+
 }  // namespace Win

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Strings.h"
+#include "platform/Window.h"
 
 namespace MV_Text {
 
@@ -49,7 +50,7 @@ double LargestSize(IText& block, int first, int end, const CTextStyle* fallback)
 /// The clipboard open for one window while this lives.
 class OpenClipboardScope {
 public:
-    explicit OpenClipboardScope(HWND window) : m_open(OpenClipboard(window) != FALSE) {}
+    explicit OpenClipboardScope(HWND window) : m_open(Win::OpenClipboardPatiently(window)) {}
     ~OpenClipboardScope() {
         if (m_open) CloseClipboard();
     }

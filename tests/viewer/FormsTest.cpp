@@ -7,6 +7,7 @@
 #include "dom/controls/Controls.h"
 #include "objects/streams/MemoryStream.h"
 #include "pages/Page.h"
+#include "platform/Window.h"
 #include "support/Documents.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/ViewerFixture.h"
@@ -103,7 +104,7 @@ struct FormViewer {
 
 std::wstring ClipboardText(HWND window) {
     std::wstring text;
-    if (!OpenClipboard(window)) return text;
+    if (!Win::OpenClipboardPatiently(window)) return text;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         text = static_cast<const wchar_t*>(GlobalLock(data));
         GlobalUnlock(data);
@@ -113,7 +114,7 @@ std::wstring ClipboardText(HWND window) {
 }
 
 void SetClipboardText(HWND window, std::wstring_view text) {
-    ASSERT_TRUE(OpenClipboard(window));
+    ASSERT_TRUE(Win::OpenClipboardPatiently(window));
     EmptyClipboard();
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
     auto* chars = static_cast<wchar_t*>(GlobalLock(memory));

@@ -6,6 +6,7 @@
 #include "base/Strings.h"
 #include "dom/annotations/Annotation.h"
 #include "dom/controls/Controls.h"
+#include "platform/Window.h"
 #include "text/RichText.h"
 #include "viewer/controls/FormControls.h"
 
@@ -37,7 +38,7 @@ uint32_t ToArgb(const DOM::Annotations::RGB& color) {
 }
 
 std::wstring ReadClipboard(HWND window) {
-    if (!OpenClipboard(window)) return {};
+    if (!Win::OpenClipboardPatiently(window)) return {};
     std::wstring text;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
