@@ -111,8 +111,8 @@ TEST(FieldTree, WidgetsFindTheirFieldsThroughTheIndex) {
     EXPECT_EQ(GetFieldIndex(*orphan).FindWidgetField(LoadAs<CPDFDictionary>(*orphan, 7)),
               LoadAs<CPDFDictionary>(*orphan, 6));
 
-    // The field's interface counts the widgets that carry a control: not kids that are fields, nor a widget that
-    // names no parent and so has no field type.
+    // The field's interface counts the widgets that carry a control, not kids that are fields; a widget that names
+    // no parent belongs to the field whose kids hold it.
     auto mixed = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [7 0 R 8 0 R 9 0 R]", "/AcroForm 5 0 R")
                                   .Object(5, "<< /Fields [6 0 R] >>")
                                   .Object(6, "<< /T (f) /FT /Tx /Kids [10 0 R 7 0 R 8 0 R 9 0 R] >>")
@@ -121,8 +121,8 @@ TEST(FieldTree, WidgetsFindTheirFieldsThroughTheIndex) {
                                   .Object(9, "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [0 0 1 1] >>")
                                   .Object(10, "<< /T (g) /Parent 6 0 R >>"));
     PDFQUORVEL::IFormField& mixedField = GetFieldInterface(*LoadAs<CPDFDictionary>(*mixed, 6));
-    EXPECT_EQ(mixedField.GetWidgetCount(), 2);
-    EXPECT_EQ(mixedField.GetWidget(1),
+    EXPECT_EQ(mixedField.GetWidgetCount(), 3);
+    EXPECT_EQ(mixedField.GetWidget(2),
               &static_cast<DOM::Annotations::CPDFAnnotation*>(LoadAs<CPDFDictionary>(*mixed, 9))->GetInterface());
 
     PDFQUORVEL::IFormField& color = GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 8));

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "document/forms/FieldValues.h"
 #include "dom/actions/Event.h"
 #include "dom/annotations/Subtypes.h"
 #include "dom/controls/Controls.h"
@@ -189,6 +190,23 @@ TEST(FormControls, TheSizeFollowsTheBoxAndLongLinesWrapAtAFixedSize) {
     name.RebuildAppearance();
     const std::string wrapped = fixture.Normal(6);
     EXPECT_NE(wrapped.find("(aaa)Tj 0 -13.5 Td(bbb)Tj"), std::string::npos) << wrapped;
+
+    // At 10 points in Helvetica "aaa" is 16.68 wide and a space 2.78. A word that begins a new line is counted with
+    // the space before it, so a second line of two words needs 2.78 + 16.68 + 2.78 + 16.68 = 38.92.
+    fixture.Widget(6).GetOrCreateDictionary("BS")->SetNumber("W", 0);
+    const struct {
+        double width;
+        std::string_view lines;
+    } breaks[] = {
+        {38.93, "(aaa aaa)Tj 0 -13.5 Td(aaa aaa)Tj ET"},
+        {38.91, "(aaa aaa)Tj 0 -13.5 Td(aaa)Tj 0 -13.5 Td(aaa)Tj ET"},
+    };
+    name.SetValue(L"aaa aaa aaa aaa");
+    for (const auto& line : breaks) {
+        fixture.Widget(6).SetRect("Rect", {10, 150, 10 + line.width, 190});
+        name.RebuildAppearance();
+        EXPECT_NE(fixture.Normal(6).find(line.lines), std::string::npos) << line.width << ": " << fixture.Normal(6);
+    }
 }
 
 TEST(FormControls, ATurnedWidgetDrawsInItsTurnedBox) {
@@ -217,6 +235,73 @@ TEST(FormControls, ARadioButtonDrawnUnderItsOwnNameIsShownWhenChecked) {
     fixture.Control<CPDFToggleButton>(11).SetChecked(true);
     EXPECT_FALSE(right.IsChecked());
     EXPECT_EQ(LoadAs<CPDFDictionary>(*fixture.document, 10)->GetNameOr("V"), "L");
+}
+
+TEST(FormControls, TheControlAndTheFieldTreeNameTheSameOnState) {
+    // 5 is a radio group with /Opt whose widgets 6 and 7 are not drawn yet; 8 is a check box whose normal appearances
+    // hold only "Off" (its down ones hold "On"); 9 is an /Opt group whose widget 10 names no parent.
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [6 0 R 7 0 R 8 0 R 10 0 R]", "/AcroForm << /Fields [5 0 R 8 0 R 9 0 R] >>")
+            .Object(5, "<< /FT /Btn /Ff 49152 /T (side) /Kids [6 0 R 7 0 R] /Opt [(left) (right)] >>")
+            .Object(6, "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /Rect [0 0 20 20] >>")
+            .Object(7, "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /Rect [30 0 50 20] >>")
+            .Object(8,
+                    "<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /Rect [60 0 80 20] "
+                    "/AP << /N << /Off 11 0 R >> /D << /On 11 0 R /Off 11 0 R >> >> >>")
+            .Object(9, "<< /FT /Btn /T (only) /Kids [10 0 R] /Opt [(one)] >>")
+            .Object(10, "<< /Type /Annot /Subtype /Widget /Rect [90 0 110 20] /AP << /N << /One 11 0 R >> >> >>")
+            .Stream(11, "/Subtype /Form /BBox [0 0 20 20]", ""));
+    const std::pair<uint32_t, std::string_view> cases[] = {{6, "0"}, {7, "1"}, {8, "Yes"}, {10, "One"}};
+    for (const auto& [number, state] : cases) {
+        CPDFAnnotation& widget = *AsAnnotation(LoadObject(*document, number));
+        auto& toggle = dynamic_cast<CPDFToggleButton&>(*ControlOf(widget));
+        EXPECT_EQ(toggle.GetOnStateName(), state) << number;
+        EXPECT_EQ(GetOnStateName(&widget), state) << number;
+    }
+    // Data brought in by export value turns on the state that the control then reads as checked.
+    CPDFDictionary& side = *LoadAs<CPDFDictionary>(*document, 5);
+    SetToggleByExportValue(side, L"right");
+    EXPECT_EQ(side.GetNameOr("V"), "1");
+    EXPECT_TRUE(dynamic_cast<CPDFToggleButton&>(*ControlOf(*AsAnnotation(LoadObject(*document, 7)))).IsChecked());
+    EXPECT_EQ(AsAnnotation(LoadObject(*document, 6))->GetAppearanceState(), "Off");
+}
+
+TEST(FormControls, WidgetsThatNameNoParentBelongToTheFieldWhoseKidsHoldThem) {
+    // The field 5 lists its widget 6 through the indirect array 7; the text field 8, merged with its widget, has
+    // the further widget 9 among its kids; the signature field 10 lists 11 alike. None of 6, 9 and 11 names a parent.
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [6 0 R 8 0 R 9 0 R 11 0 R]",
+                            "/AcroForm << /Fields [5 0 R 8 0 R 10 0 R] /DR << /Font << /Helv 20 0 R >> >> "
+                            "/DA (/Helv 10 Tf 0 g) >>")
+            .Object(5, "<< /FT /Tx /T (name) /Kids 7 0 R >>")
+            .Object(6, "<< /Type /Annot /Subtype /Widget /Rect [10 150 110 170] >>")
+            .Object(7, "[6 0 R]")
+            .Object(8, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (city) /Rect [10 120 110 140] /Kids [9 0 R] >>")
+            .Object(9, "<< /Type /Annot /Subtype /Widget /Rect [10 90 110 110] >>")
+            .Object(10, "<< /FT /Sig /T (sig) /Kids [11 0 R] >>")
+            .Object(11, "<< /Type /Annot /Subtype /Widget /Rect [10 50 110 70] >>")
+            .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    auto& name = dynamic_cast<CPDFEditBox&>(*ControlOf(*AsAnnotation(LoadObject(*document, 6))));
+    auto& city = dynamic_cast<CPDFEditBox&>(*ControlOf(*AsAnnotation(LoadObject(*document, 9))));
+    EXPECT_EQ(name.GetFullName(), L"name");
+    EXPECT_EQ(city.GetFullName(), L"city");
+    EXPECT_EQ(SignatureControlsOf(*document).size(), 1u);
+    ASSERT_TRUE(name.SetValue(L"Hello"));
+    ASSERT_TRUE(city.SetValue(L"Oslo"));
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 5)->GetText("V"), L"Hello");
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 8)->GetText("V"), L"Oslo");
+
+    ScratchFolder folder;
+    folder.Write("filled.pdf", SavedText(*document));
+    // qpdf warns (exit code 3) that a field with kids is no widget of the form, and flattens it all the same.
+    const int flattened = folder.Run("qpdf --flatten-annotations=all filled.pdf flat.pdf").exitCode;
+    ASSERT_TRUE(flattened == 0 || flattened == 3) << flattened;
+    const std::pair<int, std::string_view> regions[] = {{30, "Hello"}, {60, "Oslo"}, {90, "Oslo"}};
+    for (const auto& [top, text] : regions) {
+        const std::string found =
+            folder.Output("pdftotext -x 10 -y " + std::to_string(top) + " -W 100 -H 20 flat.pdf -");
+        EXPECT_NE(found.find(text), std::string::npos) << top << ": " << found;
+    }
 }
 
 TEST(FormControls, ANewExportValueRenamesTheStateAndTheValueThatNamesIt) {

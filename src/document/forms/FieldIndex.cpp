@@ -30,8 +30,9 @@ private:
 class WidgetOwnerCallback final : public IEnumFormFieldCallback {
 public:
     WidgetOwnerCallback(std::unordered_map<std::wstring, CPDFDictionary*>& named,
-                        std::unordered_map<const CPDFDictionary*, CPDFDictionary*>& widgets)
-        : m_named(named), m_widgets(widgets) {}
+                        std::unordered_map<const CPDFDictionary*, CPDFDictionary*>& widgets,
+                        std::unordered_map<const CPDFDictionary*, CPDFDictionary*>& listings)
+        : m_named(named), m_widgets(widgets), m_listings(listings) {}
 
     bool Visit(CPDFDictionary& field, const std::wstring& name, CPDFDictionary* parent) override {
         CPDFDictionary* owner = &field;
@@ -42,13 +43,17 @@ public:
             m_named[name] = &field;
         }
         m_owners[&field] = owner;
-        if (owner && IsWidget(&field)) m_widgets[&field] = owner;
+        if (IsWidget(&field)) {
+            if (owner) m_widgets[&field] = owner;
+            if (parent) m_listings[&field] = parent;
+        }
         return true;
     }
 
 private:
     std::unordered_map<std::wstring, CPDFDictionary*>& m_named;
     std::unordered_map<const CPDFDictionary*, CPDFDictionary*>& m_widgets;
+    std::unordered_map<const CPDFDictionary*, CPDFDictionary*>& m_listings;
     std::unordered_map<const CPDFDictionary*, CPDFDictionary*> m_owners;
 };
 
@@ -58,17 +63,27 @@ FieldIndex& GetFieldIndex(CPDFDocument& document) {
     return document.GetState<FieldIndex>();
 }
 
+CPDFDictionary& GetTerminalField(CPDFDictionary& widget) {
+    if (!GetFieldPartialName(&widget).empty()) return widget;
+    CPDFDictionary* parent = GetFieldParent(&widget);
+    const CPDFArray* kids = parent ? parent->GetArray("Kids") : nullptr;
+    if (kids && kids->IndexOf(&widget)) return *parent;
+    if (CPDFDictionary* listing = GetFieldIndex(widget.GetDocument()).FindWidgetListing(&widget)) return *listing;
+    return widget;
+}
+
 void FieldIndex::Build() {
     m_ordered.clear();
     m_orderedValid = false;
     m_terminals.clear();
     m_named.clear();
     m_widgetFields.clear();
+    m_widgetListings.clear();
     m_namesOf.clear();
     FieldMap terminals;
     CollectFieldsByName(m_document, terminals, true);
     m_terminals.insert(terminals.begin(), terminals.end());
-    WidgetOwnerCallback owners(m_named, m_widgetFields);
+    WidgetOwnerCallback owners(m_named, m_widgetFields, m_widgetListings);
     EnumFormFields(m_document, nullptr, owners);
     for (const auto& [name, field] : m_named)
         m_namesOf.emplace(field, name);
@@ -122,14 +137,32 @@ CPDFDictionary* FieldIndex::FindWidgetField(const CPDFDictionary* widget) {
     return found == m_widgetFields.end() ? nullptr : found->second;
 }
 
+CPDFDictionary* FieldIndex::FindWidgetListing(const CPDFDictionary* widget) {
+    if (!widget) return nullptr;
+    if (!m_built) Build();
+    const auto lists = [widget](const CPDFDictionary* node) {
+        const CPDFArray* kids = node ? node->GetArray("Kids") : nullptr;
+        return kids && kids->IndexOf(widget);
+    };
+    auto found = m_widgetListings.find(widget);
+    // A tree changed behind the index's back makes the entry stale; the tree is the truth.
+    if (found != m_widgetListings.end() && !lists(found->second)) {
+        Build();
+        found = m_widgetListings.find(widget);
+    }
+    return found == m_widgetListings.end() ? nullptr : found->second;
+}
+
 void FieldIndex::OnFieldPlaced(const std::wstring& fullName, CPDFDictionary& field, bool terminal) {
     if (!m_built) return;
     if (!fullName.empty()) m_named[fullName] = &field;
     if (terminal) m_terminals[fullName] = &field;
     m_namesOf.emplace(&field, fullName);
     m_orderedValid = false;
-    for (CPDFDictionary* widget : GetFieldWidgets(&field))
+    for (CPDFDictionary* widget : GetFieldWidgets(&field)) {
         m_widgetFields[widget] = &field;
+        if (widget != &field) m_widgetListings[widget] = &field;
+    }
 }
 
 void FieldIndex::OnFieldRemoved(const CPDFDictionary& field) {
@@ -160,8 +193,10 @@ void FieldIndex::OnFieldReplaced(const CPDFDictionary& old, CPDFDictionary& repl
             named->second = &replacement;
         m_namesOf.emplace(&replacement, name);
     }
-    for (CPDFDictionary* widget : GetFieldWidgets(&replacement))
+    for (CPDFDictionary* widget : GetFieldWidgets(&replacement)) {
         m_widgetFields[widget] = &replacement;
+        if (widget != &replacement) m_widgetListings[widget] = &replacement;
+    }
 }
 
 void FieldSelection::Add(CPDFDictionary* field) {

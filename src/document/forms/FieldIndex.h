@@ -25,6 +25,9 @@ public:
     /// The nearest named node at or above the widget, through the tree or, for a widget without /Parent, the
     /// field whose /Kids hold it; null when the widget is in no field.
     CPDFDictionary* FindWidgetField(const CPDFDictionary* widget);
+    /// The node whose /Kids hold the widget, for a widget that names no parent which lists it; null when no node of
+    /// the tree does.
+    CPDFDictionary* FindWidgetListing(const CPDFDictionary* widget);
 
     /// Drops what was built, so that the next question builds it again from the tree.
     void MarkStale() { m_built = false; }
@@ -45,11 +48,17 @@ private:
     bool m_orderedValid = false;
     std::unordered_map<std::wstring, CPDFDictionary*> m_named;
     std::unordered_map<const CPDFDictionary*, CPDFDictionary*> m_widgetFields;
+    std::unordered_map<const CPDFDictionary*, CPDFDictionary*> m_widgetListings;
     /// The names under which each field was entered, so that taking a field out is one look.
     std::unordered_multimap<const CPDFDictionary*, std::wstring> m_namesOf;
 };
 
 FieldIndex& GetFieldIndex(CPDFDocument& document);
+
+/// The terminal field of a widget: the widget itself when it has a name of its own (a field merged with its widget),
+/// else the parent that lists it among its kids, else the node of the form's tree whose kids hold it (some writers
+/// leave /Parent out), else the widget alone.
+CPDFDictionary& GetTerminalField(CPDFDictionary& widget);
 
 /// The fields of a selection, each once, in the order that they were added.
 class FieldSelection {

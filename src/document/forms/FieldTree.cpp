@@ -184,18 +184,6 @@ size_t GetFieldWidgetIndex(const CPDFDictionary* node, const CPDFDictionary* wid
     return found == widgets.end() ? 0 : static_cast<size_t>(found - widgets.begin());
 }
 
-std::string GetOnStateName(const CPDFDictionary* widget) {
-    const CPDFDictionary* appearances = widget ? widget->GetDictionary("AP") : nullptr;
-    for (std::string_view mode : {"N", "D"}) {
-        const CPDFDictionary* states = appearances ? appearances->GetDictionary(mode) : nullptr;
-        if (!states) continue;
-        for (const auto& [key, value] : *states) {
-            if (key != "Off") return std::string(key);
-        }
-    }
-    return "Yes";
-}
-
 void EnumFormFields(CPDFDocument& document, CPDFDictionary* start, IEnumFormFieldCallback& callback) {
     const CPDFArray* fields = start ? start->GetArray("Kids") : GetRootFields(document);
     if (!fields) return;

@@ -63,9 +63,6 @@ size_t GetFieldWidgetCount(const CPDFDictionary* node);
 CPDFDictionary* GetFieldWidget(const CPDFDictionary* node, size_t index);
 /// 0 when the widget is not in the list.
 size_t GetFieldWidgetIndex(const CPDFDictionary* node, const CPDFDictionary* widget);
-/// The widget's state other than Off, from its normal appearances, else its down appearances; "Yes" when it has
-/// neither.
-std::string GetOnStateName(const CPDFDictionary* widget);
 
 /// Walks the form's /Fields, or the /Kids of `start`, visiting each node with its full name.
 void EnumFormFields(CPDFDocument& document, CPDFDictionary* start, IEnumFormFieldCallback& callback);

@@ -1,6 +1,9 @@
 #include "document/forms/FieldValues.h"
 
+#include <algorithm>
+
 #include "document/Document.h"
+#include "document/forms/FieldIndex.h"
 #include "document/forms/FieldTree.h"
 #include "dom/annotations/Annotation.h"
 #include "dom/controls/Control.h"
@@ -25,7 +28,45 @@ CPDFDictionary& ValueHolder(CPDFDictionary& field) {
     return field;
 }
 
+/// The first state of /AP /N that is not "Off"; empty when there is none.
+std::string DrawnOnState(const CPDFDictionary& widget) {
+    const CPDFDictionary* appearances = widget.GetDictionary("AP");
+    const CPDFDictionary* normal = appearances ? appearances->GetDictionary("N") : nullptr;
+    if (!normal) return {};
+    for (const auto& [key, value] : *normal) {
+        if (key != "Off") return std::string(key);
+    }
+    return {};
+}
+
+bool IsDrawnAs(const CPDFDictionary& widget, std::string_view state) {
+    const CPDFDictionary* appearances = widget.GetDictionary("AP");
+    const CPDFDictionary* normal = appearances ? appearances->GetDictionary("N") : nullptr;
+    return normal && normal->HasKey(state);
+}
+
 }  // namespace
+
+CPDFDictionary& GetButtonGroup(CPDFDictionary& widget) {
+    return ValueHolder(GetTerminalField(widget));
+}
+
+std::string GetOnStateName(const CPDFDictionary* widget) {
+    if (!widget) return "Yes";
+    auto& target = const_cast<CPDFDictionary&>(*widget);
+    const std::string drawn = DrawnOnState(target);
+    const CPDFDictionary& group = GetButtonGroup(target);
+    if (GetInheritedFieldValue(&group, "Opt")) {
+        const std::vector<CPDFDictionary*> widgets = GetFieldWidgets(&group);
+        const auto found = std::ranges::find(widgets, &target);
+        if (found != widgets.end()) {
+            const std::string index = std::to_string(found - widgets.begin());
+            // A widget drawn under another name keeps it, or checking it would select no appearance at all.
+            if (drawn.empty() || IsDrawnAs(target, index)) return index;
+        }
+    }
+    return drawn.empty() ? "Yes" : drawn;
+}
 
 void NotifyValueChanged(CPDFDocument&, CPDFDictionary& field) {
     if (IsToggle(&field)) return;

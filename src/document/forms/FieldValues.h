@@ -13,6 +13,14 @@ class CPDFObject;
 /// new value when the page is next drawn or the document saved. Toggles show their new state through /AS.
 void NotifyValueChanged(CPDFDocument& document, CPDFDictionary& field);
 
+/// The node whose widgets form a toggle widget's button group and share its /V: the widget's terminal field, or the
+/// parent of a terminal field that is an unnamed widget.
+CPDFDictionary& GetButtonGroup(CPDFDictionary& widget);
+/// The name of the state in which a toggle widget is on. In a group with /Opt it is the widget's index among the
+/// group's widgets, in decimal, unless the widget is drawn under another name and not under its index; else the
+/// first state of its normal appearances that is not "Off"; else "Yes".
+std::string GetOnStateName(const CPDFDictionary* widget);
+
 /// The export value of a toggle widget: its /Opt entry at the widget's index when the field has /Opt, else its
 /// on-state name.
 std::wstring GetToggleExportValue(const CPDFDictionary& field, const CPDFDictionary& widget);

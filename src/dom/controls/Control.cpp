@@ -7,6 +7,7 @@
 #include "base/Limits.h"
 #include "document/Document.h"
 #include "document/PageList.h"
+#include "document/forms/FieldIndex.h"
 #include "document/forms/FieldTree.h"
 #include "dom/actions/Event.h"
 #include "dom/annotations/DefaultAppearance.h"
@@ -65,14 +66,8 @@ std::unique_ptr<CPDFControl> NewControl(ControlKind kind, CPDFAnnotation& widget
     return nullptr;
 }
 
-/// The terminal field of a widget: a widget with a name of its own is a field merged with it, else the parent that
-/// lists it among its kids is, else the widget alone.
 CPDFDictionary& TerminalFieldOf(CPDFAnnotation& widget) {
-    if (HasOwnName(widget)) return widget;
-    CPDFDictionary* parent = widget.GetDictionary("Parent");
-    const CPDFArray* kids = parent ? parent->GetArray("Kids") : nullptr;
-    if (kids && kids->IndexOf(&widget)) return *parent;
-    return widget;
+    return GetTerminalField(widget);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ class CPDFToggleButton : public CPDFControl {
 public:
     bool NeedsAppearance() const override { return true; }
 
-    /// The widget's index when the group has /Opt, else the first key of its /AP /N but "Off", else "Yes".
+    /// The on-state name of the field tree (GetOnStateName), for this control's widget unless another is given.
     std::string GetOnStateName(CPDFAnnotation* widget = nullptr) const;
     bool IsChecked() const;
     /// Selects the state of every widget of the group and sets the group's /V to match.

@@ -57,7 +57,8 @@ std::vector<std::wstring> SplitLines(const std::wstring& text) {
     return lines;
 }
 
-/// Refills the lines wider than `available` word by word; a word wider than the box keeps a line of its own.
+/// Refills the lines wider than `available` word by word; a word wider than the box keeps a line of its own. Every
+/// word of the value's line but its first is counted with the space before it, also where the word begins a new line.
 std::vector<std::wstring> WrapLines(const std::vector<std::wstring>& lines, CPDFFont& font, double size,
                                     double available) {
     std::vector<std::wstring> wrapped;
@@ -82,10 +83,13 @@ std::vector<std::wstring> WrapLines(const std::vector<std::wstring>& lines, CPDF
                 current += word;
                 width = needed;
                 first = false;
+            } else if (current.empty()) {
+                current = word;
+                width = needed;
             } else {
                 wrapped.push_back(current);
                 current = word;
-                width = wordWidth;
+                width = space + wordWidth;
             }
             start = end + 1;
         }

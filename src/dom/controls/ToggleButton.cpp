@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/Document.h"
+#include "document/forms/FieldValues.h"
 #include "dom/annotations/DefaultAppearance.h"
 #include "dom/controls/Controls.h"
 #include "fonts/Font.h"
@@ -30,23 +31,6 @@ std::wstring FromSystemCodePage(std::string_view bytes) {
     return text;
 }
 
-/// The first state of /AP /N that is not "Off"; empty when there is none.
-std::string AppearanceOnState(const CPDFAnnotation& widget) {
-    const CPDFDictionary* appearances = widget.GetDictionary("AP");
-    const CPDFDictionary* normal = appearances ? appearances->GetDictionary("N") : nullptr;
-    if (!normal) return {};
-    for (const auto& [key, value] : *normal) {
-        if (key != "Off") return std::string(key);
-    }
-    return {};
-}
-
-bool HasAppearanceState(const CPDFAnnotation& widget, std::string_view state) {
-    const CPDFDictionary* appearances = widget.GetDictionary("AP");
-    const CPDFDictionary* normal = appearances ? appearances->GetDictionary("N") : nullptr;
-    return normal && normal->HasKey(state);
-}
-
 size_t IndexIn(const std::vector<CPDFAnnotation*>& widgets, const CPDFAnnotation* widget) {
     const auto found = std::find(widgets.begin(), widgets.end(), widget);
     return found == widgets.end() ? 0 : static_cast<size_t>(found - widgets.begin());
@@ -62,26 +46,11 @@ CPDFDictionary& OptionGroupOf(CPDFDictionary& field) {
 }  // namespace
 
 CPDFDictionary* CPDFToggleButton::GetButtonGroup() const {
-    CPDFDictionary* field = GetField(true);
-    const CPDFAnnotation* widget = Annotations::AsAnnotation(field);
-    CPDFDictionary* parent = field->GetDictionary("Parent");
-    if (widget && widget->IsType(Annotations::AnnotationType::Widget) && !HasOwnName(*field) && parent) return parent;
-    return field;
+    return &PDF::GetButtonGroup(m_widget);
 }
 
 std::string CPDFToggleButton::GetOnStateName(CPDFAnnotation* widget) const {
-    CPDFAnnotation& target = widget ? *widget : m_widget;
-    CPDFDictionary& group = *GetButtonGroup();
-    const std::string drawn = AppearanceOnState(target);
-    if (group.GetInheritable("Opt")) {
-        const std::vector<CPDFAnnotation*> widgets = WidgetsOf(group);
-        if (std::find(widgets.begin(), widgets.end(), &target) != widgets.end()) {
-            const std::string index = std::to_string(IndexIn(widgets, &target));
-            // A widget drawn under another name keeps it, or checking it would select no appearance at all.
-            if (drawn.empty() || HasAppearanceState(target, index)) return index;
-        }
-    }
-    return drawn.empty() ? "Yes" : drawn;
+    return PDF::GetOnStateName(widget ? widget : &m_widget);
 }
 
 bool CPDFToggleButton::IsChecked() const {
