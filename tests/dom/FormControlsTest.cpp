@@ -11,7 +11,9 @@
 #include "objects/Objects.h"
 #include "objects/streams/MemoryStream.h"
 #include "pages/Page.h"
+#include "pages/PageDrawing.h"
 #include "pages/StreamDrawable.h"
+#include "platform/GdiPlus.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
 
@@ -302,6 +304,55 @@ TEST(FormControls, WidgetsThatNameNoParentBelongToTheFieldWhoseKidsHoldThem) {
             folder.Output("pdftotext -x 10 -y " + std::to_string(top) + " -W 100 -H 20 flat.pdf -");
         EXPECT_NE(found.find(text), std::string::npos) << top << ": " << found;
     }
+}
+
+/// The colour at (x, y), in points from the lower left, of the first page drawn with its widgets at one pixel a point.
+uint32_t DrawnColorAt(CPDFDocument& document, int x, int y) {
+    const Win::GdiPlusSession gdiPlus;
+    Gdiplus::Bitmap bitmap(200, 200, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xFF00FF00));
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
+        graphics.SetTransform(&flip);
+        DrawPage(*document.GetPageAt(0), &graphics, 0xFFFFFFFF, 0, 0, 1, nullptr);
+    }
+    Gdiplus::Color color;
+    bitmap.GetPixel(x, 200 - y, &color);
+    return color.GetValue() & 0xFFFFFF;
+}
+
+TEST(FormControls, APressedButtonShowsItsDownLookInEveryHighlightMode) {
+    // A white button is drawn a quarter darker while it is held down, also when /H asks to toggle the highlight.
+    const std::string_view kinds[] = {"/Ff 65536", "", "/Ff 49152"};
+    const std::string_view modes[] = {"/H /T", "/H /P", "/H /I", ""};
+    for (const std::string_view kind : kinds) {
+        for (const std::string_view mode : modes) {
+            auto document = OpenDocument(
+                PdfBuilder::OnePage("", "", "/Annots [5 0 R]")
+                    .Object(
+                        5, "<< /Type /Annot /Subtype /Widget /FT /Btn /T (b) /Rect [50 50 150 150] /MK << /BG [1] >> " +
+                               std::string(kind) + " " + std::string(mode) + " >>"));
+            CPDFControl& control = *ControlOf(*AsAnnotation(LoadObject(*document, 5)));
+            EXPECT_EQ(DrawnColorAt(*document, 100, 100), 0xFFFFFFu) << kind << mode;
+            control.SetAppearanceMode(1);
+            EXPECT_EQ(DrawnColorAt(*document, 100, 100), 0xBFBFBFu) << kind << mode;
+            control.SetAppearanceMode(0);
+            EXPECT_EQ(DrawnColorAt(*document, 100, 100), 0xFFFFFFu) << kind << mode;
+        }
+    }
+
+    // A button drawn by its file shows the down appearance that the file gives it.
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R]")
+            .Object(5,
+                    "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (b) /H /T /Rect [50 50 150 150] "
+                    "/AP << /N 6 0 R /D 7 0 R >> >>")
+            .Stream(6, "/Subtype /Form /BBox [0 0 100 100]", "0 0 1 rg 0 0 100 100 re f")
+            .Stream(7, "/Subtype /Form /BBox [0 0 100 100]", "1 0 0 rg 0 0 100 100 re f"));
+    ControlOf(*AsAnnotation(LoadObject(*document, 5)))->SetAppearanceMode(1);
+    EXPECT_EQ(DrawnColorAt(*document, 100, 100), 0xFF0000u);
 }
 
 TEST(FormControls, ANewExportValueRenamesTheStateAndTheValueThatNamesIt) {
