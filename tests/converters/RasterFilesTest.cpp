@@ -196,6 +196,20 @@ TEST(Pcx, BuildsIndexesFromBitPlanes) {
     EXPECT_EQ(picture.At(3, 0)[0], 0);
 }
 
+// Runs of 63 bytes are eight times as many pixels at one bit: a blank page of a fax-like scan is a few bytes a line.
+TEST(Pcx, ReadsOneBitPicturesThatCompressWell) {
+    constexpr uint16_t kWidth = 800;
+    constexpr uint16_t kHeight = 600;
+    Bytes file = PcxHeader(1, 1, kWidth, kHeight, kWidth / 8);
+    file[16 + 3] = file[16 + 4] = file[16 + 5] = 255;  // index 1 is white
+    for (int line = 0; line < kHeight; ++line)
+        Append(file, Bytes{0xFF, 0xFF, 0xC0 | 37, 0xFF});  // 63 + 37 bytes of eight white pixels
+    const Picture picture = Decoded(DecodePcx, file);
+    ASSERT_EQ(picture.width, kWidth);
+    EXPECT_EQ(picture.At(0, 0), (Bytes{255, 255, 255, 255}));
+    EXPECT_EQ(picture.At(kWidth - 1, kHeight - 1), (Bytes{255, 255, 255, 255}));
+}
+
 TEST(Pcx, RefusesFilesItCannotRead) {
     auto with = [](Bytes header, std::initializer_list<uint8_t> body) {
         header.insert(header.end(), body);

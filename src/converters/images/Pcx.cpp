@@ -20,6 +20,7 @@ constexpr uint8_t kRunBits = 0xC0;
 constexpr uint8_t kRunCountMask = 0x3F;
 /// A run of two bytes gives at most 63.
 constexpr size_t kMostBytesPerByte = 32;
+constexpr size_t kBitsPerByte = 8;
 
 #pragma pack(push, 1)
 struct PcxHeader {
@@ -115,15 +116,18 @@ void DecodePcx(ByteSpan file, RgbaSink& sink) {
     const uint32_t height = header.yMax - header.yMin + 1u;
     const size_t bytesPerLine = header.bytesPerLine;
     // A line that cannot hold the width would leave pixels without data.
-    if (CheckedMul(bytesPerLine, 8) < CheckedMul(width, bits)) throw DataError("PCX line too short");
+    if (CheckedMul(bytesPerLine, kBitsPerByte) < CheckedMul(width, bits)) throw DataError("PCX line too short");
 
     const size_t rowBytes = CheckedMul(bytesPerLine, planes);
-    RasterPicture picture(width, height, input.Remaining(), kMostBytesPerByte * planes);
+    // A pixel takes bits from every plane, so a byte of the file holds at most this many of them.
+    const size_t bitsPerPixel = size_t{bits} * planes;
+    const size_t pixelsPerByte = (kMostBytesPerByte * kBitsPerByte + bitsPerPixel - 1) / bitsPerPixel;
+    RasterPicture picture(width, height, input.Remaining(), pixelsPerByte);
     const Bytes data = DecodeRuns(input, CheckedMul(rowBytes, height));
     const bool trueColor = bits == 8 && planes == 3;
     const Palette palette = trueColor ? Palette{} : ReadPalette(file, input, bits == 8);
 
-    std::vector<uint8_t> indexes(CheckedMul(bytesPerLine, 8));
+    std::vector<uint8_t> indexes(CheckedMul(bytesPerLine, kBitsPerByte));
     for (uint32_t y = 0; y < height; ++y) {
         const ByteSpan line = ByteSpan(data).subspan(y * rowBytes, rowBytes);
         if (!trueColor) UnpackIndexes(line, bits, planes, bytesPerLine, indexes);
