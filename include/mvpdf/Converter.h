@@ -240,9 +240,10 @@ struct IPDFConverter {
     /// These make a page of each frame of an image (TIFF pages, GIF frames) at `index`, and return how many.
     virtual int32_t ConvertImageStream(::IStream* source, uint32_t index, IProgress* progress) = 0;
     virtual int32_t ConvertImageFile(const wchar_t* path, uint32_t index, IProgress* progress) = 0;
-    /// Pages of a web page or HTML file, printed through `printer` (null: the default printer). Needs an HTML text
-    /// format, else IExceptionBadFormat. This version of the library has no HTML engine and raises
-    /// IExceptionInvalidUse after checking its arguments.
+    /// Pages of a web page or HTML file at `index`, recorded through `printer` (null or empty: the default printer,
+    /// else the screen); returns how many. Needs an HTML text format, else IExceptionBadFormat; a negative page
+    /// overlap raises IExceptionOutOfRange. Makes no page when the system has no browser control that shows HTML,
+    /// when loading fails, or when the page has not completed within two minutes.
     virtual int32_t ConvertHTML(const wchar_t* url, uint32_t index, const wchar_t* printer, IProgress* progress) = 0;
     /// These write the text of `count` pages from `first` (fewer at the end of the document) in the text format,
     /// kTextFormatUnicode or kTextFormatCodePage, else IExceptionBadFormat.
