@@ -256,15 +256,22 @@ TEST(Converter, ImageFilesOfOtherToolsBecomePages) {
     struct Case {
         const char* name;
         uint32_t format;
+        /// Makes the file where ImageMagick does not write the format: from its picture, by the codec's own tool.
+        const char* make;
     };
-    const Case cases[] = {{"in.png", kImageFormatBmp},
-                          {"in.tga", kImageFormatTga},
-                          {"in.pcx", kImageFormatPcx},
-                          {"in.jp2", kImageFormatJpeg2000},
-                          {"in.gif", kImageFormatBmp}};
+    const Case cases[] = {
+        {"in.png", kImageFormatBmp, nullptr},
+        {"in.tga", kImageFormatTga, nullptr},
+        {"in.pcx", kImageFormatPcx, nullptr},
+        {"in.jp2", kImageFormatJpeg2000, nullptr},
+        {"in.gif", kImageFormatBmp, nullptr},
+        {"in.jxr", kImageFormatJpegXr,
+         "convert -size 30x20 xc:red -type truecolor BMP3:red.bmp && JxrEncApp -i red.bmp -o in.jxr -q 1"},
+    };
     ScratchFolder folder;
     for (const Case& c : cases) {
-        folder.Output(std::string("convert -size 30x20 xc:red -density 72 -units PixelsPerInch ") + c.name);
+        folder.Output(c.make ? std::string(c.make)
+                             : std::string("convert -size 30x20 xc:red -density 72 -units PixelsPerInch ") + c.name);
         LibraryDocument document;
         IPDFConverterEx& converter = ConverterOf(document);
         converter.SetImageFormat(c.format);
