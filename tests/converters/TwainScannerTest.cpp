@@ -5,6 +5,7 @@
 #include "converters/scanners/TwainScanner.h"
 #include "document/Document.h"
 #include "pages/Page.h"
+#include "pages/PageDrawing.h"
 #include "platform/SystemLibrary.h"
 #include "support/twain/StandInTwain.h"
 
@@ -141,6 +142,34 @@ TEST_F(TwainScanner, EachTransferMakesAPageAtTheResolutionThatTheSourceReports) 
     EXPECT_NEAR(box.Height(), 100 * 72.0 / 200, 0.01);
     EXPECT_EQ(script.transfers, 3u);
     EXPECT_FALSE(script.enabled);
+}
+
+// The pixels follow the header however long it says it is: a top row of black stays the top row, and alone.
+TEST_F(TwainScanner, PixelsAreReadFromBehindTheHeaderThatTheBitmapHas) {
+    for (const uint32_t headerBytes : {40u, 124u}) {
+        PDF::CPDFDocument target;
+        script = {};
+        script.headerBytes = headerBytes;
+        CPDFScanner scanner(&target, L"Stand-in Flatbed", Win::ModuleFolder(Win::ThisModule()) + L"stand-in-twain.dll");
+        ASSERT_EQ(scanner.Acquire(false, nullptr, 0, nullptr), kAcquireDone) << headerBytes;
+        // The page at the source's 200 dpi, drawn at 200 dpi: a pixel of the page for each of the scan.
+        Gdiplus::Bitmap drawn(script.width, script.height, PixelFormat24bppRGB);
+        {
+            Gdiplus::Graphics graphics(&drawn);
+            graphics.Clear(Gdiplus::Color(0xFF808080));
+            PDF::DrawPageInRect(&graphics, *target.GetPageAt(0), Gdiplus::Rect(0, 0, script.width, script.height), 0,
+                                0);
+        }
+        const auto luminance = [&](int x, int y) {
+            Gdiplus::Color color;
+            drawn.GetPixel(x, y, &color);
+            return color.GetG();
+        };
+        EXPECT_LT(luminance(5, 0), 64) << headerBytes;
+        EXPECT_LT(luminance(script.width - 5, 0), 64) << headerBytes;
+        EXPECT_GT(luminance(script.width - 5, 2), 192) << headerBytes;
+        EXPECT_GT(luminance(5, script.height - 1), 192) << headerBytes;
+    }
 }
 
 TEST_F(TwainScanner, TransfersThatMakeNoPageAreReported) {

@@ -93,20 +93,19 @@ Bytes WholeStream(IStream& stream) {
     return bytes;
 }
 
-/// The bytes of a DIB's header and colour table.
-size_t DibInfoBytes(const BITMAPINFOHEADER& header) {
+void Report(MV_PDF_LIB::IProgress* progress, size_t done, size_t total) {
+    if (progress) progress->SetProgress(static_cast<int>(100 * done / total));
+}
+
+}  // namespace
+
+size_t DibHeaderBytes(const BITMAPINFOHEADER& header) {
     size_t colours = header.biClrUsed;
     if (colours == 0 && header.biBitCount <= 8) colours = size_t{1} << header.biBitCount;
     size_t masks = 0;
     if (header.biCompression == BI_BITFIELDS && header.biSize == sizeof(BITMAPINFOHEADER)) masks = 3;
     return CheckedAdd(header.biSize, CheckedMul(CheckedAdd(colours, masks), sizeof(RGBQUAD)));
 }
-
-void Report(MV_PDF_LIB::IProgress* progress, size_t done, size_t total) {
-    if (progress) progress->SetProgress(static_cast<int>(100 * done / total));
-}
-
-}  // namespace
 
 void CImagesConverter::Load(IStream* stream) {
     if (!stream) throw MV_PDF_LIB::IExceptionBadPtr();
@@ -239,7 +238,7 @@ CPDFPage* CImagesConverter::MakeDibPage(CPDFDocument& document, size_t index) {
     if (placed.source.width == 0 || placed.source.height == 0) return nullptr;
 
     DOM::Tools::DibSource dib;
-    dib.info = ByteSpan(reinterpret_cast<const uint8_t*>(m_dib->info), DibInfoBytes(header));
+    dib.info = ByteSpan(reinterpret_cast<const uint8_t*>(m_dib->info), DibHeaderBytes(header));
     dib.bits = ByteSpan(static_cast<const uint8_t*>(m_dib->pixels), m_dib->pixelBytes);
     // The DIB counts rows as they lie in memory: from the bottom in a bottom-up bitmap.
     const uint32_t top = header.biHeight > 0 ? height - placed.source.top - placed.source.height : placed.source.top;

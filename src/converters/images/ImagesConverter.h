@@ -9,6 +9,7 @@
 #include "platform/GdiPlus.h"
 
 struct tagBITMAPINFO;
+struct tagBITMAPINFOHEADER;
 struct HENHMETAFILE__;
 
 namespace PDF {
@@ -16,6 +17,10 @@ class CPDFPage;
 }
 
 namespace PDF::Converters {
+
+/// The bytes of a packed device-independent bitmap in front of its pixels: the header as long as it says, the
+/// colour masks behind a plain header of bit fields, and the colour table. Raises DataError when that overflows.
+size_t DibHeaderBytes(const tagBITMAPINFOHEADER& header);
 
 /// Asked for the metafile of `index`, from 1; non-zero when it wrote one to `*metafile`.
 using MetafileSource = int(__stdcall*)(uint32_t index, HENHMETAFILE__** metafile);

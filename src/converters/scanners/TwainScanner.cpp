@@ -102,15 +102,6 @@ private:
 
 using UniqueGlobal = Win::UniqueHandle<HGLOBAL, Win::Closers::Global>;
 
-/// Where the pixels of a packed bitmap start: after its header and colour table.
-size_t PixelOffset(const BITMAPINFOHEADER& header) {
-    constexpr uint32_t kMostColours = 256;
-    uint32_t colours = header.biClrUsed;
-    if (colours == 0 && header.biBitCount <= 8) colours = 1u << header.biBitCount;
-    if (colours > kMostColours) colours = kMostColours;
-    return sizeof(BITMAPINFOHEADER) + size_t{colours} * sizeof(RGBQUAD);
-}
-
 }  // namespace
 
 CPDFScanner::CPDFScanner(PDF::CPDFDocument* document, const wchar_t* sourceName)
@@ -396,10 +387,11 @@ bool CPDFScanner::ConvertImage(HGLOBAL dib, uint32_t& index, IProgress* progress
     const LockedContainer container(dib);
     const auto* header = container.As<BITMAPINFOHEADER>();
     if (!header) return false;
-    const size_t offset = PixelOffset(*header);
-    const size_t size = GlobalSize(dib);
-    if (offset > size) return false;
     try {
+        // The pixels follow the header, its colour masks and its colour table, as in every packed bitmap.
+        const size_t offset = PDF::Converters::DibHeaderBytes(*header);
+        const size_t size = GlobalSize(dib);
+        if (offset > size) return false;
         PDF::Converters::CImagesConverter converter;
         converter.SetLayoutSettings(m_layout);
         converter.SetDIB(reinterpret_cast<const BITMAPINFO*>(header), reinterpret_cast<const uint8_t*>(header) + offset,

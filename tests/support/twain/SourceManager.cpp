@@ -124,16 +124,18 @@ uint16_t SetCapability(const Capability& capability) {
     }
 }
 
-/// A white 24-bit bitmap with a black top row.
-HGLOBAL MakeBitmap(int32_t width, int32_t height) {
+/// A white 24-bit bitmap with a black top row, behind a header of `headerBytes` (the part after the first 40 bytes
+/// zero).
+HGLOBAL MakeBitmap(int32_t width, int32_t height, uint32_t headerBytes) {
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-    const size_t size = sizeof(BITMAPINFOHEADER) + stride * height;
+    const size_t size = headerBytes + stride * height;
     HGLOBAL memory = GlobalAlloc(GHND, size);
     auto* bytes = static_cast<uint8_t*>(GlobalLock(memory));
     std::memset(bytes, 0xFF, size);
-    const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB};
+    std::memset(bytes, 0, headerBytes);
+    const BITMAPINFOHEADER header{headerBytes, width, height, 1, 24, BI_RGB};
     std::memcpy(bytes, &header, sizeof header);
-    std::memset(bytes + sizeof header + stride * (height - 1), 0, stride);
+    std::memset(bytes + headerBytes + stride * (height - 1), 0, stride);
     GlobalUnlock(memory);
     return memory;
 }
@@ -159,7 +161,7 @@ uint16_t NativeTransfer(HGLOBAL* image) {
             break;
         default: break;
     }
-    *image = MakeBitmap(g_script->width, g_script->height);
+    *image = MakeBitmap(g_script->width, g_script->height, g_script->headerBytes);
     return TWRC_XFERDONE;
 }
 

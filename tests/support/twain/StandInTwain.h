@@ -31,6 +31,8 @@ struct StandInTwainScript {
     int32_t height = 100;
     /// The resolution that the image information reports.
     int16_t dpi = 200;
+    /// The length that the bitmaps' headers give: 40, or 124 for a header of version 5.
+    uint32_t headerBytes = 40;
 
     // What the scanner did.
     uint16_t xContainer = 0;
