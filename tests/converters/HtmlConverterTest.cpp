@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "converters/html/HtmlBrowser.h"
 #include "converters/html/HtmlConverter.h"
 #include "document/Document.h"
 #include "pages/Page.h"
@@ -132,6 +133,20 @@ TEST(HtmlConverter, APageThatFailsToLoadMakesNoPage) {
     EXPECT_EQ(ConvertHTMLDocument(&document, Letter(L"http://example.invalid/"), 0, nullptr, &progress), 0u);
     EXPECT_EQ(script.draws, 0u);
     EXPECT_EQ(progress.reports, std::vector<int>{100});
+}
+
+// A page that keeps the loop handling messages, one after another, still ends the wait at its limit.
+TEST(HtmlConverter, TheWaitForALoadEndsAtItsLimitThoughMessagesKeepComing) {
+    Win::ComSession com;
+    BrowserScript script;
+    script.outcome = BrowserScript::Outcome::KeepsLoading;
+    const Testing::StandInBrowser control(script);
+    HtmlBrowser browser;
+    ASSERT_TRUE(browser.Create());
+    ASSERT_TRUE(browser.Navigate(L"file:///busy.html"));
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_FALSE(browser.WaitForDocument(200));
+    EXPECT_LT(GetTickCount64() - start, 5'000u);
 }
 
 }  // namespace

@@ -211,6 +211,10 @@ void Fire(Browser& browser, DISPID event, IDispatch* frame, UINT arguments) {
 LRESULT CALLBACK Loader(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != kLoaded) return DefWindowProcW(window, message, wParam, lParam);
     Browser& browser = *reinterpret_cast<Browser*>(lParam);
+    if (browser.script->outcome == BrowserScript::Outcome::KeepsLoading) {
+        PostMessageW(window, kLoaded, 0, lParam);
+        return 0;
+    }
     auto* top = reinterpret_cast<IDispatch*>(&browser.web);
     auto* subframe = reinterpret_cast<IDispatch*>(&browser.document);
     Fire(browser, DISPID_DOCUMENTCOMPLETE, subframe, 2);

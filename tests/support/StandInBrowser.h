@@ -8,7 +8,8 @@ namespace Testing {
 
 /// What the stand-in browser control shows, and what its host and the conversion asked of it.
 struct BrowserScript {
-    enum class Outcome { Complete, NavigateError };
+    /// KeepsLoading never completes, and keeps its host's loop busy with a message posted as the last is handled.
+    enum class Outcome { Complete, NavigateError, KeepsLoading };
     Outcome outcome = Outcome::Complete;
     /// The document element's measures in pixels; the body's are half of them.
     int32_t scrollWidth = 720;

@@ -237,9 +237,11 @@ bool HtmlBrowser::Navigate(const std::wstring& url) {
 
 bool HtmlBrowser::WaitForDocument(uint32_t milliseconds) {
     const ULONGLONG deadline = GetTickCount64() + milliseconds;
-    while (!m_complete && !m_failed) {
+    // Messages that keep coming, one posted as another is handled, must not hold off the end either.
+    const auto waiting = [&] { return !m_complete && !m_failed && GetTickCount64() < deadline; };
+    while (waiting()) {
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (waiting() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
                 // The loop above ours must see it too.
                 PostQuitMessage(static_cast<int>(message.wParam));
@@ -248,9 +250,8 @@ bool HtmlBrowser::WaitForDocument(uint32_t milliseconds) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        if (m_complete || m_failed) break;
         const ULONGLONG now = GetTickCount64();
-        if (now >= deadline) return false;
+        if (m_complete || m_failed || now >= deadline) break;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
     }
     return m_complete && !m_failed;
