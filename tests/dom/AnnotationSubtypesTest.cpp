@@ -281,7 +281,11 @@ TEST(LinkAnnotations, ReadTheirHighlightModeAndDrawOnlyTheirBorder) {
     Gdiplus::Color pixel;
     bitmap.GetPixel(10, 20, &pixel);
     EXPECT_EQ(pixel.GetValue(), 0xFFFF0000u);
+    bitmap.GetPixel(11, 20, &pixel);
+    EXPECT_EQ(pixel.GetValue(), 0xFFFF0000u);
     bitmap.GetPixel(20, 20, &pixel);
+    EXPECT_EQ(pixel.GetValue(), 0xFFFFFFFFu);
+    bitmap.GetPixel(9, 20, &pixel);  // the border lies inside the rectangle
     EXPECT_EQ(pixel.GetValue(), 0xFFFFFFFFu);
 
     link.SetNumbers("Border", {0, 0, 0});

@@ -46,7 +46,6 @@ bool CPDFLinkAnnotation::Draw(Gdiplus::Graphics* graphics, const AnnotRect& rect
     auto penWidth = static_cast<float>(width / zoom);
     if (penWidth == 0) penWidth = 1;
     Gdiplus::Pen pen(opaque, penWidth);
-    pen.SetAlignment(Gdiplus::PenAlignmentInset);
     if (HasBorderDash()) {
         const float dashes[] = {kLinkDash / penWidth, kLinkDash / penWidth};
         pen.SetDashPattern(dashes, 2);
@@ -56,8 +55,12 @@ bool CPDFLinkAnnotation::Draw(Gdiplus::Graphics* graphics, const AnnotRect& rect
     if (GetBorderStyle() == BorderStyle::Underline) {
         graphics->DrawLine(&pen, left, bottom, static_cast<float>(rect.right), bottom);
     } else {
-        graphics->DrawRectangle(&pen, left, bottom, static_cast<float>(rect.right - rect.left),
-                                static_cast<float>(rect.top - rect.bottom));
+        // The border lies inside the rectangle. Some GDI+ builds stroke a rectangle on its outline whatever the
+        // pen's alignment says, so the rectangle is moved in by half the pen and stroked on its centre line,
+        // which covers the same pixels as an inset pen.
+        const float half = penWidth / 2;
+        graphics->DrawRectangle(&pen, left + half, bottom + half, static_cast<float>(rect.right - rect.left) - penWidth,
+                                static_cast<float>(rect.top - rect.bottom) - penWidth);
     }
     return true;
 }
