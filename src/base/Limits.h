@@ -97,6 +97,10 @@ inline constexpr size_t kImageBytes = 1024 * kMegabyte;
 inline constexpr size_t kImagePaddingSamples = 100'000'000;
 /// An image is enlarged to the size of its mask only up to this; beyond, the mask is shrunk.
 inline constexpr size_t kMaskedImagePixels = 40'000'000;
+/// Device pixels of an editor object that is drawn through a soft mask: it takes two bitmaps of that size.
+inline constexpr size_t kSoftMaskPixels = 16'000'000;
+/// Cells of a tiling pattern that the editor draws into one fill; the cells past it are left out.
+inline constexpr size_t kPatternCellsDrawn = 1024;
 
 // Metafiles
 

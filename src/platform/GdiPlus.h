@@ -58,4 +58,16 @@ inline PDF::Rect FromGdiPlus(const Gdiplus::RectF& rect) {
 
 PDF::Matrix FromGdiPlus(const Gdiplus::Matrix& matrix);
 
+/// The matrix from the world space of `graphics` to its device pixels, page unit and scale included.
+PDF::Matrix WorldToDevice(Gdiplus::Graphics& graphics);
+/// The matrix from the page space of `graphics` (its world transform applied) to its device pixels.
+PDF::Matrix PageToDevice(Gdiplus::Graphics& graphics);
+
+/// Gives `target` the transform and the smoothing, interpolation and pixel-offset modes of `source`, moved so that
+/// device pixel (x, y) of `source` is the origin of `target`. `target` then counts in pixels at scale 1.
+void CopyGraphicsState(Gdiplus::Graphics& source, Gdiplus::Graphics& target, int x, int y);
+
+/// Whether the path gradients of this GDI+ draw their preset colours; tried once.
+bool PathGradientsDrawPresets();
+
 }  // namespace Win

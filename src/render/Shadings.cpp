@@ -283,25 +283,6 @@ PlacedBrush CreateRadialPathBrush(const ShadingColors& colors, const Matrix& mat
     return {std::move(brush), matrix};
 }
 
-/// Whether the path gradients of this GDI+ draw their preset colours; tried once.
-bool PathGradientsDrawPresets() {
-    static const bool drawn = [] {
-        Gdiplus::Bitmap bitmap(8, 8, PixelFormat32bppARGB);
-        Gdiplus::GraphicsPath square;
-        square.AddRectangle(Gdiplus::RectF(0, 0, 8, 8));
-        Gdiplus::PathGradientBrush brush(&square);
-        Gdiplus::Color presets[] = {Gdiplus::Color(255, 0, 0, 255), Gdiplus::Color(255, 0, 0, 255)};
-        Gdiplus::REAL positions[] = {0, 1};
-        brush.SetCenterColor(Gdiplus::Color(255, 0, 0, 255));
-        brush.SetInterpolationColors(presets, positions, 2);
-        Gdiplus::Graphics(&bitmap).FillRectangle(&brush, 0, 0, 8, 8);
-        Gdiplus::Color pixel;
-        bitmap.GetPixel(4, 4, &pixel);
-        return pixel.GetBlue() > 200 && pixel.GetRed() < 50;
-    }();
-    return drawn;
-}
-
 }  // namespace
 
 PlacedBrush CreateShadingBrush(CPDFObject* shadingObject, const Matrix& matrix, uint32_t alpha,
@@ -313,7 +294,7 @@ PlacedBrush CreateShadingBrush(CPDFObject* shadingObject, const Matrix& matrix, 
     const std::optional<ShadingColors> colors = SampleShading(*shading, kGradientSteps, alpha);
     if (!colors) return {};
     PlacedBrush brush = type == kAxialShading ? CreateAxialBrush(*colors, matrix)
-                        : PathGradientsDrawPresets() && !colors->extendStart
+                        : Win::PathGradientsDrawPresets() && !colors->extendStart
                             ? CreateRadialPathBrush(*colors, matrix)
                             : CreateRadialBitmapBrush(*colors, matrix, toDevice);
     if (brush && shading->HasKey("BBox")) {

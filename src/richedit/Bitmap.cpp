@@ -309,8 +309,11 @@ void CBitmapImage::DrawOwnContent(Gdiplus::Graphics& graphics, DrawState& state)
         return;
     }
     const Win::SavedGraphicsState saved(graphics);
-    if (width == 1 || height == 1 || (width <= 32 && height <= 32 && !bitmap->GetInterpolate()))
+    if (width == 1 || height == 1 || (width <= 32 && height <= 32 && !bitmap->GetInterpolate())) {
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+        // Without half-pixel offsets, nearest-neighbour sampling takes each pixel from half a pixel too early.
+        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    }
     Gdiplus::Matrix world;
     graphics.GetTransform(&world);
     float m[6] = {};

@@ -186,7 +186,10 @@ void ContentCore::DrawContent(Gdiplus::Graphics& graphics, DrawState& state) {
         const Gdiplus::Matrix matrix = Win::ToGdiPlus(PlacementMatrix() * m_matrix);
         graphics.MultiplyTransform(&matrix, Gdiplus::MatrixOrderPrepend);
     }
-    // Compositing through the soft mask off-screen is not done yet: the masked content is drawn as it is.
+    if (m_mask) {
+        DrawMasked(graphics, state);
+        return;
+    }
     DrawOwnContent(graphics, state);
     if (children)
         for (IContentObject* child : children->Objects())

@@ -79,6 +79,8 @@ protected:
 
 private:
     void WriteSoftMask(Writer& writer);
+    /// Draws the own content and the children off-screen and puts them onto `graphics` through the mask.
+    void DrawMasked(Gdiplus::Graphics& graphics, DrawState& state);
 };
 
 /// A content object over its public interface `Interface`. A class adds its own fields to `Snapshot` and

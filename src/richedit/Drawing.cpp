@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "content/Page.h"
 #include "document/Document.h"
 #include "document/OptionalContent.h"
@@ -83,8 +85,13 @@ void DrawingCore::DrawObjects(Gdiplus::Graphics& graphics, DrawState& state) {
     graphics.MultiplyTransform(&matrix, Gdiplus::MatrixOrderPrepend);
     const RectF& box = m_geometry.box;
     graphics.SetClip(Gdiplus::RectF(box.x, box.y, box.width, box.height), Gdiplus::CombineModeIntersect);
+    // Patterns and gradients lie in the space of the page or form whose content uses them.
+    Gdiplus::Matrix space;
+    graphics.GetTransform(&space);
+    const PDF::Matrix outer = std::exchange(state.matrix, Win::FromGdiPlus(space));
     for (IContentObject* object : m_objects.Objects())
         AsContentTools(object)->DrawContent(graphics, state);
+    state.matrix = outer;
 }
 
 void DrawingCore::LoadFrom(CPDFObject* source, IImportCache* cache, CPDFDictionary* fallbackResources,

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/GdiPlus.h"
+#include "richedit/BrushFills.h"
 #include "richedit/DrawState.h"
 #include "richedit/Pen.h"
 
@@ -27,12 +28,15 @@ Gdiplus::Color SolidColor(ISolidBrush& brush, const DrawState& state) {
 
 void FillPathWithBrush(const Gdiplus::GraphicsPath& path, IBrush& brush, Gdiplus::Graphics& graphics,
                        DrawState& state) {
-    if (brush.GetType() == kBrushSolid) {
-        const Gdiplus::SolidBrush solid(SolidColor(static_cast<ISolidBrush&>(brush), state));
-        graphics.FillPath(&solid, &path);
+    switch (brush.GetType()) {
+        case kBrushSolid: {
+            const Gdiplus::SolidBrush solid(SolidColor(static_cast<ISolidBrush&>(brush), state));
+            graphics.FillPath(&solid, &path);
+            break;
+        }
+        case kBrushPattern: FillWithPattern(path, static_cast<IPatternBrush&>(brush), graphics, state); break;
+        case kBrushGradient: FillWithGradient(path, static_cast<IGradientBrush&>(brush), graphics, state); break;
     }
-    // Pattern and gradient fills are drawn by their brushes' own GDI+ routines, which are not there yet:
-    // such a fill is left out of the picture (it is still written into page content).
 }
 
 void DrawPath(IPen* pen, DrawState& state, Gdiplus::Graphics& graphics, IBrush* brush,

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+#include <mvpdf/RichEditPaint.h>
+
+#include <functional>
+
+#include "platform/GdiPlus.h"
+#include "richedit/Library.h"
+
+namespace MV_PDF_LIB::RichEdit {
+namespace {
+
+IRichEditEx& Library() {
+    return CRELibrary::Get();
+}
+
+constexpr int kSide = 40;
+
+/// A drawing with one red 10 x 10 square, the cell of the patterns below.
+IDrawing* RedCell() {
+    IDrawing* cell = Library().CreateDrawing();
+    const RectF box{0, 0, 10, 10};
+    cell->SetBounds(&box);
+    auto* square = static_cast<IPath*>(Library().CreateContentObject(kContentPath, cell->GetObjects()));
+    Gdiplus::GraphicsPath path;
+    path.AddRectangle(Gdiplus::RectF(0, 0, 5, 5));
+    square->SetPath(&path);
+    square->SetBrush(Library().CreateSolidBrush(PDF_Color{0, 0x0000FF}));
+    return cell;
+}
+
+/// How many pixels of a 40 x 40 picture a path over all of it paints with the brush, inside a group that
+/// carries the mask when one is given.
+int InkedPixels(IBrush* brush, IDrawing* mask = nullptr, int32_t kind = kMaskAlpha) {
+    IDrawing* drawing = Library().CreateDrawing();
+    const RectF box{0, 0, kSide, kSide};
+    drawing->SetBounds(&box);
+    IContentObjectCollection* into = drawing->GetObjects();
+    if (mask) {
+        auto* group = static_cast<IGroup*>(Library().CreateContentObject(kContentGroup, into));
+        group->SetMask(mask);
+        group->SetMaskKind(static_cast<MaskKind>(kind));
+        into = group->GetObjects();
+    }
+    auto* path = static_cast<IPath*>(Library().CreateContentObject(kContentPath, into));
+    Gdiplus::GraphicsPath square;
+    square.AddRectangle(Gdiplus::RectF(0, 0, kSide, kSide));
+    path->SetPath(&square);
+    path->SetBrush(brush);
+    Gdiplus::Bitmap bitmap(kSide, kSide, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+        drawing->Draw(&graphics);
+    }
+    drawing->DeleteIfUnreferenced();
+    int inked = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            Gdiplus::Color pixel;
+            bitmap.GetPixel(x, y, &pixel);
+            if (pixel.GetG() < 200) ++inked;
+        }
+    }
+    return inked;
+}
+
+IBrush* Pattern(double xStep, double yStep) {
+    auto* brush = static_cast<IPatternBrush*>(Library().CreateBrush(kBrushPattern));
+    brush->SetDrawing(RedCell());
+    brush->SetXStep(xStep);
+    brush->SetYStep(yStep);
+    return brush;
+}
+
+IBrush* Axial(PointF start, PointF end, bool extend) {
+    auto* gradient = static_cast<ILinearGradient*>(Library().CreateGradient(kGradientLinear));
+    gradient->SetStartPoint(&start);
+    gradient->SetEndPoint(&end);
+    const uint32_t red = 0xFFFF0000;
+    const uint32_t blue = 0xFF0000FF;
+    gradient->SetColors(&red, &blue, 1);
+    gradient->SetExtendStart(extend);
+    gradient->SetExtendEnd(extend);
+    auto* brush = static_cast<IGradientBrush*>(Library().CreateBrush(kBrushGradient));
+    brush->SetGradient(gradient);
+    return brush;
+}
+
+TEST(BrushDrawing, PatternAndGradientFillsPaintWhereTheirGeometrySays) {
+    const Win::GdiPlusSession gdiplus;
+    struct Case {
+        const char* name;
+        std::function<IBrush*()> brush;
+        int inked;
+    };
+    const Case cases[] = {
+        {"cells of a quarter of each step", [] { return Pattern(10, 10); }, 16 * 25},
+        {"cells by negative steps", [] { return Pattern(-10, -10); }, 16 * 25},
+        {"a step of 0", [] { return Pattern(0, 10); }, 0},
+        {"an axial gradient over the middle half",
+         [] {
+             return Axial({10, 0}, {30, 0}, false);
+         },
+         20 * kSide},
+        {"the same, extended",
+         [] {
+             return Axial({10, 0}, {30, 0}, true);
+         },
+         kSide * kSide},
+        {"an axial gradient from a point to itself",
+         [] {
+             return Axial({10, 10}, {10, 10}, true);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int inked = InkedPixels(c.brush());
+        EXPECT_NEAR(inked, c.inked, kSide * 2);
+    }
+}
+
+TEST(BrushDrawing, SoftMasksKeepTheContentWhereTheMaskPaints) {
+    const Win::GdiPlusSession gdiplus;
+    auto blue = [] { return Library().CreateSolidBrush(PDF_Color{0, 0xFF0000}); };
+    // The mask paints a square of 5 x 5 in its box of 10 x 10: opaque red, so luminous a little.
+    EXPECT_NEAR(InkedPixels(blue(), RedCell(), kMaskAlpha), 25, 6);
+    EXPECT_NEAR(InkedPixels(blue(), RedCell(), kMaskLuminosity), 25, 6);
+    // A kind that is neither leaves the content as it is, in the mask's box.
+    EXPECT_NEAR(InkedPixels(blue(), RedCell(), 2), 100, 12);
+    // A mask whose box is empty shows nothing.
+    IDrawing* empty = RedCell();
+    const RectF none{0, 0, 0, 0};
+    empty->SetBounds(&none);
+    EXPECT_EQ(InkedPixels(blue(), empty, kMaskAlpha), 0);
+}
+
+TEST(BrushDrawing, CellsTooSmallToCountStopAtALimit) {
+    const Win::GdiPlusSession gdiplus;
+    // A million cells overlap in the fill: one at a time they would take the better part of an hour. The
+    // first of them, which lie below the picture, are drawn, and drawing ends.
+    EXPECT_LT(InkedPixels(Pattern(0.05, 0.05)), kSide * kSide / 2);
+}
+
+}  // namespace
+}  // namespace MV_PDF_LIB::RichEdit
