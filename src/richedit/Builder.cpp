@@ -3,6 +3,7 @@
 #include <mvpdf/RichEditPaint.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "base/Limits.h"
 #include "content/Page.h"
@@ -156,6 +157,17 @@ void CPOMBuilder::Place(IContentObject* object, bool withMatrix) {
     }
     AsBaseObjectEx(object)->SetModified(false);
     Target().Add(object);
+}
+
+PDF::Matrix CPOMBuilder::GroupSpace() const {
+    PDF::Matrix space;
+    for (auto entry = m_targets.rbegin(); entry != m_targets.rend(); ++entry) {
+        if (!entry->group) continue;
+        Gdiplus::Matrix matrix;
+        entry->group->GetMatrix(&matrix);
+        space = space * Win::FromGdiPlus(matrix);
+    }
+    return space;
 }
 
 void CPOMBuilder::SaveState() {
@@ -677,8 +689,10 @@ void CPOMBuilder::PaintShading(std::string_view name) {
     auto brush = std::make_unique<CGradientBrush>();
     brush->SetOpacity(State().fillAlpha);
     brush->SetGradient(gradient.Get());
+    // A gradient brush is painted in the space of the page or form, whatever group its path lies in.
+    const PDF::Matrix groups = GroupSpace();
     Gdiplus::Matrix ctm;
-    CopyToGdiplus(State().ctm, ctm);
+    CopyToGdiplus(State().ctm * groups, ctm);
     brush->SetMatrix(&ctm);
     brush->SetModified(false);
     const Counted<IBrush> held(brush.release());
@@ -691,6 +705,13 @@ void CPOMBuilder::PaintShading(std::string_view name) {
     auto* path = new CPath(std::move(geometry), State().record);
     path->SetBrush(held.Get());
     // Without a box the path stays in the space of the page or form: the brush maps the gradient itself.
+    if (!bounded && !groups.IsIdentity()) {
+        if (const std::optional<PDF::Matrix> back = groups.Inverted()) {
+            Gdiplus::Matrix matrix;
+            CopyToGdiplus(*back, matrix);
+            path->SetMatrix(&matrix);
+        }
+    }
     Place(path, bounded);
 }
 

@@ -154,6 +154,9 @@ private:
     };
 
     GraphicsState& State() { return m_states.back(); }
+    /// The matrix from the space that new objects are placed in to that of the page or form: the groups that
+    /// carry matrices hold their objects in their own space.
+    PDF::Matrix GroupSpace() const;
     CCollectionBase& Target() { return *m_targets.back().collection; }
     void Place(IContentObject* object, bool withMatrix);
     void FinishPath(bool fill, bool stroke, bool clip);

@@ -133,6 +133,12 @@ const Case kCases[] = {
     {"an extended radial shading off centre", "/Sh sh", "/Shading << /Sh 5 0 R >>",
      "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [80 90 10 100 100 50] /Extend [true true] "
      "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>"},
+    {"a shading painted under a soft mask set after a move", "q 1 0 0 1 40 0 cm /M gs /Sh sh Q",
+     "/ExtGState << /M 5 0 R >> /Shading << /Sh 7 0 R >>",
+     "<< /SMask << /S /Luminosity /G 6 0 R >> >>\n"
+     "/Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency >>|1 g 0 0 200 200 re f\n"
+     "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [20 0 100 0] "
+     "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>"},
     {"a coloured tiling pattern", "/Pattern cs /P scn 10 10 180 180 re f", "/Pattern << /P 5 0 R >>",
      "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 25 /YStep 25 /Resources << >> "
      "/Matrix [1 0 0 1 3 3]|1 0 0 rg 0 0 10 10 re f 0 0 1 rg 10 10 10 10 re f"},
@@ -142,14 +148,18 @@ const Case kCases[] = {
      "0 0 m 20 0 l 10 20 l f"},
 };
 
-TEST(RichEditDrawing, MasksPatternsAndGradientsLookAsPopplerDrawsTheRewrittenPage) {
+TEST(RichEditDrawing, MasksPatternsAndGradientsLookAsPopplerDrawsTheOriginalAndTheRewrittenPage) {
     const Win::GdiPlusSession gdiplus;
     const Testing::ScratchFolder folder;
     IRichEditEx& editor = *GetRichEdit();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         LibraryDocument document;
-        document.Open(Fixture(c));
+        const std::string original = Fixture(c);
+        folder.Write("original.pdf", original);
+        folder.Output("pdftoppm -r 72 -singlefile original.pdf original");
+        const std::string before = folder.Read("original.ppm");
+        document.Open(original);
         auto* page = static_cast<IPageEx*>(editor.LoadPageFromDocument(&*document, 0, 0));
         page->SaveToPageOfDocument(&*document, 0);
         folder.Write("rewritten.pdf", document.Save());
@@ -164,9 +174,11 @@ TEST(RichEditDrawing, MasksPatternsAndGradientsLookAsPopplerDrawsTheRewrittenPag
             graphics.SetTransform(&upright);
             page->DrawEx(&graphics, 0);
         }
-        const Agreement agreement = Pictures(bitmap, poppler).Compare();
-        EXPECT_GT(agreement.inked, 0.1);  // the fixture shows something
-        EXPECT_LT(agreement.differing, 0.01);
+        const Agreement rewritten = Pictures(bitmap, poppler).Compare();
+        EXPECT_GT(rewritten.inked, 0.1);  // the fixture shows something
+        EXPECT_LT(rewritten.differing, 0.01);
+        // And the rewritten page still looks as the original did.
+        EXPECT_LT(Pictures(bitmap, before).Compare().differing, 0.01);
         page->DeleteIfUnreferenced();
     }
 }
