@@ -6,6 +6,9 @@
 
 #include "document/Document.h"
 #include "pages/Page.h"
+#include "pages/PageDrawing.h"
+#include "platform/Handles.h"
+#include "platform/MetafileFading.h"
 #include "richedit/Bitmap.h"
 #include "richedit/DrawState.h"
 #include "richedit/TextWalk.h"
@@ -44,7 +47,53 @@ void AtBoundary(Work&& work) {
     }
 }
 
+/// Metafile records of the page's annotations of the given types, drawn without the page's content into a frame of
+/// the box's size in points. The drawing is in the page's space, y upwards, so the picture stands on its head
+/// and comes upright when it is drawn into the box.
+std::unique_ptr<AnnotationPicture> RecordAnnotations(PDF::CPDFPage& page, const RectF& box, uint32_t annotationTypes) {
+    const Win::UniqueDC dc(CreateCompatibleDC(nullptr));
+    if (!dc) throw IExceptionOutOfMemory();
+    const Gdiplus::RectF frame(0, 0, box.width, box.height);
+    auto picture = std::make_unique<Gdiplus::Metafile>(dc.Get(), frame, Gdiplus::MetafileFrameUnitPoint,
+                                                       Gdiplus::EmfTypeEmfPlusOnly);
+    if (picture->GetLastStatus() != Gdiplus::Ok) throw IExceptionOutOfMemory();
+    {
+        Gdiplus::Graphics graphics(picture.get());
+        graphics.SetPageUnit(Gdiplus::UnitPoint);
+        // The frame is kept in the device's physical measure, the drawing in its logical one.
+        const auto physical = [&](int pixels, int millimetres) {
+            constexpr double kMillimetresPerInch = 25.4;
+            const int measure = GetDeviceCaps(dc.Get(), millimetres);
+            return measure > 0 ? GetDeviceCaps(dc.Get(), pixels) * kMillimetresPerInch / measure : 0;
+        };
+        const auto ratio = [&](int pixels, int millimetres, int logical) {
+            const double physicalDpi = physical(pixels, millimetres);
+            const int logicalDpi = GetDeviceCaps(dc.Get(), logical);
+            return physicalDpi > 0 && logicalDpi > 0 ? static_cast<Gdiplus::REAL>(physicalDpi / logicalDpi) : 1.0f;
+        };
+        graphics.ScaleTransform(ratio(HORZRES, HORZSIZE, LOGPIXELSX), ratio(VERTRES, VERTSIZE, LOGPIXELSY));
+        graphics.TranslateTransform(-box.x, -box.y);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        constexpr uint32_t kAnnotationsOnly = static_cast<uint32_t>(PDF::PageDrawFlag::ClipToCropBox) |
+                                              static_cast<uint32_t>(PDF::PageDrawFlag::WithoutContent);
+        PDF::DrawPage(page, &graphics, annotationTypes, kAnnotationsOnly, page.GetRotate(), 1.0, nullptr);
+    }
+    const HENHMETAFILE records = picture->GetHENHMETAFILE();
+    if (!records) throw IExceptionOutOfMemory();
+    return std::make_unique<AnnotationPicture>(records);
+}
+
 }  // namespace
+
+AnnotationPicture::AnnotationPicture(HENHMETAFILE records)
+    : m_records(records), m_image(std::make_unique<Gdiplus::Metafile>(records, FALSE)) {}
+
+std::unique_ptr<AnnotationPicture> AnnotationPicture::Copy() const {
+    const HENHMETAFILE copy = CopyEnhMetaFileW(m_records.Get(), nullptr);
+    if (!copy) throw IExceptionOutOfMemory();
+    return std::make_unique<AnnotationPicture>(copy);
+}
 
 void FillSelection(MV_PDF_LIB::ISelection& selection, Gdiplus::Graphics& graphics) {
     const PDF_Color color = selection.GetColor();
@@ -108,10 +157,11 @@ void CPage::LoadFromPageOfDocument(MV_PDF_LIB::IDocument* document, uint32_t ind
 }
 
 void CPage::LoadAnnotationPicture(PDFQUORVEL::IDocument* document, uint32_t index, uint32_t annotationTypes) {
-    PageOf(EngineOf(document), index);
+    PDF::CPDFPage& page = PageOf(EngineOf(document), index);
+    m_picture.reset();
     SetModified(true);
-    // Recording the annotations' picture is not provided by this version.
-    if (annotationTypes != 0) throw IExceptionInvalidUse();
+    if (annotationTypes == 0) return;
+    AtBoundary([&] { m_picture = RecordAnnotations(page, m_geometry.box, annotationTypes); });
 }
 
 void CPage::LoadAnnotationPictureOfDocument(MV_PDF_LIB::IDocument* document, uint32_t index, uint32_t annotationTypes) {
@@ -232,7 +282,18 @@ void CPage::DrawEx(Gdiplus::Graphics* graphics, uint32_t flags) {
     graphics->GetTransform(&transform);
     DrawState state(Win::FromGdiPlus(transform), flags);
     DrawObjects(*graphics, state);
+    if (m_picture && m_pictureOpacity > 0) DrawPicture(*graphics);
     if ((flags & kDrawSelection) && m_selection.GetQuadCount() > 0) FillSelection(m_selection, *graphics);
+}
+
+void CPage::DrawPicture(Gdiplus::Graphics& graphics) {
+    const RectF& box = m_geometry.box;
+    const Gdiplus::RectF target(box.x, box.y, box.width, box.height);
+    if (m_pictureOpacity >= 1) {
+        graphics.DrawImage(&m_picture->Image(), target);
+    } else {
+        Win::DrawMetafileFaded(graphics, m_picture->Image(), target, m_pictureOpacity);
+    }
 }
 
 IBaseObject* CPage::Clone() {
@@ -241,6 +302,7 @@ IBaseObject* CPage::Clone() {
         CopyBaseTo(*clone);
         CopyDrawingTo(*clone);
         clone->m_pictureOpacity = m_pictureOpacity;
+        if (m_picture) clone->m_picture = m_picture->Copy();
         clone->SetModified(false);
         return static_cast<IPageEx*>(clone.release());
     });

@@ -1,9 +1,26 @@
 #pragma once
 
+#include <memory>
+
+#include "platform/Handles.h"
 #include "richedit/DrawingObjects.h"
 #include "text/Selection.h"
 
 namespace MV_PDF_LIB::RichEdit {
+
+/// Metafile records, and GDI+'s view of them for drawing. The records are kept apart, as GDI+ gives out the records
+/// of a metafile that it holds only once.
+class AnnotationPicture {
+public:
+    /// Takes over the records.
+    explicit AnnotationPicture(HENHMETAFILE records);
+    std::unique_ptr<AnnotationPicture> Copy() const;
+    Gdiplus::Metafile& Image() { return *m_image; }
+
+private:
+    Win::UniqueMetafile m_records;
+    std::unique_ptr<Gdiplus::Metafile> m_image;
+};
 
 /// A drawing that stands for an engine page.
 class CPage final : public CDrawingBase<IPageEx> {
@@ -46,7 +63,11 @@ public:
 private:
     /// The page's matrix, after the caller's when one is given.
     PDF::Matrix PageMatrix(const Gdiplus::Matrix* caller) const;
+    /// The annotations' picture over the box, faded by the picture opacity below 1.
+    void DrawPicture(Gdiplus::Graphics& graphics);
 
+    /// The engine page's annotations as they were drawn when last loaded, or null.
+    std::unique_ptr<AnnotationPicture> m_picture;
     double m_pictureOpacity = 0;
     ::CSelection m_selection;
 };
