@@ -469,15 +469,32 @@ uint16_t CTextStyle::GetGlyphIndex(wchar_t character) {
     if (!m_engineFont) return 0;
     uint16_t code = 0;
     if (!CharToCode(character, code)) return 0;
-    const std::string bytes = CodeBytes(code, HasTwoByteCodes());
-    std::string_view rest(bytes);
-    PDF::CharCode charCode = 0;
-    if (!m_engineFont->GetEncoding().NextCode(rest, charCode)) return 0;
-    return m_engineFont->GetEncoding().CodeToGID(charCode);
+    const std::optional<PDF::CharCode> charCode = EngineCode(code);
+    return charCode ? m_engineFont->GetEncoding().CodeToGID(*charCode) : 0;
 }
 
 bool CTextStyle::HasTwoByteCodes() {
     return !m_engineFont || m_engineFont->IsMultiByte() || m_engineFont->IsType0();
+}
+
+std::optional<PDF::CharCode> CTextStyle::EngineCode(uint16_t code) {
+    const std::string bytes = CodeBytes(code, HasTwoByteCodes());
+    std::string_view rest(bytes);
+    PDF::CharCode charCode = 0;
+    if (!m_engineFont->GetEncoding().NextCode(rest, charCode)) return std::nullopt;
+    return charCode;
+}
+
+bool CTextStyle::IsVertical() {
+    return m_engineFont && m_engineFont->GetWritingMode() == 1;
+}
+
+PDF::Text::VerticalMetrics CTextStyle::GetVerticalMetrics(uint16_t code) {
+    if (!m_engineFont) return {};
+    const std::optional<PDF::CharCode> charCode = EngineCode(code);
+    if (!charCode) return {};
+    const PDF::GlyphMetrics metrics = m_engineFont->GetGlyphMetrics(*charCode);
+    return {metrics.verticalAdvance, metrics.originX, metrics.originY};
 }
 
 std::wstring CTextStyle::EngineText(uint16_t code) {
@@ -515,11 +532,9 @@ const void* CTextStyle::GetFont() {
 
 Gdiplus::GraphicsPath* CTextStyle::GetGlyphPath(uint16_t code) {
     if (m_engineFont) {
-        const std::string bytes = CodeBytes(code, HasTwoByteCodes());
-        std::string_view rest(bytes);
-        PDF::CharCode charCode = 0;
-        if (!m_engineFont->GetEncoding().NextCode(rest, charCode)) return nullptr;
-        const PDF::GlyphOutline outline = m_engineFont->GetGlyphOutline(charCode);
+        const std::optional<PDF::CharCode> charCode = EngineCode(code);
+        if (!charCode) return nullptr;
+        const PDF::GlyphOutline outline = m_engineFont->GetGlyphOutline(*charCode);
         if (outline.kind != PDF::GlyphOutline::Kind::Path || !outline.path) return nullptr;
         return outline.path->Clone();
     }
@@ -540,12 +555,9 @@ bool CTextStyle::DrawGlyph(Gdiplus::Graphics& graphics, uint16_t code, uint32_t,
     const bool plain = !m_pen && (!m_brush || m_brush.Get()->GetType() == kBrushSolid);
     if (!m_engineFont && !m_stream && plain) return false;
     if (m_engineFont && m_engineFont->GetFontType() == PDF::FontType::Type3) {
-        const std::string bytes = CodeBytes(code, HasTwoByteCodes());
-        std::string_view rest(bytes);
-        PDF::CharCode charCode = 0;
-        if (m_engineFont->GetEncoding().NextCode(rest, charCode)) {
+        if (const std::optional<PDF::CharCode> charCode = EngineCode(code)) {
             Type3Painter painter(graphics, glyph, m_brush ? color | 0xFF000000 : 0);
-            if (m_brush || m_pen) m_engineFont->GetGlyphOutline(charCode, true, &painter);
+            if (m_brush || m_pen) m_engineFont->GetGlyphOutline(*charCode, true, &painter);
         }
         return true;
     }
@@ -597,11 +609,8 @@ Gdiplus::Font* CTextStyle::GetGdiplusFont() {
 
 wchar_t CTextStyle::MapChar(uint16_t code) {
     if (m_engineFont && m_engineFont->GetGdiplusFont()) {
-        const std::string bytes = CodeBytes(code, HasTwoByteCodes());
-        std::string_view rest(bytes);
-        PDF::CharCode charCode = 0;
-        if (m_engineFont->GetEncoding().NextCode(rest, charCode))
-            return static_cast<wchar_t>(m_engineFont->GetDrawChar(charCode));
+        if (const std::optional<PDF::CharCode> charCode = EngineCode(code))
+            return static_cast<wchar_t>(m_engineFont->GetDrawChar(*charCode));
     }
     wchar_t character = 0;
     CodeToChar(code, character);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fonts/encodings/CharCode.h"
 #include "platform/GdiPlus.h"
 #include "richedit/BaseObject.h"
 #include "richedit/ContentTools.h"
@@ -129,6 +130,9 @@ public:
     uint32_t GetColor() override { return color; }
     Gdiplus::Font* GetGdiplusFont() override;
     wchar_t MapChar(uint16_t code) override;
+    /// The page's font writes down a column.
+    bool IsVertical() override;
+    PDF::Text::VerticalMetrics GetVerticalMetrics(uint16_t code) override;
 
     // What text blocks and the writer ask
     PDF::CPDFFont* GetEngineFont() const { return m_engineFont; }
@@ -168,6 +172,8 @@ private:
     /// The outlines of the Windows font, read from the system once the font is set; null without any.
     PDF::GdiplusGlyphs* GetSystemGlyphs();
     std::wstring EngineText(uint16_t code);
+    /// The page font's code of the stored one; none when the bytes make no code.
+    std::optional<PDF::CharCode> EngineCode(uint16_t code);
 
     PDF::CPDFFont* m_engineFont = nullptr;
     LOGFONTW m_logFont{};

@@ -248,8 +248,11 @@ public:
     double MeasureGlyph(const CTextChar& record);
     /// The share of the em below the baseline.
     double GetDescentShare(const CTextStyle& style);
-    /// The box of a glyph `width` ems wide under `glyph`.
-    CharBox GetGlyphBox(const CTextStyle& style, double width, const Matrix& glyph);
+    /// The corners of the record's glyph `width` ems wide in glyph space, y downwards: one em high, or as high as
+    /// the glyph's advance down a column.
+    Rect GetGlyphRect(const CTextChar& record, double width);
+    /// The box of the record's glyph under `glyph`.
+    CharBox GetGlyphBox(const CTextChar& record, double width, const Matrix& glyph);
 
 private:
     class WidthCache;

@@ -25,11 +25,6 @@ Gdiplus::Color ToColor(uint32_t argb) {
     return Gdiplus::Color(static_cast<Gdiplus::ARGB>(argb));
 }
 
-/// The two glyph-space corners of the box of a glyph `width` ems wide, as the layout places them.
-Rect GlyphRect(double width, double descentShare) {
-    return {0, -descentShare - 1, width, -descentShare};
-}
-
 /// The GDI+ font of the last style without one of its own, at an em of one point.
 class CachedFont {
 public:
@@ -186,7 +181,7 @@ public:
         if (index < m_first) return true;
         if (index >= m_end) return false;
         if (!record.style) return true;
-        const Rect corners = GlyphRect(width, m_block.GetDescentShare(*record.style.Get()));
+        const Rect corners = m_block.GetGlyphRect(record, width);
         const Point points[4] = {{corners.left, corners.top},
                                  {corners.right, corners.top},
                                  {corners.right, corners.bottom},

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "platform/GdiPlus.h"
 #include "text/TextBlock.h"
@@ -39,6 +40,30 @@ CharBox Unite(const CharBox& a, const CharBox& b) {
     return ToBox(ToRect(a).United(ToRect(b)));
 }
 
+/// The font information of a style whose glyphs run down a column, or null.
+IFontInfo* ColumnFont(const CTextStyle& style) {
+    IFontInfo* font = style.GetFontInfo();
+    return font && font->IsVertical() ? font : nullptr;
+}
+
+bool IsGlyph(const CTextChar& record) {
+    return !(record.flags & (CharFlag::kLineBreak | CharFlag::kTab));
+}
+
+/// What moves the pen besides the glyph itself: character spacing, word spacing after a space of page content,
+/// and the record's extra advance.
+double SpacingOf(const CTextChar& record) {
+    const CTextStyle& style = *record.style.Get();
+    const double wordSpacing = (record.flags & CharFlag::kWordSpace) ? style.wordSpacing : 0;
+    return style.characterSpacing + wordSpacing + style.size * record.extraAdvance;
+}
+
+/// How far a record `width` ems wide moves the pen along its line.
+double LineAdvance(const CTextChar& record, double width) {
+    const CTextStyle& style = *record.style.Get();
+    return (width * style.size + SpacingOf(record)) * style.horizontalScale;
+}
+
 /// The refresh visitor: gives each record its box and gathers the text bounds.
 class CUpdateCallback final : public ITextCallback {
 public:
@@ -46,7 +71,7 @@ public:
 
     bool OnChar(int index, const CTextChar& record, double width, const Matrix& glyph) override {
         if (!record.style) return true;
-        const CharBox box = m_block.GetGlyphBox(*record.style.Get(), width, glyph);
+        const CharBox box = m_block.GetGlyphBox(record, width, glyph);
         m_bounds = m_seen ? Unite(m_bounds, box) : box;
         m_seen = true;
         if (index == m_lastIndex) return true;  // the first line of text that starts with a line break
@@ -56,7 +81,14 @@ public:
         const bool startsLine = target.flags & (CharFlag::kLineBreak | CharFlag::kWrapped);
         if (index > 0 && !startsLine) {
             CharBox& previous = m_records[index - 1].box;
-            previous.width = box.x - previous.x;
+            if (ColumnFont(*record.style.Get())) {
+                // Down a column the box above reaches down to this one.
+                const float top = box.y + box.height;
+                previous.height = previous.y + previous.height - top;
+                previous.y = top;
+            } else {
+                previous.width = box.x - previous.x;
+            }
         }
         return true;
     }
@@ -100,9 +132,17 @@ double CTextBlock::GetDescentShare(const CTextStyle& style) {
     return m_widths->GetDescentShare(style);
 }
 
-CharBox CTextBlock::GetGlyphBox(const CTextStyle& style, double width, const Matrix& glyph) {
+Rect CTextBlock::GetGlyphRect(const CTextChar& record, double width) {
+    const CTextStyle& style = *record.style.Get();
     const double f = GetDescentShare(style);
-    return ToBox(glyph.Apply(Rect{0, -f - 1, width, -f}));
+    double height = 1;
+    if (IFontInfo* column = ColumnFont(style); column && IsGlyph(record))
+        height = std::abs(column->GetVerticalMetrics(record.code).advance);
+    return {0, -f - height, width, -f};
+}
+
+CharBox CTextBlock::GetGlyphBox(const CTextChar& record, double width, const Matrix& glyph) {
+    return ToBox(glyph.Apply(GetGlyphRect(record, width)));
 }
 
 double CTextBlock::MeasureGlyph(const CTextChar& record) {
@@ -156,8 +196,17 @@ void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
             continue;
         }
         const double width = MeasureGlyph(record);
-        const double advance =
-            (width * style.size + style.characterSpacing + style.size * record.extraAdvance) * style.horizontalScale;
+        if (IFontInfo* column = ColumnFont(style)) {
+            // The glyph hangs from its vertical origin and the pen moves down the column; the line keeps its
+            // width, as nothing moves along it.
+            const VerticalMetrics metrics =
+                IsGlyph(record) ? column->GetVerticalMetrics(record.code) : VerticalMetrics{0, 0, 0};
+            const Matrix hung = Matrix::Translation(-metrics.originX, metrics.originY) * glyph;
+            if (!visitor.OnChar(i, record, width, hung * pen)) return;
+            pen = Matrix::Translation(0, metrics.advance * style.size + SpacingOf(record)) * pen;
+            continue;
+        }
+        const double advance = LineAdvance(record, width);
         const double x = (glyph * pen).e;
         // A record wider than the box stays alone on its line.
         if (m_wrapMode == kWrapAtBox && lineWidth > 0 && lineStartX + m_boxWidth < x + advance) {
@@ -250,10 +299,8 @@ double CTextBlock::GetLineWidth(int line) {
     double width = 0;
     for (int i = start; i < GetLength() && !m_chars[i].IsLineBreak(); ++i) {
         const CTextChar& record = m_chars[i];
-        if (!record.style) continue;
-        const CTextStyle& style = *record.style.Get();
-        width += (MeasureGlyph(record) * style.size + style.characterSpacing + style.size * record.extraAdvance) *
-                 style.horizontalScale;
+        if (!record.style || ColumnFont(*record.style.Get())) continue;
+        width += LineAdvance(record, MeasureGlyph(record));
     }
     return width;
 }

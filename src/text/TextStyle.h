@@ -11,6 +11,15 @@
 
 namespace PDF::Text {
 
+/// Where a glyph of a vertical font stands in its column, in units of the font size.
+struct VerticalMetrics {
+    /// The move down the column, negative downwards.
+    double advance = -1;
+    /// The glyph's vertical origin, from its horizontal one.
+    double originX = 0;
+    double originY = 0;
+};
+
 /// What a style needs to know of the font behind it: codes, widths, metrics and drawing.
 class IFontInfo {
 public:
@@ -37,6 +46,10 @@ public:
     /// Borrowed; null when the font has none.
     virtual Gdiplus::Font* GetGdiplusFont() = 0;
     virtual wchar_t MapChar(uint16_t code) = 0;
+    /// Whether the glyphs run down a column rather than along a line.
+    virtual bool IsVertical() { return false; }
+    /// Asked only of a vertical font.
+    virtual VerticalMetrics GetVerticalMetrics(uint16_t /*code*/) { return {}; }
 
 protected:
     ~IFontInfo() = default;
@@ -69,7 +82,7 @@ public:
     uint32_t color = 0xFF000000;
     /// Added to every advance.
     double characterSpacing = 0;
-    /// Kept with the style; the layout does not use it.
+    /// Added to the advance of a space of page content.
     double wordSpacing = 0;
     /// The distance from the line that a line break ends to the next.
     double lineHeight = 0;

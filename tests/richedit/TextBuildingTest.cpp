@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <mvpdf/Exceptions.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "content/Page.h"
@@ -13,6 +14,7 @@
 #include "richedit/Page.h"
 #include "richedit/TextBlock.h"
 #include "support/Documents.h"
+#include "text/Selection.h"
 
 namespace MV_PDF_LIB::RichEdit {
 namespace {
@@ -144,6 +146,18 @@ TEST_F(TextBuilding, TextArraysKeepTheirAdjustments) {
     EXPECT_NEAR(block.GetCharSpacing(1), -0.1, 1e-6);
     EXPECT_EQ(block.GetCharFlags(2), kCharWordSpace);
     EXPECT_EQ(block.GetCharCode(0), 'A');
+}
+
+TEST_F(TextBuilding, SpacesOfPageContentAreWidenedByTheWordSpacing) {
+    // In 10-point Helvetica a is 5.56 and a space 2.78 points wide; the word spacing adds 5 after the space.
+    Load("BT /F1 10 Tf 5 Tw (a b) Tj ET");
+    ITextEx& block = Block(0);
+    ::CSelection quads;
+    block.GetQuads(2, 3, &quads, nullptr);
+    ASSERT_EQ(quads.GetQuadCount(), 1u);
+    PDF_Quad quad{};
+    quads.GetQuad(0, &quad);
+    EXPECT_NEAR(std::min(quad.points[0].x, quad.points[3].x), 13.34, 1e-3);
 }
 
 TEST_F(TextBuilding, WrittenBackTextShowsTheSameCodesInTheSamePlaces) {
