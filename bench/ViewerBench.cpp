@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
+#include "viewer/DocumentManager.h"
 #include "viewer/ViewerFixture.h"
 
 namespace {
@@ -106,5 +108,60 @@ void MoveTheMouse(benchmark::State& state) {
     }
 }
 BENCHMARK(MoveTheMouse)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+
+/// A document of letter pages, each with two text fields, a note and its open note window, all of which the mouse
+/// is tested against.
+std::string FormsAndNotes(int count) {
+    constexpr int kFirstPage = 3;
+    constexpr int kObjectsPerPage = 5;
+    std::string kids;
+    std::string fields;
+    Testing::PdfBuilder builder;
+    for (int i = 0; i < count; ++i) {
+        const int page = kFirstPage + i * kObjectsPerPage;
+        const std::string at = " 0 R";
+        kids += std::to_string(page) + at + " ";
+        fields += std::to_string(page + 1) + at + " " + std::to_string(page + 2) + at + " ";
+        builder.Object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" +
+                                 std::to_string(page + 1) + at + " " + std::to_string(page + 2) + at + " " +
+                                 std::to_string(page + 3) + at + " " + std::to_string(page + 4) + at + "] >>");
+        builder.Object(page + 1, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (a" + std::to_string(i) +
+                                     ") /Rect [40 420 300 700] /V (first) >>");
+        builder.Object(page + 2, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (b" + std::to_string(i) +
+                                     ") /Rect [40 60 300 380] /V (second) >>");
+        builder.Object(page + 3, "<< /Type /Annot /Subtype /Text /Rect [330 720 350 740] /Contents (Note) /Popup " +
+                                     std::to_string(page + 4) + at + " >>");
+        builder.Object(page + 4, "<< /Type /Annot /Subtype /Popup /Parent " + std::to_string(page + 3) + at +
+                                     " /Rect [330 300 580 700] /Open true >>");
+    }
+    builder.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + fields + "] >> >>");
+    builder.Object(2, "<< /Type /Pages /Count " + std::to_string(count) + " /Kids [" + kids + "] >>");
+    return builder.Build();
+}
+
+// A mouse move hit-tests the fields and open notes under the pointer, and costs the same in a long document as in
+// a short one. "hits" is the share of moves that found an annotation.
+void MoveTheMouseOverFormsAndNotes(benchmark::State& state) {
+    const auto document = Testing::OpenDocument(FormsAndNotes(static_cast<int>(state.range(0))));
+    ViewerHost host(800, 600);
+    ILayoutPreferences* preferences = host.layout->GetPreferences();
+    preferences->SetFormFilling(true);
+    preferences->SetPopupNoteMode(2);
+    preferences->SetHitTestMask(0xFFFFFFFF);
+    host.layout->SetDocument(document->GetPages());
+    host.layout->SetZoom(1);
+    host.layout->SetCurrentPage(document->GetPageCount() / 2);
+    host.Paint();
+    CDocumentManager& documents = *host.layout->GetDocumentManager();
+    int x = 0;
+    int64_t hits = 0;
+    for (auto _ : state) {
+        x = (x + 37) % 800;
+        host.input->OnMouseMove(0, x, (x * 3) % 600);
+        if (documents.hovered) ++hits;
+    }
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(MoveTheMouseOverFormsAndNotes)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

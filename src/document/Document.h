@@ -219,6 +219,11 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     void SetFlags(uint32_t flags) { m_flags = flags; }
 
+    /// Set by the viewer and its controls once they have changed a field, a choice, a note or its window. The
+    /// document does nothing else with it; saving leaves it as it is.
+    bool IsModified() const { return m_modified; }
+    void SetModified() { m_modified = true; }
+
     // The catalog and its named objects: DocumentCatalog.cpp
 
     /// These three give null when there is none and `create` is false.
@@ -345,6 +350,7 @@ private:
     std::vector<ConversionNotice> m_notices;
     MV_PDF_LIB::IDocument* m_publicDocument = nullptr;
     uint32_t m_flags = 0;
+    bool m_modified = false;
     std::shared_ptr<PDFQUORVEL::IPages> m_pagesInterface;
     std::shared_ptr<PDFQUORVEL::IDocumentInformation> m_informationInterface;
     std::shared_ptr<PDFQUORVEL::IEmbeddedFileStreams> m_embeddedFilesInterface;

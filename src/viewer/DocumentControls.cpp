@@ -62,6 +62,10 @@ void CDocumentManager::CloseControl() {
     if (focused) FireAnnotationEvent(focused, kEventBlur, page);
 }
 
+void CDocumentManager::SetModified() {
+    if (m_engine) m_engine->SetModified();
+}
+
 bool CDocumentManager::HasChangedFields() const {
     return m_changed || (m_control && m_control->HasChanged());
 }

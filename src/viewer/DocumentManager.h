@@ -128,6 +128,8 @@ public:
     /// Whether a field was changed through the viewer.
     bool HasChangedFields() const;
     void SetChanged() { m_changed = true; }
+    /// Sets the engine document's modified flag, when there is an engine document.
+    void SetModified();
 
     // Annotations under the mouse, which the input manager keeps here.
     PDF::DOM::Annotations::CPDFAnnotation* hovered = nullptr;

@@ -228,6 +228,7 @@ void CInputManager::FormButtons(UINT message, unsigned keyFlags) {
                     if (documents->IsPermitted(CDocumentManager::Permission::FillForms)) {
                         static_cast<PDF::DOM::Controls::CPDFToggleButton*>(focused)->Toggle();
                         documents->SetChanged();
+                        documents->SetModified();
                         changed = true;
                     }
                     SetLook(focused, kLookNormal, changed);
@@ -294,6 +295,7 @@ void CInputManager::PressFocusedButton() {
         if (documents->IsPermitted(CDocumentManager::Permission::FillForms) && !IsReadOnly(control)) {
             static_cast<PDF::DOM::Controls::CPDFToggleButton*>(control)->Toggle();
             documents->SetChanged();
+            documents->SetModified();
             m_layout->DropCachedPage(page);
             m_layout->Repaint();
         }

@@ -130,7 +130,10 @@ TEST(Forms, TypingTabTogglingAndChoosingEndUpInTheSavedFile) {
     viewer.Click(20, 180);
     ASSERT_NE(viewer.Control(), nullptr);
     EXPECT_EQ(viewer.host.input->GetFocusKind(), kFocusControl);
+    // Focusing changes nothing; typing marks the engine document modified.
+    EXPECT_FALSE(viewer.document->IsModified());
     viewer.Type(L"Ann");
+    EXPECT_TRUE(viewer.document->IsModified());
     viewer.Key(VK_TAB);  // the check box
     viewer.Key(VK_SPACE);
     viewer.Key(VK_TAB);  // the list box
@@ -280,6 +283,7 @@ TEST(Forms, AnEditableNoteWritesItsTextWhenClosedAndAReadOnlyOneDoesNot) {
             SendMessageW(handle, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, at(width - 9, 9));
         EXPECT_EQ(host.input->GetFocusedControl(nullptr), nullptr) << mode;
         EXPECT_EQ(Widget(*document, 5).GetContents(), mode == 2 ? L"Hi!" : L"Hi") << mode;
+        EXPECT_EQ(document->IsModified(), mode == 2) << mode;
         // Only the editable note writes that it was closed.
         EXPECT_EQ(popup.GetOpen(), mode != 2) << mode;
     }

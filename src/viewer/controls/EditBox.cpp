@@ -71,7 +71,7 @@ CEditBox::CEditBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
             m_password = !m_rich && Has(flags, FieldFlag::Password);
             m_multiline = m_rich || (Has(flags, FieldFlag::Multiline) && !m_password);
             m_comb = m_maxLength != 0 && Has(flags, FieldFlag::Comb) && (flags & 0x2103000) == 0;
-            if (m_multiline) SetScrollBarWidth(kMultilineBarWidth);
+            if (m_multiline) SetScrollBarWidth(m_control->GetDocument(), kMultilineBarWidth);
             if (m_rich) {
                 box.LoadRichText(m_block);
             } else {
@@ -97,6 +97,8 @@ CEditBox::CEditBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
     } else {
         text = NormaliseLineEnds(std::move(text));
         const auto lines = static_cast<double>(1 + std::ranges::count(text, L'\n'));
+        // A field whose DA names no font gets Helvetica, as building its appearance gives it.
+        if (!m_control->GetFont()) m_control->EnsureFont();
         m_fontInfo = std::make_unique<CFontInfo>(m_control->GetFont(), ToArgb(m_control->GetTextColor()), m_password);
         auto* style = new Text::CTextStyle();
         m_style = Text::StyleRef(style);
@@ -303,15 +305,6 @@ bool CEditBox::KeepCaretVisible() {
     return ScrollableControl::KeepCaretVisible(m_block, m_editor, m_height);
 }
 
-void CEditBox::BringCaretIntoView() {
-    const double shown = CaretPoint().y + scrollOffset;
-    if (shown < 0) {
-        m_editor.OnKey(WM_KEYDOWN, VK_UP);
-    } else if (shown > m_height) {
-        m_editor.OnKey(WM_KEYDOWN, VK_DOWN);
-    }
-}
-
 int CEditBox::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point) {
     if (HasScrollBar() && message == WM_LBUTTONDOWN) {
         const PDF::Point inControl = m_fromDevice.Apply(point);
@@ -322,7 +315,7 @@ int CEditBox::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point) {
                 if (firstLine > 0) {
                     SetFirstLine(firstLine - 1);
                     UpdateLayout();
-                    BringCaretIntoView();
+                    BringCaretIntoView(m_block, m_editor, m_height);
                     return kRepaintWindow;
                 }
                 break;
@@ -330,7 +323,7 @@ int CEditBox::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point) {
                 if (m_block.GetTextBounds().height - m_height > scrollOffset) {
                     SetFirstLine(firstLine + 1);
                     UpdateLayout();
-                    BringCaretIntoView();
+                    BringCaretIntoView(m_block, m_editor, m_height);
                     return kRepaintWindow;
                 }
                 break;
@@ -373,15 +366,15 @@ int CEditBox::HandleKey(UINT message, WPARAM key, unsigned) {
         if (KeepCaretVisible()) answer = kHandled;
     } else {
         LayOutComb();
+        // A caret past the usable width keeps to its right edge; back inside it, the text shows from its start.
         const double x = CaretPoint().x;
         const double usable = m_width - m_borderWidth;
-        double shift = m_shift;
-        if (x + shift > usable) {
+        double shift = 0;
+        if (x > usable) {
             shift = usable - x;
-        } else if (x + shift < 0) {
-            shift = -x;
+        } else if (x < m_shift) {
+            shift = m_shift - x;
         }
-        shift = std::min(shift, 0.0);
         if (shift != m_shift) {
             m_shift = shift;
             UpdateLayout();
@@ -406,7 +399,7 @@ void CEditBox::Commit() {
                 if (text == box.GetValue()) return;
                 box.SetValue(text);
             }
-            m_changed = true;
+            MarkModified();
             break;
         }
         case ControlKind::ComboBox: {
@@ -415,7 +408,7 @@ void CEditBox::Commit() {
             const std::wstring text = m_block.GetText();
             if (text == combo.GetValue()) return;
             combo.SetValue(text);
-            m_changed = true;
+            MarkModified();
             break;
         }
         default: break;

@@ -2,12 +2,15 @@
 
 #include "viewer/controls/FontInfo.h"
 
+#include <memory>
+
 #include "fonts/Font.h"
+#include "platform/GdiPlus.h"
 
 namespace PDF::Controls {
 namespace {
 constexpr wchar_t kMask = L'*';
-}
+}  // namespace
 
 CFontInfo::CFontInfo(CPDFFont* font, uint32_t argb, bool password)
     : m_font(font), m_color(argb | 0xFF000000), m_password(password) {
@@ -37,16 +40,58 @@ bool CFontInfo::CodeToChar(uint16_t code, wchar_t& character) {
 bool CFontInfo::CharToCode(wchar_t character, uint16_t& code) {
     code = static_cast<uint16_t>(character);
     if (m_password || !m_font) return true;
-    const std::optional<CharCode> found = m_font->FindCodeForChar(character);
-    if (!found || *found > 0xFFFF) return false;
+    const std::optional<uint32_t> found = CodeFor(character);
+    if (!found) return false;
     code = static_cast<uint16_t>(*found);
+    return true;
+}
+
+std::optional<uint32_t> CFontInfo::CodeFor(wchar_t character) {
+    if (m_font->IsType0()) {
+        const std::optional<CharCode> found = m_font->FindCodeForChar(character);
+        if (!found || *found > 0xFFFF) return std::nullopt;
+        return *found;
+    }
+    const std::wstring_view text(&character, 1);
+    if (!m_font->CanEncode(text)) return std::nullopt;
+    const std::string bytes = m_font->EncodeText(text);
+    if (bytes.size() != 1) return std::nullopt;
+    return static_cast<uint8_t>(bytes[0]);
+}
+
+std::optional<uint32_t> CFontInfo::ShownCode(uint16_t code) {
+    if (!m_password) return code;
+    return CodeFor(kMask);
+}
+
+Gdiplus::GraphicsPath* CFontInfo::GetGlyphPath(uint16_t code) {
+    if (!m_font) return nullptr;
+    const std::optional<uint32_t> shown = ShownCode(code);
+    if (!shown) return nullptr;
+    // The same outlines as the renderer fills: of the embedded program, or of the one that stands in for it.
+    const GlyphOutline outline = m_font->GetGlyphOutline(*shown);
+    if (outline.kind != GlyphOutline::Kind::Path || !outline.path) return nullptr;
+    return outline.path->Clone();
+}
+
+bool CFontInfo::DrawGlyph(Gdiplus::Graphics& graphics, uint16_t code, uint32_t, const Matrix& glyph) {
+    if (!m_font) return true;
+    // Without an outline (no program to read, a Type 3 glyph) the text block draws the character as text in the
+    // face of the font.
+    const std::unique_ptr<Gdiplus::GraphicsPath> path(GetGlyphPath(code));
+    if (!path) return false;
+    const Gdiplus::Matrix placed = Win::ToGdiPlus(glyph);
+    path->Transform(&placed);
+    path->SetFillMode(Gdiplus::FillModeWinding);
+    const Gdiplus::SolidBrush brush{Gdiplus::Color(m_color)};
+    graphics.FillPath(&brush, path.get());
     return true;
 }
 
 double CFontInfo::GetCharWidth(uint16_t code) {
     if (!m_font) return 0;
     if (m_password) {
-        const std::optional<CharCode> mask = m_font->FindCodeForChar(kMask);
+        const std::optional<uint32_t> mask = CodeFor(kMask);
         return mask ? m_font->GetGlyphMetrics(*mask).advance : 0.5;
     }
     return m_font->GetGlyphMetrics(code).advance;

@@ -58,8 +58,6 @@ private:
     PDF::Point CaretPoint();
     /// Scrolls the lines so that the caret shows; true when anything changed.
     bool KeepCaretVisible();
-    /// After a click on the bar, moves the caret back inside the box.
-    void BringCaretIntoView();
     bool IsPassword() const { return m_password; }
 
     Text::CTextBlock m_block;

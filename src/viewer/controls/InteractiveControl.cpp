@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/Document.h"
+#include "document/StandardStorage.h"
 #include "dom/annotations/Annotation.h"
 #include "dom/controls/Control.h"
+#include "dom/tools/StdAnnotsTemplates.h"
+#include "objects/Stream.h"
 #include "text/TextBlock.h"
 #include "text/TextEdit.h"
 #include "viewer/controls/FormControls.h"
@@ -19,9 +23,30 @@ constexpr uint32_t kArrowColor = 0xFFA9A9A9;
 constexpr uint32_t kIdleThumbColor = 0x7FFFFFFF;
 constexpr uint32_t kThumbColor = 0xFF000064;
 
+using DOM::Tools::StandardPicture;
+
+enum BarPicture { kTrack, kUpArrow, kDownArrow, kThumb };
+constexpr StandardPicture kBarPictureCodes[] = {StandardPicture::ScrollBarBackground,
+                                                StandardPicture::ScrollBarUpButton,
+                                                StandardPicture::ScrollBarDownButton, StandardPicture::ScrollBarThumb};
+
 void Fill(Gdiplus::Graphics& graphics, uint32_t argb, const PDF::Rect& rect) {
     const Gdiplus::SolidBrush brush{Gdiplus::Color(argb)};
     graphics.FillRectangle(&brush, Win::ToGdiPlus(rect));
+}
+
+/// The picture's box on `rect` (y upwards), or, without a picture, a fill.
+void DrawPicture(Gdiplus::Graphics& graphics, CPDFStream* picture, uint32_t fallback, const PDF::Rect& rect) {
+    if (!picture) {
+        Fill(graphics, fallback, rect);
+        return;
+    }
+    // The pictures are placed in y-down units: turned over once more, they stand upright in control space.
+    const Win::SavedGraphicsState saved(graphics);
+    graphics.ScaleTransform(1, -1);
+    const Gdiplus::RectF flipped(static_cast<Gdiplus::REAL>(rect.left), static_cast<Gdiplus::REAL>(-rect.top),
+                                 static_cast<Gdiplus::REAL>(rect.Width()), static_cast<Gdiplus::REAL>(rect.Height()));
+    DrawFormInRect(flipped, picture, graphics);
 }
 
 /// Left and bottom edges inside, right and top outside.
@@ -30,6 +55,17 @@ bool InHalfOpen(const PDF::Rect& rect, PDF::Point point) {
 }
 
 }  // namespace
+
+void ScrollableControl::SetScrollBarWidth(CPDFDocument& document, float width) {
+    m_barWidth = width;
+    IPDFStandardStorage& storage = GetStandardStorage(document);
+    for (size_t i = 0; i < std::size(kBarPictureCodes); ++i)
+        m_barPictures[i] = storage.GetStandardItem(static_cast<int>(kBarPictureCodes[i]));
+    if (m_barWidth == 0 && m_barPictures[kTrack]) {
+        const PDF::Rect box = m_barPictures[kTrack]->GetDictionary().GetRect("BBox");
+        m_barWidth = static_cast<float>(std::abs(box.right - box.left));
+    }
+}
 
 float ScrollableControl::EffectiveBarWidth(const PDF::Rect& rect) const {
     float bar = std::min(static_cast<float>(rect.Width()), m_barWidth);
@@ -60,11 +96,17 @@ void ScrollableControl::DrawScrollBar(Gdiplus::Graphics& graphics, const PDF::Re
     const double x = rect.right - bar;
     const double h = rect.Height();
     const float thumb = ThumbOffset(rect, bar);
-    Fill(graphics, kTrackColor, {x, rect.bottom, rect.right, rect.top});
-    Fill(graphics, kArrowColor, {x, rect.top - bar, rect.right, rect.top});
-    Fill(graphics, kArrowColor, {x, rect.bottom, rect.right, rect.bottom + bar});
+    DrawPicture(graphics, m_barPictures[kTrack], kTrackColor, {x, rect.bottom, rect.right, rect.top});
+    DrawPicture(graphics, m_barPictures[kUpArrow], kArrowColor, {x, rect.top - bar, rect.right, rect.top});
+    DrawPicture(graphics, m_barPictures[kDownArrow], kArrowColor, {x, rect.bottom, rect.right, rect.bottom + bar});
     const double thumbBottom = rect.bottom + h - 2 * bar - thumb;
-    Fill(graphics, CanScroll(rect) ? kThumbColor : kIdleThumbColor, {x, thumbBottom, rect.right, thumbBottom + bar});
+    const PDF::Rect thumbRect{x, thumbBottom, rect.right, thumbBottom + bar};
+    // While every line shows, the thumb is only a pale square.
+    if (CanScroll(rect)) {
+        DrawPicture(graphics, m_barPictures[kThumb], kThumbColor, thumbRect);
+    } else {
+        Fill(graphics, kIdleThumbColor, thumbRect);
+    }
 }
 
 ScrollableControl::BarHit ScrollableControl::HitTestScrollBar(const PDF::Rect& rect, PDF::Point point) const {
@@ -136,6 +178,15 @@ bool ScrollableControl::KeepCaretVisible(Text::CTextBlock& block, const MV_Text:
     return changed;
 }
 
+void ScrollableControl::BringCaretIntoView(Text::CTextBlock& block, MV_Text::CTextEdit& editor, double boxHeight) {
+    const double shown = CaretPoint(block, editor, lineHeight).y + scrollOffset;
+    if (shown < 0) {
+        editor.OnKey(WM_KEYDOWN, VK_UP);
+    } else if (shown > boxHeight) {
+        editor.OnKey(WM_KEYDOWN, VK_DOWN);
+    }
+}
+
 Control::Control(DOM::Controls::CPDFControl* control) : m_control(control) {
     m_highlight = 0xFF000000;
     const COLORREF system = GetSysColor(COLOR_HIGHLIGHT);
@@ -186,6 +237,11 @@ DOM::Annotations::CPDFAnnotation* Control::GetWidget() {
 
 bool Control::IsEditable() {
     return m_control && !DOM::Controls::Has(m_control->GetFieldFlags(), DOM::Controls::FieldFlag::ReadOnly);
+}
+
+void Control::MarkModified() {
+    m_changed = true;
+    if (m_control) m_control->GetDocument().SetModified();
 }
 
 uint32_t Control::BackgroundColor(uint32_t fallback) const {

@@ -19,6 +19,7 @@ class CTextEdit;
 namespace PDF {
 class CPDFDocument;
 class CPDFPage;
+class CPDFStream;
 }  // namespace PDF
 
 namespace PDF::DOM::Annotations {
@@ -80,7 +81,7 @@ protected:
     virtual ~IInteractiveControl() = default;
 };
 
-/// Transforms and a vertical scroll bar of lines.
+/// Transforms and a vertical scroll bar of lines, drawn with the document's standard scroll-bar pictures.
 class ScrollableControl : public IInteractiveControl {
 public:
     uint32_t GetHighlightColor() const override { return m_highlight; }
@@ -90,7 +91,8 @@ public:
     /// What a click on the bar does.
     enum class BarHit { None, Thumb, Up, Down };
 
-    void SetScrollBarWidth(float width) { m_barWidth = width; }
+    /// Also takes the bar's pictures from `document`; a width of 0 becomes that of the track's picture.
+    void SetScrollBarWidth(CPDFDocument& document, float width);
     /// The bar's width in a rectangle: at most its width, and a third of its height when it is lower than three.
     float EffectiveBarWidth(const PDF::Rect& rect) const;
     bool CanScroll(const PDF::Rect& rect) const;
@@ -104,6 +106,8 @@ public:
     /// Scrolls the lines so that the caret shows in a box `boxHeight` high, laying out after each step; true when
     /// anything changed.
     bool KeepCaretVisible(Text::CTextBlock& block, const MV_Text::CTextEdit& editor, double boxHeight);
+    /// After a click on the bar has scrolled the lines, moves the caret a line towards the box when it left it.
+    void BringCaretIntoView(Text::CTextBlock& block, MV_Text::CTextEdit& editor, double boxHeight);
 
     unsigned firstLine = 0;
     unsigned lineCount = 0;
@@ -118,6 +122,8 @@ protected:
     PDF::Matrix m_toDevice;
     PDF::Matrix m_fromDevice;
     float m_barWidth = 0;
+    /// The track, the upper and lower arrows and the thumb; each may be missing, and then a plain fill stands in.
+    CPDFStream* m_barPictures[4] = {};
     uint32_t m_highlight = 0xFF000000;
     bool m_changed = false;
 };
@@ -151,6 +157,8 @@ protected:
     PDF::Rect ControlRect() const;
     /// The rectangle as x, y, width, height with y the bottom edge.
     static PDF::Rect Box(double x, double y, double width, double height) { return {x, y, x + width, y + height}; }
+    /// Notes that the field was changed, here and in the engine document's modified flag.
+    void MarkModified();
     /// The field's background colour, else `fallback`.
     uint32_t BackgroundColor(uint32_t fallback) const;
 

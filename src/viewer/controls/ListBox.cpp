@@ -40,7 +40,7 @@ DOM::Controls::CPDFChoice* Choice(DOM::Controls::CPDFControl* control) {
 }  // namespace
 
 CListBox::CListBox(DOM::Controls::CPDFControl* control, const uint32_t* background) : Control(control) {
-    SetScrollBarWidth(kListBarWidth);
+    if (m_control) SetScrollBarWidth(m_control->GetDocument(), kListBarWidth);
     if (background) m_background = *background;
     const PDF::Rect rect = ControlRect();
     m_x = static_cast<float>(rect.left);
@@ -69,6 +69,8 @@ CListBox::CListBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
     } else {
         m_multiSelect = DOM::Controls::Has(m_control->GetFieldFlags(), static_cast<FieldFlag>(0x200000));
     }
+    // A field whose DA names no font gets Helvetica, as building its appearance gives it.
+    if (!m_control->GetFont()) m_control->EnsureFont();
     const uint32_t textColor = ToArgb(m_control->GetTextColor());
     m_plainFont = std::make_unique<CFontInfo>(m_control->GetFont(), textColor, false);
     m_markedFont = std::make_unique<CFontInfo>(m_control->GetFont(), SystemColor(COLOR_HIGHLIGHTTEXT), false);
@@ -209,7 +211,7 @@ void CListBox::MarkOnly(int row) {
         list->ClearSelection();
         if (row >= 0) list->SetSelected(static_cast<uint32_t>(row), true);
     }
-    m_changed = true;
+    MarkModified();
 }
 
 int CListBox::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point) {
@@ -249,7 +251,7 @@ int CListBox::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point) {
     } else {
         MarkOnly(row);
     }
-    m_changed = true;
+    MarkModified();
     m_current = row;
     return kRepaintWindow;
 }
@@ -356,9 +358,9 @@ int CComboBox::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point) {
     if (m_open) {
         const int row = RowAt(inControl);
         if (message == WM_LBUTTONDOWN) {
-            if (row == kScrollUpRow || row == kScrollDownRow) return CListBox::HandleMouse(message, keyFlags, point);
-            m_pressed = row;
-            return kHandled;
+            // A pressed row is marked at once; it is chosen when the button is released over it.
+            m_pressed = row >= 0 ? row : kNoRow;
+            return CListBox::HandleMouse(message, keyFlags, point);
         }
         if (message == WM_LBUTTONUP) {
             // Only a row pressed and released in the list is chosen.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/Document.h"
 #include "dom/annotations/Popup.h"
 #include "text/RichText.h"
 #include "viewer/controls/FormControls.h"
@@ -17,6 +18,8 @@ constexpr double kRichLineFactor = 1.2;
 constexpr double kSmallestWidth = 200;
 constexpr double kSmallestHeight = 100;
 constexpr uint32_t kTextDrawFlags = 0x24000;
+/// The window is this much higher than its text box: the title bar and the margins.
+constexpr double kTextBoxInset = 58;
 
 /// Left and top edges inside, right and bottom outside, in window units with y downwards.
 bool InBox(double x, double y, double width, double height, PDF::Point point) {
@@ -30,7 +33,7 @@ CPopupControl::CPopupControl(DOM::Annotations::CPDFAnnotation* popup, CPDFPage* 
       m_page(page),
       m_window(window),
       m_mode(mode) {
-    SetScrollBarWidth(kNoteBarWidth);
+    SetScrollBarWidth(m_popup->GetDocument(), kNoteBarWidth);
     const COLORREF system = GetSysColor(COLOR_HIGHLIGHT);
     m_highlight = 0x7F000000 | (GetRValue(system) << 16) | (GetGValue(system) << 8) | GetBValue(system);
     m_popup->CacheState();
@@ -96,10 +99,10 @@ void CPopupControl::UpdateLayout() {
     matrix.Rotate(static_cast<Gdiplus::REAL>(m_rotation));
     matrix.Translate(8, static_cast<Gdiplus::REAL>(18 - height + scrollOffset));
     m_editor.SetTransform(Win::FromGdiPlus(matrix));
-    const PDF::Rect box{0, 0, width - 16, height - 58};
+    const PDF::Rect box{0, 0, width - 16, height - kTextBoxInset};
     const float bar = EffectiveBarWidth(box);
     m_block.SetBoxSize(static_cast<float>(std::max(width - 16 - bar, 0.0)),
-                       static_cast<float>(std::max(height - 58, 0.0)));
+                       static_cast<float>(std::max(height - kTextBoxInset, 0.0)));
     SetLineCountFromHeight(m_block.GetTextBounds().height);
 }
 
@@ -163,7 +166,7 @@ int CPopupControl::HandleKey(UINT message, WPARAM key, unsigned) {
     const int answer = m_editor.OnKey(message, key);
     double width = 0, height = 0;
     WindowRect(width, height);
-    const bool scrolled = KeepCaretVisible(m_block, m_editor, height - 58);
+    const bool scrolled = KeepCaretVisible(m_block, m_editor, height - kTextBoxInset);
     return answer != 0 || scrolled ? kHandled : kNotHandled;
 }
 
@@ -179,9 +182,10 @@ int CPopupControl::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point
             switch (HitTestScrollBar(area, inWindow)) {
                 case BarHit::Thumb: return kNotHandled;
                 case BarHit::Up:
-                    if (m_block.GetTextBounds().height - (height - 58) > scrollOffset) {
+                    if (m_block.GetTextBounds().height - (height - kTextBoxInset) > scrollOffset) {
                         SetFirstLine(firstLine + 1);
                         UpdateLayout();
+                        BringCaretIntoView(m_block, m_editor, height - kTextBoxInset);
                         return kRepaintWindow;
                     }
                     break;
@@ -189,6 +193,7 @@ int CPopupControl::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point
                     if (firstLine > 0) {
                         SetFirstLine(firstLine - 1);
                         UpdateLayout();
+                        BringCaretIntoView(m_block, m_editor, height - kTextBoxInset);
                         return kRepaintWindow;
                     }
                     break;
@@ -198,7 +203,7 @@ int CPopupControl::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point
         const int start = m_editor.GetSelectionStart();
         const int end = m_editor.GetSelectionEnd();
         const int answer = m_editor.OnMouse(message, keyFlags, point);
-        const bool scrolled = KeepCaretVisible(m_block, m_editor, height - 58);
+        const bool scrolled = KeepCaretVisible(m_block, m_editor, height - kTextBoxInset);
         if (start != m_editor.GetSelectionStart() || end != m_editor.GetSelectionEnd()) return kRepaintWindow;
         if (scrolled) return kHandled;
         return answer != 0 ? kHandled : kNotHandled;
@@ -226,7 +231,9 @@ int CPopupControl::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point
             }
             m_rect = rect;
             m_popup->SetCachedRect(rect);
-            const double overflow = std::max(m_block.GetTextBounds().height - (height - 58), 0.0);
+            // The text box of the window as it is now.
+            WindowRect(width, height);
+            const double overflow = std::max(m_block.GetTextBounds().height - (height - kTextBoxInset), 0.0);
             if (m_resizing && lineHeight > 0 && scrollOffset > overflow) {
                 SetFirstLine(static_cast<unsigned>(std::ceil(overflow / lineHeight)));
             }
@@ -286,6 +293,8 @@ bool CPopupControl::Close() {
             target->SetModifiedDate(now);
             m_changed = true;
         }
+        // The window's place and open state were written, whether or not the text changed.
+        m_popup->GetDocument().SetModified();
     }
     delete this;
     return rebuilt;
