@@ -82,6 +82,7 @@ bool CInputManager::RunAction(CPDFEvent& event, CPDFAction& action, int index) {
         case Types::kResetForm:
         case Types::kImportData:
             if (!action.Execute(nullptr)) return false;
+            Documents()->SetModified();
             Documents()->RefreshFormControls();
             InvalidatePage(m_hitPage);
             return true;
