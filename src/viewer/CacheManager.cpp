@@ -193,7 +193,7 @@ CCacheManager::Entry* CCacheManager::Build(unsigned page, int rotation, uint32_t
     if (!entry.image && store.useBitmaps && bytes <= store.budget) {
         CMemImage memory;
         Gdiplus::Graphics* target = memory.Prepare(static_cast<int>(zoomedWidth), static_cast<int>(zoomedHeight),
-                                                   m_documents->GetPageColor() & 0xFFFFFF);
+                                                   ColorRefOf(m_documents->GetPageColor()));
         if (!target) return nullptr;
         if (recording) {
             target->DrawImage(recording.get(), 0, 0, static_cast<INT>(zoomedWidth), static_cast<INT>(zoomedHeight));

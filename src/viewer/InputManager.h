@@ -123,6 +123,8 @@ private:
     void ZoomByStep(bool in);
     void FinishToolDrag();
     HCURSOR ToolCursor() const;
+    /// The cursor over a form field: the link hand over a push button, else the field cursor.
+    HCURSOR FieldCursor() const;
     HCURSOR Cursor(int resource) const;
 
     // InputForms.cpp

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dom/annotations/Annotation.h"
+#include "dom/controls/Controls.h"
 #include "platform/Handles.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/InputManager.h"
@@ -473,21 +474,39 @@ bool CInputManager::OnSetCursor(unsigned hitTestCode) {
         return true;
     }
     if (NotifyMouse(kMouseCursorQuery, 0)) return true;
+    ILayoutPreferences* preferences = Preferences();
+    CDocumentManager* documents = Documents();
+    const bool filling = preferences && preferences->GetFormFilling();
     HCURSOR cursor = ToolCursor();
-    if (!m_tracking) {
-        ILayoutPreferences* preferences = Preferences();
-        const bool filling = preferences && preferences->GetFormFilling();
-        if (m_hitKind == kAnnotationLink)
+    if (m_trackingControl) {
+        const bool permitted = documents && documents->IsPermitted(CDocumentManager::Permission::FillForms);
+        cursor = filling && permitted ? FieldCursor() : m_arrow;
+    } else if (!m_tracking) {
+        if (m_hitKind == kAnnotationLink) {
             cursor = Cursor(kCursorLink);
-        else if (m_hitKind == kMaskSelections)
+        } else if (m_hitKind == kMaskSelections) {
             cursor = Cursor(kCursorSelection);
-        else if (m_hitKind == kAnnotationWidget)
-            cursor = filling ? Cursor(kCursorField) : m_arrow;
-        else if (m_hitKind & kNoteAnnotations)
+        } else if (m_hitKind == kAnnotationWidget) {
+            cursor = filling ? FieldCursor() : m_arrow;
+        } else if (m_hitKind == kMaskFocusedControl) {
+            const PDF::DOM::Annotations::CPDFAnnotation* focused =
+                documents ? documents->GetFocusedAnnotation() : nullptr;
+            cursor = focused && focused->GetTypeCode() == kAnnotationWidget ? FieldCursor() : m_arrow;
+        } else if (m_hitKind & kNoteAnnotations) {
             cursor = Cursor(kCursorNote);
+        }
     }
     SetCursor(cursor ? cursor : m_arrow);
     return true;
+}
+
+HCURSOR CInputManager::FieldCursor() const {
+    CDocumentManager* documents = Documents();
+    const PDF::DOM::Controls::CPDFControl* control =
+        documents ? CDocumentManager::GetFormControl(documents->hovered) : nullptr;
+    // A push button is pressed rather than filled in: it shows the hand of a link.
+    const bool pushButton = control && control->GetKind() == PDF::DOM::Controls::ControlKind::PushButton;
+    return Cursor(pushButton ? kCursorLink : kCursorField);
 }
 
 }  // namespace MV_PDF_LIB::QuickViewer

@@ -2,6 +2,7 @@
 
 #include "viewer/LayoutManager.h"
 
+#include <mvpdf/Annotations.h>
 #include <mvpdf/Document.h>
 #include <mvpdf/Exceptions.h>
 #include <mvpdf/engine/Document.h>
@@ -443,11 +444,10 @@ void CLayoutManager::ShowRect(const ViewDestination* destination) {
     ShowDestination(inPageSpace, true);
 }
 
-void CLayoutManager::ShowObject(unsigned page, IRectangleObject* object) {
+void CLayoutManager::ShowObject(unsigned page, MV_PDF_LIB::IAnnotation* annotation) {
     if (page >= m_pageCount) throw IExceptionOutOfRange();
-    if (!object) throw IExceptionBadPtr();
-    PDF_Rect rect{};
-    object->GetRect(&rect);
+    if (!annotation) throw IExceptionBadPtr();
+    const PDF_Rect rect = annotation->GetRect();
     const ViewDestination destination{page, kViewXYZ, 0, rect.left, rect.top, rect.right, rect.bottom};
     ShowRect(&destination);
 }

@@ -97,7 +97,7 @@ public:
     void PreferencesChanged() override;
     void OpenLink(const wchar_t* target) override;
     void ShowRect(const ViewDestination* destination) override;
-    void ShowObject(unsigned page, IRectangleObject* object) override;
+    void ShowObject(unsigned page, MV_PDF_LIB::IAnnotation* annotation) override;
     void ShowPage(unsigned page) override;
     bool Navigate(int command) override;
     unsigned GetFirstVisiblePage() override;

@@ -368,11 +368,11 @@ int CPrintManager::Print(const wchar_t* documentName, IPrintCallback* callback) 
             {
                 Gdiplus::Graphics graphics(dc);
                 graphics.SetPageUnit(Gdiplus::UnitPoint);
+                // The printer's origin is the corner of its printable area, in either orientation; on the whole
+                // paper the drawing moves out by the unprintable margins.
                 const int originX = m_ignoreMargins ? -static_cast<int>(m_rightMargin) : 0;
                 const int originY = m_ignoreMargins ? -static_cast<int>(m_topOffset) : 0;
-                const Area target{originX + area.x - (m_ignoreMargins ? 0 : static_cast<int>(m_leftOffset)),
-                                  originY + area.y - (m_ignoreMargins ? 0 : static_cast<int>(m_topOffset)), area.width,
-                                  area.height};
+                const Area target{originX, originY, area.width, area.height};
                 if (m_printAsImage) {
                     const int dpiX = static_cast<int>(graphics.GetDpiX());
                     const int dpiY = static_cast<int>(graphics.GetDpiY());

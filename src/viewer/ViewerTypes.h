@@ -103,6 +103,11 @@ inline uint32_t OpaqueArgb(uint32_t colorRef) {
     return 0xFF000000 | ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
 }
 
+/// An ARGB value as a colour reference, 0x00BBGGRR; the alpha is dropped.
+inline uint32_t ColorRefOf(uint32_t argb) {
+    return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+}
+
 struct ILayoutPreferences;
 /// The drawing flags of pages on the screen: Direct2D when asked for, and the screen's text unless text rendering
 /// is 10.

@@ -1,4 +1,8 @@
 #include <gmock/gmock.h>
+#include <mvpdf/Annotations.h>
+#include <mvpdf/Exceptions.h>
+#include <mvpdf/Page.h>
+#include <mvpdf/Pages.h>
 #include <mvpdf/viewer/Window.h>
 
 #include "api/ApiFixtures.h"
@@ -95,6 +99,32 @@ TEST(ViewerWindow, AHostShowsAPublicDocumentAndTurnsItsPages) {
     layout.CloseDocument();
     EXPECT_EQ(layout.GetCacheManager(), nullptr);
     EXPECT_EQ(layout.GetFirstVisiblePage(), kNoPage);
+    viewer->Destroy();
+}
+
+// The host hands over one of its own annotations; the view scrolls its top-left corner into the window's.
+TEST(ViewerWindow, ShowingAnAnnotationScrollsItsTopLeftCornerIntoTheCorner) {
+    const Parent parent;
+    const RECT rect{0, 0, 400, 300};
+    IWindowManager* viewer = CreateWindowManager(parent.Get(), &rect, 1, kNoScrollBars, nullptr);
+    ASSERT_TRUE(viewer);
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(3)
+                      .Object(6, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 201 600] /Annots [20 0 R] >>")
+                      .Object(20, "<< /Type /Annot /Subtype /Square /Rect [30 100 60 130] >>")
+                      .Build());
+    ILayoutManager& layout = *viewer->GetLayoutManager();
+    layout.SetPublicDocument(&*document);
+    MV_PDF_LIB::IAnnotation* square = document->GetPages()->GetPage(1)->GetAnnotations()->GetAnnotation(0);
+    ASSERT_TRUE(square);
+    layout.ShowObject(1, square);
+    EXPECT_EQ(layout.GetCurrentPage(), 1u);
+    // The square's top-left corner, 130 points below the top of a page 600 points high.
+    double corner[2] = {30, 470};
+    ASSERT_TRUE(layout.PageToDevice(1, corner));
+    EXPECT_NEAR(corner[1], 0, 0.5);
+    EXPECT_THROW(layout.ShowObject(3, square), MV_PDF_LIB::IExceptionOutOfRange);
+    EXPECT_THROW(layout.ShowObject(0, nullptr), MV_PDF_LIB::IExceptionBadPtr);
     viewer->Destroy();
 }
 

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "support/Documents.h"
 #include "viewer/DocumentManager.h"
+#include "viewer/LayoutPreferences.h"
 #include "viewer/ViewerFixture.h"
 
 namespace {
@@ -78,6 +80,21 @@ TEST(Cache, APageLargerThanTheBudgetIsDrawnButNotKept) {
     host.layout->Repaint();
     host.Paint();
     EXPECT_EQ(document.draws, first + 1);
+}
+
+// A page that paints nothing shows the page colour, whether it comes from the window or from a cached bitmap.
+TEST(Cache, CachedBitmapsKeepThePageColour) {
+    const auto document = Testing::OpenDocument(Testing::PdfBuilder::OnePage());
+    ViewerHost host;
+    constexpr uint32_t kRedColorRef = 0x000000FF;
+    host.layout->GetPreferences()->SetPageColor(kRedColorRef);
+    host.layout->SetDocument(document->GetPages());
+    const RECT page = host.PageRect(0);
+    const int x = (page.left + page.right) / 2;
+    const int y = (page.top + page.bottom) / 2;
+    host.PixelAt(x, y);
+    ASSERT_EQ(host.layout->GetCache()->GetEntryCount(), 1u);
+    EXPECT_EQ(host.PixelAt(x, y), 0xFF0000u);
 }
 
 }  // namespace

@@ -209,4 +209,34 @@ TEST(Input, PagesOpenAndCloseOnlyWhenShownOneAtATime) {
     }
 }
 
+/// A text field on the left and a push button on the right of a page 200 points square.
+std::string FieldAndButton() {
+    return PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]", "/AcroForm << /Fields [5 0 R 6 0 R] >>")
+        .Object(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [10 10 90 40] /V () >>")
+        .Object(6, "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (go) /Rect [110 10 190 40] >>")
+        .Build();
+}
+
+// A push button is pressed like a link, other fields are filled in, and neither shows as one while forms are off.
+TEST(Input, FormFieldsShowTheCursorOfWhatTheyDo) {
+    const auto document = Testing::OpenDocument(FieldAndButton());
+    ViewerHost host(400, 300);
+    MV_PDF_LIB::QuickViewer::ILayoutPreferences& preferences = *host.layout->GetPreferences();
+    preferences.SetHitTestMask(MV_PDF_LIB::kAnnotationLink | MV_PDF_LIB::kAnnotationWidget);
+    host.layout->SetDocument(document->GetPages());
+    const HWND window = host.window->Handle();
+    const auto cursorAt = [&](double x, double y) {
+        const POINT point = host.DevicePoint(0, x, 200 - y);
+        SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+        SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    EXPECT_EQ(cursorAt(150, 25), arrow);
+    EXPECT_EQ(cursorAt(50, 25), arrow);
+    preferences.SetFormFilling(true);
+    EXPECT_EQ(cursorAt(150, 25), host.input->GetLinkCursor());
+    EXPECT_NE(cursorAt(50, 25), host.input->GetLinkCursor());
+}
+
 }  // namespace

@@ -189,21 +189,6 @@ TEST(Layout, DestinationsSetTheZoomTheirCodesAskFor) {
     EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 2);
 }
 
-TEST(Layout, ShowingAnObjectScrollsItsTopLeftCornerIntoTheCorner) {
-    struct Box final : IRectangleObject {
-        void GetRect(MV_PDF_LIB::PDF_Rect* rect) override { *rect = {30, 200, 60, 230}; }
-    } box;
-    SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(3, {300, 600}));
-    ViewerHost host;
-    host.layout->SetDocument(&document);
-    host.layout->ShowObject(1, &box);
-    EXPECT_EQ(host.layout->GetCurrentPage(), 1u);
-    const POINT corner = host.DevicePoint(1, 30, 200);
-    EXPECT_EQ(corner.y, 0);
-    EXPECT_THROW(host.layout->ShowObject(3, &box), MV_PDF_LIB::IExceptionOutOfRange);
-    EXPECT_THROW(host.layout->ShowObject(0, nullptr), MV_PDF_LIB::IExceptionBadPtr);
-}
-
 struct PaintedLayout {
     int layoutMode;
     int rotation;

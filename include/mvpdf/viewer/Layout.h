@@ -8,8 +8,9 @@
 #include <mvpdf/viewer/Tools.h>
 
 namespace MV_PDF_LIB {
+struct IAnnotation;
 struct IDocument;
-}
+}  // namespace MV_PDF_LIB
 
 namespace MV_PDF_LIB::QuickViewer {
 
@@ -78,15 +79,6 @@ struct ViewDestination {
     double bottom;
 };
 
-/// An object that can tell its rectangle, as annotations do.
-struct IRectangleObject {
-    /// Left, top, right, bottom in the page's top-left coordinates.
-    virtual void GetRect(PDF_Rect* rect) = 0;
-
-protected:
-    ~IRectangleObject() = default;
-};
-
 /// What Navigate is asked.
 enum NavigateCommand : int {
     kCanGoBack = 0,
@@ -152,9 +144,9 @@ struct ILayoutManager {
     /// document; this operation opens whatever the host gives it.
     virtual void OpenLink(const wchar_t* target) = 0;
     virtual void ShowRect(const ViewDestination* destination) = 0;
-    /// Scrolls the object's top-left corner to the window's. Raises IExceptionOutOfRange for a bad page and
-    /// IExceptionBadPtr for null.
-    virtual void ShowObject(unsigned page, IRectangleObject* object) = 0;
+    /// Scrolls the top-left corner of the annotation's rectangle (as its GetRect answers it) to the window's.
+    /// Raises IExceptionOutOfRange for a bad page and IExceptionBadPtr for null.
+    virtual void ShowObject(unsigned page, MV_PDF_LIB::IAnnotation* annotation) = 0;
     virtual void ShowPage(unsigned page) = 0;
     /// A NavigateCommand; true when there was a view to ask for or go to.
     virtual bool Navigate(int command) = 0;
