@@ -96,6 +96,22 @@ void JumpToPage(benchmark::State& state) {
 }
 BENCHMARK(JumpToPage)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 
+// The same where one page is shown at a time, and each row owns a stretch of the scroll bar.
+void JumpToPageOneAtATime(benchmark::State& state) {
+    SizedDocument document(Sizes(static_cast<int>(state.range(0))));
+    ViewerHost host(800, 600);
+    host.layout->SetLayoutMode(kLayoutSinglePage);
+    host.layout->SetDocument(&document);
+    const unsigned count = document.GetPageCount();
+    unsigned page = 0;
+    for (auto _ : state) {
+        page = (page * 7 + 13) % count;
+        host.layout->SetCurrentPage(page);
+        benchmark::DoNotOptimize(host.layout->GetFirstVisiblePage());
+    }
+}
+BENCHMARK(JumpToPageOneAtATime)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+
 void MoveTheMouse(benchmark::State& state) {
     SizedDocument document(Sizes(static_cast<int>(state.range(0))));
     ViewerHost host(800, 600);

@@ -182,6 +182,8 @@ private:
     void PlacePages();
     double FitZoom() const;
     void UpdateScrollBars(bool keepPosition);
+    /// In single-row layouts: the virtual top of every row and the vertical maximum, for the window's height.
+    void PlaceVirtualRows();
     void ScrollTo(int64_t x, int64_t y);
     unsigned PageAtPosition(int64_t x, int64_t y, bool rowSearch) const;
     unsigned RowStart(unsigned page) const;
@@ -235,6 +237,10 @@ private:
     bool m_quarterTurn = false;
     double m_pixelFactor = 1;
     std::vector<PageRecord> m_pages;
+    /// The client height that the single-row layout's virtual row tops were placed for.
+    static constexpr int kRowsNotPlaced = -1;
+    int m_virtualRowsHeight = kRowsNotPlaced;
+    unsigned m_virtualMaxY = 0;
 
     // The window.
     int m_clientWidth = 0;

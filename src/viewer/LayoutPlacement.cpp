@@ -62,6 +62,7 @@ unsigned CLayoutManager::PreviousRowStart(unsigned rowStart) const {
 }
 
 void CLayoutManager::PlacePages() {
+    m_virtualRowsHeight = kRowsNotPlaced;
     if (m_pageCount == 0 || m_pages.size() < m_pageCount) {
         const bool hadPosition = m_hasPosition;
         m_hasPosition = false;
@@ -224,14 +225,7 @@ void CLayoutManager::UpdateScrollBars(bool keepPosition) {
         const unsigned row = RowStart(m_currentPage);
         const int64_t oldOffset = static_cast<int64_t>(m_scrollY) - m_pages[row].rowTop;
         m_maxX = static_cast<unsigned>(std::max<int64_t>(0, m_pages[row].rowWidth - m_clientWidth));
-        int64_t top = 0;
-        for (unsigned start = 0; start < m_pageCount; start = NextRowStart(start)) {
-            m_pages[start].rowTop = top;
-            const int64_t height = m_pages[start].rowHeight;
-            top += height > m_clientHeight ? height - m_clientHeight + 1 : 1;
-            if (top > kLargestPosition) top = kLargestPosition;
-        }
-        m_maxY = static_cast<unsigned>(std::max<int64_t>(0, top - 1));
+        PlaceVirtualRows();
         if (keepPosition && m_scrollY != 0) y = m_pages[row].rowTop + Clamp(oldOffset, 0, RowOverflow(row));
     }
     if (!keepPosition && m_hasPosition && m_currentPage < m_pageCount) {
@@ -253,6 +247,24 @@ void CLayoutManager::UpdateScrollBars(bool keepPosition) {
     if (visible) SendMessageW(window, WM_SETREDRAW, TRUE, 0);
     ScrollTo(x, y);
     if (visible) InvalidateRect(window, nullptr, FALSE);
+}
+
+void CLayoutManager::PlaceVirtualRows() {
+    // The rows' stretches depend only on their heights and the window's: a jump to another row keeps them.
+    if (m_virtualRowsHeight == m_clientHeight) {
+        m_maxY = m_virtualMaxY;
+        return;
+    }
+    int64_t top = 0;
+    for (unsigned start = 0; start < m_pageCount; start = NextRowStart(start)) {
+        m_pages[start].rowTop = top;
+        const int64_t height = m_pages[start].rowHeight;
+        top += height > m_clientHeight ? height - m_clientHeight + 1 : 1;
+        if (top > kLargestPosition) top = kLargestPosition;
+    }
+    m_virtualMaxY = static_cast<unsigned>(std::max<int64_t>(0, top - 1));
+    m_maxY = m_virtualMaxY;
+    m_virtualRowsHeight = m_clientHeight;
 }
 
 void CLayoutManager::ScrollTo(int64_t x, int64_t y) {

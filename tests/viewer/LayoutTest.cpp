@@ -140,6 +140,14 @@ TEST(Layout, SingleRowsScrollOneRowAtATime) {
     EXPECT_EQ(host.layout->GetCurrentPage(), 0u);
     EXPECT_EQ(host.layout->GetFirstVisiblePage(), 0u);
     EXPECT_EQ(host.layout->GetNextVisiblePage(0), kNoPage);
+    // A window lower than a row gives that row a stretch of (row height - window height + 1): rows of 214, 114 and
+    // 164 pixels in a window 150 high take 65 + 1 + 15 positions, which a jump to another row keeps.
+    host.layout->Resize(400, 150);
+    EXPECT_EQ(host.layout->GetMaxScrollY(), 80u);
+    host.layout->SetCurrentPage(2);
+    EXPECT_EQ(host.layout->GetScrollY(), 66u);
+    host.layout->SetCurrentPage(0);
+    EXPECT_EQ(host.layout->GetMaxScrollY(), 80u);
 }
 
 TEST(Layout, HistoryGoesBackAndForward) {
