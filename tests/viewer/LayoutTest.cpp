@@ -150,6 +150,26 @@ TEST(Layout, SingleRowsScrollOneRowAtATime) {
     EXPECT_EQ(host.layout->GetMaxScrollY(), 80u);
 }
 
+// The largest pages at the largest zoom make a surface far taller than a scroll bar can hold: it stops at 2^31 - 1
+// pixels, and a page of 288,000 pixels square is cached as a recording rather than as a bitmap.
+TEST(Layout, TheLargestPagesAtTheLargestZoomStayWithinTheScrollRange) {
+    SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(20000, {14400, 14400}));
+    ViewerHost host(400, 300);
+    host.layout->SetDocument(&document);
+    host.layout->SetZoom(20);
+    EXPECT_EQ(host.layout->GetMaxScrollY(), 0x7FFFFFFFu - 300);
+    EXPECT_EQ(host.layout->ScrollCommand(0, kScrollBottom, true), 0x7FFFFFFFu - 300);
+    const unsigned shown = host.layout->GetFirstVisiblePage();
+    ASSERT_LT(shown, 20000u);
+    const RECT rect = host.PageRect(shown);
+    EXPECT_LE(rect.top, 0);
+    EXPECT_GE(rect.bottom, 300);
+    host.Paint();
+    const CCacheManager& cache = *host.layout->GetCache();
+    EXPECT_EQ(cache.GetEntryCount(), 1u);
+    EXPECT_LT(cache.GetTotalBytes(), 1u << 20);
+}
+
 TEST(Layout, HistoryGoesBackAndForward) {
     SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(5, {100, 200}));
     ViewerHost host;
