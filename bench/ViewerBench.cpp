@@ -81,10 +81,12 @@ void SetDocument(benchmark::State& state) {
 }
 BENCHMARK(SetDocument)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
-// Going to a page, and moving the mouse, cost the same in a long document as in a short one.
+// Going to a page, and moving the mouse, cost the same in a long document as in a short one: in a continuous
+// layout, and where one page is shown at a time and each row owns a stretch of the scroll bar.
 void JumpToPage(benchmark::State& state) {
     SizedDocument document(Sizes(static_cast<int>(state.range(0))));
     ViewerHost host(800, 600);
+    host.layout->SetLayoutMode(static_cast<int>(state.range(1)));
     host.layout->SetDocument(&document);
     const unsigned count = document.GetPageCount();
     unsigned page = 0;
@@ -94,23 +96,10 @@ void JumpToPage(benchmark::State& state) {
         benchmark::DoNotOptimize(host.layout->GetFirstVisiblePage());
     }
 }
-BENCHMARK(JumpToPage)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
-
-// The same where one page is shown at a time, and each row owns a stretch of the scroll bar.
-void JumpToPageOneAtATime(benchmark::State& state) {
-    SizedDocument document(Sizes(static_cast<int>(state.range(0))));
-    ViewerHost host(800, 600);
-    host.layout->SetLayoutMode(kLayoutSinglePage);
-    host.layout->SetDocument(&document);
-    const unsigned count = document.GetPageCount();
-    unsigned page = 0;
-    for (auto _ : state) {
-        page = (page * 7 + 13) % count;
-        host.layout->SetCurrentPage(page);
-        benchmark::DoNotOptimize(host.layout->GetFirstVisiblePage());
-    }
-}
-BENCHMARK(JumpToPageOneAtATime)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(JumpToPage)
+    ->ArgNames({"pages", "layout"})
+    ->ArgsProduct({{kSmall, kLarge}, {kLayoutOneColumn, kLayoutSinglePage}})
+    ->Unit(benchmark::kMicrosecond);
 
 void MoveTheMouse(benchmark::State& state) {
     SizedDocument document(Sizes(static_cast<int>(state.range(0))));
