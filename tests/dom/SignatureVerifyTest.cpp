@@ -7,6 +7,9 @@
 #include "document/Library.h"
 #include "dom/controls/Signature.h"
 #include "dom/controls/SignatureVerify.h"
+#include "pages/Page.h"
+#include "pages/PageDrawing.h"
+#include "platform/GdiPlus.h"
 #include "resources/EngineResources.h"
 #include "support/Certificates.h"
 #include "support/Documents.h"
@@ -38,11 +41,10 @@ std::string TenDigits(uint64_t value) {
 
 /// A one-page document whose signature field has a value with room for /Contents and a /ByteRange of fixed width.
 std::string UnsignedDocument(std::string_view subFilter, std::string_view entries,
-                             std::string_view ranges = kRangePlaceholder) {
+                             std::string_view ranges = kRangePlaceholder, std::string_view rect = "0 0 0 0") {
     return Testing::PdfBuilder::OnePage("", "", "/Annots [5 0 R]", "/AcroForm << /Fields [5 0 R] /SigFlags 3 >>")
-        .Object(5,
-                "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Signature1) /Rect [0 0 0 0] /P 3 0 R /F 132 "
-                "/V 6 0 R >>")
+        .Object(5, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Signature1) /Rect [" + std::string(rect) +
+                       "] /P 3 0 R /F 132 /V 6 0 R >>")
         .Object(6, "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /" + std::string(subFilter) +
                        " /M (D:20260101000000Z) " + std::string(entries) + " /ByteRange " + std::string(ranges) +
                        " /Contents <" + std::string(2 * kValueRoom, '0') + "> >>")
@@ -82,7 +84,7 @@ protected:
     std::string Sign(std::string_view subFilter, std::optional<std::array<uint64_t, 4>> ranges = std::nullopt) {
         const bool raw = subFilter.starts_with("adbe.x509");
         const std::string certificate = raw ? "/Cert <" + Hex(folder.Read("signer.cer")) + ">" : "";
-        std::string file = UnsignedDocument(subFilter, certificate + extraEntries);
+        std::string file = UnsignedDocument(subFilter, certificate + extraEntries, kRangePlaceholder, widgetRect);
         const size_t contents = file.find("/Contents <") + 10;
         const size_t after = contents + 2 * kValueRoom + 2;
         const std::array<uint64_t, 4> said = ranges.value_or(std::array<uint64_t, 4>{0, contents, after, 0});
@@ -135,6 +137,7 @@ protected:
     ScratchFolder folder;
     Testing::TestCertificates certificates{folder};
     std::string extraEntries;
+    std::string widgetRect = "0 0 0 0";
     std::string opensslOptions;
 };
 
@@ -231,6 +234,63 @@ TEST_F(SignatureVerifyTest, AValueWithoutRangesIsUnsigned) {
     file.replace(file.find("/ByteRange"), 10, "/NoRanges_");
     EXPECT_EQ(Verified(file).status, SignatureStatus::Unsigned);
     EXPECT_EQ(Verified(file).certificate, CertificateStatus::None);
+}
+
+/// The colour that the page shows at (x, y), in points from the lower left, drawn with its signature controls.
+uint32_t DrawnColorAt(const std::string& file, int x, int y) {
+    const auto document = Testing::OpenDocument(file);
+    const Win::GdiPlusSession gdiPlus;
+    Gdiplus::Bitmap bitmap(200, 200, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
+        graphics.SetTransform(&flip);
+        DrawPage(*document->GetPageAt(0), &graphics, 0xFFFFFFFF, static_cast<uint32_t>(PageDrawFlag::SignatureControls),
+                 0, 1, nullptr);
+    }
+    Gdiplus::Color color;
+    bitmap.GetPixel(x, 200 - y, &color);
+    return color.GetValue() & 0xFFFFFF;
+}
+
+TEST_F(SignatureVerifyTest, TheOverlayShowsThePictureOfTheVerifiedState) {
+    // The pictures are 16 points square, their top left at the field's; each is a disc of the state's colour.
+    widgetRect = "20 20 120 60";
+    const std::string valid = Sign("adbe.pkcs7.detached");
+    std::string flipped = valid;
+    flipped[flipped.find("/M (D:2026") + 5] ^= 0x01;
+    extraEntries = "/Reference [<< /TransformMethod /DocMDP >>]";
+    const std::string certified = Sign("adbe.pkcs7.detached");
+    extraEntries.clear();
+    std::string empty = UnsignedDocument("adbe.pkcs7.detached", "", kRangePlaceholder, widgetRect);
+    empty.replace(empty.find("/V 6 0 R"), 8, "        ");
+
+    const struct {
+        const std::string& file;
+        std::string_view state;
+        double red, green, blue;
+    } cases[] = {
+        {valid, "valid", 0.15, 0.55, 0.25},
+        {flipped, "invalid", 0.8, 0.15, 0.15},
+        {certified, "certified", 0.16, 0.36, 0.8},
+        {empty, "unsigned", 0.6, 0.63, 0.68},
+    };
+    const auto shows = [](uint32_t color, double red, double green, double blue) {
+        const auto channel = [color](int shift, double value) {
+            return std::abs(static_cast<int>((color >> shift) & 0xFF) - static_cast<int>(value * 255 + 0.5)) <= 2;
+        };
+        return channel(16, red) && channel(8, green) && channel(0, blue);
+    };
+    for (const auto& c : cases) {
+        const uint32_t color = DrawnColorAt(c.file, 22, 52);
+        EXPECT_TRUE(shows(color, c.red, c.green, c.blue)) << c.state << ": " << std::hex << color;
+    }
+    // The signers are checked when the file is opened; without the root they are not trusted.
+    CPDFLibrary::GetEngineResources().UseTrustStore(std::make_unique<CTrustStore>());
+    const uint32_t untrusted = DrawnColorAt(valid, 22, 52);
+    EXPECT_TRUE(shows(untrusted, 0.85, 0.55, 0.1)) << std::hex << untrusted;
 }
 
 TEST_F(SignatureVerifyTest, AFileThatPdfsigSignedVerifies) {
