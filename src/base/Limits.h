@@ -99,7 +99,8 @@ inline constexpr size_t kImagePaddingSamples = 100'000'000;
 inline constexpr size_t kMaskedImagePixels = 40'000'000;
 /// Device pixels of an editor object that is drawn through a soft mask: it takes two bitmaps of that size.
 inline constexpr size_t kSoftMaskPixels = 16'000'000;
-/// Cells of a tiling pattern that the editor draws into one fill; the cells past it are left out.
+/// Cells of a tiling pattern that the editor draws one by one: a fill that holds more is tiled with one period of
+/// the pattern drawn into a bitmap, and a period that holds more shows only the first so many.
 inline constexpr size_t kPatternCellsDrawn = 1024;
 
 // Metafiles

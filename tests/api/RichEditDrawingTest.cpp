@@ -142,6 +142,10 @@ const Case kCases[] = {
     {"a coloured tiling pattern", "/Pattern cs /P scn 10 10 180 180 re f", "/Pattern << /P 5 0 R >>",
      "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 25 /YStep 25 /Resources << >> "
      "/Matrix [1 0 0 1 3 3]|1 0 0 rg 0 0 10 10 re f 0 0 1 rg 10 10 10 10 re f"},
+    {"a tiling pattern of too many cells to draw one by one", "/Pattern cs /P scn 10 10 180 180 re f",
+     "/Pattern << /P 5 0 R >>",
+     "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 5 5] /XStep 5 /YStep 5 /Resources << >>|"
+     "0 0 1 rg 0 0 3 3 re f"},
     {"an uncoloured tiling pattern", "/C cs 0 0.6 0 /P scn 10 10 180 180 re f",
      "/Pattern << /P 5 0 R >> /ColorSpace << /C [/Pattern /DeviceRGB] >>",
      "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 /Resources << >>|"

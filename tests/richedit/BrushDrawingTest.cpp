@@ -15,14 +15,14 @@ IRichEditEx& Library() {
 
 constexpr int kSide = 40;
 
-/// A drawing with one red 10 x 10 square, the cell of the patterns below.
-IDrawing* RedCell() {
+/// A drawing of `side` x `side` whose lower left quarter is red, the cell of the patterns below.
+IDrawing* RedCell(float side = 10) {
     IDrawing* cell = Library().CreateDrawing();
-    const RectF box{0, 0, 10, 10};
+    const RectF box{0, 0, side, side};
     cell->SetBounds(&box);
     auto* square = static_cast<IPath*>(Library().CreateContentObject(kContentPath, cell->GetObjects()));
     Gdiplus::GraphicsPath path;
-    path.AddRectangle(Gdiplus::RectF(0, 0, 5, 5));
+    path.AddRectangle(Gdiplus::RectF(0, 0, side / 2, side / 2));
     square->SetPath(&path);
     square->SetBrush(Library().CreateSolidBrush(PDF_Color{0, 0x0000FF}));
     return cell;
@@ -64,9 +64,9 @@ int InkedPixels(IBrush* brush, IDrawing* mask = nullptr, int32_t kind = kMaskAlp
     return inked;
 }
 
-IBrush* Pattern(double xStep, double yStep) {
+IBrush* Pattern(double xStep, double yStep, float side = 10) {
     auto* brush = static_cast<IPatternBrush*>(Library().CreateBrush(kBrushPattern));
-    brush->SetDrawing(RedCell());
+    brush->SetDrawing(RedCell(side));
     brush->SetXStep(xStep);
     brush->SetYStep(yStep);
     return brush;
@@ -97,6 +97,9 @@ TEST(BrushDrawing, PatternAndGradientFillsPaintWhereTheirGeometrySays) {
         {"cells of a quarter of each step", [] { return Pattern(10, 10); }, 16 * 25},
         {"cells by negative steps", [] { return Pattern(-10, -10); }, 16 * 25},
         {"a step of 0", [] { return Pattern(0, 10); }, 0},
+        // Over a thousand cells: the fill is tiled with one of them drawn into a bitmap. Pixels whose centres fall
+        // into the squares are painted: three columns and rows of every five.
+        {"cells of a pixel and a quarter", [] { return Pattern(1.25, 1.25, 1.25f); }, 24 * 24},
         {"an axial gradient over the middle half",
          [] {
              return Axial({10, 0}, {30, 0}, false);
@@ -137,8 +140,9 @@ TEST(BrushDrawing, SoftMasksKeepTheContentWhereTheMaskPaints) {
 
 TEST(BrushDrawing, CellsTooSmallToCountStopAtALimit) {
     const Win::GdiPlusSession gdiplus;
-    // A million cells overlap in the fill: one at a time they would take the better part of an hour. The
-    // first of them, which lie below the picture, are drawn, and drawing ends.
+    // Each period of the lattice holds 40,000 overlapping cells, a million in the fill: one at a time they would
+    // take the better part of an hour. The first of them, which lie below the period, are drawn, and drawing
+    // ends.
     EXPECT_LT(InkedPixels(Pattern(0.05, 0.05)), kSide * kSide / 2);
 }
 
