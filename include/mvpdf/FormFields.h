@@ -310,7 +310,7 @@ struct IFormFields {
     /// raise IExceptionBadPtr.
     virtual IFieldsList* GetFieldsList() = 0;
     /// Take the values, flags and option lists of FDF data; `options` must hold kFormDataImport. Data that is no
-    /// FDF changes nothing and raises nothing.
+    /// FDF changes nothing and raises IExceptionInvalidUse.
     virtual void ImportFDFStream(::IStream* source, uint32_t options) = 0;
     /// A file that cannot be opened raises IExceptionBadPath, one that holds no FDF IExceptionInvalidUse.
     virtual void ImportFDFFile(const wchar_t* path, uint32_t options) = 0;

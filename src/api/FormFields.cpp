@@ -11,6 +11,7 @@
 #include "api/annotations/AnnotationBase.h"
 #include "api/annotations/FormControls.h"
 #include "document/Document.h"
+#include "document/forms/FieldEditing.h"
 #include "document/forms/FieldTree.h"
 #include "document/forms/FormData.h"
 #include "document/forms/FormInterface.h"
@@ -269,16 +270,16 @@ void CPDFFormFields::Remove(int32_t index) {
     m_items.erase(field);
 }
 
-std::unique_ptr<PDF::FieldSelection> CPDFFormFields::Selection(bool selectedOnly) {
+std::unique_ptr<PDF::FieldSelection> CPDFFormFields::Selection(bool selectedOnly, uint32_t flags) {
     if (!selectedOnly) return nullptr;
-    auto selection = std::make_unique<PDF::FieldSelection>();
+    PDF::FieldSelection marked;
     PDF::FieldIndex& index = PDF::GetFieldIndex(m_document);
     for (size_t position = 0; position < index.GetNamedFieldCount(); ++position) {
         CPDFDictionary* field = index.GetNamedField(position);
         const auto item = m_items.find(field);
-        if (item != m_items.end() && item->second->IsSelected()) selection->Add(field);
+        if (item != m_items.end() && item->second->IsSelected()) marked.Add(field);
     }
-    return selection;
+    return std::make_unique<PDF::FieldSelection>(PDF::SelectExportedFields(m_document, marked, flags));
 }
 
 void CPDFFormFields::ImportFDFStream(::IStream* source, uint32_t options) {
@@ -301,22 +302,43 @@ void CPDFFormFields::ImportFDFFile(const wchar_t* path, uint32_t options) {
         throw IExceptionInvalidUse();
 }
 
-void CPDFFormFields::ExportFDFStream(::IStream* target, uint32_t options, bool selectedOnly) {
+void CPDFFormFields::Export(DataFormat format, ::IStream* target, uint32_t options, bool selectedOnly) {
     RequirePointer(target);
     const uint32_t flags = ExportFlags(options);
     const bool written = CallEngine([&] {
-        const std::unique_ptr<PDF::FieldSelection> selection = Selection(selectedOnly);
+        const std::unique_ptr<PDF::FieldSelection> selection = Selection(selectedOnly, flags);
         PDF::DOM::Tools::CComStream output(target);
-        return PDF::ExportFDF(m_document, selection.get(), UserName(), output, flags);
+        switch (format) {
+            case DataFormat::Fdf: return PDF::ExportFDF(m_document, selection.get(), UserName(), output, flags);
+            case DataFormat::Xfdf: return PDF::ExportXFDF(m_document, selection.get(), output, flags);
+            case DataFormat::UrlEncoded: break;
+        }
+        return PDF::ExportFormDataURLEncoded(m_document, selection.get(), output, flags);
     });
+    // A stream that takes only part of the data is reported rather than taken for an export.
     if (!written) throw IExceptionBadPtr();
+}
+
+void CPDFFormFields::ExportToFile(DataFormat format, const wchar_t* path, uint32_t options, bool selectedOnly) {
+    RequirePointer(path);
+    ExportFlags(options);
+    const Win::ComPtr<::IStream> file = CreateFileStream(path);
+    try {
+        Export(format, file.Get(), options, selectedOnly);
+    } catch (const IExceptionBadPtr&) {
+        throw IExceptionBadPath();
+    }
+}
+
+void CPDFFormFields::ExportFDFStream(::IStream* target, uint32_t options, bool selectedOnly) {
+    Export(DataFormat::Fdf, target, options, selectedOnly);
 }
 
 void CPDFFormFields::ExportFDFFile(const wchar_t* path, uint32_t options, bool selectedOnly) {
     RequirePointer(path);
     const uint32_t flags = ExportFlags(options);
     const bool written = CallEngine([&] {
-        const std::unique_ptr<PDF::FieldSelection> selection = Selection(selectedOnly);
+        const std::unique_ptr<PDF::FieldSelection> selection = Selection(selectedOnly, flags);
         return PDF::ExportFDFFile(m_document, path, flags, selection.get(), UserName());
     });
     // A file that could not be made or written is reported rather than taken for an export.
@@ -324,47 +346,19 @@ void CPDFFormFields::ExportFDFFile(const wchar_t* path, uint32_t options, bool s
 }
 
 void CPDFFormFields::ExportXFDFStream(::IStream* target, uint32_t options, bool selectedOnly) {
-    RequirePointer(target);
-    const uint32_t flags = ExportFlags(options);
-    const bool written = CallEngine([&] {
-        const std::unique_ptr<PDF::FieldSelection> selection = Selection(selectedOnly);
-        PDF::DOM::Tools::CComStream output(target);
-        return PDF::ExportXFDF(m_document, selection.get(), output, flags);
-    });
-    if (!written) throw IExceptionBadPtr();
+    Export(DataFormat::Xfdf, target, options, selectedOnly);
 }
 
 void CPDFFormFields::ExportXFDFFile(const wchar_t* path, uint32_t options, bool selectedOnly) {
-    RequirePointer(path);
-    ExportFlags(options);
-    const Win::ComPtr<::IStream> file = CreateFileStream(path);
-    try {
-        ExportXFDFStream(file.Get(), options, selectedOnly);
-    } catch (const IExceptionBadPtr&) {
-        throw IExceptionBadPath();
-    }
+    ExportToFile(DataFormat::Xfdf, path, options, selectedOnly);
 }
 
 void CPDFFormFields::ExportURLEncodedStream(::IStream* target, uint32_t options, bool selectedOnly) {
-    RequirePointer(target);
-    const uint32_t flags = ExportFlags(options);
-    const bool written = CallEngine([&] {
-        const std::unique_ptr<PDF::FieldSelection> selection = Selection(selectedOnly);
-        PDF::DOM::Tools::CComStream output(target);
-        return PDF::ExportFormDataURLEncoded(m_document, selection.get(), output, flags);
-    });
-    if (!written) throw IExceptionBadPtr();
+    Export(DataFormat::UrlEncoded, target, options, selectedOnly);
 }
 
 void CPDFFormFields::ExportURLEncodedFile(const wchar_t* path, uint32_t options, bool selectedOnly) {
-    RequirePointer(path);
-    ExportFlags(options);
-    const Win::ComPtr<::IStream> file = CreateFileStream(path);
-    try {
-        ExportURLEncodedStream(file.Get(), options, selectedOnly);
-    } catch (const IExceptionBadPtr&) {
-        throw IExceptionBadPath();
-    }
+    ExportToFile(DataFormat::UrlEncoded, path, options, selectedOnly);
 }
 
 const wchar_t* CPDFFormFields::GetURLEncodedData() {

@@ -59,8 +59,11 @@ private:
     CPDFFieldItem& WrapField(PDF::CPDFDictionary& field);
     /// An item that this collection handed out; IExceptionBadPtr otherwise.
     CPDFFieldItem& Known(IFieldItem* field);
-    /// The fields marked in the selection, in the order of the list; null when not `selectedOnly`.
-    std::unique_ptr<PDF::FieldSelection> Selection(bool selectedOnly);
+    /// The fields that an export of the marked ones writes under the engine's `flags`; null when not `selectedOnly`.
+    std::unique_ptr<PDF::FieldSelection> Selection(bool selectedOnly, uint32_t flags);
+    enum class DataFormat { Fdf, Xfdf, UrlEncoded };
+    void Export(DataFormat format, ::IStream* target, uint32_t options, bool selectedOnly);
+    void ExportToFile(DataFormat format, const wchar_t* path, uint32_t options, bool selectedOnly);
     void IndexPages();
 
     PDF::CPDFDocument& m_document;

@@ -116,6 +116,7 @@ TEST(FormFields, ExportsTakeTheSelectionAndTheOptions) {
     IFieldsList& selection = *fields.GetFieldsList();
     selection.Add(fields.Find(L"name"));
     selection.Add(fields.Find(L"size"));
+    selection.Add(fields.Find(L"color"));
     EXPECT_TRUE(selection.Contains(fields.Find(L"name")));
     EXPECT_FALSE(selection.Contains(fields.Find(L"agree")));
 
@@ -125,8 +126,17 @@ TEST(FormFields, ExportsTakeTheSelectionAndTheOptions) {
     EXPECT_FALSE(Mentions(chosen, "/T(agree)"));
     const std::string others = Exported([&](IStream* s) { fields.ExportFDFStream(s, kFormDataExcludeSelected, true); });
     EXPECT_FALSE(Mentions(others, "/T(name)"));
+    EXPECT_FALSE(Mentions(others, "/T(color)"));
     EXPECT_TRUE(Mentions(others, "/T(agree)"));
     EXPECT_TRUE(Mentions(others, "/T(city)"));
+    // The flat formats leave the selected fields out too.
+    for (const std::string& flat :
+         {Exported([&](IStream* s) { fields.ExportXFDFStream(s, kFormDataExcludeSelected, true); }),
+          Exported([&](IStream* s) { fields.ExportURLEncodedStream(s, kFormDataExcludeSelected, true); })}) {
+        EXPECT_FALSE(Mentions(flat, "Jane")) << flat;
+        EXPECT_FALSE(Mentions(flat, "color")) << flat;
+        EXPECT_TRUE(Mentions(flat, "Oslo")) << flat;
+    }
 
     // Each option reaches the engine's flags: the whole document rides along only when asked for.
     EXPECT_FALSE(Mentions(chosen, "/EF"));

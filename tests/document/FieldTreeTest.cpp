@@ -95,6 +95,30 @@ TEST(FieldTree, CyclesOfKidsAndParentsEndTheWalks) {
     EXPECT_TRUE(ExportXFDF(*document, nullptr, xfdf, 0));
 }
 
+TEST(FieldTree, AKidSharedByManyParentsIsWalkedOnce) {
+    // Forty levels, each listing the next one twice: followed every time, the tree has 2^40 paths.
+    constexpr int kLevels = 40;
+    PdfBuilder builder = PdfBuilder::OnePage("", "", "", "/AcroForm 5 0 R");
+    builder.Object(5, "<< /Fields [10 0 R] >>");
+    for (int level = 0; level < kLevels; ++level) {
+        const std::string next = std::to_string(11 + level) + " 0 R";
+        builder.Object(10 + level, "<< /T (f) /FT /Tx /V (v) /Kids [" + next + " " + next + "] >>");
+    }
+    builder.Object(10 + kLevels, "<< /T (f) /FT /Tx /V (v) >>");
+    auto document = OpenDocument(builder);
+
+    NameRecorder walk;
+    EnumFormFields(*document, nullptr, walk);
+    EXPECT_EQ(walk.names.size(), static_cast<size_t>(kLevels + 1));
+    EXPECT_EQ(GetFieldIndex(*document).GetNamedFieldCount(), 1u);
+    EXPECT_EQ(SelectFormFields(*document, nullptr, 0, true).Fields().size(), static_cast<size_t>(kLevels + 1));
+    CMemoryStream fdf;
+    EXPECT_TRUE(ExportFDF(*document, nullptr, L"", fdf, 0));
+    EXPECT_EQ(ImportFDF(*document, std::make_unique<CMemoryStream>(fdf.GetBytes()), FdfImportMode::Values),
+              PDFQUORVEL::kFormDataImported);
+    RemoveFieldWithWidgets(*document, LoadAs<CPDFDictionary>(*document, 10));
+}
+
 TEST(FieldTree, WidgetsFindTheirFieldsThroughTheIndex) {
     auto document = OpenDocument(FormFixture());
     FieldIndex& index = GetFieldIndex(*document);

@@ -239,7 +239,7 @@ TEST(FormData, FlatFormatsWriteEachValueOnce) {
     ASSERT_TRUE(ExportFormDataText(*document, nullptr, text, 0));
     EXPECT_EQ(Text(text), "name\tagree\tcolor\taddr.city\tlangs\tsize\n\"Jo Ann-x.y\n\"\tOff\tB\tOslo\t\"en\nfr\"\tM");
 
-    // With a selection and the exclude flag, every field but those selected.
+    // With a selection, the fields selected alone.
     FieldSelection selection;
     selection.Add(LoadAs<CPDFDictionary>(*document, 13));
     selection.Add(LoadAs<CPDFDictionary>(*document, 14));
@@ -248,6 +248,38 @@ TEST(FormData, FlatFormatsWriteEachValueOnce) {
     EXPECT_EQ(Text(some), "addr%2ecity=Oslo&langs=en&langs=fr");
     const FieldSelection rest = SelectFormFields(*document, nullptr, 0, false);
     EXPECT_EQ(rest.Fields().size(), 6u);  // addr has no value of its own
+}
+
+TEST(FormData, ExcludedFieldsStayOutOfEveryFormat) {
+    auto document = OpenDocument(
+        FormFixture().Object(30, "<< /S /SubmitForm /Fields [(name) 8 0 R] /Flags 1 /F << /FS /URL /F (x) >> >>"));
+    // The radio group lists its widgets as kids, which must not bring the group back.
+    FieldSelection listed;
+    listed.Add(LoadAs<CPDFDictionary>(*document, 6));
+    listed.Add(LoadAs<CPDFDictionary>(*document, 8));
+    const uint32_t exclude = PDFQUORVEL::kExportExclude | PDFQUORVEL::kExportNoValueFields;
+    const FieldSelection rest = SelectExportedFields(*document, listed, exclude);
+    for (uint32_t format : {0u, 0x20u, 0x4u, 0x80000000u}) {
+        CMemoryStream data;
+        ASSERT_TRUE(ExportFormData(*document, format | exclude, &rest, data)) << format;
+        EXPECT_NE(Text(data).find("Oslo"), std::string::npos) << format << Text(data);
+        EXPECT_EQ(Text(data).find("Jane"), std::string::npos) << format << Text(data);
+        EXPECT_EQ(Text(data).find("color"), std::string::npos) << format << Text(data);
+    }
+
+    PDFQUORVEL::IForm& form = GetFormInterface(*document);
+    PDFQUORVEL::IFormField* fields[] = {form.FindField(L"name"), form.FindField(L"color")};
+    CMemoryStream xfdf;
+    ASSERT_TRUE(form.ExportData(&xfdf, 0x20 | exclude, fields, 2));
+    EXPECT_NE(Text(xfdf).find("Oslo"), std::string::npos);
+    EXPECT_EQ(Text(xfdf).find("Jane"), std::string::npos);
+
+    // A submit action that leaves fields out, in its default format.
+    CMemoryStream submitted;
+    ASSERT_TRUE(DOM::Actions::WriteSubmitData(*LoadAs<DOM::Actions::CPDFAction>(*document, 30), submitted));
+    EXPECT_NE(Text(submitted).find("/T(city)"), std::string::npos) << Text(submitted);
+    EXPECT_EQ(Text(submitted).find("/T(name)"), std::string::npos) << Text(submitted);
+    EXPECT_EQ(Text(submitted).find("/T(color)"), std::string::npos) << Text(submitted);
 }
 
 /// Answers each calculate event with the field's name, except for fields named in `refuse`.

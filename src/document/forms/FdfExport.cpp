@@ -1,4 +1,5 @@
 #include <memory>
+#include <unordered_map>
 
 #include "base/Limits.h"
 #include "base/NestingGuard.h"
@@ -33,58 +34,63 @@ public:
     }
 };
 
-/// One export: the field test and the copying of a field into the FDF document.
+/// One export: the field test and the copying of fields into the FDF document. Each field of the tree is tested
+/// and written once, however many /Kids list it.
 class FdfFieldWriter {
 public:
     FdfFieldWriter(CPDFDocument& fdf, uint32_t flags, const FieldSelection* selection)
         : m_fdf(fdf), m_flags(flags), m_selection(selection) {}
 
-    bool ShouldExport(const CPDFDictionary* field) {
-        NestingStack path;
-        return ShouldExport(field, path);
-    }
-
-    void Write(CPDFDictionary& target, const CPDFDictionary& field) {
-        NestingStack path;
-        Write(target, field, path);
+    /// Appends the field to `fields` when it goes out: a named field that passes the test or has a descendant that
+    /// does. Fields without a name (pure widgets, unnamed roots) never go out, nor anything below them.
+    void Write(CPDFArray& fields, const CPDFDictionary& field) {
+        if (GetFieldPartialName(&field).empty() || !ShouldExport(&field)) return;
+        const FieldWalk::Step step(m_written, &field);
+        if (!step) return;
+        auto* target = m_fdf.New<CPDFDictionary>();
+        fields.Add(target);
+        target->SetText("T", GetFieldPartialName(&field));
+        if (const CPDFNumber* flags = field.GetNumber("Ff")) target->SetNumber("Ff", flags->GetValue());
+        if (CPDFObject* options = field.Get("Opt")) target->SetKey("Opt", Copy(options));
+        WriteValue(*target, field);
+        const CPDFArray* kids = field.GetArray("Kids");
+        if (!kids) return;
+        CPDFArray* written = target->SetNewArray("Kids");
+        for (size_t index = 0; index < kids->GetCount(); ++index) {
+            if (const CPDFDictionary* kid = kids->GetDictionary(index)) Write(*written, *kid);
+        }
+        if (written->IsEmpty()) target->RemoveKey("Kids");
     }
 
 private:
-    bool ShouldExport(const CPDFDictionary* field, NestingStack& path) {
-        NestingGuard guard(path, field, limits::kFieldDepth);
-        if (!field || !guard) return false;
-        if (const CPDFArray* kids = field->GetArray("Kids")) {
-            for (size_t index = 0; index < kids->GetCount(); ++index) {
-                if (ShouldExport(kids->GetDictionary(index), path)) return true;
-            }
-        }
-        if (m_selection) {
-            const bool exclude = (m_flags & PDFQUORVEL::kExportExclude) != 0;
-            if (exclude == m_selection->Contains(field)) return false;
-        } else if (GetFieldFlags(field) & PDFQUORVEL::kFieldNoExport) {
-            return false;
-        }
-        return IsToggle(field) || (m_flags & PDFQUORVEL::kExportNoValueFields) || GetFieldValue(field);
+    /// A parent goes out whenever a descendant does, whatever its own state.
+    bool ShouldExport(const CPDFDictionary* field) {
+        if (!field) return false;
+        if (const auto known = m_verdicts.find(field); known != m_verdicts.end()) return known->second;
+        // While its kids are tested the field counts as not going out, which ends a path that leads back to it.
+        m_verdicts[field] = false;
+        DepthGuard depth(m_depth, limits::kFieldDepth);
+        const bool verdict = depth && (HasExportedKid(*field) || PassesItself(*field));
+        m_verdicts[field] = verdict;
+        return verdict;
     }
 
-    void Write(CPDFDictionary& target, const CPDFDictionary& field, NestingStack& path) {
-        NestingGuard guard(path, &field, limits::kFieldDepth);
-        if (!guard) return;
-        target.SetText("T", GetFieldPartialName(&field));
-        if (const CPDFNumber* flags = field.GetNumber("Ff")) target.SetNumber("Ff", flags->GetValue());
-        if (CPDFObject* options = field.Get("Opt")) target.SetKey("Opt", Copy(options));
-        WriteValue(target, field);
+    bool HasExportedKid(const CPDFDictionary& field) {
         const CPDFArray* kids = field.GetArray("Kids");
-        if (!kids) return;
-        CPDFArray* written = target.SetNewArray("Kids");
-        for (size_t index = 0; index < kids->GetCount(); ++index) {
-            CPDFDictionary* kid = kids->GetDictionary(index);
-            if (!kid || GetFieldPartialName(kid).empty() || !ShouldExport(kid, path)) continue;
-            auto* entry = m_fdf.New<CPDFDictionary>();
-            written->Add(entry);
-            Write(*entry, *kid, path);
+        for (size_t index = 0; kids && index < kids->GetCount(); ++index) {
+            if (ShouldExport(kids->GetDictionary(index))) return true;
         }
-        if (written->IsEmpty()) target.RemoveKey("Kids");
+        return false;
+    }
+
+    /// A selection holds the fields to write; without one, every field but those marked not to be exported.
+    bool PassesItself(const CPDFDictionary& field) const {
+        if (m_selection) {
+            if (!m_selection->Contains(&field)) return false;
+        } else if (GetFieldFlags(&field) & PDFQUORVEL::kFieldNoExport) {
+            return false;
+        }
+        return IsToggle(&field) || (m_flags & PDFQUORVEL::kExportNoValueFields) || GetFieldValue(&field);
     }
 
     void WriteValue(CPDFDictionary& target, const CPDFDictionary& field) {
@@ -112,6 +118,9 @@ private:
     uint32_t m_flags;
     const FieldSelection* m_selection;
     CloneMap m_copies;
+    std::unordered_map<const CPDFDictionary*, bool> m_verdicts;
+    size_t m_depth = 0;
+    FieldWalk m_written;
 };
 
 void EmbedDocument(CPDFDocument& document, CPDFDocument& fdf, CPDFDictionary& fdfDictionary) {
@@ -164,11 +173,7 @@ void BuildAndSaveFdf(CPDFDocument& document, const FieldSelection* selection, co
     const CPDFDictionary* form = documentCatalog ? documentCatalog->GetDictionary("AcroForm") : nullptr;
     if (const CPDFArray* roots = form ? form->GetArray("Fields") : nullptr) {
         for (size_t index = 0; index < roots->GetCount(); ++index) {
-            const CPDFDictionary* field = roots->GetDictionary(index);
-            if (!field || GetFieldPartialName(field).empty() || !writer.ShouldExport(field)) continue;
-            auto* entry = fdf->New<CPDFDictionary>();
-            fields->Add(entry);
-            writer.Write(*entry, *field);
+            if (const CPDFDictionary* field = roots->GetDictionary(index)) writer.Write(*fields, *field);
         }
     }
     if (CPDFObject* id = document.GetTrailer().Get("ID")) {

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "base/Limits.h"
-#include "base/NestingGuard.h"
 #include "document/Document.h"
 #include "document/forms/FieldIndex.h"
 #include "document/forms/FieldTree.h"
@@ -52,8 +50,8 @@ public:
     FdfImporter(CPDFDocument& document, FdfImportMode mode) : m_document(document), m_mode(mode) {}
 
     void ImportField(CPDFDictionary& source, const std::wstring& prefix) {
-        NestingGuard guard(m_path, &source, limits::kFieldDepth);
-        if (!guard) return;
+        const FieldWalk::Step step(m_walk, &source);
+        if (!step) return;
         std::wstring name = GetFieldPartialName(&source);
         if (!prefix.empty()) name = prefix + L"." + name;
         if (const CPDFArray* kids = source.GetArray("Kids")) {
@@ -187,7 +185,8 @@ private:
 
     CPDFDocument& m_document;
     FdfImportMode m_mode;
-    NestingStack m_path;
+    /// Each FDF field is taken once, however many /Kids list it.
+    FieldWalk m_walk;
 };
 
 }  // namespace

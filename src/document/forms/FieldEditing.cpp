@@ -7,8 +7,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/Limits.h"
-#include "base/NestingGuard.h"
 #include "document/Document.h"
 #include "dom/annotations/DefaultAppearance.h"
 #include "objects/Objects.h"
@@ -156,9 +154,9 @@ std::unordered_map<std::wstring, CPDFDictionary*> FirstByPartialName(const CPDFA
     return first;
 }
 
-void MergeKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictionary& source, NestingStack& path) {
-    NestingGuard guard(path, &source, limits::kFieldDepth);
-    if (!guard || &target == &source) return;
+void MergeKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictionary& source, FieldWalk& walk) {
+    const FieldWalk::Step step(walk, &source);
+    if (!step || &target == &source) return;
     const CPDFArray* sourceKids = source.GetArray("Kids");
     if (!sourceKids) return;
     CPDFArray* targetKids = target.GetOrCreateArray("Kids");
@@ -171,7 +169,7 @@ void MergeKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictionary& s
         // Widgets have no name of their own; each one stays a widget of the merged field rather than being taken
         // for the target's widget, which would leave it on its page without a field.
         if (match != existing.end() && !(name.empty() && IsWidget(kid))) {
-            MergeKids(document, *match->second, *kid, path);
+            MergeKids(document, *match->second, *kid, walk);
             continue;
         }
         targetKids->AddReference(kid);
@@ -228,6 +226,25 @@ bool FieldPasses(const CPDFDictionary* field, uint32_t flags, bool all) {
     if (all) return true;
     if (GetFieldFlags(field) & PDFQUORVEL::kFieldNoExport) return false;
     return (flags & PDFQUORVEL::kExportNoValueFields) != 0 || GetFieldValue(field) != nullptr;
+}
+
+/// The listed fields that pass, or with kExportExclude every named field that passes but those listed; push buttons
+/// are not left out in either case.
+FieldSelection SelectListed(const NamedFields& named, const std::vector<CPDFDictionary*>& listed, uint32_t flags,
+                            bool all) {
+    FieldSelection selection;
+    if (flags & PDFQUORVEL::kExportExclude) {
+        for (CPDFDictionary* field : named.InTreeOrder()) {
+            if (FieldPasses(field, flags, all)) selection.Add(field);
+        }
+        for (const CPDFDictionary* field : listed)
+            selection.Remove(field);
+        return selection;
+    }
+    for (CPDFDictionary* field : listed) {
+        if (FieldPasses(field, flags, all)) selection.Add(field);
+    }
+    return selection;
 }
 
 }  // namespace
@@ -346,14 +363,14 @@ void MergeAcroForm(CPDFDocument& document, CPDFDictionary& target, CPDFDictionar
     CPDFArray* targetFields = target.GetArray("Fields");
     if (!targetFields) targetFields = target.SetNewArray("Fields");
     std::unordered_map<std::wstring, CPDFDictionary*> existing = FirstByPartialName(*targetFields);
-    NestingStack path;
+    FieldWalk walk;
     for (size_t index = 0; index < sourceFields->GetCount(); ++index) {
         CPDFDictionary* field = sourceFields->GetDictionary(index);
         if (!field) continue;
         const std::wstring name = GetFieldPartialName(field);
         const auto match = existing.find(name);
         if (match != existing.end() && !(name.empty() && IsWidget(field))) {
-            MergeKids(document, *match->second, *field, path);
+            MergeKids(document, *match->second, *field, walk);
             continue;
         }
         targetFields->AddReference(field);
@@ -364,36 +381,36 @@ void MergeAcroForm(CPDFDocument& document, CPDFDictionary& target, CPDFDictionar
 }
 
 void MergeFieldKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictionary& source) {
-    NestingStack path;
-    MergeKids(document, target, source, path);
+    FieldWalk walk;
+    MergeKids(document, target, source, walk);
     GetFieldIndex(document).MarkStale();
 }
 
 FieldSelection SelectFormFields(CPDFDocument& document, const CPDFArray* fields, uint32_t flags, bool all) {
     NamedFields named;
     EnumFormFields(document, nullptr, named);
-    FieldSelection selection;
-    const bool exclude = (flags & PDFQUORVEL::kExportExclude) != 0;
-    if (!fields || exclude) {
+    if (!fields) {
+        FieldSelection selection;
         for (CPDFDictionary* field : named.InTreeOrder()) {
-            if (!fields && IsPushButton(field)) continue;
-            if (FieldPasses(field, flags, all)) selection.Add(field);
+            if (!IsPushButton(field) && FieldPasses(field, flags, all)) selection.Add(field);
         }
+        return selection;
     }
-    if (!fields) return selection;
+    std::vector<CPDFDictionary*> listed;
     for (size_t index = 0; index < fields->GetCount(); ++index) {
         CPDFObject* element = fields->Get(index);
         CPDFDictionary* field = As<CPDFDictionary>(element);
-        if (const auto* name = As<CPDFString>(element)) {
-            field = named.Find(name->GetText());
-        }
-        if (!field) continue;
-        if (exclude)
-            selection.Remove(field);
-        else if (FieldPasses(field, flags, all))
-            selection.Add(field);
+        if (const auto* name = As<CPDFString>(element)) field = named.Find(name->GetText());
+        if (field) listed.push_back(field);
     }
-    return selection;
+    return SelectListed(named, listed, flags, all);
+}
+
+FieldSelection SelectExportedFields(CPDFDocument& document, const FieldSelection& listed, uint32_t flags) {
+    if (!(flags & PDFQUORVEL::kExportExclude)) return listed;
+    NamedFields named;
+    EnumFormFields(document, nullptr, named);
+    return SelectListed(named, listed.Fields(), flags, false);
 }
 
 }  // namespace PDF

@@ -44,5 +44,8 @@ void MergeFieldKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictiona
 /// dictionaries) lists, or all but those with kExportExclude. Without `all`, fields with the no-export flag, and
 /// without kExportNoValueFields those without a value, are left out. Push buttons are left out unless listed.
 FieldSelection SelectFormFields(CPDFDocument& document, const CPDFArray* fields, uint32_t flags, bool all);
+/// The fields that an export of a host's `listed` fields writes: those fields as they are, or with kExportExclude
+/// every field that SelectFormFields would take but those.
+FieldSelection SelectExportedFields(CPDFDocument& document, const FieldSelection& listed, uint32_t flags);
 
 }  // namespace PDF

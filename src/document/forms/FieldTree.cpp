@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/Limits.h"
-#include "base/NestingGuard.h"
 #include "document/Document.h"
 #include "dom/annotations/Annotation.h"
 #include "objects/Objects.h"
@@ -33,23 +32,23 @@ std::wstring JoinName(const std::wstring& prefix, const std::wstring& partial) {
 }
 
 void VisitFormField(CPDFDictionary& field, CPDFDictionary* parent, std::wstring name, IEnumFormFieldCallback& callback,
-                    NestingStack& path) {
-    NestingGuard guard(path, &field, limits::kFieldDepth);
-    if (!guard) return;
+                    FieldWalk& walk) {
+    const FieldWalk::Step step(walk, &field);
+    if (!step) return;
     name = JoinName(name, GetFieldPartialName(&field));
     if (!callback.Visit(field, name, parent)) return;
     const CPDFArray* kids = field.GetArray("Kids");
     if (!kids) return;
     for (size_t index = 0; index < kids->GetCount(); ++index) {
-        if (CPDFDictionary* kid = kids->GetDictionary(index)) VisitFormField(*kid, &field, name, callback, path);
+        if (CPDFDictionary* kid = kids->GetDictionary(index)) VisitFormField(*kid, &field, name, callback, walk);
     }
 }
 
 /// One step of CollectFieldsByName: whether the node or a descendant was entered.
 bool CollectFieldsBelow(CPDFDictionary& node, const std::wstring& prefix, FieldMap& target, bool terminalOnly,
-                        NestingStack& path) {
-    NestingGuard guard(path, &node, limits::kFieldDepth);
-    if (!guard) return false;
+                        FieldWalk& walk) {
+    const FieldWalk::Step step(walk, &node);
+    if (!step) return false;
     const std::wstring partial = GetFieldPartialName(&node);
     const std::wstring name = JoinName(prefix, partial);
     bool candidate = !partial.empty();
@@ -57,7 +56,7 @@ bool CollectFieldsBelow(CPDFDictionary& node, const std::wstring& prefix, FieldM
     if (const CPDFArray* kids = node.GetArray("Kids")) {
         for (size_t index = 0; index < kids->GetCount(); ++index) {
             CPDFDictionary* kid = kids->GetDictionary(index);
-            if (kid && CollectFieldsBelow(*kid, name, target, terminalOnly, path)) added = true;
+            if (kid && CollectFieldsBelow(*kid, name, target, terminalOnly, walk)) added = true;
         }
     }
     if (added && terminalOnly) candidate = false;
@@ -73,6 +72,15 @@ CPDFArray* GetRootFields(CPDFDocument& document) {
 }
 
 }  // namespace
+
+FieldWalk::Step::Step(FieldWalk& walk, const CPDFDictionary* node)
+    : m_walk(walk), m_entered(node && walk.m_depth < limits::kFieldDepth && walk.m_entered.insert(node).second) {
+    if (m_entered) ++m_walk.m_depth;
+}
+
+FieldWalk::Step::~Step() {
+    if (m_entered) --m_walk.m_depth;
+}
 
 CPDFObject* GetInheritedFieldValue(const CPDFDictionary* node, std::string_view key) {
     for (const CPDFDictionary* level : AncestorChain(node)) {
@@ -187,27 +195,27 @@ size_t GetFieldWidgetIndex(const CPDFDictionary* node, const CPDFDictionary* wid
 void EnumFormFields(CPDFDocument& document, CPDFDictionary* start, IEnumFormFieldCallback& callback) {
     const CPDFArray* fields = start ? start->GetArray("Kids") : GetRootFields(document);
     if (!fields) return;
-    NestingStack path;
-    if (start) path.push_back(start);
+    FieldWalk walk;
+    walk.Exclude(start);
     for (size_t index = 0; index < fields->GetCount(); ++index) {
         if (CPDFDictionary* field = fields->GetDictionary(index))
-            VisitFormField(*field, nullptr, std::wstring(), callback, path);
+            VisitFormField(*field, nullptr, std::wstring(), callback, walk);
     }
 }
 
 void CollectFieldsByName(CPDFDocument& document, FieldMap& target, bool terminalOnly, CPDFDictionary* start) {
     target.clear();
     const CPDFArray* fields = start ? start->GetArray("Kids") : GetRootFields(document);
-    NestingStack path;
+    FieldWalk walk;
     if (start) {
         // The start's own name leads the names of the subtree.
-        CollectFieldsBelow(*start, std::wstring(), target, terminalOnly, path);
+        CollectFieldsBelow(*start, std::wstring(), target, terminalOnly, walk);
         return;
     }
     if (!fields) return;
     for (size_t index = 0; index < fields->GetCount(); ++index) {
         if (CPDFDictionary* field = fields->GetDictionary(index))
-            CollectFieldsBelow(*field, std::wstring(), target, terminalOnly, path);
+            CollectFieldsBelow(*field, std::wstring(), target, terminalOnly, walk);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace PDF {
@@ -16,8 +17,8 @@ class CPDFDocument;
 class CPDFObject;
 
 // The interactive form's field tree, read: inherited attributes, names, widgets and the walk. Every walk follows
-// /Parent and /Kids through at most limits::kFieldDepth levels and never enters a node that is already on its
-// path, so that a tree whose links lead back into it is cut there.
+// /Parent and /Kids through at most limits::kFieldDepth levels and enters each node once, so that a tree whose links
+// lead back into it is cut there, and a node that many parents list is not walked once for each way to it.
 
 /// Told of each node of a walk; answers whether the walk goes into the node's /Kids.
 class IEnumFormFieldCallback {
@@ -27,6 +28,32 @@ public:
 
 protected:
     ~IEnumFormFieldCallback() = default;
+};
+
+/// One walk down the tree's /Kids: each node is entered at most once, and no deeper than limits::kFieldDepth.
+class FieldWalk {
+public:
+    /// Enters a node for its lifetime; false when the walk entered it before or is as deep as it may go.
+    class Step {
+    public:
+        Step(FieldWalk& walk, const CPDFDictionary* node);
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+        explicit operator bool() const { return m_entered; }
+
+    private:
+        FieldWalk& m_walk;
+        bool m_entered;
+    };
+
+    /// Counts a node as entered without a step: the start of a walk below it.
+    void Exclude(const CPDFDictionary* node) { m_entered.insert(node); }
+
+private:
+    std::unordered_set<const CPDFDictionary*> m_entered;
+    size_t m_depth = 0;
 };
 
 /// Full names in the order of their UTF-16 code units, a prefix first.

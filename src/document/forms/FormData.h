@@ -11,8 +11,10 @@ namespace PDF {
 
 class Stream;
 
-// Form data in and out. A selection of null means every field; each writer reports whether its output reached the
-// target whole, so that a failed write is never taken for an export.
+// Form data in and out. A selection of null means every field; otherwise it holds exactly the fields to write, so that
+// the writers need not know how it was chosen (SelectExportedFields makes it from a list that kExportExclude turns
+// round). Each writer reports whether its output reached the target whole, so that a failed write is never taken for
+// an export.
 
 /// Writes the document's form data in the format that the export flags choose: the whole PDF, XFDF, URL-encoded
 /// pairs, tab-separated text, or FDF.

@@ -2,8 +2,6 @@
 
 #include <unordered_set>
 
-#include "base/Limits.h"
-#include "base/NestingGuard.h"
 #include "document/Document.h"
 #include "document/Settings.h"
 #include "document/forms/FieldEditing.h"
@@ -28,14 +26,14 @@ struct RecalculationState {
 };
 
 /// The widgets of the field and of every field below it.
-void CollectWidgets(CPDFDictionary& field, std::unordered_set<const CPDFDictionary*>& widgets, NestingStack& path) {
-    NestingGuard guard(path, &field, limits::kFieldDepth);
-    if (!guard) return;
+void CollectWidgets(CPDFDictionary& field, std::unordered_set<const CPDFDictionary*>& widgets, FieldWalk& walk) {
+    const FieldWalk::Step step(walk, &field);
+    if (!step) return;
     if (IsWidget(&field)) widgets.insert(&field);
     const CPDFArray* kids = field.GetArray("Kids");
     if (!kids) return;
     for (size_t index = 0; index < kids->GetCount(); ++index) {
-        if (CPDFDictionary* kid = kids->GetDictionary(index)) CollectWidgets(*kid, widgets, path);
+        if (CPDFDictionary* kid = kids->GetDictionary(index)) CollectWidgets(*kid, widgets, walk);
     }
 }
 
@@ -73,9 +71,10 @@ public:
 
     bool ExportData(::IStream* target, uint32_t flags, PDFQUORVEL::IFormField* const* fields, uint32_t count) override {
         if (!target) return false;
-        FieldSelection selection;
+        FieldSelection listed;
         for (uint32_t index = 0; fields && index < count; ++index)
-            selection.Add(FromFieldInterface(fields[index]));
+            listed.Add(FromFieldInterface(fields[index]));
+        const FieldSelection selection = SelectExportedFields(m_document, listed, flags);
         DOM::Tools::CComStream output(target);
         return ExportFormData(m_document, flags, fields ? &selection : nullptr, output);
     }
@@ -105,8 +104,8 @@ void SetAutoRecalculateFields(CPDFDocument& document, bool recalculate) {
 void RemoveFieldWithWidgets(CPDFDocument& document, CPDFDictionary* field) {
     if (!field) return;
     std::unordered_set<const CPDFDictionary*> widgets;
-    NestingStack path;
-    CollectWidgets(*field, widgets, path);
+    FieldWalk walk;
+    CollectWidgets(*field, widgets, walk);
     for (size_t pageIndex = 0; pageIndex < document.GetPageCount(); ++pageIndex) {
         CPDFPage* page = document.GetPageAt(pageIndex);
         for (size_t index = page->GetAnnotationCount(); index-- > 0;) {
