@@ -128,6 +128,32 @@ TEST(FormData, ImportedTextIsShownOnceTheDocumentIsSaved) {
               std::string::npos);
 }
 
+TEST(FormData, PlainTextReplacesTheRichValueOfARichTextField) {
+    auto document = OpenDocument(FormFixture("/DA (/Helv 0 Tf 0 g)"));
+    auto* name = LoadAs<CPDFDictionary>(*document, 6);
+    name->SetNumber("Ff", 0x2000000);  // rich text
+    name->SetText("RV", L"<body><p>Old</p></body>");
+    const std::string data =
+        "%FDF-1.2\n1 0 obj << /FDF << /Fields [<< /T (name) /V (Kari) >>] >> >> endobj\n"
+        "trailer << /Root 1 0 R >>\n%%EOF\n";
+    ASSERT_EQ(ImportFDF(*document, Source(data), FdfImportMode::Values), PDFQUORVEL::kFormDataImported);
+    EXPECT_FALSE(name->HasKey("RV"));
+    CMemoryStream saved;
+    document->SaveDocument(saved, nullptr, FileKind::Pdf);
+    ScratchFolder folder;
+    folder.Write("filled.pdf", Text(saved));
+    const std::string shown =
+        folder.Output("qpdf --flatten-annotations=all filled.pdf flat.pdf && pdftotext flat.pdf -");
+    EXPECT_NE(shown.find("Kari"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Old"), std::string::npos) << shown;
+
+    // A reset gives the plain default value, which a rich value typed since no longer overrides.
+    name->SetText("RV", L"<body><p>Typed</p></body>");
+    ResetAllFields(*document);
+    EXPECT_EQ(name->GetText("V"), L"Default");
+    EXPECT_FALSE(name->HasKey("RV"));
+}
+
 TEST(FormData, ImportTakesNamesStringsAndFlagsAsTheModeSays) {
     auto document = OpenDocument(FormFixture());
     const std::string data =

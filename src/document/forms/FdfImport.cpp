@@ -110,7 +110,7 @@ private:
         if (type == "Tx") {
             const auto* text = As<CPDFString>(value);
             if (!text) return false;
-            field.SetText("V", text->GetText());
+            SetPlainTextValue(field, text->GetText());
             return true;
         }
         if (type == "Ch") return ApplyChoice(field, value);

@@ -109,6 +109,11 @@ void SetToggleByExportValue(CPDFDictionary& field, std::wstring_view exportValue
     SetToggleState(holder, state);
 }
 
+void SetPlainTextValue(CPDFDictionary& field, std::wstring_view value) {
+    field.SetText("V", value);
+    if (field.HasKey("RV")) field.RemoveKey("RV");
+}
+
 size_t GetOptionCount(const CPDFDictionary& field) {
     const auto* options = As<CPDFArray>(GetInheritedFieldValue(&field, "Opt"));
     return options ? options->GetCount() : 0;
@@ -135,6 +140,8 @@ void ResetFieldValue(CPDFDictionary& field) {
         field.RemoveKey("V");
     } else if (const auto* text = As<CPDFString>(fallback)) {
         field.SetString("V", text->GetValue());
+        // The default value is plain text, so a rich value typed since is no longer what the field holds.
+        if (field.HasKey("RV")) field.RemoveKey("RV");
     } else if (const auto* name = As<CPDFName>(fallback)) {
         field.SetName("V", name->GetValue());
     } else if (const auto* array = As<CPDFArray>(fallback)) {

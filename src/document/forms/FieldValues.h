@@ -34,6 +34,10 @@ void SetToggleByExportValue(CPDFDictionary& field, std::wstring_view exportValue
 std::wstring GetOptionExportValue(const CPDFDictionary& field, size_t index);
 size_t GetOptionCount(const CPDFDictionary& field);
 
+/// Gives a text field `value` as plain text. A rich value goes with the text that it held, as when the text is
+/// typed, so that the widgets show the new text.
+void SetPlainTextValue(CPDFDictionary& field, std::wstring_view value);
+
 /// Gives a field its default value: /DV as /V, or, for check boxes and radio buttons, the default state. Push
 /// buttons are left alone.
 void ResetFieldValue(CPDFDictionary& field);

@@ -43,7 +43,10 @@ void TakeCalculatedValue(CPDFDictionary& field, const std::wstring& value) {
     if (type != "Tx" && !combo) return;
     // A field shown by no control takes no calculated value.
     if (!GetFieldControl(field, 0)) return;
-    field.SetText("V", value);
+    if (type == "Tx")
+        SetPlainTextValue(field, value);
+    else
+        field.SetText("V", value);
     NotifyValueChanged(field.GetDocument(), field);
 }
 

@@ -173,6 +173,9 @@ public:
     void SetDefaultStyle(const wchar_t* style);
     /// Fills the block with the rich value in the default style.
     void LoadRichText(Text::CTextBlock& block) const;
+    /// Whether the widgets show the rich value: a rich text field that has one. Text set as plain text takes the
+    /// rich value away, and is then shown as plain text.
+    bool ShowsRichValue() const;
 
 private:
     EditBoxView m_view;

@@ -186,6 +186,10 @@ void CPDFEditBox::SetDefaultStyle(const wchar_t* style) {
     field->SetKey("DS", field->New<CPDFString>(std::wstring_view(style)));
 }
 
+bool CPDFEditBox::ShowsRichValue() const {
+    return Has(GetFieldFlags(), FieldFlag::RichText) && !GetRichValue().empty();
+}
+
 void CPDFEditBox::LoadRichText(Text::CTextBlock& block) const {
     const std::wstring style = GetDefaultStyle();
     const CCssPropertyTable styles;
@@ -295,7 +299,7 @@ void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
     uint32_t maxLength = 0;
     if (kind == ControlKind::EditBox) {
         const auto& edit = static_cast<const CPDFEditBox&>(*this);
-        if (Has(flags, FieldFlag::RichText) || edit.GetPaperMetaData()) return;
+        if (edit.ShowsRichValue() || edit.GetPaperMetaData()) return;
         maxLength = edit.GetMaxLen();
         comb = maxLength != 0 && Has(flags, FieldFlag::Comb) && !Has(flags, FieldFlag::Multiline) &&
                !Has(flags, FieldFlag::Password) && !Has(flags, FieldFlag::FileSelect);

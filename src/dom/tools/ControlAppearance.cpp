@@ -147,7 +147,7 @@ void CControlAppearance::Build(CPDFStream* form, IProgress*) {
     if (on && (kind == ControlKind::CheckBox || kind == ControlKind::RadioButton))
         DrawCheckSymbol(*form, width, height);
     if (!m_control) return;
-    if (kind == ControlKind::EditBox && Controls::Has(m_control->GetFieldFlags(), Controls::FieldFlag::RichText)) {
+    if (kind == ControlKind::EditBox && static_cast<Controls::CPDFEditBox*>(m_control)->ShowsRichValue()) {
         DrawRichValue(*form, width, height);
         return;
     }
