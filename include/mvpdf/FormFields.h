@@ -225,7 +225,8 @@ struct ISignatureInfo : IFormControl {
     /// A PDF_SignatureKind.
     virtual int32_t GetSignatureKind() = 0;
     /// Prepares the field again, with the certificate already set, for a signature of this PDF_SignatureKind; a
-    /// code that names no kind raises IExceptionOutOfRange. Nothing happens without a certificate.
+    /// code that names no kind raises IExceptionOutOfRange. Without a certificate, or when the field cannot be
+    /// prepared, IExceptionInvalidUse is raised; a widget without a control changes nothing.
     virtual void SetSignatureKind(int32_t kind) = 0;
     /// A PDF_CertificateStatus (mvpdf/Signatures.h).
     virtual int32_t GetCertificateStatus() = 0;

@@ -52,6 +52,8 @@ TEST(Signatures, AFieldGivenACertificateIsSignedWhenTheSaveIsAllowedTo) {
     EXPECT_EQ(field.GetSignatureStatus(), kSignatureNotSigned);
     EXPECT_EQ(field.GetCertificateStatus(), kCertificateNone);
     EXPECT_EQ(CodeOf([&] { field.GetTimeStampTime(); }), IExceptionInvalidUse().GetCode());
+    // A kind cannot be prepared before there is a certificate to sign with.
+    EXPECT_EQ(CodeOf([&] { field.SetSignatureKind(kSignatureKindPkcs7Detached); }), IExceptionInvalidUse().GetCode());
 
     field.SetCertificate(signer.Get());
     EXPECT_EQ(field.GetSignatureKind(), kSignatureKindPkcs7Sha1);

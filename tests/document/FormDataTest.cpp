@@ -363,6 +363,11 @@ TEST(FormInterface, FindsRemovesAndExportsFields) {
     EXPECT_EQ(form.FindField(L"color"), nullptr);
     EXPECT_EQ(document->GetPageAt(0)->GetAnnotationCount(), 5u);
     EXPECT_EQ(form.GetFieldCount(), 5u);
+    // A parent goes with the fields below it.
+    form.RemoveField(form.FindField(L"addr"));
+    EXPECT_EQ(form.FindField(L"addr.city"), nullptr);
+    EXPECT_EQ(form.GetField(0)->GetDictionary(), LoadAs<CPDFDictionary>(*document, 7));  // agree is first now
+    EXPECT_EQ(document->GetPageAt(0)->GetAnnotationCount(), 4u);
 
     PDFQUORVEL::IFormField* fields[] = {form.FindField(L"name")};
     CMemoryStream url;

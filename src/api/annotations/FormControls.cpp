@@ -548,11 +548,14 @@ public:
     void SetSignatureKind(int32_t kind) override {
         if (kind < kSignatureKindX509Sha1 || kind > kSignatureKindPkcs7Detached) throw IExceptionOutOfRange();
         Controls::CPDFSignature* signature = Signature();
-        if (!signature || !signature->GetCertificate()) return;
+        if (!signature) return;
+        // Without a certificate there is nothing to prepare, which is refused rather than taken for done.
+        if (!signature->GetCertificate()) throw IExceptionInvalidUse();
         // The control lets go of the certificate it holds before it takes the one given, which may be the last
         // reference to it: it is handed a reference of its own.
         const Win::UniqueCertificate held = Win::DuplicateCertificate(signature->GetCertificate());
-        Prepare(*signature, held.Get(), static_cast<Controls::SignatureKind>(kind));
+        const auto wanted = static_cast<Controls::SignatureKind>(kind);
+        if (!CallEngine([&] { return signature->PrepareSignature(held.Get(), wanted); })) throw IExceptionInvalidUse();
     }
     int32_t GetCertificateStatus() override {
         Controls::CPDFSignature* signature = Signature();

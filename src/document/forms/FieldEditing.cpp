@@ -41,6 +41,16 @@ void Adopt(CPDFDictionary& parent, CPDFDictionary& kid) {
     kid.SetReference("Parent", &parent);
 }
 
+/// Whether a kid of the field is a field of its own rather than one of its widgets.
+bool HasFieldKids(const CPDFDictionary& field) {
+    const CPDFArray* kids = field.GetArray("Kids");
+    for (size_t index = 0; kids && index < kids->GetCount(); ++index) {
+        const CPDFDictionary* kid = kids->GetDictionary(index);
+        if (kid && (!IsWidget(kid) || !GetFieldPartialName(kid).empty())) return true;
+    }
+    return false;
+}
+
 /// A new dictionary, with neither name nor parent, is taken to be in no container yet: looking for it in /Fields
 /// each time would make building a form quadratic.
 void DetachIfPlaced(CPDFDocument& document, CPDFDictionary& field) {
@@ -295,7 +305,10 @@ void PlaceFieldByName(CPDFDocument& document, const std::wstring& fullName, CPDF
 
 void RemoveField(CPDFDocument& document, CPDFDictionary* field) {
     if (!field) return;
-    GetFieldIndex(document).OnFieldRemoved(*field);
+    FieldIndex& index = GetFieldIndex(document);
+    index.OnFieldRemoved(*field);
+    // The fields below leave the tree with it; the index finds them again only if it is built anew.
+    if (HasFieldKids(*field)) index.MarkStale();
     if (CPDFDictionary* parent = GetFieldParent(field)) {
         if (CPDFArray* kids = parent->GetArray("Kids")) kids->Remove(field);
     }
