@@ -120,7 +120,8 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMa
         const auto options = static_cast<Content::RenderOption>(flags);
         CPDFDictionary* const resources = page.GetResources(false);
         const bool direct2D = Has(options, Content::RenderOption::Direct2D) && resources &&
-                              Content::DrawWithDirect2D(*graphics, *page.GetContent(), *resources, options, context);
+                              Content::DrawWithDirect2D(*graphics, *page.GetContent(), *resources, page.GetVisibleBox(),
+                                                        options, context);
         if (!direct2D) Content::RenderContent(*graphics, *page.GetContent(), resources, options, nullptr, &context);
     }
     if (HasFlag(flags, PageDrawFlag::Selections)) DrawSelections(page, *graphics);

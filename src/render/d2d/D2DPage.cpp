@@ -2,6 +2,8 @@
 
 #include <d2d1.h>
 
+#include <cmath>
+
 #include "fonts/DocumentFonts.h"
 #include "fonts/system/D2DProvider.h"
 #include "objects/Dictionary.h"
@@ -59,10 +61,24 @@ private:
     HDC m_dc;
 };
 
+/// The pixels that the box covers under the transform (to units of which `resolution` gives 96 a pixel's worth),
+/// within `visible`. Empty when they do not meet.
+Gdiplus::Rect CoveredPixels(const Rect& box, const Matrix& transform, Point resolution, const Gdiplus::Rect& visible) {
+    const Rect units = transform.Apply(box.Normalized());
+    const Rect pixels{std::floor(units.left * resolution.x / 96), std::floor(units.bottom * resolution.y / 96),
+                      std::ceil(units.right * resolution.x / 96), std::ceil(units.top * resolution.y / 96)};
+    const Rect covered =
+        pixels.Intersected({static_cast<double>(visible.X), static_cast<double>(visible.Y),
+                            static_cast<double>(visible.GetRight()), static_cast<double>(visible.GetBottom())});
+    if (covered.IsEmpty()) return {};
+    return {static_cast<INT>(covered.left), static_cast<INT>(covered.bottom), static_cast<INT>(covered.Width()),
+            static_cast<INT>(covered.Height())};
+}
+
 }  // namespace
 
-bool DrawWithDirect2D(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary& resources, RenderOption options,
-                      RenderContext& context) {
+bool DrawWithDirect2D(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary& resources, const Rect& pageBox,
+                      RenderOption options, RenderContext& context) {
     ID2D1DCRenderTarget* const target = DocumentFonts::Of(resources).GetD2DProvider().GetDCRenderTarget();
     if (!target) return false;
     const Win::SavedGraphicsState saved(graphics);
@@ -70,15 +86,18 @@ bool DrawWithDirect2D(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary
     graphics.GetTransform(&world);
     Gdiplus::REAL elements[6]{};
     world.GetElements(elements);
+    const Matrix toUnits{elements[0], elements[1], elements[2], elements[3], elements[4], elements[5]};
     const Point resolution = GetUnitsPer96(graphics);
     graphics.SetPageUnit(Gdiplus::UnitPixel);
     graphics.SetPageScale(1);
     graphics.ResetTransform();
     Gdiplus::Rect visible;
     graphics.GetVisibleClipBounds(&visible);
-    if (visible.Width <= 0 || visible.Height <= 0) return true;
-    const Matrix transform = Matrix{elements[0], elements[1], elements[2], elements[3], elements[4], elements[5]} *
-                             Matrix::Translation(-visible.X * 96 / resolution.x, -visible.Y * 96 / resolution.y);
+    // The target replaces every pixel it is bound to, so it is bound to the page's pixels alone: what the host drew
+    // around the page stays.
+    const Gdiplus::Rect drawn = CoveredPixels(pageBox, toUnits, resolution, visible);
+    if (drawn.Width <= 0 || drawn.Height <= 0) return true;
+    const Matrix transform = toUnits * Matrix::Translation(-drawn.X * 96 / resolution.x, -drawn.Y * 96 / resolution.y);
     const RenderOption used = graphics.GetInterpolationMode() == Gdiplus::InterpolationModeNearestNeighbor
                                   ? options | RenderOption::NearestNeighbourImages
                                   : options;
@@ -88,7 +107,7 @@ bool DrawWithDirect2D(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary
     if (!dc.Get()) return false;
     // One target serves every drawing of the document's pages, each at the resolution of its Graphics.
     target->SetDpi(static_cast<FLOAT>(resolution.x), static_cast<FLOAT>(resolution.y));
-    const RECT bounds{visible.X, visible.Y, visible.X + visible.Width, visible.Y + visible.Height};
+    const RECT bounds{drawn.X, drawn.Y, drawn.X + drawn.Width, drawn.Y + drawn.Height};
     if (FAILED(target->BindDC(dc.Get(), &bounds))) return false;
     target->BeginDraw();
     target->SetAntialiasMode(D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);

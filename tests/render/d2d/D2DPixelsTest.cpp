@@ -137,6 +137,39 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"/U cs 0 0 1 /Thin scn 0 0 100 100 re f", 10, 29.9, kBlue},
                     PixelCase{"/U cs 0 0 1 /Thin scn 0 0 100 100 re f", 25, 29.9, kBlue}));
 
+TEST(Direct2DPages, LeaveWhatTheHostDrewAroundThePage) {
+    // A page of 100 by 100 drawn at (50, 50) of a larger bitmap that the host filled green, with a clip of the host's
+    // that leaves out the page's right quarter.
+    const Win::GdiPlusSession gdiPlus;
+    const std::unique_ptr<PDF::CPDFDocument> document =
+        OpenDocument(PdfBuilder::OnePage("1 0 0 rg 10 10 20 20 re f", "", "/MediaBox [0 0 100 100]"));
+    Gdiplus::Bitmap bitmap(300, 300, PixelFormat24bppRGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xFF00FF00));
+        graphics.SetClip(Gdiplus::Rect(0, 0, 125, 300));
+        const Gdiplus::Matrix placed(1, 0, 0, -1, 50, 150);
+        graphics.SetTransform(&placed);
+        PDF::DrawPage(*document->GetPageAt(0), &graphics, 0, kDirect2D, 0, 1, nullptr);
+    }
+    const auto at = [&bitmap](int x, int y) {
+        Gdiplus::Color color;
+        bitmap.GetPixel(x, y, &color);
+        return color.GetValue() & PDF::DOM::Tools::kColorMask;
+    };
+    // Direct2D fills the page white before it draws; GDI+ draws onto what is there.
+    const PDF::DOM::Tools::Argb background = DrawsWithDirect2D() ? kWhite : kGreen;
+    const struct {
+        int x;
+        int y;
+        PDF::DOM::Tools::Argb expected;
+    } cases[] = {{70, 130, kRed},    {100, 100, background}, {51, 51, background}, {148, 100, kGreen},
+                 {130, 100, kGreen}, {40, 100, kGreen},      {100, 40, kGreen},    {100, 160, kGreen},
+                 {250, 250, kGreen}, {10, 10, kGreen}};
+    for (const auto& sample : cases)
+        EXPECT_EQ(at(sample.x, sample.y), sample.expected) << sample.x << ", " << sample.y;
+}
+
 /// References to the factory, which every geometry, brush, layer, bitmap and target made from it holds.
 ULONG CountReferences(ID2D1Factory& factory) {
     factory.AddRef();
