@@ -24,16 +24,44 @@ constexpr double kExtendedRadialCover = 4;
 /// Colours of a radial gradient looked up by the parameter.
 constexpr size_t kRadialLevels = 1024;
 
-/// Two colours this far apart in any channel are taken for a step in the function, which is then looked for.
-constexpr int kColorStep = 24;
-/// Halvings of an interval in search of a step, and the stops that a gradient may have.
-constexpr int kStepSearchDepth = 14;
+/// A colour this far in any channel from the straight line between the stops on either side of it, which is what
+/// a gradient draws there, needs stops nearer to it.
+constexpr int kLineTolerance = 3;
+/// Halvings of an interval between two even steps in search of what the line misses, and the stops that a gradient
+/// may have.
+constexpr int kRefinementDepth = 14;
 constexpr size_t kLargestStopCount = 1024;
 
-bool DiffersMuch(Argb a, Argb b) {
-    const auto apart = [](uint8_t x, uint8_t y) { return std::abs(int{x} - int{y}) > kColorStep; };
-    return apart(DOM::Tools::RedOf(a), DOM::Tools::RedOf(b)) || apart(DOM::Tools::GreenOf(a), DOM::Tools::GreenOf(b)) ||
-           apart(DOM::Tools::BlueOf(a), DOM::Tools::BlueOf(b)) || apart(DOM::Tools::AlphaOf(a), DOM::Tools::AlphaOf(b));
+/// Whether `seen` lies off the line from `a` to `b` at `fraction` of the way.
+bool DepartsFromLine(Argb seen, Argb a, Argb b, double fraction) {
+    const auto off = [fraction](uint8_t value, uint8_t from, uint8_t to) {
+        return std::abs(value - (from + (to - from) * fraction)) > kLineTolerance;
+    };
+    using namespace DOM::Tools;
+    return off(RedOf(seen), RedOf(a), RedOf(b)) || off(GreenOf(seen), GreenOf(a), GreenOf(b)) ||
+           off(BlueOf(seen), BlueOf(a), BlueOf(b)) || off(AlphaOf(seen), AlphaOf(a), AlphaOf(b));
+}
+
+/// Adds stops between `low` and `high`, in order and without either end, wherever the function strays from the
+/// line between them: a function that swings faster than the even steps, or a stitched one that jumps, keeps its
+/// shape.
+template <typename ColorAt>
+void Refine(const ColorStop& low, const ColorStop& high, int depth, const ColorAt& colorAt,
+            std::vector<ColorStop>& samples) {
+    if (depth >= kRefinementDepth || samples.size() + 2 >= kLargestStopCount) return;
+    const auto at = [&](double fraction) {
+        const double position = low.position + (high.position - low.position) * fraction;
+        return ColorStop{position, colorAt(position)};
+    };
+    const auto departs = [&](const ColorStop& seen, double fraction) {
+        return DepartsFromLine(seen.color, low.color, high.color, fraction);
+    };
+    // The quarters as well as the middle, so that a swing that comes back to the line at the middle is seen.
+    const ColorStop middle = at(0.5);
+    if (!departs(middle, 0.5) && !departs(at(0.25), 0.25) && !departs(at(0.75), 0.75)) return;
+    Refine(low, middle, depth + 1, colorAt, samples);
+    samples.push_back(middle);
+    Refine(middle, high, depth + 1, colorAt, samples);
 }
 
 }  // namespace
@@ -77,19 +105,9 @@ std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t
     ColorStop previous{0, colorAt(0)};
     colors.samples.push_back(previous);
     for (size_t i = 1; i <= count; ++i) {
-        const ColorStop next{static_cast<double>(i) / static_cast<double>(count), 0};
-        const ColorStop sample{next.position, colorAt(next.position)};
-        if (DiffersMuch(previous.color, sample.color) && colors.samples.size() + 2 < kLargestStopCount) {
-            ColorStop low = previous;
-            ColorStop high = sample;
-            for (int depth = 0; depth < kStepSearchDepth; ++depth) {
-                const double middle = (low.position + high.position) / 2;
-                const ColorStop between{middle, colorAt(middle)};
-                (DiffersMuch(low.color, between.color) ? high : low) = between;
-            }
-            if (low.position > previous.position) colors.samples.push_back(low);
-            if (high.position < sample.position) colors.samples.push_back(high);
-        }
+        const double position = static_cast<double>(i) / static_cast<double>(count);
+        const ColorStop sample{position, colorAt(position)};
+        Refine(previous, sample, 0, colorAt, colors.samples);
         colors.samples.push_back(sample);
         previous = sample;
     }

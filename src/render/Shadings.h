@@ -36,9 +36,10 @@ struct ShadingColors {
 /// The dictionary of a shading given as a dictionary or as a stream; null for anything else.
 CPDFDictionary* AsShadingDictionary(CPDFObject* object);
 
-/// The colours at `count` + 1 even steps of the parameter, with the given alpha, and where the colour jumps between
-/// two of them, a stop on each side of the jump, so that stitched functions keep their sharp edges. Nothing without
-/// a colour space or a function.
+/// The colours at `count` + 1 even steps of the parameter, with the given alpha, and between two of them further
+/// stops wherever the function strays from the straight line that a gradient draws between them: a function that
+/// swings faster than the steps keeps its swings, and a stitched one its sharp edges. Nothing without a colour space
+/// or a function.
 std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t count, uint32_t alpha);
 
 /// A brush whose transform is `placement`, from the brush's own space to the space it paints in.

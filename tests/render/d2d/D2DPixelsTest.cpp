@@ -76,10 +76,11 @@ class Direct2DPixels : public testing::TestWithParam<PixelCase> {};
 
 TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
     const PixelCase& sample = GetParam();
-    PdfBuilder file = PdfBuilder::OnePage(sample.content,
-                                          "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R >> "
-                                          "/Shading << /Axis 8 0 R /Extended 9 0 R >> /Pattern << /Centred 10 0 R "
-                                          "/Line 11 0 R /Thin 12 0 R >> /ColorSpace << /U [/Pattern /DeviceRGB] >>");
+    PdfBuilder file =
+        PdfBuilder::OnePage(sample.content,
+                            "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R >> "
+                            "/Shading << /Axis 8 0 R /Extended 9 0 R /Wave 13 0 R >> /Pattern << /Centred 10 0 R "
+                            "/Line 11 0 R /Thin 12 0 R >> /ColorSpace << /U [/Pattern /DeviceRGB] >>");
     file.Object(7, "<< /ca 0.5 >>");
     // Red to blue from x = 50 to 150, and the same carried on past both ends.
     const std::string axis =
@@ -87,6 +88,10 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
         "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>";
     file.Object(8, "<< " + axis + " >>");
     file.Object(9, "<< " + axis + " /Extend [true true] >>");
+    // Black and white in turn every 20 units, faster than the even steps of the gradient.
+    file.Object(13, "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 200 0] /Function 14 0 R >>");
+    file.Stream(14, "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [11] /BitsPerSample 8",
+                std::string("\0\xFF\0\xFF\0\xFF\0\xFF\0\xFF\0", 11));
     // A cell whose box is centred on the origin of the pattern's space, filled whole.
     file.Stream(10, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [-5 -5 5 5] /XStep 10 /YStep 10",
                 "0 1 0 rg -5 -5 10 10 re f");
@@ -128,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"/Axis sh", 100, 100, 0x800080}, PixelCase{"/Axis sh", 55, 100, 0xF2000D},
                     PixelCase{"/Axis sh", 40, 100, kWhite}, PixelCase{"/Axis sh", 160, 100, kWhite},
                     PixelCase{"/Extended sh", 40, 100, kRed}, PixelCase{"/Extended sh", 160, 100, kBlue},
+                    PixelCase{"/Wave sh", 80, 100, kBlack}, PixelCase{"/Wave sh", 100, 100, kWhite},
+                    PixelCase{"/Wave sh", 150, 100, 0x808080}, PixelCase{"/Wave sh", 160, 100, kBlack},
                     PixelCase{"/Pattern cs /Centred scn 0 0 100 100 re f", 12.5, 12.5, kGreen},
                     PixelCase{"/Pattern cs /Centred scn 0 0 100 100 re f", 17.5, 17.5, kGreen},
                     PixelCase{"/Pattern cs /Centred scn 0 0 100 100 re f", 12.5, 17.5, kGreen},
