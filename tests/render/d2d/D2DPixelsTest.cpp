@@ -144,6 +144,26 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"/U cs 0 0 1 /Thin scn 0 0 100 100 re f", 10, 29.9, kBlue},
                     PixelCase{"/U cs 0 0 1 /Thin scn 0 0 100 100 re f", 25, 29.9, kBlue}));
 
+TEST(Direct2DPages, WithoutResourcesAreDrawnWithGdiPlus) {
+    // Direct2D would fill the page white first; GDI+ paints onto the black that the host drew.
+    PdfBuilder file = PdfBuilder::OnePage("1 0 0 rg 0 0 4 8 re f");
+    file.Object(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /MediaBox [0 0 8 8] >>");
+    const Win::GdiPlusSession gdiPlus;
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+    Gdiplus::Bitmap bitmap(8, 8, PixelFormat24bppRGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xFF000000));
+        PDF::DrawPage(*document->GetPageAt(0), &graphics, 0, kDirect2D, 0, 1, nullptr);
+    }
+    Gdiplus::Color painted;
+    Gdiplus::Color bare;
+    bitmap.GetPixel(2, 4, &painted);
+    bitmap.GetPixel(6, 4, &bare);
+    EXPECT_EQ(painted.GetValue() & PDF::DOM::Tools::kColorMask, kRed);
+    EXPECT_EQ(bare.GetValue() & PDF::DOM::Tools::kColorMask, kBlack);
+}
+
 TEST(Direct2DPages, LeaveWhatTheHostDrewAroundThePage) {
     // A page of 100 by 100 drawn at (50, 50) of a larger bitmap that the host filled green, with a clip of the host's
     // that leaves out the page's right quarter.
