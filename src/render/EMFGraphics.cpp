@@ -64,15 +64,7 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
         m_fonts = resources->GetDictionary("Font");
         m_properties = resources->GetDictionary("Properties");
     }
-    if (m_colorSpaces) {
-        m_defaultSpaces.gray = DOM::Tools::CreateColorSpace(m_colorSpaces->Get("DefaultGray"));
-        m_defaultSpaces.rgb = DOM::Tools::CreateColorSpace(m_colorSpaces->Get("DefaultRGB"));
-        m_defaultSpaces.cmyk = DOM::Tools::CreateColorSpace(m_colorSpaces->Get("DefaultCMYK"));
-        // A default of the wrong size would misread every colour set for the family.
-        if (m_defaultSpaces.gray && m_defaultSpaces.gray->GetComponentCount() != 1) m_defaultSpaces.gray = nullptr;
-        if (m_defaultSpaces.rgb && m_defaultSpaces.rgb->GetComponentCount() != 3) m_defaultSpaces.rgb = nullptr;
-        if (m_defaultSpaces.cmyk && m_defaultSpaces.cmyk->GetComponentCount() != 4) m_defaultSpaces.cmyk = nullptr;
-    }
+    m_defaultSpaces = DOM::Tools::ReadDefaultColorSpaces(m_colorSpaces);
     if (m_defaultSpaces.gray) {
         m_state.strokeSpace = m_defaultSpaces.gray;
         m_state.fillSpace = m_defaultSpaces.gray;

@@ -61,6 +61,15 @@ ColorSpacePtr CreateDeviceColorSpace(ColorFamily family) {
     return CreateDeviceSpace(family, nullptr);
 }
 
+DefaultColorSpaces ReadDefaultColorSpaces(const CPDFDictionary* resources) {
+    if (!resources) return {};
+    const auto read = [resources](std::string_view name, size_t components) {
+        ColorSpacePtr space = CreateColorSpace(resources->Get(name));
+        return space && space->GetComponentCount() == components ? space : nullptr;
+    };
+    return {read("DefaultGray", 1), read("DefaultRGB", 3), read("DefaultCMYK", 4)};
+}
+
 ColorSpacePtr CreateColorSpaceFromName(std::string_view name, CPDFDictionary* resources,
                                        const DefaultColorSpaces& defaults) {
     if (name == "Pattern") return std::make_shared<CPatternColorSpace>(nullptr, nullptr);

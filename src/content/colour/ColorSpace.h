@@ -62,6 +62,10 @@ ColorSpacePtr CreateColorSpace(CPDFObject* object);
 /// DeviceGray, DeviceRGB or DeviceCMYK; any other family gives the space of family None.
 ColorSpacePtr CreateDeviceColorSpace(ColorFamily family);
 
+/// DefaultGray, DefaultRGB and DefaultCMYK of a ColorSpace resource dictionary, which may be null. A default with
+/// another number of components than its family is left out: it would misread every colour set for the family.
+DefaultColorSpaces ReadDefaultColorSpaces(const CPDFDictionary* resources);
+
 /// The space that the operand of CS or cs selects, never null. `resources` is the ColorSpace
 /// resource dictionary and may be null.
 ColorSpacePtr CreateColorSpaceFromName(std::string_view name, CPDFDictionary* resources,

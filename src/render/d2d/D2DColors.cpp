@@ -43,12 +43,6 @@ D2D1_COLOR_F Transparent(D2D1_COLOR_F color) {
     return color;
 }
 
-uint32_t PixelsFor(double scale, double length, uint32_t limit) {
-    const double pixels = std::floor(scale * length + 0.5);
-    if (!(pixels > 0)) return 0;
-    return pixels >= limit ? limit : static_cast<uint32_t>(pixels);
-}
-
 }  // namespace
 
 void D2DPaintState::SetComponents(std::span<const double> values, DOM::Tools::RenderingIntent intent) {
@@ -148,15 +142,11 @@ Win::ComPtr<ID2D1Brush> D2DGraphics::CreateTilingBrush(CPDFStream& pattern, cons
     const double xStep = std::fabs(dictionary.GetNumberOr("XStep", 0));
     const double yStep = std::fabs(dictionary.GetNumberOr("YStep", 0));
     if (!(xStep > 0) || !(yStep > 0) || !std::isfinite(xStep) || !std::isfinite(yStep)) return nullptr;
-    const Point scale = GetScale();
-    const Matrix toPixels = paint.patternMatrix * m_baseTransform * Matrix::Scaling(scale.x, scale.y);
-    const uint32_t width = PixelsFor(std::hypot(toPixels.a, toPixels.b), xStep, m_maxBitmapSize);
-    const uint32_t height = PixelsFor(std::hypot(toPixels.c, toPixels.d), yStep, m_maxBitmapSize);
-    if (width == 0 || height == 0) return nullptr;
+    const D2D1_SIZE_U pixels = GetPixelSize(paint.patternMatrix * m_baseTransform, xStep, yStep);
+    if (pixels.width == 0 || pixels.height == 0) return nullptr;
 
     Win::ComPtr<ID2D1BitmapRenderTarget> cell;
     const D2D1_SIZE_F size{static_cast<FLOAT>(xStep), static_cast<FLOAT>(yStep)};
-    const D2D1_SIZE_U pixels{width, height};
     if (FAILED(m_target->CreateCompatibleRenderTarget(&size, &pixels, nullptr,
                                                       D2D1_COMPATIBLE_RENDER_TARGET_OPTIONS_NONE, cell.Put())))
         return nullptr;

@@ -1,6 +1,7 @@
 #include "render/d2d/D2DGraphics.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "objects/Dictionary.h"
 #include "render/OptionalContent.h"
@@ -41,15 +42,7 @@ D2DGraphics::D2DGraphics(ID2D1RenderTarget* target, CPDFDictionary* resources, R
     }
     if (Has(options, RenderOption::NearestNeighbourImages))
         m_interpolation = D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR;
-    if (m_colorSpaces) {
-        m_defaultSpaces.gray = DOM::Tools::CreateColorSpace(m_colorSpaces->Get("DefaultGray"));
-        m_defaultSpaces.rgb = DOM::Tools::CreateColorSpace(m_colorSpaces->Get("DefaultRGB"));
-        m_defaultSpaces.cmyk = DOM::Tools::CreateColorSpace(m_colorSpaces->Get("DefaultCMYK"));
-        // A default of the wrong size would misread every colour set for the family.
-        if (m_defaultSpaces.gray && m_defaultSpaces.gray->GetComponentCount() != 1) m_defaultSpaces.gray = nullptr;
-        if (m_defaultSpaces.rgb && m_defaultSpaces.rgb->GetComponentCount() != 3) m_defaultSpaces.rgb = nullptr;
-        if (m_defaultSpaces.cmyk && m_defaultSpaces.cmyk->GetComponentCount() != 4) m_defaultSpaces.cmyk = nullptr;
-    }
+    m_defaultSpaces = DOM::Tools::ReadDefaultColorSpaces(m_colorSpaces);
     m_state = initial ? std::make_unique<D2DGraphicsState>(*initial) : std::make_unique<D2DGraphicsState>();
     m_state->layers = 0;
     // A form or glyph procedure drawn under a soft mask is masked as a whole by its caller, not again inside.
@@ -99,6 +92,17 @@ Point D2DGraphics::GetScale() const {
     FLOAT dpiY = 96;
     if (m_target) m_target->GetDpi(&dpiX, &dpiY);
     return {dpiX / 96.0, dpiY / 96.0};
+}
+
+D2D1_SIZE_U D2DGraphics::GetPixelSize(const Matrix& toTarget, double width, double height) const {
+    const Point scale = GetScale();
+    const Matrix toPixels = toTarget * Matrix::Scaling(scale.x, scale.y);
+    const auto side = [this](double pixelsPerUnit, double length) {
+        const double pixels = std::floor(pixelsPerUnit * length + 0.5);
+        if (!(pixels > 0)) return uint32_t{0};
+        return pixels >= m_maxBitmapSize ? m_maxBitmapSize : static_cast<uint32_t>(pixels);
+    };
+    return {side(std::hypot(toPixels.a, toPixels.b), width), side(std::hypot(toPixels.c, toPixels.d), height)};
 }
 
 void D2DGraphics::SaveState() {

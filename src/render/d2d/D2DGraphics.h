@@ -218,6 +218,9 @@ private:
     void SetTransform(const Matrix& matrix) const;
     /// The target's resolution in pixels per 96 units.
     Point GetScale() const;
+    /// The pixels of the target that `width` by `height` units of a space cover, where `toTarget` takes that space
+    /// to the target's coordinates; each side at most the largest bitmap, and 0 where nothing is covered.
+    D2D1_SIZE_U GetPixelSize(const Matrix& toTarget, double width, double height) const;
     /// The limit on the pixels of one side of a bitmap, a multiple of eight.
     uint32_t GetMaxBitmapSize() const { return m_maxBitmapSize; }
 

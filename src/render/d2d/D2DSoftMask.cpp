@@ -15,13 +15,6 @@
 namespace PDF::Content {
 namespace {
 
-/// Pixels across the mask bitmap for `length` units of the group's space.
-uint32_t MaskPixels(double scale, double length, uint32_t limit) {
-    const double pixels = std::floor(scale * length + 0.5);
-    if (!(pixels > 0)) return 0;
-    return pixels >= limit ? limit : static_cast<uint32_t>(pixels);
-}
-
 /// The mask values into the alpha of each premultiplied pixel: its luminosity or its alpha, through the transfer.
 void ConvertToMask(IWICBitmap& bitmap, uint32_t width, uint32_t height, bool luminosity,
                    const DOM::Tools::IFunction* transfer) {
@@ -69,10 +62,9 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     const double left = std::min(x0, x1);
     const double bottom = std::min(y0, y1);
     const Matrix groupMatrix = group->GetDictionary().GetMatrix();
-    const Point scale = GetScale();
-    const Matrix toPixels = groupMatrix * m_state->ctm * Matrix::Scaling(scale.x, scale.y);
-    const uint32_t pixelsAcross = MaskPixels(std::hypot(toPixels.a, toPixels.b), width, m_maxBitmapSize);
-    const uint32_t pixelsDown = MaskPixels(std::hypot(toPixels.c, toPixels.d), height, m_maxBitmapSize);
+    const D2D1_SIZE_U pixels = GetPixelSize(groupMatrix * m_state->ctm, width, height);
+    const uint32_t pixelsAcross = pixels.width;
+    const uint32_t pixelsDown = pixels.height;
     if (pixelsAcross == 0 || pixelsDown == 0) return;
 
     const Win::ComSession com;

@@ -197,6 +197,19 @@ TEST(Direct2DPages, LeaveWhatTheHostDrewAroundThePage) {
         EXPECT_EQ(at(sample.x, sample.y), sample.expected) << sample.x << ", " << sample.y;
 }
 
+TEST(DefaultColorSpaces, StandForTheirFamilyWhenTheyHaveItsComponents) {
+    // DefaultGray has the one component of gray and paints 0 g blue; DefaultRGB has one component too, where RGB has
+    // three, and is passed over.
+    const PdfBuilder file = PdfBuilder::OnePage("0 g 0 0 100 200 re f 1 0 0 rg 100 0 100 200 re f",
+                                                "/ColorSpace << /DefaultGray [/Indexed /DeviceRGB 1 <0000FF00FF00>] "
+                                                "/DefaultRGB [/Indexed /DeviceRGB 1 <000000FFFFFF>] >>");
+    for (const uint32_t flags : {0u, kDirect2D}) {
+        const RenderedPage page(file, flags);
+        EXPECT_EQ(page.At(50, 100), kBlue) << flags;
+        EXPECT_EQ(page.At(150, 100), kRed) << flags;
+    }
+}
+
 /// References to the factory, which every geometry, brush, layer, bitmap and target made from it holds.
 ULONG CountReferences(ID2D1Factory& factory) {
     factory.AddRef();
