@@ -208,9 +208,11 @@ void D2DGraphics::SetDash(const DashPattern& dash) {
 float D2DGraphics::GetStrokeWidth() const {
     const double width = std::fabs(m_state->lineWidth);
     if (width >= kThinnestLine || !m_target) return static_cast<float>(width);
+    // Pixels per unit along the larger of the two axes of user space: the axes' lengths, so that a hairline on a
+    // turned page is still one pixel wide.
     const Point scale = GetScale();
-    const double pixels =
-        std::max(std::fabs(m_state->ctm.a * scale.x * 96), std::fabs(m_state->ctm.d * scale.y * 96)) / 96;
+    const Matrix& ctm = m_state->ctm;
+    const double pixels = std::max(std::hypot(ctm.a, ctm.b) * scale.x, std::hypot(ctm.c, ctm.d) * scale.y);
     return static_cast<float>(pixels != 0 ? 1 / pixels : width);
 }
 

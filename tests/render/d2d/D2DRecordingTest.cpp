@@ -161,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(Direct2D, Direct2DStrokes,
                                          // The dashes keep their length in user space when the width changes.
                                          StrokeCase{"[4 2] 0 d 2 w", {2, 1}, 2},
                                          // A width of 0 is one device pixel, here one unit.
-                                         StrokeCase{"0 w", {}, 1}, StrokeCase{"2 0 0 2 0 0 cm 0 w", {}, 0.5f}));
+                                         StrokeCase{"0 w", {}, 1}, StrokeCase{"2 0 0 2 0 0 cm 0 w", {}, 0.5f},
+                                         // Also on a page turned a quarter, as a page with /Rotate 90 is shown.
+                                         StrokeCase{"0 2 -2 0 200 0 cm 0 w", {}, 0.5f}));
 
 TEST(Direct2DPaint, TakesTheAlphaOfExtGStateAtEachUse) {
     PdfBuilder file =
