@@ -300,6 +300,19 @@ TEST(Converter, AJpegComesOutOfTheDocumentByteForByte) {
     document->SaveToFile(folder.Path("out.pdf").c_str(), nullptr, nullptr);
     folder.Output("pdfimages -j out.pdf image");
     EXPECT_EQ(folder.Run("cmp in.jpg image-000.jpg").exitCode, 0);
+
+    // A CMYK file goes in through its pixels rather than as it is, and shows its colours: red at the top, blue
+    // at the bottom.
+    folder.Output("convert -size 40x30 gradient:red-blue -colorspace CMYK -quality 80 cmyk.jpg");
+    LibraryDocument cmyk;
+    ASSERT_EQ(ConverterOf(cmyk).ConvertImageFile(folder.Path("cmyk.jpg").c_str(), 0, nullptr), 1);
+    cmyk->SaveToFile(folder.Path("cmyk.pdf").c_str(), nullptr, nullptr);
+    const std::string listed = folder.Output("pdfimages -list cmyk.pdf | tail -n 1");
+    EXPECT_EQ(listed.find("cmyk"), std::string::npos) << listed;
+    folder.Output("pdftoppm -r 72 -png -singlefile cmyk.pdf cmyk");
+    EXPECT_EQ(folder.Output("convert cmyk.png -format '%[fx:p{20,1}.r>0.8] %[fx:p{20,1}.b<0.2] %[fx:p{20,28}.r<0.2] "
+                            "%[fx:p{20,28}.b>0.8]' info:"),
+              "1 1 1 1");
 }
 
 /// The metafiles that the callback delivers: three, from index 1.
