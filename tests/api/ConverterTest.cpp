@@ -202,6 +202,82 @@ TEST(Converter, LongTwoColumnTextKeepsEveryNumberedLineOnce) {
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " lines not seen once, the first " << wrong.front();
 }
 
+/// A converter with a 300 by 200 page and 20-point margins, set to `format`.
+IPDFConverterEx& TextConverter(LibraryDocument& document, uint32_t format) {
+    IPDFConverterEx& converter = ConverterOf(document);
+    converter.SetPageWidth(300);
+    converter.SetPageHeight(200);
+    for (auto set : {&IPDFConverter::SetLeftMargin, &IPDFConverter::SetRightMargin, &IPDFConverter::SetTopMargin,
+                     &IPDFConverter::SetBottomMargin})
+        (converter.*set)(20);
+    converter.SetTextFormat(format);
+    return converter;
+}
+
+TEST(Converter, TextOfEveryFormatBecomesPagesOfThatText) {
+    struct Case {
+        uint32_t format;
+        uint16_t codePage;
+        std::string bytes;
+    };
+    const std::wstring_view utf16 = L"caf\u00E9 au lait";
+    const Case cases[] = {
+        {kTextFormatUnicode, 0, std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2)},
+        {kTextFormatCodePage, 1252, "caf\xE9 au lait"},
+        {kTextFormatRtf, 0, "{\\rtf1\\ansi caf\\'e9 au {\\b lait}}"},
+    };
+    for (const Case& c : cases) {
+        LibraryDocument document;
+        IPDFConverterEx& converter = TextConverter(document, c.format);
+        converter.SetCodePage(c.codePage);
+        IStream* source = MemoryStream(c.bytes);
+        EXPECT_EQ(converter.ConvertRTFStream(source, 0, nullptr), 1) << c.format;
+        source->Release();
+        ScratchFolder folder;
+        document->SaveToFile(folder.Path("text.pdf").c_str(), nullptr, nullptr);
+        EXPECT_EQ(folder.Output("pdftotext -enc UTF-8 text.pdf - | head -n 1"), "caf\xC3\xA9 au lait\n") << c.format;
+    }
+}
+
+TEST(Converter, AnEmptyTextMakesOnePageAndReportsOnlyItsEnd) {
+    LibraryDocument document;
+    IPDFConverterEx& converter = TextConverter(document, kTextFormatUnicode);
+    struct Progress final : IProgress {
+        void SetProgress(int percent) override { reports.push_back(percent); }
+        std::vector<int> reports;
+    } progress;
+    IStream* source = MemoryStream();
+    EXPECT_EQ(converter.ConvertRTFStream(source, 0, &progress), 1);
+    source->Release();
+    EXPECT_EQ(progress.reports, std::vector<int>{100});
+    EXPECT_NEAR(document->GetPages()->GetPage(0)->GetWidth(), 300, 0.01);
+}
+
+// Without a background the margins stay clear; with one, the whole page shows it.
+TEST(Converter, TextPagesShowTheirBackgroundOrNone) {
+    ScratchFolder folder;
+    for (const uint32_t background : {kNoBackgroundColor, 0x0000FFu}) {
+        LibraryDocument document;
+        IPDFConverterEx& converter = TextConverter(document, kTextFormatCodePage);
+        converter.SetBackgroundColor(background);
+        IStream* source = MemoryStream("some text");
+        ASSERT_EQ(converter.ConvertRTFStream(source, 0, nullptr), 1);
+        source->Release();
+        const std::string name = background == kNoBackgroundColor ? "clear" : "red";
+        document->SaveToFile(folder.Path(name + ".pdf").c_str(), nullptr, nullptr);
+        folder.Output("pdftocairo -png -transp -singlefile -r 72 " + name + ".pdf " + name);
+        // The corner, inside the margins, and the middle of the text's line beyond its end.
+        const std::string seen = folder.Output("convert " + name +
+                                               ".png -format '%[fx:int(255*p{5,5}.a)] %[fx:int(255*p{5,5}.r)] "
+                                               "%[fx:int(255*p{250,30}.a)] %[fx:int(255*p{250,30}.r)]' info:");
+        if (background == kNoBackgroundColor) {
+            EXPECT_EQ(seen.substr(0, 4), "0 0 ") << seen;
+        } else {
+            EXPECT_EQ(seen, "255 255 255 255");
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
