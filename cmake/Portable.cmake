@@ -22,6 +22,7 @@ set(MVPDF_PORTABLE
     src/converters/images/PhotoCd.cpp
     src/converters/images/RasterPicture.cpp
     src/converters/images/Tga.cpp
+    src/converters/rtf/PaintedBackground.cpp
     src/emf/EmfMapping.cpp
     src/emf/EmfRecords.cpp
     src/emf/plus/*.cpp
@@ -71,6 +72,7 @@ set(MVPDF_PORTABLE
     tests/content/type4/*.cpp
     tests/converters/HtmlPaginationTest.cpp
     tests/converters/ImagePlacementTest.cpp
+    tests/converters/PaintedBackgroundTest.cpp
     tests/converters/RasterFilesTest.cpp
     tests/emf/EmfMappingTest.cpp
     tests/emf/EmfRecordsTest.cpp

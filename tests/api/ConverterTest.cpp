@@ -253,7 +253,7 @@ TEST(Converter, AnEmptyTextMakesOnePageAndReportsOnlyItsEnd) {
     EXPECT_NEAR(document->GetPages()->GetPage(0)->GetWidth(), 300, 0.01);
 }
 
-// Without a background the margins stay clear; with one, the whole page shows it.
+// Without a background the page keeps nothing of the control's own white; with one, the whole page shows it.
 TEST(Converter, TextPagesShowTheirBackgroundOrNone) {
     ScratchFolder folder;
     for (const uint32_t background : {kNoBackgroundColor, 0x0000FFu}) {
@@ -270,11 +270,7 @@ TEST(Converter, TextPagesShowTheirBackgroundOrNone) {
         const std::string seen = folder.Output("convert " + name +
                                                ".png -format '%[fx:int(255*p{5,5}.a)] %[fx:int(255*p{5,5}.r)] "
                                                "%[fx:int(255*p{250,30}.a)] %[fx:int(255*p{250,30}.r)]' info:");
-        if (background == kNoBackgroundColor) {
-            EXPECT_EQ(seen.substr(0, 4), "0 0 ") << seen;
-        } else {
-            EXPECT_EQ(seen, "255 255 255 255");
-        }
+        EXPECT_EQ(seen, background == kNoBackgroundColor ? "0 0 0 0" : "255 255 255 255") << background;
     }
 }
 

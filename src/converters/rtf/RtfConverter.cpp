@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "converters/rtf/PaintedBackground.h"
 #include "document/Document.h"
 #include "pages/Page.h"
 
@@ -24,6 +25,17 @@ constexpr DWORD kStorageMode = STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUS
 
 LONG Twips(double points) {
     return static_cast<LONG>(points * kTwipsPerPoint);
+}
+
+/// `metafile` without the control's own background behind its lines; the same metafile when none can be taken out.
+Win::UniqueMetafile WithoutControlBackground(Win::UniqueMetafile metafile) {
+    const UINT size = GetEnhMetaFileBits(metafile.Get(), 0, nullptr);
+    Bytes bits(size);
+    if (size == 0 || GetEnhMetaFileBits(metafile.Get(), size, bits.data()) != size) return metafile;
+    // The control fills with the window's colour unless it is given another.
+    const Bytes kept = WithoutPaintedBackground(bits, GetSysColor(COLOR_WINDOW));
+    Win::UniqueMetafile copy(kept.empty() ? nullptr : SetEnhMetaFileBits(static_cast<UINT>(kept.size()), kept.data()));
+    return copy ? std::move(copy) : std::move(metafile);
 }
 
 DWORD CALLBACK ReadFromStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* got) {
@@ -242,8 +254,10 @@ size_t CRTFConverter::ConvertToPages(CPDFDocument* document, size_t index, MV_PD
                               Twips(m_settings.pageHeight - m_settings.bottomMargin)};
             next = std::max(next + 1, FormatColumn(dc, reference.Get(), column, next, length, painting));
         }
-        const Win::UniqueMetafile metafile(CloseEnhMetaFile(dc));
+        Win::UniqueMetafile metafile(CloseEnhMetaFile(dc));
         if (!painting) SendMessageW(window, EM_FORMATRANGE, FALSE, 0);
+        // Painting its window, the control fills behind every line, not only once at the start.
+        if (painting && !background && metafile) metafile = WithoutControlBackground(std::move(metafile));
         if (CPDFPage* page =
                 metafile ? document->InsertPageFromEMF(index + made, nullptr, box, m_dpiX, m_dpiY, metafile.Get())
                          : nullptr) {
