@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "document/Document.h"
 #include "fonts/DocumentFonts.h"
 #include "fonts/Font.h"
+#include "fonts/encodings/GlyphList.h"
 #include "fonts/programs/IGlyphs.h"
 #include "fonts/programs/sfnt/SfntFont.h"
 #include "fonts/programs/windows/GdiplusGlyphs.h"
+#include "fonts/system/FontFinder.h"
 #include "fonts/system/GdiFont.h"
 #include "render/GraphicsState.h"
 #include "render/RenderStream.h"
@@ -60,6 +63,18 @@ std::string CodeBytes(uint16_t code, bool twoBytes) {
     std::string bytes(1, static_cast<char>(code & 0xFF));
     if (twoBytes) bytes.push_back(static_cast<char>(code >> 8));
     return bytes;
+}
+
+/// The glyph of each character that the names of a Type 1 program's glyphs stand for; the first glyph of a name wins.
+std::map<uint16_t, uint16_t> GlyphsOfCharacters(PDF::IGlyphs& program) {
+    std::map<uint16_t, uint16_t> glyphs;
+    const PDF::ITable* names = program.GetTable(PDF::TableKind::GlyphNames);
+    if (!names) return glyphs;
+    for (uint16_t glyph = 0; glyph < program.GetGlyphCount(); ++glyph) {
+        if (const uint16_t character = PDF::GlyphNameToUnicode(names->GetName(glyph)); character != 0)
+            glyphs.try_emplace(character, glyph);
+    }
+    return glyphs;
 }
 
 CFontStream* AsFontStream(IFontStream* stream) {
@@ -262,6 +277,8 @@ void CTextStyle::MarkFontDataStale() {
     m_glyphs.reset();
     m_programBytes.clear();
     m_program.reset();
+    m_type1Glyphs.clear();
+    m_postScriptOutlines.reset();
     m_widths.reset();
     m_gdiplusFont.reset();
     m_ascentDescent.reset();
@@ -442,21 +459,40 @@ PDF::GlyphWidthSource* CTextStyle::GetWidthSource() {
 PDF::GdiplusGlyphs* CTextStyle::GetSystemGlyphs() {
     if (m_stale) {
         m_stale = false;
-        // Fonts with PostScript outlines come with no program that GDI gives out; they are drawn as text.
-        if (!PDF::IsPostScriptOutlineFont(m_logFont)) {
+        if (HasPostScriptOutlines()) {
+            // GDI gives out no program of a font with PostScript outlines: its Type 1 file is found among the
+            // installed ones.
+            m_programBytes =
+                PDF::ReadFontFile(PDF::LockedFontMapper()->FindType1FontFile(PDF::FontDescription(m_logFont)));
+            if (!m_programBytes.empty()) m_glyphs = PDF::CreateGlyphSource(PDF::GlyphsType::Type1, m_programBytes);
+            if (m_glyphs) m_type1Glyphs = GlyphsOfCharacters(*m_glyphs);
+        } else {
             m_program = std::make_unique<PDF::SfntFont>(PDF::ReadSystemFont(m_logFont));
             if (m_program->FindTable(PDF::SfntTag::Head)) {
                 m_programBytes = m_program->Write();
                 m_glyphs = PDF::CreateGlyphSource(PDF::GlyphsType::TrueType, m_programBytes);
             }
-            if (m_glyphs) {
-                m_gdiplusGlyphs = std::make_unique<PDF::GdiplusGlyphs>(*m_glyphs);
-            } else {
-                m_programBytes.clear();
-            }
+        }
+        if (m_glyphs) {
+            m_gdiplusGlyphs = std::make_unique<PDF::GdiplusGlyphs>(*m_glyphs);
+        } else {
+            m_programBytes.clear();
         }
     }
     return m_gdiplusGlyphs.get();
+}
+
+bool CTextStyle::HasPostScriptOutlines() {
+    if (!m_postScriptOutlines) m_postScriptOutlines = PDF::IsPostScriptOutlineFont(m_logFont);
+    return *m_postScriptOutlines;
+}
+
+std::optional<uint16_t> CTextStyle::SystemGlyphOf(wchar_t character) {
+    if (!GetSystemGlyphs()) return std::nullopt;
+    if (m_program) return m_program->GetGlyphId(character);
+    const auto found = m_type1Glyphs.find(static_cast<uint16_t>(character));
+    if (found == m_type1Glyphs.end()) return std::nullopt;
+    return found->second;
 }
 
 double CTextStyle::GetCharWidth(uint16_t code) {
@@ -543,9 +579,8 @@ Gdiplus::GraphicsPath* CTextStyle::GetGlyphPath(uint16_t code) {
         if (AsFontStream(m_stream.Get())->GetOutline(code, path.get()) != OutlineResult::Made) return nullptr;
         return path.release();
     }
-    PDF::GdiplusGlyphs* glyphs = GetSystemGlyphs();
-    const Gdiplus::GraphicsPath* outline =
-        glyphs && m_program ? glyphs->GetGlyphPath(m_program->GetGlyphId(static_cast<wchar_t>(code))) : nullptr;
+    const std::optional<uint16_t> glyph = SystemGlyphOf(static_cast<wchar_t>(code));
+    const Gdiplus::GraphicsPath* outline = glyph ? m_gdiplusGlyphs->GetGlyphPath(*glyph) : nullptr;
     return outline ? outline->Clone() : nullptr;
 }
 
@@ -553,7 +588,8 @@ bool CTextStyle::DrawGlyph(Gdiplus::Graphics& graphics, uint16_t code, uint32_t,
     // Plain text of a Windows font is drawn as text, with GDI+'s hinting; outlines serve pens and brushes
     // that a font cannot paint with.
     const bool plain = !m_pen && (!m_brush || m_brush.Get()->GetType() == kBrushSolid);
-    if (!m_engineFont && !m_stream && plain) return false;
+    // GDI+ shows no font with PostScript outlines: such a font's glyphs are drawn from its Type 1 program.
+    if (!m_engineFont && !m_stream && plain && !(HasPostScriptOutlines() && GetSystemGlyphs())) return false;
     if (m_engineFont && m_engineFont->GetFontType() == PDF::FontType::Type3) {
         if (const std::optional<PDF::CharCode> charCode = EngineCode(code)) {
             Type3Painter painter(graphics, glyph, m_brush ? color | 0xFF000000 : 0);

@@ -2,6 +2,7 @@
 
 #include <mvpdf/RichEditText.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -171,6 +172,10 @@ private:
     PDF::GlyphWidthSource* GetWidthSource();
     /// The outlines of the Windows font, read from the system once the font is set; null without any.
     PDF::GdiplusGlyphs* GetSystemGlyphs();
+    /// The glyph of the Windows font's outlines that shows the character; none without outlines or such a glyph.
+    std::optional<uint16_t> SystemGlyphOf(wchar_t character);
+    /// Whether the Windows font has PostScript outlines, found once the font is set.
+    bool HasPostScriptOutlines();
     std::wstring EngineText(uint16_t code);
     /// The page font's code of the stored one; none when the bytes make no code.
     std::optional<PDF::CharCode> EngineCode(uint16_t code);
@@ -185,7 +190,11 @@ private:
     std::vector<std::pair<uint16_t, uint16_t>> m_ranges;
 
     std::unique_ptr<PDF::GlyphWidthSource> m_widths;
+    /// The TrueType program of a Windows font, or null.
     std::unique_ptr<PDF::SfntFont> m_program;
+    /// The glyphs of a Windows font's Type 1 program by character.
+    std::map<uint16_t, uint16_t> m_type1Glyphs;
+    std::optional<bool> m_postScriptOutlines;
     std::vector<uint8_t> m_programBytes;
     std::unique_ptr<PDF::IGlyphs> m_glyphs;
     std::unique_ptr<PDF::GdiplusGlyphs> m_gdiplusGlyphs;

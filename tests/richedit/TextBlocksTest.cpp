@@ -4,6 +4,7 @@
 
 #include "fonts/Font.h"
 #include "fonts/programs/sfnt/SfntFont.h"
+#include "fonts/system/GdiFont.h"
 #include "objects/Dictionary.h"
 #include "objects/streams/MemoryStream.h"
 #include "platform/GdiPlus.h"
@@ -278,6 +279,86 @@ TEST_F(TextBlocks, TextIsDrawnAndClipsWithItsGlyphs) {
     clip.GetBounds(&bounds);
     EXPECT_NEAR(bounds.X, 5 + 40 * 0.08, 4);  // H's stem starts a little after the origin
     EXPECT_GT(bounds.Height, 20);
+}
+
+/// A Type 1 font installed for the process, as an installer lists it under the registry key of Type 1 fonts. The
+/// system may know the face already, when adding it again fails.
+class InstalledType1Font {
+public:
+    InstalledType1Font(const std::wstring& face, const std::wstring& program) : m_face(face), m_program(program) {
+        m_added = AddFontResourceExW(m_program.c_str(), FR_PRIVATE, nullptr) > 0;
+        const std::wstring files = m_program + L'\0';
+        m_listed =
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, m_key.Put(), nullptr) ==
+                ERROR_SUCCESS &&
+            RegSetValueExW(m_key.Get(), m_face.c_str(), 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(files.c_str()),
+                           static_cast<DWORD>((files.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    }
+    ~InstalledType1Font() {
+        if (m_listed) RegDeleteValueW(m_key.Get(), m_face.c_str());
+        if (m_added) RemoveFontResourceExW(m_program.c_str(), FR_PRIVATE, nullptr);
+    }
+    InstalledType1Font(const InstalledType1Font&) = delete;
+    InstalledType1Font& operator=(const InstalledType1Font&) = delete;
+
+    bool IsInstalled() const {
+        LOGFONTW logFont{};
+        PDF::SetFaceName(logFont, m_face);
+        logFont.lfWeight = FW_NORMAL;
+        return m_listed && PDF::IsPostScriptOutlineFont(logFont);
+    }
+
+private:
+    static constexpr const wchar_t* kKey =
+        L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Type 1 Installer\\Type 1 Fonts";
+    std::wstring m_face;
+    std::wstring m_program;
+    Win::UniqueRegistryKey m_key;
+    bool m_added = false;
+    bool m_listed = false;
+};
+
+TEST_F(TextBlocks, AWindowsFontWithPostScriptOutlinesShowsTheGlyphsOfItsType1Program) {
+    ::Testing::ScratchFolder folder;
+    const std::wstring program =
+        folder.Write("c059.pfb", folder.Output("cat /usr/share/fonts/X11/Type1/C059-Roman.pfb"));
+    const InstalledType1Font installed(L"C059", program);
+    ASSERT_TRUE(installed.IsInstalled());
+
+    Held<ITextEx> block(NewBlock());
+    Held<ITextStyleEx> style(CRELibrary::Get().CreateTextStyleWith(L"C059", 40, PDF_Color{}, 400, false));
+    block->AppendText(L"HI", style.Get());
+    Gdiplus::Matrix place(1, 0, 0, 1, 5, 10);
+    block->SetTextMatrix(&place);
+    // The boxes of H (29 0 804 722) and I (38 0 369 722, after H's 833) in the font's metrics, at 40 points.
+    Gdiplus::GraphicsPath clip(Gdiplus::FillModeWinding);
+    AsContentTools(block.Get())->AddToClipPath(clip);
+    Gdiplus::RectF bounds;
+    clip.GetBounds(&bounds);
+    EXPECT_NEAR(bounds.X, 5 + 1.16, 0.05);
+    EXPECT_NEAR(bounds.GetRight(), 5 + 33.32 + 14.76, 0.5);
+    EXPECT_NEAR(bounds.Y, 10, 0.05);
+    EXPECT_NEAR(bounds.GetBottom(), 10 + 28.88, 0.05);
+
+    // Drawn, the glyphs are those outlines: ink inside H's box, none in the gap between H and I.
+    Gdiplus::Bitmap bitmap(60, 50, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+        block->Draw(&graphics, 0);
+    }
+    const auto dark = [&](int left, int right) {
+        int count = 0;
+        for (int y = 12; y < 37; ++y)
+            for (int x = left; x < right; ++x) {
+                Gdiplus::Color pixel;
+                bitmap.GetPixel(x, y, &pixel);
+                count += pixel.GetR() < 128;
+            }
+        return count;
+    };
+    EXPECT_GT(dark(7, 37), 100);
+    EXPECT_EQ(dark(38, 39), 0);
 }
 
 TEST_F(TextBlocks, APageCountsCharactersOverItsBlocks) {

@@ -102,8 +102,14 @@ GlyphWidthSource::GlyphWidthSource(const FontMetricsDC* borrowed, const LOGFONTW
     auto own = borrowed ? nullptr : std::make_unique<FontMetricsDC>(logFont);
     const FontMetricsDC& font = borrowed ? *borrowed : *own;
     if (font.IsPostScriptOutline()) {
-        m_postScriptFont = &font;
-        m_ownFont = std::move(own);
+        // GDI measures in whole device units: at an em of the program's own thousand units the advances are exact,
+        // where at the font's own size they would be rounded to a few steps of an em.
+        constexpr LONG kType1UnitsPerEm = 1000;
+        LOGFONTW measuring = logFont;
+        measuring.lfHeight = -kType1UnitsPerEm;
+        measuring.lfWidth = 0;
+        m_ownFont = std::make_unique<FontMetricsDC>(measuring);
+        m_postScriptFont = m_ownFont.get();
     } else {
         m_hasTables = m_tables.ReadMetricsFromDC(font.GetDC());
     }
