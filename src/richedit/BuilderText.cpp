@@ -217,7 +217,7 @@ void CPOMBuilder::ApplyLineMove(CTextBlock& block) {
     CTextStyle* lastStyle = last ? AsEditorStyle(last->style.Get()) : nullptr;
     const double em = lastStyle ? lastStyle->size * lastStyle->horizontalScale : 0;
     // Text of a vertical font advances down its column: a move across it is kept as a move.
-    const bool vertical = lastStyle && lastStyle->GetEngineFont() && lastStyle->GetEngineFont()->GetWritingMode() == 1;
+    const bool vertical = lastStyle && lastStyle->IsVertical();
     if (text.pendingY != 0 || !last || last->IsLineBreak() || !lastStyle || em == 0 || vertical) {
         CTextStyle* style = MakeTextStyle();
         style->lineHeight = -text.pendingY;
