@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/Geometry.h"
+#include "base/NestingGuard.h"
 
 namespace MV_PDF_LIB::RichEdit {
 
@@ -20,6 +21,23 @@ public:
     PDF::Matrix matrix;
     double opacity = 1.0;
     uint32_t flags;
+    /// The drawings (forms, masks, pattern cells) being drawn, outermost first, and how many were entered in
+    /// all: a drawing that contains itself stops, and so do drawings shared so as to explode.
+    PDF::NestingStack drawings;
+    size_t drawingsEntered = 0;
+};
+
+/// Enters `drawing` (the whole object, as `dynamic_cast<const void*>` gives it) for the draw state while it lives;
+/// false when it may not be drawn.
+class DrawingEntry {
+public:
+    DrawingEntry(DrawState& state, const void* drawing);
+
+    explicit operator bool() const { return m_allowed; }
+
+private:
+    PDF::NestingGuard m_nesting;
+    bool m_allowed;
 };
 
 }  // namespace MV_PDF_LIB::RichEdit

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "base/Limits.h"
 #include "content/Page.h"
 #include "document/Document.h"
 #include "document/OptionalContent.h"
@@ -78,8 +79,14 @@ bool SameBox(const RectF& box, const PDF::Rect& rect) {
 
 }  // namespace
 
+DrawingEntry::DrawingEntry(DrawState& state, const void* drawing)
+    : m_nesting(state.drawings, drawing, PDF::limits::kFormDepth),
+      m_allowed(m_nesting && ++state.drawingsEntered <= PDF::limits::kFormsEntered) {}
+
 void DrawingCore::DrawObjects(Gdiplus::Graphics& graphics, DrawState& state) {
     if (state.flags & kDrawNoObjects) return;
+    const DrawingEntry entry(state, dynamic_cast<const void*>(this));
+    if (!entry) return;
     const Win::SavedGraphicsState saved(graphics);
     const Gdiplus::Matrix matrix = Win::ToGdiPlus(m_geometry.matrix);
     graphics.MultiplyTransform(&matrix, Gdiplus::MatrixOrderPrepend);

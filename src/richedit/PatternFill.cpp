@@ -98,6 +98,8 @@ void FillWithPattern(const Gdiplus::GraphicsPath& path, IPatternBrush& brush, Gd
     const double xStep = std::fabs(brush.GetXStep());
     const double yStep = std::fabs(brush.GetYStep());
     if (!drawing || !(xStep > 0) || !(yStep > 0) || !std::isfinite(xStep) || !std::isfinite(yStep)) return;
+    const DrawingEntry entry(state, dynamic_cast<const void*>(drawing));
+    if (!entry) return;
 
     const Win::SavedGraphicsState saved(graphics);
     graphics.SetClip(&path, Gdiplus::CombineModeIntersect);

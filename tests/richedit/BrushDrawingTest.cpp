@@ -138,6 +138,27 @@ TEST(BrushDrawing, SoftMasksKeepTheContentWhereTheMaskPaints) {
     EXPECT_EQ(InkedPixels(blue(), empty, kMaskAlpha), 0);
 }
 
+TEST(BrushDrawing, DrawingsThatContainThemselvesStop) {
+    const Win::GdiPlusSession gdiplus;
+    // A cell whose square is filled with the pattern of that cell, and a mask that masks its own square.
+    auto* brush = static_cast<IPatternBrush*>(Pattern(10, 10));
+    IDrawing* cell = brush->GetDrawing();
+    static_cast<IPath*>(cell->GetObjects()->GetItem(0))->SetBrush(brush);
+    EXPECT_EQ(InkedPixels(brush), 0);
+
+    IDrawing* mask = Library().CreateDrawing();
+    const RectF box{0, 0, 10, 10};
+    mask->SetBounds(&box);
+    auto* group = static_cast<IGroup*>(Library().CreateContentObject(kContentGroup, mask->GetObjects()));
+    group->SetMask(mask);
+    auto* square = static_cast<IPath*>(Library().CreateContentObject(kContentPath, group->GetObjects()));
+    Gdiplus::GraphicsPath path;
+    path.AddRectangle(Gdiplus::RectF(0, 0, 5, 5));
+    square->SetPath(&path);
+    square->SetBrush(Library().CreateSolidBrush(PDF_Color{0, 0x0000FF}));
+    EXPECT_EQ(InkedPixels(Library().CreateSolidBrush(PDF_Color{0, 0xFF0000}), mask, kMaskAlpha), 0);
+}
+
 TEST(BrushDrawing, CellsTooSmallToCountStopAtALimit) {
     const Win::GdiPlusSession gdiplus;
     // Each period of the lattice holds 40,000 overlapping cells, a million in the fill: one at a time they would
