@@ -28,8 +28,8 @@ enum ScannerAcquireResult : int32_t {
 struct IPDFScanner {
     /// The horizontal resolution of the source in dots per inch; 0 when it cannot be read.
     virtual int32_t GetResolution() = 0;
-    /// Sets both resolutions. Returns true when the device took the horizontal one but no part of it the vertical
-    /// one. A TWAIN source that refuses a value raises IExceptionInvalidUse.
+    /// Sets both resolutions. A WIA device answers true when none of its items took the vertical one; a TWAIN
+    /// source that refuses either raises IExceptionInvalidUse, and answers false otherwise.
     virtual bool SetResolution(int32_t dpi) = 0;
     virtual bool IsColor() = 0;
     virtual uint32_t GetBitDepth() = 0;
@@ -65,7 +65,7 @@ struct IPDFScanner {
     /// that the device reports. A TWAIN source shows its own dialog when `showUserInterface` is set; the call runs
     /// a message loop on this thread until the source is done. The progress may be null.
     virtual int32_t Acquire(bool showUserInterface, HWND__* parent, uint32_t index, IProgress* progress) = 0;
-    /// For the owning document only.
+    /// Does nothing: the document deletes its scanners itself.
     virtual void Close() = 0;
     virtual const wchar_t* GetSourceName() = 0;
     virtual bool IsOpen() = 0;

@@ -323,6 +323,37 @@ TEST(Converter, RasterExportsAreReadByOtherTools) {
     }
 }
 
+/// The depths of exported images, as their files' headers give them and ImageMagick reads them.
+TEST(Converter, ExportedDepthsAreTheFilesDepths) {
+    LibraryDocument document;
+    AddTextPage(document, L"depths");
+    IPDFConverterEx& converter = ConverterOf(document);
+    struct Case {
+        uint32_t format;
+        uint32_t pixels;
+        const char* name;
+        /// Prints what the file holds.
+        const char* read;
+        const char* seen;
+    };
+    const Case cases[] = {
+        // The bits a pixel and the compression of the bitmap header. (Wine's encoder writes 5-6-5 as 24 bits.)
+        {kImageFormatBmp, kPixels16bppRgb555, "555.bmp", "od -An -tu2 -j28 -N4 555.bmp", "16 0"},
+        // The bit depth and colour type of the image header: a palette.
+        {kImageFormatPng, kPixels4bppPalette, "16.png", "od -An -tu1 -j24 -N2 16.png", "4 3"},
+        {kImageFormatTiff, kPixels1bppPalette, "2.tif", "identify -format '%z %[type]' 2.tif", "1 Palette"},
+        {kImageFormatTga, kPixels32bppArgb, "argb.tga", "identify -format '%z %[channels]' argb.tga", "8 srgba"},
+        {kImageFormatJpeg2000, kPixelsGrey, "grey.jp2", "identify -format '%[channels]' grey.jp2", "gray"},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        converter.SetImageFormat(c.format);
+        converter.SetPixelFormat(c.pixels);
+        converter.ExportImageToFile(folder.Path(c.name).c_str(), 0, 1, nullptr);
+        EXPECT_EQ(folder.Output(std::string(c.read) + " | xargs echo -n"), c.seen) << c.name;
+    }
+}
+
 /// Files that ImageMagick writes become pages of their size, through GDI+ or the library's own readers.
 TEST(Converter, ImageFilesOfOtherToolsBecomePages) {
     struct Case {
