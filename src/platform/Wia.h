@@ -84,7 +84,13 @@ enum Property : PROPID {
 
 enum DataType : LONG { WIA_DATA_THRESHOLD = 0, WIA_DATA_GRAYSCALE = 2, WIA_DATA_COLOR = 3 };
 
-enum ItemType : LONG { WiaItemTypeImage = 0x1, WiaItemTypeFile = 0x2, WiaItemTypeTransfer = 0x2000 };
+enum ItemType : LONG {
+    WiaItemTypeImage = 0x1,
+    WiaItemTypeFile = 0x2,
+    WiaItemTypeFolder = 0x4,
+    WiaItemTypeTransfer = 0x2000,
+    WiaItemTypeHasAttachments = 0x8000,
+};
 
 inline constexpr LONG WIA_DEVINFO_ENUM_LOCAL = 0x10;
 

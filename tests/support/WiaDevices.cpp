@@ -170,8 +170,11 @@ public:
 
     HRESULT STDMETHODCALLTYPE CreateChildItem(LONG, LONG, BSTR, IWiaItem2**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DeleteItem(LONG) override { return E_NOTIMPL; }
+    // Only folders, and items with attachments, enumerate children; another item refuses, as a device may.
     HRESULT STDMETHODCALLTYPE EnumChildItems(const GUID*, IEnumWiaItem2** children) override {
         if (!children) return E_POINTER;
+        *children = nullptr;
+        if ((m_type & (WiaItemTypeFolder | WiaItemTypeHasAttachments)) == 0) return E_INVALIDARG;
         *children = new ItemEnumerator(m_children);
         return S_OK;
     }
@@ -227,7 +230,7 @@ private:
     Items m_children;
 };
 
-constexpr LONG kFolder = 0x4;
+constexpr LONG kFolder = WiaItemTypeFolder;
 constexpr LONG kRoot = 0x8 | 0x40 | kFolder;
 constexpr LONG kFlatbed = WiaItemTypeTransfer | WiaItemTypeFile | WiaItemTypeImage;
 

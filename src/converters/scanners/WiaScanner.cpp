@@ -69,6 +69,12 @@ bool IsText(const PROPVARIANT& value) {
     return value.vt == VT_BSTR && value.bstrVal;
 }
 
+/// Only folders and items with attachments have children; a device need not answer for those of other items.
+bool HasChildren(IWiaItem2& item) {
+    LONG type = 0;
+    return SUCCEEDED(item.GetItemType(&type)) && (type & (WiaItemTypeFolder | WiaItemTypeHasAttachments)) != 0;
+}
+
 }  // namespace
 
 bool WalkItems(IWiaItem2* item, IEnumWiaItem2Callback& callback) {
@@ -76,6 +82,7 @@ bool WalkItems(IWiaItem2* item, IEnumWiaItem2Callback& callback) {
     std::vector<Win::ComPtr<IEnumWiaItem2>> open;
     if (!callback.Visit(item)) return false;
     const auto enter = [&](IWiaItem2* parent) {
+        if (!HasChildren(*parent)) return;
         Win::ComPtr<IEnumWiaItem2> children;
         Check(parent->EnumChildItems(nullptr, children.Put()));
         if (!children) throw Win::ComError(E_POINTER);
