@@ -21,6 +21,9 @@ inline constexpr size_t kReferenceChain = 64;
 inline constexpr size_t kInheritanceDepth = 4096;
 /// Levels of the interactive form's field tree, from a root field down to a widget.
 inline constexpr size_t kFieldDepth = 128;
+/// UTF-16 code units of a form field's full name that the walks of the field tree follow. Every level of a deep
+/// tree could repeat one long partial name, and the names of one path then take gigabytes.
+inline constexpr size_t kFieldNameLength = 32768;
 /// Cells of a comb field that get a divider drawn between them; more would be too narrow to see.
 inline constexpr uint32_t kCombDividers = 10000;
 /// Characters of a page number in Roman numerals, which need one for each thousand.

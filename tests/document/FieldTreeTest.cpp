@@ -119,6 +119,42 @@ TEST(FieldTree, AKidSharedByManyParentsIsWalkedOnce) {
     RemoveFieldWithWidgets(*document, LoadAs<CPDFDictionary>(*document, 10));
 }
 
+TEST(FieldTree, ANameTooLongToKeepEndsTheWalk) {
+    // A hundred levels below "a" that each add one shared partial name of 50,000 characters: followed to the end,
+    // the names of the path would take half a gigabyte, and each index of names as much again.
+    constexpr int kLevels = 100;
+    PdfBuilder builder = PdfBuilder::OnePage("", "", "", "/AcroForm 5 0 R");
+    builder.Object(5, "<< /Fields [10 0 R] >>").Object(9, "(" + std::string(50000, 'n') + ")");
+    builder.Object(10, "<< /T (a) /FT /Tx /Kids [11 0 R] >>");
+    for (int level = 1; level <= kLevels; ++level) {
+        const std::string kids = level < kLevels ? " /Kids [" + std::to_string(11 + level) + " 0 R]" : "";
+        builder.Object(10 + level, "<< /T 9 0 R /Parent " + std::to_string(9 + level) + " 0 R /V (v)" + kids + " >>");
+    }
+    auto document = OpenDocument(builder);
+
+    NameRecorder walk;
+    EnumFormFields(*document, nullptr, walk);
+    EXPECT_EQ(walk.names, std::vector<std::wstring>{L"a"});
+    EXPECT_EQ(GetFieldIndex(*document).GetNamedFieldCount(), 1u);
+    EXPECT_LE(GetFieldFullName(LoadAs<CPDFDictionary>(*document, 10 + kLevels)).size(), 50002u);
+    CMemoryStream xfdf;
+    EXPECT_TRUE(ExportXFDF(*document, nullptr, xfdf, 0));
+
+    // FDF data built the same way.
+    std::string data = "%FDF-1.2\n1 0 obj << /FDF << /Fields [10 0 R] >> >> endobj\n9 0 obj (" +
+                       std::string(50000, 'n') + ") endobj\n10 0 obj << /T (a) /Kids [11 0 R] >> endobj\n";
+    for (int level = 1; level <= kLevels; ++level) {
+        data += std::to_string(10 + level) + " 0 obj << /T 9 0 R /V (v) /Kids [" + std::to_string(11 + level) +
+                " 0 R] >> endobj\n";
+    }
+    data += "trailer << /Root 1 0 R >>\n%%EOF\n";
+    EXPECT_EQ(ImportFDF(*document, std::make_unique<CMemoryStream>(ToBytes(data)), FdfImportMode::Values),
+              PDFQUORVEL::kFormDataImported);
+    // A new field of such a name is refused, as it could not be found again.
+    EXPECT_EQ(CreateFormField(*document->GetPageAt(0), std::wstring(40000, L'x'), DOM::Controls::ControlKind::EditBox),
+              nullptr);
+}
+
 TEST(FieldTree, WidgetsFindTheirFieldsThroughTheIndex) {
     auto document = OpenDocument(FormFixture());
     FieldIndex& index = GetFieldIndex(*document);

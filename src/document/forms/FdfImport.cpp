@@ -54,6 +54,7 @@ public:
         if (!step) return;
         std::wstring name = GetFieldPartialName(&source);
         if (!prefix.empty()) name = prefix + L"." + name;
+        if (!IsWalkedName(name)) return;
         if (const CPDFArray* kids = source.GetArray("Kids")) {
             for (size_t index = 0; index < kids->GetCount(); ++index) {
                 if (CPDFDictionary* kid = kids->GetDictionary(index)) ImportField(*kid, name);

@@ -96,8 +96,9 @@ void AddToggleOption(CPDFDictionary& field) {
 
 CPDFControl* CreateFormField(CPDFPage& page, const std::wstring& fullName, ControlKind kind) {
     if (kind < ControlKind::PushButton || kind > ControlKind::Signature || fullName.empty()) return nullptr;
-    // Every walk of the tree stops at this depth, so a name of more levels could never be found again.
-    if (static_cast<size_t>(std::ranges::count(fullName, L'.')) >= limits::kFieldDepth) return nullptr;
+    // Every walk of the tree stops at this depth and this length, so a longer name could never be found again.
+    if (static_cast<size_t>(std::ranges::count(fullName, L'.')) >= limits::kFieldDepth || !IsWalkedName(fullName))
+        return nullptr;
     CPDFDocument& document = page.CPDFObject::GetDocument();
     CPDFDictionary* existing = GetFieldIndex(document).FindByName(fullName);
     if (!TakesKind(existing, kind)) return nullptr;

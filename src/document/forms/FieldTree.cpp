@@ -36,7 +36,7 @@ void VisitFormField(CPDFDictionary& field, CPDFDictionary* parent, std::wstring 
     const FieldWalk::Step step(walk, &field);
     if (!step) return;
     name = JoinName(name, GetFieldPartialName(&field));
-    if (!callback.Visit(field, name, parent)) return;
+    if (!IsWalkedName(name) || !callback.Visit(field, name, parent)) return;
     const CPDFArray* kids = field.GetArray("Kids");
     if (!kids) return;
     for (size_t index = 0; index < kids->GetCount(); ++index) {
@@ -51,6 +51,7 @@ bool CollectFieldsBelow(CPDFDictionary& node, const std::wstring& prefix, FieldM
     if (!step) return false;
     const std::wstring partial = GetFieldPartialName(&node);
     const std::wstring name = JoinName(prefix, partial);
+    if (!IsWalkedName(name)) return false;
     bool candidate = !partial.empty();
     bool added = false;
     if (const CPDFArray* kids = node.GetArray("Kids")) {
@@ -140,9 +141,13 @@ std::wstring GetFieldMappingName(const CPDFDictionary* node) {
 std::wstring GetFieldFullName(const CPDFDictionary* node) {
     const std::vector<const CPDFDictionary*> chain = AncestorChain(node);
     std::wstring name;
-    for (auto level = chain.rbegin(); level != chain.rend(); ++level)
+    for (auto level = chain.rbegin(); level != chain.rend() && IsWalkedName(name); ++level)
         name = JoinName(name, GetFieldPartialName(*level));
     return name;
+}
+
+bool IsWalkedName(const std::wstring& fullName) {
+    return fullName.size() <= limits::kFieldNameLength;
 }
 
 CPDFDictionary* GetFieldParent(const CPDFDictionary* node) {

@@ -18,7 +18,8 @@ class CPDFObject;
 
 // The interactive form's field tree, read: inherited attributes, names, widgets and the walk. Every walk follows
 // /Parent and /Kids through at most limits::kFieldDepth levels and enters each node once, so that a tree whose links
-// lead back into it is cut there, and a node that many parents list is not walked once for each way to it.
+// lead back into it is cut there, and a node that many parents list is not walked once for each way to it; nor does
+// a walk go below a full name longer than limits::kFieldNameLength.
 
 /// Told of each node of a walk; answers whether the walk goes into the node's /Kids.
 class IEnumFormFieldCallback {
@@ -75,8 +76,12 @@ std::wstring GetValueObjectText(CPDFObject* value);
 /// /T and /TM of the node itself; empty when they are not strings.
 std::wstring GetFieldPartialName(const CPDFDictionary* node);
 std::wstring GetFieldMappingName(const CPDFDictionary* node);
-/// The non-empty partial names of the node and its ancestors, from the root down, joined with ".".
+/// The non-empty partial names of the node and its ancestors, from the root down, joined with "."; no longer once
+/// it is longer than limits::kFieldNameLength.
 std::wstring GetFieldFullName(const CPDFDictionary* node);
+/// Whether the walks follow a node of this full name; one longer than limits::kFieldNameLength is left out with
+/// everything below it.
+bool IsWalkedName(const std::wstring& fullName);
 /// /Parent when it is a dictionary.
 CPDFDictionary* GetFieldParent(const CPDFDictionary* node);
 
