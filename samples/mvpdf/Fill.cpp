@@ -48,11 +48,16 @@ void FillChoice(IChoiceInfo& choice, const std::wstring& name, const std::wstrin
 }
 
 void FillField(MV_PDF_LIB::IFormFields& fields, const std::wstring& assignment) {
-    const size_t equals = assignment.find(L'=');
+    size_t equals = assignment.find(L'=');
     if (equals == std::wstring::npos || equals == 0) throw UsageError(L"fill: " + assignment + L" is not NAME=VALUE");
+    // A field's name may hold "=" too: the name is the shortest part before an "=" that names a field.
+    IFieldItem* field = nullptr;
+    for (size_t at = equals; at != std::wstring::npos && !field; at = assignment.find(L'=', at + 1)) {
+        field = fields.Find(assignment.substr(0, at).c_str());
+        if (field) equals = at;
+    }
     const std::wstring name = assignment.substr(0, equals);
     const std::wstring value = assignment.substr(equals + 1);
-    IFieldItem* field = fields.Find(name.c_str());
     if (!field) throw Refusal(name + L": the form has no such field");
     IFormControl* first = nullptr;
     for (int32_t i = 0; i < field->GetControls()->Count() && !first; ++i)

@@ -105,6 +105,22 @@ TEST(Host, AnnotateMarksUpTheFirstPage) {
     EXPECT_THAT(drawn.err, testing::Not(HasSubstr("Error")));
 }
 
+TEST(Host, FillTakesFieldNamesThatHoldAnEqualsSign) {
+    const Testing::ScratchFolder folder;
+    const std::wstring source = folder.Write(
+        "in.pdf", Testing::PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]", "/AcroForm << /Fields [5 0 R 6 0 R] >>")
+                      .Object(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (key=1) /Rect [0 0 90 20] >>")
+                      .Object(6, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (plain) /Rect [0 30 90 50] >>")
+                      .Build());
+    const Testing::CommandResult filled = Host({L"fill", source, folder.Path("out.pdf"), L"key=1=a=b", L"plain=c=d"});
+    ASSERT_EQ(filled.exitCode, 0) << filled.err;
+    const std::string json = folder.Output("qpdf --json=2 --json-key=acroform out.pdf");
+    EXPECT_THAT(json, HasSubstr("\"value\": \"u:a=b\""));
+    EXPECT_THAT(json, HasSubstr("\"value\": \"u:c=d\""));
+    EXPECT_THAT(Host({L"fill", source, folder.Path("out.pdf"), L"key=2"}).err,
+                HasSubstr("key: the form has no such field"));
+}
+
 TEST(Host, VerifyTellsWhatEachSignatureIsWorth) {
     const Testing::ScratchFolder folder;
     const Testing::TestCertificates certificates(folder);
