@@ -109,20 +109,29 @@ public:
         m_bitmap.GetPixel(x, kSide - 1 - y, &color);
         return color.GetValue() & 0xFFFFFF;
     }
-    /// The dark pixels, and the share of their bounding box that they fill.
-    void Ink(int& count, double& fill) {
-        count = 0;
+    struct Ink {
+        int count = 0;
+        /// Of the box around the dark pixels.
+        int width = 0;
+        /// The share of that box that they fill.
+        double fill = 0;
+    };
+    Ink DarkPixels() {
+        Ink ink;
         int left = kSide, right = -1, bottom = kSide, top = -1;
         for (int y = 0; y < kSide; ++y) {
             for (int x = 0; x < kSide; ++x) {
                 const uint32_t color = At(x, y);
                 if (((color >> 16) & 0xFF) + ((color >> 8) & 0xFF) + (color & 0xFF) > 3 * 96) continue;
-                ++count;
+                ++ink.count;
                 left = std::min(left, x), right = std::max(right, x);
                 bottom = std::min(bottom, y), top = std::max(top, y);
             }
         }
-        fill = count ? count / static_cast<double>((right - left + 1) * (top - bottom + 1)) : 0;
+        if (ink.count == 0) return ink;
+        ink.width = right - left + 1;
+        ink.fill = ink.count / static_cast<double>(ink.width * (top - bottom + 1));
+        return ink;
     }
 
 private:
@@ -141,40 +150,35 @@ TEST(FieldDrawing, FieldTextIsDrawnWithTheGlyphsOfTheFieldsFont) {
     const struct {
         std::string font;
         std::string program;
-        std::string value;
         bool blocks;
     } cases[] = {
-        // The embedded subset: solid squares, and frames around a hole.
-        {embedded, program, "AA", true},
+        // The embedded subset: two solid squares.
+        {embedded, program, true},
         // A font without a program of its own is drawn with the one that stands in for it.
-        {standard, "", "AA", false},
-        // A DA whose font is missing still shows the text, as its appearance does, in Helvetica's face.
-        {"", "", "AA", false},
+        {standard, "", false},
+        // A DA whose font is missing still shows the text, as its appearance does, in Helvetica.
+        {"", "", false},
     };
-    for (const auto& [font, fontProgram, value, blocks] : cases) {
-        DrawnField field(FieldPage("/DA (/F 40 Tf 0 g) /Rect [10 100 190 180] /V (" + value + ")", font, fontProgram));
+    for (const auto& [font, fontProgram, blocks] : cases) {
+        DrawnField field(FieldPage("/DA (/F 40 Tf 0 g) /Rect [10 100 190 180] /V (AA)", font, fontProgram));
         ASSERT_TRUE(field.Drawn());
-        int count = 0;
-        double fill = 0;
-        field.Ink(count, fill);
-        EXPECT_GT(count, 100) << font;
+        const DrawnField::Ink ink = field.DarkPixels();
+        // Two letters side by side, each about 27 points wide.
+        EXPECT_GT(ink.width, 45) << font;
         if (blocks) {
             // Two squares of 28 points 32 apart: solid but for the gap between them.
-            EXPECT_GT(fill, 0.8) << font;
+            EXPECT_GT(ink.fill, 0.8) << font;
         } else {
-            EXPECT_LT(fill, 0.6) << font;
+            EXPECT_LT(ink.fill, 0.6) << font;
         }
     }
 
-    // A frame shows its hole: the centre of a B is white, its edge dark.
-    DrawnField frame(FieldPage("/DA (/F 40 Tf 0 g) /Q 0 /Rect [10 100 190 180] /V (B)", embedded, program));
+    // A frame shows its hole: 16 points of the 28 are white.
+    DrawnField frame(FieldPage("/DA (/F 40 Tf 0 g) /Rect [10 100 190 180] /V (B)", embedded, program));
     ASSERT_TRUE(frame.Drawn());
-    int count = 0;
-    double fill = 0;
-    frame.Ink(count, fill);
-    EXPECT_GT(count, 300);
-    EXPECT_LT(fill, 0.8);
-    EXPECT_GT(fill, 0.5);
+    const DrawnField::Ink ink = frame.DarkPixels();
+    EXPECT_NEAR(ink.width, 28, 2);
+    EXPECT_NEAR(ink.fill, 1 - 16.0 * 16 / (28 * 28), 0.05);
 }
 
 TEST(FieldDrawing, ScrollBarsShowTheStandardPictures) {
