@@ -189,6 +189,24 @@ TEST(Forms, PastingKeepsShownTextAndValueWithinTheMaximumLength) {
     EXPECT_EQ(box.GetText(), L"abc12");
 }
 
+TEST(Forms, ALongLineKeepsTheCaretAtTheRightEdgeAndShowsItsStartOnceTheCaretIsBackInside) {
+    FormViewer viewer;
+    viewer.Click(20, 180);
+    ASSERT_NE(viewer.Control(), nullptr);
+    // Helvetica at 10 points: an m is 8.33 points wide, so 40 of them pass the field's 98 points by far.
+    viewer.Type(std::wstring(40, L'm'));
+    POINT caret{};
+    ASSERT_TRUE(GetCaretPos(&caret));
+    // Within the last few points of the field, which end at its border.
+    EXPECT_GT(caret.x, viewer.At(100, 180).x);
+    EXPECT_LT(caret.x, viewer.At(110, 180).x);
+    // Ten letters in, the caret is inside the box: the line shows from its start again.
+    for (int i = 0; i < 30; ++i)
+        viewer.Key(VK_LEFT);
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_NEAR(caret.x, viewer.At(11 + 10 * 8.33, 180).x, 3);
+}
+
 TEST(Forms, APasswordIsNeverCopied) {
     const struct {
         double y;

@@ -339,6 +339,11 @@ int CEditBox::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point) {
     return answer != 0 ? kHandled : kNotHandled;
 }
 
+void CEditBox::PlaceCaretAgain() {
+    // The text editor placed the caret before the text moved.
+    if (m_active) m_editor.SetCaret(m_editor.GetCaret());
+}
+
 int CEditBox::HandleKey(UINT message, WPARAM key, unsigned) {
     if (message == WM_KEYDOWN && key == VK_RETURN && !m_multiline) return kNotHandled;
     if (message == WM_CHAR && m_maxLength != 0 && !HasSelection() &&
@@ -363,7 +368,10 @@ int CEditBox::HandleKey(UINT message, WPARAM key, unsigned) {
     }
     if (m_multiline) {
         UpdateLayout();
-        if (KeepCaretVisible()) answer = kHandled;
+        if (KeepCaretVisible()) {
+            PlaceCaretAgain();
+            answer = kHandled;
+        }
     } else {
         LayOutComb();
         // A caret past the usable width keeps to its right edge; back inside it, the text shows from its start.
@@ -378,6 +386,7 @@ int CEditBox::HandleKey(UINT message, WPARAM key, unsigned) {
         if (shift != m_shift) {
             m_shift = shift;
             UpdateLayout();
+            PlaceCaretAgain();
             answer = kHandled;
         }
     }

@@ -58,6 +58,8 @@ private:
     PDF::Point CaretPoint();
     /// Scrolls the lines so that the caret shows; true when anything changed.
     bool KeepCaretVisible();
+    /// Puts the window's caret where the caret now stands, after the text has moved under it.
+    void PlaceCaretAgain();
     bool IsPassword() const { return m_password; }
 
     Text::CTextBlock m_block;
