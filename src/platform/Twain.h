@@ -118,6 +118,7 @@ enum Message : uint16_t {
     MSG_GETFIRST = 0x0004,
     MSG_GETNEXT = 0x0005,
     MSG_SET = 0x0006,
+    MSG_RESET = 0x0007,
     MSG_XFERREADY = 0x0101,
     MSG_CLOSEDSREQ = 0x0102,
     MSG_CLOSEDSOK = 0x0103,

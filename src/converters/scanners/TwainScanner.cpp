@@ -360,13 +360,13 @@ int32_t CPDFScanner::TransferImages(uint32_t& index, IProgress* progress) {
     int32_t result = kAcquireNothing;
     for (;;) {
         ImageInfo info{};
-        if (Send(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) != TWRC_SUCCESS) return kAcquireFailed;
+        if (Send(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) != TWRC_SUCCESS) return AbandonTransfers();
         SetImageResolution(ValueOfFix32(FromFix32(info.xResolution)), ValueOfFix32(FromFix32(info.yResolution)));
 
         HGLOBAL dib = nullptr;
         const uint16_t code = Send(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib);
         const UniqueGlobal memory(dib);
-        if (code == TWRC_FAILURE) return kAcquireFailed;
+        if (code == TWRC_FAILURE) return AbandonTransfers();
         if (code == TWRC_CANCEL) {
             result = kAcquireNothing;
         } else if (code == TWRC_XFERDONE && memory) {
@@ -376,8 +376,7 @@ int32_t CPDFScanner::TransferImages(uint32_t& index, IProgress* progress) {
         } else {
             // A code that the protocol does not give here, or a finished transfer without its image: another
             // round would most likely get the same answer, so the transfers end here.
-            EndTransfer();
-            return kAcquireFailed;
+            return AbandonTransfers();
         }
         if (!EndTransfer()) return result;
     }
@@ -403,6 +402,14 @@ bool CPDFScanner::ConvertImage(HGLOBAL dib, uint32_t& index, IProgress* progress
         // The scan goes on; the result tells the caller that an image was lost.
         return false;
     }
+}
+
+int32_t CPDFScanner::AbandonTransfers() {
+    // A source stays ready to transfer after a failure until the transfers pending are dropped, and cannot be
+    // disabled before.
+    PendingTransfers pending{};
+    Send(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+    return kAcquireFailed;
 }
 
 bool CPDFScanner::EndTransfer() {

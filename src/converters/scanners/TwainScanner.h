@@ -57,6 +57,8 @@ private:
     bool ConvertImage(HGLOBAL dib, uint32_t& index, IProgress* progress);
     /// Ends the present transfer; false when no more are pending or the source no longer answers.
     bool EndTransfer();
+    /// Drops every transfer still pending after a failure; returns kAcquireFailed.
+    int32_t AbandonTransfers();
 
     std::wstring m_sourceName;
     Stage m_stage = Stage::Nothing;

@@ -24,6 +24,8 @@ HWND g_parent = nullptr;
 uint32_t g_nextSource = 0;
 uint32_t g_openSource = 0;
 uint32_t g_pendingPages = 0;
+/// From the ready message until no transfer is pending: the source cannot be disabled meanwhile.
+bool g_transferring = false;
 uint16_t g_xResolution = 100;
 uint16_t g_yResolution = 100;
 bool g_cancelled = false;
@@ -176,6 +178,14 @@ uint16_t EndTransfer(PendingTransfers& pending) {
     if (g_script->outcome == Outcome::CancelTransfer) g_pendingPages = 0;
     if (g_pendingPages > 0) --g_pendingPages;
     pending.count = static_cast<uint16_t>(g_pendingPages);
+    g_transferring = g_pendingPages != 0;
+    return TWRC_SUCCESS;
+}
+
+uint16_t ResetTransfers(PendingTransfers& pending) {
+    g_pendingPages = 0;
+    g_transferring = false;
+    pending.count = 0;
     return TWRC_SUCCESS;
 }
 
@@ -185,6 +195,7 @@ uint16_t ProcessEvent(Event& event) {
         return TWRC_NOTDSEVENT;
     }
     event.message = g_cancelled ? MSG_CLOSEDSREQ : MSG_XFERREADY;
+    g_transferring = !g_cancelled;
     return TWRC_DSEVENT;
 }
 
@@ -202,6 +213,8 @@ uint16_t ToSource(uint32_t group, uint16_t data, uint16_t message, void* payload
         return TWRC_SUCCESS;
     }
     if (group == DG_CONTROL && data == DAT_USERINTERFACE && message == MSG_DISABLEDS) {
+        // Out of sequence while transfers are pending, as the protocol's states have it.
+        if (g_transferring) return TWRC_FAILURE;
         g_script->enabled = false;
         return TWRC_SUCCESS;
     }
@@ -221,6 +234,8 @@ uint16_t ToSource(uint32_t group, uint16_t data, uint16_t message, void* payload
         return NativeTransfer(static_cast<HGLOBAL*>(payload));
     if (group == DG_CONTROL && data == DAT_PENDINGXFERS && message == MSG_ENDXFER)
         return EndTransfer(*static_cast<PendingTransfers*>(payload));
+    if (group == DG_CONTROL && data == DAT_PENDINGXFERS && message == MSG_RESET)
+        return ResetTransfers(*static_cast<PendingTransfers*>(payload));
     return TWRC_FAILURE;
 }
 
@@ -277,4 +292,5 @@ extern "C" __declspec(dllexport) uint16_t WINAPI
 extern "C" __declspec(dllexport) void StandInTwainUse(StandInTwainScript* script) {
     g_script = script ? script : &g_defaultScript;
     g_xResolution = g_yResolution = 100;
+    g_transferring = false;
 }
