@@ -97,6 +97,12 @@ PDF_Point CDocumentManager::GetTopLeftPoint(unsigned page) const {
     }
 }
 
+PDF_Point CDocumentManager::GetBoxTopLeft(unsigned page) const {
+    if (!DrawableOf(m_document) || page >= GetPageCount()) return {0, 0};
+    const PDF_Rect box = GetPageBox(page);
+    return {box.left, box.top};
+}
+
 void CDocumentManager::BuildPageMatrix(PDF_Point origin, unsigned page, int rotation, Gdiplus::Matrix& matrix,
                                        double scale) const {
     matrix.Reset();

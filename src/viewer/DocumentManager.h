@@ -70,6 +70,9 @@ public:
     PageGeometry GetPageGeometry(unsigned page) const;
     /// The page-space point at the top-left corner of the page as it is displayed.
     PDF_Point GetTopLeftPoint(unsigned page) const;
+    /// The page box's upper-left corner in page space, before the page's own turn: (left, top) of a PDF page, and
+    /// the origin for documents whose pages run y-down.
+    PDF_Point GetBoxTopLeft(unsigned page) const;
     /// From page space to client pixels, for the page's displayed top-left corner at `origin`.
     void BuildPageMatrix(PDF_Point origin, unsigned page, int rotation, Gdiplus::Matrix& matrix, double scale) const;
     /// Between page space and the page's top-left coordinates (points from the crop box's top-left, y down).

@@ -242,6 +242,19 @@ void CLayoutTools::DrawRuler(Gdiplus::Graphics& target, bool horizontal, int len
     target.DrawImage(&strip, 0, 0, width, height);
 }
 
+PDF_Point CLayoutTools::OriginInClient() const {
+    CDocumentManager* documents = m_layout ? m_layout->GetDocumentManager() : nullptr;
+    Gdiplus::Matrix matrix;
+    const unsigned page = m_layout ? m_layout->GetCurrentPage() : kNoPage;
+    if (!documents || documents->GetPageCount() == 0 || m_origin == kOriginClientCorner ||
+        !m_layout->GetPageMatrix(page, matrix))
+        return {0, 0};
+    const PDF_Point corner = m_origin == kOriginPageCorner ? documents->GetBoxTopLeft(page) : PDF_Point{0, 0};
+    Gdiplus::PointF point(static_cast<Gdiplus::REAL>(corner.x), static_cast<Gdiplus::REAL>(corner.y));
+    matrix.TransformPoints(&point, 1);
+    return {point.X, point.Y};
+}
+
 void CLayoutTools::DrawRulers() {
     const HWND window = Window();
     if (!window || !m_layout || (!m_horizontal && !m_vertical)) return;
@@ -252,19 +265,9 @@ void CLayoutTools::DrawRulers() {
     ClientToScreen(window, &client);
     const double clientX = client.x - frame.left;
     const double clientY = client.y - frame.top;
-    double originX = 0, originY = 0;
-    CDocumentManager* documents = m_layout->GetDocumentManager();
-    Gdiplus::Matrix matrix;
-    const unsigned page = m_layout->GetCurrentPage();
-    if (documents->GetPageCount() > 0 && m_origin != kOriginClientCorner && m_layout->GetPageMatrix(page, matrix)) {
-        const PDF_Rect box = documents->GetPageBox(page);
-        Gdiplus::PointF point = m_origin == kOriginPageCorner ? Gdiplus::PointF(static_cast<Gdiplus::REAL>(box.left),
-                                                                                static_cast<Gdiplus::REAL>(box.top))
-                                                              : Gdiplus::PointF(0, 0);
-        matrix.TransformPoints(&point, 1);
-        originX = point.X;
-        originY = point.Y;
-    }
+    const PDF_Point origin = OriginInClient();
+    const double originX = origin.x;
+    const double originY = origin.y;
     const double a = m_units == kUnitsScreenPixels ? 1 : m_unitFactor / m_layout->GetScale();
     const RulerTicks ticks = ComputeRulerTicks(m_style, a);
     const HDC dc = GetWindowDC(window);

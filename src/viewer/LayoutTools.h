@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mvpdf/Geometry.h>
 #include <mvpdf/viewer/Tools.h>
 
 #include <string>
@@ -56,6 +57,10 @@ public:
     void SetTextColor(ColorRef color) override;
     void DrawRulers() override;
     void SetMousePosition(int x, int y) override;
+
+    /// Where the rulers count from, in client pixels: the window's corner, the current page's top-left corner or its
+    /// user-space origin.
+    PDF_Point OriginInClient() const;
 
 private:
     HWND Window() const;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <mvpdf/Exceptions.h>
 
+#include "support/Documents.h"
 #include "viewer/LayoutTools.h"
 #include "viewer/ViewerFixture.h"
 
@@ -93,6 +94,24 @@ TEST(Tools, PagesAreDrawnForTheHost) {
     EXPECT_THROW(tools.DrawPageRegion(0, &graphics, &region, 0), MV_PDF_LIB::IExceptionInvalidUse);
     const RECT away{1000, 1000, 1100, 1100};
     EXPECT_THROW(tools.DrawPageRegion(0, &graphics, &away, 1), MV_PDF_LIB::IExceptionOutOfRange);
+}
+
+// The rulers count from the page's top-left corner, for PDF pages (y up) and for documents drawn y-down alike.
+TEST(Tools, RulersCountFromTheTopLeftCornerOfThePage) {
+    const auto pdf = Testing::OpenDocument(Testing::PdfBuilder::OnePage());
+    SizedDocument yDown({{300, 400}});
+    for (MV_PDF_LIB::QuickViewer::IDocument* document :
+         {static_cast<IDocument*>(pdf->GetPages()), static_cast<IDocument*>(&yDown)}) {
+        ViewerHost host;
+        host.layout->SetDocument(document);
+        CLayoutTools& tools = *host.layout->GetTools();
+        const RECT page = host.PageRect(0);
+        const MV_PDF_LIB::PDF_Point origin = tools.OriginInClient();
+        EXPECT_NEAR(origin.x, page.left, 0.5);
+        EXPECT_NEAR(origin.y, page.top, 0.5);
+        tools.SetOrigin(kOriginClientCorner);
+        EXPECT_EQ(tools.OriginInClient().y, 0);
+    }
 }
 
 }  // namespace
