@@ -254,10 +254,19 @@ TEST(Forms, AnOpenComboBoxChoosesTheRowPressedAndReleased) {
     ASSERT_NE(combo, nullptr);
     EXPECT_TRUE(combo->IsOpen());
     viewer.host.Paint();
-    // Rows of 13.5 points hang below the field: the third, blue, is centred near 120 - 10 - 2.5 * 13.5.
+    auto& field = *static_cast<CPDFComboBox*>(ControlOf(Widget(*viewer.document, 8)));
+    // Rows of 13.5 points hang below the field: the second, green, is centred near 120 - 10 - 1.5 * 13.5, the
+    // third, blue, a row lower. A press on green marks it; released over blue, it chooses nothing.
+    const POINT green = viewer.At(140, 110 - 1 - 1.5 * 13.5);
+    const POINT blue = viewer.At(140, 110 - 1 - 2.5 * 13.5);
+    SendMessageW(viewer.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(green.x, green.y));
+    SendMessageW(viewer.Window(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(blue.x, blue.y));
+    SendMessageW(viewer.Window(), WM_LBUTTONUP, 0, MAKELPARAM(blue.x, blue.y));
+    EXPECT_TRUE(combo->IsOpen());
+    EXPECT_TRUE(combo->GetItems()[1].marked);
     viewer.Click(140, 110 - 1 - 2.5 * 13.5);
     EXPECT_FALSE(combo->IsOpen());
-    EXPECT_EQ(static_cast<CPDFComboBox*>(ControlOf(Widget(*viewer.document, 8)))->GetValue(), L"blue");
+    EXPECT_EQ(field.GetValue(), L"blue");
 }
 
 }  // namespace
