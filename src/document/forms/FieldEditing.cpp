@@ -164,28 +164,35 @@ std::unordered_map<std::wstring, CPDFDictionary*> FirstByPartialName(const CPDFA
     return first;
 }
 
-void MergeKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictionary& source, FieldWalk& walk) {
-    const FieldWalk::Step step(walk, &source);
-    if (!step || &target == &source) return;
-    const CPDFArray* sourceKids = source.GetArray("Kids");
-    if (!sourceKids) return;
-    CPDFArray* targetKids = target.GetOrCreateArray("Kids");
-    std::unordered_map<std::wstring, CPDFDictionary*> existing = FirstByPartialName(*targetKids);
-    for (size_t index = 0; index < sourceKids->GetCount(); ++index) {
-        CPDFDictionary* kid = sourceKids->GetDictionary(index);
-        if (!kid) continue;
-        const std::wstring name = GetFieldPartialName(kid);
+void MergeKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictionary& source, FieldWalk& walk);
+
+/// Merges each field of `from` into the field of `into` that has its partial name, or appends it to `into` with
+/// `parent` as its /Parent (none for root fields).
+void MergeFieldList(CPDFDocument& document, CPDFArray& into, const CPDFArray& from, CPDFDictionary* parent,
+                    FieldWalk& walk) {
+    std::unordered_map<std::wstring, CPDFDictionary*> existing = FirstByPartialName(into);
+    for (size_t index = 0; index < from.GetCount(); ++index) {
+        CPDFDictionary* field = from.GetDictionary(index);
+        if (!field) continue;
+        const std::wstring name = GetFieldPartialName(field);
         const auto match = existing.find(name);
         // Widgets have no name of their own; each one stays a widget of the merged field rather than being taken
         // for the target's widget, which would leave it on its page without a field.
-        if (match != existing.end() && !(name.empty() && IsWidget(kid))) {
-            MergeKids(document, *match->second, *kid, walk);
+        if (match != existing.end() && !(name.empty() && IsWidget(field))) {
+            MergeKids(document, *match->second, *field, walk);
             continue;
         }
-        targetKids->AddReference(kid);
-        kid->SetReference("Parent", &target);
-        existing.emplace(name, kid);
+        into.AddReference(field);
+        if (parent) field->SetReference("Parent", parent);
+        existing.emplace(name, field);
     }
+}
+
+void MergeKids(CPDFDocument& document, CPDFDictionary& target, CPDFDictionary& source, FieldWalk& walk) {
+    const FieldWalk::Step step(walk, &source);
+    if (!step || &target == &source) return;
+    if (const CPDFArray* kids = source.GetArray("Kids"))
+        MergeFieldList(document, *target.GetOrCreateArray("Kids"), *kids, &target, walk);
 }
 
 constexpr std::array<std::string_view, 7> kResourceCategories = {"Font",       "XObject",   "Pattern",   "Shading",
@@ -375,20 +382,8 @@ void MergeAcroForm(CPDFDocument& document, CPDFDictionary& target, CPDFDictionar
     if (!sourceFields) return;
     CPDFArray* targetFields = target.GetArray("Fields");
     if (!targetFields) targetFields = target.SetNewArray("Fields");
-    std::unordered_map<std::wstring, CPDFDictionary*> existing = FirstByPartialName(*targetFields);
     FieldWalk walk;
-    for (size_t index = 0; index < sourceFields->GetCount(); ++index) {
-        CPDFDictionary* field = sourceFields->GetDictionary(index);
-        if (!field) continue;
-        const std::wstring name = GetFieldPartialName(field);
-        const auto match = existing.find(name);
-        if (match != existing.end() && !(name.empty() && IsWidget(field))) {
-            MergeKids(document, *match->second, *field, walk);
-            continue;
-        }
-        targetFields->AddReference(field);
-        existing.emplace(name, field);
-    }
+    MergeFieldList(document, *targetFields, *sourceFields, nullptr, walk);
     MergeDefaultResources(target, source);
     GetFieldIndex(document).MarkStale();
 }
