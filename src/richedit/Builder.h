@@ -146,6 +146,9 @@ public:
     void MarkedContentPoint(std::string_view tag) override;
     void EndMarkedContent() override;
 
+    /// Refuses content that the objects cannot hold, so that none of it is lost on writing.
+    [[noreturn]] static void CannotHold();
+
 private:
     struct TargetEntry {
         CCollectionBase* collection;
@@ -186,7 +189,6 @@ private:
     /// Adds to the spacing after the newest character of the block.
     void AddToLastSpacing(CTextBlock& block, double spacing);
     void ReleaseTextBlocks();
-    [[noreturn]] static void CannotHold();
     /// The resource of the page or form, or of the resources that it falls back on.
     PDF::CPDFObject* LookUp(std::string_view category, std::string_view name);
 

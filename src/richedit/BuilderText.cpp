@@ -1,4 +1,6 @@
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "fonts/Font.h"
 #include "objects/Dictionary.h"
@@ -48,6 +50,58 @@ bool ShowsAlike(const GraphicsState& a, const GraphicsState& b) {
            x.fill == y.fill && x.stroke == y.stroke && a.stroke == b.stroke && a.strokeAlpha == b.strokeAlpha &&
            a.fillAlpha == b.fillAlpha && a.strokeColor == b.strokeColor && a.fillColor == b.fillColor &&
            a.strokePattern == b.strokePattern && a.fillPattern == b.fillPattern && a.record == b.record;
+}
+
+/// A code of shown bytes as a character keeps it, and how many bytes it took.
+struct ShownCode {
+    uint16_t code;
+    size_t length;
+};
+
+uint16_t StoredCode(std::string_view bytes) {
+    auto code = static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]));
+    if (bytes.size() == 2) code |= static_cast<uint16_t>(static_cast<uint8_t>(bytes[1]) << 8);
+    return code;
+}
+
+/// The codes as a composite font from a file reads them, one or two bytes each as its CMap says; none when a code
+/// is longer or would not be written back as it stands.
+std::optional<std::vector<ShownCode>> SplitByCMap(CTextStyle& style, std::string_view bytes) {
+    PDF::CPDFFont* font = style.GetEngineFont();
+    if (!font || font->IsCreated()) return std::nullopt;
+    std::vector<ShownCode> codes;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        std::string_view after = rest;
+        PDF::CharCode read = 0;
+        const size_t length = font->GetEncoding().NextCode(after, read) ? rest.size() - after.size() : 0;
+        if (length == 0 || length > 2) return std::nullopt;
+        const std::string_view piece = rest.substr(0, length);
+        const uint16_t code = StoredCode(piece);
+        if (style.CodeBytesOf(code) != piece) return std::nullopt;
+        codes.push_back({code, length});
+        rest = after;
+    }
+    return codes;
+}
+
+/// The codes of the shown bytes, each of the length that the style writes. A byte that makes no whole code, or a
+/// code that would be written otherwise, would be lost on writing: such content is refused instead.
+std::vector<ShownCode> SplitCodes(CTextStyle& style, std::string_view bytes) {
+    const bool twoBytes = style.HasTwoByteCodes();
+    if (twoBytes) {
+        if (std::optional<std::vector<ShownCode>> codes = SplitByCMap(style, bytes)) return std::move(*codes);
+    }
+    const size_t step = twoBytes ? 2 : 1;
+    if (bytes.size() % step != 0) CPOMBuilder::CannotHold();
+    std::vector<ShownCode> codes;
+    for (size_t at = 0; at < bytes.size(); at += step) {
+        const std::string_view piece = bytes.substr(at, step);
+        const uint16_t code = StoredCode(piece);
+        if (style.CodeBytesOf(code) != piece) CPOMBuilder::CannotHold();
+        codes.push_back({code, step});
+    }
+    return codes;
 }
 
 }  // namespace
@@ -250,15 +304,9 @@ void CPOMBuilder::AddToLastSpacing(CTextBlock& block, double spacing) {
 }
 
 void CPOMBuilder::AppendCodes(CTextBlock& block, CTextStyle& style, std::string_view bytes) {
-    const bool twoBytes = style.HasTwoByteCodes();
-    // A byte that makes no whole code would be lost on writing: such content is refused instead.
-    if (twoBytes && bytes.size() % 2 != 0) CannotHold();
-    const size_t step = twoBytes ? 2 : 1;
-    for (size_t at = 0; at + step <= bytes.size(); at += step) {
-        auto code = static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]));
-        if (twoBytes) code |= static_cast<uint16_t>(static_cast<uint8_t>(bytes[at + 1]) << 8);
-        const uint8_t flags = !twoBytes && code == kSpaceCode ? CharFlag::kWordSpace : 0;
-        const CTextChar record(code, 0, flags, &style);
+    for (const ShownCode& shown : SplitCodes(style, bytes)) {
+        const uint8_t flags = shown.length == 1 && shown.code == kSpaceCode ? CharFlag::kWordSpace : 0;
+        const CTextChar record(shown.code, 0, flags, &style);
         m_lineWidth += AdvanceOf(style, record);
         block.Layout().AppendRecord(record);
     }

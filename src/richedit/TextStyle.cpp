@@ -496,7 +496,7 @@ std::optional<uint16_t> CTextStyle::SystemGlyphOf(wchar_t character) {
 }
 
 double CTextStyle::GetCharWidth(uint16_t code) {
-    if (m_engineFont) return m_engineFont->GetTextWidth(CodeBytes(code, HasTwoByteCodes()));
+    if (m_engineFont) return m_engineFont->GetTextWidth(CodeBytesOf(code));
     if (m_stream) return m_stream.Get()->GetAdvance(SwapBytes(code));
     return GetWidthSource()->GetWidth(static_cast<wchar_t>(code));
 }
@@ -513,8 +513,20 @@ bool CTextStyle::HasTwoByteCodes() {
     return !m_engineFont || m_engineFont->IsMultiByte() || m_engineFont->IsType0();
 }
 
+std::string CTextStyle::CodeBytesOf(uint16_t code) {
+    std::string bytes = CodeBytes(code, HasTwoByteCodes());
+    // Codes of a composite font from a file are as long as its CMap says. A code below 256 that the CMap reads
+    // whole from its first byte is a code of one byte: no code of two bytes begins with that byte.
+    if (bytes.size() == 2 && code >> 8 == 0 && m_engineFont && !m_engineFont->IsCreated()) {
+        std::string_view rest(bytes);
+        PDF::CharCode read = 0;
+        if (m_engineFont->GetEncoding().NextCode(rest, read) && rest.size() == 1) bytes.resize(1);
+    }
+    return bytes;
+}
+
 std::optional<PDF::CharCode> CTextStyle::EngineCode(uint16_t code) {
-    const std::string bytes = CodeBytes(code, HasTwoByteCodes());
+    const std::string bytes = CodeBytesOf(code);
     std::string_view rest(bytes);
     PDF::CharCode charCode = 0;
     if (!m_engineFont->GetEncoding().NextCode(rest, charCode)) return std::nullopt;
@@ -534,7 +546,7 @@ PDF::Text::VerticalMetrics CTextStyle::GetVerticalMetrics(uint16_t code) {
 }
 
 std::wstring CTextStyle::EngineText(uint16_t code) {
-    return m_engineFont->DecodeText(CodeBytes(code, HasTwoByteCodes()));
+    return m_engineFont->DecodeText(CodeBytesOf(code));
 }
 
 bool CTextStyle::CodeToChar(uint16_t code, wchar_t& character) {

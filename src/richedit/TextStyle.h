@@ -138,8 +138,10 @@ public:
     // What text blocks and the writer ask
     PDF::CPDFFont* GetEngineFont() const { return m_engineFont; }
     const GraphicsStateRecord& Record() const { return m_record; }
-    /// Whether the codes are two bytes each when written.
+    /// Whether the codes are two bytes each when written, but for codes of one byte of a composite font.
     bool HasTwoByteCodes();
+    /// The bytes that show the stored code, in the order of the content.
+    std::string CodeBytesOf(uint16_t code);
     FontKey GetFontKey() const;
     /// The font that writes the style's text into `document`, found or made there. `swapCodes` tells when that
     /// is the Windows font standing in for a font stream that gives none, whose codes are stored swapped.

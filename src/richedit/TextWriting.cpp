@@ -49,11 +49,8 @@ double AdjustmentOf(float spacing) {
     return -kThousandths * spacing;
 }
 
-void AddCode(std::vector<Segment>& segments, uint16_t code, bool twoBytes, bool swap) {
-    if (swap) code = SwapBytes(code);
-    std::string& bytes = segments.back().bytes;
-    bytes.push_back(static_cast<char>(code & 0xFF));
-    if (twoBytes) bytes.push_back(static_cast<char>(code >> 8));
+void AddCode(std::vector<Segment>& segments, CTextStyle& style, uint16_t code, bool swap) {
+    segments.back().bytes += style.CodeBytesOf(swap ? SwapBytes(code) : code);
 }
 
 void AddSpacing(std::vector<Segment>& segments, float spacing) {
@@ -155,7 +152,6 @@ void CTextBlock::WriteText(Writer& writer, WriterState& state, bool asClip, cons
             ++index;
             continue;
         }
-        const bool twoBytes = style->HasTwoByteCodes();
         if (!asClip) WriteGraphicsStateRecord(state, writer, style->Record());
         const bool swapCodes = WriteTextState(*style, writer, state).swapCodes;
         // Without a font in force nothing can be shown: a font that could not be had drops its text.
@@ -195,7 +191,7 @@ void CTextBlock::WriteText(Writer& writer, WriterState& state, bool asClip, cons
             }
             if (record.style.Get() != style && (!record.style || !style->IsEqual(*record.style.Get()))) break;
             if (previous) AddSpacing(segments, previous->extraAdvance);
-            if (!record.IsTab()) AddCode(segments, record.code, twoBytes, swapCodes);
+            if (!record.IsTab()) AddCode(segments, *style, record.code, swapCodes);
             previous = &record;
             ++index;
         }

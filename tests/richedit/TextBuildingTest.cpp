@@ -269,6 +269,41 @@ TEST_F(TextBuilding, ClippingTextHoldsWhatFollowsInAGroup) {
     EXPECT_NE(written.find("7 Tr(Clip)Tj ET"), std::string::npos) << written;
 }
 
+TEST_F(TextBuilding, CodesOfACompositeFontAreAsLongAsItsCMapReadsThem) {
+    // Codes of one byte below 0x80 and of two from 0x8140, as in the Shift-JIS CMaps.
+    const std::string cmap = Testing::StreamText(
+        "/Type /CMap /CMapName /Mixed /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>",
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Mixed def /CMapType 1 def "
+        "2 begincodespacerange <00> <7F> <8140> <9FFC> endcodespacerange "
+        "2 begincidrange <00> <7F> 0 <8140> <9FFC> 200 endcidrange endcmap "
+        "CMapName currentdict /CMap defineresource pop end end");
+    const std::string toUnicode = Testing::StreamText(
+        "",
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <00> <FFFF> "
+        "endcodespacerange 3 beginbfchar <20> <0020> <61> <0061> <82A0> <3042> endbfchar endcmap end end");
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("BT /F1 10 Tf 4 Tw <612082a0> Tj ET", kHelvetica)
+            .Object(5,
+                    "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding 6 0 R /ToUnicode 7 0 R /DescendantFonts "
+                    "[<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /CIDSystemInfo << /Registry (Adobe) "
+                    "/Ordering (Identity) /Supplement 0 >> >>] >>")
+            .Object(6, cmap)
+            .Object(7, toUnicode));
+    m_page = new CPage();
+    m_page->LoadFromPage(document.get(), 0, 0, nullptr);
+    ITextEx& block = Block(0);
+    EXPECT_EQ(TextOf(block), L"a \u3042");
+    ASSERT_EQ(block.GetLength(), 3);
+    EXPECT_EQ(block.GetCharCode(0), 0x61);
+    // A space of one byte is widened by the word spacing, as in any font.
+    EXPECT_EQ(block.GetCharFlags(1), kCharWordSpace);
+    EXPECT_EQ(block.GetCharCode(2), 0xA082);
+    m_page->SaveToPage(document.get(), 0);
+    const std::string written = Squeezed(PDF::AsText(document->GetPageAt(0)->GetLoadedContent().Write()));
+    // The same three codes in one string, one, one and two bytes long.
+    EXPECT_NE(written.find("4 Tw 0 g(a \x82\xa0)Tj ET"), std::string::npos);
+}
+
 TEST_F(TextBuilding, TwoByteStringsThatEndInTheMiddleOfACodeAreRefused) {
     constexpr std::string_view kIdentity =
         "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-H /DescendantFonts [<< /Type /Font "
