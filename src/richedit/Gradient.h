@@ -18,6 +18,8 @@ public:
     /// The shading to paint with in `document`: the gradient's own when it lives there, else a new one.
     /// Null when the gradient cannot be written there.
     virtual PDF::CPDFObject* GetShading(PDF::CPDFDocument& document) = 0;
+    /// The shading of page content that the gradient came from, or null.
+    virtual PDF::CPDFObject* GetShadingObject() const = 0;
 
 protected:
     ~IGradientTools() = default;
@@ -34,7 +36,7 @@ public:
 
     GradientKind GetType() override { return Kind; }
     PDF::CPDFObject* GetShading(PDF::CPDFDocument& document) override;
-    PDF::CPDFObject* GetShadingObject() const { return m_shading; }
+    PDF::CPDFObject* GetShadingObject() const override { return m_shading; }
 
 protected:
     /// A shading of `document` made from what the gradient holds, or null.

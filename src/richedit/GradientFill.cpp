@@ -4,9 +4,12 @@
 #include <optional>
 #include <vector>
 
+#include "objects/Dictionary.h"
+#include "objects/StreamObject.h"
 #include "platform/GdiPlus.h"
 #include "richedit/BrushFills.h"
 #include "richedit/DrawState.h"
+#include "richedit/Gradient.h"
 
 namespace MV_PDF_LIB::RichEdit {
 
@@ -15,8 +18,12 @@ namespace {
 using PDF::Matrix;
 using PDF::Point;
 
-/// Samples of the colour along an axial gradient; GDI+ interpolates between them.
-constexpr int kAxialSamples = 16;
+/// Steps between the samples of the colour along an axial gradient, which GDI+ interpolates between: at least so
+/// many, and more for a long gradient, so that a function that changes quickly is not lost between them.
+constexpr int kFewestAxialSteps = 16;
+constexpr int kMostAxialSteps = 256;
+/// Device pixels along the axis for each step.
+constexpr double kPixelsPerAxialStep = 2;
 /// Rings that a radial gradient is painted with between its circles, at most, and through each extension.
 constexpr int kMostRadialRings = 256;
 constexpr int kExtensionRings = 96;
@@ -109,8 +116,13 @@ void FillAxial(Gdiplus::Graphics& graphics, ILinearGradient& gradient, const Mat
         stops.push_back(colours.At(0));
         positions.push_back(0);
     }
-    for (int k = 0; k <= kAxialSamples; ++k) {
-        const double t = static_cast<double>(k) / kAxialSamples;
+    const PDF::Point onDevice = Win::WorldToDevice(graphics).ApplyToVector(along);
+    const double wanted = std::ceil(Length(onDevice) / kPixelsPerAxialStep);
+    const int steps = std::isfinite(wanted)
+                          ? static_cast<int>(std::clamp<double>(wanted, kFewestAxialSteps, kMostAxialSteps))
+                          : kFewestAxialSteps;
+    for (int k = 0; k <= steps; ++k) {
+        const double t = static_cast<double>(k) / steps;
         stops.push_back(colours.At(t));
         positions.push_back(static_cast<Gdiplus::REAL>((t - first) / span));
     }
@@ -207,7 +219,8 @@ void FillRadial(Gdiplus::Graphics& graphics, IRadialGradient& gradient, const Ma
     const double scale = std::sqrt(std::fabs(Win::WorldToDevice(graphics).Determinant()));
     const double sweep =
         (Length(circles.end - circles.start) + std::fabs(circles.endRadius - circles.startRadius)) * scale;
-    const int rings = std::clamp(static_cast<int>(std::ceil(sweep)), 1, kMostRadialRings);
+    const int rings =
+        std::isfinite(sweep) ? static_cast<int>(std::clamp<double>(std::ceil(sweep), 1, kMostRadialRings)) : 1;
     if (gradient.GetExtendStart()) {
         const double length = ExtensionLength(circles, 0, -1, area);
         if (length > 0 && std::isfinite(length))
@@ -219,6 +232,23 @@ void FillRadial(Gdiplus::Graphics& graphics, IRadialGradient& gradient, const Ma
         if (length > 0 && std::isfinite(length))
             PaintRings(graphics, circles, 1, 1 + length, kExtensionRings, colours, 1.0);
     }
+}
+
+/// A shading of page content may keep itself to a box of its own space.
+void ClipToShadingBox(Gdiplus::Graphics& graphics, IGradient& gradient, const Matrix& matrix) {
+    const auto* tools = dynamic_cast<const IGradientTools*>(&gradient);
+    const PDF::CPDFDictionary* shading =
+        tools ? PDF::DictionaryOf(PDF::CPDFObject::Resolve(tools->GetShadingObject())) : nullptr;
+    if (!shading || !shading->HasKey("BBox")) return;
+    const PDF::Rect box = shading->GetRect("BBox").Normalized();
+    const Point corners[4] = {
+        {box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}};
+    Gdiplus::PointF points[4];
+    for (int index = 0; index < 4; ++index)
+        points[index] = Win::ToGdiPlus(matrix.Apply(corners[index]));
+    Gdiplus::GraphicsPath outline;
+    outline.AddPolygon(points, 4);
+    graphics.SetClip(&outline, Gdiplus::CombineModeIntersect);
 }
 
 }  // namespace
@@ -233,11 +263,12 @@ void FillWithGradient(const Gdiplus::GraphicsPath& path, IGradientBrush& brush, 
     graphics.SetClip(&path, Gdiplus::CombineModeIntersect);
     const Gdiplus::Matrix space = Win::ToGdiPlus(state.matrix);
     graphics.SetTransform(&space);
-    const std::optional<std::array<Point, 4>> visible = VisibleCorners(graphics);
-    if (!visible) return;
     Gdiplus::Matrix placement;
     brush.GetMatrix(&placement);
     const Matrix matrix = Win::FromGdiPlus(placement);
+    ClipToShadingBox(graphics, *gradient, matrix);
+    const std::optional<std::array<Point, 4>> visible = VisibleCorners(graphics);
+    if (!visible) return;
     const GradientColours colours(*gradient, brush.GetOpacity() * state.opacity);
     if (auto* axial = dynamic_cast<ILinearGradient*>(gradient); axial && kind == kGradientLinear)
         FillAxial(graphics, *axial, matrix, colours, *visible);

@@ -127,6 +127,14 @@ const Case kCases[] = {
      "<< /PatternType 2 /Shading 6 0 R /Matrix [1 0 0 1 0 0] >>\n"
      "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [50 50 150 150] /Extend [true true] "
      "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>"},
+    {"an axial shading pattern that keeps to its box", "/Pattern cs /P scn 10 10 180 180 re f",
+     "/Pattern << /P 5 0 R >>",
+     "<< /PatternType 2 /Shading 6 0 R /Matrix [1 0 0 1 20 0] >>\n"
+     "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Extend [true true] /BBox [30 40 120 150] "
+     "/Function << /FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [0 0 1] /N 1 >> >>"},
+    {"an axial shading whose colour changes often", "/Sh sh", "/Shading << /Sh 5 0 R >>",
+     "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [10 0 190 0] /Function 6 0 R >>\n"
+     "/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1]|{ 3600 mul sin 0.5 mul 0.5 add dup 0 exch }"},
     {"a radial shading", "/Sh sh", "/Shading << /Sh 5 0 R >>",
      "<< /ShadingType 3 /ColorSpace /DeviceRGB "
      "/Coords [100 100 0 100 100 60] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 0.5 0] /N 1 >> >>"},
