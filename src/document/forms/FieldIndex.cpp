@@ -175,6 +175,10 @@ void FieldIndex::OnFieldRemoved(const CPDFDictionary& field) {
         if (named != m_named.end() && named->second == &field) m_named.erase(named);
     }
     m_namesOf.erase(&field);
+    for (const CPDFDictionary* widget : GetFieldWidgets(&field)) {
+        const auto listing = m_widgetListings.find(widget);
+        if (listing != m_widgetListings.end() && listing->second == &field) m_widgetListings.erase(listing);
+    }
     m_orderedValid = false;
 }
 
