@@ -44,6 +44,17 @@ void ConvertToMask(IWICBitmap& bitmap, uint32_t width, uint32_t height, bool lum
 
 }  // namespace
 
+Rect D2DGraphics::GetMaskArea(const Rect& box, const Matrix& toTarget) const {
+    // Only what the target shows of the group can mask anything, as the mask keeps to the place where it was set. A
+    // box far larger than the page would otherwise take a bitmap of the largest size, and coarse pixels.
+    const std::optional<Matrix> fromTarget = toTarget.Inverted();
+    if (!fromTarget) return box;
+    const D2D1_SIZE_F size = m_target->GetSize();
+    const Rect shown = box.Intersected(fromTarget->Apply(Rect{0, 0, size.width, size.height}));
+    // A box beside the target keeps its size: it masks out all that the target shows.
+    return shown.IsEmpty() ? box : shown;
+}
+
 void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     // Any SMask entry ends the mask in force, so /None removes it.
     m_state->softMask.Reset();
@@ -53,15 +64,15 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     CPDFStream* const group = mask->GetStream("G");
     const CPDFArray* const box = group ? group->GetDictionary().GetArray("BBox") : nullptr;
     if (!box) return;
-    const double x0 = box->GetNumberOr(0, 0);
-    const double y0 = box->GetNumberOr(1, 0);
-    const double x1 = box->GetNumberOr(2, 0);
-    const double y1 = box->GetNumberOr(3, 0);
-    const double width = std::fabs(x1 - x0);
-    const double height = std::fabs(y1 - y0);
-    const double left = std::min(x0, x1);
-    const double bottom = std::min(y0, y1);
     const Matrix groupMatrix = group->GetDictionary().GetMatrix();
+    const Rect area =
+        GetMaskArea(Rect{box->GetNumberOr(0, 0), box->GetNumberOr(1, 0), box->GetNumberOr(2, 0), box->GetNumberOr(3, 0)}
+                        .Normalized(),
+                    groupMatrix * m_state->ctm);
+    const double width = area.Width();
+    const double height = area.Height();
+    const double left = area.left;
+    const double bottom = area.bottom;
     const D2D1_SIZE_U pixels = GetPixelSize(groupMatrix * m_state->ctm, width, height);
     const uint32_t pixelsAcross = pixels.width;
     const uint32_t pixelsDown = pixels.height;

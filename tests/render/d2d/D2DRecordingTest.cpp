@@ -231,6 +231,30 @@ TEST(Direct2DSoftMasks, MaskImagesAndFormsUntilTheStateEnds) {
     EXPECT_EQ(page.Get().GetOpenLayers(), 0);
 }
 
+TEST(Direct2DSoftMasks, TakeTheirBitmapFromWhatTheTargetShowsOfTheGroup) {
+    struct Case {
+        const char* box;
+        D2D1_RECT_F bounds;
+    };
+    // A group as large as a file may make it is cut to the page; a group beside the page still masks all of it out.
+    for (const Case& sample :
+         {Case{"[-32768 -32768 32767 32767]", {0, 0, kSide, kSide}}, Case{"[300 300 400 400]", {300, 300, 400, 400}}}) {
+        PdfBuilder file = PdfBuilder::OnePage("/Mask gs 0 0 10 10 re f", "/ExtGState << /Mask 5 0 R >>");
+        file.Object(5, "<< /SMask << /S /Luminosity /G 6 0 R >> >>");
+        file.Stream(6, std::string("/Subtype /Form /BBox ") + sample.box + " /Group << /S /Transparency >>",
+                    "1 g 0 0 50 200 re f");
+        const RecordedPage page(file);
+        ASSERT_TRUE(page);
+        const RecordingRenderTarget::Call* const layer = page.Get().Find(Kind::PushLayer);
+        ASSERT_NE(layer, nullptr) << sample.box;
+        EXPECT_TRUE(layer->hasOpacityBrush) << sample.box;
+        EXPECT_FLOAT_EQ(layer->bounds.left, sample.bounds.left) << sample.box;
+        EXPECT_FLOAT_EQ(layer->bounds.top, sample.bounds.top) << sample.box;
+        EXPECT_FLOAT_EQ(layer->bounds.right, sample.bounds.right) << sample.box;
+        EXPECT_FLOAT_EQ(layer->bounds.bottom, sample.bounds.bottom) << sample.box;
+    }
+}
+
 TEST(Direct2DSoftMasks, MaskEverythingThatIsPainted) {
     for (const char* content : {"0 0 10 10 re f", "10 10 m 20 20 l S", "/S sh", "BT /F 20 Tf (H) Tj ET"}) {
         PdfBuilder file = PdfBuilder::OnePage(std::string("/Mask gs ") + content,
