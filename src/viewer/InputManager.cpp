@@ -174,7 +174,9 @@ void CInputManager::OnKillFocus() {
         control->SetActive(false);
     }
     if (documents && documents->hovered) {
+        // The annotation is left on the page where it was hovered.
         documents->previousHovered = documents->hovered;
+        m_previousHitPage = m_hitPage;
         documents->hovered = nullptr;
         HoverTriggers();
     }

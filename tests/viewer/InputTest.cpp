@@ -239,4 +239,34 @@ TEST(Input, FormFieldsShowTheCursorOfWhatTheyDo) {
     EXPECT_NE(cursorAt(50, 25), host.input->GetLinkCursor());
 }
 
+// A link entered straight from beside the page is left on its own page when the window loses the focus.
+TEST(Input, LosingTheFocusLeavesTheHoveredAnnotationOnItsPage) {
+    struct Recorder final : IEventCallback {
+        bool OnEvent(MV_PDF_LIB::IEvent* event) override {
+            events.emplace_back(event->GetType(), event->GetPageIndex());
+            return true;
+        }
+        std::vector<std::pair<uint32_t, int32_t>> events;
+    } recorder;
+    constexpr uint32_t kEnter = 4;
+    constexpr uint32_t kExit = 8;
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R]")
+            .Object(5,
+                    "<< /Type /Annot /Subtype /Link /Rect [10 10 190 190] "
+                    "/AA << /E << /S /Named /N /NextPage >> /X << /S /Named /N /NextPage >> >> >>")
+            .Build());
+    ViewerHost host(400, 300);
+    host.layout->GetPreferences()->SetEventMask(kEnter | kExit);
+    host.input->SetEventCallback(&recorder);
+    host.layout->SetDocument(document->GetPages());
+    const HWND window = host.window->Handle();
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    const POINT onLink = host.DevicePoint(0, 100, 100);
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(onLink.x, onLink.y));
+    SendMessageW(window, WM_KILLFOCUS, 0, 0);
+    EXPECT_THAT(recorder.events,
+                ElementsAre(std::pair<uint32_t, int32_t>{kEnter, 0}, std::pair<uint32_t, int32_t>{kExit, 0}));
+}
+
 }  // namespace
