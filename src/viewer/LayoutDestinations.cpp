@@ -34,6 +34,84 @@ int64_t ClampPosition(double value) {
 
 }  // namespace
 
+void CLayoutManager::ShowFitRectangle(const ViewDestination& destination) {
+    const unsigned page = destination.page;
+    ChangeCurrentPage(page);
+    m_zoomMode = kZoomCustom;
+    UpdateLayoutParameters();
+    Gdiplus::Matrix matrix;
+    m_documents->BuildPageMatrix({0, 0}, page, m_rotation, matrix, m_pixelFactor);
+    const PixelRect unzoomed = MapCorners(matrix, destination);
+    const double width = unzoomed.right - unzoomed.left;
+    const double height = unzoomed.bottom - unzoomed.top;
+    const double zoom =
+        ClampZoom(std::min(width > 0 ? m_clientWidth / width : 1.0, height > 0 ? m_clientHeight / height : 1.0));
+    if (!SameZoom(zoom, m_zoom)) {
+        m_zoom = zoom;
+        PlacePages();
+    } else {
+        UpdateScrollBars(true);
+    }
+    m_documents->BuildPageMatrix({0, 0}, page, m_rotation, matrix, GetScale());
+    const PixelRect zoomed = MapCorners(matrix, destination);
+    const double w = zoomed.right - zoomed.left;
+    const double h = zoomed.bottom - zoomed.top;
+    double x = w < m_clientWidth ? zoomed.left - (m_clientWidth - w) / 2 : zoomed.left;
+    double y = h < m_clientHeight ? zoomed.top - (m_clientHeight - h) / 2 : zoomed.top;
+    const PageRecord& record = m_pages[page];
+    x += record.x;
+    y += record.y + (m_singleRow ? m_pages[RowStart(page)].rowTop : 0);
+    ScrollTo(ClampPosition(x), ClampPosition(y));
+    PushHistory();
+    Repaint();
+}
+
+void CLayoutManager::ShowRectangleInView(const ViewDestination& destination) {
+    const unsigned page = destination.page;
+    int64_t x = m_scrollX;
+    int64_t y = m_scrollY;
+    for (;;) {
+        bool madeCurrent = false;
+        if (page != m_currentPage && m_singleRow) {
+            ChangeCurrentPage(page);
+            PlacePages();
+            madeCurrent = true;
+        }
+        const PageRecord& record = m_pages[page];
+        const int64_t rowTop = m_singleRow ? m_pages[RowStart(page)].rowTop : 0;
+        Gdiplus::Matrix matrix;
+        m_documents->BuildPageMatrix({static_cast<double>(record.x), static_cast<double>(record.y)}, page, m_rotation,
+                                     matrix, GetScale());
+        const PixelRect rect = MapCorners(matrix, destination);
+        const double viewX = m_scrollX;
+        const double viewY = static_cast<double>(m_scrollY) - rowTop;
+        double newX = viewX;
+        double newY = viewY;
+        if (destination.code == kViewCenter) {
+            newX = (rect.left + rect.right) / 2 - m_clientWidth / 2.0;
+            newY = (rect.top + rect.bottom) / 2 - m_clientHeight / 2.0;
+        } else {
+            if (rect.top < viewY || rect.bottom - rect.top > m_clientHeight)
+                newY = rect.top;
+            else if (rect.bottom > viewY + m_clientHeight)
+                newY = rect.bottom - m_clientHeight;
+            if (rect.left < viewX || rect.right - rect.left > m_clientWidth)
+                newX = rect.left;
+            else if (rect.right > viewX + m_clientWidth)
+                newX = rect.right - m_clientWidth;
+        }
+        x = ClampPosition(newX);
+        y = ClampPosition(newY + rowTop);
+        const bool settled = newX == viewX && newY == viewY;
+        if (madeCurrent || settled || page == m_currentPage) break;
+        ChangeCurrentPage(page);
+        PlacePages();
+    }
+    ScrollTo(x, y);
+    PushHistory();
+    Repaint();
+}
+
 void CLayoutManager::ShowDestination(const ViewDestination& destination, bool pushHistory) {
     const unsigned page = destination.page;
     if (page >= m_pageCount || !m_documents) return;
@@ -76,86 +154,12 @@ void CLayoutManager::ShowDestination(const ViewDestination& destination, bool pu
             m_zoomMode = kZoomFitHeight;
             takeFitZoom();
             break;
-        case kViewFitR: {
-            ChangeCurrentPage(page);
-            m_zoomMode = kZoomCustom;
-            UpdateLayoutParameters();
-            Gdiplus::Matrix matrix;
-            m_documents->BuildPageMatrix({0, 0}, page, m_rotation, matrix, m_pixelFactor);
-            const PixelRect unzoomed = MapCorners(matrix, destination);
-            const double width = unzoomed.right - unzoomed.left;
-            const double height = unzoomed.bottom - unzoomed.top;
-            const double zoom = ClampZoom(
-                std::min(width > 0 ? m_clientWidth / width : 1.0, height > 0 ? m_clientHeight / height : 1.0));
-            if (!SameZoom(zoom, m_zoom)) {
-                m_zoom = zoom;
-                PlacePages();
-            } else {
-                UpdateScrollBars(true);
-            }
-            m_documents->BuildPageMatrix({0, 0}, page, m_rotation, matrix, GetScale());
-            const PixelRect zoomed = MapCorners(matrix, destination);
-            const double w = zoomed.right - zoomed.left;
-            const double h = zoomed.bottom - zoomed.top;
-            double x = w < m_clientWidth ? zoomed.left - (m_clientWidth - w) / 2 : zoomed.left;
-            double y = h < m_clientHeight ? zoomed.top - (m_clientHeight - h) / 2 : zoomed.top;
-            const PageRecord& record = m_pages[page];
-            x += record.x;
-            y += record.y + (m_singleRow ? m_pages[RowStart(page)].rowTop : 0);
-            ScrollTo(ClampPosition(x), ClampPosition(y));
-            PushHistory();
-            Repaint();
-            return;
-        }
+        case kViewFitR: ShowFitRectangle(destination); return;
         case kViewFitB:
         case kViewFitBH:
         case kViewFitBV: SetCurrentPage(page); return;
         case kViewMakeVisible:
-        case kViewCenter: {
-            int64_t x = m_scrollX;
-            int64_t y = m_scrollY;
-            for (;;) {
-                bool madeCurrent = false;
-                if (page != m_currentPage && m_singleRow) {
-                    ChangeCurrentPage(page);
-                    PlacePages();
-                    madeCurrent = true;
-                }
-                const PageRecord& record = m_pages[page];
-                const int64_t rowTop = m_singleRow ? m_pages[RowStart(page)].rowTop : 0;
-                Gdiplus::Matrix matrix;
-                m_documents->BuildPageMatrix({static_cast<double>(record.x), static_cast<double>(record.y)}, page,
-                                             m_rotation, matrix, GetScale());
-                const PixelRect rect = MapCorners(matrix, destination);
-                const double viewX = m_scrollX;
-                const double viewY = static_cast<double>(m_scrollY) - rowTop;
-                double newX = viewX;
-                double newY = viewY;
-                if (destination.code == kViewCenter) {
-                    newX = (rect.left + rect.right) / 2 - m_clientWidth / 2.0;
-                    newY = (rect.top + rect.bottom) / 2 - m_clientHeight / 2.0;
-                } else {
-                    if (rect.top < viewY || rect.bottom - rect.top > m_clientHeight)
-                        newY = rect.top;
-                    else if (rect.bottom > viewY + m_clientHeight)
-                        newY = rect.bottom - m_clientHeight;
-                    if (rect.left < viewX || rect.right - rect.left > m_clientWidth)
-                        newX = rect.left;
-                    else if (rect.right > viewX + m_clientWidth)
-                        newX = rect.right - m_clientWidth;
-                }
-                x = ClampPosition(newX);
-                y = ClampPosition(newY + rowTop);
-                const bool settled = newX == viewX && newY == viewY;
-                if (madeCurrent || settled || page == m_currentPage) break;
-                ChangeCurrentPage(page);
-                PlacePages();
-            }
-            ScrollTo(x, y);
-            PushHistory();
-            Repaint();
-            return;
-        }
+        case kViewCenter: ShowRectangleInView(destination); return;
         default: break;
     }
 

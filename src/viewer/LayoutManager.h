@@ -177,6 +177,12 @@ private:
     void ApplyZoom(double zoom);
     void FirePageEvent(unsigned page, uint32_t type);
 
+    // LayoutDestinations.cpp
+    /// A FitR destination: the zoom that shows the rectangle whole, and the rectangle in the middle of the window.
+    void ShowFitRectangle(const ViewDestination& destination);
+    /// Scrolls as little as brings the rectangle into view, or centres it.
+    void ShowRectangleInView(const ViewDestination& destination);
+
     // LayoutPlacement.cpp
     void UpdateLayoutParameters();
     void PlacePages();
