@@ -79,7 +79,7 @@ void NotifyValueChanged(CPDFDocument&, CPDFDictionary& field) {
 std::wstring GetToggleExportValue(const CPDFDictionary& field, const CPDFDictionary& widget) {
     const CPDFDictionary* parent = GetFieldParent(&widget);
     const CPDFDictionary& owner = IsWidget(&field) && parent ? *parent : field;
-    if (const auto* options = As<CPDFArray>(GetInheritedFieldValue(&owner, "Opt"))) {
+    if (const auto* options = As<CPDFArray>(GetInheritedFieldValue(&field, "Opt"))) {
         const size_t index = GetFieldWidgetIndex(&owner, &widget);
         if (const CPDFString* option = options->GetString(index)) return option->GetText();
     }

@@ -21,8 +21,9 @@ CPDFDictionary& GetButtonGroup(CPDFDictionary& widget);
 /// first state of its normal appearances that is not "Off"; else "Yes".
 std::string GetOnStateName(const CPDFDictionary* widget);
 
-/// The export value of a toggle widget: its /Opt entry at the widget's index when the field has /Opt, else its
-/// on-state name.
+/// The export value of a toggle widget: when `field` (its terminal field, or a node above it) has /Opt, the entry
+/// at the widget's index among the widgets of its option group (the field, or the parent of a field that is a
+/// widget); else its on-state name.
 std::wstring GetToggleExportValue(const CPDFDictionary& field, const CPDFDictionary& widget);
 /// Turns on the widgets of a check box or radio field whose on-state is `state`, the others off, and writes the
 /// same state as the field's /V, so that the value and what the widgets show agree. "Off" turns all off.

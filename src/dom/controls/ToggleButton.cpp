@@ -23,14 +23,6 @@ std::string ToSystemCodePage(std::wstring_view text) {
     return bytes;
 }
 
-std::wstring FromSystemCodePage(std::string_view bytes) {
-    if (bytes.empty()) return {};
-    const int size = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<size_t>(std::max(size, 0)), L'\0');
-    if (size > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
-    return text;
-}
-
 size_t IndexIn(const std::vector<CPDFAnnotation*>& widgets, const CPDFAnnotation* widget) {
     const auto found = std::find(widgets.begin(), widgets.end(), widget);
     return found == widgets.end() ? 0 : static_cast<size_t>(found - widgets.begin());
@@ -91,13 +83,7 @@ void CPDFToggleButton::SetDefaultState(bool on) {
 }
 
 std::wstring CPDFToggleButton::GetExportValue() const {
-    std::wstring value = FromSystemCodePage(GetOnStateName());
-    const CPDFArray* options = As<CPDFArray>(GetInherited("Opt"));
-    if (!options) return value;
-    CPDFDictionary& group = OptionGroupOf(*GetField(true));
-    const size_t index = IndexIn(WidgetsOf(group), &m_widget);
-    if (const CPDFString* text = options->GetString(index)) return text->GetText();
-    return value;
+    return GetToggleExportValue(*GetField(true), m_widget);
 }
 
 void CPDFToggleButton::SetExportValue(std::wstring_view text) {
