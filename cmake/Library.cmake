@@ -28,16 +28,21 @@ endif()
 configure_file(src/api/Module.rc.in generated/Module.rc)
 add_library(mv-pdf-lib SHARED ${api_sources} src/api/Exports.def ${CMAKE_BINARY_DIR}/generated/Module.rc)
 set_target_properties(mv-pdf-lib PROPERTIES PREFIX "" DEFINE_SYMBOL "")
-target_include_directories(mv-pdf-lib PUBLIC include)
+target_include_directories(mv-pdf-lib PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include> $<INSTALL_INTERFACE:include>)
+# A host's exceptions and the library's unwind through the one shared libgcc.
+target_link_options(mv-pdf-lib INTERFACE -shared-libgcc)
 target_link_libraries(mv-pdf-lib PRIVATE mvpdf_engine mvpdf_allocator)
 target_precompile_headers(mv-pdf-lib REUSE_FROM mvpdf_engine)
 
-# The compiler's runtime goes beside the DLL.
-foreach(name libgcc_s_dw2-1.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+# The compiler's runtime goes beside the DLL. The DLL holds its own C++ library; the shared one is for hosts that
+# do not link theirs statically.
+set(MVPDF_RUNTIME_DLLS "")
+foreach(name libgcc_s_dw2-1.dll libgcc_s_seh-1.dll libwinpthread-1.dll libstdc++-6.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
         OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(IS_ABSOLUTE ${path})
         file(COPY ${path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+        list(APPEND MVPDF_RUNTIME_DLLS ${path})
     endif()
 endforeach()
 
