@@ -57,6 +57,11 @@ TEST(Input, ALinkToAPageShowsItAndHistoryReturns) {
     EXPECT_EQ(host.layout->GetCurrentPage(), 1u);
     ASSERT_TRUE(host.layout->Navigate(kGoBack));
     EXPECT_EQ(host.layout->GetCurrentPage(), 0u);
+    // Showing the same document again keeps its links working.
+    host.layout->SetDocument(document->GetPages());
+    Click(host, host.DevicePoint(0, 35, 165));
+    EXPECT_EQ(host.layout->GetCurrentPage(), 1u);
+    ASSERT_TRUE(host.layout->Navigate(kGoBack));
     // With links off the same click does nothing.
     host.layout->GetPreferences()->SetLinksEnabled(false);
     Click(host, host.DevicePoint(0, 35, 165));
