@@ -1,4 +1,4 @@
-// Opens IN.pdf, draws its first page into a bitmap at 72 dots per inch, and saves the document as OUT.pdf.
+// FirstPage IN.pdf OUT.pdf: opens IN, draws its first page onto a bitmap, and saves the document as OUT.
 #include <mvpdf/Document.h>
 #include <mvpdf/Documents.h>
 #include <mvpdf/Drawing.h>
@@ -7,22 +7,17 @@
 #include <stdio.h>
 #include <windows.h>
 
-int wmain(int argc, wchar_t** argv) {
+int wmain(int argc, wchar_t** argv) try {
     if (argc != 3) return 2;
-    using namespace MV_PDF_LIB;
-    try {
-        IDocument* document = OpenLibrary()->CreateDocument();
-        document->OpenFile(argv[1], nullptr, nullptr, nullptr);
-        const PDF_Size size = document->GetPages()->GetPageSize(0);
-        HDC dc = CreateCompatibleDC(nullptr);
-        SelectObject(dc, CreateBitmap(int(size.width), int(size.height), 1, 32, nullptr));
-        PatBlt(dc, 0, 0, int(size.width), int(size.height), WHITENESS);
-        document->GetPages()->DrawPageOnDC(0, dc, {0, 0}, 100, 0, kAllAnnotations);
-        document->SaveToFile(argv[2], nullptr, nullptr);
-    } catch (const IExceptionPDF& error) {
-        fwprintf(stderr, L"%ls: error %d\n", argv[1], int(error.GetCode()));
-        return 1;
-    }
+    MV_PDF_LIB::IDocument* document = OpenLibrary()->CreateDocument();
+    document->OpenFile(argv[1], nullptr, nullptr, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, CreateBitmap(612, 792, 1, 32, nullptr));
+    document->GetPages()->DrawPageOnDC(0, dc, {0, 0}, 100, 0, MV_PDF_LIB::kAllAnnotations);
+    document->SaveToFile(argv[2], nullptr, nullptr);
     CloseLibrary();
     return 0;
+} catch (const MV_PDF_LIB::IExceptionPDF& error) {
+    fwprintf(stderr, L"failed with error %d\n", static_cast<int>(error.GetCode()));
+    return 1;
 }
