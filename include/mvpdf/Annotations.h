@@ -619,8 +619,11 @@ struct IAnnotations {
     /// and contents. Returns the new annotation's index. Widgets, popups, printer marks, trap networks and
     /// redactions raise IExceptionInvalidUse.
     virtual int32_t Create(uint32_t type) = 0;
-    /// Adds a form field of a PDF_ControlKind under its fully qualified name and returns its widget's
-    /// index. Not provided yet: raises IExceptionInvalidUse.
+    /// Adds a form field of a PDF_ControlKind under its fully qualified name, with a new printed widget on this
+    /// page, and returns the widget's index; missing parent fields are made, and a button joins a button field
+    /// of that name as a further widget. A null name raises IExceptionBadPtr. A kind outside PDF_ControlKind, or
+    /// one that the name's field cannot take (a signature, text or choice field where the name already has
+    /// widgets, another kind of button), raises IExceptionInvalidUse and changes nothing.
     virtual int32_t CreateFormField(const wchar_t* name, uint32_t kind) = 0;
     /// Null for a popup and for what has no wrapper. An index not below the count raises
     /// IExceptionOutOfRange.

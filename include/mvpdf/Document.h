@@ -57,9 +57,11 @@ struct IDocument {
     virtual IPDFPrinter* GetPrinter() = 0;
     /// The document's converter, which is also an IPDFConverterEx (mvpdf/Converter.h).
     virtual IPDFConverter* GetConverter() = 0;
-    /// Not provided: raises IExceptionInvalidUse.
+    /// The scanner of the TWAIN source of that name (mvpdf/Scanner.h), kept while it stays open; asking for
+    /// another source replaces it. A null or empty name, or a source that cannot be opened, raises
+    /// IExceptionInvalidUse.
     virtual IPDFScanner* GetTwainScanner(const wchar_t* source) = 0;
-    /// Not provided: raises IExceptionInvalidUse.
+    /// As GetTwainScanner, for the WIA 2 device of that identifier or name.
     virtual IPDFScanner* GetWiaScanner(const wchar_t* device) = 0;
     virtual IDocumentInfo* GetDocumentInfo() = 0;
     virtual ISecurityInfo* GetSecurityInfo() = 0;
@@ -110,8 +112,8 @@ struct IDocument {
     /// Write the whole document. A document without pages raises IExceptionInvalidUse; a stream that
     /// cannot be written raises IExceptionBadPtr, a file IExceptionBadPath, and then the file that was
     /// at `path` is left as it was. The Producer entry is set to this library's name and version.
-    /// The signature callback of this and the other saves is asked about each signature field to be
-    /// signed; this version of the library signs no field, so it is never called.
+    /// The signature callback of this and the other saves is asked about each signature field that holds a
+    /// certificate; those it answers true for are signed in the save. Null signs none.
     virtual void SaveToStream(::IStream* target, IProgress* progress, ISignatureCallback* signature) = 0;
     virtual void SaveToFile(const wchar_t* path, IProgress* progress, ISignatureCallback* signature) = 0;
 
