@@ -48,4 +48,5 @@ endforeach()
 
 # Runs a program that this build made: ${MVPDF_WINE} PROGRAM ARGUMENTS...
 set(MVPDF_WINE ${CMAKE_SOURCE_DIR}/tools/wine/run ${CMAKE_SYSTEM_PROCESSOR})
-set(CMAKE_CROSSCOMPILING_EMULATOR ${MVPDF_WINE})
+# Tests run through run-test, which runs a test again when Wine's loader, not the test, died.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine/run-test ${CMAKE_SYSTEM_PROCESSOR})

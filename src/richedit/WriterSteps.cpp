@@ -117,8 +117,11 @@ bool WriteGraphicsStateRecord(WriterState& state, Writer& writer, const Graphics
     auto* dictionary = writer.Document()->New<CPDFDictionary>();
     if (record.textKnockout != current.textKnockout) dictionary->SetBoolean("TK", record.textKnockout);
     if (record.strokeOverprint != current.strokeOverprint) dictionary->SetBoolean("OP", record.strokeOverprint);
-    // "op" falls back to "OP" when absent, so it is needed only where the two differ.
-    if (record.overprint != record.strokeOverprint) dictionary->SetBoolean("op", record.overprint);
+    // Without "op", the dictionary gives it the value of its "OP", or leaves it as it is when that is absent too:
+    // "op" is written where neither gives the record's value.
+    const bool strokeOverprintWritten = record.strokeOverprint != current.strokeOverprint;
+    const bool overprintWithout = strokeOverprintWritten ? record.strokeOverprint : current.overprint;
+    if (record.overprint != overprintWithout) dictionary->SetBoolean("op", record.overprint);
     if (record.overprintMode != current.overprintMode) dictionary->SetNumber("OPM", record.overprintMode);
     if (record.smoothness != current.smoothness) dictionary->SetNumber("SM", record.smoothness);
     if (record.strokeAdjustment != current.strokeAdjustment) dictionary->SetBoolean("SA", record.strokeAdjustment);

@@ -60,7 +60,12 @@ bool CInputManager::Ready() const {
 
 void CInputManager::ResetFocusState() {
     if (m_tracking) EndTracking();
+    if (m_trackingControl && m_window && GetCapture() == m_window->Handle()) ReleaseCapture();
+    m_trackingControl = false;
     ReleaseCharacterBoxes();
+    // The widgets remembered under the mouse belong to the document that is going.
+    m_lastWidget = nullptr;
+    m_pressedWidget = nullptr;
     m_hitKind = 0;
     m_hitPage = m_previousHitPage = m_pressPage = kNoPage;
     m_hit = HitRecord{};

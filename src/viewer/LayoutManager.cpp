@@ -404,8 +404,10 @@ bool CLayoutManager::SetDocument(IDocument* document) {
         if (m_fullScreenWindow && m_fullScreenWindow->IsWindow()) m_fullScreenWindow->DestroyWindow();
         return m_window && m_window->Invalidate();
     }
-    // The cache draws through the document manager: the old cache goes first.
+    // The cache draws through the document manager: the old cache goes first. The old manager goes before the new
+    // one is made, as it takes its event handler off the document, which may be the same one shown again.
     m_cache.reset();
+    m_documents.reset();
     m_documents = std::make_unique<CDocumentManager>(document, m_input ? m_input->AsEventHandler() : nullptr);
     m_documents->SetWindow(GetWindowHandle());
     m_documents->SetLayoutManager(this);

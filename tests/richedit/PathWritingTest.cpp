@@ -95,6 +95,58 @@ TEST_F(PathWriting, GraphicsStateDifferencesBecomeOneExtGState) {
     EXPECT_EQ(written.substr(written.find("gs")), "gs q Q");
 }
 
+TEST(PathWritingStates, FillOverprintIsWrittenWhereTheStrokeOverprintDoesNotGiveIt) {
+    struct Case {
+        const char* name;
+        bool strokeOverprint;
+        bool overprint;
+        const char* op;  // the "op" of the object's ExtGState: "true", "false" or null for none
+    };
+    // Each follows an object with only the fill overprint set, so that "op" is true in force.
+    const Case cases[] = {
+        {"both off again", false, false, "false"},
+        {"both on", true, true, nullptr},
+        {"the stroke's on and the fill's off", true, false, "false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto document = Testing::OpenDocument(Testing::PdfBuilder::OnePage(""));
+        PDF::CPDFPage& page = *document->GetPageAt(0);
+        PDF::Content::Page& content = page.GetLoadedContent();
+        content.Clear();
+        Writer writer(content.GetContentStream(), page);
+        WriterState state;
+        GraphicsStateRecord fillOnly;
+        fillOnly.overprint = true;
+        EXPECT_TRUE(WriteGraphicsStateRecord(state, writer, fillOnly));
+        GraphicsStateRecord record;
+        record.strokeOverprint = c.strokeOverprint;
+        record.overprint = c.overprint;
+        EXPECT_TRUE(WriteGraphicsStateRecord(state, writer, record));
+        PDF::CPDFDictionary* states = page.GetResources(false)->GetDictionary("ExtGState");
+        ASSERT_NE(states, nullptr);
+        ASSERT_EQ(states->GetCount(), 2u);
+        // The first object's dictionary sets "op" alone; the other is the one under test.
+        PDF::CPDFDictionary* second = nullptr;
+        for (const auto entry : *states) {
+            PDF::CPDFDictionary* written = states->GetDictionary(entry.key);
+            ASSERT_NE(written, nullptr);
+            if (written->HasKey("OP") || !written->GetBooleanOr("op")) second = written;
+        }
+        if (!second) {
+            // Both set "op" true alone: the second wrote nothing it needed, which is wrong in every case here.
+            ADD_FAILURE() << "the second state repeats the first";
+            continue;
+        }
+        if (!c.op) {
+            EXPECT_EQ(second->GetBoolean("op"), nullptr);
+        } else {
+            ASSERT_NE(second->GetBoolean("op"), nullptr);
+            EXPECT_EQ(second->GetBooleanOr("op"), std::string_view(c.op) == "true");
+        }
+    }
+}
+
 TEST_F(PathWriting, BoundsGrowByHalfThePenWidth) {
     CPath* path = Rectangle(Gdiplus::FillModeAlternate);
     auto* pen = new CPen();

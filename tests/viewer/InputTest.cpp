@@ -57,6 +57,11 @@ TEST(Input, ALinkToAPageShowsItAndHistoryReturns) {
     EXPECT_EQ(host.layout->GetCurrentPage(), 1u);
     ASSERT_TRUE(host.layout->Navigate(kGoBack));
     EXPECT_EQ(host.layout->GetCurrentPage(), 0u);
+    // Showing the same document again keeps its links working.
+    host.layout->SetDocument(document->GetPages());
+    Click(host, host.DevicePoint(0, 35, 165));
+    EXPECT_EQ(host.layout->GetCurrentPage(), 1u);
+    ASSERT_TRUE(host.layout->Navigate(kGoBack));
     // With links off the same click does nothing.
     host.layout->GetPreferences()->SetLinksEnabled(false);
     Click(host, host.DevicePoint(0, 35, 165));
@@ -267,6 +272,25 @@ TEST(Input, LosingTheFocusLeavesTheHoveredAnnotationOnItsPage) {
     SendMessageW(window, WM_KILLFOCUS, 0, 0);
     EXPECT_THAT(recorder.events,
                 ElementsAre(std::pair<uint32_t, int32_t>{kEnter, 0}, std::pair<uint32_t, int32_t>{kExit, 0}));
+}
+
+// The widget that the mouse rested on belongs to the document shown then: another document, shown after the first
+// is gone, is never asked about it.
+TEST(Input, AnotherDocumentForgetsTheWidgetUnderTheMouse) {
+    auto first = Testing::OpenDocument(FieldAndButton());
+    const auto second = Testing::OpenDocument(FieldAndButton());
+    ViewerHost host(400, 300);
+    host.layout->GetPreferences()->SetHitTestMask(MV_PDF_LIB::kAnnotationLink | MV_PDF_LIB::kAnnotationWidget);
+    host.layout->GetPreferences()->SetFormFilling(true);
+    host.layout->SetDocument(first->GetPages());
+    const HWND window = host.window->Handle();
+    const POINT button = host.DevicePoint(0, 150, 175);
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(button.x, button.y));
+    host.layout->SetDocument(second->GetPages());
+    first.reset();
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(button.x, button.y));
+    EXPECT_EQ(host.layout->GetCurrentPage(), 0u);
 }
 
 }  // namespace
