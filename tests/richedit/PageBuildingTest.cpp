@@ -199,6 +199,42 @@ TEST_F(PageBuilding, FormThatInheritsAColourIsWrittenWithIt) {
     page->DeleteIfUnreferenced();
 }
 
+TEST_F(PageBuilding, UneditedFormsAreKeptForEveryUserUnlessANewOneIsAsked) {
+    struct Case {
+        std::string_view group;
+        bool forced;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"", false, true},
+        // A transparency group is no reason to rewrite a form that other pages show too.
+        {" /Group << /S /Transparency >>", false, true},
+        {"", true, false},
+        {" /Group << /S /Transparency >>", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + (c.forced ? " forced" : ""));
+        const auto document =
+            Testing::OpenDocument(PdfBuilder::OnePage("/Fm Do", "/XObject << /Fm 5 0 R >>")
+                                      .Stream(5, std::string(kEmptyForm) + std::string(c.group), "0 0 9 9 re f"));
+        IPageEx* page = Load(*document);
+        auto* image = static_cast<IDrawingImage*>(page->GetObjects()->GetItem(0));
+        if (c.forced) image->ForceNewForm();
+        page->SaveToPage(document.get(), 0);
+
+        PDF::CPDFPage& written = *document->GetPageAt(0);
+        const std::string content = Squeezed(PDF::AsText(written.GetLoadedContent().Write()));
+        ASSERT_EQ(content.find("/"), 0u) << content;
+        const PDF::CPDFObject* drawn = PDF::CPDFObject::Resolve(
+            written.GetResources(false)->GetDictionary("XObject")->Get(content.substr(1, content.find(' ') - 1)));
+        auto* original = Testing::LoadAs<PDF::CPDFStream>(*document, 5);
+        ASSERT_NE(original, nullptr);
+        EXPECT_EQ(drawn == original, c.kept);
+        EXPECT_EQ(Squeezed(PDF::AsText(PDF::StreamDrawable::Of(*original).GetLoadedContent().Write())), "0 0 9 9 re f");
+        page->DeleteIfUnreferenced();
+    }
+}
+
 TEST_F(PageBuilding, ShadingInAFormFillsTheFormBox) {
     const auto document = Testing::OpenDocument(
         PdfBuilder::OnePage("/Fm Do", "/XObject << /Fm 5 0 R >>")
