@@ -100,6 +100,12 @@ inline constexpr size_t kImageBytes = 1024 * kMegabyte;
 inline constexpr size_t kImagePaddingSamples = 100'000'000;
 /// An image is enlarged to the size of its mask only up to this; beyond, the mask is shrunk.
 inline constexpr size_t kMaskedImagePixels = 40'000'000;
+/// Clip, soft-mask and text-clip groups that the page-object editor holds inside one another for one page, the
+/// forms it draws included: each is a level of recursion when the objects are written, drawn, copied and freed,
+/// and a clip each level intersects again. Content that nests deeper is refused.
+inline constexpr size_t kEditorGroupDepth = 256;
+/// Marked-content sections inside one another that the page-object editor holds as tags of tags.
+inline constexpr size_t kEditorTagDepth = 256;
 /// Device pixels of an editor object that is drawn through a soft mask: it takes two bitmaps of that size.
 inline constexpr size_t kSoftMaskPixels = 16'000'000;
 /// Cells of a tiling pattern that the editor draws one by one: a fill that holds more is tiled with one period of

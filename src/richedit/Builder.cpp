@@ -179,11 +179,21 @@ void CPOMBuilder::RestoreState() {
     m_states.pop_back();
     m_positionChanged = true;
     m_newBlock = true;
-    while (m_targets.size() > 1 && m_targets.back().depth > m_states.size()) {
-        const TargetEntry entry = m_targets.back();
-        m_targets.pop_back();
-        Tidy(entry);
-    }
+    while (m_targets.size() > 1 && m_targets.back().depth > m_states.size())
+        Tidy(CloseGroup());
+}
+
+void CPOMBuilder::OpenGroup(IGroup* group) {
+    if (m_budget.groupsOpen >= PDF::limits::kEditorGroupDepth) CannotHold();
+    m_targets.push_back(TargetEntry{static_cast<CCollectionBase*>(group->GetObjects()), group, m_states.size()});
+    ++m_budget.groupsOpen;
+}
+
+CPOMBuilder::TargetEntry CPOMBuilder::CloseGroup() {
+    const TargetEntry entry = m_targets.back();
+    m_targets.pop_back();
+    --m_budget.groupsOpen;
+    return entry;
 }
 
 void CPOMBuilder::Tidy(const TargetEntry& entry) {
@@ -419,7 +429,7 @@ void CPOMBuilder::EndSoftMask() {
         Gdiplus::Matrix matrix;
         entry.group->GetMatrix(&matrix);
         State().ctm = State().ctm * Win::FromGdiPlus(matrix);
-        m_targets.pop_back();
+        CloseGroup();
     }
 }
 
@@ -458,7 +468,7 @@ void CPOMBuilder::BeginSoftMask(CPDFDictionary& mask) {
     group->SetMaskKind(kind && kind->GetValue() == "Luminosity" ? kMaskLuminosity : kMaskAlpha);
     group->SetMask(drawing.Get());
     Place(group, true);
-    m_targets.push_back(TargetEntry{static_cast<CCollectionBase*>(group->GetObjects()), group, m_states.size()});
+    OpenGroup(group);
     State().ctm = {};
 }
 
@@ -570,7 +580,7 @@ void CPOMBuilder::FinishPath(bool fill, bool stroke, bool clip) {
         AsBaseObjectEx(clipPath)->SetModified(false);
         group->SetClip(clipPath);
         AsBaseObjectEx(group)->SetModified(false);
-        m_targets.push_back(TargetEntry{static_cast<CCollectionBase*>(group->GetObjects()), group, m_states.size()});
+        OpenGroup(group);
     } else if (!painted) {
         path->DeleteIfUnreferenced();
     }
@@ -749,7 +759,10 @@ void CPOMBuilder::AddImage(PDF::CPDFImage& image) {
 }
 
 void CPOMBuilder::BeginMarkedContentProps(std::string_view tag, const PDF::Content::Properties& properties) {
+    // Each tag holds its parent: a chain too long would be freed, compared and written one level at a time.
+    if (m_tagDepth >= PDF::limits::kEditorTagDepth) CannotHold();
     const Counted<ITag> opened(MakeTag(tag, &properties));
+    ++m_tagDepth;
     static_cast<CTag*>(opened.Get())->SetParent(m_currentTag.Get());
     AsBaseObjectEx(opened.Get())->SetModified(false);
     m_currentTag = opened;
@@ -777,6 +790,7 @@ void CPOMBuilder::EndMarkedContent() {
     if (!m_currentTag) return;
     const Counted<ITag> closing(m_currentTag);
     m_currentTag.Reset(closing.Get()->GetParent());
+    --m_tagDepth;
 }
 
 }  // namespace MV_PDF_LIB::RichEdit

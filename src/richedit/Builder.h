@@ -80,6 +80,8 @@ bool PaintsDifferently(const GraphicsState& state);
 struct BuildBudget {
     PDF::NestingStack forms;
     size_t formsEntered = 0;
+    /// Groups that the builders of the load hold open, those of the forms being built included.
+    size_t groupsOpen = 0;
 };
 
 /// Turns the content of a page or form into editor objects: paths, text blocks, clip and soft-mask groups,
@@ -161,6 +163,11 @@ private:
     /// carry matrices hold their objects in their own space.
     PDF::Matrix GroupSpace() const;
     CCollectionBase& Target() { return *m_targets.back().collection; }
+    /// Makes the group's children the target of the objects that follow, until the state is restored; content
+    /// that nests groups too deep cannot be held.
+    void OpenGroup(IGroup* group);
+    /// Ends the innermost group: the objects that follow go into its parent.
+    TargetEntry CloseGroup();
     void Place(IContentObject* object, bool withMatrix);
     void FinishPath(bool fill, bool stroke, bool clip);
     IBrush* MakeBrush(bool stroke);
@@ -206,6 +213,8 @@ private:
     std::vector<GraphicsState> m_states;
     std::vector<TargetEntry> m_targets;
     Counted<ITag> m_currentTag;
+    /// Ancestors of the current tag, itself included.
+    size_t m_tagDepth = 0;
     Counted<ITag> m_pendingTag;
 
     bool m_inText = false;

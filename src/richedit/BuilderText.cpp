@@ -108,6 +108,8 @@ std::vector<ShownCode> SplitCodes(CTextStyle& style, std::string_view bytes) {
 
 CPOMBuilder::~CPOMBuilder() {
     ReleaseTextBlocks();
+    while (m_targets.size() > 1)
+        CloseGroup();
 }
 
 void CPOMBuilder::ReleaseTextBlocks() {
@@ -374,8 +376,7 @@ void CPOMBuilder::EndText() {
             outer->SetModified(false);
             CGroup* group = outer.release();
             Target().Add(group);
-            m_targets.push_back(
-                TargetEntry{static_cast<CCollectionBase*>(group->GetObjects()), group, m_states.size()});
+            OpenGroup(group);
             State().ctm = {};
         }
     } catch (...) {

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "base/Limits.h"
 #include "content/Page.h"
 #include "document/Document.h"
 #include "objects/Dictionary.h"
@@ -112,6 +113,47 @@ TEST_F(PageBuilding, ContentThatCannotBeHeldFailsTheLoadAndRecordsNothing) {
     EXPECT_EQ(CRELibrary::Get().GetActiveUndoStack(), stack);
     CRELibrary::Get().SetActiveUndoStack(nullptr);
     stack->Release();
+}
+
+TEST_F(PageBuilding, GroupsAndSectionsNestedTooDeepAreRefused) {
+    const auto repeated = [](std::string_view text, size_t times) {
+        std::string result;
+        for (size_t count = 0; count < times; ++count)
+            result += text;
+        return result;
+    };
+    constexpr std::string_view kClip = "q 0 0 9 9 re W n ";
+    constexpr size_t kGroups = PDF::limits::kEditorGroupDepth;
+    constexpr size_t kTags = PDF::limits::kEditorTagDepth;
+    struct Case {
+        std::string page;
+        std::string form;
+        bool held;
+    };
+    const Case cases[] = {
+        {repeated(kClip, kGroups) + "0 0 5 5 re f", "", true},
+        {repeated(kClip, kGroups + 1) + "0 0 5 5 re f", "", false},
+        {repeated("/P BMC ", kTags) + "0 0 5 5 re f", "", true},
+        {repeated("/P BMC ", kTags + 1) + "0 0 5 5 re f", "", false},
+        // The groups of a form count on top of those around the place where it is drawn.
+        {repeated(kClip, kGroups / 2) + "/Fm Do", repeated(kClip, kGroups / 2) + "0 0 5 5 re f", true},
+        {repeated(kClip, kGroups / 2) + "/Fm Do", repeated(kClip, kGroups / 2 + 1) + "0 0 5 5 re f", false},
+        {repeated("q /T Do Q ", kGroups + 1), "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page.substr(0, 20) + " ... " + c.form.substr(0, 20));
+        const auto document = Testing::OpenDocument(PdfBuilder::OnePage(c.page, "/XObject << /Fm 5 0 R /T 6 0 R >>")
+                                                        .Stream(5, kEmptyForm, c.form)
+                                                        .Stream(6, kEmptyForm, "q 0 0 9 9 re W n 0 0 5 5 re f Q"));
+        if (!c.held) {
+            EXPECT_THROW(Load(*document), IExceptionInvalidUse);
+            continue;
+        }
+        IPageEx* page = Load(*document);
+        page->SaveToPage(document.get(), 0);
+        EXPECT_GT(page->GetObjects()->GetCount(), 0u);
+        page->DeleteIfUnreferenced();
+    }
 }
 
 TEST_F(PageBuilding, SavingKeepsSharedResourcesAndAnUnchangedBox) {
