@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <mvpdf/RichEdit.h>
 #include <mvpdf/RichEditPaint.h>
+#include <mvpdf/RichEditText.h>
 
 #include <array>
 #include <string>
@@ -153,6 +154,42 @@ TEST(RichEditPicture, ImagesMoveRecolourAndTakeNewPixelsAndUndoBringsTheFirstPic
     stack->Undo(stack->GetCount());
     page->SaveToPageOfDocument(&*document, 0);
     folder.Write("undone.pdf", document.Save());
+    EXPECT_EQ(Picture(folder, "undone.pdf", 1), before);
+
+    editor.SetActiveUndoStack(nullptr);
+    stack->Release();
+    page->DeleteIfUnreferenced();
+}
+
+TEST(RichEditPicture, RetypedTextShowsInPopplerAndUndoBringsTheFirstPictureBack) {
+    const Win::GdiPlusSession gdiplus;
+    const Testing::ScratchFolder folder;
+    LibraryDocument document;
+    document.Open(PdfBuilder::OnePage("BT /F1 40 Tf 20 80 Td (Hello) Tj ET", "/Font << /F1 5 0 R >>")
+                      .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+                      .Build());
+    folder.Write("before.pdf", document.Save());
+    const std::string before = Picture(folder, "before.pdf", 1);
+
+    IRichEditEx& editor = *GetRichEdit();
+    auto* page = static_cast<IPageEx*>(editor.LoadPageFromDocument(&*document, 0, 0));
+    IUndoStack* stack = editor.CreateUndoStack();
+    editor.SetActiveUndoStack(stack);
+    ASSERT_EQ(page->GetObjects()->GetCount(), 1u);
+    auto* text = static_cast<ITextEx*>(page->GetObjects()->GetItem(0));
+    ASSERT_EQ(text->GetKind(), kContentTextBlock);
+    text->SetChar(0, L'J');
+    text->DeleteText(4, 1);
+    ASSERT_TRUE(text->AppendText(L"y", nullptr));
+    page->SaveToPageOfDocument(&*document, 0);
+    folder.Write("edited.pdf", document.Save());
+    EXPECT_EQ(folder.Output("pdftotext edited.pdf -"), "Jelly\n\n\f");
+    EXPECT_NE(Picture(folder, "edited.pdf", 1), before);
+
+    stack->Undo(stack->GetCount());
+    page->SaveToPageOfDocument(&*document, 0);
+    folder.Write("undone.pdf", document.Save());
+    EXPECT_EQ(folder.Output("pdftotext undone.pdf -"), "Hello\n\n\f");
     EXPECT_EQ(Picture(folder, "undone.pdf", 1), before);
 
     editor.SetActiveUndoStack(nullptr);
