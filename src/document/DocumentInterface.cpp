@@ -113,8 +113,10 @@ PDFQUORVEL::IStream* CPDFDocument::CreateEMFAppearance(HENHMETAFILE__* metafile,
     return StreamInterface::Of(form);
 }
 
-void CPDFDocument::SetJavaScriptAction(uint32_t, const wchar_t*) {
-    throw IExceptionInvalidUse();
+void CPDFDocument::SetJavaScriptAction(uint32_t trigger, const wchar_t* script) {
+    DOM::Actions::CPDFAction* action = DOM::Actions::CreateAction(*this, DOM::Actions::kJavaScript);
+    action->SetText("JS", script ? script : L"");
+    GetActions().SetAction(trigger, action);
 }
 
 PDFQUORVEL::IAnnotation* CPDFDocument::CreateAnnotation(uint32_t type) {

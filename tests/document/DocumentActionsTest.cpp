@@ -107,6 +107,22 @@ TEST(DocumentActions, ReadTheOpenTreeAndTheCatalogTriggersWithoutChangingThem) {
     EXPECT_EQ(empty.GetCatalog(false)->GetNameOr("Type"), "Catalog");
 }
 
+TEST(DocumentActions, AScriptSetForATriggerBecomesItsJavaScriptAction) {
+    auto document = OpenDocument(PdfBuilder::Pages(1, "/OpenAction << /S /URI /URI (old) >>"));
+    document->SetJavaScriptAction(0x1000, L"app.alert(1)");
+    document->SetJavaScriptAction(0x2000, nullptr);
+
+    const CPDFDictionary* catalog = document->GetCatalog(false);
+    const CPDFDictionary* open = catalog->GetDictionary("OpenAction");
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->GetNameOr("S"), "JavaScript");
+    EXPECT_EQ(open->GetText("JS"), L"app.alert(1)");
+    const CPDFDictionary* close = catalog->GetDictionary("AA")->GetDictionary("DC");
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->GetText("JS"), L"");
+    EXPECT_EQ(document->GetActions().GetActionCount(0x2000), 1u);
+}
+
 /// Notes each event that it receives, and refuses those of one type.
 class RecordingHandler final : public DOM::Actions::IPDFEventHandler {
 public:
