@@ -7,6 +7,7 @@
 #include "Command.h"
 #include "Console.h"
 #include "OpenDocument.h"
+#include "Tour.h"
 #include "Verb.h"
 
 namespace mvpdf {
@@ -88,6 +89,13 @@ void RunFill(Command& command) {
     Attempt(command.Argument(1), [&] { document->SaveToFile(target.c_str(), &progress, nullptr); });
 }
 
+void ShowFill(Tour& tour) {
+    tour.Run({L"fill", tour.Sample(L"form.pdf"), tour.Output(L"filled.pdf"), L"name=Ada Lovelace", L"catalogue=Yes"});
+    tour.Made(L"filled.pdf", L"the sample form with its name filled in and its box checked");
+    tour.Run({L"render", tour.Output(L"filled.pdf"), tour.Output(L"filled.png"), L"--dpi", L"96"});
+    tour.Made(L"filled.png", L"that form drawn with the appearances that the library made for the new values");
+}
+
 }  // namespace
 
 extern const Verb kFill{.name = L"fill",
@@ -96,6 +104,7 @@ extern const Verb kFill{.name = L"fill",
                         .reads = Reads::Pdf,
                         .fewestArguments = 3,
                         .mostArguments = 2 + kMostFields,
-                        .run = RunFill};
+                        .run = RunFill,
+                        .tour = ShowFill};
 
 }  // namespace mvpdf

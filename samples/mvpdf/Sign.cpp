@@ -3,17 +3,23 @@
 #include <mvpdf/Signatures.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Command.h"
 #include "Console.h"
 #include "OpenDocument.h"
+#include "Tour.h"
 #include "Verb.h"
 
 namespace mvpdf {
+
+extern const Verb kSign;
+
 namespace {
 
 using MV_PDF_LIB::IFieldItem;
@@ -135,15 +141,14 @@ private:
     std::wstring m_name;
 };
 
-void RunSign(Command& command) {
+/// Signs the field of the command with the certificate, which comes with its key; the third argument names where
+/// the certificate came from.
+void SignWith(Command& command, PCCERT_CONTEXT certificate) {
     const std::wstring kindName = command.Choice(L"--kind", L"detached", {L"detached", L"sha1", L"raw"});
     int32_t kind = MV_PDF_LIB::kSignatureKindPkcs7Detached;
     for (const KindName& candidate : kKinds) {
         if (candidate.name == kindName) kind = candidate.kind;
     }
-    const KeyContainerTurn turn;
-    const OwnedCertificate certificate(ImportSigner(command.Path(2)));
-
     const std::wstring target = command.Path(1);
     const bool incremental = command.HasOption(L"--incremental");
     LibraryDocument document;
@@ -152,7 +157,7 @@ void RunSign(Command& command) {
     Attempt(command.Argument(0),
             [&] { field = &FindField(*document->GetFormFields(), command.OptionValue(L"--field")); });
     Attempt(command.Argument(2), [&] {
-        field->SetCertificate(certificate.Get());
+        field->SetCertificate(certificate);
         field->SetSignatureKind(kind);
     });
     Attempt(command.Argument(0), [&] {
@@ -186,6 +191,90 @@ void RunSign(Command& command) {
     }
 }
 
+void RunSign(Command& command) {
+    const KeyContainerTurn turn;
+    const OwnedCertificate certificate(ImportSigner(command.Path(2)));
+    SignWith(command, certificate.Get());
+}
+
+/// The tour signs with a certificate of its own: a self-signed one, made for the run with a new key that is
+/// forgotten afterwards, so that no key or password ships with the host.
+class TourSigner {
+public:
+    TourSigner() {
+        ForgetContainer();
+        if (!CryptAcquireContextW(&m_provider, kContainer, MS_ENH_RSA_AES_PROV_W, PROV_RSA_AES, CRYPT_NEWKEYSET))
+            throw Refusal(L"the tour could not make a key container");
+        HCRYPTKEY key = 0;
+        if (!CryptGenKey(m_provider, AT_SIGNATURE, kKeyBits << 16, &key))
+            throw Refusal(L"the tour could not make a key");
+        CryptDestroyKey(key);
+        // Some providers store a new key only when the context that made it is released, and the library opens
+        // the container anew to sign.
+        CryptReleaseContext(m_provider, 0);
+        m_provider = 0;
+        if (!CryptAcquireContextW(&m_provider, kContainer, MS_ENH_RSA_AES_PROV_W, PROV_RSA_AES, 0))
+            throw Refusal(L"the tour could not open its key container");
+    }
+    ~TourSigner() {
+        if (m_provider) CryptReleaseContext(m_provider, 0);
+        ForgetContainer();
+    }
+    TourSigner(const TourSigner&) = delete;
+    TourSigner& operator=(const TourSigner&) = delete;
+
+    /// A self-signed certificate of the key, which the caller frees.
+    PCCERT_CONTEXT MakeCertificate() {
+        std::vector<BYTE> subject = EncodedName(L"CN=mvpdf tour signer");
+        CERT_NAME_BLOB name{static_cast<DWORD>(subject.size()), subject.data()};
+        CRYPT_KEY_PROV_INFO key{};
+        key.pwszContainerName = const_cast<wchar_t*>(kContainer);
+        key.pwszProvName = const_cast<wchar_t*>(MS_ENH_RSA_AES_PROV_W);
+        key.dwProvType = PROV_RSA_AES;
+        key.dwKeySpec = AT_SIGNATURE;
+        PCCERT_CONTEXT certificate =
+            CertCreateSelfSignCertificate(m_provider, &name, 0, &key, nullptr, nullptr, nullptr, nullptr);
+        // Not every CryptoAPI notes the key of a certificate that it made with a provider of the caller's.
+        if (!certificate || !CertSetCertificateContextProperty(certificate, CERT_KEY_PROV_INFO_PROP_ID, 0, &key)) {
+            if (certificate) CertFreeCertificateContext(certificate);
+            throw Refusal(L"the tour could not make a certificate");
+        }
+        return certificate;
+    }
+
+private:
+    static constexpr const wchar_t* kContainer = L"mvpdf-tour-signer";
+    static constexpr DWORD kKeyBits = 2048;
+
+    static std::vector<BYTE> EncodedName(const wchar_t* text) {
+        DWORD size = 0;
+        CertStrToNameW(X509_ASN_ENCODING, text, CERT_X500_NAME_STR, nullptr, nullptr, &size, nullptr);
+        std::vector<BYTE> encoded(size);
+        if (!CertStrToNameW(X509_ASN_ENCODING, text, CERT_X500_NAME_STR, nullptr, encoded.data(), &size, nullptr))
+            throw Refusal(L"the tour could not name its certificate");
+        encoded.resize(size);
+        return encoded;
+    }
+    static void ForgetContainer() {
+        HCRYPTPROV gone = 0;
+        CryptAcquireContextW(&gone, kContainer, MS_ENH_RSA_AES_PROV_W, PROV_RSA_AES, CRYPT_DELETEKEYSET);
+    }
+
+    HCRYPTPROV m_provider = 0;
+};
+
+void ShowSign(Tour& tour) {
+    const KeyContainerTurn turn;
+    TourSigner signer;
+    const OwnedCertificate certificate(signer.MakeCertificate());
+    // The command names the signer in place of a PFX file.
+    const std::initializer_list<std::wstring> arguments = {tour.Output(L"filled.pdf"), tour.Output(L"signed.pdf"),
+                                                           L"the tour's own signer", L"--reason", L"Ordered"};
+    Command command(kSign, std::span(arguments.begin(), arguments.size()));
+    SignWith(command, certificate.Get());
+    tour.Made(L"signed.pdf", L"the filled form signed in its field by a certificate made for the tour");
+}
+
 }  // namespace
 
 extern const Verb kSign{.name = L"sign",
@@ -199,6 +288,7 @@ extern const Verb kSign{.name = L"sign",
                         .fewestArguments = 3,
                         .mostArguments = 3,
                         .options = kOptions,
-                        .run = RunSign};
+                        .run = RunSign,
+                        .tour = ShowSign};
 
 }  // namespace mvpdf

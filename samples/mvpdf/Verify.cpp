@@ -8,6 +8,7 @@
 #include "Command.h"
 #include "Console.h"
 #include "OpenDocument.h"
+#include "Tour.h"
 #include "Verb.h"
 
 namespace mvpdf {
@@ -87,6 +88,10 @@ void RunVerify(Command& command) {
     PrintOut(text.empty() ? L"no signature fields\n" : text);
 }
 
+void ShowVerify(Tour& tour) {
+    tour.Run({L"verify", tour.Output(L"signed.pdf")});
+}
+
 }  // namespace
 
 extern const Verb kVerify{.name = L"verify",
@@ -95,6 +100,7 @@ extern const Verb kVerify{.name = L"verify",
                           .reads = Reads::Pdf,
                           .fewestArguments = 1,
                           .mostArguments = 1,
-                          .run = RunVerify};
+                          .run = RunVerify,
+                          .tour = ShowVerify};
 
 }  // namespace mvpdf

@@ -89,6 +89,12 @@ TEST(Host, TourWritesIntoOutAndNamesWhatItMade) {
         ++named;
     }
     EXPECT_GT(named, 0u);
+    // It draws, annotates, fills, signs, verifies, renders and extracts.
+    for (const char* step : {"-- convert", "-- annotate", "-- fill", "-- sign", "-- verify", "-- render", "-- text"})
+        EXPECT_THAT(tour.out, HasSubstr(step));
+    EXPECT_THAT(tour.out, HasSubstr("signature: valid"));
+    EXPECT_THAT(folder.Output("qpdf --check out/signed.pdf"), HasSubstr("No syntax or stream encoding errors"));
+    EXPECT_THAT(folder.Read("out/sample.txt"), HasSubstr("Page 2, landscape"));
 }
 
 TEST(Host, AnnotateMarksUpTheFirstPage) {
