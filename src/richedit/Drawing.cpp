@@ -35,6 +35,17 @@ bool IsOptionalContentGroup(CPDFObject* object) {
     return PDF::IsOptionalContentGroup(CPDFObject::Resolve(object));
 }
 
+void WriteLayer(CPDFDictionary& form, CPDFObject* layer) {
+    // A drawing knows only layers that are groups: the membership dictionary of a form stays, and a form
+    // whose layer stays is not touched.
+    CPDFObject* current = CPDFObject::Resolve(form.Get("OC"));
+    if ((IsOptionalContentGroup(current) ? current : nullptr) == layer) return;
+    if (!layer)
+        form.RemoveKey("OC");
+    else if (&layer->GetDocument() == &form.GetDocument())
+        form.SetOC(layer);
+}
+
 std::string PieceInfoName(const wchar_t* name) {
     if (!name) throw IExceptionBadPtr();
     const int length = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
@@ -181,10 +192,7 @@ void DrawingCore::SaveTo(CPDFObject* target, bool) {
         into.dictionary->SetBBoxF(Gdiplus::RectF(box.x, box.y, box.width, box.height));
         into.dictionary->SetMatrix(m_geometry.matrix);
         into.dictionary->SetName("Subtype", "Form");
-        if (!m_geometry.optionalContent)
-            into.dictionary->RemoveKey("OC");
-        else if (&m_geometry.optionalContent->GetDocument() == &document)
-            into.dictionary->SetOC(m_geometry.optionalContent);
+        WriteLayer(*into.dictionary, m_geometry.optionalContent);
     }
     if (m_group && &m_group->GetDocument() == &document && into.dictionary->Get("Group") != m_group)
         into.dictionary->SetReference("Group", m_group);

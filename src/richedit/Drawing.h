@@ -33,6 +33,8 @@ protected:
 
 IDrawingTools* AsDrawingTools(IDrawing* drawing);
 bool IsOptionalContentGroup(PDF::CPDFObject* object);
+/// Gives the form the drawing's layer: none removes the form's, and one of another document leaves it as it is.
+void WriteLayer(PDF::CPDFDictionary& form, PDF::CPDFObject* layer);
 /// Piece-info names come as wide strings and are kept as PDF names in the ANSI code page.
 std::string PieceInfoName(const wchar_t* name);
 

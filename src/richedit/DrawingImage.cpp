@@ -51,7 +51,10 @@ void CDrawingImage::WriteOwnContent(Writer& writer, WriterState& state) {
             // A form of this document is kept as it is unless something in it changed; it is then written in
             // place, for every page that shows it, as that is what an edit of a shared form means.
             form = source;
-            if (drawing->IsModifiedDeep()) drawing->Save(form);
+            if (drawing->IsModifiedDeep())
+                drawing->Save(form);
+            else  // a layer given to the drawing marks no edit of its content, but must not be lost
+                WriteLayer(form->GetDictionary(), drawing->GetOptionalContent());
         } else {
             form = document.New<PDF::CPDFStream>();
             drawing->Save(form);

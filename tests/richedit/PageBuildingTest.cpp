@@ -277,6 +277,45 @@ TEST_F(PageBuilding, UneditedFormsAreKeptForEveryUserUnlessANewOneIsAsked) {
     }
 }
 
+TEST_F(PageBuilding, TheLayerOfAFormIsWrittenWhetherOrNotItsObjectsChanged) {
+    struct Case {
+        std::string_view own;  // the form's /OC
+        bool toLayer;          // the drawing is given the layer, else none
+        bool edited;
+        uint32_t expected;  // the object that the form's /OC then names, 0 for none
+    };
+    const Case cases[] = {
+        {"", true, false, 6},
+        {" /OC 6 0 R", false, false, 0},
+        {" /OC 6 0 R", false, true, 0},
+        // A drawing has no layer for a membership dictionary, which stays with the form.
+        {" /OC 7 0 R", false, false, 7},
+        {" /OC 7 0 R", false, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.own) + (c.edited ? " edited" : ""));
+        const auto document =
+            Testing::OpenDocument(PdfBuilder::OnePage("/Fm Do", "/XObject << /Fm 5 0 R >>")
+                                      .Stream(5, std::string(kEmptyForm) + std::string(c.own), "0 0 9 9 re f")
+                                      .Object(6, "<< /Type /OCG /Name (Layer) >>")
+                                      .Object(7, "<< /Type /OCMD /OCGs [6 0 R] >>"));
+        IPageEx* page = Load(*document);
+        IDrawing* drawing = static_cast<IDrawingImage*>(page->GetObjects()->GetItem(0))->GetDrawing();
+        drawing->SetOptionalContent(c.toLayer ? Testing::LoadObject(*document, 6) : nullptr);
+        if (c.edited) {
+            const Gdiplus::Matrix shift(1, 0, 0, 1, 1, 0);
+            drawing->GetObjects()->GetItem(0)->SetMatrix(&shift);
+        }
+        page->SaveToPage(document.get(), 0);
+
+        auto* form = Testing::LoadAs<PDF::CPDFStream>(*document, 5);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(PDF::CPDFObject::Resolve(form->GetDictionary().Get("OC")),
+                  c.expected ? Testing::LoadObject(*document, c.expected) : nullptr);
+        page->DeleteIfUnreferenced();
+    }
+}
+
 TEST_F(PageBuilding, ShadingInAFormFillsTheFormBox) {
     const auto document = Testing::OpenDocument(
         PdfBuilder::OnePage("/Fm Do", "/XObject << /Fm 5 0 R >>")
