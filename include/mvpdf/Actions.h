@@ -392,6 +392,7 @@ struct ILayerGroupsList {
 };
 
 struct IActionSetLayerGroupState : IAction {
+    /// The groups that the action turns on, off, and from one state to the other; each list belongs to the action.
     virtual ILayerGroupsList* GetOnList() = 0;
     virtual ILayerGroupsList* GetOffList() = 0;
     virtual ILayerGroupsList* GetToggleList() = 0;
@@ -400,6 +401,7 @@ struct IActionSetLayerGroupState : IAction {
 /// The actions that one trigger runs, in order. The list owns the actions that it hands out; each is of
 /// the interface of its type above, or a plain IAction.
 struct IActions {
+    /// The number of actions that the trigger runs.
     virtual uint32_t GetCount() = 0;
     /// Appends a new action of a PDF_ActionType and returns its index. Raises IExceptionInvalidUse for
     /// kActionOther and any other value.

@@ -297,6 +297,7 @@ struct ILink : IAnnotation {
 
 /// A mark printed at a fixed size and place, whatever the paper.
 struct IWatermark : IAnnotation {
+    /// Whether the mark has a fixed print placement.
     virtual bool HasFixedPrint() = 0;
     /// True gives the mark a fixed print placement, with no offset at first; false drops it.
     virtual void SetFixedPrint(bool fixed) = 0;
@@ -310,6 +311,7 @@ struct IWatermark : IAnnotation {
 
 /// A straight line.
 struct ILine : IMarkupAnnotation {
+    /// The line's two ends, in the page's own space, whose y runs upwards from its bottom.
     virtual PDF_Point GetStart() = 0;
     virtual void SetStart(PDF_Point point) = 0;
     virtual PDF_Point GetEnd() = 0;
@@ -352,6 +354,8 @@ struct ICircle : IShape {};
 
 /// A closed shape of straight edges.
 struct IPolygon : IMarkupAnnotation {
+    /// The number of vertices; the border's width in points; the fill, as ILine's; and the border effect and its
+    /// intensity, as IShape's.
     virtual uint32_t GetVertexCount() = 0;
     virtual double GetBorderWidth() = 0;
     virtual void SetBorderWidth(double width) = 0;
@@ -372,6 +376,8 @@ struct IPolygon : IMarkupAnnotation {
 
 /// An open line of straight segments.
 struct IPolyLine : IMarkupAnnotation {
+    /// The number of vertices; the width of the line in points; the fill of its endings, as ILine's; and the
+    /// PDF_LineEnding codes of its first and last vertex.
     virtual uint32_t GetVertexCount() = 0;
     virtual double GetBorderWidth() = 0;
     virtual void SetBorderWidth(double width) = 0;
@@ -416,6 +422,8 @@ struct ICaret : IMarkupAnnotation {
 
 /// Freehand strokes. Indexes past the end are ignored, or append where a stroke or point is inserted.
 struct IInk : IMarkupAnnotation {
+    /// The number of strokes, the width of every stroke in points, and the number of points of a stroke (0 past the
+    /// end).
     virtual int32_t GetStrokeCount() = 0;
     virtual double GetLineWidth() = 0;
     virtual void SetLineWidth(double width) = 0;
@@ -432,6 +440,8 @@ struct IInk : IMarkupAnnotation {
 
 /// Text written on the page, optionally with a callout line that points at something.
 struct IFreeText : IMarkupAnnotation {
+    /// The insets of the text box from the rectangle, left, top, right and bottom, in points; and the border's width in
+    /// points.
     virtual PDF_Rect GetRectDifferences() = 0;
     virtual void SetRectDifferences(PDF_Rect insets) = 0;
     virtual double GetBorderWidth() = 0;
@@ -485,6 +495,7 @@ struct IAttachment : IMarkupAnnotation {
 
 /// A movie, shown by its poster.
 struct IMovie : IAnnotation {
+    /// The name of the movie's file, as the annotation names it.
     virtual const wchar_t* GetFileName() = 0;
     virtual void SetFileName(const wchar_t* name) = 0;
     /// As IAttachment.
@@ -543,6 +554,7 @@ enum PDF_3DLighting : int32_t {
 
 /// The view that a 3D annotation opens with. Getters answer the defaults without a view; setters make it.
 struct I3DView {
+    /// The name by which the view is known outside the annotation.
     virtual const wchar_t* GetExternalName() = 0;
     virtual void SetExternalName(const wchar_t* name) = 0;
     /// A PDF_3DMatrixSource.
@@ -587,6 +599,7 @@ struct I3DArtwork : IAnnotation {
 
 /// An area of the page that plays media.
 struct IScreen : IAnnotation {
+    /// The title of the screen, and the name of the file that its media come from.
     virtual const wchar_t* GetTitle() = 0;
     virtual void SetTitle(const wchar_t* title) = 0;
     virtual const wchar_t* GetMediaFileName() = 0;
@@ -646,6 +659,7 @@ protected:
 /// The annotations of one type of a page. Indexes count among that type only.
 template <class Item>
 struct IAnnotationList {
+    /// The number of annotations of the list's type on the page.
     virtual int32_t Count() = 0;
     /// A new annotation of the list's type, as IAnnotations::Create; returns its index in the list.
     virtual int32_t Add() = 0;
@@ -687,6 +701,7 @@ struct IScreens : IAnnotationList<IScreen> {};
 /// The form controls of a page: its widgets. New ones come through AddField; Add raises
 /// IExceptionInvalidUse.
 struct IControls {
+    /// As IAnnotationList: Count the widgets, AddField a new field's widget, Get, IndexOf and Remove one of them.
     virtual int32_t Count() = 0;
     virtual int32_t AddField(const wchar_t* name, uint32_t kind) = 0;
     virtual IFormControl* Get(int32_t index) = 0;

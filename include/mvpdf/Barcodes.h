@@ -70,6 +70,7 @@ enum BarcodeEncoderCode : uint32_t {
 /// symbology (SetErrorCorrection, SetModuleHeight, SetMode), SetText when the field has a value, SetSize,
 /// SetOptions, SetPixelFormat, SetModuleWidth, Render, and finally Release, also after an exception.
 struct IBarcodeEncoder {
+    /// The field's value, which the symbol is to encode.
     virtual void SetText(const wchar_t* text) = 0;
     /// The picture's size in pixels.
     virtual void SetSize(int32_t width, int32_t height) = 0;

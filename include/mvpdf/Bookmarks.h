@@ -66,6 +66,7 @@ struct IBookmark;
 /// The children of the outline root or of a bookmark. A bookmark handed out lives as long as its list,
 /// or until it is removed.
 struct IBookmarks {
+    /// The number of bookmarks in the list.
     virtual uint32_t GetCount() = 0;
     /// Appends an empty bookmark and returns its index.
     virtual uint32_t Add() = 0;
@@ -88,6 +89,7 @@ struct IBookmarks {
 };
 
 struct IBookmark {
+    /// The bookmarks below this one; the list belongs to the bookmark.
     virtual IBookmarks* GetChildren() = 0;
     /// Valid until the next call.
     virtual const wchar_t* GetTitle() = 0;

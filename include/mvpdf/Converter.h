@@ -129,6 +129,7 @@ typedef int(__stdcall* MetafilePageCallback)(uint32_t index, HENHMETAFILE__** me
 /// decoded or a format that cannot be written, and IExceptionOutOfMemory when an encoder fails. The progress may
 /// be null.
 struct IPDFConverter {
+    /// The size of new pages, and their margins, in points.
     virtual double GetPageWidth() = 0;
     virtual void SetPageWidth(double width) = 0;
     virtual double GetPageHeight() = 0;

@@ -52,6 +52,7 @@ enum PdfALevel : int32_t {
 ///
 /// Operations that this version of the library does not provide raise IExceptionInvalidUse.
 struct IDocument {
+    /// The document's pages; the collection belongs to the document.
     virtual IPages* GetPages() = 0;
     /// Not provided: raises IExceptionInvalidUse.
     virtual IPDFPrinter* GetPrinter() = 0;

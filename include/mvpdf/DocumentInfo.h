@@ -24,6 +24,7 @@ struct PDF_Version {
 /// Before every save the Producer entry becomes this library's name and version; a new document also
 /// has that as its Creator.
 struct IDocumentInfo {
+    /// The document's title.
     virtual const wchar_t* GetTitle() = 0;
     /// Null or empty removes the entry. Creates the Info dictionary when there is none.
     virtual void SetTitle(const wchar_t* text) = 0;

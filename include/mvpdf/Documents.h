@@ -22,11 +22,13 @@ struct IExternalSigner;
 ///
 /// The list may be used from several threads; a document and what it holds are used by one at a time.
 struct IDocuments {
+    /// The number of documents in the collection.
     virtual uint32_t GetCount() = 0;
 
     /// Appends a new, empty document and returns its index. Raises IExceptionOutOfMemory.
     virtual uint32_t AddDocument() = 0;
 
+    /// The document at that index; it belongs to the collection.
     virtual IDocument* GetDocument(uint32_t index) = 0;
 
     /// Raises IExceptionBadPtr for a document that is not in the collection.

@@ -27,6 +27,7 @@ struct IEmbFile {
 
 /// The files that the document carries, in the order of their names.
 struct IEmbFiles {
+    /// The number of embedded files.
     virtual uint32_t GetCount() = 0;
     /// An empty file under a new name; returns its index.
     virtual uint32_t AddFile() = 0;
@@ -50,6 +51,8 @@ enum PDF_CollectionView : int32_t {
 };
 
 struct IPortableCollection {
+    /// Whether the document is a portfolio, which readers show as its collection of files; false removes the
+    /// collection.
     virtual bool IsPortfolio() = 0;
     virtual void SetPortfolio(bool portfolio) = 0;
     /// A PDF_CollectionView.

@@ -28,6 +28,7 @@ enum FontEmbeddingMode : int32_t {
 
 /// One font of a document. Texts returned stay valid until the same operation is called again.
 struct IFontItem {
+    /// Whether the document holds the font's program.
     virtual bool IsEmbedded() = 0;
     /// Whether the font is to be embedded, by its own request.
     virtual bool GetEmbed() = 0;
@@ -59,6 +60,7 @@ protected:
 /// The fonts of a document, as found when the list was last filled. An index not below the count raises
 /// IExceptionOutOfRange. Refresh, and opening other content, end the IFontItem objects handed out.
 struct IFonts {
+    /// The number of fonts found.
     virtual uint32_t GetCount() = 0;
     /// A FontEmbeddingMode.
     virtual int32_t GetEmbeddingMode() = 0;

@@ -171,6 +171,7 @@ struct IChoiceInfo : IFormControl {
 
 /// Text fields. The flag operations of a barcode field raise IExceptionInvalidUse.
 struct ITextInfo : IFormControl {
+    /// The field's text; empty when it has none.
     virtual const wchar_t* GetValue() = 0;
     /// False when the document's event handler refused the text. A text longer than the maximum length is cut.
     virtual bool SetValue(const wchar_t* value) = 0;
@@ -249,6 +250,7 @@ struct ISignatureInfo : IFormControl {
 /// The controls of one field's widgets, in the order of the field's kids: the field itself when it is its own
 /// widget. Each wrapper is made on first use and lives as long as the list.
 struct IFieldControls {
+    /// The number of the field's widgets.
     virtual int32_t Count() = 0;
     /// An index not below the count raises IExceptionOutOfRange. Null for a widget that lies on no page.
     virtual IFormControl* Get(int32_t index) = 0;
@@ -265,6 +267,7 @@ protected:
 
 /// One field of the form.
 struct IFieldItem {
+    /// The field's fully qualified name: the partial names of it and its ancestors, joined with periods.
     virtual const wchar_t* GetFullName() = 0;
     /// Empty when there is none.
     virtual const wchar_t* GetAlternateName() = 0;
@@ -300,6 +303,7 @@ enum PDF_FormDataOption : uint32_t {
 /// The fields of a document: the named fields none of whose descendants are named, in the order of their full
 /// names. Each item is made on first use and lives as long as the document's content.
 struct IFormFields {
+    /// The number of fields; and whether the document asks readers to draw the fields' appearances anew.
     virtual int32_t Count() = 0;
     virtual bool GetNeedAppearances() = 0;
     virtual void SetNeedAppearances(bool need) = 0;

@@ -59,6 +59,7 @@ protected:
 /// The images of a document, as found when the list was last filled. An index not below the count raises
 /// IExceptionOutOfRange. Refresh, and opening other content, end the IImageItem objects handed out.
 struct IImages {
+    /// The number of images found.
     virtual uint32_t GetCount() = 0;
     /// How every image is saved; kImageUnspecified leaves each its own.
     virtual PDF_ImageCompression GetDefaultCompression() = 0;

@@ -26,6 +26,7 @@ struct ILayerGroup {
 
 /// The layer groups of a document, in the order of its list of groups.
 struct ILayerGroups {
+    /// The number of groups.
     virtual uint32_t GetCount() = 0;
     /// Adds a group last, and last in the order that readers show; returns its index.
     virtual uint32_t AddLayerGroup(const wchar_t* name, bool visible) = 0;

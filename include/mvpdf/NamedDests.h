@@ -7,6 +7,7 @@ namespace MV_PDF_LIB {
 
 /// The named destinations of a document, in the order of their names' UTF-16 code units.
 struct INamedDests {
+    /// The number of named destinations.
     virtual uint32_t GetCount() = 0;
     /// Valid until the name is removed or the document is opened or closed. Raises IExceptionOutOfRange
     /// past the end.

@@ -65,6 +65,7 @@ protected:
 ///
 /// Operations that this version of the library does not provide raise IExceptionInvalidUse.
 struct IPage {
+    /// The height of the visible box.
     virtual double GetHeight() = 0;
     /// Makes the visible box, which becomes the media box, that high; its top edge stays.
     virtual void SetHeight(double height) = 0;

@@ -48,6 +48,7 @@ struct PDF_ThumbnailSettings {
 ///
 /// Operations that this version of the library does not provide raise IExceptionInvalidUse.
 struct IPages {
+    /// The number of pages; and the settings that hold for drawing and making every page of the document.
     virtual uint32_t GetCount() = 0;
     virtual IPagesConfig* GetConfig() = 0;
 
@@ -103,6 +104,7 @@ struct IPages {
     virtual HBITMAP__* GetThumbnailHBITMAP(uint32_t index, bool rebuild) = 0;
     virtual Gdiplus::Bitmap* GetThumbnailBitmap(uint32_t index, bool rebuild) = 0;
 
+    /// The page at that index, made on first use; it belongs to the collection.
     virtual IPage* GetPage(uint32_t index) = 0;
     /// The width and height of the page's visible box in points, before rotation.
     virtual PDF_Size GetPageSize(uint32_t index) = 0;

@@ -17,6 +17,7 @@ struct IImageItem;
 /// visible box. A picture that a form XObject places can be read but neither moved nor removed: the form may be
 /// shown elsewhere too, so those raise IExceptionInvalidUse.
 struct IPicture {
+    /// The image that the picture places; it belongs to the document's images.
     virtual IImageItem* GetImage() = 0;
     /// The upright rectangle around the placed image.
     virtual void GetRect(PDF_Rect* rect) = 0;
@@ -32,6 +33,7 @@ protected:
 /// The pictures of a page as they were when the list was first asked for, with those added through it. An index
 /// not below the count raises IExceptionOutOfRange.
 struct IPictures {
+    /// The number of pictures.
     virtual uint32_t GetCount() = 0;
     /// Places the bitmap at the page's top-left corner, at the size that its resolution gives, above the content;
     /// returns the new picture's index. Null raises IExceptionBadPtr.

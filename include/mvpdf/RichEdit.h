@@ -79,6 +79,7 @@ struct IUndoObject {
 };
 
 struct IBaseObject {
+    /// The object's name, as a new BSTR that the caller frees; empty when it has none.
     virtual BSTR GetName() = 0;
     /// Neither recorded nor counted as a change.
     virtual void SetName(const wchar_t* name) = 0;
@@ -144,6 +145,7 @@ struct RectF {
 
 /// A marked-content tag such as "OC", with an optional property list. Tags nest through their parent.
 struct ITag : IBaseObject {
+    /// The tag, such as "OC" or "Span", as a new BSTR that the caller frees.
     virtual BSTR GetTagName() = 0;
     /// The name of a layer tag ("OC") cannot change: IExceptionInvalidUse.
     virtual void SetTagName(const wchar_t* name) = 0;
@@ -161,6 +163,7 @@ struct ITagEx : ITag {
 /// An ordered collection of content objects with a matrix and a box: the content of a form, a pattern
 /// cell, a soft mask, or a drawing of the host's.
 struct IDrawing : IBaseObject {
+    /// The objects that the drawing holds, which belong to it; and its matrix, copied into `matrix`.
     virtual IContentObjectCollection* GetObjects() = 0;
     virtual void GetMatrix(Gdiplus::Matrix* matrix) = 0;
     /// Maps the drawing's space into its user's space.
@@ -186,6 +189,7 @@ enum LineJoin : int32_t { kJoinMiter = 0, kJoinBevel = 1, kJoinRound = 2 };
 
 /// How paths and text outlines are stroked. Pens are shared: any number of objects may hold one.
 struct IPen : IBaseObject {
+    /// The width, the LineCap and LineJoin, the miter limit, and the number of dash lengths (0 for a solid line).
     virtual double GetWidth() = 0;
     virtual void SetWidth(double width) = 0;
     virtual int32_t GetLineCap() = 0;
@@ -228,6 +232,7 @@ enum MaskKind : int32_t {
 
 /// Something drawn: a group, path, text block, bitmap image or drawing image.
 struct IContentObject : IBaseObject {
+    /// The ContentKind of the object, and its flags (ContentFlag bits).
     virtual ContentKind GetKind() = 0;
     virtual uint32_t GetFlags() = 0;
     virtual void SetFlags(uint32_t flags) = 0;
@@ -255,6 +260,7 @@ struct IContentObject : IBaseObject {
 
 /// The ordered content objects of a group, drawing or page; the first is drawn first.
 struct IContentObjectCollection {
+    /// The number of objects in the collection.
     virtual uint32_t GetCount() = 0;
     /// Raises IExceptionOutOfRange past the end.
     virtual IContentObject* GetItem(uint32_t index) = 0;
@@ -274,6 +280,7 @@ struct IContentObjectCollection {
 };
 
 struct IGroup : IContentObject {
+    /// The group's children, which belong to it.
     virtual IContentObjectCollection* GetObjects() = 0;
     /// Inserts clones of the children into `target` at `index`, carrying the group's matrix, tag, mask and
     /// clip over to them. False when that loses something (a clip, mask or other tag of a child); with
@@ -296,6 +303,7 @@ struct IPath : IContentObject {
 
 /// A drawing placed as a form XObject.
 struct IDrawingImage : IContentObject {
+    /// The drawing that the object places, which it holds.
     virtual IDrawing* GetDrawing() = 0;
     /// Null raises IExceptionBadPtr.
     virtual void SetDrawing(IDrawing* drawing) = 0;
@@ -325,6 +333,7 @@ struct IBitmapEx : IBitmap {
 /// A bitmap placed in a rectangle of the object's space (its content bounds), painted as a stencil with its brush when
 /// it has one.
 struct IBitmapImage : IContentObject {
+    /// The bitmap that the object places, which it holds.
     virtual IBitmap* GetBitmap() = 0;
     /// Null raises IExceptionBadPtr. A bitmap that knows its size in points gives the rectangle that size.
     virtual void SetBitmap(IBitmap* bitmap) = 0;
@@ -337,6 +346,7 @@ struct IBitmapImage : IContentObject {
 
 /// A drawing with a rotation and a user unit that is loaded from, and written back to, an engine page.
 struct IPage : IDrawing {
+    /// The page's rotation, 0, 90, 180 or 270 degrees clockwise, and its user unit, the size of its unit in points.
     virtual int32_t GetRotation() = 0;
     virtual void SetRotation(int32_t degrees) = 0;
     virtual double GetUserUnit() = 0;
@@ -397,6 +407,7 @@ struct IDocument : QuickViewer::IDocumentG3 {
 /// Shares the bitmaps, gradients and drawings that page content imports: every use of one image, shading,
 /// tiling pattern or soft mask becomes one editor object. What was taken from the cache outlives it.
 struct IImportCache {
+    /// Lets go of the cache; what was taken from it stays with those who took it.
     virtual void Release() = 0;
 };
 
@@ -404,6 +415,7 @@ struct IImportCache {
 /// unreferenced. A null object where one is required raises IExceptionBadPtr. Operations of objects that
 /// this version does not yet make raise IExceptionInvalidUse.
 struct IRichEdit {
+    /// A new, empty editor document.
     virtual IDocument* CreateDocument() = 0;
     /// A page of the drawing's box holding clones of its objects.
     virtual IPage* CreatePageFromDrawing(IDrawing* source) = 0;
@@ -442,6 +454,8 @@ struct IRichEdit {
 };
 
 struct IRichEditEx : IRichEdit {
+    /// As CreateContentObject, without adding the object to a collection; a copy of a font stream; and a new, empty
+    /// font stream, which keeps the flag `create` and hands it on to its copies.
     virtual IContentObject* CreateContentObjectOfKind(int32_t kind) = 0;
     virtual IFontStream* CloneFontStream(IFontStream* stream) = 0;
     virtual IFontStream* CreateFontStream(bool create) = 0;

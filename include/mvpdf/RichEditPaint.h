@@ -31,6 +31,7 @@ struct PointF {
 
 /// How a path or the glyphs of a text block are filled.
 struct IBrush : IBaseObject {
+    /// The BrushKind, and the opacity, 0 transparent to 1 opaque.
     virtual BrushKind GetType() = 0;
     virtual double GetOpacity() = 0;
     virtual void SetOpacity(double opacity) = 0;
@@ -45,6 +46,7 @@ struct ISolidBrush : IBrush {
 
 /// A tiling pattern of a drawing.
 struct IPatternBrush : IBrush {
+    /// The pattern's cell, which the brush holds, and the distances in the pattern's space from one cell to the next.
     virtual IDrawing* GetDrawing() = 0;
     virtual void SetDrawing(IDrawing* drawing) = 0;
     virtual double GetXStep() = 0;
@@ -54,6 +56,8 @@ struct IPatternBrush : IBrush {
 };
 
 struct IGradientBrush : IBrush {
+    /// The colour ramp, which the brush holds, and the matrix that maps the gradient's space into the object's, copied
+    /// in and out.
     virtual IGradient* GetGradient() = 0;
     virtual void SetGradient(IGradient* gradient) = 0;
     virtual void GetMatrix(Gdiplus::Matrix* matrix) = 0;
@@ -63,11 +67,14 @@ struct IGradientBrush : IBrush {
 /// A colour ramp. Only the linear and radial kinds can be edited; the others carry a shading of page
 /// content through an edit and can be written only into the document that it came from.
 struct IGradient : IBaseObject {
+    /// The GradientKind.
     virtual GradientKind GetType() = 0;
 };
 
 /// Colours are 0xAARRGGBB; their alpha is not kept, and is opaque in what GetColorAt answers.
 struct ILinearGradient : IGradient {
+    /// The axis from its start point to its end point, and whether the first and the last colour go on beyond them.
+    /// Null points raise IExceptionBadPtr.
     virtual void GetStartPoint(PointF* point) = 0;
     virtual void SetStartPoint(const PointF* point) = 0;
     virtual void GetEndPoint(PointF* point) = 0;
@@ -82,6 +89,9 @@ struct ILinearGradient : IGradient {
 };
 
 struct IRadialGradient : IGradient {
+    /// The two circles, by centre and radius, and whether the first and the last colour go on beyond them; the colour
+    /// at `t`; and the colours at the start and the end, with the exponent of the ramp between them. Null points or
+    /// colours raise IExceptionBadPtr.
     virtual void GetStartCenter(PointF* point) = 0;
     virtual void SetStartCenter(const PointF* point) = 0;
     virtual void GetEndCenter(PointF* point) = 0;

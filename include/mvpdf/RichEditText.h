@@ -93,6 +93,7 @@ struct ITextStyle : IBaseObject {
 };
 
 struct ITextStyleEx : ITextStyle {
+    /// The host's font program that the style writes with, or null; the style holds it.
     virtual IFontStream* GetFontStream() = 0;
     /// A font of the page still takes precedence over the stream.
     virtual void SetFontStream(IFontStream* stream) = 0;
@@ -120,6 +121,7 @@ enum TextCharFlag : uint8_t {
 /// Styled characters placed by a text matrix and an origin: one text object of page content. Indexes at or
 /// past the length raise IExceptionOutOfRange unless said otherwise.
 struct IText : IContentObject {
+    /// The number of characters, and the Unicode value of the character at `index` as the text reads.
     virtual int32_t GetLength() = 0;
     virtual wchar_t GetCharValue(int32_t index) = 0;
     /// 10 for a line break, 9 for a gap.

@@ -34,6 +34,8 @@ struct IPDFScanner {
     virtual bool IsColor() = 0;
     virtual uint32_t GetBitDepth() = 0;
 
+    /// The size of the pages that scanned images make, their margins in points, and how their images are encoded, as in
+    /// IPDFConverter. A null encoding raises IExceptionBadPtr.
     virtual double GetPageWidth() = 0;
     virtual void SetPageWidth(double width) = 0;
     virtual double GetPageHeight() = 0;

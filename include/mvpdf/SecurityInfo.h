@@ -25,10 +25,12 @@ enum KeyLength : uint32_t {
 ///
 /// The permissions say what someone who opens the document with the user password may do.
 struct ISecurityInfo {
+    /// Whether the document is encrypted, or will be when it is saved.
     virtual bool IsEncrypted() = 0;
     /// True encrypts with RC4 and 128 bits. False saves the document unencrypted; that needs owner rights.
     virtual void SetEncrypted(bool encrypted) = 0;
 
+    /// The length of the key in bits.
     virtual uint32_t GetKeyLength() = 0;
     /// 40 chooses RC4 and 256 AES; another length keeps the algorithm. A length that the algorithm does not
     /// allow raises IExceptionInvalidUse and changes nothing.

@@ -32,6 +32,8 @@ struct ISelection {
     /// A CMYK colour is stored as the RGB colour that shows it; the opacity stays.
     virtual void SetColor(PDF_Color color) = 0;
 
+    /// The number of quadrilaterals, and one of them read or replaced; an index not below the count raises
+    /// IExceptionOutOfRange, a null quadrilateral IExceptionBadPtr.
     virtual uint32_t GetQuadCount() = 0;
     virtual void GetQuad(uint32_t index, PDF_Quad* quad) = 0;
     virtual void SetQuad(uint32_t index, const PDF_Quad* quad) = 0;

@@ -70,6 +70,7 @@ enum StateMode : int32_t {
 /// One annotation of a page, of any subtype. Operations that do not apply to the subtype answer null,
 /// 0 or false and change nothing.
 struct IAnnotation {
+    /// The document that the annotation belongs to.
     virtual IDocument* GetDocument() = 0;
     /// The actions per trigger: trigger 1 counts the /A chain first, then that of /AA.
     virtual IActions* GetActions() = 0;
@@ -121,6 +122,7 @@ struct IAnnotation {
     /// false when there was nothing to draw.
     virtual bool DrawOnPage(Gdiplus::Graphics* graphics, uint32_t pageIndex, uint32_t flags) = 0;
 
+    /// Whether the annotation leads to a destination of its own (/Dest).
     virtual bool HasDestination() = 0;
     /// /Dest; without it and with `followActions`, the destination of the first go-to action of trigger 1.
     /// A record that leads nowhere when there is none.
@@ -142,6 +144,7 @@ protected:
 
 /// Called for each annotation of an enumeration; false stops it.
 struct IEnumCallback {
+    /// Called with each annotation in turn; false stops the enumeration.
     virtual bool OnAnnotation(IAnnotation* annotation) = 0;
 
 protected:
@@ -151,6 +154,7 @@ protected:
 /// The annotations of one page, the elements of its /Annots: an element that is no annotation still
 /// takes a place, and answers null.
 struct IAnnotations {
+    /// The number of elements of /Annots.
     virtual uint32_t GetCount() = 0;
     /// Null past the end or where the element is no annotation.
     virtual IAnnotation* Get(uint32_t index) = 0;

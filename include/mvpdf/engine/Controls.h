@@ -149,6 +149,7 @@ protected:
 };
 
 struct IPushButton : IControl {
+    /// How the button looks: its captions, icons and their layout.
     virtual IPushButtonAppearance* GetAppearance() = 0;
 
 protected:
@@ -195,6 +196,7 @@ protected:
 
 /// The items of a choice field, each a display text and an export value, in the field's /Opt.
 struct IChoiceItems {
+    /// The number of items.
     virtual uint32_t GetCount() = 0;
     /// The first item that a list box shows.
     virtual int32_t GetTopIndex() = 0;
@@ -217,6 +219,7 @@ protected:
 };
 
 struct IChoiceControl : IControl {
+    /// The items of the field, which belong to it.
     virtual IChoiceItems* GetItems() = 0;
 
 protected:
@@ -226,6 +229,7 @@ protected:
 /// A list of items of which any may be selected. Each change passes the keystroke event, then the document
 /// recalculates its fields.
 struct IListBox : IChoiceControl {
+    /// Whether the item at `index` is selected (false past the end); selects or deselects it; deselects every item.
     virtual bool IsSelected(uint32_t index) = 0;
     virtual void SetSelected(uint32_t index, bool selected) = 0;
     virtual void ClearSelection() = 0;

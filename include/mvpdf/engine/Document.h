@@ -60,6 +60,7 @@ protected:
 /// Create operations return belong to the document and end when it is next opened or released;
 /// they are part of the file only once the caller has placed them somewhere in it.
 struct IDocument {
+    /// The document information dictionary, and the version and layout that saving will obey.
     virtual IDocumentInformation* GetDocumentInformation() = 0;
     virtual IFormatInfo* GetFormatInfo() = 0;
     /// Null when the document is not encrypted.

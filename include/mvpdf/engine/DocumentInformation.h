@@ -10,6 +10,7 @@ namespace PDFQUORVEL {
 /// The caller frees every BSTR with SysFreeString. A text that the document lacks reads as null,
 /// and setting null removes it.
 struct IDocumentInformation {
+    /// The six standard texts of the dictionary.
     virtual BSTR GetTitle() = 0;
     virtual void SetTitle(const wchar_t* text) = 0;
     virtual BSTR GetAuthor() = 0;

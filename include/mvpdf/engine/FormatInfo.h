@@ -52,6 +52,7 @@ struct IFormatInfo {
     virtual bool GetCompress() = 0;
     virtual void SetCompress(bool compress) = 0;
 
+    /// What the next save conforms to: no more than plain PDF, only the standard keys, or PDF/A-1a or 1b.
     virtual ComplianceMode GetComplianceMode() = 0;
     virtual void SetComplianceMode(ComplianceMode mode) = 0;
 

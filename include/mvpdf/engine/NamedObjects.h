@@ -37,6 +37,7 @@ protected:
 
 /// The scripts that a reader runs when it opens the document.
 struct IJavaScripts {
+    /// Hands the name of each script to `callback`, in the order of the name tree.
     virtual void GetNames(INameCallback* callback) = 0;
 
     /// Null when there is no script of that name.
@@ -51,6 +52,7 @@ protected:
 
 /// Appearance streams that scripts refer to by name.
 struct IAppearances {
+    /// Hands the name of each appearance to `callback`, in the order of the name tree.
     virtual void GetNames(INameCallback* callback) = 0;
 
     /// Null when there is no appearance of that name.
@@ -66,6 +68,7 @@ protected:
 /// The files attached to the document as a whole. For a name without embedded data the text getters
 /// return an empty string and the setters do nothing.
 struct IEmbeddedFileStreams {
+    /// Hands the name of each file to `callback`, in the order of the name tree.
     virtual void GetNames(INameCallback* callback) = 0;
 
     /// The file's data, or null.
@@ -74,6 +77,7 @@ struct IEmbeddedFileStreams {
     /// Attaches `data` as a file called `name`, in place of any file of that name.
     virtual void Add(const wchar_t* name, IStream* data) = 0;
 
+    /// The file's description, as a new BSTR that the caller frees, and a new description.
     virtual BSTR GetDescription(const wchar_t* name) = 0;
     virtual void SetDescription(const wchar_t* name, const wchar_t* text) = 0;
 

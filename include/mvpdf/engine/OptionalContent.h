@@ -16,6 +16,7 @@ enum GroupIntent : uint32_t {
 
 /// One group. Its state is that of the default configuration.
 struct IOptionalContentGroup {
+    /// The group's name, as a new BSTR that the caller frees, and a new name; and whether the group's intent is Design.
     virtual BSTR GetName() = 0;
     virtual void SetName(const wchar_t* name) = 0;
     virtual bool IsDesignIntent() = 0;
@@ -36,6 +37,7 @@ protected:
 
 /// The groups of a document.
 struct IOptionalContent {
+    /// The number of entries of the document's list of groups.
     virtual uint32_t GetGroupCount() = 0;
     /// Null past the end, or where the list holds no group.
     virtual IOptionalContentGroup* GetGroup(uint32_t index) = 0;

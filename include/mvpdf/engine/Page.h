@@ -37,6 +37,7 @@ enum PageBox : uint32_t {
 };
 
 struct IOptionalContentGroupCallback {
+    /// Called with each group in turn.
     virtual void OnGroup(IOptionalContentGroup* group) = 0;
 
 protected:
@@ -47,8 +48,10 @@ protected:
 /// from the page list, until the document is next opened or released.
 /// Rectangles are in PDF user space.
 struct IPage {
+    /// The document that the page belongs to.
     virtual IDocument* GetDocument() = 0;
 
+    /// The page's annotations, and the relations between them: popups, replies and groups.
     virtual IMarkupRelations* GetAnnotations() = 0;
 
     /// The area common to the PageBox values in `boxes`, before rotation; all zeros for none. A

@@ -92,6 +92,7 @@ protected:
 
 /// Encrypts and decrypts the strings and streams of one document.
 struct ISecurityHandler {
+    /// The settings of the standard password handler.
     virtual IStandardSecuritySettings* GetSettings() = 0;
     /// The /Filter of the encryption dictionary.
     virtual const wchar_t* GetFilterName() = 0;

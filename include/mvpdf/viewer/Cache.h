@@ -5,6 +5,7 @@ namespace MV_PDF_LIB::QuickViewer {
 /// The images of recently drawn pages, kept within a share of the machine's physical memory. Each page is
 /// kept as a bitmap at the zoom it was drawn for or, when that would be large, as a recorded metafile.
 struct ICacheManager {
+    /// Whether pages are kept once drawn.
     virtual bool IsEnabled() = 0;
     /// False also empties the cache.
     virtual void SetEnabled(bool enabled) = 0;

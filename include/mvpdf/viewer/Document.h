@@ -32,6 +32,7 @@ struct IDocument {
     /// A DocumentGeneration. Cast to a later interface only when the answer allows it.
     virtual int GetVersion() = 0;
 
+    /// The number of pages.
     virtual unsigned GetPageCount() = 0;
 
     /// The size of the page as it is displayed (cropped and rotated), in points times its user unit.

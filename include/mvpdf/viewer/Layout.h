@@ -90,6 +90,7 @@ enum NavigateCommand : int {
 /// The view of the shown document: layout, zoom, scrolling, history, and the managers of the viewer.
 /// Page points are in the page's top-left coordinates (points from the crop box's top-left corner, y down).
 struct ILayoutManager {
+    /// The page at the top of the view, counted from 0.
     virtual unsigned GetCurrentPage() = 0;
     /// Scrolls to the page; nothing for a page not below the page count.
     virtual void SetCurrentPage(unsigned page) = 0;

@@ -39,6 +39,7 @@ enum RulerOrigin : int {
 
 /// Rulers along the viewer's top and left edges, and pages drawn for the host with the viewer's settings.
 struct ILayoutTools {
+    /// Whether each ruler is shown; the RulerStyle, and the RulerUnits that it counts in.
     virtual bool IsHorizontalRulerShown() = 0;
     virtual bool IsVerticalRulerShown() = 0;
     virtual int GetRulerStyle() = 0;

@@ -22,6 +22,7 @@ enum WindowFlag : unsigned {
 
 /// The viewer window that a host embeds.
 struct IWindowManager {
+    /// The managers of the view and of the mouse and keyboard; they belong to the window.
     virtual ILayoutManager* GetLayoutManager() = 0;
     virtual IInputManager* GetInputManager() = 0;
     /// In the parent's client coordinates.
