@@ -189,6 +189,21 @@ TEST(Forms, PastingKeepsShownTextAndValueWithinTheMaximumLength) {
     EXPECT_EQ(box.GetText(), L"abc12");
 }
 
+TEST(Forms, ARichTextFieldWithoutARichValueIsEditedAsItsPlainValue) {
+    FormViewer viewer;
+    CPDFAnnotation& field = Widget(*viewer.document, 5);
+    field.SetNumber("Ff", 1 << 25);  // rich text
+    auto& value = static_cast<CPDFEditBox&>(*ControlOf(field));
+    value.SetValue(L"plain");
+    ASSERT_EQ(value.GetRichValue(), L"");
+    viewer.Click(100, 180);
+    ASSERT_NE(viewer.Control(), nullptr);
+    EXPECT_EQ(static_cast<PDF::Controls::CEditBox&>(*viewer.Control()).GetText(), L"plain");
+    viewer.Type(L"!");
+    viewer.Key(VK_TAB);
+    EXPECT_EQ(value.GetValue(), L"plain!");
+}
+
 TEST(Forms, ALongLineKeepsTheCaretAtTheRightEdgeAndShowsItsStartOnceTheCaretIsBackInside) {
     FormViewer viewer;
     viewer.Click(20, 180);

@@ -67,7 +67,8 @@ CEditBox::CEditBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
         case ControlKind::EditBox: {
             auto& box = static_cast<DOM::Controls::CPDFEditBox&>(*m_control);
             m_maxLength = box.GetMaxLen();
-            m_rich = Has(flags, FieldFlag::RichText);
+            // A rich text field that holds no rich value shows and takes its plain value, as its appearance does.
+            m_rich = Has(flags, FieldFlag::RichText) && !box.GetRichValue().empty();
             m_password = !m_rich && Has(flags, FieldFlag::Password);
             m_multiline = m_rich || (Has(flags, FieldFlag::Multiline) && !m_password);
             m_comb = m_maxLength != 0 && Has(flags, FieldFlag::Comb) && (flags & 0x2103000) == 0;
