@@ -196,10 +196,22 @@ void DrawingCore::SaveTo(CPDFObject* target, bool) {
     }
     if (m_group && &m_group->GetDocument() == &document && into.dictionary->Get("Group") != m_group)
         into.dictionary->SetReference("Group", m_group);
-    for (const auto& [name, data] : m_pieceInfo) {
-        if (&data->GetDocument() == &document) into.dictionary->SetKey(name, data);
-    }
+    WritePieceInfo(*into.dictionary);
     WriteObjects(*into.drawable);
+}
+
+void DrawingCore::WritePieceInfo(CPDFDictionary& target) const {
+    // The data of applications goes under /PieceInfo: names of the file's choosing never reach the keys of
+    // the page or form itself.
+    CPDFDictionary* entries = target.GetDictionary("PieceInfo");
+    for (const auto& [name, data] : m_pieceInfo) {
+        if (&data->GetDocument() != &target.GetDocument()) continue;
+        if (!entries) {
+            entries = target.GetDocument().New<CPDFDictionary>();
+            target.SetKey("PieceInfo", entries);
+        }
+        if (CPDFObject::Resolve(entries->Get(name)) != data) entries->SetKey(name, data);
+    }
 }
 
 void DrawingCore::CopyDrawingTo(DrawingCore& clone) {

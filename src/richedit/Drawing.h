@@ -76,6 +76,7 @@ protected:
 
 private:
     void WriteObjects(PDF::IPDFDrawable& target);
+    void WritePieceInfo(PDF::CPDFDictionary& target) const;
 };
 
 }  // namespace MV_PDF_LIB::RichEdit

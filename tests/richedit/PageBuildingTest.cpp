@@ -316,6 +316,33 @@ TEST_F(PageBuilding, TheLayerOfAFormIsWrittenWhetherOrNotItsObjectsChanged) {
     }
 }
 
+TEST_F(PageBuilding, ApplicationDataStaysUnderPieceInfo) {
+    // An application may be named like a key of the page itself.
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("/Fm Do", "/XObject << /Fm 5 0 R >>")
+            .Stream(5, std::string(kEmptyForm) + " /PieceInfo << /Resources 6 0 R /App 7 0 R >>", "0 0 9 9 re f")
+            .Object(6, "<< /Private 1 >>")
+            .Object(7, "<< /LastModified (D:2020) >>"));
+    IPageEx* page = Load(*document);
+    static_cast<IDrawingImage*>(page->GetObjects()->GetItem(0))->ForceNewForm();
+    page->SaveToPage(document.get(), 0);
+
+    PDF::CPDFPage& written = *document->GetPageAt(0);
+    const std::string content = Squeezed(PDF::AsText(written.GetLoadedContent().Write()));
+    auto* form = PDF::As<PDF::CPDFStream>(PDF::CPDFObject::Resolve(
+        written.GetResources(false)->GetDictionary("XObject")->Get(content.substr(1, content.find(' ') - 1))));
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form, Testing::LoadAs<PDF::CPDFStream>(*document, 5));
+    PDF::CPDFDictionary& entries = form->GetDictionary();
+    EXPECT_EQ(entries.Get("App"), nullptr);
+    EXPECT_NE(PDF::CPDFObject::Resolve(entries.Get("Resources")), Testing::LoadObject(*document, 6));
+    const PDF::CPDFDictionary* pieces = entries.GetDictionary("PieceInfo");
+    ASSERT_NE(pieces, nullptr);
+    EXPECT_EQ(PDF::CPDFObject::Resolve(pieces->Get("Resources")), Testing::LoadObject(*document, 6));
+    EXPECT_EQ(PDF::CPDFObject::Resolve(pieces->Get("App")), Testing::LoadObject(*document, 7));
+    page->DeleteIfUnreferenced();
+}
+
 TEST_F(PageBuilding, ShadingInAFormFillsTheFormBox) {
     const auto document = Testing::OpenDocument(
         PdfBuilder::OnePage("/Fm Do", "/XObject << /Fm 5 0 R >>")
