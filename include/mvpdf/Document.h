@@ -54,7 +54,7 @@ enum PdfALevel : int32_t {
 struct IDocument {
     /// The document's pages; the collection belongs to the document.
     virtual IPages* GetPages() = 0;
-    /// Not provided: raises IExceptionInvalidUse.
+    /// The document's printer surface (mvpdf/Printer.h), which makes pages from drawing; it belongs to the document.
     virtual IPDFPrinter* GetPrinter() = 0;
     /// The document's converter, which is also an IPDFConverterEx (mvpdf/Converter.h).
     virtual IPDFConverter* GetConverter() = 0;
@@ -72,11 +72,11 @@ struct IDocument {
     virtual IEmbFiles* GetEmbeddedFiles() = 0;
     /// The embedded files seen as a portfolio.
     virtual IPortableCollection* GetPortableCollection() = 0;
-    /// Not provided: raises IExceptionInvalidUse.
+    /// The document's form (mvpdf/FormFields.h), made on first use; it belongs to the document.
     virtual IFormFields* GetFormFields() = 0;
-    /// Not provided: raises IExceptionInvalidUse.
+    /// The images (mvpdf/Images.h) and fonts (mvpdf/Fonts.h) of the document, each list filled anew at every call;
+    /// the lists belong to the document.
     virtual IImages* GetImages() = 0;
-    /// Not provided: raises IExceptionInvalidUse.
     virtual IFonts* GetFonts() = 0;
     virtual ILayerGroups* GetLayerGroups() = 0;
     /// The document-level scripts, one after another in the order of their names; null without any. Valid until

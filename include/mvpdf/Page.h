@@ -81,7 +81,8 @@ struct IPage {
     virtual double GetUserUnit() = 0;
     virtual void SetUserUnit(double unit) = 0;
 
-    /// Not provided: raise IExceptionInvalidUse.
+    /// The page's pictures (mvpdf/Pictures.h) and the layers that the host adds to it (mvpdf/Layers.h), each
+    /// made on first use; they belong to the page.
     virtual IPictures* GetPictures() = 0;
     virtual ILayers* GetLayers() = 0;
     virtual IAnnotations* GetAnnotations() = 0;
@@ -144,7 +145,8 @@ struct IPage {
     /// stream that cannot be read, and then the metadata stays as it was.
     virtual void SetMetadata(::IStream* source) = 0;
 
-    /// Not provided: raises IExceptionInvalidUse.
+    /// The page's actions for `trigger`, kTriggerPageOpen or kTriggerPageClose (mvpdf/Actions.h); they belong to
+    /// the page. Another trigger raises IExceptionInvalidUse.
     virtual IActions* GetActions(uint32_t trigger) = 0;
 
     /// Only the page collection destroys a page.

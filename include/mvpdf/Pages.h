@@ -59,8 +59,8 @@ struct IPages {
     /// These append a page that shows the metafile and return its index; the caller keeps the metafile.
     /// The page has the size of the metafile's frame or, with both resolutions given (in dots per inch),
     /// of its bounds at that resolution. A null metafile object raises IExceptionBadPtr, a handle that
-    /// is null or unusable IExceptionBadHandle. This version cannot yet turn a metafile's records into page
-    /// content: for a usable metafile these raise IExceptionInvalidUse, and add no page.
+    /// is null or unusable IExceptionBadHandle, and then no page is added. A Windows metafile is converted to an
+    /// enhanced one first. Each returns the index of the new page.
     virtual uint32_t AddPageFromMetafileEx(Gdiplus::Metafile* metafile, double dpiX, double dpiY,
                                            IProgress* progress) = 0;
     virtual uint32_t AddPageFromMetafile(Gdiplus::Metafile* metafile, IProgress* progress) = 0;
