@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "document/FormatInfo.h"
 #include "dom/annotations/Subtypes.h"
 #include "objects/Objects.h"
 #include "objects/Output.h"
+#include "objects/streams/MemoryStream.h"
 #include "pages/Page.h"
 #include "pages/PageDrawing.h"
 #include "platform/GdiPlus.h"
@@ -287,6 +289,51 @@ TEST(Annotations, WriteASubtypeAndRectangleWhenTheyHaveNone) {
     const std::string text(output.GetText());
     EXPECT_NE(text.find("/Rect[0 0 0 0]"), std::string::npos) << text;
     EXPECT_NE(text.find("/Subtype/Caret"), std::string::npos) << text;
+}
+
+/// The document saved in PDF/A-1 mode and opened again.
+std::unique_ptr<CPDFDocument> SavedAsPdfA1(CPDFDocument& document) {
+    document.GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::PdfA1b);
+    DOM::Tools::CMemoryStream output;
+    document.SaveDocument(output, nullptr, FileKind::Pdf);
+    const ByteSpan bytes = output.GetBytes();
+    return OpenDocument(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+TEST(Annotations, AreSavedForPdfA1ShownAndPrintedWithTheNormalAppearanceOfTheirState) {
+    struct Case {
+        std::string_view dictionary;
+        int flags;
+    };
+    const Case cases[] = {
+        // Without /F, and hidden, invisible and never shown: every one is written shown and printed.
+        {"<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] >>", 4},
+        {"<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] /F 35 /AS /On >>", 4},
+        {"<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] /F 192 >>", 196},
+        // Notes also keep their size and stay upright.
+        {"<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] >>", 28},
+    };
+    for (const Case& item : cases) {
+        auto document = OpenDocument(PageWithAnnotations({item.dictionary}));
+        auto saved = SavedAsPdfA1(*document);
+        const CPDFAnnotation& annotation = *AnnotationAt(*saved, 0);
+        EXPECT_EQ(annotation.GetIntOr("F", -1), item.flags) << item.dictionary;
+        EXPECT_FALSE(annotation.HasKey("AS")) << item.dictionary;
+        // The document keeps what it holds.
+        EXPECT_EQ(AnnotationAt(*document, 0)->HasKey("F"), item.dictionary.find("/F") != std::string_view::npos);
+    }
+
+    auto states = OpenDocument(PageWithAnnotations({"<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] /AS /On /AP << "
+                                                    "/N << /On 6 0 R /Off 7 0 R >> /D 7 0 R >> >>"})
+                                   .Stream(6, "/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "")
+                                   .Stream(7, "/Type /XObject /Subtype /Form /BBox [0 0 1 1]", ""));
+    auto saved = SavedAsPdfA1(*states);
+    const CPDFDictionary* appearances = AnnotationAt(*saved, 0)->GetDictionary("AP");
+    ASSERT_NE(appearances, nullptr);
+    EXPECT_EQ(appearances->GetCount(), 1u);
+    const CPDFStream* normal = appearances->GetStream("N");
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(normal->GetDictionary().GetRect("BBox"), (Rect{0, 0, 9, 9}));
 }
 
 TEST(GeometryAnnotations, ReadAndWriteLineEndingsInteriorColoursAndInsets) {

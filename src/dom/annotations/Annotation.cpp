@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "document/Document.h"
 #include "document/OptionalContent.h"
@@ -326,14 +327,29 @@ void CPDFAnnotation::Write(Output& output, uint32_t number, uint32_t generation)
         output.Put("/Subtype");
         WriteName(output, SubtypeNameFromTypeCode(GetTypeCode()));
     }
+    if (pdfA1) {
+        output.Put("/F ");
+        output.Put(std::to_string(GetPdfAFlags()));
+    }
     output.Put(">>");
 }
 
-/// PDF/A-1 keeps one appearance: the normal one of the current state, without the state. /F stays, since
-/// PDF/A-1 requires it on every annotation.
+uint32_t CPDFAnnotation::GetPdfAFlags() const {
+    constexpr uint32_t kUnseen = static_cast<uint32_t>(AnnotationFlag::Invisible) |
+                                 static_cast<uint32_t>(AnnotationFlag::Hidden) |
+                                 static_cast<uint32_t>(AnnotationFlag::NoView);
+    constexpr uint32_t kFixedNote =
+        static_cast<uint32_t>(AnnotationFlag::NoZoom) | static_cast<uint32_t>(AnnotationFlag::NoRotate);
+    uint32_t flags = (GetFlags() & ~kUnseen) | static_cast<uint32_t>(AnnotationFlag::Print);
+    if (IsType(AnnotationType::Text)) flags |= kFixedNote;
+    return flags;
+}
+
+/// PDF/A-1 keeps one appearance: the normal one of the current state, without the state. Every annotation is
+/// written printable and shown, notes at a fixed size and upright; Write adds those flags in place of /F.
 bool CPDFAnnotation::WritePdfAEntry(Output& output, std::string_view key, CPDFObject& value, uint32_t number,
                                     uint32_t generation) {
-    if (key == "AS") return true;
+    if (key == "AS" || key == "F") return true;
     if (key != "AP") return false;
     const CPDFDictionary* appearances = ResolveAs<CPDFDictionary>(&value);
     CPDFObject* normal = appearances ? appearances->GetRaw("N") : nullptr;

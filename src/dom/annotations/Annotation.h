@@ -222,6 +222,8 @@ private:
     bool IsReply() const;
     bool IsOptionalContentVisible() const;
     bool WritePdfAEntry(Output& output, std::string_view key, CPDFObject& value, uint32_t number, uint32_t generation);
+    /// The flags that PDF/A-1 lets the annotation keep: shown and printed whatever /F says.
+    uint32_t GetPdfAFlags() const;
 
     std::string m_appearanceMode = "N";
     bool m_drawingSuppressed = false;
