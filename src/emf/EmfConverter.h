@@ -70,6 +70,11 @@ std::optional<PageMapping> MapMetafile(HENHMETAFILE metafile, double dpiX, doubl
 void ConvertEmfToContent(HENHMETAFILE metafile, IPDFDrawable& drawable, Content::IContentStream& output,
                          const ConvertOptions& options);
 
+/// Puts the nearest installed outline font in place of a raster font, which has no outlines that a PDF font
+/// could show or embed: the face, character set and pitch of `logFont` become the substitute's, its size and
+/// style stay. False, and `logFont` unchanged, for a font whose `metrics` have outlines, or when none is found.
+bool SubstituteRasterFont(const TEXTMETRICW& metrics, LOGFONTW& logFont);
+
 /// An underline or strikeout: the top of its bar above the baseline, and its thickness, in logical units.
 struct TextBar {
     double position = 0;

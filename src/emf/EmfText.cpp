@@ -13,6 +13,7 @@
 #include "fonts/DocumentFonts.h"
 #include "fonts/Font.h"
 #include "fonts/programs/IPDFFont.h"
+#include "fonts/system/FontFinder.h"
 #include "fonts/system/GdiFont.h"
 
 #include <usp10.h>
@@ -249,7 +250,20 @@ EmfConverter::PdfFontChoice EmfConverter::ChooseFont(const LOGFONTW& logFont) {
             choice.logFont.lfItalic = 0;
         }
     }
+    TEXTMETRICW current{};
+    if (GetTextMetricsW(m_dc.Get(), &current)) SubstituteRasterFont(current, choice.logFont);
     return choice;
+}
+
+bool SubstituteRasterFont(const TEXTMETRICW& metrics, LOGFONTW& logFont) {
+    if (metrics.tmPitchAndFamily & TMPF_VECTOR) return false;
+    LOGFONTW substitute{};
+    LockedFontMapper()->FindFont(FontDescription(logFont), CIDOrdering::Other, substitute);
+    if (substitute.lfFaceName[0] == 0) return false;
+    std::memcpy(logFont.lfFaceName, substitute.lfFaceName, sizeof logFont.lfFaceName);
+    logFont.lfCharSet = substitute.lfCharSet;
+    logFont.lfPitchAndFamily = substitute.lfPitchAndFamily;
+    return true;
 }
 
 void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std::vector<double> rises, POINT reference,

@@ -262,6 +262,34 @@ TEST(Converter, TurnedTextKeepsItsAngleAndGlyphIndexesBecomeText) {
     }
 }
 
+TEST(Converter, RasterFontsGiveWayToTheNearestOutlineFont) {
+    LOGFONTW asked{};
+    asked.lfHeight = -20;
+    asked.lfWeight = FW_BOLD;
+    asked.lfItalic = TRUE;
+    wcscpy(asked.lfFaceName, L"Bitmap Face Of Old");
+    TEXTMETRICW metrics{};
+    metrics.tmPitchAndFamily = TMPF_TRUETYPE | TMPF_VECTOR;
+    LOGFONTW font = asked;
+    EXPECT_FALSE(PDF::Emf::SubstituteRasterFont(metrics, font));
+    EXPECT_STREQ(font.lfFaceName, asked.lfFaceName);
+
+    metrics.tmPitchAndFamily = TMPF_FIXED_PITCH;
+    ASSERT_TRUE(PDF::Emf::SubstituteRasterFont(metrics, font));
+    EXPECT_STRNE(font.lfFaceName, asked.lfFaceName);
+    EXPECT_EQ(font.lfHeight, asked.lfHeight);
+    EXPECT_EQ(font.lfWeight, asked.lfWeight);
+    EXPECT_EQ(font.lfItalic, asked.lfItalic);
+    // The substitute is an installed font with outlines.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, CreateFontIndirectW(&font));
+    TEXTMETRICW shown{};
+    ASSERT_TRUE(GetTextMetricsW(dc, &shown));
+    EXPECT_TRUE(shown.tmPitchAndFamily & TMPF_VECTOR);
+    DeleteObject(SelectObject(dc, old));
+    DeleteDC(dc);
+}
+
 TEST(Converter, TextThatMovesTheCurrentPositionFollowsOn) {
     double firstAdvance = 0;
     const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
