@@ -193,6 +193,68 @@ TEST(SaveOntoSource, AnIncrementalUpdateInPlaceAppendsToTheFile) {
     EXPECT_EQ(folder.Output("qpdf --check doc.pdf").find("WARNING"), std::string::npos);
 }
 
+/// The data of a stream as text.
+std::string DataOf(CPDFStream* stream) {
+    if (!stream) return "(none)";
+    const ByteSpan data = stream->GetData();
+    return {reinterpret_cast<const char*>(data.data()), data.size()};
+}
+
+TEST(Watermarks, BecomePageContentInFilesBeforeVersion1_6AndLeaveThePageAsItWas) {
+    const std::string source = PdfBuilder::OnePage("0 0 9 9 re f", "", "/MediaBox [0 0 612 792] /Annots [5 0 R 7 0 R]")
+                                   .Object(5,
+                                           "<< /Type /Annot /Subtype /Watermark /Rect [100 100 200 150] "
+                                           "/AP << /N 6 0 R >> >>")
+                                   .Stream(6, "/BBox [0 0 50 25]", "0 0 50 25 re f")
+                                   .Object(7,
+                                           "<< /Type /Annot /Subtype /Watermark /Rect [0 0 100 100] "
+                                           "/FixedPrint << /Type /FixedPrint /H 0.5 /V 0.25 >> /AP << /N 8 0 R >> >>")
+                                   .Stream(8, "/BBox [10 10 60 60]", "10 10 50 50 re f")
+                                   .Build();
+    for (const uint32_t version : {PDFQUORVEL::kVersion1_5, PDFQUORVEL::kVersion1_6}) {
+        auto document = OpenDocument(source);
+        document->GetFormat().SetVersion(version);
+        CMemoryStream output;
+        document->SaveDocument(output, nullptr, FileKind::Pdf);
+
+        auto saved = OpenDocument(TextOf(output));
+        CPDFPage* page = saved->GetPageAt(0);
+        const CPDFArray* contents = page->GetArray("Contents");
+        const CPDFArray* annotations = page->GetArray("Annots");
+        if (version == PDFQUORVEL::kVersion1_6) {
+            EXPECT_FALSE(contents);
+            EXPECT_EQ(annotations ? annotations->GetCount() : 0u, 2u);
+            continue;
+        }
+        ASSERT_TRUE(contents);
+        ASSERT_EQ(contents->GetCount(), 3u);
+        EXPECT_EQ(DataOf(contents->GetStream(0)), "q\n");
+        EXPECT_EQ(DataOf(contents->GetStream(1)), "0 0 9 9 re f");
+        const std::string overlay = DataOf(contents->GetStream(2));
+        // The first mark's box of 50 by 25 fills its rectangle of 100 by 50; the second is first moved to its fixed
+        // place, half the page's width and a quarter of its height from the corner.
+        const std::regex drawing(
+            "\nQ\nq\n2 0 0 2 100 100 cm\n/(\\w+) Do\nQ\nq\n1 0 0 1 306 198 cm\n2 0 0 2 -20 -20 cm\n/(\\w+) Do\nQ");
+        std::smatch names;
+        ASSERT_TRUE(std::regex_match(overlay, names, drawing)) << overlay;
+        const CPDFDictionary* xobjects = page->GetResourceCategory(ResourceCategory::XObject, false);
+        ASSERT_TRUE(xobjects);
+        EXPECT_EQ(DataOf(xobjects->GetStream(names[1].str())), "0 0 50 25 re f");
+        EXPECT_EQ(xobjects->GetStream(names[2].str())->GetDictionary().GetNameOr("Subtype"), "Form");
+        EXPECT_EQ(annotations ? annotations->GetCount() : 0u, 0u);
+
+        // The document that was saved keeps its own content and names no appearance among its resources.
+        CPDFPage* kept = document->GetPageAt(0);
+        const CPDFArray* keptContents = kept->GetArray("Contents");
+        ASSERT_TRUE(keptContents);
+        ASSERT_EQ(keptContents->GetCount(), 1u);
+        EXPECT_EQ(DataOf(keptContents->GetStream(0)), "0 0 9 9 re f");
+        const CPDFDictionary* keptXObjects = kept->GetResourceCategory(ResourceCategory::XObject, false);
+        EXPECT_EQ(keptXObjects ? keptXObjects->GetCount() : 0u, 0u);
+        EXPECT_EQ(kept->GetArray("Annots")->GetCount(), 2u);
+    }
+}
+
 TEST(NewObjects, ObjectsMadeWhileSavingGetNumbersOfTheirOwn) {
     // Thumbnails and labels are made during the save, after the objects were numbered.
     auto document = OpenDocument(PdfBuilder::Pages(3));
