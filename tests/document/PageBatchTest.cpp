@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/Document.h"
+#include "document/NameTree.h"
 #include "document/PageUpdateBatch.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
@@ -43,6 +44,38 @@ TEST(DeferredPageBatch, PlacesPagesByTheIndexesOfTheListAsItWasAndKeepsTheirOrde
         target.EndPageUpdate(source.get(), {});
         EXPECT_EQ(Markers(target), c.expected) << c.name;
     }
+}
+
+TEST(PageBatch, CarriesTheSourcesNamedDestinationsOverToThePagesItCopied) {
+    auto source =
+        OpenDocument(PdfBuilder::Pages(2, "/Names << /Dests 20 0 R >> /Dests << /Old [4 0 R /Fit] >>")
+                         .Object(20, "<< /Names [(a) [4 0 R /FitH 5] (b) [6 0 R /Fit] (shared) [4 0 R /Fit]] >>"));
+    auto target = OpenDocument(
+        PdfBuilder::Pages(1, "/Names << /Dests 20 0 R >>").Object(20, "<< /Names [(shared) [4 0 R /FitV 7]] >>"));
+    CPDFPage* own = target->GetPageAt(0);
+
+    target->BeginPageUpdate(false);
+    CPDFPage* copy = target->InsertPage(source->GetPageAt(0), 1, 0);
+    target->EndPageUpdate(source.get(), {.destinations = true});
+    ASSERT_TRUE(copy);
+
+    CPDFDictionary* tree = target->GetNameTree("Dests", false);
+    const auto pageOf = [&](std::wstring_view name) -> const CPDFObject* {
+        const auto* destination = As<CPDFArray>(NameTreeLookup(tree, name));
+        return destination ? destination->GetDictionary(0) : nullptr;
+    };
+    // A destination on a copied page leads to the copy; one on a page left behind leads nowhere in this document;
+    // a name that the target has already keeps its own destination.
+    EXPECT_EQ(pageOf(L"a"), copy);
+    EXPECT_EQ(As<CPDFArray>(NameTreeLookup(tree, L"a"))->GetNameOr(1), "FitH");
+    ASSERT_TRUE(NameTreeLookup(tree, L"b"));
+    EXPECT_EQ(pageOf(L"b"), nullptr);
+    EXPECT_EQ(pageOf(L"shared"), own);
+    EXPECT_EQ(As<CPDFArray>(NameTreeLookup(tree, L"shared"))->GetNameOr(1), "FitV");
+
+    const CPDFDictionary* dests = target->GetCatalog(false)->GetDictionary("Dests");
+    ASSERT_TRUE(dests);
+    EXPECT_EQ(dests->GetArray("Old")->GetDictionary(0), copy);
 }
 
 }  // namespace
