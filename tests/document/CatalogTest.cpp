@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <mvpdf/Drawing.h>
+#include <mvpdf/engine/NamedObjects.h>
 
 #include "document/DocumentInfo.h"
 #include "document/FormatInfo.h"
 #include "document/NameTree.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
+#include "platform/Com.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
 
@@ -61,6 +63,71 @@ TEST(NameTrees, KeysBeyondEveryLimitAndOutsideLatinAreFoundAgain) {
         }
         return true;
     });
+}
+
+/// Collects the names that an enumeration reports, up to `wanted` of them.
+class NameList final : public PDFQUORVEL::INameCallback {
+public:
+    explicit NameList(size_t wanted = SIZE_MAX) : m_wanted(wanted) {}
+
+    bool OnName(const wchar_t* name) override {
+        names.emplace_back(name);
+        return names.size() < m_wanted;
+    }
+
+    std::vector<std::wstring> names;
+
+private:
+    size_t m_wanted;
+};
+
+TEST(DocumentScripts, AreReadFromStringsAndStreamsAndSetOrRemovedByName) {
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "", "/Names << /JavaScript 5 0 R >>")
+                                     .Object(5,
+                                             "<< /Names [(one) 6 0 R (two) << /S /JavaScript /JS (b\\(\\)) >> "
+                                             "(link) << /S /URI /URI (http://x) >>] >>")
+                                     .Object(6, "<< /S /JavaScript /JS 7 0 R >>")
+                                     .Stream(7, "", "app.beep()"));
+    PDFQUORVEL::IJavaScripts& scripts = *document->GetJavaScripts();
+    NameList all;
+    scripts.GetNames(&all);
+    EXPECT_EQ(all.names, (std::vector<std::wstring>{L"one", L"two", L"link"}));
+    NameList first(1);
+    scripts.GetNames(&first);
+    EXPECT_EQ(first.names.size(), 1u);
+    scripts.GetNames(nullptr);
+
+    const auto scriptOf = [&](const wchar_t* name) {
+        Win::Bstr text;
+        *text.Put() = scripts.Get(name);
+        return text.Get() ? std::wstring(text.View()) : L"(none)";
+    };
+    EXPECT_EQ(scriptOf(L"one"), L"app.beep()");
+    EXPECT_EQ(scriptOf(L"two"), L"b()");
+    EXPECT_EQ(scriptOf(L"link"), L"(none)");
+    EXPECT_EQ(scriptOf(L"missing"), L"(none)");
+
+    scripts.Set(L"one", nullptr);
+    scripts.Set(L"three", L"c()");
+    EXPECT_EQ(scriptOf(L"one"), L"(none)");
+    EXPECT_EQ(scriptOf(L"three"), L"c()");
+}
+
+TEST(NamedAppearances, AreStoredAndFoundByName) {
+    CPDFDocument document;
+    PDFQUORVEL::IAppearances& appearances = *document.GetAppearances();
+    EXPECT_EQ(appearances.Get(L"seal"), nullptr);
+    appearances.Set(L"nothing", nullptr);
+    EXPECT_EQ(document.GetNameTree("AP", false), nullptr);
+
+    PDFQUORVEL::IStream* seal = document.CreateStream();
+    appearances.Set(L"seal", seal);
+    EXPECT_EQ(appearances.Get(L"seal"), seal);
+    NameList names;
+    appearances.GetNames(&names);
+    EXPECT_EQ(names.names, std::vector<std::wstring>{L"seal"});
+    appearances.Set(L"seal", nullptr);
+    EXPECT_EQ(appearances.Get(L"seal"), nullptr);
 }
 
 TEST(DocumentInformation, TextOutsideTheCodePageSurvivesASave) {
