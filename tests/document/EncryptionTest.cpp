@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <mvpdf/Exceptions.h>
 
 #include "document/FormatInfo.h"
 #include "objects/Objects.h"
@@ -173,6 +174,33 @@ TEST(NewEncryption, AnEmptyOwnerPasswordStandsForTheUserPasswordAtEveryRevision)
         ASSERT_EQ(Open(withPassword, file, OpenFlag::OnDemand, L"secret"), OpenResult::Opened);
         EXPECT_TRUE(withPassword.GetSecurity()->GetSettings()->HasFullAccess());
     }
+}
+
+TEST(NewEncryption, PermissionsAreWrittenAndChangedOnlyWithOwnerRights) {
+    const std::string file = EncryptNew([](PDFQUORVEL::IStandardSecuritySettings& settings) {
+        settings.SetMethod(PDFQUORVEL::kEncryptionRC4, 40);
+        settings.SetUserPassword(L"user");
+        settings.SetOwnerPassword(L"owner");
+        settings.SetPermissions(0, 0x4);
+        // Forty-bit keys cannot do without the permissions that their revision always grants.
+        EXPECT_THROW(settings.SetPermissions(0, 0x100), MV_PDF_LIB::IExceptionInvalidUse);
+        EXPECT_THROW(settings.SetEncryptedScope(0, 0x1), MV_PDF_LIB::IExceptionInvalidUse);
+        EXPECT_EQ(settings.GetPermissions(0x104), 0x100u);
+    });
+    ScratchFolder folder;
+    folder.Write("new.pdf", file);
+    const std::string shown = folder.Output("qpdf --password=user --show-encryption new.pdf");
+    EXPECT_NE(shown.find("P = -8"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("print low resolution: not allowed"), std::string::npos) << shown;
+
+    CPDFDocument reader;
+    ASSERT_EQ(Open(reader, file, OpenFlag::OnDemand, L"user"), OpenResult::Opened);
+    PDFQUORVEL::IStandardSecuritySettings& settings = *reader.GetSecurity()->GetSettings();
+    EXPECT_FALSE(settings.HasFullAccess());
+    EXPECT_EQ(settings.GetPermissions(0x4), 0u);
+    EXPECT_THROW(settings.SetPermissions(0x4, 0x4), MV_PDF_LIB::IExceptionDeniedPerm);
+    EXPECT_THROW(settings.GetOwnerPassword(), MV_PDF_LIB::IExceptionDeniedPerm);
+    EXPECT_EQ(settings.GetPermissions(0x4), 0u);
 }
 
 }  // namespace
