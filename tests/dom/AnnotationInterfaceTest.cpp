@@ -13,6 +13,7 @@
 #include "dom/annotations/Popup.h"
 #include "dom/annotations/Subtypes.h"
 #include "objects/Objects.h"
+#include "objects/StreamInterface.h"
 #include "pages/Page.h"
 #include "platform/Com.h"
 #include "support/Documents.h"
@@ -104,6 +105,16 @@ TEST(AnnotationInterface, ModesVisibilityAndEditing) {
     EXPECT_EQ(widget.GetStateMode(), PDFQUORVEL::kStateRollover);
     widget.SetStateMode(7);
     EXPECT_EQ(widget.GetStateMode(), PDFQUORVEL::kStateRollover);
+    // An appearance of a code that names no state is the normal one.
+    auto* form = document->New<CPDFStream>();
+    widget.SetAppearance(StreamInterface::Of(form), 7);
+    widget.SetAppearance(StreamInterface::Of(form), PDFQUORVEL::kStateRollover);
+    const CPDFDictionary* appearances = CPDFAnnotation::From(&widget)->GetDictionary("AP");
+    ASSERT_NE(appearances, nullptr);
+    EXPECT_EQ(appearances->GetStream("N"), form);
+    EXPECT_EQ(appearances->GetStream("R"), form);
+    widget.SetAppearance(nullptr, PDFQUORVEL::kStateRollover);
+    EXPECT_FALSE(appearances->HasKey("R"));
     // Only links and widgets have a highlight mode.
     annotations.Get(2)->SetHighlightMode(PDFQUORVEL::kHighlightPush);
     EXPECT_FALSE(CPDFAnnotation::From(annotations.Get(2))->HasKey("H"));

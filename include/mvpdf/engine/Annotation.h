@@ -112,7 +112,7 @@ struct IAnnotation {
     virtual bool IsEditable() = 0;
     /// Opens or closes the popup of a markup annotation; false when there is none.
     virtual bool TogglePopup() = 0;
-    /// `form` (null removes the entry) becomes the appearance of a StateMode.
+    /// `form` (null removes the entry) becomes the appearance of a StateMode; any other code gives the normal one.
     virtual void SetAppearance(IStream* form, int32_t mode) = 0;
     /// A new JavaScript action with `script` becomes the action of the event type bit `trigger`.
     virtual void SetJavaScriptAction(uint32_t trigger, const wchar_t* script) = 0;

@@ -179,8 +179,8 @@ public:
         return true;
     }
 
+    /// Any code but Down and Rollover names the normal appearance.
     void SetAppearance(PDFQUORVEL::IStream* form, int32_t mode) override {
-        if (mode < 0 || mode >= static_cast<int32_t>(kStateNames.size())) return;
         CPDFStream* stream = form ? StreamInterface::ToObjectOf(m_annotation.GetStore(), form) : nullptr;
         m_annotation.SetAppearance(stream, static_cast<AppearanceMode>(mode));
     }
