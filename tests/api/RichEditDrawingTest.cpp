@@ -160,7 +160,7 @@ const Case kCases[] = {
      "0 0 m 20 0 l 10 20 l f"},
 };
 
-TEST(RichEditDrawing, MasksPatternsAndGradientsLookAsPopplerDrawsTheOriginalAndTheRewrittenPage) {
+TEST(RichEditDrawing, MasksPatternsAndGradientsLookAsPopplerDrawsTheOriginalTheRewrittenAndTheCopiedPage) {
     const Win::GdiPlusSession gdiplus;
     const Testing::ScratchFolder folder;
     IRichEditEx& editor = *GetRichEdit();
@@ -191,6 +191,15 @@ TEST(RichEditDrawing, MasksPatternsAndGradientsLookAsPopplerDrawsTheOriginalAndT
         EXPECT_LT(rewritten.differing, 0.01);
         // And the rewritten page still looks as the original did.
         EXPECT_LT(Pictures(bitmap, before).Compare().differing, 0.01);
+
+        // Copied into another document, the page takes along what it draws with and looks the same there.
+        LibraryDocument other;
+        other.Open(PdfBuilder::OnePage("").Build());
+        page->InsertAsPageOfDocument(&*other, 1);
+        folder.Write("copy.pdf", other.Save());
+        folder.Output("qpdf --check copy.pdf");
+        folder.Output("pdftoppm -r 72 -singlefile -f 2 -l 2 copy.pdf copy");
+        EXPECT_LT(Pictures(bitmap, folder.Read("copy.ppm")).Compare().differing, 0.01);
         page->DeleteIfUnreferenced();
     }
 }
