@@ -177,6 +177,25 @@ TEST(PageLabels, ARangeWithoutStyleShowsOnlyItsPrefix) {
     EXPECT_EQ(reopened->GetPageLabelText(2), L"6");
 }
 
+TEST(PageLabels, AMovedPageThatStartedARangeLeavesItToThePageAfterIt) {
+    auto document = OpenDocument(PdfBuilder::Pages(4, "/PageLabels << /Nums [0 << /S /D >> 1 << /S /D /P (A-) >>] >>"),
+                                 OpenFlag::None);
+    std::vector<CPDFPage*> pages;
+    for (size_t index = 0; index < 4; ++index)
+        pages.push_back(document->GetPageAt(index));
+
+    document->MovePages(1, 1, 3);
+    const std::vector<CPDFPage*> order = {pages[0], pages[2], pages[3], pages[1]};
+    const std::vector<std::wstring> labels = {L"1", L"A-1", L"A-2", L"A-3"};
+    for (size_t index = 0; index < 4; ++index) {
+        EXPECT_EQ(document->GetPageAt(index), order[index]) << index;
+        EXPECT_EQ(document->GetPageLabelText(index), labels[index]) << index;
+    }
+    auto reopened = OpenDocument(SaveToText(*document), OpenFlag::None);
+    EXPECT_EQ(reopened->GetPageLabelText(1), L"A-1");
+    EXPECT_EQ(reopened->GetPageLabelText(3), L"A-3");
+}
+
 TEST(PageCopies, ACopyOfAPageNotYetLoadedKeepsItsContentAndOwnsItsAnnotations) {
     const std::string file =
         PdfBuilder::OnePage("BT /F 12 Tf 10 10 Td (Original) Tj ET",
