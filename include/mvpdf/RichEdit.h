@@ -412,8 +412,7 @@ struct IImportCache {
 };
 
 /// The page-object editor library, which GetRichEdit returns. The objects that it makes are new and
-/// unreferenced. A null object where one is required raises IExceptionBadPtr. Operations of objects that
-/// this version does not yet make raise IExceptionInvalidUse.
+/// unreferenced. A null object where one is required raises IExceptionBadPtr.
 struct IRichEdit {
     /// A new, empty editor document.
     virtual IDocument* CreateDocument() = 0;
