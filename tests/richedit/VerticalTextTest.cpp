@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "objects/streams/MemoryStream.h"
 #include "platform/GdiPlus.h"
+#include "render/RenderFixture.h"
 #include "richedit/Page.h"
 #include "richedit/TextBlock.h"
 #include "support/Documents.h"
@@ -45,7 +46,7 @@ constexpr std::string_view kToUnicode =
 
 /// A page whose text is shown with a vertical font of those boxes: CID 1 has its own metrics (advance 0.8 em down,
 /// origin at half its width and 0.88 up), the others take the defaults.
-std::string VerticalPage(std::string_view content, const std::string& program) {
+PdfBuilder VerticalPage(std::string_view content, const std::string& program) {
     return PdfBuilder::OnePage(content, "/Font << /F1 5 0 R >>")
         .Object(5,
                 "<< /Type /Font /Subtype /Type0 /BaseFont /Boxes /Encoding /Identity-V /DescendantFonts [6 0 R] "
@@ -58,8 +59,7 @@ std::string VerticalPage(std::string_view content, const std::string& program) {
                 "<< /Type /FontDescriptor /FontName /Boxes /Flags 4 /FontBBox [0 -120 1000 880] /ItalicAngle 0 "
                 "/Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 /FontFile2 8 0 R >>")
         .Stream(8, "/Length1 " + std::to_string(program.size()), program)
-        .Stream(9, "", kToUnicode)
-        .Build();
+        .Stream(9, "", kToUnicode);
 }
 
 std::string Saved(PDF::CPDFDocument& document) {
@@ -137,6 +137,8 @@ TEST_F(VerticalText, GlyphsRunDownTheColumnFromTheirVerticalOrigins) {
         {"[<0001> -500 <0002>] TJ", {90, 130, 110, 146}, {90, 124, 110, 144}},
         // A move across the column starts the next one.
         {"<0001> Tj -30 0 Td <0002> Tj", {90, 130, 110, 146}, {60, 130, 80, 150}},
+        // Horizontal scaling narrows the glyphs about their left edges; the column stays centred on its origin.
+        {"50 Tz <00010002> Tj", {90, 130, 100, 146}, {90, 114, 100, 134}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -152,6 +154,24 @@ TEST_F(VerticalText, GlyphsRunDownTheColumnFromTheirVerticalOrigins) {
         ExpectEdges(EdgesOf(quad), c.second);
         m_page->DeleteIfUnreferenced();
         m_page = nullptr;
+    }
+}
+
+TEST_F(VerticalText, PagesDrawTheColumnCentredOnItsOriginsWhateverTheHorizontalScaling) {
+    // Each box fills 0.1 to 0.9 of its glyph's width, and the glyph hangs half the font size left of the origin at
+    // x 100: the box inks 92 to 108 at full horizontal scaling, 91 to 99 at half, where the glyph is 10 wide.
+    struct Case {
+        int scaling;
+        double left, right;
+    };
+    for (const Case& c : {Case{100, 92, 108}, Case{50, 91, 99}}) {
+        SCOPED_TRACE(c.scaling);
+        const std::string content = "BT /F1 20 Tf " + std::to_string(c.scaling) + " Tz 1 0 0 1 100 150 Tm <0001> Tj ET";
+        const Testing::RenderedPage page(VerticalPage(content, s_program));
+        EXPECT_EQ(page.At(c.left - 0.5, 140), Testing::kWhite);
+        EXPECT_EQ(page.At(c.left + 0.5, 140), Testing::kBlack);
+        EXPECT_EQ(page.At(c.right - 0.5, 140), Testing::kBlack);
+        EXPECT_EQ(page.At(c.right + 0.5, 140), Testing::kWhite);
     }
 }
 
