@@ -64,6 +64,41 @@ bool SmoothsPaths() {
     return false;
 }
 
+/// Gives each pixel of `picture` the mean of its `factor` by `factor` samples in `drawing`. GDI+ builds that draw
+/// without anti-aliasing also scale images down by picking samples, which would keep the jagged edges.
+bool Downsample(Gdiplus::Bitmap& drawing, Gdiplus::Bitmap& picture, int factor) {
+    const Gdiplus::Rect whole(0, 0, static_cast<INT>(picture.GetWidth()), static_cast<INT>(picture.GetHeight()));
+    const Gdiplus::Rect large(0, 0, whole.Width * factor, whole.Height * factor);
+    Gdiplus::BitmapData samples{};
+    Gdiplus::BitmapData pixels{};
+    if (drawing.LockBits(&large, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &samples) != Gdiplus::Ok) {
+        return false;
+    }
+    if (picture.LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat24bppRGB, &pixels) != Gdiplus::Ok) {
+        drawing.UnlockBits(&samples);
+        return false;
+    }
+    constexpr int kChannels = 3;
+    const int count = factor * factor;
+    std::vector<int> sums(static_cast<size_t>(whole.Width) * kChannels);
+    for (INT y = 0; y < whole.Height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int row = 0; row < factor; ++row) {
+            const auto* line = static_cast<const BYTE*>(samples.Scan0) + (y * factor + row) * samples.Stride;
+            for (INT x = 0; x < large.Width; ++x) {
+                for (int channel = 0; channel < kChannels; ++channel)
+                    sums[(x / factor) * kChannels + channel] += line[x * kChannels + channel];
+            }
+        }
+        auto* out = static_cast<BYTE*>(pixels.Scan0) + y * pixels.Stride;
+        for (size_t i = 0; i < sums.size(); ++i)
+            out[i] = static_cast<BYTE>((sums[i] + count / 2) / count);
+    }
+    picture.UnlockBits(&pixels);
+    drawing.UnlockBits(&samples);
+    return true;
+}
+
 bool FindPngEncoder(CLSID& encoder) {
     UINT count = 0;
     UINT size = 0;
@@ -106,7 +141,9 @@ void RunRender(Command& command) {
         factor = std::clamp(static_cast<int>(room), 1, kLargestSupersampling);
     }
 
-    Gdiplus::Bitmap drawing(width * factor, height * factor, PixelFormat24bppRGB);
+    // Some GDI+ builds stroke pens on bitmaps of 24 bits through GDI, on whole pixels; on 32 bits they keep the
+    // stroke where the path lies.
+    Gdiplus::Bitmap drawing(width * factor, height * factor, PixelFormat32bppPARGB);
     if (drawing.GetLastStatus() != Gdiplus::Ok) throw Refusal(L"the page is too large to draw at that resolution");
     {
         Gdiplus::Graphics graphics(&drawing);
@@ -119,11 +156,7 @@ void RunRender(Command& command) {
     std::optional<Gdiplus::Bitmap> scaled;
     if (factor > 1) {
         Gdiplus::Bitmap& picture = scaled.emplace(width, height, PixelFormat24bppRGB);
-        Gdiplus::Graphics graphics(&picture);
-        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-        graphics.DrawImage(&drawing, Gdiplus::Rect(0, 0, width, height), 0, 0, width * factor, height * factor,
-                           Gdiplus::UnitPixel);
+        if (!Downsample(drawing, picture, factor)) throw Refusal(L"the page is too large to draw at that resolution");
     }
     Gdiplus::Bitmap& picture = scaled ? *scaled : drawing;
     CLSID png;
