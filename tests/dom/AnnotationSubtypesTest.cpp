@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "base/Limits.h"
 #include "document/Document.h"
@@ -293,6 +294,19 @@ TEST(LinkAnnotations, ReadTheirHighlightModeAndDrawOnlyTheirBorder) {
     EXPECT_TRUE(link.Draw(&graphics, link.GetAnnotRect(), nullptr, 1, 0, 0));
     bitmap.GetPixel(10, 20, &pixel);
     EXPECT_EQ(pixel.GetValue(), 0xFFFFFFFFu);
+
+    // Half a unit at eight pixels a unit is a frame four pixels wide, though some GDI+ builds draw thinner pens a
+    // unit wide.
+    link.SetNumbers("Border", {0, 0, 0.5});
+    link.SetAnnotRect({1, 4, 4, 1});
+    graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+    graphics.ScaleTransform(8, 8);
+    EXPECT_TRUE(link.Draw(&graphics, link.GetAnnotRect(), nullptr, 1, 0, 0));
+    for (const auto& [x, colour] :
+         {std::pair{7, 0xFFFFFFFFu}, {8, 0xFFFF0000u}, {11, 0xFFFF0000u}, {12, 0xFFFFFFFFu}}) {
+        bitmap.GetPixel(x, 20, &pixel);
+        EXPECT_EQ(pixel.GetValue(), colour) << x;
+    }
 }
 
 // The pack's poster is 320 by 180 pixels with no resolution of its own, so GDI+ takes it at 96 dots per inch.

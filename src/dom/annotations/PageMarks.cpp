@@ -54,10 +54,22 @@ bool CPDFLinkAnnotation::Draw(Gdiplus::Graphics* graphics, const AnnotRect& rect
     const auto bottom = static_cast<float>(rect.bottom);
     if (GetBorderStyle() == BorderStyle::Underline) {
         graphics->DrawLine(&pen, left, bottom, static_cast<float>(rect.right), bottom);
+    } else if (!HasBorderDash()) {
+        // The border lies inside the rectangle. Some GDI+ builds ignore an inset pen's alignment, and some draw pens
+        // thinner than a unit a unit wide, so a solid border is filled as the frame that an inset pen would cover.
+        const Gdiplus::RectF outer(left, bottom, static_cast<float>(rect.right - rect.left),
+                                   static_cast<float>(rect.top - rect.bottom));
+        Gdiplus::GraphicsPath frame(Gdiplus::FillModeAlternate);
+        frame.AddRectangle(outer);
+        if (outer.Width > 2 * penWidth && outer.Height > 2 * penWidth) {
+            frame.AddRectangle(Gdiplus::RectF(outer.X + penWidth, outer.Y + penWidth, outer.Width - 2 * penWidth,
+                                              outer.Height - 2 * penWidth));
+        }
+        const Gdiplus::SolidBrush brush(opaque);
+        graphics->FillPath(&brush, &frame);
     } else {
-        // The border lies inside the rectangle. Some GDI+ builds stroke a rectangle on its outline whatever the
-        // pen's alignment says, so the rectangle is moved in by half the pen and stroked on its centre line,
-        // which covers the same pixels as an inset pen.
+        // A dashed border is stroked on the centre line of the frame, which covers the pixels of an inset pen also
+        // where GDI+ ignores the pen's alignment.
         const float half = penWidth / 2;
         graphics->DrawRectangle(&pen, left + half, bottom + half, static_cast<float>(rect.right - rect.left) - penWidth,
                                 static_cast<float>(rect.top - rect.bottom) - penWidth);
