@@ -1,5 +1,7 @@
 #include "objects/streams/FileStream.h"
 
+#include <atomic>
+
 #include "objects/streams/TempFile.h"
 
 namespace PDF::DOM::Tools {
@@ -11,7 +13,35 @@ HRESULT LastFailure() {
     return error == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(error);
 }
 
+#ifdef MVPDF_CHECKED
+/// How many writes pass before the one that fails; negative when none fails.
+std::atomic<int64_t> writesBeforeFailure = -1;
+std::atomic<bool> failedWrite = false;
+
+bool IsFailedWrite() {
+    if (writesBeforeFailure < 0 || writesBeforeFailure-- != 0) return false;
+    failedWrite = true;
+    SetLastError(ERROR_DISK_FULL);
+    return true;
+}
+#else
+constexpr bool IsFailedWrite() {
+    return false;
+}
+#endif
+
 }  // namespace
+
+#ifdef MVPDF_CHECKED
+void CFileStream::FailWriteAfter(int64_t count) {
+    writesBeforeFailure = count;
+    if (count >= 0) failedWrite = false;
+}
+
+bool CFileStream::HasFailedWrite() {
+    return failedWrite;
+}
+#endif
 
 std::unique_ptr<CFileStream> CFileStream::Open(const std::wstring& path, DWORD access, DWORD sharing, DWORD disposition,
                                                DWORD attributes) {
@@ -49,6 +79,10 @@ HRESULT CFileStream::Read(void* buffer, ULONG count, ULONG* read) {
 }
 
 HRESULT CFileStream::Write(const void* bytes, ULONG count, ULONG* written) {
+    if (IsFailedWrite()) {
+        if (written) *written = 0;
+        return LastFailure();
+    }
     DWORD done = 0;
     const BOOL succeeded = WriteFile(GetHandle(), bytes, count, &done, nullptr);
     if (written) *written = done;
@@ -66,6 +100,7 @@ HRESULT CFileStream::Seek(LARGE_INTEGER offset, DWORD origin, ULARGE_INTEGER* po
 HRESULT CFileStream::SetSize(ULARGE_INTEGER size) {
     LARGE_INTEGER end;
     end.QuadPart = static_cast<LONGLONG>(size.QuadPart);
+    if (IsFailedWrite()) return LastFailure();
     return SetFilePointerEx(GetHandle(), end, nullptr, FILE_BEGIN) && SetEndOfFile(GetHandle()) ? S_OK : E_FAIL;
 }
 

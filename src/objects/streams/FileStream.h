@@ -30,6 +30,15 @@ public:
     /// Leaves the position at the new end.
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER size) override;
 
+#ifdef MVPDF_CHECKED
+    /// Makes the write or resize of a file that follows `count` others fail, as a full disk would, so that tests can
+    /// reach the handling of each; a negative count makes none fail and keeps what HasFailedWrite answers. Only the
+    /// checked build has it.
+    static void FailWriteAfter(int64_t count);
+    /// Whether the write that FailWriteAfter chose has been failed.
+    static bool HasFailedWrite();
+#endif
+
 private:
     Win::UniqueKernelHandle m_file;
 };

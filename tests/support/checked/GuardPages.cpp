@@ -33,6 +33,18 @@ std::atomic<int> liveBlocks;
 /// Guarded or not.
 std::atomic<size_t> liveAllocations;
 
+/// The thread whose allocations count down to a failure, and how many pass before it.
+std::atomic<DWORD> failingThread;
+std::atomic<long> allocationsBeforeFailure = -1;
+std::atomic<bool> failedAllocation;
+
+bool IsFailedAllocation() {
+    if (allocationsBeforeFailure < 0 || failingThread != GetCurrentThreadId()) return false;
+    if (allocationsBeforeFailure-- != 0) return false;
+    failedAllocation = true;
+    return true;
+}
+
 constexpr size_t RoundUp(size_t value, size_t unit) {
     return (value + unit - 1) / unit * unit;
 }
@@ -89,7 +101,20 @@ size_t Testing::CountLiveAllocations() {
     return liveAllocations;
 }
 
+void Testing::FailAllocationAfter(long count) {
+    allocationsBeforeFailure = -1;
+    if (count < 0) return;
+    failingThread = GetCurrentThreadId();
+    failedAllocation = false;
+    allocationsBeforeFailure = count;
+}
+
+bool Testing::HasFailedAllocation() {
+    return failedAllocation;
+}
+
 void* operator new(size_t size) {
+    if (IsFailedAllocation()) throw std::bad_alloc();
     void* block = AllocateGuarded(size);
     if (!block) block = std::malloc(size == 0 ? 1 : size);
     if (!block) throw std::bad_alloc();
