@@ -49,10 +49,14 @@ constexpr size_t RoundUp(size_t value, size_t unit) {
     return (value + unit - 1) / unit * unit;
 }
 
+// At namespace scope and built before any code runs: a function-local static would need the C++ runtime, which may
+// itself be allocating.
+constinit std::atomic<uint8_t*> region;
+/// Set once the module unloads, after which no region is reserved again.
+constinit std::atomic<bool> unloaded;
+
 uint8_t* Region() {
-    // A function-local static would need the C++ runtime, which may itself be allocating.
-    static constinit std::atomic<uint8_t*> region;
-    if (!region) {
+    if (!region && !unloaded) {
         uint8_t* none = nullptr;
         void* const reserved = VirtualAlloc(nullptr, kRegionSize, MEM_RESERVE, PAGE_NOACCESS);
         if (!region.compare_exchange_strong(none, static_cast<uint8_t*>(reserved))) {
@@ -63,8 +67,25 @@ uint8_t* Region() {
 }
 
 bool IsGuarded(const void* block) {
-    return reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(Region()) < kRegionSize;
+    const uint8_t* const start = region;
+    return start && reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(start) < kRegionSize;
 }
+
+/// Gives the region back when the module unloads, unless a block in it is still in use: a library loaded and
+/// unloaded over and over would otherwise keep a region, and the system's account of it, for each load. Built
+/// before the module's other static objects, it is destroyed after them.
+struct RegionRelease {
+    RegionRelease() = default;
+    RegionRelease(const RegionRelease&) = delete;
+    RegionRelease& operator=(const RegionRelease&) = delete;
+    ~RegionRelease() {
+        unloaded = true;
+        if (liveBlocks != 0) return;
+        if (uint8_t* const reserved = region.exchange(nullptr)) VirtualFree(reserved, 0, MEM_RELEASE);
+    }
+};
+
+[[gnu::init_priority(101)]] RegionRelease regionRelease;
 
 size_t PageBytesFor(size_t size) {
     return RoundUp(RoundUp(size, kAlignment) + sizeof(Header), kPageSize);
@@ -72,6 +93,7 @@ size_t PageBytesFor(size_t size) {
 
 void* AllocateGuarded(size_t size) {
     if (size > kLargestGuardedBlock || liveBlocks >= kMostLiveBlocks || usedBytes >= kRegionSize) return nullptr;
+    if (!Region()) return nullptr;
     const size_t pageBytes = PageBytesFor(size);
     const size_t offset = usedBytes.fetch_add(pageBytes + kPageSize);
     if (offset + pageBytes + kPageSize > kRegionSize) return nullptr;
