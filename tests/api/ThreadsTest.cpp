@@ -3,6 +3,7 @@
 
 #include <gdiplus.h>
 #include <mvpdf/Drawing.h>
+#include <mvpdf/Exceptions.h>
 #include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
 
@@ -109,8 +110,12 @@ TEST(Threads, EightThreadsWithADocumentEachGiveTheResultsOfOne) {
     std::vector<std::thread> threads;
     for (auto& results : seen) {
         threads.emplace_back([&file, &results] {
-            for (int round = 0; round < kRounds; ++round)
-                results.push_back(Work(file));
+            try {
+                for (int round = 0; round < kRounds; ++round)
+                    results.push_back(Work(file));
+            } catch (const IExceptionPDF& exception) {
+                ADD_FAILURE() << "error " << exception.GetCode();
+            }
         });
     }
     for (std::thread& thread : threads)
