@@ -63,6 +63,23 @@ Outcome SaveAsHostDoes(const ScratchFolder& folder) {
     }
 }
 
+/// Opens source.pdf as a host does, edits it and saves it into a stream of the host's, which writes target.pdf.
+Outcome SaveIntoHostStream(const ScratchFolder& folder) {
+    try {
+        CPDFDocument document;
+        document.OpenFile(folder.Path("source.pdf").c_str(), nullptr, nullptr, nullptr, true);
+        Edit(document);
+        const auto target = CFileStream::Open(folder.Path("target.pdf"), GENERIC_WRITE, 0, CREATE_ALWAYS);
+        if (!target) return "no target";
+        document.SaveStream(target.get(), nullptr);
+        return {};
+    } catch (const MV_PDF_LIB::IExceptionPDF& exception) {
+        return "public error " + std::to_string(exception.GetCode());
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    }
+}
+
 /// Opens source.pdf for update, edits it and appends the changes to it in place.
 Outcome UpdateInPlace(const ScratchFolder& folder) {
     try {
@@ -85,11 +102,14 @@ struct Scenario {
     std::function<Outcome(const ScratchFolder&)> run;
     /// Where the changes go.
     const char* output;
+    /// Whether a run that fails leaves what the output held; a host's stream has no way back.
+    bool keepsOutput;
 };
 
 const Scenario kScenarios[] = {
-    {"SaveAsHostDoes", SaveAsHostDoes, "target.pdf"},
-    {"UpdateInPlace", UpdateInPlace, "source.pdf"},
+    {"SaveAsHostDoes", SaveAsHostDoes, "target.pdf", true},
+    {"SaveIntoHostStream", SaveIntoHostStream, "target.pdf", false},
+    {"UpdateInPlace", UpdateInPlace, "source.pdf", true},
 };
 
 struct Fault {
@@ -104,8 +124,9 @@ const Fault kFaults[] = {
     {"Write",
      [](long count) { CFileStream::FailWriteAfter(count); },
      CFileStream::HasFailedWrite,
-     // A save that cannot write the file, or update it.
+     // A save that cannot write the file or the stream, or update the file.
      {"public error " + std::to_string(MV_PDF_LIB::kErrorBadPath),
+      "public error " + std::to_string(MV_PDF_LIB::kErrorBadPtr),
       "save result " + std::to_string(static_cast<int>(IncrementalResult::BadFile))}},
     {"Allocation",
      FailAllocationAfter,
@@ -117,7 +138,8 @@ class InjectedFailure : public testing::TestWithParam<std::tuple<Scenario, Fault
 
 // Runs the scenario once for each write or allocation that it makes, failing that one. Each run reports the
 // documented error or, where the failure was overcome, writes what a run without it writes; the source stays as it
-// was unless the update succeeded, and a target that the run did not write keeps what it held.
+// was unless the update succeeded, and the file that a failed save aimed at keeps what it held, unless it lies behind
+// a host's stream.
 TEST_P(InjectedFailure, FailsWithTheDocumentedErrorAndHarmsNoFile) {
     const auto& [scenario, fault] = GetParam();
     const ScratchFolder folder;
@@ -144,7 +166,9 @@ TEST_P(InjectedFailure, FailsWithTheDocumentedErrorAndHarmsNoFile) {
             EXPECT_NE(std::find(fault.documented.begin(), fault.documented.end(), outcome), fault.documented.end())
                 << "failing number " << count << ": " << outcome;
             EXPECT_EQ(folder.Read("source.pdf"), source) << "failing number " << count;
-            EXPECT_EQ(folder.Read("target.pdf"), kEarlierTarget) << "failing number " << count;
+            if (scenario.keepsOutput) {
+                EXPECT_EQ(folder.Read("target.pdf"), kEarlierTarget) << "failing number " << count;
+            }
         } else {
             // The dates of the saves may differ in length only where the clock turns over; the sizes agree.
             EXPECT_EQ(folder.Read(scenario.output).size(), expectedSize) << "failing number " << count;
