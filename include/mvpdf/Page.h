@@ -120,8 +120,9 @@ struct IPage {
     /// Clips the whole content to `rect`.
     virtual void ClipToRect(PDF_Rect rect) = 0;
 
-    /// Writes edited content back into the page's content stream. Moving the data of large images into
-    /// temporary files, which `swapImages` asks for, is not provided: it raises IExceptionInvalidUse.
+    /// Writes edited content back into the page's content stream. With `swapImages`, the decoded pixels of
+    /// the page's images (in its forms too) that are held in memory, from 1 MiB on, move to temporary files
+    /// that are deleted when they are closed.
     virtual void PackContent(bool swapImages) = 0;
 
     /// The page's text, forms included, with `wordSeparator` (null for none) between words and CR LF

@@ -123,16 +123,16 @@ struct IPages {
     /// Shows the page `source`, of this or another document, on the page `target`: its top-left corner at
     /// `origin` (from the target's top-left corner, downwards), scaled by `zoom` percent and turned by
     /// `rotation` degrees (0, 90, 180 or 270), above the target's content. A null source raises
-    /// IExceptionBadHandle. Copying the source's annotations of `annotationMask` and placing the page in a
-    /// layer are not provided: a mask that selects annotations of a page that has some, and a layer, raise
-    /// IExceptionInvalidUse. `reserved` should be 0.
+    /// IExceptionBadHandle. The source's annotations whose AnnotationType is in `annotationMask` are copied
+    /// onto the target, moved with the page. With a `layer`, the placed page shows only while that group is
+    /// visible; a group of another document raises IExceptionInvalidUse. `reserved` should be 0.
     virtual void PlacePage(uint32_t target, IPage* source, PDF_Point origin, double zoom, int32_t rotation,
                            uint32_t annotationMask, int32_t reserved, ILayerGroup* layer) = 0;
     /// As PlacePage, beneath the target's content.
     virtual void PlacePageUnder(uint32_t target, IPage* source, PDF_Point origin, double zoom, int32_t rotation,
                                 uint32_t annotationMask, int32_t reserved, ILayerGroup* layer) = 0;
     /// As PlacePage, through `matrix` from the source page's space into the target's, beneath the target's
-    /// content when `underneath` is not 0. A null matrix raises IExceptionBadPtr.
+    /// content when `underneath` is not 0; it copies no annotation. A null matrix raises IExceptionBadPtr.
     virtual void PlacePageWithMatrix(uint32_t target, IPage* source, Gdiplus::Matrix* matrix, int32_t underneath,
                                      int32_t reserved, ILayerGroup* layer) = 0;
 

@@ -20,11 +20,6 @@ decltype(auto) CallEngine(Call&& call) {
     }
 }
 
-/// Raised by the operations that this version of the library does not provide.
-[[noreturn]] inline void RaiseNotProvided() {
-    throw IExceptionInvalidUse();
-}
-
 template <class Pointer>
 Pointer* RequirePointer(Pointer* pointer) {
     if (!pointer) throw IExceptionBadPtr();

@@ -4,6 +4,13 @@
 #include "pages/Page.h"
 
 namespace MV_PDF_LIB {
+namespace {
+
+/// Decoded image data held in memory from this size on moves to a temporary file when the host packs a page.
+constexpr uint32_t kSwappedImageBytes = 1 << 20;
+
+}  // namespace
+
 double CPDFPage::GetHeight() {
     return m_page.GetVisibleBox().Height();
 }
@@ -60,10 +67,9 @@ void CPDFPage::ClipToRect(PDF_Rect rect) {
 }
 
 void CPDFPage::PackContent(bool swapImages) {
-    // Moving image data to temporary files is not provided.
-    if (swapImages) RaiseNotProvided();
     CallEngine([&] {
         if (m_page.IsContentLoaded()) m_page.PackContent();
+        if (swapImages) m_page.SwapOutImages(kSwappedImageBytes);
     });
 }
 

@@ -1,6 +1,8 @@
 #include "api/Pages.h"
 
 #include <mvpdf/Drawing.h>
+#include <mvpdf/LayerGroups.h>
+#include <mvpdf/engine/Annotation.h>
 #include <mvpdf/engine/Page.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "api/Page.h"
 #include "document/Callbacks.h"
 #include "document/Document.h"
+#include "document/OptionalContent.h"
 #include "document/Settings.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
@@ -156,13 +159,19 @@ void CPDFPages::Place(uint32_t target, IPage* source, uint32_t annotationMask, I
     if (!source) throw IExceptionBadHandle();
     PDF::CPDFPage& page = RequirePage(target);
     PDF::CPDFPage& from = *static_cast<CPDFPage*>(source)->GetEnginePage();
-    // Layers, and copying annotations, belong to parts of the library that this version lacks.
-    const PDF::CPDFArray* annotations = from.GetArray("Annots");
-    if (layer || (annotationMask != 0 && annotations && annotations->GetCount() != 0)) RaiseNotProvided();
+    PDF::CPDFDictionary* group = layer ? PDF::GetGroupOfInterface(layer->GetEngineGroup()) : nullptr;
+    if (layer && !group) throw IExceptionBadHandle();
+    // A group of another document would be referred to across documents, and point at nothing once saved.
+    if (group && &group->GetDocument() != m_document) throw IExceptionInvalidUse();
     CallEngine([&] {
         PDF::CPDFStream* form = m_document->CreateFormFromPage(from);
+        if (group) form->GetDictionary().SetOC(group);
         const PDF::Matrix matrix = placement(form->GetDictionary().GetRect("BBox"), page.GetVisibleBox());
         page.PlaceXObject(form, matrix, underneath, nullptr);
+        if (annotationMask == kNoAnnotations) return;
+        const Gdiplus::Matrix transform = Win::ToGdiPlus(matrix);
+        from.GetAnnotationsInterface().CopyAnnotationsTo(&page.GetAnnotationsInterface(), annotationMask, &transform,
+                                                         nullptr);
     });
 }
 

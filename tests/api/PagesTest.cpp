@@ -1,8 +1,14 @@
+#include <windows.h>
+
+#include <gdiplus.h>
 #include <gmock/gmock.h>
+#include <mvpdf/Annotations.h>
 #include <mvpdf/Drawing.h>
+#include <mvpdf/LayerGroups.h>
 #include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
 
+#include <algorithm>
 #include <string>
 
 #include "api/ApiFixtures.h"
@@ -225,6 +231,50 @@ TEST(Pages, PlacedPagesShowOnTheTarget) {
                 testing::HasSubstr("Page 3"));
     EXPECT_EQ(folder.Output("pdftotext -f 1 -l 1 -x 0 -y 0 -W 200 -H 200 placed.pdf - | tr -s ' \\n\\f' ' '"),
               "Page 1 Page 1 ");
+}
+
+TEST(Pages, PlacedPagesBringTheAnnotationsAskedForAndJoinTheLayerGiven) {
+    const Testing::ScratchFolder folder;
+    LibraryDocument source;
+    source.Open(
+        PdfBuilder::OnePage("BT /F1 12 Tf 10 100 Td (Placed) Tj ET", "/Font << /F1 5 0 R >>", "/Annots [6 0 R 7 0 R]")
+            .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+            .Object(6, "<< /Type /Annot /Subtype /Square /Rect [10 20 30 40] >>")
+            .Object(7, "<< /Type /Annot /Subtype /Circle /Rect [0 0 10 10] >>")
+            .Build());
+    IPage* from = source->GetPages()->GetPage(0);
+    LibraryDocument document;
+    document.Open(PdfBuilder::OnePage().Build());
+    IPages& pages = *document->GetPages();
+    ILayerGroups& groups = *document->GetLayerGroups();
+    ILayerGroup* hidden = groups.GetLayerGroup(groups.AddLayerGroup(L"Hidden", false));
+
+    LibraryDocument other;
+    ILayerGroups& foreign = *other->GetLayerGroups();
+    ILayerGroup* elsewhere = foreign.GetLayerGroup(foreign.AddLayerGroup(L"Elsewhere", true));
+    EXPECT_EQ(CodeOf([&] {
+                  pages.PlacePage(0, from, {0, 0}, 50, 0, kAnnotationSquare, 0, elsewhere);
+              }),
+              kErrorInvalidUse);
+    EXPECT_EQ(pages.GetPage(0)->GetAnnotations()->GetCount(), 0);
+
+    // Half size from the top-left corner: (x, y) of the source lands on (x / 2, 100 + y / 2).
+    pages.PlacePage(0, from, {0, 0}, 50, 0, kAnnotationSquare, 0, hidden);
+    IAnnotations& placed = *pages.GetPage(0)->GetAnnotations();
+    ASSERT_EQ(placed.GetCount(), 1);
+    EXPECT_EQ(placed.GetAnnotation(0)->GetType(), kAnnotSquare);
+    const PDF_Rect rect = placed.GetAnnotation(0)->GetRect();
+    EXPECT_NEAR(rect.left, 5, 0.01);
+    EXPECT_NEAR(rect.right, 15, 0.01);
+    EXPECT_NEAR(std::min(rect.top, rect.bottom), 80, 0.01);
+    EXPECT_NEAR(std::max(rect.top, rect.bottom), 90, 0.01);
+
+    // The matrix form copies no annotation; without a group its page shows.
+    Gdiplus::Matrix identity;
+    pages.PlacePageWithMatrix(0, from, &identity, 0, 0, nullptr);
+    EXPECT_EQ(placed.GetCount(), 1);
+    folder.Write("layered.pdf", document.Save());
+    EXPECT_EQ(folder.Output("pdftotext layered.pdf - | grep -c Placed"), "1\n");
 }
 
 }  // namespace

@@ -245,6 +245,14 @@ TEST(DocumentImages, KeepAlphaThroughHBITMAPs) {
     EXPECT_EQ(clear.GetAlpha(), 0);
     delete bitmap;
 
+    // Packing the page with its images swapped out keeps what they show.
+    document->GetPages()->GetPage(0)->PackContent(true);
+    bitmap = image.GetBitmap();
+    ASSERT_TRUE(bitmap);
+    bitmap->GetPixel(1, 0, &clear);
+    EXPECT_EQ(clear.GetAlpha(), 0);
+    delete bitmap;
+
     HBITMAP shown = image.GetHBITMAP();
     ASSERT_TRUE(shown);
     DIBSECTION section{};
