@@ -1,10 +1,16 @@
+#include <mvpdf/Actions.h>
 #include <mvpdf/Exceptions.h>
 #include <mvpdf/engine/Annotation.h>
 #include <mvpdf/engine/Page.h>
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "document/Document.h"
+#include "document/OptionalContent.h"
+#include "dom/actions/Action.h"
+#include "dom/actions/ActionChain.h"
 #include "objects/Objects.h"
 #include "objects/StreamInterface.h"
 #include "pages/Page.h"
@@ -25,6 +31,10 @@ std::vector<std::string_view> GetBoxNames(uint32_t boxes) {
         boxes >>= 1;
     }
     return names;
+}
+
+bool IsPageTrigger(uint32_t trigger) {
+    return trigger == MV_PDF_LIB::kTriggerPageOpen || trigger == MV_PDF_LIB::kTriggerPageClose;
 }
 
 std::optional<Rect> ToRect(const PDF_Rect* rect) {
@@ -60,9 +70,24 @@ public:
                                    underneath, rect ? &*rect : nullptr);
     }
 
-    void SetJavaScriptAction(uint32_t, const wchar_t*) override { throw MV_PDF_LIB::IExceptionInvalidUse(); }
+    void SetJavaScriptAction(uint32_t trigger, const wchar_t* script) override {
+        // Of the triggers, only opening and closing belong to a page.
+        const std::string_view key = IsPageTrigger(trigger) ? DOM::Actions::GetTriggerKey(trigger) : "";
+        if (key.empty()) throw MV_PDF_LIB::IExceptionInvalidUse();
+        auto* action = DOM::Actions::CreateAction(*m_page.GetDocument(), DOM::Actions::kJavaScript);
+        action->SetText("JS", script ? script : L"");
+        m_page.GetOrCreateDictionary("AA")->SetReference(key, action);
+    }
+
     void GetOptionalContentGroups(PDFQUORVEL::IOptionalContentGroupCallback* callback) override {
-        if (callback) throw MV_PDF_LIB::IExceptionInvalidUse();
+        CPDFDocument& document = *m_page.GetDocument();
+        // A page taken out of the document has no index, and is shown by nothing.
+        const int index = document.GetIndexOfPage(&m_page);
+        if (!callback || index < 0) return;
+        std::vector<CPDFDictionary*> groups;
+        CollectPageGroups(document, static_cast<size_t>(index), groups);
+        for (CPDFDictionary* group : groups)
+            callback->OnGroup(&GetGroupInterface(*group));
     }
 
     double GetUserUnit() override { return m_page.GetUserUnit(); }

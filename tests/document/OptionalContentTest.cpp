@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mvpdf/engine/OptionalContent.h>
+#include <mvpdf/engine/Page.h>
 
 #include "document/OptionalContent.h"
 #include "document/Settings.h"
@@ -202,6 +203,18 @@ TEST(OptionalContent, PageGroupsComeFromAnnotationsMarkedContentAndXObjectsOnce)
     EXPECT_EQ(groups[0], LoadObject(*document, 6));
     EXPECT_EQ(groups[1], LoadObject(*document, 7));
     EXPECT_EQ(groups[2], LoadObject(*document, 5));
+
+    // The page reports the same groups, in the same order, through its engine interface.
+    struct Collected final : PDFQUORVEL::IOptionalContentGroupCallback {
+        void OnGroup(PDFQUORVEL::IOptionalContentGroup* group) override { reported.push_back(group); }
+        std::vector<PDFQUORVEL::IOptionalContentGroup*> reported;
+    } collected;
+    PDFQUORVEL::IPage2& page = document->GetPageAt(0)->GetInterface();
+    page.GetOptionalContentGroups(&collected);
+    page.GetOptionalContentGroups(nullptr);
+    ASSERT_EQ(collected.reported.size(), 3u);
+    for (size_t index = 0; index < groups.size(); ++index)
+        EXPECT_EQ(GetGroupOfInterface(collected.reported[index]), groups[index]) << index;
 }
 
 TEST(OptionalContent, ImportCopiesGroupsWithTheirState) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <mvpdf/Actions.h>
 #include <mvpdf/Exceptions.h>
 #include <mvpdf/engine/Actions.h>
 #include <mvpdf/engine/Annotation.h>
@@ -84,6 +85,22 @@ TEST(AnnotationInterface, SettingTheFirstTriggerWritesAExceptOnAMovie) {
     EXPECT_FALSE(movie.HasKey("A"));
     EXPECT_TRUE(movie.GetDictionary("AA")->HasKey("U"));
     EXPECT_TRUE(CPDFAnnotation::From(AnnotationsOf(*document).Get(1))->HasKey("A"));
+}
+
+TEST(AnnotationInterface, PagesTakeScriptsForOpeningAndClosingOnly) {
+    auto document = OpenDocument(PdfBuilder::OnePage());
+    CPDFPage& page = *document->GetPageAt(0);
+    PDFQUORVEL::IPage2& engine = page.GetInterface();
+    engine.SetJavaScriptAction(MV_PDF_LIB::kTriggerPageOpen, L"app.alert(1)");
+    engine.SetJavaScriptAction(MV_PDF_LIB::kTriggerPageClose, nullptr);
+    const CPDFDictionary& additional = *page.GetDictionary("AA");
+    EXPECT_EQ(additional.GetDictionary("O")->GetNameOr("S"), "JavaScript");
+    EXPECT_EQ(additional.GetDictionary("O")->GetText("JS"), L"app.alert(1)");
+    EXPECT_EQ(additional.GetDictionary("C")->GetText("JS"), L"");
+    for (const uint32_t trigger : {1u, 0x4000u, 0u}) {
+        EXPECT_THROW(engine.SetJavaScriptAction(trigger, L"x"), MV_PDF_LIB::IExceptionInvalidUse) << trigger;
+    }
+    EXPECT_EQ(additional.GetCount(), 2u);
 }
 
 TEST(AnnotationInterface, ModesVisibilityAndEditing) {
