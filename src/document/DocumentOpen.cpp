@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/FormatInfo.h"
 #include "document/Settings.h"
+#include "document/forms/FieldEditing.h"
 #include "dom/controls/SignatureVerify.h"
 #include "objects/security/Digests.h"
 #include "objects/streams/ComStream.h"
@@ -142,6 +143,8 @@ void CPDFDocument::BuildFormControls(OpenFlag flags) {
     RebuildPageList();
     UpdateThumbnailDefaults();
     if (Has(flags, OpenFlag::DataOnly)) return;
+    // Loading on demand reads no page that the host does not ask for.
+    if (!Has(flags, OpenFlag::OnDemand)) JoinLooseWidgets(*this);
     ClearPageRecords();
     DOM::Controls::VerifySignatures(*this, m_xref->GetSource());
 }

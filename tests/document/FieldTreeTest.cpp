@@ -193,6 +193,34 @@ TEST(FieldTree, WidgetsFindTheirFieldsThroughTheIndex) {
               &GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 12)));
 }
 
+TEST(FieldTree, WidgetsWithATypeOfTheirOwnJoinTheFormWhenNoFieldHoldsThem) {
+    const PdfBuilder file =
+        PdfBuilder::OnePage("", "", "/Annots [7 0 R 8 0 R 9 0 R 10 0 R]", "/AcroForm 5 0 R")
+            .Object(5, "<< /Fields [6 0 R] >>")
+            .Object(6, "<< /T (f) /FT /Tx /Kids [7 0 R 10 0 R] >>")
+            .Object(7, "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /FT /Tx /Rect [0 0 1 1] >>")
+            .Object(8, "<< /Type /Annot /Subtype /Widget /T (loose) /FT /Tx /Parent 11 0 R /Rect [0 0 1 1] >>")
+            .Object(9, "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] >>")
+            .Object(10, "<< /Type /Annot /Subtype /Widget /FT /Tx /Rect [0 0 1 1] >>")
+            .Object(11, "<< /Kids [8 0 R] >>");
+    auto document = OpenDocument(file, OpenFlag::None);
+    const CPDFArray& fields = *LoadAs<CPDFDictionary>(*document, 5)->GetArray("Fields");
+    ASSERT_EQ(fields.GetCount(), 2u);
+    EXPECT_EQ(fields.GetDictionary(1), LoadObject(*document, 8));
+    EXPECT_FALSE(LoadAs<CPDFDictionary>(*document, 8)->HasKey("Parent"));
+    EXPECT_EQ(GetFieldIndex(*document).FindByName(L"loose"), LoadObject(*document, 8));
+
+    // Without a form, one is made; loading on demand leaves the pages unread.
+    auto formless = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R]")
+                                     .Object(5, "<< /Type /Annot /Subtype /Widget /T (w) /FT /Btn /Rect [0 0 1 1] >>"),
+                                 OpenFlag::None);
+    const CPDFDictionary* form = formless->GetCatalog(false)->GetDictionary("AcroForm");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->GetArray("Fields")->GetDictionary(0), LoadObject(*formless, 5));
+    auto onDemand = OpenDocument(file, OpenFlag::OnDemand);
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*onDemand, 5)->GetArray("Fields")->GetCount(), 1u);
+}
+
 TEST(FieldTree, APopupsParentIsTheMarkupAnnotationItShows) {
     auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R 7 0 R 8 0 R]")
                                      .Object(5, "<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] /Popup 6 0 R >>")

@@ -1,12 +1,14 @@
 #include "document/forms/FieldEditing.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "base/Limits.h"
 #include "document/Document.h"
 #include "dom/annotations/DefaultAppearance.h"
 #include "objects/Objects.h"
@@ -264,6 +266,31 @@ FieldSelection SelectListed(const NamedFields& named, const std::vector<CPDFDict
     return selection;
 }
 
+/// Every node that a walk of the form's tree reaches.
+class FormNodes final : public IEnumFormFieldCallback {
+public:
+    bool Visit(CPDFDictionary& field, const std::wstring&, CPDFDictionary*) override {
+        nodes.insert(&field);
+        return true;
+    }
+
+    std::unordered_set<const CPDFDictionary*> nodes;
+};
+
+bool IsLooseWidget(const CPDFDictionary& annotation) {
+    return annotation.GetNameOr("Subtype") == "Widget" && As<CPDFName>(annotation.Get("FT"));
+}
+
+/// Whether the widget, or a field above it, is in the form's tree, or a field's /Kids list it.
+bool IsInForm(const FormNodes& form, FieldIndex& index, const CPDFDictionary& widget) {
+    const CPDFDictionary* node = &widget;
+    for (size_t depth = 0; node && depth < limits::kFieldDepth; ++depth) {
+        if (form.nodes.contains(node)) return true;
+        node = GetFieldParent(node);
+    }
+    return index.FindWidgetListing(&widget) != nullptr;
+}
+
 }  // namespace
 
 CPDFDictionary* GetOrCreateField(CPDFDocument& document, const std::wstring& fullName) {
@@ -419,6 +446,28 @@ FieldSelection SelectExportedFields(CPDFDocument& document, const FieldSelection
     NamedFields named;
     EnumFormFields(document, nullptr, named);
     return SelectListed(named, listed.Fields(), flags, false);
+}
+
+void JoinLooseWidgets(CPDFDocument& document) {
+    std::optional<FormNodes> form;
+    FieldIndex& index = GetFieldIndex(document);
+    for (size_t pageIndex = 0; pageIndex < document.GetPageCount(); ++pageIndex) {
+        const CPDFPage* page = document.GetPageAt(pageIndex);
+        const CPDFArray* annotations = page ? page->GetArray("Annots") : nullptr;
+        for (size_t at = 0; annotations && at < annotations->GetCount(); ++at) {
+            CPDFDictionary* widget = annotations->GetDictionary(at);
+            if (!widget || !IsLooseWidget(*widget)) continue;
+            if (!form) {
+                form.emplace();
+                EnumFormFields(document, nullptr, *form);
+            }
+            if (IsInForm(*form, index, *widget)) continue;
+            GetFormFields(document, true)->AddReference(widget);
+            widget->RemoveKey("Parent");
+            form->nodes.insert(widget);
+            index.MarkStale();
+        }
+    }
 }
 
 }  // namespace PDF

@@ -28,6 +28,9 @@ CPDFDictionary* SplitMergedField(CPDFDocument& document, CPDFDictionary& widget)
 CPDFDictionary* UnmergeField(CPDFDocument& document, CPDFDictionary& field);
 /// Whether the dictionary is a widget or holds one in /Kids.
 bool HasFieldWidgets(const CPDFDictionary& field);
+/// Lists as root fields of the form the widgets of the pages that carry a field type of their own but that no field
+/// of the form holds, so that the form shows and fills them as the pages do.
+void JoinLooseWidgets(CPDFDocument& document);
 
 /// The position of the field in /AcroForm /CO; -1 when it is not there.
 int32_t GetCalculationOrder(CPDFDocument& document, const CPDFDictionary& field);
