@@ -62,8 +62,6 @@ protected:
 /// Sizes are in points. The visible box is the crop box (the media box when there is none) cut to the
 /// media box; the page's rotation exchanges neither its width and height nor any coordinate. Rectangles
 /// are measured from the top-left corner of the visible box, with y running downwards.
-///
-/// Operations that this version of the library does not provide raise IExceptionInvalidUse.
 struct IPage {
     /// The height of the visible box.
     virtual double GetHeight() = 0;

@@ -45,8 +45,6 @@ struct PDF_ThumbnailSettings {
 ///
 /// Label and thumbnail settings hold for ranges of pages: a range starts at a page that has settings of
 /// its own and lasts until the next such page.
-///
-/// Operations that this version of the library does not provide raise IExceptionInvalidUse.
 struct IPages {
     /// The number of pages; and the settings that hold for drawing and making every page of the document.
     virtual uint32_t GetCount() = 0;
