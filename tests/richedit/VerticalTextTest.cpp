@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "objects/streams/MemoryStream.h"
 #include "platform/GdiPlus.h"
+#include "render/RenderContext.h"
 #include "render/RenderFixture.h"
 #include "richedit/Page.h"
 #include "richedit/TextBlock.h"
@@ -164,14 +165,18 @@ TEST_F(VerticalText, PagesDrawTheColumnCentredOnItsOriginsWhateverTheHorizontalS
         int scaling;
         double left, right;
     };
-    for (const Case& c : {Case{100, 92, 108}, Case{50, 91, 99}}) {
-        SCOPED_TRACE(c.scaling);
-        const std::string content = "BT /F1 20 Tf " + std::to_string(c.scaling) + " Tz 1 0 0 1 100 150 Tm <0001> Tj ET";
-        const Testing::RenderedPage page(VerticalPage(content, s_program));
-        EXPECT_EQ(page.At(c.left - 0.5, 140), Testing::kWhite);
-        EXPECT_EQ(page.At(c.left + 0.5, 140), Testing::kBlack);
-        EXPECT_EQ(page.At(c.right - 0.5, 140), Testing::kBlack);
-        EXPECT_EQ(page.At(c.right + 0.5, 140), Testing::kWhite);
+    // Both renderers: where Direct2D cannot draw onto a device context, GDI+ draws in its place.
+    for (const uint32_t flags : {0u, static_cast<uint32_t>(PDF::Content::RenderOption::Direct2D)}) {
+        for (const Case& c : {Case{100, 92, 108}, Case{50, 91, 99}}) {
+            SCOPED_TRACE(testing::Message() << "flags " << flags << ", Tz " << c.scaling);
+            const std::string content =
+                "BT /F1 20 Tf " + std::to_string(c.scaling) + " Tz 1 0 0 1 100 150 Tm <0001> Tj ET";
+            const Testing::RenderedPage page(VerticalPage(content, s_program), flags);
+            EXPECT_EQ(page.At(c.left - 0.5, 140), Testing::kWhite);
+            EXPECT_EQ(page.At(c.left + 0.5, 140), Testing::kBlack);
+            EXPECT_EQ(page.At(c.right - 0.5, 140), Testing::kBlack);
+            EXPECT_EQ(page.At(c.right + 0.5, 140), Testing::kWhite);
+        }
     }
 }
 

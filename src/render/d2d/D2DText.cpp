@@ -177,8 +177,12 @@ void D2DGraphics::ShowText(std::string_view bytes) {
     while (encoding.NextCode(rest, code)) {
         const GlyphMetrics metrics = font.GetGlyphMetrics(code);
         if (drawing) {
-            Matrix glyph = base * m_textMatrix;
-            if (vertical) glyph = Matrix::Translation(-metrics.originX, metrics.originY) * glyph;
+            // A vertical glyph hangs from its origin by its position vector in text space: the horizontal scaling
+            // squeezes the glyph but not its shift.
+            const Matrix hung = vertical ? base * Matrix::Translation(-metrics.originX * state.fontSize,
+                                                                      -metrics.originY * state.fontSize)
+                                         : base;
+            const Matrix glyph = hung * m_textMatrix;
             if (type3) {
                 if (m_drawingTarget)
                     DrawType3Glyph(font, code, slanted ? Matrix{1, 0, -kItalicShear, 1, 0, 0} * glyph : glyph);
