@@ -1,5 +1,7 @@
 #include "content/BaseFilterContentStream.h"
 
+#include <stdexcept>
+
 namespace PDF::Content {
 
 void BaseFilterContentStream::FlushAndPaintXObject(std::string_view name) {
@@ -11,7 +13,7 @@ void BaseFilterContentStream::FlushAndPaintXObject(std::string_view name) {
 void BaseFilterContentStream::SetPosition(size_t) {
     // A filter passes each operator on as it comes and keeps no list, so it has no cursor to move; callers that
     // position a stream hold the recording stream itself.
-    throw "not implemented";
+    throw std::logic_error("a filtering content stream has no cursor to move");
 }
 
 void BaseFilterContentStream::Record(const IOperator& op) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <stdexcept>
 
 #include "ContentText.h"
 #include "content/rewrite/OptimizeContentStream.h"
@@ -75,7 +76,7 @@ TEST(StateOptimizer, AnImageMaskGetsTheFillColor) {
     optimizer.PaintXObject("Photo");
     optimizer.FlushAndPaintXObject("Mask");
     EXPECT_EQ(WrittenText(list), "/Photo Do 1 g/Mask Do");
-    EXPECT_THROW(optimizer.SetPosition(0), const char*);
+    EXPECT_THROW(optimizer.SetPosition(0), std::logic_error);
 }
 
 TEST(TextObject, DrawsClipBackgroundStylesAndLines) {
