@@ -4,7 +4,6 @@
 #include <mvpdf/engine/DrawableDocument.h>
 
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "content/Page.h"
@@ -19,20 +18,14 @@
 #include "richedit/Page.h"
 #include "richedit/Path.h"
 #include "support/Documents.h"
+#include "support/Words.h"
 
 namespace MV_PDF_LIB::RichEdit {
 namespace {
 
 using Testing::PdfBuilder;
 
-std::string Squeezed(std::string_view text) {
-    std::istringstream words{std::string(text)};
-    std::string word;
-    std::string result;
-    while (words >> word)
-        result += (result.empty() ? "" : " ") + word;
-    return result;
-}
+using Testing::Squeezed;
 
 constexpr std::string_view kImage = "/Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray";
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <mvpdf/Exceptions.h>
 
-#include <sstream>
-
 #include "base/Limits.h"
 #include "content/Page.h"
 #include "document/Document.h"
@@ -15,20 +13,14 @@
 #include "richedit/Path.h"
 #include "richedit/Pen.h"
 #include "support/Documents.h"
+#include "support/Words.h"
 
 namespace MV_PDF_LIB::RichEdit {
 namespace {
 
 using Testing::PdfBuilder;
 
-std::string Squeezed(std::string_view text) {
-    std::istringstream words{std::string(text)};
-    std::string word;
-    std::string result;
-    while (words >> word)
-        result += (result.empty() ? "" : " ") + word;
-    return result;
-}
+using Testing::Squeezed;
 
 class PageBuilding : public ::testing::Test {
 protected:

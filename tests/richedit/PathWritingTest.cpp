@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <mvpdf/Exceptions.h>
 
-#include <sstream>
-
 #include "content/Page.h"
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
@@ -10,18 +8,12 @@
 #include "richedit/Path.h"
 #include "richedit/Pen.h"
 #include "support/Documents.h"
+#include "support/Words.h"
 
 namespace MV_PDF_LIB::RichEdit {
 namespace {
 
-std::string Squeezed(std::string_view text) {
-    std::istringstream words{std::string(text)};
-    std::string word;
-    std::string result;
-    while (words >> word)
-        result += (result.empty() ? "" : " ") + word;
-    return result;
-}
+using Testing::Squeezed;
 
 /// Writes the objects into an empty page and reads its content back.
 class PathWriting : public ::testing::Test {

@@ -2,7 +2,6 @@
 #include <mvpdf/Exceptions.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "content/Page.h"
 #include "document/Document.h"
@@ -14,6 +13,7 @@
 #include "richedit/Page.h"
 #include "richedit/TextBlock.h"
 #include "support/Documents.h"
+#include "support/Words.h"
 #include "text/Selection.h"
 
 namespace MV_PDF_LIB::RichEdit {
@@ -24,14 +24,7 @@ using Testing::PdfBuilder;
 constexpr std::string_view kHelvetica = "/Font << /F1 5 0 R >>";
 constexpr std::string_view kHelveticaFont = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
-std::string Squeezed(std::string_view text) {
-    std::istringstream words{std::string(text)};
-    std::string word;
-    std::string result;
-    while (words >> word)
-        result += (result.empty() ? "" : " ") + word;
-    return result;
-}
+using Testing::Squeezed;
 
 std::wstring TextOf(IText& block) {
     BSTR text = block.GetText();

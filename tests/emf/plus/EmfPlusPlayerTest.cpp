@@ -8,6 +8,7 @@
 #include "content/syntax/OpWriter.h"
 #include "emf/plus/EmfPlusPlayer.h"
 #include "support/EmfPlusWriter.h"
+#include "support/Words.h"
 
 namespace PDF::Content::EMFPlus {
 namespace {
@@ -144,11 +145,7 @@ std::string Written(IContentStream& stream) {
         if (c == '/' || c == '[') spaced += ' ';
         spaced += c;
     }
-    std::istringstream words{spaced};
-    std::string word, text;
-    while (words >> word)
-        text += (text.empty() ? "" : " ") + word;
-    return text;
+    return Testing::Squeezed(spaced);
 }
 
 class EmfPlusPlayer : public testing::Test {
