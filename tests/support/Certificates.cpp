@@ -69,10 +69,12 @@ Win::UniqueCertificate TestCertificates::ImportSigner() const {
 }
 
 std::string TestCertificates::Pdfsig(std::string_view arguments) const {
+    // The NSS tools read the database's empty password from a file: asked at a prompt with no terminal, certutil
+    // would ask again forever.
     if (!m_folder.Exists("nss")) {
         RunOrThrow(m_folder,
-                   "mkdir nss && certutil -N -d sql:nss --empty-password && "
-                   "certutil -A -d sql:nss -n root -t CT,C,C -i root.pem");
+                   "mkdir nss && : >nss.pw && certutil -N -d sql:nss -f nss.pw && "
+                   "certutil -A -d sql:nss -f nss.pw -n root -t CT,C,C -i root.pem");
     }
     return m_folder.Run("pdfsig -nssdir sql:nss " + std::string(arguments)).out;
 }

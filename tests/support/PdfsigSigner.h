@@ -14,13 +14,13 @@ inline std::string SignWithPdfsig(const ScratchFolder& folder, std::string_view 
     return folder.Output(
         "set -e\n"
         "if [ ! -d nss ]; then\n"
-        "  mkdir nss\n"
-        "  certutil -N -d sql:nss --empty-password\n"
-        "  certutil -A -d sql:nss -n root -t CT,C,C -i root.pem\n"
+        "  mkdir nss && : >nss.pw\n"
+        "  certutil -N -d sql:nss -f nss.pw\n"
+        "  certutil -A -d sql:nss -f nss.pw -n root -t CT,C,C -i root.pem\n"
         "fi\n"
         "if ! certutil -L -d sql:nss -n signer >/dev/null 2>&1; then\n"
         "  openssl pkcs12 -export -in signer.pem -inkey signer.key -name signer -out nss.p12 -passout pass:nss\n"
-        "  pk12util -i nss.p12 -d sql:nss -W nss >/dev/null\n"
+        "  pk12util -i nss.p12 -d sql:nss -k nss.pw -W nss >/dev/null\n"
         "fi\n"
         "pdfsig -nssdir sql:nss -add-signature -nick signer -new-signature-field-name Signature1 '" +
         std::string(in) + "' '" + std::string(out) + "'\n" + "pdfsig -nssdir sql:nss '" + std::string(out) +
