@@ -42,10 +42,10 @@ std::wstring ToRoman(uint32_t number) {
         uint32_t value;
         const wchar_t* text;
     };
+    // The standard subtractive form, which every reader of page labels shows: 49 is XLIX, never IL.
     static constexpr Numeral kNumerals[] = {
-        {1000, L"M"}, {999, L"IM"}, {995, L"VM"}, {990, L"XM"}, {900, L"CM"}, {500, L"D"}, {499, L"ID"}, {495, L"VD"},
-        {490, L"XD"}, {400, L"CD"}, {100, L"C"},  {99, L"IC"},  {95, L"VC"},  {90, L"XC"}, {50, L"L"},   {49, L"IL"},
-        {45, L"VL"},  {40, L"XL"},  {10, L"X"},   {9, L"IX"},   {5, L"V"},    {4, L"IV"},  {1, L"I"},
+        {1000, L"M"}, {900, L"CM"}, {500, L"D"}, {400, L"CD"}, {100, L"C"}, {90, L"XC"}, {50, L"L"},
+        {40, L"XL"},  {10, L"X"},   {9, L"IX"},  {5, L"V"},    {4, L"IV"},  {1, L"I"},
     };
 
     std::wstring text;

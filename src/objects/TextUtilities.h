@@ -18,7 +18,7 @@ enum class PageNumberStyle : int {
 
 /// The number part of a page label.
 std::wstring GetPageNumberText(PageNumberStyle style, uint32_t number);
-/// The short form, in which 1999 is MIM.
+/// Upper-case Roman numerals in the standard form, in which 1999 is MCMXCIX; empty for 0.
 std::wstring ToRoman(uint32_t number);
 
 std::wstring EscapeXml(std::wstring_view text);
