@@ -25,6 +25,37 @@ enum PointType : uint8_t {
 
 constexpr size_t kBezierPointsAfterFirst = 2;
 
+/// A relative coordinate: seven signed bits in one byte, or fifteen in two when the first byte's top bit is set.
+int32_t ReadRelativeCoordinate(ByteReader& record) {
+    constexpr uint8_t kLong = 0x80;
+    const uint8_t first = record.U8();
+    if (!(first & kLong)) return first & 0x40 ? first - 0x80 : first;
+    const int32_t value = (first & 0x7F) << 8 | record.U8();
+    return value & 0x4000 ? value - 0x8000 : value;
+}
+
+/// Each point is an offset from the one before it; the first from the origin.
+void ReadRelativePoints(ByteReader& record, uint32_t count, PathData& path) {
+    int32_t x = 0;
+    int32_t y = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        x += ReadRelativeCoordinate(record);
+        y += ReadRelativeCoordinate(record);
+        path.points.emplace_back(static_cast<float>(x), static_cast<float>(y));
+    }
+}
+
+/// Runs of two bytes: the length in the low six bits of the first, the type of every point of the run in the
+/// second.
+void ReadRunLengthTypes(ByteReader& record, uint32_t count, PathData& path) {
+    constexpr uint8_t kRunLengthMask = 0x3F;
+    while (path.types.size() < count) {
+        const size_t run = record.U8() & kRunLengthMask;
+        const uint8_t type = record.U8();
+        path.types.insert(path.types.end(), std::min<size_t>(run, count - path.types.size()), type);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<PathData> ReadPath(ByteReader& record) {
@@ -33,7 +64,12 @@ std::unique_ptr<PathData> ReadPath(ByteReader& record) {
     const auto count = record.Read<uint32_t>();
     const auto flags = record.Read<uint32_t>();
     path->fill = (flags & kFillPath) != 0;
-    if (!(flags & kRelativePoints)) {
+    if (flags & kRelativePoints) {
+        // Each point takes at least two bytes, so the record's size bounds what is kept.
+        if (count > record.Remaining() / 2) throw DataError("data cut short");
+        path->points.reserve(count);
+        ReadRelativePoints(record, count, *path);
+    } else {
         const size_t coordinates = CheckedMul(size_t{count}, 2);
         const auto add = [&](const auto& values) {
             path->points.reserve(count);
@@ -45,7 +81,11 @@ std::unique_ptr<PathData> ReadPath(ByteReader& record) {
         else
             add(record.ReadArray<float>(coordinates));
     }
-    if (!(flags & kRunLengthTypes)) path->types = record.ReadArray<uint8_t>(count);
+    if (flags & kRunLengthTypes) {
+        ReadRunLengthTypes(record, count, *path);
+    } else {
+        path->types = record.ReadArray<uint8_t>(count);
+    }
     return path;
 }
 

@@ -18,14 +18,15 @@ namespace PDF::Content::EMFPlus {
 /// An EMF+ path object as the importer keeps it.
 struct PathData {
     bool fill = false;
-    /// Empty when the record gave its points relative to each other, which is not read.
+    /// Absolute, also where the record gave each as an offset from the one before.
     std::vector<std::pair<float, float>> points;
-    /// One per point; empty when the record gave them run-length encoded, which is not read.
+    /// One per point, also where the record gave them in runs.
     std::vector<uint8_t> types;
 };
 
-/// Reads the object of an EMF+ path record: version, point count, flags, then points and types, all
-/// little-endian. Throws DataError when the record is shorter than it says.
+/// Reads the object of an EMF+ path record: version, point count, flags, then points (floats, 16-bit integers or
+/// offsets of one or two bytes) and types (one byte each, or runs), all little-endian. Throws DataError when the
+/// record is shorter than it says.
 std::unique_ptr<PathData> ReadPath(ByteReader& record);
 
 std::unique_ptr<PathData> ClonePath(const PathData& path);

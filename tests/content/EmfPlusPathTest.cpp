@@ -39,7 +39,7 @@ std::unique_ptr<PathData> Read(const Bytes& record) {
     return ReadPath(reader);
 }
 
-TEST(EmfPlusPath, ReadsPointsOfEitherSizeAndSkipsWhatItCannotRead) {
+TEST(EmfPlusPath, ReadsPointsOfEitherSize) {
     const auto floats = Read(PathRecord(0x2000, {1.5F, 2, 3, 4}, {0, 1}));
     EXPECT_TRUE(floats->fill);
     EXPECT_EQ(floats->points, (std::vector<std::pair<float, float>>{{1.5F, 2}, {3, 4}}));
@@ -50,11 +50,6 @@ TEST(EmfPlusPath, ReadsPointsOfEitherSizeAndSkipsWhatItCannotRead) {
     EXPECT_EQ(shorts->points, (std::vector<std::pair<float, float>>{{-1, 2}, {3, 4}}));
     EXPECT_EQ(ClonePath(*shorts)->types, shorts->types);
 
-    EXPECT_TRUE(Read(PathRecord(0x0800, {}, {0, 1}))->points.empty()) << "relative points";
-    Bytes encoded = PathRecord(0x1000, {1, 2, 3, 4}, {});
-    encoded[4] = 2;
-    EXPECT_TRUE(Read(encoded)->types.empty()) << "run-length encoded types";
-
     Bytes cut = PathRecord(0, {1, 2, 3, 4}, {0, 1});
     cut.pop_back();
     EXPECT_THROW(Read(cut), DataError);
@@ -62,6 +57,46 @@ TEST(EmfPlusPath, ReadsPointsOfEitherSizeAndSkipsWhatItCannotRead) {
     huge[4] = 0xFF;
     huge[7] = 0x7F;
     EXPECT_THROW(Read(huge), DataError);
+}
+
+Bytes Header(uint32_t count, uint32_t flags) {
+    Bytes record;
+    Put<uint32_t>(record, 0xDBC01002);
+    Put<uint32_t>(record, count);
+    Put<uint32_t>(record, flags);
+    return record;
+}
+
+TEST(EmfPlusPath, ReadsPointsGivenAsOffsetsAndTypesGivenInRuns) {
+    // Offsets from the point before: (5, -3) in one byte each, then (+300, -300) in two bytes each, then (-64, 63).
+    Bytes relative = Header(3, 0x0800);
+    for (const uint8_t byte : {0x05, 0x7D, 0x81, 0x2C, 0xFE, 0xD4, 0x40, 0x3F})
+        relative.push_back(byte);
+    for (const uint8_t type : {0, 1, 0x81})
+        relative.push_back(type);
+    const auto offsets = Read(relative);
+    EXPECT_EQ(offsets->points, (std::vector<std::pair<float, float>>{{5, -3}, {305, -303}, {241, -240}}));
+    EXPECT_EQ(offsets->types, (std::vector<uint8_t>{0, 1, 0x81}));
+
+    // One start, then a run of two line points (with the top two bits of the run byte set), then a run that says
+    // more points than are left.
+    Bytes runs = Header(5, 0x1000);
+    for (const float coordinate : {0.F, 0.F, 1.F, 0.F, 1.F, 1.F, 0.F, 1.F, 2.F, 2.F})
+        Put<float>(runs, coordinate);
+    for (const uint8_t byte : {0x01, 0x00, 0xC2, 0x01, 0x05, 0x81})
+        runs.push_back(byte);
+    EXPECT_EQ(Read(runs)->types, (std::vector<uint8_t>{0, 1, 1, 0x81, 0x81}));
+
+    // Neither may run past the record.
+    Bytes shortRuns = Header(2, 0x1000);
+    for (int coordinate = 0; coordinate < 4; ++coordinate)
+        Put<float>(shortRuns, 0);
+    shortRuns.push_back(0x01);
+    shortRuns.push_back(0x00);
+    EXPECT_THROW(Read(shortRuns), DataError);
+    Bytes manyOffsets = Header(0x7FFFFFFF, 0x0800);
+    manyOffsets.push_back(0x01);
+    EXPECT_THROW(Read(manyOffsets), DataError);
 }
 
 TEST(EmfPlusPath, PlaysLinesCurvesAndClosedFigures) {

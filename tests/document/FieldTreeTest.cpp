@@ -293,6 +293,49 @@ TEST(FieldEditing, ANewRadioWidgetSplitsTheMergedFieldAndJoinsIt) {
     EXPECT_EQ(GetFieldParent(text), nullptr);
 }
 
+TEST(FieldCreation, NewFieldsTakeTheLookThatThePackGivesTheirKind) {
+    auto document = OpenDocument(PdfBuilder::OnePage("", ""));
+    CPDFPage& page = *document->GetPageAt(0);
+    using DOM::Controls::ControlKind;
+    // The pack's theme: a border of #8A94A6 on every kind, a background of #F4F6FA on buttons and white on boxes.
+    const DOM::Controls::RGB border{0x8A / 255.0, 0x94 / 255.0, 0xA6 / 255.0};
+    const struct {
+        const wchar_t* name;
+        ControlKind kind;
+        DOM::Controls::RGB background;
+        std::wstring caption;
+    } cases[] = {
+        {L"push", ControlKind::PushButton, {0xF4 / 255.0, 0xF6 / 255.0, 0xFA / 255.0}, L""},
+        {L"check", ControlKind::CheckBox, {0xF4 / 255.0, 0xF6 / 255.0, 0xFA / 255.0}, L"\u2714"},
+        {L"radio", ControlKind::RadioButton, {0xF4 / 255.0, 0xF6 / 255.0, 0xFA / 255.0}, L"\u25CF"},
+        {L"text", ControlKind::EditBox, {1, 1, 1}, L""},
+        {L"list", ControlKind::ListBox, {1, 1, 1}, L""},
+        {L"combo", ControlKind::ComboBox, {1, 1, 1}, L""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(each.kind));
+        DOM::Controls::CPDFControl* control = CreateFormField(page, each.name, each.kind);
+        ASSERT_NE(control, nullptr);
+        DOM::Controls::RGB color{};
+        ASSERT_TRUE(control->GetBorderColor(color));
+        EXPECT_NEAR(color.red, border.red, 1e-3);
+        EXPECT_NEAR(color.green, border.green, 1e-3);
+        EXPECT_NEAR(color.blue, border.blue, 1e-3);
+        ASSERT_TRUE(control->GetBackgroundColor(color));
+        EXPECT_NEAR(color.red, each.background.red, 1e-3);
+        EXPECT_NEAR(color.green, each.background.green, 1e-3);
+        EXPECT_NEAR(color.blue, each.background.blue, 1e-3);
+        EXPECT_NE(control->GetFont(), nullptr);
+        if (auto* toggle = dynamic_cast<DOM::Controls::CPDFToggleButton*>(control)) {
+            EXPECT_EQ(toggle->GetCaptionText(), each.caption);
+        }
+    }
+    // A signature field shows the pack's picture as its appearance.
+    DOM::Controls::CPDFControl* signature = CreateFormField(page, L"sign", ControlKind::Signature);
+    ASSERT_NE(signature, nullptr);
+    EXPECT_NE(signature->GetWidget().GetAppearanceStream(), nullptr);
+}
+
 TEST(FieldCreation, ANewRadioButtonNumbersTheGroupsStatesThroughOpt) {
     auto document =
         OpenDocument(PdfBuilder::OnePage("", "", "/Annots [6 0 R]", "/AcroForm 5 0 R")

@@ -28,10 +28,6 @@ constexpr uint32_t kCreatable = kAnnotLink | kAnnotText | kAnnotStamp | kAnnotWa
                                 kAnnotSquiggly | kAnnotStrikeOut | kAnnotCaret | kAnnotInk | kAnnotScreen |
                                 kAnnotProjection | kAnnotRichMedia;
 
-/// The captions of new check boxes and radio buttons: a heavy check mark and a black circle.
-constexpr wchar_t kCheckMark[] = L"\u2714";
-constexpr wchar_t kBullet[] = L"\u25CF";
-
 /// The side of the square in which a new annotation starts, at the top-left corner of the visible page.
 constexpr double kNewAnnotationSize = 36;
 
@@ -126,14 +122,9 @@ int32_t CPDFAnnotations::Create(uint32_t type) {
 int32_t CPDFAnnotations::CreateFormField(const wchar_t* name, uint32_t kind) {
     RequirePointer(name);
     if (kind > kControlSignature) throw IExceptionInvalidUse();
-    PDF::DOM::Controls::CPDFControl* control = CallEngine([&] {
-        PDF::DOM::Controls::CPDFControl* created =
-            PDF::CreateFormField(m_page, name, static_cast<PDF::DOM::Controls::ControlKind>(kind));
-        // New check boxes and radio buttons show a check mark and a bullet.
-        if (auto* toggle = dynamic_cast<PDF::DOM::Controls::CPDFToggleButton*>(created))
-            toggle->SetCaptionText(kind == kControlCheckBox ? kCheckMark : kBullet);
-        return created;
-    });
+    // New controls take the standard look of their kind, check boxes a check mark and radio buttons a bullet.
+    PDF::DOM::Controls::CPDFControl* control = CallEngine(
+        [&] { return PDF::CreateFormField(m_page, name, static_cast<PDF::DOM::Controls::ControlKind>(kind)); });
     if (!control) throw IExceptionInvalidUse();
     return GetCount() - 1;
 }

@@ -10,6 +10,7 @@
 
 #include "base/Limits.h"
 #include "document/Document.h"
+#include "document/StandardStorage.h"
 #include "document/forms/FieldEditing.h"
 #include "document/forms/FormInterface.h"
 #include "dom/annotations/Subtypes.h"
@@ -127,7 +128,10 @@ CPDFControl* CreateFormField(CPDFPage& page, const std::wstring& fullName, Contr
         widget.SetReference("Parent", &field);
     }
     CPDFControl* control = DOM::Controls::ControlOf(widget);
-    if (control) control->EnsureFont();
+    if (!control) return nullptr;
+    // A new widget looks as the annotation pack's theme says: border, background, text and the check of its kind.
+    GetStandardStorage(document).ApplyStandardAppearance(control);
+    control->EnsureFont();
     return control;
 }
 

@@ -135,7 +135,9 @@ void ApplyToggleButtonStyle(const ToggleButtonStyle& style, CPDFToggleButton& to
     ApplyControlStyle(toggle, style);
     toggle.SetTextColor(style.textColor);
     toggle.SetFontSize(style.fontSize);
-    toggle.SetCaptionText(ZapfDingbatsCharToText(style.checkCaption));
+    // Without a check in the theme, the toggle keeps the one that it has.
+    const std::wstring caption = ZapfDingbatsCharToText(style.checkCaption);
+    if (!caption.empty()) toggle.SetCaptionText(caption);
 }
 
 void CaptureControlStyle(ControlStyle& style, const CPDFControl& control) {
