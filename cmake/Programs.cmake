@@ -14,10 +14,14 @@ endforeach()
 file(GLOB bench_sources CONFIGURE_DEPENDS bench/*Bench.cpp)
 if(bench_sources AND NOT MVPDF_CHECKED)
     find_package(benchmark CONFIG REQUIRED)
-    add_executable(bench ${bench_sources})
+    add_executable(bench ${bench_sources} bench/GdiPlusTiming.cpp)
     target_compile_definitions(bench PRIVATE BENCHMARK_STATIC_DEFINE)
     target_link_libraries(bench PRIVATE test_support mvpdf_engine benchmark::benchmark_main)
     add_dependencies(bench mv-pdf-lib)
+    # Opens a file of a gigabyte through the library and reports the memory it took: docs/performance.md.
+    add_executable(large-file bench/LargeFile.cpp)
+    target_link_libraries(large-file PRIVATE mv-pdf-lib psapi)
+    target_link_options(large-file PRIVATE -municode)
 endif()
 
 # Makes the signed certificate bundle StdStore.dat: see tools/trust-store/MakeTrustStore.cpp.

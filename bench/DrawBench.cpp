@@ -1,0 +1,161 @@
+// How the time of drawing a text page divides between our renderer and GDI+.
+//
+// Each case draws page 1 of a document onto a 32-bit bitmap at 150 dpi, as a host's DrawPage does, with a fresh
+// document each time, so that parsing the content and loading its fonts count as drawing. "Timed" cases run with
+// the GDI+ calls timed apart (bench/GdiPlusTiming.h) and report our share of the time; the plain cases show what
+// the timing costs. Set MVPDF_BENCH_PDFS to a folder that holds the documents named below to draw those too;
+// without it, only the generated pages are drawn.
+#include <benchmark/benchmark.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GdiPlusTiming.h"
+#include "document/Document.h"
+#include "pages/Page.h"
+#include "pages/PageDrawing.h"
+#include "platform/GdiPlus.h"
+#include "support/Documents.h"
+
+namespace {
+
+constexpr double kDpi = 150;
+constexpr double kPointsPerInch = 72;
+/// Every annotation type, as a host's kAllAnnotations asks.
+constexpr uint32_t kAllAnnotations = 0x2FFFFFFF;
+constexpr int kLines = 60;
+
+/// Text pages written by other producers: CFF, Type 1, embedded and system TrueType fonts, some with annotations.
+constexpr const char* kTextPages[] = {
+    "367594.pdf",
+    "tracemonkey_a11y.pdf",
+    "PDFBox.GlobalResourceMergeTest.Doc02.pdf",
+    "unencrypted.pdf",
+    "issue13447.pdf",
+    "lorem-ipsum.pdf",
+    "issue10640.pdf",
+    "cweb.pdf",
+};
+
+/// A Letter page of `kLines` lines of 80 characters in a standard font, or in a TrueType font of the system.
+std::string MakeLines(bool system) {
+    const std::string font = system
+                                 ? "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /FirstChar 32 /LastChar 126 "
+                                   "/Encoding /WinAnsiEncoding >>"
+                                 : "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    std::string content = "BT /F1 9 Tf 11 TL 54 740 Td";
+    for (int line = 0; line < kLines; ++line) {
+        content += " (Line " + std::to_string(line + 1) +
+                   ": Pack my box with five dozen liquor jugs; the quick brown fox jumps over it.) '";
+    }
+    content += " ET";
+    return Testing::PdfBuilder::OnePage(content, "/Font << /F1 5 0 R >>", "/MediaBox [0 0 612 792]")
+        .Object(5, font)
+        .Build();
+}
+
+/// A bitmap the size of a page at kDpi, cleared to white, and a Graphics on it set up as the public DrawPage sets
+/// it up: what a host has made before it asks for the page.
+class Canvas {
+public:
+    explicit Canvas(PDF::CPDFPage& page) {
+        const PDF::Rect box = page.GetBBox(0);
+        const auto scale = static_cast<Gdiplus::REAL>(kDpi / kPointsPerInch);
+        m_bitmap = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(box.Width() * scale),
+                                                     static_cast<INT>(box.Height() * scale), PixelFormat32bppPARGB);
+        m_graphics = std::make_unique<Gdiplus::Graphics>(m_bitmap.get());
+        m_graphics->Clear(Gdiplus::Color(0xFFFFFFFF));
+        m_graphics->SetPageUnit(Gdiplus::UnitPixel);
+        m_graphics->ScaleTransform(scale, -scale);
+        m_graphics->TranslateTransform(static_cast<Gdiplus::REAL>(-box.left), static_cast<Gdiplus::REAL>(-box.top));
+        m_graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        m_graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    }
+
+    void Draw(PDF::CPDFPage& page) {
+        PDF::DrawPage(page, m_graphics.get(), kAllAnnotations, static_cast<uint32_t>(PDF::PageDrawFlag::ClipToCropBox),
+                      0, kDpi / kPointsPerInch, nullptr);
+    }
+
+private:
+    std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
+    std::unique_ptr<Gdiplus::Graphics> m_graphics;
+};
+
+void Draw(benchmark::State& state, const std::string& file, bool timed) {
+    const Win::GdiPlusSession session;
+    std::unique_ptr<Bench::GdiPlusTiming> timing;
+    if (timed) timing = std::make_unique<Bench::GdiPlusTiming>();
+    uint64_t drawingTicks = 0;
+    uint64_t gdiPlusTicks = 0;
+    uint64_t gdiPlusCalls = 0;
+    std::unique_ptr<PDF::CPDFDocument> document;
+    std::unique_ptr<Canvas> canvas;
+    for (auto _ : state) {
+        // Opening, making the bitmap and throwing both away are not drawing.
+        state.PauseTiming();
+        canvas.reset();
+        document = Testing::OpenDocument(file);
+        PDF::CPDFPage& page = *document->GetPageAt(0);
+        canvas = std::make_unique<Canvas>(page);
+        state.ResumeTiming();
+        if (timing) timing->Reset();
+        const uint64_t start = Bench::GdiPlusTiming::Now();
+        canvas->Draw(page);
+        drawingTicks += Bench::GdiPlusTiming::Now() - start;
+        if (timing) {
+            gdiPlusTicks += timing->GetTicks();
+            gdiPlusCalls += timing->GetCalls();
+        }
+    }
+    if (!timing || drawingTicks == 0) return;
+    const auto gdiPlus = static_cast<double>(gdiPlusTicks);
+    const double ours = static_cast<double>(drawingTicks) - gdiPlus;
+    state.counters["ours %"] = 100 * ours / static_cast<double>(drawingTicks);
+    state.counters["ours/GDI+"] = ours / gdiPlus;
+    state.counters["GDI+ calls"] =
+        benchmark::Counter(static_cast<double>(gdiPlusCalls), benchmark::Counter::kAvgIterations);
+    // The calls that took most of GDI+'s time in the last drawing, for a reader who wants to know why.
+    if (std::getenv("MVPDF_BENCH_CALLS")) {
+        const auto functions = timing->GetFunctions();
+        const auto last = static_cast<double>(timing->GetTicks());
+        for (size_t i = 0; i < functions.size() && i < 8; ++i) {
+            std::fprintf(stderr, "  %-32s %5.1f%% of GDI+, %llu calls\n", functions[i].name.c_str(),
+                         100 * static_cast<double>(functions[i].ticks) / last,
+                         static_cast<unsigned long long>(functions[i].calls));
+        }
+    }
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+void Register(const std::string& name, const std::string& file) {
+    for (const bool timed : {false, true}) {
+        benchmark::RegisterBenchmark(("DrawTextPage/" + name + (timed ? "/timed" : "")).c_str(),
+                                     [file, timed](benchmark::State& state) { Draw(state, file, timed); })
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+const bool registered = [] {
+    Register("lines-standard-font", MakeLines(false));
+    Register("lines-system-font", MakeLines(true));
+    if (const char* folder = std::getenv("MVPDF_BENCH_PDFS")) {
+        for (const char* name : kTextPages) {
+            const std::string file = ReadFile(std::string(folder) + "/" + name);
+            if (!file.empty()) Register(name, file);
+        }
+    }
+    return true;
+}();
+
+}  // namespace
