@@ -191,7 +191,7 @@ void DrawTourPage(HDC dc) {
         }
     }
     {
-        // A star clipped to a circle, filled with a hatch and outlined.
+        // A star clipped to a circle, filled and outlined.
         BeginPath(dc);
         Ellipse(dc, 260, 460, 560, 760);
         EndPath(dc);
