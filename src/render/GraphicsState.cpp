@@ -99,11 +99,13 @@ void EMFGraphicsState::Assign(const EMFGraphicsState& source, Copy what) {
 }
 
 Argb EMFGraphicsState::GetFillColor() const {
+    if (fillSpace && DOM::Tools::PaintsNothing(*fillSpace)) return DOM::Tools::WithAlpha(fillColor, 0);
     const bool blends = blendMode != "Normal" && blendMode != "Compatible";
     return DOM::Tools::WithAlpha(fillColor, static_cast<uint8_t>(blends ? fillAlpha / 2 : fillAlpha));
 }
 
 Argb EMFGraphicsState::GetStrokeColor() const {
+    if (strokeSpace && DOM::Tools::PaintsNothing(*strokeSpace)) return DOM::Tools::WithAlpha(strokeColor, 0);
     const bool blends = blendMode != "Normal" && blendMode != "Compatible";
     return DOM::Tools::WithAlpha(strokeColor, static_cast<uint8_t>(blends ? strokeAlpha / 2 : strokeAlpha));
 }

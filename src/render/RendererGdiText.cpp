@@ -34,6 +34,8 @@ bool EMFGraphics::AllowsGdiText(const Matrix& glyphToUser) const {
         return false;
     }
     if (m_state.fillPatternBrush || m_state.fillAlpha != kOpaque || m_state.softMask) return false;
+    // GDI draws text opaque; text that leaves no mark goes the way that honours the colour's alpha.
+    if (m_state.fillSpace && DOM::Tools::PaintsNothing(*m_state.fillSpace)) return false;
     // Glyph space has y downwards, as the device has.
     const Matrix toDevice = glyphToUser * GetDeviceTransform(*m_target);
     return std::abs(toDevice.a - toDevice.d) <= kUprightTolerance && std::abs(toDevice.b) <= kUprightTolerance &&

@@ -175,3 +175,32 @@ TEST(Paths, ReachingFarBeyondTheDeviceCutsNothingThatShows) {
     EXPECT_EQ(stroke.At(100, 100), kBlue);
     EXPECT_EQ(stroke.At(100, 120), kWhite);
 }
+
+TEST(Paths, LeaveNoMarkInTheColorantNone) {
+    // Each tint transform gives red, so that any mark would show. None paints nothing; another colorant paints.
+    const std::string red = "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >>";
+    const std::string resources = "/ColorSpace << /None [/Separation /None /DeviceRGB " + red +
+                                  "] /AllNone [/DeviceN [/None /None] /DeviceRGB 7 0 R] /Spot [/DeviceN [/None "
+                                  "/Spot] /DeviceRGB 7 0 R] >> /Font << /F 5 0 R >> /XObject << /Mask 6 0 R >>";
+    const struct {
+        std::string content;
+        PDF::DOM::Tools::Argb expected;
+    } cases[] = {
+        {"/None cs 1 scn 50 50 100 100 re f", kWhite},
+        {"/None CS 1 SCN 40 w 20 100 m 180 100 l S", kWhite},
+        {"/None cs 1 scn BT /F 150 Tf 40 60 Td (H) Tj ET", kWhite},
+        {"/None cs 1 scn q 200 0 0 200 0 0 cm /Mask Do Q", kWhite},
+        {"/AllNone cs 1 1 scn 50 50 100 100 re f", kWhite},
+        {"/Spot cs 1 1 scn 50 50 100 100 re f", kRed},
+        // After None, a colour of another space paints again.
+        {"/None cs 1 scn 1 0 0 rg 50 50 100 100 re f", kRed},
+    };
+    for (const auto& each : cases) {
+        PdfBuilder file = PdfBuilder::OnePage(each.content, resources);
+        file.Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        file.Stream(6, "/Subtype /Image /Width 1 /Height 1 /ImageMask true /BitsPerComponent 1",
+                    std::string("\x00", 1));
+        file.Stream(7, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]", "{ pop pop 1 0 0 }");
+        EXPECT_EQ(RenderedPage(file).At(100, 100), each.expected) << each.content;
+    }
+}

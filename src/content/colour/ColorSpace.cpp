@@ -80,6 +80,21 @@ ColorSpacePtr CreateColorSpaceFromName(std::string_view name, CPDFDictionary* re
     return space ? space : std::make_shared<CColorSpace>(nullptr);
 }
 
+bool PaintsNothing(const IPDFColorSpace& space) {
+    constexpr std::string_view kNoColorant = "None";
+    const ColorFamily family = space.GetFamily();
+    if (family != ColorFamily::Separation && family != ColorFamily::DeviceN) return false;
+    const auto* const array = ResolveAs<CPDFArray>(space.GetObject());
+    if (!array) return false;
+    if (family == ColorFamily::Separation) return array->GetNameOr(1) == kNoColorant;
+    const CPDFArray* const colorants = array->GetArray(1);
+    if (!colorants || colorants->IsEmpty()) return false;
+    for (size_t i = 0; i < colorants->GetCount(); ++i) {
+        if (colorants->GetNameOr(i) != kNoColorant) return false;
+    }
+    return true;
+}
+
 bool ColorSpaceIsCMYK(const IPDFColorSpace* space) {
     while (space && space->GetFamily() != ColorFamily::DeviceCMYK)
         space = space->GetBase().get();

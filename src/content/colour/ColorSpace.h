@@ -74,6 +74,10 @@ ColorSpacePtr CreateColorSpaceFromName(std::string_view name, CPDFDictionary* re
 /// Whether `space`, or any space reached from it through GetBase, is DeviceCMYK.
 bool ColorSpaceIsCMYK(const IPDFColorSpace* space);
 
+/// Whether painting in `space` leaves no mark: a Separation space of the colourant None, or a DeviceN space
+/// whose colourants are all None. Its colours still come from the tint transform, for those that ask.
+bool PaintsNothing(const IPDFColorSpace& space);
+
 // The following answer from the PDF object, which may be null, without building a space.
 
 ColorFamily GetColorSpaceFamily(CPDFObject* object);

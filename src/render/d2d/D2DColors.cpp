@@ -47,6 +47,7 @@ D2D1_COLOR_F Transparent(D2D1_COLOR_F color) {
 
 void D2DPaintState::SetComponents(std::span<const double> values, DOM::Tools::RenderingIntent intent) {
     color = ToColorF(space ? space->GetColor(values, intent) : DOM::Tools::kOpaqueBlack);
+    if (space && DOM::Tools::PaintsNothing(*space)) color = Transparent(color);
 }
 
 void D2DGraphics::SetColorSpace(std::string_view name, Paint paint) {

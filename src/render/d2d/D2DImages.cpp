@@ -82,8 +82,8 @@ void D2DGraphics::DrawImage(CPDFImage& image) {
     // opacity as well would apply that alpha twice.
     Argb maskColor = DOM::Tools::kOpaqueBlack;
     if (mask && !patternMask) {
-        maskColor =
-            DOM::Tools::MakeArgb(ToByte(fill.color.r), ToByte(fill.color.g), ToByte(fill.color.b), ToByte(opacity));
+        maskColor = DOM::Tools::MakeArgb(ToByte(fill.color.r), ToByte(fill.color.g), ToByte(fill.color.b),
+                                         ToByte(opacity * fill.color.a));
     }
     const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = image.GetPixelSource();
     if (!pixels || !pixels->HasPixels()) return;
