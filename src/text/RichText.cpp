@@ -424,7 +424,12 @@ std::wstring WriteRichText(MV_Text::IText& block) {
             if (first < 0) break;
             const int next = block.GetLineStart(line + 1);
             const int end = next < 0 ? block.GetLength() : next - 1;
-            if (first < end) WriteLine(xml, block, bodyStyle, first, end);
+            if (first < end) {
+                WriteLine(xml, block, bodyStyle, first, end);
+            } else if (next >= 0) {
+                // An empty line keeps its place. The last one is what the break after the paragraph before gives.
+                xml += L"<p></p>";
+            }
         }
         xml += L"</body>";
         return xml;

@@ -110,9 +110,15 @@ TEST_F(RichText, WritesWhatItReadsBack) {
 
     CTextBlock back;
     ParseRichText(table, back, xml, nullptr);
-    EXPECT_EQ(back.GetText(), L"one\ntwo\n");  // the empty line is not written
-    EXPECT_EQ(back.GetStyle(4)->styleFlags, CTextStyle::kBold);
-    EXPECT_EQ(back.GetStyle(6)->styleFlags, 0);
+    // Every paragraph ends in a break, the empty line too.
+    EXPECT_EQ(back.GetText(), L"one\n\ntwo\n");
+    EXPECT_EQ(back.GetStyle(5)->styleFlags, CTextStyle::kBold);
+    EXPECT_EQ(back.GetStyle(7)->styleFlags, 0);
+
+    // Written and read again, the text stays as it is: the break at its end adds no further line.
+    CTextBlock again;
+    ParseRichText(table, again, WriteRichText(back), nullptr);
+    EXPECT_EQ(again.GetText(), L"one\n\ntwo\n");
 }
 
 }  // namespace
