@@ -68,6 +68,15 @@ ByteReader ReadSized(ByteReader& data) {
     return ByteReader(data.Take(size));
 }
 
+/// A path behind its size, which counts the padding that may follow the point types up to four bytes, so that what
+/// comes next is read where it is. A size past the end of the data is not trusted: the path then says how far it goes.
+std::unique_ptr<PathData> ReadSizedPath(ByteReader& data) {
+    const uint32_t size = data.Read<uint32_t>();
+    if (size > data.Remaining()) return ReadPath(data);
+    ByteReader path(data.Take(size));
+    return ReadPath(path);
+}
+
 void ReadLinearGradient(ByteReader& data, BrushData& brush) {
     const uint32_t flags = data.Read<uint32_t>();
     brush.wrapMode = data.Read<uint32_t>();
@@ -170,8 +179,7 @@ SharedRegion ReadNode(ByteReader& data, size_t& depth) {
         case RegionNode::Kind::Path: {
             auto node = std::make_shared<RegionNode>();
             node->kind = kind;
-            data.Read<uint32_t>();  // the path's size: the path itself says how far it goes
-            node->path = ReadPath(data);
+            node->path = ReadSizedPath(data);
             return node;
         }
         case RegionNode::Kind::Empty:
@@ -288,14 +296,8 @@ std::unique_ptr<CustomLineCapData> ReadCustomLineCap(ByteReader data) {
     cap->strokeMiterLimit = data.Read<float>();
     cap->widthScale = data.Read<float>();
     data.Skip(4 * sizeof(float));  // hot spots, which GDI+ does not use either
-    if (flags & kFillPath) {
-        data.Read<uint32_t>();  // the path's size: the path itself says how far it goes
-        cap->fillPath = ReadPath(data);
-    }
-    if (flags & kLinePath) {
-        data.Read<uint32_t>();
-        cap->linePath = ReadPath(data);
-    }
+    if (flags & kFillPath) cap->fillPath = ReadSizedPath(data);
+    if (flags & kLinePath) cap->linePath = ReadSizedPath(data);
     return cap;
 }
 

@@ -302,6 +302,33 @@ TEST(EmfPlusObjects, ReadsARegionTreeWithTheLeftOperandFirst) {
     EXPECT_FALSE(ReadRegion(Over(EmfPlusData().Bytes(RegionHeader()).U32(0x77))));
 }
 
+TEST(EmfPlusObjects, ReadsWhatFollowsAPathBehindItsPadding) {
+    // Three point types and one byte of padding, which the path's size counts.
+    Bytes padded = EmfPlusPath({2, 2, 4, 2, 4, 4}, {0, 1, 0x81});
+    padded.push_back(0);
+    const Bytes data =
+        EmfPlusData().Bytes(RegionHeader()).U32(4).U32(0x10000001).Sized(padded).U32(0x10000000).Floats({0, 0, 10, 10});
+    const auto region = ReadRegion(Over(data));
+    ASSERT_TRUE(region && region->first && region->second);
+    EXPECT_EQ(region->first->kind, RegionNode::Kind::Path);
+    EXPECT_EQ(region->first->path->points.size(), 3u);
+    EXPECT_EQ(region->second->kind, RegionNode::Kind::Rect);
+    EXPECT_EQ(region->second->rect.width, 10);
+
+    // A size that runs past the data is passed over: the path ends where its counts say.
+    const Bytes overstated = EmfPlusData()
+                                 .Bytes(RegionHeader())
+                                 .U32(4)
+                                 .U32(0x10000000)
+                                 .Floats({0, 0, 10, 10})
+                                 .U32(0x10000001)
+                                 .U32(1000)
+                                 .Bytes(EmfPlusPath({2, 2, 4, 2, 4, 4}, {0, 1, 0x81}));
+    const auto kept = ReadRegion(Over(overstated));
+    ASSERT_TRUE(kept && kept->second && kept->second->path);
+    EXPECT_EQ(kept->second->path->types.size(), 3u);
+}
+
 TEST(EmfPlusObjects, RefusesRegionsNestedBeyondTheLimit) {
     const auto nested = [](size_t depth) {
         EmfPlusData data;
