@@ -200,6 +200,8 @@ private:
         Matrix transform;
     };
     void DrawRun(const DriverStringRun& run);
+    /// Gives each glyph after the first the position where the one before it ends, in the PDF font's widths.
+    void PlaceByAdvances(DriverStringRun& run);
     /// The face of a font object, made on its first use; null when the font is absent or no face can be made.
     ITextFace* FaceOf(uint8_t fontId);
     /// DrawImage and DrawImagePoints.

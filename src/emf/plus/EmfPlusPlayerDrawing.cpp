@@ -441,7 +441,9 @@ void Player::ApplyLinearGradient(const BrushData& brush, Paint paint) {
         pattern.height = brush.rect.height;
         // Flipping in y gives the same cell as tiling, since the blend runs along x alone.
         pattern.mirrored = brush.wrapMode == kTileFlipX || brush.wrapMode == kTileFlipXY;
-        pattern.matrix = brush.transform * m_current * Matrix{1, 0, 0, -1, 0, m_setup.referenceHeight};
+        // The blend starts at the rectangle's corner, which the brush transform then moves with the rest.
+        pattern.matrix = Matrix::Translation(brush.rect.x, brush.rect.y) * brush.transform * m_current *
+                         Matrix{1, 0, 0, -1, 0, m_setup.referenceHeight};
         pattern.ramp = RampOf(brush, m_setup.gradientSteps);
         name = m_resources.MakeGradientPattern(pattern);
     }

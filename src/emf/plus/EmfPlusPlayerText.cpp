@@ -13,6 +13,9 @@ namespace {
 constexpr uint32_t kCmapLookup = 0x1;
 /// DriverStringOptionsFlags: the glyphs run down a column.
 constexpr uint32_t kVertical = 0x2;
+/// DriverStringOptionsFlags: only the first glyph has a position; each of the others follows where the one before
+/// it ends.
+constexpr uint32_t kRealizedAdvance = 0x4;
 constexpr size_t kMatrixFloats = 6;
 /// A string format id that names no format.
 constexpr uint32_t kNoFormat = 0xFFFFFFFF;
@@ -102,6 +105,7 @@ void Player::MergeDriverString(const Record& record) {
         const std::vector<float> m = data.ReadArray<float>(kMatrixFloats);
         run.transform = {m[0], m[1], m[2], m[3], m[4], m[5]};
     }
+    if (run.options & kRealizedAdvance) PlaceByAdvances(run);
     DriverStringRun* pending = m_pendingRun.get();
     if (pending && (pending->flags != run.flags || pending->paint != run.paint || pending->options != run.options ||
                     !Mergeable(pending->transform, run.transform))) {
@@ -114,6 +118,25 @@ void Player::MergeDriverString(const Record& record) {
     }
     pending->glyphs.insert(pending->glyphs.end(), run.glyphs.begin(), run.glyphs.end());
     pending->positions.insert(pending->positions.end(), run.positions.begin(), run.positions.end());
+}
+
+void Player::PlaceByAdvances(DriverStringRun& run) {
+    const auto fontId = static_cast<uint8_t>(run.flags & 0xFF);
+    ITextFace* face = FaceOf(fontId);
+    const std::optional<Matrix> inverse = run.transform.Inverted();
+    if (!face || !inverse) return;
+    const FontData& font = m_fonts.at(fontId).data;
+    const double size = FontUnitInWorld(font) * font.emSize;
+    const std::u16string characters = (run.options & kCmapLookup) ? std::u16string(run.glyphs.begin(), run.glyphs.end())
+                                                                  : face->CharactersOf(run.glyphs);
+    if (characters.size() != run.glyphs.size()) return;
+    // The advance runs along the glyphs' own baseline, which the record's matrix turns; a column runs down.
+    Point pen = inverse->Apply(run.positions[0]);
+    for (size_t i = 1; i < run.positions.size(); ++i) {
+        const double advance = characters[i - 1] == 0 ? 0 : size * face->Width({&characters[i - 1], 1});
+        (run.options & kVertical ? pen.y : pen.x) += advance;
+        run.positions[i] = run.transform.Apply(pen);
+    }
 }
 
 void Player::FlushPendingText() {

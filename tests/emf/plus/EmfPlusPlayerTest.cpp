@@ -492,14 +492,15 @@ TEST_F(EmfPlusPlayer, TilesTextureBrushesWithTheirBitmapMirroredByTheWrapMode) {
     EXPECT_EQ(Play({metafile, fill(3)}), kBracket + square + " Q");
 }
 
-Bytes LinearGradient(uint8_t id, uint32_t wrap, const Bytes& optional, uint32_t flags) {
+Bytes LinearGradient(uint8_t id, uint32_t wrap, const Bytes& optional, uint32_t flags,
+                     std::initializer_list<float> rect = {0, 0, 100, 50}) {
     return EmfPlusRecord(kObject, 0x0100 | id,
                          EmfPlusData()
                              .U32(kVersion)
                              .U32(4)
                              .U32(flags)
                              .U32(wrap)
-                             .Floats({0, 0, 100, 50})
+                             .Floats(rect)
                              .U32(0x80FF0000)
                              .U32(0xFF0000FF)
                              .U32(0)
@@ -533,6 +534,13 @@ TEST_F(EmfPlusPlayer, FillsWithLinearGradientsAsPatternsOfTheirRamp) {
     EXPECT_EQ(resources.gradients[1].matrix, (Matrix{1, 0, 0, -1, 20, 100}));
     EXPECT_NE(moved.find("/G2 scn"), std::string::npos);
     EXPECT_EQ(moved.rfind("/G1 scn"), moved.rfind("scn") - 4);
+
+    // The blend starts at the corner of the brush's rectangle, which the brush transform moves too.
+    resources.gradients.clear();
+    Play({LinearGradient(1, 0, EmfPlusData().Floats({2, 0, 0, 2, 5, 0}), 0x02, {150, -60, 120, 120}), fill});
+    ASSERT_EQ(resources.gradients.size(), 1u);
+    EXPECT_EQ(resources.gradients[0].width, 120);
+    EXPECT_EQ(resources.gradients[0].matrix, (Matrix{2, 0, 0, -2, 305, 220}));
 
     struct Case {
         const char* name;
@@ -631,6 +639,19 @@ TEST_F(EmfPlusPlayer, PlacesEachGlyphOfADriverStringAtItsOwnPosition) {
                     Font(2, 12, kPixelUnit, 0), DriverString(2, 0, {3}, {10, 20})}),
               std::string(kBracket) +
                   " 2 0 0 2 0 0 cm /ca1 gs 0 0 1 rg BT /F5 12 Tf 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET Q"s);
+    // With realized advances only the first position counts: each glyph follows where the one before it ends,
+    // along the turned baseline or down the column.
+    constexpr uint32_t kRealizedAdvance = 4;
+    EXPECT_EQ(Play({Font(2, 12, kPixelUnit, 0), DriverString(2, kRealizedAdvance, {3, 4, 5}, {10, 20, 0, 0, 0, 0})}),
+              std::string(kBracket) +
+                  " /ca1 gs 0 0 1 rg BT /F6 12 Tf 1 0 0 -1 0 0 Tm 10 -20 Td [(\x4\0) 0(\x5\0) 0(\x6\0)]TJ ET Q"s);
+    EXPECT_EQ(Play({Font(2, 12, kPixelUnit, 0),
+                    DriverString(2, kRealizedAdvance, {3, 4}, {10, 20, 0, 0}, {0, 1, -1, 0, 0, 0})}),
+              std::string(kBracket) +
+                  " /ca1 gs 0 0 1 rg BT /F7 12 Tf 0 1 1 0 0 0 Tm 20 10 Td(\x4\0)Tj 6 0 Td(\x5\0)Tj ET Q"s);
+    EXPECT_EQ(
+        Play({Font(2, 10, kPixelUnit, 0), DriverString(2, kVertical | kRealizedAdvance, {3, 4}, {10, 20, 0, 0})}),
+        std::string(kBracket) + " /ca1 gs 0 0 1 rg BT /F8 10 Tf 0 1 1 0 -5 0 Tm 20 10 Td [(\x4\0) 0(\x5\0)]TJ ET Q"s);
     // A font that was never defined, and a count beyond the record, draw nothing.
     EXPECT_EQ(Play({DriverString(4, 0, {3}, {1, 1})}), std::string(kBracket) + " Q");
     EXPECT_EQ(Play({Font(2, 12, kPixelUnit, 0),
