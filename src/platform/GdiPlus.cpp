@@ -67,8 +67,10 @@ bool PathGradientsDrawPresets() {
         brush.SetCenterColor(Gdiplus::Color(255, 0, 0, 255));
         brush.SetInterpolationColors(presets, positions, 2);
         Gdiplus::Graphics(&bitmap).FillRectangle(&brush, 0, 0, 8, 8);
+        // The centre takes the centre colour either way; near the edge a brush that leaves the presets out shows
+        // its white surround colour.
         Gdiplus::Color pixel;
-        bitmap.GetPixel(4, 4, &pixel);
+        bitmap.GetPixel(1, 4, &pixel);
         return pixel.GetBlue() > 200 && pixel.GetRed() < 50;
     }();
     return drawn;

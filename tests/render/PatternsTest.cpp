@@ -68,6 +68,16 @@ TEST(Shadings, PaintRadialGradientsFromTheInnerCircleOut) {
     EXPECT_NEAR(GrayAt(page, 140, 100), 128, 12);
     EXPECT_GT(GrayAt(page, 175, 100), 220);
     EXPECT_EQ(page.At(195, 195), kRed);
+
+    // Extended at its end, the colour of the outer circle goes on over the whole page.
+    PdfBuilder extended = PdfBuilder::OnePage("1 0 0 rg 0 0 200 200 re f /Sh sh", "/Shading << /Sh 5 0 R >>");
+    extended.Object(5,
+                    "<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [100 100 0 100 100 80] /Extend [false true] "
+                    "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
+    RenderedPage extendedPage(extended);
+    EXPECT_LT(GrayAt(extendedPage, 102, 100), 30);
+    EXPECT_NEAR(GrayAt(extendedPage, 140, 100), 128, 12);
+    EXPECT_EQ(extendedPage.At(195, 195), kWhite);
 }
 
 TEST(Patterns, FillWithShadingsPlacedInThePageSpace) {
