@@ -69,12 +69,15 @@ ByteReader ReadSized(ByteReader& data) {
 }
 
 /// A path behind its size, which counts the padding that may follow the point types up to four bytes, so that what
-/// comes next is read where it is. A size past the end of the data is not trusted: the path then says how far it goes.
+/// comes next is read where it is. A size shorter than the path or past the end of the data is not trusted: the
+/// path's own counts then say how far it goes.
 std::unique_ptr<PathData> ReadSizedPath(ByteReader& data) {
     const uint32_t size = data.Read<uint32_t>();
-    if (size > data.Remaining()) return ReadPath(data);
-    ByteReader path(data.Take(size));
-    return ReadPath(path);
+    const size_t start = data.Position();
+    std::unique_ptr<PathData> path = ReadPath(data);
+    const size_t read = data.Position() - start;
+    if (size > read && size - read <= data.Remaining()) data.Skip(size - read);
+    return path;
 }
 
 void ReadLinearGradient(ByteReader& data, BrushData& brush) {

@@ -315,18 +315,21 @@ TEST(EmfPlusObjects, ReadsWhatFollowsAPathBehindItsPadding) {
     EXPECT_EQ(region->second->kind, RegionNode::Kind::Rect);
     EXPECT_EQ(region->second->rect.width, 10);
 
-    // A size that runs past the data is passed over: the path ends where its counts say.
-    const Bytes overstated = EmfPlusData()
-                                 .Bytes(RegionHeader())
-                                 .U32(4)
-                                 .U32(0x10000000)
-                                 .Floats({0, 0, 10, 10})
-                                 .U32(0x10000001)
-                                 .U32(1000)
-                                 .Bytes(EmfPlusPath({2, 2, 4, 2, 4, 4}, {0, 1, 0x81}));
-    const auto kept = ReadRegion(Over(overstated));
-    ASSERT_TRUE(kept && kept->second && kept->second->path);
-    EXPECT_EQ(kept->second->path->types.size(), 3u);
+    // A size that runs past the data, or that is shorter than the path, is passed over: the path ends where its
+    // counts say.
+    for (const uint32_t size : {1000u, 4u}) {
+        const Bytes misstated = EmfPlusData()
+                                    .Bytes(RegionHeader())
+                                    .U32(4)
+                                    .U32(0x10000000)
+                                    .Floats({0, 0, 10, 10})
+                                    .U32(0x10000001)
+                                    .U32(size)
+                                    .Bytes(EmfPlusPath({2, 2, 4, 2, 4, 4}, {0, 1, 0x81}));
+        const auto kept = ReadRegion(Over(misstated));
+        ASSERT_TRUE(kept && kept->second && kept->second->path) << size;
+        EXPECT_EQ(kept->second->path->types.size(), 3u) << size;
+    }
 }
 
 TEST(EmfPlusObjects, RefusesRegionsNestedBeyondTheLimit) {
