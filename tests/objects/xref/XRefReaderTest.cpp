@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "base/NumberFormat.h"
+#include "document/DocumentInfo.h"
 #include "document/FormatInfo.h"
 #include "objects/Objects.h"
 #include "support/Documents.h"
@@ -17,8 +18,10 @@ size_t StartXRef(const std::string& file) {
     return std::stoul(file.substr(file.rfind("startxref") + 10));
 }
 
-/// Appends an update that defines `objects` (number, text) and frees `freed`, with a classic table.
-std::string AppendUpdate(std::string file, const std::vector<std::pair<int, std::string>>& objects, int freed = 0) {
+/// Appends an update that defines `objects` (number, text) and frees `freed`, with a classic table whose trailer also
+/// holds `trailerEntries`.
+std::string AppendUpdate(std::string file, const std::vector<std::pair<int, std::string>>& objects, int freed = 0,
+                         std::string_view trailerEntries = "") {
     const size_t previous = StartXRef(file);
     std::string table = "xref\n";
     for (const auto& [number, text] : objects) {
@@ -27,8 +30,8 @@ std::string AppendUpdate(std::string file, const std::vector<std::pair<int, std:
     }
     if (freed != 0) table += std::to_string(freed) + " 1\n0000000000 00001 f \n";
     const size_t offset = file.size();
-    return file + table + "trailer\n<< /Size 50 /Root 1 0 R /Prev " + std::to_string(previous) + " >>\nstartxref\n" +
-           std::to_string(offset) + "\n%%EOF\n";
+    return file + table + "trailer\n<< /Size 50 /Root 1 0 R /Prev " + std::to_string(previous) + " " +
+           std::string(trailerEntries) + " >>\nstartxref\n" + std::to_string(offset) + "\n%%EOF\n";
 }
 
 std::string Replace(std::string text, const std::string& pattern, const std::string& replacement) {
@@ -144,6 +147,24 @@ TEST(XRefReader, AnUpdateOfALinearisedFileEndsItsLinearisation) {
     EXPECT_FALSE(reopened->GetFormat().GetLinearize());
     EXPECT_EQ(reopened->GetXRefTable()->CountDescendingSections(), 2u);
     EXPECT_EQ(MarkerOf(*reopened, 40), "added");
+}
+
+TEST(XRefReader, ReadsTheDocumentInformationOfEveryRevisionAsTheFileHoldsIt) {
+    const std::string base = PdfBuilder::OnePage().Object(5, "<< /Title (first) >>").Trailer("/Info 5 0 R").Build();
+    const std::string retitled = AppendUpdate(base, {{5, "<< /Title (second) >>"}}, 0, "/Info 5 0 R");
+    // The newest trailer names no /Info: that revision has none, whatever the older ones had.
+    const std::string dropped = AppendUpdate(retitled, {});
+
+    auto document = OpenDocument(dropped, OpenFlag::OnDemand);
+    // The document's own objects play no part: the records say what each revision of the file holds.
+    LoadAs<CPDFDictionary>(*document, 5)->SetText("Title", L"edited");
+    const std::vector<DocumentInfoStrings> revisions = document->GetXRefTable()->ReadRevisionInfo();
+    ASSERT_EQ(revisions.size(), 3u);
+    EXPECT_EQ(revisions[0].title, L"");
+    EXPECT_EQ(revisions[1].title, L"second");
+    EXPECT_EQ(revisions[2].title, L"first");
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 5)->GetText("Title"), L"edited");
+    EXPECT_EQ(document->GetXRefTable()->ReadRevisionInfo()[2].title, L"first");
 }
 
 }  // namespace
