@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <mvpdf/Drawing.h>
+#include <mvpdf/engine/DocumentInformation.h>
 #include <mvpdf/engine/NamedObjects.h>
+
+#include <optional>
 
 #include "document/DocumentInfo.h"
 #include "document/FormatInfo.h"
@@ -164,6 +167,52 @@ TEST(DocumentInformation, ThePdfAPacketIsUtf8WithTheStandardId) {
     EXPECT_NE(packet.find("begin='\xef\xbb\xbf' id='W5M0MpCehiHzreSzNTczkc9d'"), std::string::npos) << packet;
     EXPECT_NE(packet.find("\xe4\xb8\xad\xe6\x96\x87"), std::string::npos);
     EXPECT_EQ(metadata->GetDictionary().GetNameOr("Subtype"), "XML");
+}
+
+/// The text of a BSTR that the callee handed over; none for null.
+std::optional<std::wstring> Take(BSTR text) {
+    if (!text) return std::nullopt;
+    std::wstring taken(text, SysStringLen(text));
+    SysFreeString(text);
+    return taken;
+}
+
+TEST(DocumentInformation, TheEngineInterfaceReadsAndWritesEntriesByKey) {
+    const std::string bare = PdfBuilder::Pages(1).Build();
+    auto plain = OpenDocument(bare);
+    PDFQUORVEL::IDocumentInformation& none = *plain->GetDocumentInformation();
+    EXPECT_EQ(Take(none.GetTitle()), std::nullopt);
+    none.SetTitle(nullptr);
+    EXPECT_FALSE(plain->GetTrailer().HasKey("Info"));
+    EXPECT_EQ(none.GetCreationDate().wYear, 0);
+    EXPECT_EQ(Take(none.GetFilePath()), L"");
+    EXPECT_EQ(none.GetFileSize(), bare.size());
+
+    auto document = OpenDocument(PdfBuilder::Pages(1)
+                                     .Object(20, "<< /Title 21 0 R /CreationDate 42 /Author /Name >>")
+                                     .Object(21, "(old)")
+                                     .Trailer("/Info 20 0 R /ID [<00414243> (xyz)]"));
+    PDFQUORVEL::IDocumentInformation& info = *document->GetDocumentInformation();
+    EXPECT_EQ(Take(info.GetTitle()), L"old");
+    EXPECT_EQ(Take(info.GetAuthor()), std::nullopt);
+    // A date that is not a string reads as the present time.
+    EXPECT_GE(info.GetCreationDate().wYear, 1980);
+    EXPECT_EQ(Take(info.GetOriginalID()), L"");
+    EXPECT_EQ(Take(info.GetModifiedID()), L"xyz");
+
+    // An indirect title is changed where it lies, so that whatever else refers to it sees the change.
+    info.SetTitle(L"new");
+    const CPDFDictionary& entries = *document->GetTrailer().GetDictionary("Info");
+    EXPECT_EQ(entries.GetRaw("Title")->GetType(), ObjectType::Indirect);
+    EXPECT_EQ(LoadAs<CPDFString>(*document, 21)->GetText(), L"new");
+
+    // Keys are names of their UTF-8 bytes.
+    info.SetValue(L"R\u00e9sum\u00e9", L"\u4e2d");
+    EXPECT_EQ(entries.GetText("R\xc3\xa9sum\xc3\xa9"), L"\u4e2d");
+    EXPECT_EQ(Take(info.GetValue(L"R\u00e9sum\u00e9")), L"\u4e2d");
+    info.SetValue(L"R\u00e9sum\u00e9", nullptr);
+    EXPECT_FALSE(entries.HasKey("R\xc3\xa9sum\xc3\xa9"));
+    EXPECT_EQ(Take(info.GetValue(nullptr)), std::nullopt);
 }
 
 TEST(PageLabels, ARangeWithoutStyleShowsOnlyItsPrefix) {
