@@ -10,6 +10,7 @@
 #include "objects/TextString.h"
 #include "pages/Page.h"
 #include "platform/Com.h"
+#include "platform/Text.h"
 
 namespace PDF {
 namespace {
@@ -124,11 +125,15 @@ public:
         return spec.embeddedFile && spec.fileName.empty() ? nullptr : GetText(name, &FileSpec::fileName);
     }
 
-    void SetDescription(const wchar_t* name, const wchar_t* text) override {
-        SetText(name, &FileSpec::description, text);
+    void SetDescription(const wchar_t* name, const wchar_t* text) override { SetOptionalText(name, "Desc", text); }
+    void SetSubtype(const wchar_t* name, const wchar_t* text) override { SetOptionalText(name, "Subtype", text); }
+
+    void SetFileName(const wchar_t* name, const wchar_t* text) override {
+        CPDFDictionary* spec = FindSpecOfFile(name);
+        if (!spec) return;
+        spec->SetString("F", Win::ToAnsi(OrEmpty(text)));
+        spec->SetText("UF", OrEmpty(text));
     }
-    void SetSubtype(const wchar_t* name, const wchar_t* text) override { SetText(name, &FileSpec::subtype, text); }
-    void SetFileName(const wchar_t* name, const wchar_t* text) override { SetText(name, &FileSpec::fileName, text); }
 
 private:
     FileSpec Read(const wchar_t* name) const { return m_document.ReadEmbeddedFile(OrEmpty(name)); }
@@ -142,11 +147,21 @@ private:
         return Win::Bstr(spec.embeddedFile ? spec.*field : std::wstring()).Detach();
     }
 
-    void SetText(const wchar_t* name, std::wstring FileSpec::*field, const wchar_t* text) const {
-        FileSpec spec = Read(name);
-        if (!spec.embeddedFile) return;
-        spec.*field = OrEmpty(text);
-        Write(name, spec);
+    /// The file specification of `name` when it carries a file. It is changed where it lies: it may hold entries
+    /// that a record does not (a portfolio's collection item, related files), and others may refer to it.
+    CPDFDictionary* FindSpecOfFile(const wchar_t* name) const {
+        auto* spec = ResolveAs<CPDFDictionary>(m_document.GetEmbeddedFileSpec(OrEmpty(name)));
+        return spec && ReadFileSpec(spec).embeddedFile ? spec : nullptr;
+    }
+
+    /// An empty text removes the entry, as a file specification written anew would lack it.
+    void SetOptionalText(const wchar_t* name, std::string_view key, const wchar_t* text) const {
+        CPDFDictionary* spec = FindSpecOfFile(name);
+        if (!spec) return;
+        if (OrEmpty(text).empty())
+            spec->RemoveKey(key);
+        else
+            spec->SetText(key, text);
     }
 
     CPDFDocument& m_document;

@@ -215,6 +215,44 @@ TEST(DocumentInformation, TheEngineInterfaceReadsAndWritesEntriesByKey) {
     EXPECT_EQ(Take(info.GetValue(nullptr)), std::nullopt);
 }
 
+TEST(EmbeddedFiles, AreAddedByNameAndChangedWhereTheirSpecificationLies) {
+    auto document =
+        OpenDocument(PdfBuilder::OnePage("", "", "", "/Names << /EmbeddedFiles << /Names [(kept) 5 0 R] >> >>")
+                         .Object(5, "<< /Type /Filespec /F (a.txt) /EF << /F 6 0 R >> /CI << /Rank 3 >> >>")
+                         .Stream(6, "/Type /EmbeddedFile", "attached"));
+    PDFQUORVEL::IEmbeddedFileStreams& files = *document->GetEmbeddedFileStreams();
+    EXPECT_EQ(Take(files.GetFileName(L"kept")), L"a.txt");
+    EXPECT_EQ(Take(files.GetDescription(L"kept")), L"");
+
+    // The portfolio's entry for the file, and whatever refers to the specification, stay.
+    files.SetDescription(L"kept", L"An attachment");
+    files.SetFileName(L"kept", L"b \u4e2d.txt");
+    auto* spec = As<CPDFDictionary>(document->GetEmbeddedFileSpec(L"kept"));
+    ASSERT_TRUE(spec && spec->GetDictionary("CI"));
+    EXPECT_EQ(spec->GetDictionary("CI")->GetIntOr("Rank"), 3);
+    EXPECT_EQ(spec, LoadAs<CPDFDictionary>(*document, 5));
+    EXPECT_EQ(Take(files.GetDescription(L"kept")), L"An attachment");
+    EXPECT_EQ(Take(files.GetFileName(L"kept")), L"b \u4e2d.txt");
+    files.SetDescription(L"kept", nullptr);
+    EXPECT_FALSE(spec->HasKey("Desc"));
+
+    PDFQUORVEL::IStream* data = document->CreateStream();
+    files.Add(L"new", data);
+    files.SetSubtype(L"new", L"text/plain");
+    EXPECT_EQ(files.GetStream(L"new"), data);
+    EXPECT_EQ(Take(files.GetSubtype(L"new")), L"text/plain");
+    EXPECT_EQ(Take(files.GetFileName(L"new")), L"new");
+    NameList names;
+    files.GetNames(&names);
+    EXPECT_EQ(names.names, (std::vector<std::wstring>{L"kept", L"new"}));
+
+    // A name without a file changes nothing and reads as empty.
+    files.SetDescription(L"absent", L"text");
+    EXPECT_EQ(document->GetEmbeddedFileSpec(L"absent"), nullptr);
+    EXPECT_EQ(files.GetStream(L"absent"), nullptr);
+    EXPECT_EQ(Take(files.GetDescription(L"absent")), L"");
+}
+
 TEST(PageLabels, ARangeWithoutStyleShowsOnlyItsPrefix) {
     auto document = OpenDocument(
         PdfBuilder::Pages(3, "/PageLabels << /Nums [0 << /P (Cover) >> 1 << /S /D /St 5 >>] >>"), OpenFlag::None);
