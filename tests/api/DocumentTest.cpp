@@ -147,6 +147,36 @@ TEST(Document, IncrementalSavesAppendOnlyAfterAnOpenForUpdate) {
     EXPECT_EQ(reader->GetPages()->GetCount(), 2u);
 }
 
+TEST(Document, AnIncrementalSaveToAStreamAppendsToTheStreamThatWasOpened) {
+    const std::string original = PdfBuilder::Pages(2).Build();
+    IStream* stream = Testing::MemoryStream(original);
+    LibraryDocument document;
+    document->OpenStream(stream, nullptr, nullptr, nullptr);
+    EXPECT_EQ(CodeOf([&] { document->SaveIncrementalToStream(stream, nullptr, nullptr); }), kErrorInvalidUse);
+    EXPECT_EQ(Testing::ContentOf(stream), original);
+
+    document->OpenStreamForUpdate(stream, nullptr, nullptr, nullptr);
+    document->GetDocumentInfo()->SetTitle(L"Updated");
+    IStream* other = Testing::MemoryStream(PdfBuilder::Pages(3).Build());
+    EXPECT_EQ(CodeOf([&] { document->SaveIncrementalToStream(other, nullptr, nullptr); }), kErrorInvalidUse);
+    EXPECT_EQ(Testing::ContentOf(other), PdfBuilder::Pages(3).Build());
+    other->Release();
+    EXPECT_EQ(CodeOf([&] { document->SaveIncrementalToStream(nullptr, nullptr, nullptr); }), kErrorBadPtr);
+
+    document->SaveIncrementalToStream(stream, nullptr, nullptr);
+    const std::string updated = Testing::ContentOf(stream);
+    stream->Release();
+    EXPECT_EQ(updated.substr(0, original.size()), original);
+    ASSERT_GT(updated.size(), original.size());
+    const Testing::ScratchFolder folder;
+    folder.Write("updated.pdf", updated);
+    EXPECT_THAT(folder.Output("qpdf --check updated.pdf"), HasSubstr("No syntax or stream encoding errors"));
+    LibraryDocument reader;
+    reader.Open(updated);
+    EXPECT_STREQ(reader->GetDocumentInfo()->GetTitle(), L"Updated");
+    EXPECT_EQ(reader->GetPages()->GetCount(), 2u);
+}
+
 TEST(Document, PdfASavesChooseTheLevelAndRestoreTheMode) {
     const Testing::ScratchFolder folder;
     LibraryDocument document;
