@@ -128,6 +128,7 @@ uint32_t EMFGraphics::GetImageStep(const CPDFImage& image) const {
 }
 
 void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
+    if (!image.IsImageMask() && DOM::Tools::PaintsNothing(*image.GetColorSpace())) return;
     BitmapCache& cache = m_context->bitmaps;
     const uint32_t step = inlineImage ? 1 : GetImageStep(image);
     Gdiplus::Bitmap* bitmap = step > 1 ? cache.GetReducedBitmap(image, step) : cache.GetBitmap(image);

@@ -219,6 +219,7 @@ void EMFGraphics::PaintShading(std::string_view name) {
     if (!m_target || !m_shadings) return;
     CPDFObject* const shading = m_shadings->Get(name);
     if (!As<CPDFStream>(shading) && !As<CPDFDictionary>(shading)) return;
+    if (ShadingPaintsNothing(*AsShadingDictionary(shading))) return;
     const PlacedBrush brush = CreateShadingBrush(shading, {}, m_state.fillAlpha, GetDeviceTransform(*m_target));
     if (!brush) return;
     const CPDFStream* const stream = As<CPDFStream>(shading);

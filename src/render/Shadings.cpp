@@ -71,6 +71,11 @@ CPDFDictionary* AsShadingDictionary(CPDFObject* object) {
     return As<CPDFDictionary>(object);
 }
 
+bool ShadingPaintsNothing(const CPDFDictionary& shading) {
+    const DOM::Tools::ColorSpacePtr space = DOM::Tools::CreateColorSpace(shading.Get("ColorSpace"));
+    return space && DOM::Tools::PaintsNothing(*space);
+}
+
 std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t count, uint32_t alpha) {
     const DOM::Tools::ColorSpacePtr space = DOM::Tools::CreateColorSpace(shading.Get("ColorSpace"));
     CPDFObject* const functionObject = shading.Get("Function");

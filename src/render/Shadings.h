@@ -36,6 +36,9 @@ struct ShadingColors {
 /// The dictionary of a shading given as a dictionary or as a stream; null for anything else.
 CPDFDictionary* AsShadingDictionary(CPDFObject* object);
 
+/// Whether the shading's colour space is one that leaves no mark (DOM::Tools::PaintsNothing).
+bool ShadingPaintsNothing(const CPDFDictionary& shading);
+
 /// The colours at `count` + 1 even steps of the parameter, with the given alpha, and between two of them further
 /// stops wherever the function strays from the straight line that a gradient draws between them: a function that
 /// swings faster than the steps keeps its swings, and a stitched one its sharp edges. Nothing without a colour space

@@ -178,10 +178,10 @@ TEST(Paths, ReachingFarBeyondTheDeviceCutsNothingThatShows) {
 
 TEST(Paths, LeaveNoMarkInTheColorantNone) {
     // Each tint transform gives red, so that any mark would show. None paints nothing; another colorant paints.
-    const std::string red = "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >>";
-    const std::string resources = "/ColorSpace << /None [/Separation /None /DeviceRGB " + red +
-                                  "] /AllNone [/DeviceN [/None /None] /DeviceRGB 7 0 R] /Spot [/DeviceN [/None "
-                                  "/Spot] /DeviceRGB 7 0 R] >> /Font << /F 5 0 R >> /XObject << /Mask 6 0 R >>";
+    const std::string resources =
+        "/ColorSpace << /None 8 0 R /AllNone [/DeviceN [/None /None] /DeviceRGB 7 0 R] /Spot [/DeviceN [/None /Spot] "
+        "/DeviceRGB 7 0 R] >> /Font << /F 5 0 R >> /XObject << /Mask 6 0 R /Image 9 0 R >> /Shading << /Axis 10 0 R "
+        ">>";
     const struct {
         std::string content;
         PDF::DOM::Tools::Argb expected;
@@ -190,6 +190,8 @@ TEST(Paths, LeaveNoMarkInTheColorantNone) {
         {"/None CS 1 SCN 40 w 20 100 m 180 100 l S", kWhite},
         {"/None cs 1 scn BT /F 150 Tf 40 60 Td (H) Tj ET", kWhite},
         {"/None cs 1 scn q 200 0 0 200 0 0 cm /Mask Do Q", kWhite},
+        {"q 200 0 0 200 0 0 cm /Image Do Q", kWhite},
+        {"/Axis sh", kWhite},
         {"/AllNone cs 1 1 scn 50 50 100 100 re f", kWhite},
         {"/Spot cs 1 1 scn 50 50 100 100 re f", kRed},
         // After None, a colour of another space paints again.
@@ -201,6 +203,13 @@ TEST(Paths, LeaveNoMarkInTheColorantNone) {
         file.Stream(6, "/Subtype /Image /Width 1 /Height 1 /ImageMask true /BitsPerComponent 1",
                     std::string("\x00", 1));
         file.Stream(7, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]", "{ pop pop 1 0 0 }");
+        file.Object(8,
+                    "[/Separation /None /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >>]");
+        file.Stream(9, "/Subtype /Image /Width 1 /Height 1 /ColorSpace 8 0 R /BitsPerComponent 8",
+                    std::string("\xFF", 1));
+        file.Object(10,
+                    "<< /ShadingType 2 /ColorSpace 8 0 R /Coords [0 0 200 0] /Function << /FunctionType 2 "
+                    "/Domain [0 1] /C0 [1] /C1 [1] /N 1 >> >>");
         EXPECT_EQ(RenderedPage(file).At(100, 100), each.expected) << each.content;
     }
 }

@@ -246,6 +246,10 @@ Win::ComPtr<ID2D1Brush> D2DGraphics::CreateShadingBrush(CPDFObject* shading) {
 void D2DGraphics::PaintShading(std::string_view name) {
     if (!m_drawingTarget || !m_shadings) return;
     CPDFObject* const shading = m_shadings->Get(name);
+    if (const CPDFDictionary* const dictionary = AsShadingDictionary(shading);
+        dictionary && ShadingPaintsNothing(*dictionary)) {
+        return;
+    }
     const Win::ComPtr<ID2D1Brush> brush = CreateShadingBrush(shading);
     if (!brush) return;
     brush->SetOpacity(m_state->fill.opacity * m_state->fill.alpha);

@@ -75,6 +75,7 @@ Argb* D2DGraphics::GetPixelBuffer(size_t pixels) {
 void D2DGraphics::DrawImage(CPDFImage& image) {
     if (!m_drawingTarget || m_maxBitmapSize == 0) return;
     const bool mask = DOM::Tools::IsImageMask(image.GetDictionary());
+    if (!mask && DOM::Tools::PaintsNothing(*image.GetColorSpace())) return;
     const D2DPaintState& fill = m_state->fill;
     const bool patternMask = mask && fill.IsPattern();
     const float opacity = fill.opacity * fill.alpha;
