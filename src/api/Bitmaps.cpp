@@ -96,6 +96,18 @@ void FlipRows(Gdiplus::BitmapData& rows) {
     }
 }
 
+/// GDI draws into 32-bit bitmaps without touching their alpha, so a bitmap whose alpha is 0 everywhere holds a
+/// drawing, not a transparent picture: its pixels are taken as opaque.
+void MakeUnusedAlphaOpaque(std::vector<BYTE>& pixels) {
+    constexpr size_t kAlphaOffset = 3;
+    constexpr size_t kPixelBytes = 4;
+    for (size_t at = kAlphaOffset; at < pixels.size(); at += kPixelBytes) {
+        if (pixels[at] != 0) return;
+    }
+    for (size_t at = kAlphaOffset; at < pixels.size(); at += kPixelBytes)
+        pixels[at] = 0xFF;
+}
+
 Gdiplus::Bitmap* From32BitPixels(const BITMAPINFOHEADER& header, const std::vector<BYTE>& pixels) {
     const INT width = header.biWidth;
     const INT height = std::abs(header.biHeight);
@@ -172,6 +184,7 @@ Gdiplus::Bitmap* CreateBitmapFromHBITMAP(HBITMAP handle) {
                   DIB_RGB_COLORS) == 0) {
         return nullptr;
     }
+    MakeUnusedAlphaOpaque(pixels);
     return From32BitPixels(read.header, pixels);
 }
 

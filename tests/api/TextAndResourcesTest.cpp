@@ -264,4 +264,36 @@ TEST(DocumentImages, KeepAlphaThroughHBITMAPs) {
     DeleteObject(shown);
 }
 
+TEST(DocumentImages, TakeWhatGdiDrewInto32BitBitmapsAsOpaque) {
+    // GDI leaves the alpha of a 32-bit bitmap at 0 where it draws.
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP drawn = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(drawn);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, drawn);
+    const RECT left{0, 0, 1, 1};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &left, red);
+    DeleteObject(red);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ASSERT_EQ(static_cast<const uint32_t*>(bits)[0] >> 24, 0u);
+
+    LibraryDocument document;
+    document.Open(TextPage());
+    IPictures& pictures = *document->GetPages()->GetPage(0)->GetPictures();
+    IImageItem& image = *pictures.GetPicture(pictures.AddPictureFromHBITMAP(drawn))->GetImage();
+    DeleteObject(drawn);
+    Gdiplus::Bitmap* bitmap = image.GetBitmap();
+    ASSERT_TRUE(bitmap);
+    Gdiplus::Color painted, bare;
+    bitmap->GetPixel(0, 0, &painted);
+    bitmap->GetPixel(1, 0, &bare);
+    EXPECT_EQ(painted.GetValue(), 0xFFFF0000u);
+    EXPECT_EQ(bare.GetValue(), 0xFF000000u);
+    delete bitmap;
+}
+
 }  // namespace
