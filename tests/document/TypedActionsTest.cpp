@@ -116,13 +116,13 @@ TEST(TypedActions, SetStateAndHideCarryThemselvesOutAndOthersDoNot) {
 
 TEST(TypedActions, HideTurnsTheHiddenFlagOfEachTargetAndKeepsTheOthers) {
     // A note named by reference, and a field named by its full name whose two widgets are hidden through it.
-    auto document = OpenDocument(
-        PdfBuilder::OnePage("", "", "/Annots [5 0 R 7 0 R 8 0 R]", "/AcroForm << /Fields [6 0 R] >>")
-            .Object(5, "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /F 4 >>")
-            .Object(6, "<< /FT /Tx /T (name) /Kids [7 0 R 8 0 R] >>")
-            .Object(7, "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [0 20 10 30] /F 32 >>")
-            .Object(8, "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [0 40 10 50] >>")
-            .Object(20, "<< /S /Hide /T [5 0 R (name) (no such field) 5 0 R] >>"));
+    auto document =
+        OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R 7 0 R 8 0 R]", "/AcroForm << /Fields [6 0 R] >>")
+                         .Object(5, "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /F 4 >>")
+                         .Object(6, "<< /FT /Tx /T (name) /Kids [7 0 R 8 0 R] >>")
+                         .Object(7, "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [0 20 10 30] /F 32 >>")
+                         .Object(8, "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [0 40 10 50] >>")
+                         .Object(20, "<< /S /Hide /T [5 0 R (name) (no such field) 5 0 R] >>"));
     auto& hide = *LoadAs<CPDFAction>(*document, 20);
     const auto flags = [&](uint32_t number) { return LoadAs<CPDFDictionary>(*document, number)->GetIntOr("F"); };
 

@@ -83,7 +83,10 @@ protected:
     /// and the signature covers exactly what they say, whatever they leave out.
     std::string Sign(std::string_view subFilter, std::optional<std::array<uint64_t, 4>> ranges = std::nullopt) {
         const bool raw = subFilter.starts_with("adbe.x509");
-        const std::string certificate = raw ? "/Cert <" + Hex(folder.Read("signer.cer")) + ">" : "";
+        const std::string der = "<" + Hex(folder.Read("signer.cer")) + ">";
+        std::string certificate;
+        if (raw && certificateForm == CertificateForm::String) certificate = "/Cert " + der;
+        if (raw && certificateForm == CertificateForm::FirstOfList) certificate = "/Cert [" + der + " <00>]";
         std::string file = UnsignedDocument(subFilter, certificate + extraEntries, kRangePlaceholder, widgetRect);
         const size_t contents = file.find("/Contents <") + 10;
         const size_t after = contents + 2 * kValueRoom + 2;
@@ -139,6 +142,8 @@ protected:
     std::string extraEntries;
     std::string widgetRect = "0 0 0 0";
     std::string opensslOptions;
+    /// How the raw kinds carry their signer's certificate.
+    enum class CertificateForm { String, FirstOfList, None } certificateForm = CertificateForm::String;
 };
 
 constexpr std::string_view kCheckedKinds[] = {"adbe.pkcs7.detached", "adbe.pkcs7.sha1", "adbe.x509.rsa_sha1",
@@ -156,6 +161,18 @@ TEST_F(SignatureVerifyTest, EachKindVerifiesAndItsSignerIsTrusted) {
 
     CPDFLibrary::GetEngineResources().UseTrustStore(std::make_unique<CTrustStore>());
     EXPECT_EQ(Verified(Sign("adbe.pkcs7.detached")).certificate, CertificateStatus::NotTrusted);
+}
+
+TEST_F(SignatureVerifyTest, TheRawKindTakesItsSignerFromCertOrTheFirstOfItsList) {
+    certificateForm = CertificateForm::FirstOfList;
+    const Verdict listed = Verified(Sign("adbe.x509.rsa_sha1"));
+    EXPECT_EQ(listed.status, SignatureStatus::Valid);
+    EXPECT_EQ(listed.certificate, CertificateStatus::Trusted);
+    // Without a certificate there is no key to check the value with.
+    certificateForm = CertificateForm::None;
+    const Verdict bare = Verified(Sign("adbe.x509.rsa_sha1"));
+    EXPECT_EQ(bare.status, SignatureStatus::Invalid);
+    EXPECT_EQ(bare.certificate, CertificateStatus::None);
 }
 
 TEST_F(SignatureVerifyTest, OneFlippedByteNeverVerifies) {
