@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include <mvpdf/Signatures.h>
+
 #include "Common/Crypt/TrustStore.h"
 #include "document/Library.h"
 #include "dom/controls/Signature.h"
@@ -83,7 +85,7 @@ protected:
     /// and the signature covers exactly what they say, whatever they leave out.
     std::string Sign(std::string_view subFilter, std::optional<std::array<uint64_t, 4>> ranges = std::nullopt) {
         const bool raw = subFilter.starts_with("adbe.x509");
-        const std::string der = "<" + Hex(folder.Read("signer.cer")) + ">";
+        const std::string der = "<" + Hex(folder.Read(certificateFile)) + ">";
         std::string certificate;
         if (raw && certificateForm == CertificateForm::String) certificate = "/Cert " + der;
         if (raw && certificateForm == CertificateForm::FirstOfList) certificate = "/Cert [" + der + " <00>]";
@@ -144,6 +146,25 @@ protected:
     std::string opensslOptions;
     /// How the raw kinds carry their signer's certificate.
     enum class CertificateForm { String, FirstOfList, None } certificateForm = CertificateForm::String;
+    std::string certificateFile = "signer.cer";
+};
+
+/// A host that checks signatures itself and says what it was asked.
+struct VerifyingProvider final : MV_PDF_LIB::ICryptoProvider, MV_PDF_LIB::IExternalSigner {
+    MV_PDF_LIB::ICryptoProvider* GetCryptoProvider() override { return this; }
+    bool Sign(HCRYPTHASH, PCCERT_CONTEXT, BYTE**, DWORD*, int32_t) override { return false; }
+    uint32_t GetSignatureSize(PCCERT_CONTEXT, int32_t) override { return 0; }
+    bool VerifySignature(HCRYPTHASH hash, PCCERT_CONTEXT, const BYTE*, DWORD, int32_t kind) override {
+        askedKind = kind;
+        BYTE value[20];
+        DWORD size = sizeof value;
+        if (CryptGetHashParam(hash, HP_HASHVAL, value, &size, 0)) digest.assign(value, value + size);
+        return verdict;
+    }
+
+    bool verdict = true;
+    int32_t askedKind = -1;
+    std::string digest;
 };
 
 constexpr std::string_view kCheckedKinds[] = {"adbe.pkcs7.detached", "adbe.pkcs7.sha1", "adbe.x509.rsa_sha1",
@@ -173,6 +194,26 @@ TEST_F(SignatureVerifyTest, TheRawKindTakesItsSignerFromCertOrTheFirstOfItsList)
     const Verdict bare = Verified(Sign("adbe.x509.rsa_sha1"));
     EXPECT_EQ(bare.status, SignatureStatus::Invalid);
     EXPECT_EQ(bare.certificate, CertificateStatus::None);
+}
+
+TEST_F(SignatureVerifyTest, AnEllipticCurveSignerIsCheckedByTheHostsProvider) {
+    folder.Output(
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout curve.key -out curve.pem "
+        "-subj /CN=Curve -days 30 && openssl x509 -in curve.pem -outform DER -out curve.cer");
+    certificateFile = "curve.cer";
+    const std::string file = Sign("adbe.x509.rsa_sha1");
+    // CryptoAPI checks no such key, so without the host the signature stays unconfirmed.
+    EXPECT_EQ(Verified(file).status, SignatureStatus::Invalid);
+
+    VerifyingProvider provider;
+    CPDFLibrary::GetEngineResources().SetExternalSigner(&provider);
+    EXPECT_EQ(Verified(file).status, SignatureStatus::Valid);
+    EXPECT_EQ(provider.askedKind, MV_PDF_LIB::kProviderRawRsa);
+    folder.Write("digest.bin", provider.digest);
+    EXPECT_EQ(folder.Run("openssl dgst -sha1 -binary signed.bin | cmp - digest.bin").exitCode, 0);
+    provider.verdict = false;
+    EXPECT_EQ(Verified(file).status, SignatureStatus::Invalid);
+    CPDFLibrary::GetEngineResources().SetExternalSigner(nullptr);
 }
 
 TEST_F(SignatureVerifyTest, OneFlippedByteNeverVerifies) {
