@@ -251,6 +251,25 @@ TEST(Annotations, TurnTheirDisplayRectangleAsTheirFlagsSay) {
     const AnnotRect whole = note.ToDisplayRect({10, 100, 30, 80}, nullptr, 1, -360);
     EXPECT_NEAR(whole.right, 30, 1e-4);
     EXPECT_NEAR(whole.bottom, 80, 1e-4);
+
+    // The other turns swing the far corner about the top left one as well, and come back from any corner.
+    const struct {
+        double rotation;
+        AnnotRect shown;
+    } turns[] = {{180, {-10, 120, 10, 100}}, {270, {-10, 100, 10, 80}}, {-90, {-10, 100, 10, 80}}};
+    for (const auto& turn : turns) {
+        const AnnotRect display = note.ToDisplayRect({10, 100, 30, 80}, nullptr, 1, turn.rotation);
+        EXPECT_NEAR(display.left, turn.shown.left, 1e-4) << turn.rotation;
+        EXPECT_NEAR(display.top, turn.shown.top, 1e-4) << turn.rotation;
+        EXPECT_NEAR(display.right, turn.shown.right, 1e-4) << turn.rotation;
+        EXPECT_NEAR(display.bottom, turn.shown.bottom, 1e-4) << turn.rotation;
+        note.SetFromDisplayRect(display, nullptr, 1, turn.rotation);
+        const AnnotRect restored = note.GetAnnotRect();
+        EXPECT_NEAR(restored.left, 10, 1e-4) << turn.rotation;
+        EXPECT_NEAR(restored.top, 100, 1e-4) << turn.rotation;
+        EXPECT_NEAR(restored.right, 30, 1e-4) << turn.rotation;
+        EXPECT_NEAR(restored.bottom, 80, 1e-4) << turn.rotation;
+    }
 }
 
 TEST(Annotations, KeepTextMarkupQuadrilateralsInTheirOwnOrder) {
