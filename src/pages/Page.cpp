@@ -50,7 +50,7 @@ void ScaleAnnotations(const CPDFArray& annotations, const Matrix& scaling) {
 
 }  // namespace
 
-CPDFPage::CPDFPage(ObjectStore& store, bool makeGroup) : CPDFDictionary(store), m_content(Content::Page::Create(this)) {
+CPDFPage::CPDFPage(ObjectStore& store, bool makeGroup) : CPDFDictionary(store) {
     if (!makeGroup) return;
     CPDFDictionary* group = SetNewDictionary("Group");
     group->SetName("Type", "Group");

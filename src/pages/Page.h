@@ -136,7 +136,8 @@ public:
 
     // Content.
 
-    Content::Page* GetContent() override { return m_content.get(); }
+    /// Made on first use: opening lists every page, and most are never drawn or edited.
+    Content::Page* GetContent() override;
     bool LoadContent() override;
     CPDFObject* GetObject() override { return this; }
     /// Asked to create them, a page that inherits or shares its resources gets a copy of its own.
@@ -177,6 +178,8 @@ private:
     void AdoptInheritedAttributes(const CPDFPage& source);
     /// Overrides the attributes that `parent` would pass down and that would change the page.
     void ShieldFromAttributesOf(const CPDFDictionary& parent);
+
+    bool IsContentEdited() const;
 
     std::unique_ptr<Content::Page> m_content;
     std::unordered_set<const CPDFObject*> m_saveTimeContent;

@@ -44,14 +44,23 @@ JoinedText JoinStreams(const std::vector<CPDFStream*>& streams) {
 
 }  // namespace
 
+Content::Page* CPDFPage::GetContent() {
+    if (!m_content) m_content = Content::Page::Create(this);
+    return m_content.get();
+}
+
+bool CPDFPage::IsContentEdited() const {
+    return m_content && m_content->IsEdited();
+}
+
 bool CPDFPage::LoadContent() {
-    const bool found = IsContentLoaded() || ReadStoredContent(*m_content);
+    const bool found = IsContentLoaded() || ReadStoredContent(*GetContent());
     m_contentLoaded = true;
     return found;
 }
 
 bool CPDFPage::IsContentLoaded() const {
-    return m_contentLoaded || m_content->IsEdited();
+    return m_contentLoaded || IsContentEdited();
 }
 
 bool CPDFPage::ReadStoredContent(Content::Page& target) {
@@ -61,10 +70,10 @@ bool CPDFPage::ReadStoredContent(Content::Page& target) {
 }
 
 CPDFStream* CPDFPage::GetPlainContentStream() {
-    if (m_content->IsEdited()) BindContentStream();
+    if (IsContentEdited()) BindContentStream();
     CPDFObject* contents = Get("Contents");
     if (auto* bound = As<CPDFPageContentStream>(contents); bound && IsContentLoaded())
-        bound->SetData(m_content->Write());
+        bound->SetData(GetContent()->Write());
     if (auto* stream = As<CPDFStream>(contents)) {
         stream->Uncompress();
         return stream->GetDictionary().HasKey("Filter") ? nullptr : stream;
@@ -80,9 +89,8 @@ CPDFStream* CPDFPage::GetPlainContentStream() {
 
 void CPDFPage::BindContentStream() {
     // Content that was only read keeps its stored bytes, with whatever the parser did not understand.
-    if (!m_content->IsEdited() && !(m_contentLoaded && GetStore().IsPdfA())) return;
-    if (!GetAs<CPDFPageContentStream>("Contents"))
-        SetReference("Contents", New<CPDFPageContentStream>(m_content.get()));
+    if (!IsContentEdited() && !(m_contentLoaded && GetStore().IsPdfA())) return;
+    if (!GetAs<CPDFPageContentStream>("Contents")) SetReference("Contents", New<CPDFPageContentStream>(GetContent()));
 }
 
 void CPDFPage::RemoveSaveTimeContent() {
@@ -108,7 +116,7 @@ void CPDFPage::RemoveBackgroundFill() {
     using Content::OpType;
     static constexpr Content::OpTypeSet kBackground[] = {
         {OpType::q}, {OpType::re}, {OpType::g, OpType::rg}, {OpType::f}};
-    Content::OpContentStream& stream = m_content->GetContentStream();
+    Content::OpContentStream& stream = GetContent()->GetContentStream();
     Content::IOperator* fill = nullptr;
     for (const Content::OpTypeSet& types : kBackground) {
         fill = fill ? fill->GetNext() : stream.GetOperators().GetFirst();

@@ -110,9 +110,9 @@ CPDFPage* CPDFPage::Duplicate() {
 }
 
 bool CPDFPage::CopyEditedContentTo(CPDFPage& copy) {
-    if (!m_content->IsEdited() && !GetAs<CPDFPageContentStream>("Contents")) return false;
-    m_content->CopyTo(*copy.m_content);
-    copy.m_content->MarkEdited();
+    if (!IsContentEdited() && !GetAs<CPDFPageContentStream>("Contents")) return false;
+    GetContent()->CopyTo(*copy.GetContent());
+    copy.GetContent()->MarkEdited();
     copy.m_contentLoaded = true;
     return true;
 }

@@ -104,6 +104,8 @@ XRefChain ChainReader::Read() {
             m_chain.isBroken = true;
             break;
         }
+        // A large table would otherwise keep up to half as much again unused.
+        section.entries.shrink_to_fit();
         m_chain.sections.push_back(std::move(section));
     }
     return std::move(m_chain);

@@ -59,10 +59,8 @@ void CPDFXRefTable::ReleaseSource() {
 
 void CPDFXRefTable::LoadXRef() {
     m_chain = ReadXRefChain(*m_source, *m_parser, *this);
-    const std::vector<CPDFXRefEntry*> entries = ListEntries();
-    m_index.reserve(entries.size());
-    for (CPDFXRefEntry* entry : entries) {
-        m_index.try_emplace(KeyOf(*entry), entry);
+    for (CPDFXRefEntry* entry : ListEntries()) {
+        m_index.Add(*entry, false);
     }
 
     if (!m_chain.sections.empty()) m_trailerPosition = m_chain.sections.front().trailerPosition;
@@ -129,7 +127,7 @@ void CPDFXRefTable::RecoverMembers(const CPDFXRefEntry& container, CPDFObjectStr
 void CPDFXRefTable::AddRecoveredEntry(const CPDFXRefEntry& entry) {
     CPDFXRefEntry& added = m_recovered.emplace_back(entry);
     added.recovered = true;
-    m_index[KeyOf(added)] = &added;
+    m_index.Add(added, true);
     m_chain.highestObjectNumber = std::max(m_chain.highestObjectNumber, added.number);
 }
 
@@ -177,9 +175,9 @@ std::vector<DocumentInfoStrings> CPDFXRefTable::ReadRevisionInfo() {
         const ScopedValue<uint64_t> budget(m_parseBudget, m_source->GetSize() * limits::kSourceRereads);
         for (const XRefSection& section : std::span(m_chain.sections).subspan(revision)) {
             for (const CPDFXRefEntry& entry : section.entries) {
-                if (m_index.contains(KeyOf(entry))) continue;
-                m_index[KeyOf(entry)] =
-                    &m_recovered.emplace_back(entry.kind, entry.number, entry.position, entry.generationOrIndex);
+                if (m_index.Find(entry.number, entry.GetGeneration())) continue;
+                m_index.Add(m_recovered.emplace_back(entry.kind, entry.number, entry.position, entry.generationOrIndex),
+                            false);
             }
         }
         const Dictionary trailer = ReadTrailerDictionary(*m_parser, m_chain.sections[revision].trailerPosition, *this);
@@ -189,8 +187,43 @@ std::vector<DocumentInfoStrings> CPDFXRefTable::ReadRevisionInfo() {
 }
 
 CPDFXRefEntry* CPDFXRefTable::FindXRefEntry(uint32_t number, uint32_t generation) const {
-    const auto found = m_index.find(KeyOf(number, generation));
-    return found == m_index.end() ? nullptr : found->second;
+    return m_index.Find(number, generation);
+}
+
+CPDFXRefEntry* CPDFXRefTable::EntryIndex::Find(uint32_t number, uint32_t generation) const {
+    CPDFXRefEntry* const first = number < m_byNumber.size() ? m_byNumber[number] : nullptr;
+    if (first && first->GetGeneration() == generation) return first;
+    if (m_others.empty()) return nullptr;
+    const auto found = m_others.find(KeyOf(number, generation));
+    return found == m_others.end() ? nullptr : found->second;
+}
+
+void CPDFXRefTable::EntryIndex::Add(CPDFXRefEntry& entry, bool replace) {
+    // A number within twice the entries so far, and a few more, costs the vector no more than the map would.
+    constexpr size_t kDenseFloor = 1024;
+    const uint32_t number = entry.number;
+    const uint64_t key = KeyOf(number, entry.GetGeneration());
+    if (!m_others.empty()) {
+        if (const auto found = m_others.find(key); found != m_others.end()) {
+            if (replace) found->second = &entry;
+            return;
+        }
+    }
+    if (number < m_byNumber.size() || number < std::max(kDenseFloor, 2 * m_count)) {
+        if (number >= m_byNumber.size()) m_byNumber.resize(size_t{number} + 1);
+        CPDFXRefEntry*& first = m_byNumber[number];
+        if (!first) {
+            first = &entry;
+            ++m_count;
+            return;
+        }
+        if (first->GetGeneration() == entry.GetGeneration()) {
+            if (replace) first = &entry;
+            return;
+        }
+    }
+    m_others.emplace(key, &entry);
+    ++m_count;
 }
 
 ObjectPtr CPDFXRefTable::CreateReference(uint32_t number, uint32_t generation) {

@@ -74,11 +74,22 @@ public:
     CPDFObject* ParseFirstObject();
 
 private:
-    /// By object number and generation.
-    using EntryIndex = std::unordered_map<uint64_t, CPDFXRefEntry*>;
+    /// Entries by object number and generation. Files number their objects nearly densely and give most of them one
+    /// generation, so the first generation met of each number stays in a vector by number, a pointer an object; other
+    /// generations, and numbers far beyond the count of entries, go to a map.
+    class EntryIndex {
+    public:
+        CPDFXRefEntry* Find(uint32_t number, uint32_t generation) const;
+        /// Enters `entry` unless the index holds one of its number and generation, or replaces that one.
+        void Add(CPDFXRefEntry& entry, bool replace);
 
-    static uint64_t KeyOf(uint32_t number, uint32_t generation) { return uint64_t{generation} << 32 | number; }
-    static uint64_t KeyOf(const CPDFXRefEntry& entry) { return KeyOf(entry.number, entry.GetGeneration()); }
+    private:
+        static uint64_t KeyOf(uint32_t number, uint32_t generation) { return uint64_t{generation} << 32 | number; }
+
+        std::vector<CPDFXRefEntry*> m_byNumber;
+        std::unordered_map<uint64_t, CPDFXRefEntry*> m_others;
+        size_t m_count = 0;
+    };
 
     const ObjectScan& GetScan();
     void RebuildXRef();

@@ -94,6 +94,35 @@ TEST(XRefReader, FindsTheNewestDefinitionInEveryKindOfTable) {
     }
 }
 
+// The index of entries keeps a second generation of one number, and numbers far beyond the count of objects.
+TEST(XRefReader, FindsEveryGenerationAndNumbersFarBeyondTheCount) {
+    std::string file = Base();
+    const size_t previous = StartXRef(file);
+    const size_t second = file.size();
+    file += "5 1 obj\n<< /M (second) >>\nendobj\n";
+    const size_t distant = file.size();
+    file += "900000 0 obj\n<< /M (far) >>\nendobj\n";
+    const size_t table = file.size();
+    file += "xref\n5 1\n" + FormatInteger(static_cast<int64_t>(second), 10) + " 00001 n \n900000 1\n" +
+            FormatInteger(static_cast<int64_t>(distant), 10) +
+            " 00000 n \ntrailer\n<< /Size 900001 /Root 1 0 R /Prev " + std::to_string(previous) + " >>\nstartxref\n" +
+            std::to_string(table) + "\n%%EOF\n";
+    CPDFDocument document;
+    ASSERT_EQ(Open(document, file), OpenResult::Opened);
+    DOM::CPDFXRefTable& entries = *document.GetXRefTable();
+    EXPECT_FALSE(entries.WasRepaired());
+    const auto marker = [&](uint32_t number, uint32_t generation) {
+        DOM::CPDFXRefEntry* entry = entries.FindXRefEntry(number, generation);
+        const auto* object = entry ? As<CPDFDictionary>(entries.LoadObject(entry)) : nullptr;
+        return object ? std::string(object->GetStringOr("M")) : "none";
+    };
+    EXPECT_EQ(marker(5, 0), "old");
+    EXPECT_EQ(marker(5, 1), "second");
+    EXPECT_EQ(marker(900000, 0), "far");
+    EXPECT_EQ(marker(900000, 1), "none");
+    EXPECT_EQ(marker(6, 0), "none");
+}
+
 /// A cross-reference stream over the objects of `file`, whose classic table it replaces.
 std::string WithXRefStream(const std::string& file, const std::string& widths, bool typeThree) {
     std::string body = file.substr(0, file.find("xref\n"));
