@@ -249,6 +249,7 @@ int Make(const std::wstring& kind, const wchar_t* path, uint64_t megabytes) {
 }
 
 struct Memory {
+    double workingSet = 0;
     double peakWorkingSet = 0;
     double peakCommitted = 0;
 };
@@ -257,7 +258,8 @@ Memory MeasureMemory() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return {};
-    return {static_cast<double>(counters.PeakWorkingSetSize) / kMebibyte,
+    return {static_cast<double>(counters.WorkingSetSize) / kMebibyte,
+            static_cast<double>(counters.PeakWorkingSetSize) / kMebibyte,
             static_cast<double>(counters.PeakPagefileUsage) / kMebibyte};
 }
 
@@ -296,8 +298,10 @@ int Open(const wchar_t* path, bool whole) {
     printf("pages %u, painted pixels %llu, open %.0f ms, draw %.0f ms\n", count,
            static_cast<unsigned long long>(painted), Milliseconds(opened - start).count(),
            Milliseconds(drawn - opened).count());
-    printf("peak working set %.1f MB (%.1f MB before opening), peak committed %.1f MB (%.1f MB before)\n",
-           after.peakWorkingSet, before.peakWorkingSet, after.peakCommitted, before.peakCommitted);
+    printf(
+        "peak working set %.1f MB (%.1f MB before opening, %.1f MB after drawing), peak committed %.1f MB (%.1f MB "
+        "before)\n",
+        after.peakWorkingSet, before.peakWorkingSet, after.workingSet, after.peakCommitted, before.peakCommitted);
     return painted > 0 ? 0 : 1;
 }
 
