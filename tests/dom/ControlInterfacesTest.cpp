@@ -429,6 +429,17 @@ TEST(ControlInterfaces, AThemeGivesANewControlTheLookOfItsKind) {
     auto& check = static_cast<CPDFToggleButton&>(*ControlOf(fixture.Widget(7)));
     DOM::Tools::GetStandardTemplates(*fixture.document).ApplyControlTheme(check);
     EXPECT_EQ(check.GetCaptionText(), L"\x2714");
+
+    // A push button takes the colours, the layout and the face of the pack's push buttons.
+    auto& button = static_cast<CPDFPushButton&>(*ControlOf(fixture.Widget(8)));
+    button.SetCaptionLayout(static_cast<int32_t>(DOM::Tools::CaptionLayout::Below));
+    DOM::Tools::GetStandardTemplates(*fixture.document).ApplyControlTheme(button);
+    RGB background;
+    ASSERT_TRUE(button.GetBackgroundColor(background));
+    EXPECT_NEAR(background.green, 0xF6 / 255.0, 1e-9);
+    EXPECT_NEAR(button.GetTextColor().red, 0x1F / 255.0, 1e-6);
+    EXPECT_EQ(button.CaptureLayout().captionLayout, static_cast<int32_t>(DOM::Tools::CaptionLayout::CaptionOnly));
+    EXPECT_EQ(button.GetFontName(), L"Arial");
 }
 
 TEST(ControlInterfaces, FlagsWrittenThroughAControlKeepTheBitsOfItsKind) {
