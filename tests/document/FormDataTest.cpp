@@ -395,6 +395,16 @@ TEST(FormActions, ResetSubmitAndImportDataWorkOnTheirFields) {
     EXPECT_EQ(Values(*document), "6=Default 7=Yes/Yes 8=B 9=/Off 10=/B 13= 14=en,fr, 15=M ");
 
     EXPECT_EQ(DOM::Actions::GetSubmitURL(*submit), L"https://x.test/");
+    // A new address keeps the other entries of the specification; a plain string gives way to a URL specification.
+    submit->GetDictionary("F")->SetText("UF", L"kept");
+    DOM::Actions::SetSubmitURL(*submit, L"https://y.test/f\u00fcr");
+    EXPECT_EQ(DOM::Actions::GetSubmitURL(*submit), L"https://y.test/f\u00fcr");
+    EXPECT_EQ(submit->GetDictionary("F")->GetText("UF"), L"kept");
+    submit->SetString("F", "https://plain.test/");
+    EXPECT_EQ(DOM::Actions::GetSubmitURL(*submit), L"");
+    DOM::Actions::SetSubmitURL(*submit, L"https://x.test/");
+    EXPECT_EQ(submit->GetDictionary("F")->GetNameOr("FS"), "URL");
+    EXPECT_EQ(DOM::Actions::GetSubmitURL(*submit), L"https://x.test/");
     EXPECT_FALSE(submit->Execute(nullptr));  // the engine sends nothing itself
     CMemoryStream data;
     EXPECT_TRUE(DOM::Actions::WriteSubmitData(*submit, data));
