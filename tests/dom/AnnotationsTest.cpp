@@ -292,6 +292,14 @@ TEST(Annotations, KeepTextMarkupQuadrilateralsInTheirOwnOrder) {
 
     highlight.SetNumbers("QuadPoints", {0, 5, 10, 5, 0, 0, 10, 0, 1, 2, 3, 4});
     EXPECT_EQ(highlight.GetQuadCount(), 1u);
+    // Replacing and removing a quadrilateral touch its own eight numbers only, in the order of the subtype.
+    const MV_PDF_LIB::PDF_Quad wider{{{0, 0}, {20, 0}, {20, 5}, {0, 5}}};
+    highlight.SetQuad(0, wider);
+    EXPECT_EQ(highlight.GetNumbers("QuadPoints"), (std::vector<double>{0, 5, 20, 5, 0, 0, 20, 0, 1, 2, 3, 4}));
+    EXPECT_THROW(highlight.SetQuad(1, wider), MV_PDF_LIB::IExceptionOutOfRange);
+    highlight.RemoveQuads(0, 1);
+    EXPECT_EQ(highlight.GetNumbers("QuadPoints"), (std::vector<double>{1, 2, 3, 4}));
+    highlight.SetNumbers("QuadPoints", {0, 5, 10, 5, 0, 0, 10, 0, 1, 2, 3, 4});
 
     // Moving the annotation moves what it marks.
     highlight.Transform(Matrix::Translation(100, 50));
