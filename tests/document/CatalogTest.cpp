@@ -68,6 +68,45 @@ TEST(NameTrees, KeysBeyondEveryLimitAndOutsideLatinAreFoundAgain) {
     });
 }
 
+TEST(NameTrees, LargeLeavesFindEveryKeyWhetherTheirKeysAreInOrderOrNot) {
+    CPDFDocument document;
+    const auto key = [](int number) { return L"k" + std::to_wstring(100 + number); };
+    // Inserted out of order, the keys end up sorted, so that the leaf is searched by halves.
+    CPDFDictionary* ordered = document.New<CPDFDictionary>();
+    for (int step = 0; step < 60; ++step)
+        NameTreeInsert(ordered, key((step * 37) % 60 * 2), document.New<CPDFArray>());
+    const CPDFArray* names = ordered->GetArray("Names");
+    ASSERT_EQ(names->GetCount(), 120u);
+    for (size_t position = 2; position < names->GetCount(); position += 2)
+        EXPECT_LT(names->GetText(position - 2), names->GetText(position));
+    for (int number = 0; number < 120; ++number)
+        EXPECT_EQ(NameTreeLookup(ordered, key(number)) != nullptr, number % 2 == 0) << number;
+    for (int number = 0; number < 120; number += 8)
+        NameTreeInsert(ordered, key(number), nullptr);
+    for (int number = 0; number < 120; ++number)
+        EXPECT_EQ(NameTreeLookup(ordered, key(number)) != nullptr, number % 2 == 0 && number % 8 != 0) << number;
+
+    // A leaf that a writer left out of order, or with a key that is no string, is searched from end to end.
+    for (const bool withNumber : {false, true}) {
+        CPDFDictionary* unordered = document.New<CPDFDictionary>();
+        CPDFArray* pairs = unordered->SetNewArray("Names");
+        for (int number = 40; number-- > 0;) {
+            if (withNumber && number == 20)
+                pairs->AddNumber(7);
+            else
+                pairs->Add(document.New<CPDFString>(std::wstring_view(key(number))));
+            pairs->Add(document.New<CPDFArray>());
+        }
+        NameTreeInsert(unordered, key(50), document.New<CPDFArray>());
+        for (int number = 0; number < 40; ++number)
+            EXPECT_EQ(NameTreeLookup(unordered, key(number)) != nullptr, !withNumber || number != 20) << number;
+        EXPECT_TRUE(NameTreeLookup(unordered, key(50)));
+        NameTreeInsert(unordered, key(3), nullptr);
+        EXPECT_FALSE(NameTreeLookup(unordered, key(3)));
+        EXPECT_TRUE(NameTreeLookup(unordered, key(4)));
+    }
+}
+
 /// Collects the names that an enumeration reports, up to `wanted` of them.
 class NameList final : public PDFQUORVEL::INameCallback {
 public:
