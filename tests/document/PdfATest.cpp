@@ -103,6 +103,33 @@ TEST(PdfA, ASaveLeavesOutWhatIsForbiddenAndTheDocumentKeepsIt) {
     EXPECT_EQ(decrypted.find("/GTS_PDFA1"), std::string::npos);
 }
 
+TEST(PdfA, FieldsAndWidgetsLoseTheirScriptsAndTheDocumentKeepsThem) {
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R]", "/AcroForm << /Fields [6 0 R] /NeedAppearances true >>")
+            .Object(5,
+                    "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [0 0 50 20] /AA << /Fo 7 0 R >> "
+                    "/AP << /N 8 0 R >> >>")
+            .Object(6, "<< /FT /Tx /T (total) /V (3) /AA << /C 7 0 R >> /Kids [5 0 R] >>")
+            .Object(7, "<< /S /JavaScript /JS (AFSimple_Calculate) >>")
+            .Stream(8, "/Subtype /Form /BBox [0 0 50 20]", "0 0 50 20 re S"));
+    document->GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::PdfA1b);
+    const ScratchFolder folder;
+    folder.Write("a.pdf", SaveToText(*document));
+    folder.Run("qpdf --qdf --object-streams=disable a.pdf a-plain.pdf");
+    const std::string written = folder.Read("a-plain.pdf");
+    for (const char* gone : {"/AA", "/JS", "/NeedAppearances"})
+        EXPECT_EQ(written.find(gone), std::string::npos) << gone;
+    for (const char* kept : {"/T (total)", "/Subtype /Widget", "/V (3)"})
+        EXPECT_THAT(written, HasSubstr(kept));
+
+    document->GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::Plain);
+    folder.Write("plain.pdf", SaveToText(*document));
+    folder.Run("qpdf --qdf --object-streams=disable plain.pdf plain-plain.pdf");
+    const std::string plain = folder.Read("plain-plain.pdf");
+    for (const char* kept : {"/C ", "/Fo ", "/JS", "/NeedAppearances"})
+        EXPECT_THAT(plain, HasSubstr(kept));
+}
+
 TEST(PdfA, LevelBAddsNoStructureAndImageMasksGetTheirDepth) {
     auto document = OpenDocument(
         PdfBuilder::OnePage("/M Do /I Do", "/XObject << /M 5 0 R /I 6 0 R >>")
