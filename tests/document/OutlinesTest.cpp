@@ -76,6 +76,16 @@ TEST(OutlineItems, InsertionAndRemovalKeepTheLinks) {
     EXPECT_EQ(root.GetChildCount(), 0u);
     ExpectWellFormed(root);
     EXPECT_EQ(GetOutlineDictionary(&root)->GetIntOr("Count", -1), 0);
+
+    // Clearing the list leaves the former children as they were.
+    root.InsertChild(first, 0);
+    root.InsertChild(second, 1);
+    EXPECT_EQ(first->GetNext(), second);
+    root.ClearChildren();
+    EXPECT_EQ(root.GetChildCount(), 0u);
+    EXPECT_EQ(root.GetFirst(), nullptr);
+    EXPECT_EQ(first->GetNext(), second);
+    EXPECT_EQ(GetOutlineDictionary(second)->GetDictionary("Parent"), GetOutlineDictionary(&root));
 }
 
 TEST(OutlineItems, AClosedItemStaysClosedAndCountsItsNewChildren) {
@@ -156,6 +166,19 @@ TEST(OutlineItems, DestinationsAndAddresses) {
     EXPECT_EQ(read.bottom, 2);
     EXPECT_EQ(read.right, 3);
     EXPECT_EQ(read.top, 4);
+
+    // A named destination is read whether the file gives it as a string or as a name.
+    item.SetDestName(L"\u4e2d-chapter");
+    BSTR name = item.GetDestName();
+    EXPECT_STREQ(name, L"\u4e2d-chapter");
+    SysFreeString(name);
+    GetOutlineDictionary(&item)->SetName("Dest", "Plain");
+    name = item.GetDestName();
+    EXPECT_STREQ(name, L"Plain");
+    SysFreeString(name);
+    item.SetDestName(nullptr);
+    EXPECT_FALSE(item.HasDest());
+    EXPECT_EQ(item.GetDestName(), nullptr);
 }
 
 /// Two pages and a bookmark to each; the second is closed and has a child that leads by a go-to action.
