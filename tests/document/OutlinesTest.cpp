@@ -181,6 +181,31 @@ TEST(OutlineItems, DestinationsAndAddresses) {
     EXPECT_EQ(item.GetDestName(), nullptr);
 }
 
+TEST(OutlineItems, NamedDestinationsLeadWhereTheDocumentSends) {
+    auto document =
+        OpenDocument(PdfBuilder::Pages(2,
+                                       "/Outlines 20 0 R /Names << /Dests << /Names [(chap) 30 0 R] >> >> "
+                                       "/Dests << /old [6 0 R /FitH 100] >>")
+                         .Object(20, "<< /First 21 0 R /Last 24 0 R /Count 4 >>")
+                         .Object(21, "<< /Title (string) /Parent 20 0 R /Next 22 0 R /Dest (chap) >>")
+                         .Object(22, "<< /Title (name) /Parent 20 0 R /Next 23 0 R /Dest /old >>")
+                         .Object(23, "<< /Title (action) /Parent 20 0 R /Next 24 0 R /A << /S /GoTo /D (chap) >> >>")
+                         .Object(24, "<< /Title (unknown) /Parent 20 0 R /Dest (none) >>")
+                         .Object(30, "<< /D [4 0 R /XYZ 10 20 0] >>"));
+    IOutlineItem& root = *document->GetOutlines()->GetRoot();
+    const auto destinationOf = [&](unsigned index) {
+        DOM::Actions::Destination destination;
+        root.GetChild(index)->GetDestination(&destination, true);
+        return destination;
+    };
+    EXPECT_EQ(destinationOf(0).page, document->GetPageAt(0));
+    EXPECT_EQ(destinationOf(0).top, 20);
+    EXPECT_EQ(destinationOf(1).page, document->GetPageAt(1));
+    EXPECT_EQ(destinationOf(1).fit, DOM::Actions::Fit::Width);
+    EXPECT_EQ(destinationOf(2).page, document->GetPageAt(0));
+    EXPECT_EQ(destinationOf(3).page, nullptr);
+}
+
 /// Two pages and a bookmark to each; the second is closed and has a child that leads by a go-to action.
 PdfBuilder SourceWithOutline() {
     return PdfBuilder::Pages(2, "/Outlines 20 0 R")
