@@ -257,7 +257,9 @@ TEST(FormData, FlatFormatsWriteEachValueOnce) {
     CMemoryStream url;
     ASSERT_TRUE(ExportFormDataURLEncoded(*document, nullptr, url, 0));
     // Fields in the order of the tree.
-    EXPECT_EQ(Text(url), "name=Jo+Ann%2dx%2ey%0d%0a%0a&agree=Yes&color=B&addr%2ecity=Oslo&langs=en&langs=fr&size=M");
+    EXPECT_EQ(Text(url), "name=Jo+Ann%2dx%2ey%0d%0a&agree=Yes&color=B&addr%2ecity=Oslo&langs=en&langs=fr&size=M");
+    // Each line break becomes one carriage return and line feed, whether it had both or only the return.
+    EXPECT_EQ(URLEncodeText(L"a\rb\nc\r\nd"), "a%0d%0ab%0ac%0d%0ad");
 
     // An unchecked box is written as off, not as its export value.
     LoadAs<CPDFDictionary>(*document, 7)->SetName("V", "Off");

@@ -186,13 +186,16 @@ std::optional<std::wstring> TabText(const CPDFDictionary& field) {
 std::string URLEncodeText(const std::wstring& text) {
     std::string encoded;
     char escape[4];
-    for (wchar_t c : text) {
+    for (size_t index = 0; index < text.size(); ++index) {
+        const wchar_t c = text[index];
         if ((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z')) {
             encoded += static_cast<char>(c);
         } else if (c == L' ') {
             encoded += '+';
         } else if (c == L'\r') {
+            // A line break of form data is a carriage return and a line feed; one that has both stays one.
             encoded += "%0d%0a";
+            if (index + 1 < text.size() && text[index + 1] == L'\n') ++index;
         } else {
             for (unsigned char byte : Win::ToAnsi(std::wstring_view(&c, 1))) {
                 std::snprintf(escape, sizeof escape, "%%%02x", byte);
