@@ -14,6 +14,7 @@
 #include "dom/actions/Action.h"
 #include "dom/actions/Event.h"
 #include "dom/actions/FormActions.h"
+#include "objects/FileSpec.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
 #include "support/Documents.h"
@@ -249,6 +250,49 @@ TEST(FormData, ExportedFilesAreReadByOtherTools) {
         FailingStream full(0);
         EXPECT_FALSE(ExportFormData(*document, flags, nullptr, full)) << flags;
     }
+}
+
+TEST(FormData, FdfCarriesMarkupAnnotationsByAuthorAndTheWholeDocumentWhenAsked) {
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R 7 0 R]")
+            .Object(5, "<< /Type /Annot /Subtype /Text /T (Ann) /Contents (note) /P 3 0 R /Rect [0 0 9 9] >>")
+            .Object(6, "<< /Type /Annot /Subtype /Square /T (Bob) /P 3 0 R /Rect [0 0 9 9] /Popup 8 0 R >>")
+            .Object(7, "<< /Type /Annot /Subtype /Link /Dest [3 0 R /Fit] /Rect [0 0 9 9] >>")
+            .Object(8, "<< /Type /Annot /Subtype /Popup /Parent 6 0 R /Rect [0 0 9 9] >>"));
+    const auto exported = [&](uint32_t flags, const std::wstring& user) {
+        CMemoryStream fdf;
+        EXPECT_TRUE(ExportFDF(*document, nullptr, user, fdf, flags));
+        return Text(fdf);
+    };
+    const auto annotationsOf = [](const std::string& fdf) {
+        auto read = OpenDocument(fdf, OpenFlag::DataOnly | OpenFlag::OnDemand);
+        const CPDFArray* annotations =
+            read->GetTrailer().GetDictionary("Root")->GetDictionary("FDF")->GetArray("Annots");
+        std::string found;
+        for (size_t index = 0; annotations && index < annotations->GetCount(); ++index) {
+            const CPDFDictionary* annotation = annotations->GetDictionary(index);
+            found += std::string(annotation->GetNameOr("Subtype")) + "@" + std::to_string(annotation->GetIntOr("Page"));
+            found += annotation->GetDictionary("P") ? "+page " : " ";
+        }
+        return found;
+    };
+
+    EXPECT_EQ(annotationsOf(exported(0, L"")), "");
+    const std::string all = exported(PDFQUORVEL::kExportAnnotations, L"Ann");
+    // Links and popups are no markup; the pages stay behind.
+    EXPECT_EQ(annotationsOf(all), "Text@0 Square@0 ");
+    EXPECT_EQ(all.find("/MediaBox"), std::string::npos);
+    const uint32_t onlyUser = PDFQUORVEL::kExportAnnotations | PDFQUORVEL::kExportOnlyUserAnnotations;
+    EXPECT_EQ(annotationsOf(exported(onlyUser, L"Ann")), "Text@0 ");
+    EXPECT_EQ(annotationsOf(exported(onlyUser, L"")), "Text@0 Square@0 ");
+
+    auto embedded = OpenDocument(exported(PDFQUORVEL::kExportEmbedForm, L""), OpenFlag::DataOnly | OpenFlag::OnDemand);
+    const CPDFDictionary* data = embedded->GetTrailer().GetDictionary("Root")->GetDictionary("FDF");
+    const FileSpec whole = ReadFileSpec(data->Get("F"));
+    ASSERT_TRUE(whole.embeddedFile);
+    const ByteSpan bytes = whole.embeddedFile->GetData();
+    auto reopened = OpenDocument(std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(reopened->GetPageCount(), 1u);
 }
 
 TEST(FormData, FlatFormatsWriteEachValueOnce) {
