@@ -107,9 +107,20 @@ TEST_P(Layouts, ASecondSaveWritesTheSameAsTheFirst) {
     const std::string source = PdfBuilder::Pages(2).Build();
     auto document = OpenDocument(source, OpenFlag::OnDemand | OpenFlag::TrackChanges);
     document->GetPageAt(0)->SetKey("Rotate", document->New<CPDFNumber>(180));
-    const std::string first = Save(*document, source);
-    const std::string second = Save(*document, source);
-    EXPECT_EQ(first.size(), second.size());
+    // Each save stamps the time of modification, to the second, and compressed layouts deflate it with the rest,
+    // so two saves in different seconds may differ in size. A pair that fell in one second is compared.
+    const auto modified = [&] { return document->GetInfoDictionary(false)->GetText("ModDate"); };
+    constexpr int kPairs = 5;
+    bool compared = false;
+    for (int pair = 0; pair < kPairs && !compared; ++pair) {
+        const std::string first = Save(*document, source);
+        const std::wstring firstModified = modified();
+        const std::string second = Save(*document, source);
+        if (modified() != firstModified) continue;
+        EXPECT_EQ(first, second);
+        compared = true;
+    }
+    EXPECT_TRUE(compared) << "no two saves fell in one second";
     EXPECT_EQ(document->GetPageCount(), 2u);
 }
 

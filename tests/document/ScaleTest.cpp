@@ -19,6 +19,13 @@ constexpr int kPages = 20000;
 constexpr size_t kMemoryLimit = size_t{200} << 20;
 /// A quarter of what a 32-bit host can address, for the operators of every page at once.
 constexpr size_t kParsedContentLimit = size_t{512} << 20;
+#ifdef MVPDF_CHECKED
+/// The checked build measures no memory, since it puts a guard page behind every block, and parses several times
+/// slower: a shorter book serves there to load the content of every page together.
+constexpr int kContentPages = kPages / 4;
+#else
+constexpr int kContentPages = kPages;
+#endif
 
 /// Pages with a content stream and a bookmark each; the bookmarks form one long /Next chain.
 std::string Book(int pages, const std::string& drawing = "") {
@@ -108,7 +115,7 @@ std::string Drawing() {
 
 TEST(Scale, TheContentOfEveryPageOfALongBookFitsInMemoryAtOnce) {
     ScratchFolder folder;
-    const std::wstring path = folder.Write("book.pdf", Book(kPages, Drawing()));
+    const std::wstring path = folder.Write("book.pdf", Book(kContentPages, Drawing()));
     CPDFDocument document;
     ASSERT_EQ(document.OpenFile(path.c_str(), nullptr, nullptr, OpenFlag::OnDemand), OpenResult::Opened);
     const size_t before = PrivateMemory();
@@ -118,7 +125,7 @@ TEST(Scale, TheContentOfEveryPageOfALongBookFitsInMemoryAtOnce) {
         ASSERT_TRUE(page->LoadContent());
         operators += page->GetContent()->GetOperatorList().size();
     }
-    EXPECT_EQ(operators, size_t{kPages} * (40 * 10 + 5));
+    EXPECT_EQ(operators, size_t{kContentPages} * (40 * 10 + 5));
     const size_t held = PrivateMemory() - before;
     RecordProperty("ParsedContentMegabytes", static_cast<int>(held >> 20));
 #ifndef MVPDF_CHECKED

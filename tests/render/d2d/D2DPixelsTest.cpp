@@ -227,7 +227,7 @@ ULONG CountReferences(ID2D1Factory& factory) {
     return factory.Release();
 }
 
-TEST(Direct2DPages, DrawnAThousandTimesKeepNothing) {
+TEST(Direct2DPages, DrawnHundredsOfTimesKeepNothing) {
     // Text, an image, a shading, a tiling pattern, a dashed stroke, a clip and a soft mask.
     PdfBuilder file = PdfBuilder::OnePage(
         "BT /F 24 Tf 10 150 Td (Kept) Tj ET q 10 10 80 80 re W n /P cs /P scn 0 0 200 200 re f Q "
@@ -263,11 +263,15 @@ TEST(Direct2DPages, DrawnAThousandTimesKeepNothing) {
 #ifdef MVPDF_CHECKED
     const size_t allocationsBefore = Testing::CountLiveAllocations();
 #endif
-    drawTimes(1000);
+    // Most of the time goes to the system's drawing, so the count is kept low; the margin is kept lower still, so
+    // that a block kept by one drawing in a hundred shows.
+    constexpr int kDrawings = 300;
+    constexpr size_t kMargin = 2;
+    drawTimes(kDrawings);
     EXPECT_EQ(CountReferences(*factory), referencesBefore);
 #ifdef MVPDF_CHECKED
     // The process's memory is no measure here: Wine's Direct2D grows by itself for the first thousands of drawings.
-    EXPECT_LE(Testing::CountLiveAllocations(), allocationsBefore + 10);
+    EXPECT_LE(Testing::CountLiveAllocations(), allocationsBefore + kMargin);
 #endif
 }
 
