@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <mvpdf/Exceptions.h>
+#include <mvpdf/PageLabel.h>
+#include <mvpdf/engine/Page.h>
+#include <mvpdf/engine/Pages.h>
+
+#include <string>
+
+#include "document/Document.h"
+#include "objects/Objects.h"
+#include "pages/Page.h"
+#include "pages/PageRecords.h"
+#include "support/Documents.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+using PDFQUORVEL::IPages;
+
+std::wstring Label(IPages& pages, unsigned index) {
+    BSTR label = pages.GetPageLabel(index);
+    std::wstring text(label, SysStringLen(label));
+    SysFreeString(label);
+    return text;
+}
+
+MV_PDF_LIB::PDF_PageLabel MakeLabel(int32_t style, std::wstring_view prefix, int32_t first) {
+    MV_PDF_LIB::PDF_PageLabel label{style, {}, first};
+    prefix.copy(label.prefix, MV_PDF_LIB::kPageLabelPrefixSize - 1);
+    return label;
+}
+
+TEST(PagesInterface, SizesFollowRotationAndUserUnitAndIndexesAreChecked) {
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "/MediaBox [0 0 612 792] /Rotate 90 /UserUnit 2"));
+    IPages& pages = *document->GetPages();
+    const MV_PDF_LIB::PDF_Size size = pages.GetPageSize(0);
+    EXPECT_EQ(size.width, 1584);
+    EXPECT_EQ(size.height, 1224);
+    EXPECT_EQ(pages.GetPage(1), nullptr);
+    EXPECT_THROW(pages.GetPageSize(1), MV_PDF_LIB::IExceptionOutOfRange);
+    EXPECT_THROW(pages.GetPageRotation(1), MV_PDF_LIB::IExceptionOutOfRange);
+}
+
+TEST(PagesInterface, CreatedPagesStandApartUntilInserted) {
+    auto document = OpenDocument(PdfBuilder::Pages(2));
+    IPages& pages = *document->GetPages();
+    PDFQUORVEL::IPage* created = pages.CreatePage(200, 100);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(pages.GetPageCount(), 2u);
+    EXPECT_EQ(pages.GetPageIndex(created), -1);
+    MV_PDF_LIB::PDF_Rect box{};
+    created->GetBox(&box, PDFQUORVEL::kVisibleBox);
+    EXPECT_EQ(box.right, 200);
+    EXPECT_EQ(box.top, 100);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.bottom, 0);
+
+    EXPECT_EQ(pages.InsertPage(created, 1), created);
+    EXPECT_EQ(pages.GetPageCount(), 3u);
+    EXPECT_EQ(pages.GetPageIndex(created), 1);
+    EXPECT_EQ(pages.GetPage(1), created);
+
+    // While a batch defers, an insertion waits for its end.
+    EXPECT_TRUE(pages.BeginPageUpdate(true));
+    EXPECT_EQ(pages.InsertPage(pages.CreatePage(50, 50), 0), nullptr);
+    EXPECT_EQ(pages.GetPageCount(), 3u);
+    pages.EndPageUpdate(nullptr, false, false, false, false);
+    EXPECT_EQ(pages.GetPageCount(), 4u);
+    EXPECT_EQ(pages.GetPageSize(0).width, 50);
+    pages.EndPageUpdate(nullptr, true, true, true, true);
+    EXPECT_EQ(pages.GetPageCount(), 4u);
+}
+
+TEST(PagesInterface, ARemovedPageHandsItsRangesToThePageAfterIt) {
+    auto document = OpenDocument(PdfBuilder::Pages(3));
+    IPages& pages = *document->GetPages();
+    const MV_PDF_LIB::PDF_PageLabel roman = MakeLabel(MV_PDF_LIB::kNumberingUpperRoman, L"A-", 1);
+    pages.SetPageLabelRange(0, 2, &roman);
+    pages.EnableThumbnails(0, 1);
+    EXPECT_EQ(Label(pages, 1), L"A-II");
+
+    PDFQUORVEL::IPage* removed = pages.RemovePage(0);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(pages.GetPageCount(), 2u);
+    EXPECT_EQ(pages.GetPageIndex(removed), -1);
+    EXPECT_EQ(Label(pages, 0), L"A-I");
+    EXPECT_TRUE(document->GetThumbnailSettingsForPage(0).enabled);
+    EXPECT_EQ(document->GetThumbnailSettingsForPage(0).width, ThumbnailSettings::kDefaultSide);
+    EXPECT_FALSE(document->GetThumbnailSettingsForPage(1).enabled);
+    EXPECT_EQ(pages.RemovePage(5), nullptr);
+
+    // A prefix that fills the description comes back whole.
+    const std::wstring longest(MV_PDF_LIB::kPageLabelPrefixSize - 1, L'p');
+    const MV_PDF_LIB::PDF_PageLabel full = MakeLabel(MV_PDF_LIB::kNumberingDecimal, longest, 7);
+    pages.SetPageLabelRange(1, 1, &full);
+    EXPECT_EQ(Label(pages, 1), longest + L"7");
+    EXPECT_THROW(pages.SetPageLabelRange(0, 0, nullptr), MV_PDF_LIB::IExceptionBadPtr);
+}
+
+}  // namespace
+}  // namespace Testing
