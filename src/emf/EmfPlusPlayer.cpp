@@ -256,6 +256,14 @@ public:
         return m_drawable.MakeResourceName(made, ResourceCategory::XObject);
     }
 
+    std::optional<std::pair<uint32_t, uint32_t>> MeasureEncodedImage(
+        const Content::EMFPlus::ImageData& image) override {
+        const std::unique_ptr<Gdiplus::Bitmap> bitmap = Decode(image);
+        if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
+            return std::nullopt;
+        return std::pair{static_cast<uint32_t>(bitmap->GetWidth()), static_cast<uint32_t>(bitmap->GetHeight())};
+    }
+
     std::optional<MetafileForm> MakeMetafileForm(const Content::EMFPlus::ImageData& image) override {
         // The depth is bounded, so that a metafile cannot nest far enough to exhaust the stack.
         thread_local int nesting = 0;

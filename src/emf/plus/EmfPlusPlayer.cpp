@@ -79,14 +79,20 @@ void Player::DefineObject(const Record& record) {
             // A texture's image borrows the record's bytes, which go once the record has been played.
             const auto storage = std::make_shared<const Bytes>(record.data.begin(), record.data.end());
             std::optional<BrushData> brush = ReadBrush(ByteReader(*storage));
-            if (brush) brush->storage = storage;
+            if (brush) {
+                brush->storage = storage;
+                CompleteImageSize(brush->image);
+            }
             m_brushes.insert_or_assign(id, std::move(brush));
             break;
         }
         case ObjectType::Pen: {
             const auto storage = std::make_shared<const Bytes>(record.data.begin(), record.data.end());
             PenData pen = ReadPen(ByteReader(*storage));
-            if (pen.brush) pen.brush->storage = storage;
+            if (pen.brush) {
+                pen.brush->storage = storage;
+                CompleteImageSize(pen.brush->image);
+            }
             m_pens.insert_or_assign(id, std::move(pen));
             break;
         }
@@ -105,10 +111,20 @@ void Player::DefineObject(const Record& record) {
             auto stored = std::make_unique<StoredImage>();
             stored->bytes.assign(record.data.begin(), record.data.end());
             stored->image = ReadImage(ByteReader(stored->bytes));
+            CompleteImageSize(stored->image);
             m_images.emplace(id, std::move(stored));
             break;
         }
         default: break;
+    }
+}
+
+void Player::CompleteImageSize(std::optional<ImageData>& image) {
+    if (!image || image->kind != ImageData::Kind::Bitmap || !image->compressed) return;
+    if (image->width != 0 && image->height != 0) return;
+    if (const auto size = m_resources.MeasureEncodedImage(*image)) {
+        image->width = size->first;
+        image->height = size->second;
     }
 }
 

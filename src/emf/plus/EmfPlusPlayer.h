@@ -88,6 +88,9 @@ public:
     /// The name under which the page or form holds the bitmap as an image, or empty when its pixels cannot be
     /// read.
     virtual std::string MakeImage(const ImageData& image) = 0;
+    /// The width and height in pixels of an encoded bitmap, which its record may give as 0; nothing when it cannot
+    /// be decoded.
+    virtual std::optional<std::pair<uint32_t, uint32_t>> MeasureEncodedImage(const ImageData& image) = 0;
     /// An enhanced or Windows metafile as a form: its name, the box of the metafile's frame in the form's space,
     /// which runs upwards, and the same frame in the metafile's own pixels, in which an enhanced metafile's source
     /// rectangles are given.
@@ -210,6 +213,8 @@ private:
     void DrawMetafile(StoredImage& stored, const RectF& source, bool inPixels, std::span<const Point> corners);
     /// World units for one unit of the font's size.
     double FontUnitInWorld(const FontData& font) const;
+    /// Gives an encoded bitmap whose record leaves its size out the size of its pixels.
+    void CompleteImageSize(std::optional<ImageData>& image);
 
     // Paint.
     void SelectFill(const Record& record, uint32_t paint);

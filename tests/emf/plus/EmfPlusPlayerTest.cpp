@@ -114,6 +114,10 @@ public:
         images.push_back(image.width);
         return "I" + std::to_string(images.size());
     }
+    /// Encoded bitmaps decode to this size.
+    std::optional<std::pair<uint32_t, uint32_t>> MeasureEncodedImage(const ImageData&) override {
+        return std::pair<uint32_t, uint32_t>{4, 2};
+    }
     /// The width of each image made.
     std::vector<uint32_t> images;
     std::vector<TilingPattern> patterns;
@@ -486,6 +490,14 @@ TEST_F(EmfPlusPlayer, TilesTextureBrushesWithTheirBitmapMirroredByTheWrapMode) {
     EXPECT_EQ(resources.patterns[3].matrix, (Matrix{1, 0, 0, -1, 20, 100}));
     EXPECT_NE(moved.find("/P4 scn"), std::string::npos) << moved;
     EXPECT_EQ(moved.rfind("/P3 scn"), moved.rfind("scn") - 4) << moved;
+    // An encoded bitmap whose record gives no size tiles at the size of its pixels.
+    const Bytes encoded = EmfPlusRecord(
+        kObject, 0x0105,
+        EmfPlusData().U32(kVersion).U32(2).U32(0).U32(4).U32(kVersion).U32(1).Zeros(16).U32(1).Bytes({0x89, 'P'}));
+    Play({encoded, fill(5)});
+    ASSERT_EQ(resources.patterns.size(), 5u);
+    EXPECT_EQ(resources.patterns[4].xStep, 4);
+    EXPECT_EQ(resources.patterns[4].yStep, 2);
     // A texture over a metafile has no pixels to tile: the fill keeps the colour in force.
     const Bytes metafile = EmfPlusRecord(
         kObject, 0x0103, EmfPlusData().U32(kVersion).U32(2).U32(0).U32(0).U32(kVersion).U32(2).U32(1).U32(0));
@@ -911,6 +923,11 @@ TEST_F(EmfPlusPlayer, PlacesImagesOnTheirTargetAndClipsThemToTheirSourceRectangl
                   " q 40 0 0 -10 10 30 cm /I1 Do Q q 0 0 m 10 0 l 10 5 l 0 5 l h W n 20 0 0 -5 -10 5 cm /I1 Do Q Q");
     // One image for the object, however often it is drawn.
     EXPECT_EQ(resources.images, std::vector<uint32_t>{4});
+    // An encoded bitmap whose record gives no size has the size of its pixels, so that its source rectangle counts.
+    const Bytes encoded =
+        EmfPlusRecord(kObject, 0x0500 | 5, EmfPlusData().U32(kVersion).U32(1).Zeros(16).U32(1).Bytes({0x89, 'P'}));
+    EXPECT_EQ(Play({encoded, half}),
+              std::string(kBracket) + " q 0 0 m 10 0 l 10 5 l 0 5 l h W n 20 0 0 -5 -10 5 cm /I2 Do Q Q");
     // An enhanced metafile lands with its frame on the target, made into a form once however often drawn.
     const Bytes nested = EmfPlusData().U32(1).Zeros(36).U32(0x464D4520).Zeros(80).bytes();
     const Bytes metafile = EmfPlusRecord(
