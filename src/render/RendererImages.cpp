@@ -166,7 +166,7 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
         } else {
             DrawImageInUnitSquare(0, *bitmap, m_state.fillAlpha);
         }
-    } else if (mask && m_state.fillPatternBrush && !inlineImage) {
+    } else if (mask && m_state.fillPatternBrush) {
         DrawPatternMask(*bitmap);
     } else if (mask) {
         DrawImageInUnitSquare(m_state.GetFillColor(), *bitmap, kOpaque);

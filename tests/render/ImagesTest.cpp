@@ -56,6 +56,15 @@ TEST(Images, PaintMasksWithAPattern) {
     RenderedPage page(file);
     EXPECT_EQ(page.At(50, 150), kGreen);
     EXPECT_EQ(page.At(150, 150), kWhite);
+
+    // An inline mask too.
+    PdfBuilder inlineMask = PdfBuilder::OnePage(
+        "/Pattern cs /P scn q 200 0 0 200 0 0 cm BI /W 2 /H 2 /IM true ID \x40\x40 EI Q"sv, "/Pattern << /P 6 0 R >>");
+    inlineMask.Stream(6, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10",
+                      "0 1 0 rg 0 0 10 10 re f");
+    RenderedPage inlinePage(inlineMask);
+    EXPECT_EQ(inlinePage.At(50, 150), kGreen);
+    EXPECT_EQ(inlinePage.At(150, 150), kWhite);
 }
 
 TEST(Images, TakeTheirAlphaFromASoftMask) {
