@@ -175,6 +175,18 @@ TEST(FormControls, ACombFieldCutsItsValueAndCentresEachCharacterInItsCell) {
     EXPECT_EQ(Count(fixture.Normal(8), " l "), 0u);
 }
 
+TEST(FormControls, TheLengthLimitNeverSplitsACharacter) {
+    FormFixture fixture;
+    auto& field = fixture.Control<CPDFEditBox>(8);
+    // A character beyond the basic plane takes two code units; a cut between them would store half of it.
+    ASSERT_TRUE(field.SetValue(L"abcd\U0001F600"));
+    EXPECT_EQ(field.GetValue(), L"abcd");
+    ASSERT_TRUE(field.SetValue(L"abc\U0001F600"));
+    EXPECT_EQ(field.GetValue(), L"abc\U0001F600");
+    field.SetMaxLen(4);
+    EXPECT_EQ(field.GetValue(), L"abc");
+}
+
 TEST(FormControls, TheSizeFollowsTheBoxAndLongLinesWrapAtAFixedSize) {
     FormFixture fixture;
     auto& name = fixture.Control<CPDFEditBox>(6);

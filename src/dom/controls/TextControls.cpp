@@ -98,6 +98,13 @@ std::vector<std::wstring> WrapLines(const std::vector<std::wstring>& lines, CPDF
     return wrapped;
 }
 
+/// The first `limit` code units of `text`, one fewer where the cut would leave half of a surrogate pair.
+std::wstring_view FirstUnits(std::wstring_view text, size_t limit) {
+    if (text.size() <= limit) return text;
+    if (limit > 0 && IS_HIGH_SURROGATE(text[limit - 1]) && IS_LOW_SURROGATE(text[limit])) --limit;
+    return text.substr(0, limit);
+}
+
 }  // namespace
 
 // Edit boxes.
@@ -117,7 +124,7 @@ bool CPDFEditBox::SetValue(std::wstring_view text) {
     std::wstring value;
     if (!DeliverTypedValue(text, value)) return false;
     const uint32_t limit = GetMaxLen();
-    if (limit != 0 && value.size() > limit) value.resize(limit);
+    if (limit != 0) value.resize(FirstUnits(value, limit).size());
     field->SetKey("V", field->New<CPDFString>(std::wstring_view(value)));
     if (field->HasKey("RV")) field->RemoveKey("RV");
     // Every widget of the field shows the value, so none may keep the old one.
@@ -145,7 +152,7 @@ void CPDFEditBox::SetMaxLen(uint32_t length) {
     if (!field) return;
     field->SetKey("MaxLen", field->New<CPDFNumber>(static_cast<double>(length)));
     const std::wstring value = GetValue();
-    if (length != 0 && value.size() > length) SetValue(std::wstring_view(value).substr(0, length));
+    if (length != 0 && value.size() > length) SetValue(FirstUnits(value, length));
 }
 
 std::wstring CPDFEditBox::GetRichValue() const {
