@@ -266,10 +266,10 @@ TEST(Direct2DPages, DrawnHundredsOfTimesKeepNothing) {
     // Most of the time goes to the system's drawing, so the count is kept low; the margin is kept lower still, so
     // that a block kept by one drawing in a hundred shows.
     constexpr int kDrawings = 300;
-    constexpr size_t kMargin = 2;
     drawTimes(kDrawings);
     EXPECT_EQ(CountReferences(*factory), referencesBefore);
 #ifdef MVPDF_CHECKED
+    constexpr size_t kMargin = 2;
     // The process's memory is no measure here: Wine's Direct2D grows by itself for the first thousands of drawings.
     EXPECT_LE(Testing::CountLiveAllocations(), allocationsBefore + kMargin);
 #endif
