@@ -246,6 +246,11 @@ public:
 
     /// In ems, for the layout: a tab is 0, a marked record without font information measures its source text.
     double MeasureGlyph(const CTextChar& record);
+    /// Whether the record separates words: a space or a tab. Lines wrap between words, and a separator may hang
+    /// past the box at the end of its line.
+    bool IsWordSeparator(int index) const;
+    /// How far the word that starts at `index` moves the pen along its line.
+    double MeasureWord(int index);
     /// The share of the em below the baseline.
     double GetDescentShare(const CTextStyle& style);
     /// The corners of the record's glyph `width` ems wide in glyph space, y downwards: one em high, or as high as

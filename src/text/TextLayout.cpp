@@ -161,6 +161,20 @@ double CTextBlock::MeasureGlyph(const CTextChar& record) {
     return m_widths->GetWidth(style, static_cast<wchar_t>(record.code));
 }
 
+bool CTextBlock::IsWordSeparator(int index) const {
+    return m_chars[index].IsTab() || (m_chars[index].style && GetChar(index) == L' ');
+}
+
+double CTextBlock::MeasureWord(int index) {
+    double advance = 0;
+    for (int i = index; i < GetLength() && !IsWordSeparator(i); ++i) {
+        const CTextChar& record = m_chars[i];
+        if (!record.style || record.IsLineBreak() || ColumnFont(*record.style.Get())) break;
+        advance += LineAdvance(record, MeasureGlyph(record));
+    }
+    return advance;
+}
+
 void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
     const Matrix start = matrix ? *matrix : Matrix{};
     Matrix origin = start;
@@ -210,10 +224,15 @@ void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
         }
         const double advance = LineAdvance(record, width);
         const double x = (glyph * pen).e;
-        // A record wider than the box stays alone on its line.
-        if (m_wrapMode == kWrapAtBox && lineWidth > 0 && lineStartX + m_boxWidth < x + advance) {
-            record.flags |= CharFlag::kWrapped;
-            breakLine(record.extraAdvance, style.lineHeight);
+        // A word that would reach past the box starts the next line; one wider than a line breaks where it reaches
+        // the box, and a record wider than the box stays alone on its line. Spaces and tabs hang past the box.
+        if (m_wrapMode == kWrapAtBox && lineWidth > 0 && !IsWordSeparator(i)) {
+            const bool startsWord = i > 0 && IsWordSeparator(i - 1);
+            const double needed = startsWord ? std::max(advance, MeasureWord(i)) : advance;
+            if (lineStartX + m_boxWidth < x + needed) {
+                record.flags |= CharFlag::kWrapped;
+                breakLine(record.extraAdvance, style.lineHeight);
+            }
         }
         if (!visitor.OnChar(i, record, width, glyph * pen)) return;
         pen = Matrix::Translation(advance, 0) * pen;

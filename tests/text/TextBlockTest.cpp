@@ -2,6 +2,8 @@
 
 #include <mvpdf/Exceptions.h>
 
+#include <vector>
+
 #include "text/Selection.h"
 #include "text/TextBlock.h"
 #include "text/TextFixtures.h"
@@ -90,6 +92,29 @@ TEST_F(TextBlock, WrapsEveryCharacterButTheFirstOfALineInANarrowBox) {
     EXPECT_EQ(block.GetCharFlags(2), PDF::Text::CharFlag::kWrapped);
     EXPECT_EQ(block.GetLineCount(), 1);
     EXPECT_FLOAT_EQ(block.GetCharBox(0).y - block.GetCharBox(2).y, 24);
+}
+
+TEST_F(TextBlock, WrapsBetweenWordsAndBreaksOnlyWordsWiderThanALine) {
+    // Each character is 5 units wide; the box is 22.
+    block.SetBoxSize(22, 100);
+    block.SetWrapMode(MV_Text::IText::kWrapAtBox);
+    const auto wrapped = [&](const wchar_t* text) {
+        block.SetText(text);
+        block.UpdateLayout();
+        std::vector<int> starts;
+        for (int i = 0; i < block.GetLength(); ++i) {
+            if (block.GetCharFlags(i) & PDF::Text::CharFlag::kWrapped) starts.push_back(i);
+        }
+        return starts;
+    };
+    // A word that does not fit moves whole to the next line, rather than losing its last letter to it.
+    EXPECT_EQ(wrapped(L"ab cd ef"), (std::vector<int>{3, 6}));
+    // The space at the end of a full line hangs past the box instead of starting the next line.
+    EXPECT_EQ(wrapped(L"abcd efgh"), (std::vector<int>{5}));
+    // A word wider than the box breaks where it reaches it.
+    EXPECT_EQ(wrapped(L"abcdefgh"), (std::vector<int>{4}));
+    EXPECT_EQ(wrapped(L"a bcdefgh"), (std::vector<int>{2, 6}));
+    EXPECT_EQ(block.GetLineCount(), 1);
 }
 
 TEST_F(TextBlock, CentresAndRightAlignsLinesInTheirBounds) {
