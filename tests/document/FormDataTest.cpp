@@ -188,6 +188,19 @@ TEST(FormData, ImportTakesNamesStringsAndFlagsAsTheModeSays) {
                         FdfImportMode::Values),
               PDFQUORVEL::kFormDataImported);
     EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 13)->GetText("V"), L"Oslo");
+    // A list takes one value as a name as well as a string, and selects nothing for one it does not offer.
+    const auto importList = [&](std::string_view value) {
+        return ImportFDF(*document,
+                         Source("%FDF-1.2\n1 0 obj << /FDF << /Fields [<< /T (langs) /V " + std::string(value) +
+                                " >>] >> >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n"),
+                         FdfImportMode::Values);
+    };
+    ASSERT_EQ(importList("/fr"), PDFQUORVEL::kFormDataImported);
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 14)->GetText("V"), L"fr");
+    EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 14)->GetArray("I")->GetIntOr(0), 2);
+    ASSERT_EQ(importList("(xx)"), PDFQUORVEL::kFormDataImported);
+    EXPECT_FALSE(LoadAs<CPDFDictionary>(*document, 14)->HasKey("V"));
+    EXPECT_FALSE(LoadAs<CPDFDictionary>(*document, 14)->HasKey("I"));
     EXPECT_EQ(ImportFDFStream(*document, nullptr, FdfImportMode::Values), PDFQUORVEL::kFormDataNoSource);
     EXPECT_EQ(GetFormInterface(*document).ImportFDF(nullptr), PDFQUORVEL::kFormDataNoSource);
 }
