@@ -188,5 +188,27 @@ TEST(RestrictedKeys, OnlyTheStandardKeysOfEachDictionaryAreWritten) {
     EXPECT_TRUE(again->GetCatalog(false)->HasKey("OpenAction"));
 }
 
+TEST(RestrictedKeys, FieldsAndWidgetsKeepTheKeysOfAField) {
+    auto document =
+        OpenDocument(PdfBuilder::OnePage("", "", "/Annots [6 0 R]", "/AcroForm << /Fields [5 0 R] /Secret 1 >>")
+                         .Object(5, "<< /FT /Tx /T (parent) /Kids [6 0 R] /Hidden (x) /TU (Tip) >>")
+                         .Object(6,
+                                 "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /T (kid) /V (value) /Rect [0 0 9 9] "
+                                 "/A << /S /URI /URI (http://example.org/) >> /Mine 3 >>"));
+    document->GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::StrictKeys);
+    const ScratchFolder folder;
+    folder.Write("out.pdf", SaveToText(*document));
+    folder.Run("qpdf --qdf --object-streams=disable out.pdf plain.pdf");
+    const std::string plain = folder.Read("plain.pdf");
+    for (const char* gone : {"/Secret", "/Hidden", "/Mine"})
+        EXPECT_EQ(plain.find(gone), std::string::npos) << gone;
+    for (const char* kept : {"/T (parent)", "/TU (Tip)", "/T (kid)", "/V (value)", "/URI (http://example.org/)"})
+        EXPECT_NE(plain.find(kept), std::string::npos) << kept;
+    auto reopened = OpenDocument(SaveToText(*document));
+    const CPDFDictionary* widget = reopened->GetPageAt(0)->GetArray("Annots")->GetDictionary(0);
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->GetDictionary("Parent")->GetArray("Kids")->GetDictionary(0), widget);
+}
+
 }  // namespace
 }  // namespace Testing
