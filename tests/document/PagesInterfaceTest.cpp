@@ -91,6 +91,14 @@ TEST(PagesInterface, ARemovedPageHandsItsRangesToThePageAfterIt) {
     EXPECT_FALSE(document->GetThumbnailSettingsForPage(1).enabled);
     EXPECT_EQ(pages.RemovePage(5), nullptr);
 
+    // Put back where it was, the page starts its ranges again and the page after it gives up the copies.
+    EXPECT_EQ(pages.InsertPage(removed, 0), removed);
+    EXPECT_EQ(Label(pages, 0) + Label(pages, 1) + Label(pages, 2), L"A-IA-IIA-III");
+    EXPECT_EQ(document->GetPageAt(1)->GetPageLabel(), nullptr);
+    EXPECT_EQ(document->GetPageAt(1)->GetThumbnailSettings(), nullptr);
+    EXPECT_TRUE(document->GetThumbnailSettingsForPage(1).enabled);
+    EXPECT_EQ(pages.RemovePage(0), removed);
+
     // A prefix that fills the description comes back whole.
     const std::wstring longest(MV_PDF_LIB::kPageLabelPrefixSize - 1, L'p');
     const MV_PDF_LIB::PDF_PageLabel full = MakeLabel(MV_PDF_LIB::kNumberingDecimal, longest, 7);
