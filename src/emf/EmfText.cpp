@@ -315,8 +315,18 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
     // transform that turns, which only other writers than GDI put before such text, turns its baseline too.
     const Matrix& world = m_logical->GetWorld();
     if (graphicsMode == GM_ADVANCED || world.b != 0 || world.c != 0) angle += std::atan2(-toDevice.b, toDevice.a);
-    const Point along{std::cos(angle) * sx, -std::sin(angle) * sx};
-    const Point up{-std::sin(angle) * sy, -std::cos(angle) * sy};
+    Point along{std::cos(angle) * sx, -std::sin(angle) * sx};
+    Point up{-std::sin(angle) * sy, -std::cos(angle) * sy};
+    // The advanced graphics mode draws the glyphs through the world transform, so that one that slants or
+    // mirrors slants or mirrors them too; the baseline and the up direction are then mapped as they are.
+    const bool turnsOnly = world.a == world.d && world.b == -world.c;
+    const std::optional<Matrix> unworld = world.Inverted();
+    if (graphicsMode == GM_ADVANCED && !turnsOnly && unworld) {
+        const bool logicalUp = (*unworld * toDevice).d < 0;
+        const double cosine = std::cos(escapement), sine = std::sin(escapement);
+        along = toDevice.ApplyToVector(Point{cosine, logicalUp ? sine : -sine});
+        up = toDevice.ApplyToVector(logicalUp ? Point{-sine, cosine} : Point{-sine, -cosine});
+    }
     // How much wider each glyph is drawn than its height makes it: by a condensing or widening lfWidth, and, in
     // the compatible graphics mode, not by the mapping, whose horizontal scale moves the characters only.
     double glyphScale = choice.widthFactor;

@@ -1705,4 +1705,21 @@ TEST(Converter, TextTurnsWithATurnedWorld) {
     }
 }
 
+TEST(Converter, TextMirrorsWithTheWorld) {
+    // Mirrored across, the glyphs read backwards where they stand; the world transform is not turned into a half
+    // turn. (Wine's GDI places slanted and upside-down text elsewhere than its world transform puts it, so only
+    // this mirror can be held against its drawing.)
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        SetGraphicsMode(dc, GM_ADVANCED);
+        const XFORM mirror{-1, 0, 0, 1, kWidth, 0};
+        SetWorldTransform(dc, &mirror);
+        SetBkMode(dc, TRANSPARENT);
+        HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 90));
+        TextOutW(dc, 40, 80, L"World", 5);
+        DeleteObject(SelectObject(dc, old));
+    });
+    ScratchFolder folder;
+    EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder), 0.03);
+}
+
 }  // namespace
