@@ -94,7 +94,7 @@ void CPDFArray::Add(CPDFObject* object) {
     constexpr size_t kInitialCapacity = 4;
 
     if (object) {
-        m_elements.reserve(kInitialCapacity);
+        if (m_elements.capacity() == 0) m_elements.reserve(kInitialCapacity);
         m_elements.push_back(object);
     }
     MarkModified();

@@ -59,6 +59,8 @@ public:
 
     /// Add and Insert leave a null `object` out.
     void Add(CPDFObject* object);
+    /// Makes room for `count` elements in all, so that adding them allocates nothing more.
+    void Reserve(size_t count) { m_elements.reserve(count); }
     /// An index past the end appends.
     void Insert(size_t index, CPDFObject* object);
     /// Appends when `before` is not in the array.

@@ -120,7 +120,7 @@ uint32_t EntryMap::NewSlot(std::string_view key, IObject* value) {
         m_slots[index] = std::move(slot);
         return index;
     }
-    m_slots.reserve(kInitialSlots);
+    if (m_slots.capacity() == 0) m_slots.reserve(kInitialSlots);
     m_slots.push_back(std::move(slot));
     return static_cast<uint32_t>(m_slots.size() - 1);
 }

@@ -58,6 +58,8 @@ public:
     /// Returns the value that was removed, if any.
     IObject* Remove(std::string_view key);
     void Clear();
+    /// Makes room for `count` keys in all, so that setting them allocates no more slots.
+    void Reserve(size_t count) { m_slots.reserve(count); }
 
 private:
     struct Slot {

@@ -26,13 +26,23 @@ void AppendChildren(CPDFObject& object, std::vector<CPDFObject*>& children) {
 
 class VisitOnce final : public IPDFObjectFilter {
 public:
-    bool Filter(CPDFObject& object) override { return m_seen.insert(&object).second; }
+    bool Filter(CPDFObject& object) override { return m_seen.Insert(object); }
 
 private:
-    std::unordered_set<const CPDFObject*> m_seen;
+    ObjectSet m_seen;
 };
 
 }  // namespace
+
+bool ObjectSet::Insert(const CPDFObject& object) {
+    if (!m_store) m_store = object.m_store;
+    if (object.m_index == CPDFObject::kUnlisted || object.m_store != m_store) return m_others.insert(&object).second;
+    if (object.m_index >= m_listed.size())
+        m_listed.resize(std::max<size_t>(object.m_index + 1, m_store->GetObjects().size()));
+    if (m_listed[object.m_index]) return false;
+    m_listed[object.m_index] = true;
+    return true;
+}
 
 CPDFObject* CloneMap::Find(const CPDFObject* source) const {
     const auto found = m_copies.find(source);

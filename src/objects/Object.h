@@ -5,6 +5,7 @@
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace PDF {
@@ -160,6 +161,7 @@ protected:
 
 private:
     friend class ObjectStore;
+    friend class ObjectSet;
 
     static constexpr uint32_t kUnlisted = UINT32_MAX;
     static constexpr int kTypeBits = 4;
@@ -177,6 +179,19 @@ private:
     uint32_t m_type : kTypeBits;
     /// One more than the index of the update record, or 0.
     uint32_t m_record : kRecordBits = 0;
+};
+
+/// The objects that a walk has seen. Objects of one store take a bit each, found by their place in the store's
+/// list; only objects held by value, or of another store, go into a hash set.
+class ObjectSet {
+public:
+    /// False when `object` was in the set already.
+    bool Insert(const CPDFObject& object);
+
+private:
+    const ObjectStore* m_store = nullptr;
+    std::vector<bool> m_listed;
+    std::unordered_set<const CPDFObject*> m_others;
 };
 
 /// `object` as a T; null when it is null or something else. References are not followed.

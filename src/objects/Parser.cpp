@@ -3,6 +3,7 @@
 #include "base/Checked.h"
 #include "base/Limits.h"
 #include "base/NestingGuard.h"
+#include "base/ScopeExit.h"
 
 namespace PDF {
 namespace {
@@ -34,17 +35,22 @@ ObjectPtr Parser::ParseObject(IObjectFactory& factory) {
 }
 
 Dictionary Parser::ParseDictionaryBody(IObjectFactory& factory) {
-    Dictionary entries;
-    std::string key;
+    const size_t first = m_entries.size();
+    const ScopeExit dropEntries([&] { m_entries.resize(first); });
     while (SkipBlanks() == '/') {
         Advance();
-        key = ReadName();
+        std::string key(ReadName());
         ObjectPtr value = ParseObject(factory);
         if (!value) break;
-        entries.Set(key, std::move(value));
+        m_entries.emplace_back(std::move(key), std::move(value));
     }
     // Whatever two bytes stand here are taken for the closing ones.
     if (SkipBlanks() != kEnd) MoveBy(2);
+    Dictionary entries;
+    entries.Reserve(m_entries.size() - first);
+    for (size_t i = first; i < m_entries.size(); ++i) {
+        entries.Set(m_entries[i].first, std::move(m_entries[i].second));
+    }
     return entries;
 }
 
@@ -70,9 +76,14 @@ ObjectPtr Parser::ParseArray(IObjectFactory& factory) {
     m_tooDeep = !nesting;
     if (m_tooDeep) return nullptr;
     Advance();
-    ObjectPtr array = factory.CreateArray();
+    const size_t first = m_elements.size();
+    const ScopeExit dropElements([&] { m_elements.resize(first); });
     while (ObjectPtr element = ParseObject(factory)) {
-        factory.AddToArray(*array, std::move(element));
+        m_elements.push_back(std::move(element));
+    }
+    ObjectPtr array = factory.CreateArray(m_elements.size() - first);
+    for (size_t i = first; i < m_elements.size(); ++i) {
+        factory.AddToArray(*array, std::move(m_elements[i]));
     }
     return array;
 }
@@ -121,8 +132,10 @@ ObjectPtr LightObjectFactory::CreateString(std::string_view bytes) {
     return MakeValue<String>(bytes);
 }
 
-ObjectPtr LightObjectFactory::CreateArray() {
-    return MakeValue<Array>();
+ObjectPtr LightObjectFactory::CreateArray(size_t count) {
+    auto array = MakeValue<Array>();
+    array->Reserve(count);
+    return array;
 }
 
 void LightObjectFactory::AddToArray(IObject& array, ObjectPtr element) {

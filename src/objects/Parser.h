@@ -3,6 +3,10 @@
 #include "objects/Tokenizer.h"
 #include "objects/Values.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace PDF {
 
 class Parser;
@@ -17,7 +21,8 @@ public:
     virtual ObjectPtr CreateReference(uint32_t number, uint32_t generation) = 0;
     virtual ObjectPtr CreateName(std::string_view bytes) = 0;
     virtual ObjectPtr CreateString(std::string_view bytes) = 0;
-    virtual ObjectPtr CreateArray() = 0;
+    /// An empty array with room for `count` elements.
+    virtual ObjectPtr CreateArray(size_t count) = 0;
     virtual void AddToArray(IObject& array, ObjectPtr element) = 0;
     /// Null refuses: ReadStreamData is then not called.
     virtual ObjectPtr CreateStream(Dictionary&& entries) = 0;
@@ -41,7 +46,7 @@ public:
     ObjectPtr CreateReference(uint32_t number, uint32_t generation) override;
     ObjectPtr CreateName(std::string_view bytes) override;
     ObjectPtr CreateString(std::string_view bytes) override;
-    ObjectPtr CreateArray() override;
+    ObjectPtr CreateArray(size_t count) override;
     void AddToArray(IObject& array, ObjectPtr element) override;
     ObjectPtr CreateStream(Dictionary&& entries) override;
     void ReadStreamData(IObject& stream, Parser& parser) override;
@@ -67,6 +72,10 @@ private:
     ObjectPtr ParseDictionaryOrStream(IObjectFactory& factory);
     bool SkipLiteral(std::string_view word);
 
+    /// Elements and entries wait here until their array or dictionary is complete, so that it is made at its full
+    /// size. Those of the arrays and dictionaries that enclose the current one lie below.
+    std::vector<ObjectPtr> m_elements;
+    std::vector<std::pair<std::string, ObjectPtr>> m_entries;
     size_t m_depth = 0;
     /// Nesting has passed the limit, which ends every array and dictionary that is open.
     bool m_tooDeep = false;

@@ -103,6 +103,7 @@ public:
     IObject* Get(size_t index) const { return index < m_elements.size() ? m_elements[index].get() : nullptr; }
     /// A null element is left out.
     void Add(ObjectPtr element);
+    void Reserve(size_t count) { m_elements.reserve(count); }
     /// An index past the end appends.
     void Insert(size_t index, ObjectPtr element);
     void RemoveAt(size_t index);
@@ -133,6 +134,8 @@ public:
     IObject* Get(std::string_view key) const { return m_entries.Find(key); }
     /// A null value removes the key.
     void Set(std::string_view key, ObjectPtr value);
+    /// Makes room for `count` entries in all.
+    void Reserve(size_t count) { m_entries.Reserve(count); }
     void Remove(std::string_view key);
     void Clear();
     /// Adds a copy of every entry of `source`.

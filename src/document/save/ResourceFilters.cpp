@@ -12,7 +12,7 @@ void EnumerationFilter::Walk(CPDFObject* root) {
 bool EnumerationFilter::Filter(CPDFObject& object) {
     // Scalars lead nowhere and are neither fonts nor images.
     if (m_stopped || IsScalar(object.GetType()) || object.IsNullOrDeleted()) return false;
-    if (object.GetType() == ObjectType::Indirect) return m_visited.insert(CPDFObject::Resolve(&object)).second;
+    if (object.GetType() == ObjectType::Indirect) return m_visited.Insert(*CPDFObject::Resolve(&object));
     const CPDFPage* page = As<CPDFPage>(&object);
     return !(page && page->IsRemoved()) && Visit(object);
 }

@@ -28,7 +28,7 @@ protected:
 
 private:
     Callback m_callback;
-    std::unordered_set<const CPDFObject*> m_visited;
+    ObjectSet m_visited;
     bool m_stopped = false;
 };
 

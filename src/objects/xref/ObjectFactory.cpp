@@ -43,8 +43,10 @@ ObjectPtr CDocumentObjectFactory::CreateString(std::string_view bytes) {
     return ObjectPtr(m_document.New<CPDFString>(bytes));
 }
 
-ObjectPtr CDocumentObjectFactory::CreateArray() {
-    return ObjectPtr(m_document.New<CPDFArray>());
+ObjectPtr CDocumentObjectFactory::CreateArray(size_t count) {
+    auto* const array = m_document.New<CPDFArray>();
+    array->Reserve(count);
+    return ObjectPtr(array);
 }
 
 void CDocumentObjectFactory::AddToArray(IObject& array, ObjectPtr element) {

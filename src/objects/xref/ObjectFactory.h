@@ -26,7 +26,7 @@ public:
     ObjectPtr CreateReference(uint32_t number, uint32_t generation) override;
     ObjectPtr CreateName(std::string_view bytes) override;
     ObjectPtr CreateString(std::string_view bytes) override;
-    ObjectPtr CreateArray() override;
+    ObjectPtr CreateArray(size_t count) override;
     void AddToArray(IObject& array, ObjectPtr element) override;
     ObjectPtr CreateStream(Dictionary&& entries) override;
     /// Copies the data, still encoded, and sets /Length to what was really there.
