@@ -26,6 +26,16 @@ uint32_t HashOf(std::string_view key) {
     return static_cast<uint32_t>((product & kModulus) + (product >> 31)) % kModulus;
 }
 
+/// Most keys are a few letters long and many share a length, so the bytes are compared here rather than through
+/// a call of the C runtime.
+bool SameKey(const std::string& stored, std::string_view key) {
+    if (stored.size() != key.size()) return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+        if (stored[i] != key[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void EntryMap::Swap(EntryMap& other) noexcept {
@@ -101,13 +111,14 @@ uint32_t EntryMap::FindRun(uint32_t bucket) const {
 uint32_t EntryMap::FindSlot(std::string_view key) const {
     if (m_runs.empty()) {
         for (uint32_t slot = 0; slot < m_slots.size(); ++slot) {
-            if (m_slots[slot].key == key && m_slots[slot].value) return slot;
+            if (m_slots[slot].value && SameKey(m_slots[slot].key, key)) return slot;
         }
         return kNone;
     }
-    const uint32_t bucket = BucketOf(HashOf(key));
+    const uint32_t hash = HashOf(key);
+    const uint32_t bucket = BucketOf(hash);
     for (uint32_t slot = m_runs[bucket]; IsInBucket(slot, bucket); slot = m_slots[slot].next) {
-        if (m_slots[slot].key == key) return slot;
+        if (m_slots[slot].hash == hash && SameKey(m_slots[slot].key, key)) return slot;
     }
     return kNone;
 }
