@@ -78,6 +78,7 @@ public:
     std::unique_ptr<ITextFace> MakeTextFace(const FontData&) override { return std::make_unique<Face>(); }
     std::optional<MetafileForm> MakeMetafileForm(const ImageData&) override { return MetafileForm{"X0", {0, 0, 1, 1}}; }
     std::string MakeImage(const ImageData&) override { return "I0"; }
+    std::optional<std::pair<uint32_t, uint32_t>> MeasureEncodedImage(const ImageData&) override { return {}; }
 };
 
 }  // namespace
