@@ -1,7 +1,6 @@
 #include "api/annotations/ShapeWrappers.h"
 
-#include <cmath>
-
+#include "api/Conversions.h"
 #include "dom/annotations/FreeText.h"
 #include "fonts/Font.h"
 #include "platform/Windows.h"
@@ -37,14 +36,6 @@ public:
     void SetLineWidth(double width) override { SetBorderWidth(width); }
 };
 
-/// The vertical resolution of the screen, in pixels per inch, by which font heights are given.
-int ScreenPixelsPerInch() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen) ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
-
 using FreeTextBase = CPDFShapeAnnotationT<Engine::CPDFFreeTextAnnotation, IFreeText, kAnnotFreeText>;
 
 class CPDFFreeText final : public FreeTextBase {
@@ -79,15 +70,14 @@ public:
                 named->ResolveSystemFont();
                 named->GetLogFont(font);
             }
-            font.lfHeight = static_cast<LONG>(std::ceil(Annotation().GetFontSize() * ScreenPixelsPerInch() / -72));
+            font.lfHeight = FontHeightFromPoints(Annotation().GetFontSize());
         });
         return font;
     }
 
     void SetFont(const LOGFONTW* font) override {
         RequirePointer(font);
-        // In whole points, as the height in pixels gives them, truncated.
-        const int size = static_cast<int>(font->lfHeight) * -72 / ScreenPixelsPerInch();
+        const int size = FontPointsFromHeight(font->lfHeight);
         Change([&] {
             Annotation().SetFont(*font);
             Annotation().SetFontSize(size);
