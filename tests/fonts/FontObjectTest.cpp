@@ -376,6 +376,44 @@ TEST_F(FontObject, ToUnicodeGivesOneUnitForEachCodeWithLigaturesFolded) {
     EXPECT_EQ(font.DecodeText("\x01\x02\x03\x10\x12z"), L"\uFB01AA\u0430\u0432z");
 }
 
+TEST_F(FontObject, CodesGiveTheirTextThroughDifferencesToUnicodeAndTheCollection) {
+    const auto stream = [](const std::string& data) {
+        return "<< /Length " + std::to_string(data.size()) + " >>stream\n" + data + "\nendstream";
+    };
+    const std::string toUnicode = stream(
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n1 begincodespacerange <0000> <FFFF> "
+        "endcodespacerange\n2 beginbfchar <0001> <00660066006C> <0002> <00780079> endbfchar\nendcmap end end");
+    const auto type0 = [](const std::string& own, const std::string& registry, const std::string& ordering) {
+        return "<< /Type /Font /Subtype /Type0 /BaseFont /Foo /Encoding /Identity-H /DescendantFonts [6 0 R] " + own +
+               " >>|<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (" + registry +
+               ") /Ordering (" + ordering + ") /Supplement 0 >> >>";
+    };
+    const struct {
+        const char* what;
+        std::string font;
+        std::string codes;
+        std::wstring text;
+    } cases[] = {
+        {"differences from 32",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Foo /Encoding << /Differences [32 /space /A] >> >>", " !", L" A"},
+        // Differences that do not start with a code are not applied at all.
+        {"differences without a code",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Foo /Encoding << /Differences [/A 33 /B] >> >>", "!", L"!"},
+        // Three units fold into a ligature; two that make none keep the first.
+        {"ToUnicode", type0("/ToUnicode 7 0 R", "Adobe", "Japan1") + "|" + toUnicode, std::string("\0\x01\0\x02", 4),
+         L"\uFB04x"},
+        {"the collection's map", type0("", "Adobe", "Japan1"), std::string("\0\x22", 2), L"A"},
+        {"a collection without a map", type0("", "Foo", "Bar"), std::string("\0\x22", 2), L"\uFDFF"},
+    };
+    for (const auto& [what, dictionaries, codes, text] : cases) {
+        const size_t split = dictionaries.find('|');
+        CPDFFont& font =
+            Font(dictionaries.substr(0, split),
+                 split == std::string::npos ? std::string_view() : std::string_view(dictionaries).substr(split + 1));
+        EXPECT_EQ(font.DecodeText(codes), text) << what;
+    }
+}
+
 TEST_F(FontObject, DescriptorOfAFontWithoutProgramIsCompletedAtSave) {
     CPDFFont& font = Font(
         "<< /Type /Font /Subtype /TrueType /BaseFont /Arial,BoldItalic /Encoding /WinAnsiEncoding "
