@@ -121,6 +121,45 @@ TEST(FreeTextAppearance, CentresAndRightAlignsLines) {
     EXPECT_TRUE(Has(fixture.Built(), "BT/F1 10 Tf")) << fixture.Built();
 }
 
+TEST(FreeTextAppearance, ShowsItsTextInAStandardFontWhenTheFormLacksTheOneItNames) {
+    const struct {
+        const char* da;
+        const char* baseFont;
+    } cases[] = {
+        {"/Helv 10 Tf 0 g", "Helvetica"},
+        {"/HeBo 10 Tf 0 g", "Helvetica-Bold"},
+        {"/Times-Italic 10 Tf 0 g", "Times-Italic"},
+        {"/F7 10 Tf 0 g", "Helvetica"},
+        {"0 g", nullptr},
+    };
+    for (const auto& [da, baseFont] : cases) {
+        SCOPED_TRACE(da);
+        const auto document = OpenDocument(PdfBuilder::OnePage());
+        auto& annotation = static_cast<CPDFFreeTextAnnotation&>(*CreateAnnotation(*document, AnnotationType::FreeText));
+        annotation.SetRect("Rect", {0, 0, 100, 40});
+        annotation.SetString("DA", da);
+        annotation.SetContents(L"Hi");
+        document->GetPageAt(0)->AddAnnotation(&annotation, nullptr);
+        annotation.UpdateAppearance();
+        CPDFStream& form = *annotation.GetDictionary("AP")->GetStream("N");
+        const CPDFDictionary* fonts = form.GetDictionary().GetDictionary("Resources")->GetDictionary("Font");
+        // Without a font resource name there is nothing to stand for, and the box stays empty.
+        EXPECT_EQ(Has(ContentOf(form), "(Hi)Tj"), baseFont != nullptr) << ContentOf(form);
+        if (baseFont) {
+            ASSERT_TRUE(fonts);
+            ASSERT_EQ(fonts->GetCount(), 1u);
+            for (const auto& [key, value] : *fonts) {
+                const auto* font = ResolveAs<CPDFDictionary>(value);
+                ASSERT_TRUE(font);
+                EXPECT_EQ(font->GetNameOr("BaseFont"), baseFont);
+            }
+        }
+        // The annotation and the document are left as they were: no form, the same string.
+        EXPECT_FALSE(document->GetCatalog(false)->HasKey("AcroForm"));
+        EXPECT_EQ(annotation.GetString("DA")->GetValue(), da);
+    }
+}
+
 TEST(FreeTextAppearance, RichTextIsLaidOutInTheBoxWithFontsOfItsOwn) {
     FreeTextFixture fixture;
     fixture.annotation.SetString("RC", "<body><p>Rich <b>bold</b></p></body>");

@@ -5,12 +5,14 @@
 
 #include "content/OpContentStream.h"
 #include "document/Document.h"
+#include "dom/annotations/DefaultAppearance.h"
 #include "dom/annotations/FreeText.h"
 #include "dom/tools/CloudyBorder.h"
 #include "dom/tools/TextBlockWriter.h"
 #include "fonts/DocumentFonts.h"
 #include "fonts/Font.h"
 #include "fonts/FontDescription.h"
+#include "fonts/encodings/StandardFonts.h"
 #include "objects/Objects.h"
 #include "pages/StreamDrawable.h"
 #include "text/TextBlock.h"
@@ -30,6 +32,41 @@ bool IsWhite(wchar_t c) {
     return c == L'\r' || std::iswspace(c);
 }
 
+/// The standard font that a font resource name which the form lacks stands for: the short names that forms give the
+/// standard fonts, or a standard font's own name. Other names are shown in Helvetica, as other readers do.
+std::string_view GetStandardFontForName(std::string_view name) {
+    constexpr std::pair<std::string_view, std::string_view> kShortNames[] = {
+        {"Helv", "Helvetica"},
+        {"HeBo", "Helvetica-Bold"},
+        {"HeOb", "Helvetica-Oblique"},
+        {"HeBO", "Helvetica-BoldOblique"},
+        {"TiRo", "Times-Roman"},
+        {"TiBo", "Times-Bold"},
+        {"TiIt", "Times-Italic"},
+        {"TiBI", "Times-BoldItalic"},
+        {"Cour", "Courier"},
+        {"CoBo", "Courier-Bold"},
+        {"CoOb", "Courier-Oblique"},
+        {"CoBO", "Courier-BoldOblique"},
+        {"Symb", "Symbol"},
+        {"ZaDb", "ZapfDingbats"},
+    };
+    for (const auto& [shortName, standardName] : kShortNames) {
+        if (name == shortName) return standardName;
+    }
+    const StandardFont* const standard = FindStandardFont(name);
+    return standard ? standard->name : "Helvetica";
+}
+
+/// The font that `DA` names; a standard font for the appearance alone when the form's resources lack it, so that a
+/// free text read without its appearance still shows its text. Null when `DA` names no font.
+CPDFFont* FindTextFont(const Annotations::CPDFFreeTextAnnotation& annotation) {
+    if (CPDFFont* const font = annotation.GetFont()) return font;
+    const std::string name = Annotations::GetDAFontName(annotation.GetString("DA"));
+    if (name.empty()) return nullptr;
+    return CPDFFont::CreateStandardType1Font(annotation.GetDocument(), GetStandardFontForName(name));
+}
+
 }  // namespace
 
 CFreeTextAppearance::CFreeTextAppearance(const Annotations::CPDFFreeTextAnnotation& annotation)
@@ -41,7 +78,7 @@ CFreeTextAppearance::CFreeTextAppearance(const Annotations::CPDFFreeTextAnnotati
         calloutEnd = annotation.GetCalloutEnd();
     }
     quadding = static_cast<int>(annotation.GetQuadding());
-    font = annotation.GetFont();
+    font = FindTextFont(annotation);
     fontSize = annotation.GetFontSize();
     const Annotations::RGB text = annotation.GetTextColor();
     textRed = text.red;
