@@ -241,6 +241,66 @@ TEST(Filters, DecodeAsAnotherReaderDoes) {
     }
 }
 
+// Each filter's own rules for where its data ends, what a short last group gives, and which names it answers to.
+TEST(Filters, EndWhereTheirDataEnds) {
+    TestStore store;
+    const struct {
+        std::string_view filter;
+        std::string_view parameters;
+        std::string_view encoded;
+        std::optional<std::string_view> decoded;
+    } cases[] = {
+        {"ASCII85Decode", "", "9jqo^", "Man "},
+        {"ASCII85Decode", "", "9jqo", "Man"},
+        {"ASCII85Decode", "", "zz", "\0\0\0\0\0\0\0\0"sv},
+        {"ASCII85Decode", "", "9jqo^~>9jqo^", "Man "},
+        {"ASCII85Decode", "", "9jqo^9jz9jqo^", "Man M"},
+        {"ASCII85Decode", "", "9j\v", "M"},
+        {"ASCII85Decode", "", "9", ""},
+        {"ASCIIHexDecode", "", "41 42 4", "AB@"},
+        {"ASCIIHexDecode", "", "4G41", "@"},
+        {"RunLengthDecode", "",
+         "\x02"
+         "abc\xFEx\x80"
+         "ignored",
+         "abcxxx"},
+        {"RunLengthDecode", "", "\x80", ""},
+        {"RunLengthDecode", "",
+         "\x03"
+         "ab",
+         "ab\0\0"sv},
+        // A first code that is no clear code, then the end code: 0x41 and 257 in nine bits each.
+        {"LZWDecode", "", "\x20\xC0\x40", "A"},
+        // A PNG row tag above 4 copies its row; every row is tagged afresh.
+        {"LZWDecode", "<</Predictor 15/Columns 3>>", "", "abcbdf"},
+        {"FlateDecode", "", "not deflated", std::nullopt},
+        {"flatedecode", "",
+         "x\x9c"
+         "KLJ\6\0\x02M\x01'"sv,
+         std::nullopt},
+        {"Fl", "",
+         "x\x9c"
+         "KLJ\6\0\x02M\x01'"sv,
+         "abc"},
+    };
+    for (const auto& [filter, parameters, encoded, decoded] : cases) {
+        SCOPED_TRACE(std::string(filter) + " " + std::string(encoded));
+        std::string data(encoded);
+        // The predicted rows go through LZW, whose codes are easiest made by the coder.
+        if (!parameters.empty())
+            data = EncodeLzw(
+                "\x07"
+                "abc\x02\x01\x02\x03",
+                1);
+        const std::optional<Bytes> result =
+            DOM::Tools::DecodeFilter(AsBytes(data), filter, parameters.empty() ? nullptr : store.Make(parameters));
+        ASSERT_EQ(result.has_value(), decoded.has_value());
+        if (decoded) {
+            EXPECT_EQ(AsText(*result), *decoded);
+        }
+    }
+}
+
 TEST(Filters, GiveTheDataBeforeTheDamage) {
     const std::string text = SampleBytes(20'000, 3);
     const std::string deflated = Deflate(text);
