@@ -280,6 +280,63 @@ TEST(NewObjects, ObjectsMadeWhileSavingGetNumbersOfTheirOwn) {
     EXPECT_NE(folder.Output("qpdf --json --json-key=pagelabels out.pdf").find("/R"), std::string::npos);
 }
 
+/// The number after `key` in the text, or -1.
+int64_t NumberAfter(const std::string& text, const std::string& key) {
+    std::smatch match;
+    return std::regex_search(text, match, std::regex(key + " *([0-9]+)")) ? std::stoll(match[1].str()) : -1;
+}
+
+TEST(Linearized, TheFirstSectionHoldsThePageTheDocumentOpensOnWithoutItsContents) {
+    // Page 3 (object 10, its content 11) is where the document opens.
+    auto document = OpenDocument(PdfBuilder::Pages(5, "/OpenAction [10 0 R /Fit]"));
+    for (const bool useStreams : {false, true}) {
+        SCOPED_TRACE(useStreams ? "with object streams" : "classic");
+        document->GetFormat().SetCompress(useStreams);
+        document->GetFormat().SetLinearize(true);
+        CMemoryStream output;
+        document->SaveDocument(output, nullptr, FileKind::Pdf);
+        const std::string file = TextOf(output);
+        ScratchFolder folder;
+        folder.Write("out.pdf", file);
+
+        const std::string parameters = file.substr(0, file.find("endobj"));
+        EXPECT_EQ(NumberAfter(parameters, "/L"), static_cast<int64_t>(file.size()));
+        EXPECT_EQ(NumberAfter(parameters, "/P"), 3);
+        EXPECT_EQ(NumberAfter(parameters, "/N"), 5);
+        const int64_t firstPageEnd = NumberAfter(parameters, "/E");
+
+        // Each page with its content: "page 4: 12 0 R", "  content:" and "    13 0 R" on lines of their own.
+        const std::string pages = folder.Output("qpdf --show-pages out.pdf");
+        std::map<int, std::pair<int64_t, int64_t>> numbers;
+        const std::regex pagePattern("page ([0-9]+): ([0-9]+) 0 R\n *content:\n *([0-9]+) 0 R");
+        for (std::sregex_iterator it(pages.begin(), pages.end(), pagePattern), end; it != end; ++it) {
+            numbers[std::stoi((*it)[1].str()) - 1] = {std::stoll((*it)[2].str()), std::stoll((*it)[3].str())};
+        }
+        ASSERT_EQ(numbers.size(), 5u) << pages;
+        EXPECT_EQ(NumberAfter(parameters, "/O"), numbers[3].first);
+        EXPECT_NE(folder.Output("qpdf --show-object=" + std::to_string(numbers[3].first) + " out.pdf")
+                      .find("/MediaBox [ 0 0 203 "),
+                  std::string::npos);
+
+        const std::string xref = folder.Output("qpdf --show-xref out.pdf");
+        const auto offsetOf = [&](int64_t number) {
+            return NumberAfter(xref, "(?:^|\\n)" + std::to_string(number) + "/0: uncompressed; offset =");
+        };
+        EXPECT_LT(offsetOf(numbers[3].first), firstPageEnd);
+        for (const int64_t mainObject : {numbers[0].first, numbers[3].second, numbers[0].second}) {
+            EXPECT_GT(offsetOf(mainObject), firstPageEnd) << mainObject;
+        }
+        if (!useStreams) {
+            // The last trailer names only the size and the file's identifier.
+            const std::string last = file.substr(file.rfind("trailer"));
+            EXPECT_TRUE(
+                std::regex_search(last, std::regex("^trailer\\n<</Size [0-9]+(/ID\\[<[0-9A-F]+><[0-9A-F]+>\\])?>>")))
+                << last;
+        }
+        EXPECT_EQ(folder.Run("qpdf --stream-data=uncompress out.pdf plain.pdf").exitCode, 0);
+    }
+}
+
 }  // namespace
 }  // namespace Testing
 

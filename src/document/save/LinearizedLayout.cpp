@@ -5,6 +5,8 @@
 #include "document/PageList.h"
 #include "document/save/BodyWriter.h"
 #include "document/save/Layouts.h"
+#include "dom/actions/ActionChain.h"
+#include "dom/actions/Destination.h"
 #include "pages/Page.h"
 
 namespace PDF {
@@ -37,6 +39,14 @@ public:
         return target == &object || MarkFirstPageObject(target);
     }
 };
+
+/// The page that opening the document shows, which a reader wants first; page 0 when the document names none of its
+/// pages.
+CPDFPage* GetOpeningPage(CPDFDocument& document) {
+    const CPageList& pages = document.GetPageList();
+    CPDFPage* page = DOM::Actions::GetDestinationPage(&document, DOM::Actions::GetOpenDestination(document));
+    return page && pages.IndexOf(page) >= 0 ? page : pages.GetAt(0);
+}
 
 void CollectFirstPageSection(CPDFDocument& document, CPDFPage* firstPage) {
     CLinearizedFilter filter;
@@ -103,7 +113,7 @@ public:
 
 private:
     void DivideObjects() {
-        m_firstPage = m_document.GetPageList().GetAt(0);
+        m_firstPage = GetOpeningPage(m_document);
         CollectFirstPageSection(m_document, m_firstPage);
         const ObjectList objects = m_body.ListReachedObjects();
         m_body.StartProgress(BodyWriter::kPreparedPercent, objects.size());
