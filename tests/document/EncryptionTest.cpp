@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <mvpdf/Exceptions.h>
 
+#include <regex>
+
 #include "document/FormatInfo.h"
 #include "objects/Objects.h"
 #include "objects/security/StandardSecurityHandler.h"
@@ -85,6 +87,16 @@ TEST_P(Encryption, EveryLayoutIsEncryptedAsTheSource) {
                   std::string::npos);
         EXPECT_EQ(folder.Run("qpdf --password=user --stream-data=uncompress layout.pdf plain-layout.pdf").exitCode, 0);
         EXPECT_NE(TextOf("layout.pdf", "user").find("Page 2"), std::string::npos);
+        if (linearize) {
+            // A reader needs the encryption dictionary before the first page, so it lies before the first page ends.
+            std::smatch encrypt;
+            std::smatch firstPageEnd;
+            ASSERT_TRUE(std::regex_search(saved, encrypt, std::regex("/Encrypt ([0-9]+) 0 R")));
+            ASSERT_TRUE(std::regex_search(saved, firstPageEnd, std::regex("/E +([0-9]+)")));
+            const size_t offset = saved.find("\n" + encrypt[1].str() + " 0 obj");
+            ASSERT_NE(offset, std::string::npos);
+            EXPECT_LT(offset, std::stoull(firstPageEnd[1].str()));
+        }
     }
 }
 
