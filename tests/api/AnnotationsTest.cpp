@@ -455,6 +455,199 @@ void FillIn(IAnnotation& annotation) {
     annotation.SetName(L"mark");
 }
 
+TEST(Annotations, DamagedEntriesReadAsAbsentOrRaiseTheDocumentedError) {
+    // Each annotation carries entries of the wrong kind or size, and some name one another in rings.
+    const char* const annotations[] = {
+        "<< /Type /Annot /Subtype /Text /Rect [1 2] /IRT 5 0 R /Popup 5 0 R /State 3 /StateModel /Review /T 7 >>",
+        "<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] /IC [(a) /b] /BE 7 /RD [1] /BS 3 /CA /x /IRT 7 0 R >>",
+        "<< /Type /Annot /Subtype /Line /Rect [0 0 9 9] /L [1 2] /LE 5 /IC [] /IRT 6 0 R >>",
+        "<< /Type /Annot /Subtype /Polygon /Rect [0 0 9 9] /Vertices [1 2 3] /BE << /S 4 /I (x) >> >>",
+        "<< /Type /Annot /Subtype /Ink /Rect [0 0 9 9] /InkList [[1 2 3] 5 null] >>",
+        "<< /Type /Annot /Subtype /FreeText /Rect [0 0 9 9] /CL [1] /DA (/F1 -12 Tf) /Q 99 /DS 4 >>",
+        "<< /Type /Annot /Subtype /Highlight /Rect [0 0 9 9] /QuadPoints [1 2 3] /RC 4 >>",
+        "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /Dest 5 /A << /S /GoTo /D (nope) /Next 12 0 R >> /Border [0 0] "
+        "/H 4 /QuadPoints [1] >>",
+        "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 9 9] /FS 3 /Name 7 >>",
+        "<< /Type /Annot /Subtype /Sound /Rect [0 0 9 9] /Sound 7 >>",
+        "<< /Type /Annot /Subtype /3D /Rect [0 0 9 9] /3DV << /C2W [1] /P 4 /BG [] /RM 3 /LS (x) >> /3DB 2 /3DD 5 >>",
+        "<< /Type /Annot /Subtype /Caret /Rect [0 0 9 9] /RD 4 /Sy 3 >>",
+        "<< /Type /Annot /Subtype /Stamp /Rect [0 0 9 9] /Name 5 /M 4 /NM 3 /Contents 2 >>",
+        "<< /Type /Annot /Subtype /Watermark /Rect [0 0 9 9] /FixedPrint 3 >>",
+        "<< /Type /Annot /Subtype /Screen /Rect [0 0 9 9] /A << /S /Rendition /R 4 >> /T 5 >>",
+        "<< /Type /Annot /Subtype /Movie /Rect [0 0 9 9] /Movie 3 >>",
+        "<< /Type /Annot /Subtype /RichMedia /Rect [0 0 9 9] /RichMediaContent 3 >>",
+        "<< /Type /Annot /Subtype /PolyLine /Rect [0 0 9 9] /Vertices 3 /LE [/Foo] >>",
+        "<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] /Popup 22 0 R >>",
+    };
+    PdfBuilder builder = PdfBuilder::OnePage();
+    std::string annots;
+    for (size_t i = 0; i < std::size(annotations); ++i) {
+        builder.Object(5 + static_cast<int>(i), annotations[i]);
+        annots += std::to_string(5 + i) + " 0 R ";
+    }
+    builder.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Rotate 90 /Contents 4 0 R /Annots [" +
+                          annots + "] >>");
+    LibraryDocument document;
+    document.Open(builder.Build());
+    IPage& page = *document->GetPages()->GetPage(0);
+    IAnnotations& all = *page.GetAnnotations();
+    const auto swallow = [](auto call) {
+        try {
+            call();
+        } catch (const IExceptionPDF&) {
+        }
+    };
+    for (int32_t index = 0; index < all.GetCount(); ++index) {
+        IAnnotation* annotation = all.GetAnnotation(index);
+        if (!annotation) continue;
+        annotation->GetRect();
+        annotation->GetContents();
+        annotation->GetName();
+        annotation->GetModifiedDate();
+        annotation->GetFlags();
+        if (auto* markup = dynamic_cast<IMarkupAnnotation*>(annotation)) {
+            markup->GetTitle();
+            markup->GetOpacity();
+            markup->GetSubject();
+            markup->GetColor();
+            markup->GetPopupRect();
+            markup->GetRichText();
+            const int32_t replies = markup->GetReplyCount();
+            for (int32_t reply = 0; reply < replies; ++reply)
+                markup->GetReply(reply);
+            markup->GetState(L"a", 0xFF00);
+        }
+        if (auto* shape = dynamic_cast<IShape*>(annotation)) {
+            shape->GetRectDifferences(), shape->GetFillColor(), shape->GetBorderEffect(), shape->GetBorderIntensity();
+            shape->GetBorderWidth();
+        }
+        if (auto* line = dynamic_cast<ILine*>(annotation)) {
+            line->GetStart(), line->GetEnd(), line->GetStartEnding(), line->GetEndEnding(), line->GetFillColor();
+        }
+        if (auto* polygon = dynamic_cast<IPolygon*>(annotation)) {
+            for (uint32_t v = 0; v < polygon->GetVertexCount(); ++v)
+                polygon->GetVertex(v);
+            polygon->GetFillColor(), polygon->GetBorderEffect(), polygon->GetBorderIntensity();
+        }
+        if (auto* polyline = dynamic_cast<IPolyLine*>(annotation)) {
+            for (uint32_t v = 0; v < polyline->GetVertexCount(); ++v)
+                polyline->GetVertex(v);
+            polyline->GetStartEnding(), polyline->GetEndEnding();
+        }
+        if (auto* ink = dynamic_cast<IInk*>(annotation)) {
+            for (int32_t s = 0; s < ink->GetStrokeCount(); ++s)
+                for (int32_t p = 0; p < ink->GetPointCount(s); ++p)
+                    ink->GetPoint(s, p);
+        }
+        if (auto* text = dynamic_cast<IFreeText*>(annotation)) {
+            text->GetCalloutStart(), text->GetCalloutEnd(), text->GetCalloutKnee(), text->GetAlignment();
+            text->GetFont(), text->GetDefaultStyle(), text->GetFillColor();
+        }
+        if (auto* marking = dynamic_cast<ITextMarkupAnnotation*>(annotation)) {
+            ISelection& quads = *marking->GetQuadPoints();
+            for (uint32_t q = 0; q < quads.GetQuadCount(); ++q) {
+                PDF_Quad quad;
+                quads.GetQuad(q, &quad);
+            }
+        }
+        if (auto* link = dynamic_cast<ILink*>(annotation)) {
+            link->GetStyle();
+            link->GetQuadPoints()->GetQuadCount();
+            ILinkDest& dest = *link->GetDestination();
+            if (!dest.GetUseActions()) swallow([&] { dest.GetDestination(); });
+            dest.GetURI();
+            link->GetActions(kTriggerActivate)->GetCount();
+        }
+        if (auto* comment = dynamic_cast<IComment*>(annotation)) comment->GetIcon(), comment->GetIconName();
+        if (auto* stamp = dynamic_cast<IStamp*>(annotation)) stamp->GetIcon(), stamp->GetIconName();
+        if (auto* attachment = dynamic_cast<IAttachment*>(annotation))
+            attachment->GetFileName(), attachment->GetIcon(), attachment->GetIconName();
+        if (auto* sound = dynamic_cast<ISound*>(annotation)) sound->GetRate(), sound->GetFileName();
+        if (auto* caret = dynamic_cast<ICaret*>(annotation)) caret->GetSymbol(), caret->GetRectDifferences();
+        if (auto* watermark = dynamic_cast<IWatermark*>(annotation))
+            watermark->GetHorizontalOffset(), watermark->GetVerticalOffset();
+        if (auto* movie = dynamic_cast<IMovie*>(annotation)) movie->GetFileName();
+        if (auto* screen = dynamic_cast<IScreen*>(annotation))
+            screen->GetTitle(), screen->GetMediaFileName(), screen->GetContentType();
+        if (auto* media = dynamic_cast<IRichMedia*>(annotation)) media->GetAssets();
+        if (auto* artwork = dynamic_cast<I3DArtwork*>(annotation)) {
+            artwork->GetViewBox();
+            if (I3DView* view = artwork->GetDefaultView()) {
+                view->GetExternalName(), view->GetMatrixSource(), view->GetProjection(), view->GetFieldOfView();
+                view->GetBackgroundColor(), view->GetRenderMode(), view->GetLightingScheme();
+            }
+        }
+    }
+    // The setters then write over what was damaged; the replies that they add are left alone.
+    const int32_t damaged = all.GetCount();
+    for (int32_t index = 0; index < damaged; ++index) {
+        IAnnotation* annotation = all.GetAnnotation(index);
+        if (!annotation) continue;
+        annotation->SetRect({1, 2, 30, 40});
+        if (auto* markup = dynamic_cast<IMarkupAnnotation*>(annotation)) {
+            markup->SetPopupRect({5, 5, 50, 50});
+            markup->SetOpacity(100);
+            markup->SetState(L"a", 2);
+            markup->SetState(L"a", 512);
+            swallow([&] { markup->AddReply(nullptr, L"s", L"c"); });
+            markup->RemoveStates(L"a", 0xFF00);
+        }
+        if (auto* shape = dynamic_cast<IShape*>(annotation)) {
+            shape->SetRectDifferences({1, 1, 1, 1}), shape->SetBorderEffect(1), shape->SetBorderIntensity(2);
+            const PDF_Color red{kColorRGB, 0xFF};
+            shape->SetFillColor(&red);
+        }
+        if (auto* line = dynamic_cast<ILine*>(annotation)) {
+            line->SetStart({1, 1}), line->SetEnd({9, 9}), line->SetStartEnding(4), line->SetEndEnding(5);
+        }
+        if (auto* polygon = dynamic_cast<IPolygon*>(annotation)) {
+            swallow([&] { polygon->SetVertex(0, {1, 1}); });
+            polygon->InsertVertex(polygon->GetVertexCount(), {3, 3});
+            swallow([&] { polygon->RemoveVertex(0); });
+            polygon->SetBorderEffect(1);
+        }
+        if (auto* polyline = dynamic_cast<IPolyLine*>(annotation)) {
+            swallow([&] { polyline->SetVertex(0, {1, 1}); });
+            polyline->InsertVertex(polyline->GetVertexCount(), {3, 3});
+            polyline->SetEndEnding(2);
+        }
+        if (auto* ink = dynamic_cast<IInk*>(annotation)) {
+            for (int32_t s = 0; s < ink->GetStrokeCount(); ++s) {
+                ink->InsertPoint(s, 0, {2, 2});
+                ink->SetPoint(s, 0, {3, 3});
+            }
+            ink->InsertStroke(1);
+            ink->RemoveStroke(0);
+        }
+        if (auto* text = dynamic_cast<IFreeText*>(annotation)) {
+            text->SetCalloutKnee({4, 4}), text->SetCalloutEnd({8, 8}), text->SetAlignment(1);
+            text->SetDefaultStyle(L"font: 12pt Arial");
+        }
+        if (auto* marking = dynamic_cast<ITextMarkupAnnotation*>(annotation)) {
+            const PDF_Quad quad{};
+            swallow([&] { marking->GetQuadPoints()->SetQuad(0, &quad); });
+            marking->UpdateAppearance(false);
+        }
+        if (auto* link = dynamic_cast<ILink*>(annotation)) {
+            link->SetStyle(link->GetStyle());
+            link->GetDestination()->SetURI(L"https://example.org/");
+        }
+        if (auto* caret = dynamic_cast<ICaret*>(annotation)) caret->SetSymbol(1), caret->PlaceAtCharacter(0);
+        if (auto* attachment = dynamic_cast<IAttachment*>(annotation)) attachment->SetFileName(L"a.txt");
+        if (auto* sound = dynamic_cast<ISound*>(annotation)) sound->SetRate(8000);
+        if (auto* movie = dynamic_cast<IMovie*>(annotation)) movie->SetFileName(L"m.avi");
+        if (auto* screen = dynamic_cast<IScreen*>(annotation))
+            screen->SetMediaFileName(L"m.mp4"), screen->SetContentType(L"video/mp4");
+        if (auto* artwork = dynamic_cast<I3DArtwork*>(annotation)) {
+            artwork->SetViewBox({0, 0, 9, 9});
+            if (I3DView* view = artwork->GetDefaultView()) view->SetProjection(0), view->SetBackgroundColor({});
+        }
+    }
+    const Testing::ScratchFolder folder;
+    folder.Write("damaged.pdf", document.Save());
+    EXPECT_EQ(folder.Run("qpdf --check damaged.pdf").exitCode, 0) << folder.Run("qpdf --check damaged.pdf").out;
+}
+
 }  // namespace
 
 TEST(Annotations, EverySubtypeThatCanBeMadeSurvivesASaveAndReadsBack) {
