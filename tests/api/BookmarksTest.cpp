@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <mvpdf/Bookmarks.h>
+#include <mvpdf/NamedDests.h>
 #include <mvpdf/Pages.h>
 #include <mvpdf/engine/Document.h>
 #include <mvpdf/engine/Outlines.h>
@@ -154,6 +155,38 @@ TEST(Bookmarks, MergingKeepsBookmarksLayersAndNamedDestinations) {
     // One group from each source.
     const std::string listed = plain.substr(groups, plain.find(']', groups) - groups);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), 'R'), 2) << listed;
+}
+
+TEST(Bookmarks, RingsInTheOutlineAndTheNameTreeAreWalkedOnce) {
+    // B follows A and A follows B; A holds itself as its child; the name tree's two nodes hold each other.
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1, "/Outlines 10 0 R /Names << /Dests 20 0 R >>")
+                      .Object(10, "<< /Type /Outlines /First 11 0 R /Last 12 0 R /Count 2 >>")
+                      .Object(11, "<< /Title (A) /Parent 10 0 R /Next 12 0 R /First 11 0 R /Last 11 0 R /Count 1 >>")
+                      .Object(12, "<< /Title (B) /Parent 10 0 R /Next 11 0 R /Prev 11 0 R >>")
+                      .Object(20, "<< /Kids [21 0 R] >>")
+                      .Object(21, "<< /Kids [20 0 R] /Names [(d) [4 0 R /Fit] 7 [4 0 R /Fit]] >>")
+                      .Build());
+    IBookmarks& list = *document->GetBookmarks();
+    const uint32_t count = list.GetCount();
+    EXPECT_LE(count, 2u);
+    for (uint32_t index = 0; index < count; ++index) {
+        IBookmark& bookmark = *list.Get(index);
+        bookmark.GetTitle();
+        IBookmarks& children = *bookmark.GetChildren();
+        EXPECT_LE(children.GetCount(), 2u);
+    }
+    list.Move(0, count);
+    list.Get(list.Add())->SetTitle(L"C");
+    list.Remove(0);
+    INamedDests& names = *document->GetNamedDests();
+    EXPECT_EQ(names.GetCount(), 1u);
+    EXPECT_EQ(names.GetDest(L"d").page, 0);
+    names.SetDest(L"e", names.GetDest(L"d"));
+    EXPECT_EQ(names.GetCount(), 2u);
+    const Testing::ScratchFolder folder;
+    folder.Write("rings.pdf", document.Save());
+    EXPECT_EQ(folder.Run("qpdf --check rings.pdf").exitCode, 0) << folder.Run("qpdf --check rings.pdf").out;
 }
 
 }  // namespace
