@@ -14,7 +14,9 @@ namespace {
 
 using namespace MV_PDF_LIB;
 using Testing::CodeOf;
+using testing::HasSubstr;
 using Testing::LibraryDocument;
+using testing::Not;
 using Testing::PdfBuilder;
 
 /// A note on a page of 200 points, and its canvas.
@@ -81,6 +83,30 @@ TEST(Canvas, TextDrawingsAndPicturesBecomeTheAppearance) {
     const Testing::ScratchFolder folder;
     folder.Write("canvas.pdf", fixture.document.Save());
     EXPECT_EQ(folder.Run("qpdf --check canvas.pdf").exitCode, 0) << folder.Run("qpdf --check canvas.pdf").out;
+}
+
+TEST(Canvas, OddPicturesAndSizesGiveAnAppearanceOrTheDocumentedError) {
+    CanvasFixture fixture;
+    IPDFCanvas& canvas = *fixture.canvas;
+    canvas.SetText(L"", L"", 0);
+    canvas.SetText(nullptr, L"No Such Face", -5);
+    canvas.SetText(L"x", nullptr, 1e6);
+    canvas.SetRotation(450);
+    // An opacity beyond 255 is full opacity: the appearance sets none, rather than one beyond 1.
+    canvas.SetOpacity(1000);
+    canvas.SetText(L"Opaque", L"Arial", 12);
+    canvas.SetStampIcon(-1);
+    canvas.SetAttachmentIcon(99);
+    canvas.SetWMF(nullptr);
+    canvas.SetEMF(nullptr);
+    EXPECT_EQ(CodeOf([&] { canvas.SetHBITMAP(reinterpret_cast<HBITMAP>(0x1234)); }), IExceptionBadHandle().GetCode());
+    const HDC empty = canvas.BeginDraw(0, 0);
+    ASSERT_NE(empty, nullptr);
+    canvas.EndDraw(nullptr);
+    const Testing::ScratchFolder folder;
+    folder.Write("odd.pdf", fixture.document.Save());
+    EXPECT_EQ(folder.Run("qpdf --check odd.pdf").exitCode, 0) << folder.Run("qpdf --check odd.pdf").out;
+    EXPECT_THAT(folder.Output("qpdf --qdf --object-streams=disable odd.pdf -"), Not(HasSubstr("/CA 3")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <mvpdf/Canvas.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -54,11 +55,13 @@ private:
     /// The annotation's rectangle takes the size of its appearance, its first corner staying.
     void FitAnnotationRect();
     uint32_t GetColorRef() const;
-    double GetOpacity() const { return m_opacity / 255.0; }
+    /// From 0 to 1: an opacity given beyond 255 is full opacity, as a file may hold no more.
+    double GetOpacity() const { return std::min(m_opacity, kOpaque) / static_cast<double>(kOpaque); }
 
     PDF::DOM::Annotations::CPDFAnnotation* m_annotation;
     PDF::CPDFStream* m_stream;
-    uint32_t m_opacity = 255;
+    static constexpr uint32_t kOpaque = 255;
+    uint32_t m_opacity = kOpaque;
     uint32_t m_rotation = 0;
     PDF_Color m_color{kColorRGB, 0xFFFFFF};
     uint32_t m_fontStyle = 0;
