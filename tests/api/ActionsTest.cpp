@@ -474,4 +474,100 @@ TEST(Actions, PagesKeepTheirOpenAndCloseActionsInTheirAdditionalActions) {
     EXPECT_THAT(plain, HasSubstr("/S /URI"));
 }
 
+TEST(Actions, DamagedEntriesReadAsAbsentAndAreWrittenOver) {
+    // A chain of one action of each type, each with entries of the wrong kind.
+    const char* const actions[] = {
+        "/S /GoTo /D 5",
+        "/S /GoToR /F 3 /D (x)",
+        "/S /GoToE /F << /EF 3 >> /T 4 /D [1]",
+        "/S /Launch /Win 3 /F << >> /NewWindow 1",
+        "/S /URI /URI 5 /IsMap 3",
+        "/S /Sound /Sound 5 /Volume (x) /Repeat 2",
+        "/S /Movie /T 3 /Operation /Foo /Annotation 4",
+        "/S /Hide /T 5 /H 2",
+        "/S /Named /N (x)",
+        "/S /SubmitForm /F 4 /Fields 3 /Flags (x)",
+        "/S /ResetForm /Fields [1 null] /Flags -1",
+        "/S /ImportData /F 5",
+        "/S /JavaScript /JS 5",
+        "/S /SetOCGState /State [/ON 3 /Foo null]",
+        "/S /Rendition /OP 9 /R 3 /JS 4",
+        "/S /Trans /Trans 5",
+        "/S /GoTo3DView /TA 3 /V 2",
+    };
+    PdfBuilder builder = PdfBuilder::OnePage("", "", "/Annots [5 0 R]");
+    builder.Object(5, "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /A 10 0 R >>");
+    for (int i = 0; i < static_cast<int>(std::size(actions)); ++i) {
+        const std::string next =
+            i + 1 < static_cast<int>(std::size(actions)) ? std::to_string(11 + i) + " 0 R" : "null";
+        builder.Object(10 + i, "<< /Type /Action " + std::string(actions[i]) + " /Next " + next + " >>");
+    }
+    LibraryDocument document;
+    document.Open(builder.Build());
+    IActions& chain =
+        *document->GetPages()->GetPage(0)->GetAnnotations()->GetAnnotation(0)->GetActions(kTriggerActivate);
+    ASSERT_EQ(chain.GetCount(), std::size(actions));
+    const auto swallow = [](auto call) {
+        try {
+            call();
+        } catch (const IExceptionPDF&) {
+        }
+    };
+    const PDF_Destination first{.page = 0, .fitType = 1, .zoom = 100, .rect = {}};
+    IStream* scratch = Testing::MemoryStream("bytes");
+    for (uint32_t index = 0; index < chain.GetCount(); ++index) {
+        IAction* action = chain.Get(index);
+        action->GetType();
+        action->IsExecutable();
+        if (auto* go = dynamic_cast<IActionGoto*>(action))
+            swallow([&] { go->GetDestination(); }), go->SetDestination(first);
+        if (auto* remote = dynamic_cast<IActionGotoR*>(action)) {
+            remote->GetFileName(), remote->SetFileName(L"other.pdf");
+            swallow([&] { remote->GetDestination(); });
+        }
+        if (auto* embedded = dynamic_cast<IActionGotoE*>(action)) {
+            embedded->GetFileName(), embedded->ExportEmbeddedFile(scratch), embedded->ImportEmbeddedFile(scratch);
+            embedded->SetFileName(L"e.pdf");
+            swallow([&] { embedded->GetDestination(); });
+        }
+        if (auto* launch = dynamic_cast<IActionLaunch*>(action)) {
+            launch->GetFileName(), launch->GetDirectory(), launch->GetParameters(), launch->GetNewWindow();
+            launch->GetOperation(), launch->SetFileName(L"a.exe"), launch->SetOperation(1), launch->SetNewWindow(true);
+        }
+        if (auto* uri = dynamic_cast<IActionURI*>(action)) uri->GetURI(), uri->GetIsMap(), uri->SetURI(L"https://a.b/");
+        if (auto* sound = dynamic_cast<IActionSound*>(action)) {
+            sound->GetVolume(), sound->GetRepeat(), sound->ExportSound(scratch), sound->SetVolume(0.5);
+        }
+        if (auto* movie = dynamic_cast<IActionMovie*>(action)) {
+            movie->GetTitle(), movie->GetOperation(), movie->SetTitle(L"t"), movie->SetOperation(2);
+        }
+        if (auto* hide = dynamic_cast<IActionHide*>(action)) hide->GetHide(), hide->SetHide(false);
+        if (auto* named = dynamic_cast<IActionNamed*>(action)) named->GetName(), named->SetName(L"NextPage");
+        if (auto* submit = dynamic_cast<IActionSubmitForm*>(action)) {
+            submit->GetURL(), submit->GetOptions(), submit->GetMethod(), submit->GetFormat();
+            submit->SetURL(L"https://a.b/submit"), submit->SetFormat(2), submit->SetMethod(0);
+        }
+        if (auto* reset = dynamic_cast<IActionResetForm*>(action)) reset->GetExclude(), reset->SetExclude(true);
+        if (auto* import = dynamic_cast<IActionImportData*>(action)) {
+            import->GetFileName(), import->ExportEmbeddedFile(scratch), import->SetFileName(L"d.fdf");
+        }
+        if (auto* script = dynamic_cast<IActionJS*>(action)) script->GetScript(), script->SetScript(L"1;");
+        if (auto* states = dynamic_cast<IActionSetLayerGroupState*>(action)) {
+            states->GetOnList(), states->GetOffList(), states->GetToggleList();
+        }
+        if (auto* rendition = dynamic_cast<IActionRendition*>(action)) {
+            rendition->GetOperation(), rendition->GetScript(), rendition->SetOperation(1), rendition->SetScript(L"2;");
+        }
+        if (auto* trans = dynamic_cast<IActionTrans*>(action)) {
+            trans->GetStyle(), trans->GetDuration(), trans->GetDirectionKind(), trans->GetMotion();
+            trans->GetDirection(), trans->GetScale(), trans->SetStyle(1), trans->SetDuration(2),
+                trans->SetDirection(90);
+        }
+    }
+    scratch->Release();
+    const Testing::ScratchFolder folder;
+    folder.Write("actions.pdf", document.Save());
+    EXPECT_EQ(folder.Run("qpdf --check actions.pdf").exitCode, 0) << folder.Run("qpdf --check actions.pdf").out;
+}
+
 }  // namespace
