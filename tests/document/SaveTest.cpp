@@ -322,7 +322,17 @@ TEST(Linearized, TheFirstSectionHoldsThePageTheDocumentOpensOnWithoutItsContents
         const auto offsetOf = [&](int64_t number) {
             return NumberAfter(xref, "(?:^|\\n)" + std::to_string(number) + "/0: uncompressed; offset =");
         };
-        EXPECT_LT(offsetOf(numbers[3].first), firstPageEnd);
+        for (const int64_t firstPageObject : {numbers[3].first, NumberAfter(file, "/Root")}) {
+            const int64_t offset = offsetOf(firstPageObject);
+            EXPECT_TRUE(offset > 0 && offset < firstPageEnd) << firstPageObject << " at " << offset;
+        }
+        // What lies in an object stream lies in one and the same.
+        std::set<std::string> objectStreams;
+        const std::regex memberPattern("compressed; stream = ([0-9]+)");
+        for (std::sregex_iterator it(xref.begin(), xref.end(), memberPattern), end; it != end; ++it) {
+            objectStreams.insert((*it)[1].str());
+        }
+        EXPECT_EQ(objectStreams.size(), useStreams ? 1u : 0u);
         for (const int64_t mainObject : {numbers[0].first, numbers[3].second, numbers[0].second}) {
             EXPECT_GT(offsetOf(mainObject), firstPageEnd) << mainObject;
         }
