@@ -123,11 +123,21 @@ std::wstring_view NextWord(std::wstring_view& text) {
     return word;
 }
 
-/// The shorthand: up to two style words, the size, then the family.
+/// Whether a word of the shorthand gives the style, variant or weight rather than the size.
+bool IsFontStyleWord(std::wstring_view word) {
+    constexpr std::wstring_view kWords[] = {L"normal",  L"italic", L"oblique", L"small-caps", L"bold", L"bolder",
+                                            L"lighter", L"100",    L"200",     L"300",        L"400",  L"500",
+                                            L"600",     L"700",    L"800",     L"900"};
+    return std::ranges::find(kWords, word) != std::end(kWords);
+}
+
+/// The shorthand: the style words that come first (style, variant and weight, so at most three), the size, then the
+/// family.
 void SetFont(std::wstring_view value, CTextStyle& style) {
+    constexpr int kStyleWords = 3;
     style.styleFlags &= ~(CTextStyle::kBold | CTextStyle::kItalic);
     std::wstring_view rest = value.substr(std::min(value.size(), value.find_first_not_of(L' ')));
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kStyleWords && IsFontStyleWord(rest.substr(0, rest.find(L' '))); ++i) {
         const std::wstring_view word = NextWord(rest);
         if (word == L"italic") style.styleFlags |= CTextStyle::kItalic;
         if (word == L"bold") style.styleFlags |= CTextStyle::kBold;

@@ -54,6 +54,23 @@ TEST_F(RichText, ReadsFamiliesAndTheShorthand) {
     const CTextStyle swapped = Read(L"font:italic bold 9pt 'Times New Roman'");
     EXPECT_EQ(swapped.size, 9);
     EXPECT_EQ(swapped.faceName, L"Times New Roman");
+    // Style words may be left out, and the size and family are still found.
+    const struct {
+        const wchar_t* shorthand;
+        int flags;
+        double size;
+        const wchar_t* face;
+    } shorthands[] = {
+        {L"font:12pt Arial", 0, 12, L"Arial"},
+        {L"font:bold 10pt 'Courier New'", CTextStyle::kBold, 10, L"Courier New"},
+        {L"font:normal small-caps bold 8pt Times", CTextStyle::kBold, 8, L"Times"},
+    };
+    for (const auto& [shorthand, flags, size, face] : shorthands) {
+        const CTextStyle read = Read(shorthand);
+        EXPECT_EQ(read.styleFlags, flags) << shorthand;
+        EXPECT_EQ(read.size, size) << shorthand;
+        EXPECT_EQ(read.faceName, face) << shorthand;
+    }
     EXPECT_EQ(Read(L"font-weight:bold;font-style:italic;font-weight:700").styleFlags,
               CTextStyle::kBold | CTextStyle::kItalic);
 }
