@@ -13,35 +13,12 @@
 #include <vector>
 
 #include "api/ApiFixtures.h"
-#include "support/PdfBuilder.h"
 
 namespace {
 
 using namespace MV_PDF_LIB;
+using Testing::BusyPage;
 using Testing::LibraryDocument;
-using Testing::PdfBuilder;
-
-/// Text in a standard font, a shading under a soft mask, a tiling pattern and an image: each draws through caches
-/// that documents share.
-std::string BusyPage() {
-    return PdfBuilder::OnePage(
-               "BT /F 24 Tf 10 150 Td (Threads apart) Tj ET q 10 10 80 80 re W n /P cs /P scn "
-               "0 0 200 200 re f Q q /G gs /S sh Q q 60 0 0 40 120 20 cm /Im Do Q",
-               "/Font << /F 5 0 R >> /XObject << /Im 6 0 R >> /Shading << /S 7 0 R >> "
-               "/Pattern << /P 8 0 R >> /ExtGState << /G 9 0 R >>")
-        .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Italic >>")
-        .Stream(6, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
-                std::string("\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\0", 12))
-        .Object(7,
-                "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] "
-                "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>")
-        .Stream(8, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10",
-                "0 1 0 rg 0 0 5 5 re f")
-        .Object(9, "<< /SMask << /S /Luminosity /G 10 0 R >> >>")
-        .Stream(10, "/Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency /CS /DeviceGray >>",
-                "0.5 g 0 0 100 200 re f")
-        .Build();
-}
 
 /// What one thread makes of the page: its drawing, its text, and what an edit and a save give.
 struct Results {

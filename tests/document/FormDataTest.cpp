@@ -27,29 +27,6 @@ namespace {
 using namespace PDF;
 using DOM::Tools::CMemoryStream;
 
-/// Takes `budget` bytes and then fails every write.
-class FailingStream final : public CMemoryStream {
-public:
-    explicit FailingStream(size_t budget) : m_budget(budget) {}
-
-    HRESULT STDMETHODCALLTYPE Write(const void* bytes, ULONG count, ULONG* written) override {
-        if (count > m_budget) {
-            if (written) *written = 0;
-            return STG_E_MEDIUMFULL;
-        }
-        m_budget -= count;
-        return CMemoryStream::Write(bytes, count, written);
-    }
-
-private:
-    size_t m_budget;
-};
-
-std::string Text(const CMemoryStream& stream) {
-    const ByteSpan bytes = stream.GetBytes();
-    return std::string(bytes.begin(), bytes.end());
-}
-
 /// Every value of the fixture's form as text: /V of each field and /AS of each toggle widget.
 std::string Values(CPDFDocument& document) {
     std::string values;
@@ -81,11 +58,11 @@ TEST(FormData, ExportResetAndImportRestoreEveryValue) {
 
     CMemoryStream fdf;
     ASSERT_TRUE(ExportFDF(*document, nullptr, L"", fdf, 0));
-    EXPECT_EQ(Text(fdf).rfind("%FDF-1.2", 0), 0u);
+    EXPECT_EQ(TextOf(fdf).rfind("%FDF-1.2", 0), 0u);
     GetFormInterface(*document).ResetFields();
     EXPECT_EQ(Values(*document), "6=Default 7=Off/Off 8=A 9=/A 10=/Off 13= 14= 15= ");
 
-    EXPECT_EQ(ImportFDF(*document, Source(Text(fdf)), FdfImportMode::Values), PDFQUORVEL::kFormDataImported);
+    EXPECT_EQ(ImportFDF(*document, Source(TextOf(fdf)), FdfImportMode::Values), PDFQUORVEL::kFormDataImported);
     EXPECT_EQ(Values(*document), filled);
 }
 
@@ -124,7 +101,7 @@ TEST(FormData, ImportedTextIsShownOnceTheDocumentIsSaved) {
     document->SaveDocument(saved, nullptr, FileKind::Pdf);
     EXPECT_TRUE(widget->GetDictionary("AP"));
     ScratchFolder folder;
-    folder.Write("filled.pdf", Text(saved));
+    folder.Write("filled.pdf", TextOf(saved));
     EXPECT_NE(folder.Output("qpdf --flatten-annotations=all filled.pdf flat.pdf && pdftotext flat.pdf -").find("Kari"),
               std::string::npos);
 }
@@ -142,7 +119,7 @@ TEST(FormData, PlainTextReplacesTheRichValueOfARichTextField) {
     CMemoryStream saved;
     document->SaveDocument(saved, nullptr, FileKind::Pdf);
     ScratchFolder folder;
-    folder.Write("filled.pdf", Text(saved));
+    folder.Write("filled.pdf", TextOf(saved));
     const std::string shown =
         folder.Output("qpdf --flatten-annotations=all filled.pdf flat.pdf && pdftotext flat.pdf -");
     EXPECT_NE(shown.find("Kari"), std::string::npos) << shown;
@@ -236,9 +213,9 @@ TEST(FormData, ExportedFilesAreReadByOtherTools) {
 
     CMemoryStream xfdf;
     ASSERT_TRUE(ExportXFDF(*document, nullptr, xfdf, 0));
-    folder.Write("form.xfdf", Text(xfdf));
-    EXPECT_EQ(folder.Run("xmllint --noout --nonet form.xfdf").exitCode, 0) << Text(xfdf);
-    const std::string xml = Text(xfdf);
+    folder.Write("form.xfdf", TextOf(xfdf));
+    EXPECT_EQ(folder.Run("xmllint --noout --nonet form.xfdf").exitCode, 0) << TextOf(xfdf);
+    const std::string xml = TextOf(xfdf);
     EXPECT_NE(xml.find("<field name=\"name\">\n\t<value>&lt;Tom &amp; &quot;Jerry&quot;&gt;&#13;\xEF\xBF\xBD"
                        "\xD0\x9F\xD1\x80\xD0\xB8</value>\n</field>\n"),
               std::string::npos)
@@ -251,7 +228,7 @@ TEST(FormData, ExportedFilesAreReadByOtherTools) {
     CMemoryStream fdf;
     ASSERT_TRUE(ExportFDF(*document, nullptr, L"", fdf, 0));
     GetFormInterface(*document).ResetFields();
-    ASSERT_EQ(ImportFDF(*document, Source(Text(fdf)), FdfImportMode::Values), PDFQUORVEL::kFormDataImported);
+    ASSERT_EQ(ImportFDF(*document, Source(TextOf(fdf)), FdfImportMode::Values), PDFQUORVEL::kFormDataImported);
     ASSERT_TRUE(document->SaveToFile(folder.Path("filled.pdf").c_str(), nullptr));
     const std::string json = folder.Output("qpdf --json --json-key=acroform filled.pdf");
     for (std::string_view value :
@@ -275,7 +252,7 @@ TEST(FormData, FdfCarriesMarkupAnnotationsByAuthorAndTheWholeDocumentWhenAsked) 
     const auto exported = [&](uint32_t flags, const std::wstring& user) {
         CMemoryStream fdf;
         EXPECT_TRUE(ExportFDF(*document, nullptr, user, fdf, flags));
-        return Text(fdf);
+        return TextOf(fdf);
     };
     const auto annotationsOf = [](const std::string& fdf) {
         auto read = OpenDocument(fdf, OpenFlag::DataOnly | OpenFlag::OnDemand);
@@ -314,7 +291,7 @@ TEST(FormData, FlatFormatsWriteEachValueOnce) {
     CMemoryStream url;
     ASSERT_TRUE(ExportFormDataURLEncoded(*document, nullptr, url, 0));
     // Fields in the order of the tree.
-    EXPECT_EQ(Text(url), "name=Jo+Ann%2dx%2ey%0d%0a&agree=Yes&color=B&addr%2ecity=Oslo&langs=en&langs=fr&size=M");
+    EXPECT_EQ(TextOf(url), "name=Jo+Ann%2dx%2ey%0d%0a&agree=Yes&color=B&addr%2ecity=Oslo&langs=en&langs=fr&size=M");
     // Each line break becomes one carriage return and line feed, whether it had both or only the return.
     EXPECT_EQ(URLEncodeText(L"a\rb\nc\r\nd"), "a%0d%0ab%0ac%0d%0ad");
 
@@ -322,7 +299,8 @@ TEST(FormData, FlatFormatsWriteEachValueOnce) {
     LoadAs<CPDFDictionary>(*document, 7)->SetName("V", "Off");
     CMemoryStream text;
     ASSERT_TRUE(ExportFormDataText(*document, nullptr, text, 0));
-    EXPECT_EQ(Text(text), "name\tagree\tcolor\taddr.city\tlangs\tsize\n\"Jo Ann-x.y\n\"\tOff\tB\tOslo\t\"en\nfr\"\tM");
+    EXPECT_EQ(TextOf(text),
+              "name\tagree\tcolor\taddr.city\tlangs\tsize\n\"Jo Ann-x.y\n\"\tOff\tB\tOslo\t\"en\nfr\"\tM");
 
     // With a selection, the fields selected alone.
     FieldSelection selection;
@@ -330,7 +308,7 @@ TEST(FormData, FlatFormatsWriteEachValueOnce) {
     selection.Add(LoadAs<CPDFDictionary>(*document, 14));
     CMemoryStream some;
     ASSERT_TRUE(ExportFormData(*document, PDFQUORVEL::kExportUrlEncoded, &selection, some));
-    EXPECT_EQ(Text(some), "addr%2ecity=Oslo&langs=en&langs=fr");
+    EXPECT_EQ(TextOf(some), "addr%2ecity=Oslo&langs=en&langs=fr");
     const FieldSelection rest = SelectFormFields(*document, nullptr, 0, false);
     EXPECT_EQ(rest.Fields().size(), 6u);  // addr has no value of its own
 }
@@ -347,24 +325,24 @@ TEST(FormData, ExcludedFieldsStayOutOfEveryFormat) {
     for (uint32_t format : {0u, 0x20u, 0x4u, 0x80000000u}) {
         CMemoryStream data;
         ASSERT_TRUE(ExportFormData(*document, format | exclude, &rest, data)) << format;
-        EXPECT_NE(Text(data).find("Oslo"), std::string::npos) << format << Text(data);
-        EXPECT_EQ(Text(data).find("Jane"), std::string::npos) << format << Text(data);
-        EXPECT_EQ(Text(data).find("color"), std::string::npos) << format << Text(data);
+        EXPECT_NE(TextOf(data).find("Oslo"), std::string::npos) << format << TextOf(data);
+        EXPECT_EQ(TextOf(data).find("Jane"), std::string::npos) << format << TextOf(data);
+        EXPECT_EQ(TextOf(data).find("color"), std::string::npos) << format << TextOf(data);
     }
 
     PDFQUORVEL::IForm& form = GetFormInterface(*document);
     PDFQUORVEL::IFormField* fields[] = {form.FindField(L"name"), form.FindField(L"color")};
     CMemoryStream xfdf;
     ASSERT_TRUE(form.ExportData(&xfdf, 0x20 | exclude, fields, 2));
-    EXPECT_NE(Text(xfdf).find("Oslo"), std::string::npos);
-    EXPECT_EQ(Text(xfdf).find("Jane"), std::string::npos);
+    EXPECT_NE(TextOf(xfdf).find("Oslo"), std::string::npos);
+    EXPECT_EQ(TextOf(xfdf).find("Jane"), std::string::npos);
 
     // A submit action that leaves fields out, in its default format.
     CMemoryStream submitted;
     ASSERT_TRUE(DOM::Actions::WriteSubmitData(*LoadAs<DOM::Actions::CPDFAction>(*document, 30), submitted));
-    EXPECT_NE(Text(submitted).find("/T(city)"), std::string::npos) << Text(submitted);
-    EXPECT_EQ(Text(submitted).find("/T(name)"), std::string::npos) << Text(submitted);
-    EXPECT_EQ(Text(submitted).find("/T(color)"), std::string::npos) << Text(submitted);
+    EXPECT_NE(TextOf(submitted).find("/T(city)"), std::string::npos) << TextOf(submitted);
+    EXPECT_EQ(TextOf(submitted).find("/T(name)"), std::string::npos) << TextOf(submitted);
+    EXPECT_EQ(TextOf(submitted).find("/T(color)"), std::string::npos) << TextOf(submitted);
 }
 
 /// Answers each calculate event with the field's name, except for fields named in `refuse`.
@@ -431,7 +409,7 @@ TEST(FormInterface, FindsRemovesAndExportsFields) {
     PDFQUORVEL::IFormField* fields[] = {form.FindField(L"name")};
     CMemoryStream url;
     EXPECT_TRUE(form.ExportData(&url, PDFQUORVEL::kExportUrlEncoded, fields, 1));
-    EXPECT_EQ(Text(url), "name=Jane");
+    EXPECT_EQ(TextOf(url), "name=Jane");
     EXPECT_FALSE(form.ExportData(nullptr, 0, nullptr, 0));
 }
 
@@ -467,7 +445,7 @@ TEST(FormActions, ResetSubmitAndImportDataWorkOnTheirFields) {
     EXPECT_FALSE(submit->Execute(nullptr));  // the engine sends nothing itself
     CMemoryStream data;
     EXPECT_TRUE(DOM::Actions::WriteSubmitData(*submit, data));
-    EXPECT_EQ(Text(data), "name=Default&color=B");
+    EXPECT_EQ(TextOf(data), "name=Default&color=B");
     DOM::Actions::SetSubmitFormat(*submit, static_cast<int32_t>(DOM::Actions::SubmitFormat::Xfdf));
     EXPECT_EQ(DOM::Actions::GetFormActionFlags(*submit), 0x24);
     DOM::Actions::SetSubmitFormat(*submit, static_cast<int32_t>(DOM::Actions::SubmitFormat::Fdf));

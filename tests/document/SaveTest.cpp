@@ -19,29 +19,6 @@ namespace {
 using namespace PDF;
 using DOM::Tools::CMemoryStream;
 
-std::string TextOf(const CMemoryStream& stream) {
-    const ByteSpan bytes = stream.GetBytes();
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-/// Takes `budget` bytes and then fails every write.
-class FailingStream final : public CMemoryStream {
-public:
-    explicit FailingStream(size_t budget) : m_budget(budget) {}
-
-    HRESULT STDMETHODCALLTYPE Write(const void* bytes, ULONG count, ULONG* written) override {
-        if (count > m_budget) {
-            if (written) *written = 0;
-            return STG_E_MEDIUMFULL;
-        }
-        m_budget -= count;
-        return CMemoryStream::Write(bytes, count, written);
-    }
-
-private:
-    size_t m_budget;
-};
-
 /// The rotation that poppler sees on page `page` (from 1) of a file in the folder.
 std::string RotationOf(const ScratchFolder& folder, std::string_view name, int page) {
     const std::string number = std::to_string(page);

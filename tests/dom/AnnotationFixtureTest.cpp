@@ -208,11 +208,6 @@ std::vector<SubtypeEntries> EntriesOfEverySubtype() {
     return entries;
 }
 
-std::string TextOf(const DOM::Tools::CMemoryStream& stream) {
-    const ByteSpan bytes = stream.GetBytes();
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 /// The pixels of a binary PPM file that poppler wrote, as 0x00RRGGBB, row by row from the top.
 struct Picture {
     int width = 0;

@@ -7,17 +7,13 @@
 #include "objects/Objects.h"
 #include "pages/StreamDrawable.h"
 #include "support/Documents.h"
+#include "support/WrittenContent.h"
 
 namespace Testing {
 namespace {
 
 using namespace PDF;
 using namespace PDF::DOM::Tools;
-
-std::string ContentOf(CPDFStream& form) {
-    const Bytes text = StreamDrawable::Of(form).GetContent()->Write();
-    return {text.begin(), text.end()};
-}
 
 TEST(AppearanceFrame, ResetLeavesAnEmptyFormWhateverTheStreamWas) {
     const auto document = OpenDocument(PdfBuilder::OnePage().Stream(
@@ -61,7 +57,7 @@ TEST(AppearanceFrame, OpacityJoinsTheStatesThatTheContentNames) {
     ResetFormXObject(form);
     SetAppearanceOpacity(1.0, form);
     EXPECT_EQ(form.GetDictionary().GetDictionary("Resources")->GetDictionary("ExtGState"), nullptr);
-    EXPECT_EQ(ContentOf(form), "");
+    EXPECT_EQ(WrittenContent(form), "");
 
     StreamDrawable& drawable = StreamDrawable::Of(form);
     auto* multiply = document.New<CPDFDictionary>();
@@ -77,7 +73,7 @@ TEST(AppearanceFrame, OpacityJoinsTheStatesThatTheContentNames) {
     ASSERT_NE(states, nullptr);
     EXPECT_EQ(states->GetCount(), 2u);
     EXPECT_EQ(drawable.GetResource(ResourceCategory::ExtGState, blend), multiply);
-    const std::string content = ContentOf(form);
+    const std::string content = WrittenContent(form);
     const size_t opacityUse = content.find(" gs");
     ASSERT_NE(opacityUse, std::string::npos);
     const std::string opacityName = content.substr(1, opacityUse - 1);

@@ -29,6 +29,7 @@
 #include "platform/Com.h"
 #include "resources/EngineResources.h"
 #include "support/Documents.h"
+#include "support/WrittenContent.h"
 
 namespace Testing {
 namespace {
@@ -36,14 +37,6 @@ namespace {
 using namespace PDF;
 using namespace PDF::DOM::Controls;
 using PDF::DOM::Annotations::AsAnnotation;
-
-std::string ContentOf(CPDFStream& form) {
-    const Bytes text = StreamDrawable::Of(form).GetContent()->Write();
-    std::string content(text.begin(), text.end());
-    std::replace_if(
-        content.begin(), content.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    return content;
-}
 
 std::wstring Take(BSTR text) {
     std::wstring value(text ? text : L"");

@@ -16,6 +16,7 @@
 #include "platform/GdiPlus.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
+#include "support/WrittenContent.h"
 
 namespace Testing {
 namespace {
@@ -23,14 +24,6 @@ namespace {
 using namespace PDF;
 using namespace PDF::DOM::Controls;
 using PDF::DOM::Annotations::AsAnnotation;
-
-std::string ContentOf(CPDFStream& form) {
-    const Bytes text = StreamDrawable::Of(form).GetContent()->Write();
-    std::string content(text.begin(), text.end());
-    std::replace_if(
-        content.begin(), content.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    return content;
-}
 
 size_t Count(const std::string& content, std::string_view part) {
     size_t count = 0;

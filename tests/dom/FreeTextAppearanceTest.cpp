@@ -12,6 +12,7 @@
 #include "pages/Page.h"
 #include "pages/StreamDrawable.h"
 #include "support/Documents.h"
+#include "support/WrittenContent.h"
 #include "text/TextBlock.h"
 
 namespace Testing {
@@ -20,16 +21,6 @@ namespace {
 using namespace PDF;
 using namespace PDF::DOM::Annotations;
 using namespace PDF::DOM::Tools;
-
-std::string ContentOf(CPDFStream& form) {
-    const Bytes text = StreamDrawable::Of(form).GetContent()->Write();
-    std::string content(text.begin(), text.end());
-    std::replace_if(
-        content.begin(), content.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    for (size_t at; (at = content.find("  ")) != std::string::npos;)
-        content.erase(at, 1);
-    return content;
-}
 
 bool Has(const std::string& content, std::string_view part) {
     return content.find(part) != std::string::npos;

@@ -11,6 +11,7 @@
 #include "objects/Objects.h"
 #include "pages/StreamDrawable.h"
 #include "support/Documents.h"
+#include "support/WrittenContent.h"
 
 namespace Testing {
 namespace {
@@ -21,17 +22,6 @@ using namespace PDF::DOM::Tools;
 
 CPDFStream& NormalAppearance(CPDFAnnotation& annotation) {
     return *annotation.GetDictionary("AP")->GetStream("N");
-}
-
-std::string ContentOf(CPDFStream& form) {
-    const Bytes text = StreamDrawable::Of(form).GetContent()->Write();
-    std::string content(text.begin(), text.end());
-    // Long content is broken into lines where a blank stood.
-    std::replace_if(
-        content.begin(), content.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    for (size_t at; (at = content.find("  ")) != std::string::npos;)
-        content.erase(at, 1);
-    return content;
 }
 
 std::string Built(CPDFAnnotation& annotation) {

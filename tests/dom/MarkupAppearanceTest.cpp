@@ -14,6 +14,7 @@
 #include "platform/GdiPlus.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
+#include "support/WrittenContent.h"
 
 namespace Testing {
 namespace {
@@ -28,14 +29,7 @@ CPDFStream& NormalAppearance(CPDFAnnotation& annotation) {
 
 std::string Built(CPDFAnnotation& annotation) {
     annotation.UpdateAppearance();
-    const Bytes text = StreamDrawable::Of(NormalAppearance(annotation)).GetContent()->Write();
-    std::string content(text.begin(), text.end());
-    // Long content is broken into lines where a blank stood.
-    std::replace_if(
-        content.begin(), content.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    for (size_t at; (at = content.find("  ")) != std::string::npos;)
-        content.erase(at, 1);
-    return content;
+    return ContentOf(NormalAppearance(annotation));
 }
 
 bool Has(const std::string& content, std::string_view part) {

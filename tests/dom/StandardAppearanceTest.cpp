@@ -18,6 +18,7 @@
 #include "render/RenderStream.h"
 #include "resources/EngineResources.h"
 #include "support/Documents.h"
+#include "support/WrittenContent.h"
 
 namespace Testing {
 namespace {
@@ -136,24 +137,19 @@ TEST(StandardTemplates, IconsAreParsedOncePerSetOfObjects) {
     EXPECT_NE(GetStandardTemplates(document).GetTemplate("Note", document, 0x2, key), nullptr);
 }
 
-std::string ContentOf(CPDFStream& form) {
-    const Bytes text = StreamDrawable::Of(form).GetContent()->Write();
-    return {text.begin(), text.end()};
-}
-
 TEST(StandardAppearance, NotesTakeTheirColourWhereTheIconIsYellowAndStampsKeepTheirOwn) {
     CPDFDocument document;
     auto& note = *document.New<CPDFStream>();
     CStandardAnnotationAppearance(0x2, "Note", 0x0000FF, 1).Build(&note, nullptr);
-    EXPECT_NE(ContentOf(note).find("1 0 0 rg"), std::string::npos) << ContentOf(note);
-    EXPECT_EQ(ContentOf(note).find("1 1 0 rg"), std::string::npos);
+    EXPECT_NE(WrittenContent(note).find("1 0 0 rg"), std::string::npos) << WrittenContent(note);
+    EXPECT_EQ(WrittenContent(note).find("1 1 0 rg"), std::string::npos);
 
     auto& stamp = *document.New<CPDFStream>();
     CStandardAnnotationAppearance(0x4, "APPROVED", 0x0000FF, 1).Build(&stamp, nullptr);
-    EXPECT_EQ(ContentOf(stamp).find("1 0 0 rg"), std::string::npos);
+    EXPECT_EQ(WrittenContent(stamp).find("1 0 0 rg"), std::string::npos);
     auto& clip = *document.New<CPDFStream>();
     CStandardAnnotationAppearance(0x20, "Paperclip", 0x00FF00, 1).Build(&clip, nullptr);
-    EXPECT_NE(ContentOf(clip).find("0 1 0 RG"), std::string::npos) << ContentOf(clip);
+    EXPECT_NE(WrittenContent(clip).find("0 1 0 RG"), std::string::npos) << WrittenContent(clip);
 
     auto& missing = *document.New<CPDFStream>();
     missing.GetDictionary().SetName("Keep", "me");
@@ -177,8 +173,8 @@ TEST(StandardAppearance, IconsOfOneTemplateShareNothing) {
     EXPECT_NE(faintResources, solidResources);
     EXPECT_EQ(solidResources->GetDictionary("ExtGState"), nullptr);
     ASSERT_NE(faintResources->GetDictionary("ExtGState"), nullptr);
-    EXPECT_NE(ContentOf(faint).find("0 1 0 rg"), std::string::npos);
-    EXPECT_EQ(ContentOf(solid).find("0 1 0 rg"), std::string::npos);
+    EXPECT_NE(WrittenContent(faint).find("0 1 0 rg"), std::string::npos);
+    EXPECT_EQ(WrittenContent(solid).find("0 1 0 rg"), std::string::npos);
 
     uint32_t key = 0;
     CPDFStream* icon = GetStandardTemplates(document).GetTemplate("Comment", document, 0x2, key);
@@ -213,7 +209,7 @@ TEST(CanvasAppearance, BitmapsAreSizedByTheirResolution) {
     CPDFStream& stream = *document.New<CPDFStream>();
     CBitmapAppearance(&bitmap, 0.5, 0).Build(&stream, nullptr);
     EXPECT_EQ(stream.GetDictionary().GetRect("BBox"), (Rect{0, 0, 75, 37.5}));
-    const std::string content = ContentOf(stream);
+    const std::string content = WrittenContent(stream);
     EXPECT_NE(content.find("75 0 0 37.5 0 0 cm"), std::string::npos) << content;
     EXPECT_NE(content.find("/I0 Do"), std::string::npos) << content;
     ASSERT_NE(stream.GetDictionary().GetDictionary("Resources")->GetDictionary("XObject"), nullptr);
@@ -227,15 +223,15 @@ TEST(CanvasAppearance, TextBecomesFilledOutlinesInItsMeasuredBox) {
     const Rect box = form.GetDictionary().GetRect("BBox");
     EXPECT_GT(box.Width(), 10);
     EXPECT_GT(box.Height(), 10);
-    const std::string content = ContentOf(form);
+    const std::string content = WrittenContent(form);
     EXPECT_LT(content.find("1 0 0 rg"), content.find(" m")) << content;
     EXPECT_NE(content.find(" c"), std::string::npos) << content;
     EXPECT_EQ(content.find_last_not_of(" \n"), content.rfind('f')) << content;
 
     auto& blank = *document.New<CPDFStream>();
     CTextAppearance(L"   ", L"Arial", 0, 12, 0, 1, 0).Build(&blank, nullptr);
-    EXPECT_NE(ContentOf(blank).find("0 0 0 rg"), std::string::npos);
-    EXPECT_EQ(ContentOf(blank).find(" m"), std::string::npos);
+    EXPECT_NE(WrittenContent(blank).find("0 0 0 rg"), std::string::npos);
+    EXPECT_EQ(WrittenContent(blank).find(" m"), std::string::npos);
 }
 
 }  // namespace

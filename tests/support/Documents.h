@@ -43,6 +43,30 @@ inline PDF::CPDFObject* LoadObject(PDF::CPDFDocument& document, uint32_t number)
     return table.LoadObject(table.FindXRefEntry(number, 0));
 }
 
+/// The bytes that a memory stream holds, as text.
+inline std::string TextOf(const PDF::DOM::Tools::CMemoryStream& stream) {
+    const PDF::ByteSpan bytes = stream.GetBytes();
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+/// A memory stream that takes `budget` bytes and then fails every write, as a full disk would.
+class FailingStream final : public PDF::DOM::Tools::CMemoryStream {
+public:
+    explicit FailingStream(size_t budget) : m_budget(budget) {}
+
+    HRESULT STDMETHODCALLTYPE Write(const void* bytes, ULONG count, ULONG* written) override {
+        if (count > m_budget) {
+            if (written) *written = 0;
+            return STG_E_MEDIUMFULL;
+        }
+        m_budget -= count;
+        return PDF::DOM::Tools::CMemoryStream::Write(bytes, count, written);
+    }
+
+private:
+    size_t m_budget;
+};
+
 template <class T>
 T* LoadAs(PDF::CPDFDocument& document, uint32_t number) {
     return PDF::As<T>(LoadObject(document, number));

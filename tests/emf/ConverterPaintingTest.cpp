@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <float.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <regex>
+#include <set>
+#include <span>
+#include <sstream>
+#include <vector>
+
+#include "document/Callbacks.h"
+#include "document/Settings.h"
+#include "emf/ConverterFixtures.h"
+#include "emf/EmfConverter.h"
+
+namespace {
+
+using namespace Testing;
+
+TEST(Converter, HatchedBrushesFillWithTheirLinesOverTheBackground) {
+    struct Case {
+        int backgroundMode;
+        COLORREF background;  // what shows between the lines
+    };
+    const COLORREF underneath = RGB(0, 0, 255);
+    const COLORREF background = RGB(255, 255, 0);
+    for (const Case& test : {Case{OPAQUE, background}, Case{TRANSPARENT, underneath}}) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            SelectObject(dc, GetStockObject(NULL_PEN));
+            HGDIOBJ old = SelectObject(dc, CreateSolidBrush(underneath));
+            Rectangle(dc, 0, 0, kWidth, kHeight);
+            DeleteObject(SelectObject(dc, CreateHatchBrush(HS_CROSS, RGB(255, 0, 0))));
+            SetBkMode(dc, test.backgroundMode);
+            SetBkColor(dc, background);
+            Rectangle(dc, 100, 100, 300, 250);
+            DeleteObject(SelectObject(dc, old));
+        });
+        ScratchFolder folder;
+        const std::vector<uint8_t> pixels = RenderedPixels(metafile.Get(), folder);
+        ASSERT_FALSE(pixels.empty());
+        const auto closeTo = [](const uint8_t* pixel, COLORREF color) {
+            return std::abs(pixel[0] - GetRValue(color)) < 60 && std::abs(pixel[1] - GetGValue(color)) < 60 &&
+                   std::abs(pixel[2] - GetBValue(color)) < 60;
+        };
+        int lines = 0, between = 0, other = 0;
+        for (int y = 110; y < 240; ++y) {
+            for (int x = 110; x < 290; ++x) {
+                const uint8_t* pixel = &pixels[(size_t(y) * kWidth + x) * 3];
+                if (closeTo(pixel, RGB(255, 0, 0))) {
+                    ++lines;
+                } else if (closeTo(pixel, test.background)) {
+                    ++between;
+                } else {
+                    ++other;
+                }
+            }
+        }
+        // A cross hatch eight pixels apart covers about a quarter of the area with lines.
+        const int all = lines + between + other;
+        EXPECT_GT(lines, all / 10) << test.backgroundMode;
+        EXPECT_GT(between, all / 3) << test.backgroundMode;
+        // Outside the rectangle the first fill is untouched.
+        EXPECT_TRUE(closeTo(&pixels[(size_t(50) * kWidth + 50) * 3], underneath));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// The share of differing pixels at the best of three placements of GDI's picture: a pixel up, down or none.
+/// Poppler may place the page a pixel off GDI's grid, which moves every stripe of a tiled pattern.
+double BestShiftedShare(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& played) {
+    double best = 1;
+    for (const int shift : {-1, 0, 1}) {
+        std::vector<uint8_t> moved(played.size(), 255);
+        for (int y = 0; y < kHeight; ++y) {
+            if (y + shift < 0 || y + shift >= kHeight) continue;
+            std::copy_n(&played[size_t(y) * kWidth * 3], kWidth * 3, &moved[size_t(y + shift) * kWidth * 3]);
+        }
+        best = std::min(best, DifferingShare(ours, moved));
+    }
+    return best;
+}
+
+TEST(Converter, PatternBrushesTileTheirBitmap) {
+    constexpr int kSide = 8;
+    struct PackedDib {
+        BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), kSide, kSide, 1, 32, BI_RGB};
+        uint32_t pixels[kSide * kSide] = {};
+    } dib;
+    // Bottom-up rows: a red band along the top of each tile over a blue and yellow check.
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x)
+            dib.pixels[(kSide - 1 - y) * kSide + x] = y < 2 ? 0xE02020 : (x < kSide / 2 ? 0x2040E0 : 0xF0D020);
+    }
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        HGDIOBJ old = SelectObject(dc, CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS));
+        Rectangle(dc, 40, 40, 360, 260);
+        DeleteObject(SelectObject(dc, old));
+    });
+    ScratchFolder folder;
+    const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+    ASSERT_FALSE(ours.empty());
+    const std::vector<uint8_t> played = PlayedPixels(metafile.Get());
+    EXPECT_LT(BestShiftedShare(ours, played), 0.03);
+}
+
+TEST(Converter, MonochromePatternBrushesTileInTheTextAndBackgroundColours) {
+    // Chevrons of four clear and four set pixels. Wine plays the bitmap of such a brush as a device-dependent
+    // one, its rows 16 bits apart and from the top, where the record holds them 32 bits apart and from the
+    // bottom: rows of 32 pixels that read the same from either end keep the test to what both agree on.
+    const DWORD rows[8] = {0x0F0F0F0F, 0x1E1E1E1E, 0x3C3C3C3C, 0x78787878,
+                           0x78787878, 0x3C3C3C3C, 0x1E1E1E1E, 0x0F0F0F0F};
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        HBITMAP bits = CreateBitmap(32, 8, 1, 1, rows);
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        HGDIOBJ old = SelectObject(dc, CreatePatternBrush(bits));
+        SetTextColor(dc, RGB(200, 30, 30));
+        SetBkColor(dc, RGB(250, 220, 40));
+        Rectangle(dc, 40, 40, 360, 260);
+        DeleteObject(SelectObject(dc, old));
+        DeleteObject(bits);
+    });
+    ScratchFolder folder;
+    const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+    ASSERT_FALSE(ours.empty());
+    EXPECT_LT(BestShiftedShare(ours, PlayedPixels(metafile.Get())), 0.03);
+}
+
+}  // namespace
+
+namespace {
+
+// GDI holds a clip as pixels. A clip made of a path keeps the path's curves, also when a rectangle cuts it
+// further and when a saved state brings it back; it is not a staircase of the pixels' rectangles.
+TEST(Converter, ClipsMadeOfPathsKeepTheirCurves) {
+    struct Case {
+        const char* name;
+        std::function<void(HDC)> clip;
+    };
+    const auto disc = [](HDC dc, int mode) {
+        BeginPath(dc);
+        Ellipse(dc, 100, 50, 300, 250);
+        EndPath(dc);
+        SelectClipPath(dc, mode);
+    };
+    const Case cases[] = {
+        {"a path", [&](HDC dc) { disc(dc, RGN_COPY); }},
+        {"a path cut by a rectangle",
+         [&](HDC dc) {
+             disc(dc, RGN_AND);
+             IntersectClipRect(dc, 0, 0, 250, 300);
+         }},
+        {"a path restored",
+         [&](HDC dc) {
+             disc(dc, RGN_COPY);
+             SaveDC(dc);
+             ExcludeClipRect(dc, 150, 100, 200, 150);
+             RestoreDC(dc, -1);
+         }},
+    };
+    for (const Case& test : cases) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            test.clip(dc);
+            HGDIOBJ old = SelectObject(dc, CreateSolidBrush(RGB(40, 160, 60)));
+            Rectangle(dc, 50, 30, 350, 280);
+            DeleteObject(SelectObject(dc, old));
+        });
+        ScratchFolder folder;
+        const std::vector<uint8_t> ours = RenderedPixels(metafile.Get(), folder);
+        ASSERT_FALSE(ours.empty()) << test.name;
+        const std::string content = PageContent(folder, "rendered.pdf");
+        EXPECT_EQ(CountOf(content, std::regex(" c\\s")), 4u) << test.name << "\n" << content;
+        EXPECT_LE(CountOf(content, std::regex(" re\\s")), 2u) << test.name << "\n" << content;
+        EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder), 0.01) << test.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Converter, RegionsArePaintedAsGdiPaintsThem) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        FillBox(dc, 0, 0, kWidth, kHeight, RGB(240, 240, 240));
+        FillBox(dc, 0, 100, kWidth, 200, RGB(200, 40, 40));
+        HRGN region = CreateRectRgn(40, 40, 160, 140);
+        HRGN other = CreateEllipticRgn(100, 80, 220, 200);
+        CombineRgn(region, region, other, RGN_OR);
+        HBRUSH blue = CreateSolidBrush(RGB(20, 40, 200));
+        FrameRgn(dc, region, blue, 6, 3);
+        OffsetRgn(region, 160, 0);
+        HBRUSH green = CreateSolidBrush(RGB(0, 120, 0));
+        FillRgn(dc, region, green);
+        OffsetRgn(region, -100, 80);
+        InvertRgn(dc, region);
+        DeleteObject(green);
+        DeleteObject(blue);
+        DeleteObject(other);
+        DeleteObject(region);
+    });
+    ScratchFolder folder;
+    EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder), 0.02);
+}
+
+}  // namespace
+
+namespace {
+
+// Between two PATINVERTs, a one-bit pattern brush ANDed over the area leaves the colour on its clear pixels: the
+// fill is drawn at the share of them as its opacity.
+TEST(Converter, PatternFillsTakeTheOpacityOfAOneBitBrushBetweenThem) {
+    struct PackedDib {
+        BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB};
+        RGBQUAD colors[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+        uint32_t rows[8] = {};
+    } dib;
+    // A quarter of the pixels clear.
+    for (uint32_t& row : dib.rows)
+        row = 0x77;
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        HBRUSH green = CreateSolidBrush(RGB(20, 160, 60));
+        HGDIOBJ old = SelectObject(dc, green);
+        PatBlt(dc, 80, 60, 200, 160, PATINVERT);
+        HBRUSH pattern = CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
+        SelectObject(dc, pattern);
+        PatBlt(dc, 80, 60, 200, 160, 0xA000C9);
+        SelectObject(dc, green);
+        PatBlt(dc, 80, 60, 200, 160, PATINVERT);
+        SelectObject(dc, old);
+        DeleteObject(pattern);
+        DeleteObject(green);
+    });
+    ScratchFolder folder;
+    ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "pattern.pdf").empty());
+    folder.Output("qpdf --qdf --object-streams=disable pattern.pdf plain.pdf");
+    const std::string file = folder.Read("plain.pdf");
+    EXPECT_NE(file.find("/ca .25"), std::string::npos) << file;
+    EXPECT_NE(PageContent(folder, "pattern.pdf").find(".0784314 .627451 .235294 rg"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "content/Page.h"
+#include "objects/StreamObject.h"
+#include "pages/StreamDrawable.h"
+#include "support/Words.h"
+
+namespace Testing {
+
+/// The content of a form as the engine writes it.
+inline std::string WrittenContent(PDF::CPDFStream& form) {
+    const PDF::Bytes text = PDF::StreamDrawable::Of(form).GetContent()->Write();
+    return {text.begin(), text.end()};
+}
+
+/// The words of a form's written content with one space between each two: the writer breaks long content into lines
+/// where a blank stood.
+inline std::string ContentOf(PDF::CPDFStream& form) {
+    return Squeezed(WrittenContent(form));
+}
+
+}  // namespace Testing
