@@ -63,6 +63,23 @@ constexpr uint8_t BackgroundIndexOf(uint32_t rop) {
     return static_cast<uint8_t>(rop >> 24);
 }
 
+/// The bytes of a flag, a coordinate and a colour component in the free-form shadings of gradient triangles.
+constexpr int kMeshFlagBytes = 1;
+constexpr int kMeshCoordinateBytes = 4;
+constexpr int kMeshComponentBytes = 2;
+
+/// A vertex's colour: its 16-bit components reach full intensity at 0xFF00.
+std::array<double, 3> VertexColor(const TRIVERTEX& vertex) {
+    constexpr double kFullIntensity = 0xFF00;
+    std::array<double, 3> color{vertex.Red / kFullIntensity, vertex.Green / kFullIntensity,
+                                vertex.Blue / kFullIntensity};
+    for (double& part : color)
+        part = std::clamp(part, 0.0, 1.0);
+    return color;
+}
+
+}  // namespace
+
 /// What a blit record says, in one form for all of them. Sums of the record's coordinates and sizes are taken in
 /// 64 bits: a file may give any 32-bit values.
 struct Blit {
@@ -77,6 +94,73 @@ struct Blit {
     /// From the logical units of the source rectangle to the pixels of the bitmap.
     XFORM sourceTransform{1, 0, 0, 1, 0, 0};
 };
+
+/// The part of a blit's source rectangle that lies inside its bitmap, and where on the device that part falls.
+struct BlitSource {
+    int64_t left = 0;
+    /// The first row, counted as the source rectangle counts it.
+    int64_t top = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+    /// The first row counted from the top of the bitmap, and counted as its rows lie in memory.
+    int64_t rowFromTop = 0;
+    int64_t memoryRow = 0;
+    /// Top-left, top-right and bottom-left corners of the part, in device pixels.
+    std::array<Point, 3> corners{};
+};
+
+namespace {
+
+/// Where the blit's source rectangle lies in its bitmap once a mirrored source has become a mirrored destination
+/// (which changes `blit` and `corners`); nothing when no part of it lies inside.
+std::optional<BlitSource> ClipToBitmap(Blit& blit, const DibView& dib, std::array<Point, 3>& corners) {
+    auto& [topLeft, topRight, bottomLeft] = corners;
+    if (blit.cxSrc < 0) {
+        blit.xSrc += blit.cxSrc;
+        blit.cxSrc = -blit.cxSrc;
+        std::swap(topLeft, topRight);
+        bottomLeft = {bottomLeft.x + topLeft.x - topRight.x, bottomLeft.y + topLeft.y - topRight.y};
+    }
+    if (blit.cySrc < 0) {
+        blit.ySrc += blit.cySrc;
+        blit.cySrc = -blit.cySrc;
+        const Point shift{bottomLeft.x - topLeft.x, bottomLeft.y - topLeft.y};
+        topLeft = bottomLeft;
+        topRight = {topRight.x + shift.x, topRight.y + shift.y};
+        bottomLeft = {topLeft.x - shift.x, topLeft.y - shift.y};
+    }
+    // A source rectangle that reaches beyond the bitmap draws the part that lies inside, where it falls.
+    const int64_t rows = std::abs(int64_t{dib.height});
+    const int64_t left = std::max<int64_t>(blit.xSrc, 0);
+    const int64_t right = std::min<int64_t>(blit.xSrc + blit.cxSrc, dib.width);
+    const int64_t top = std::max<int64_t>(blit.ySrc, 0);
+    const int64_t bottom = std::min<int64_t>(blit.ySrc + blit.cySrc, rows);
+    if (left >= right || top >= bottom) return std::nullopt;
+    const auto along = [&](double u, double v) {
+        return Point{topLeft.x + (topRight.x - topLeft.x) * u + (bottomLeft.x - topLeft.x) * v,
+                     topLeft.y + (topRight.y - topLeft.y) * u + (bottomLeft.y - topLeft.y) * v};
+    };
+    const double u0 = double(left - blit.xSrc) / blit.cxSrc;
+    const double u1 = double(right - blit.xSrc) / blit.cxSrc;
+    const double v0 = double(top - blit.ySrc) / blit.cySrc;
+    const double v1 = double(bottom - blit.ySrc) / blit.cySrc;
+    // Rows of the source rectangle as they lie in memory: from the bottom in a bottom-up bitmap.
+    const bool bottomUp = dib.height > 0;
+    // StretchDIBits counts the rows of a bottom-up bitmap from its bottom, as memory holds them; the other
+    // records count from the top, as a device context does.
+    const bool countsFromBottom = bottomUp && !blit.sourceTopDown;
+    BlitSource source;
+    source.left = left;
+    source.top = top;
+    source.width = right - left;
+    source.height = bottom - top;
+    source.memoryRow = bottomUp && blit.sourceTopDown ? rows - bottom : top;
+    source.rowFromTop = countsFromBottom ? rows - bottom : top;
+    const double vTop = countsFromBottom ? 1 - v1 : v0;
+    const double vBottom = countsFromBottom ? 1 - v0 : v1;
+    source.corners = {along(u0, vTop), along(u1, vTop), along(u0, vBottom)};
+    return source;
+}
 
 /// Takes the source rectangle from the logical units of the device context it was drawn from to the pixels of its
 /// bitmap, by the transform that the record keeps of that device context. One that turns or shears is not
@@ -269,26 +353,28 @@ std::string EmfConverter::BlendState(std::string_view blend) {
     return found->second;
 }
 
-void EmfConverter::KeepBitmapOrientation(Point& topLeft, Point& topRight, Point& bottomLeft) const {
+Matrix EmfConverter::ImageToPage(Point topLeft, Point topRight, Point bottomLeft) const {
     // A mirrored layout mirrors bitmaps too, unless it asks to keep their orientation: they then only stand where
     // the mirror puts them.
-    if (!m_mirrored || !(GetLayout(m_dc.Get()) & LAYOUT_BITMAPORIENTATIONPRESERVED)) return;
-    const Point across{topRight.x - topLeft.x, topRight.y - topLeft.y};
-    std::swap(topLeft, topRight);
-    bottomLeft = {bottomLeft.x + across.x, bottomLeft.y + across.y};
+    if (m_mirrored && (GetLayout(m_dc.Get()) & LAYOUT_BITMAPORIENTATIONPRESERVED)) {
+        const Point across{topRight.x - topLeft.x, topRight.y - topLeft.y};
+        std::swap(topLeft, topRight);
+        bottomLeft = {bottomLeft.x + across.x, bottomLeft.y + across.y};
+    }
+    const Point tl = ToPage(topLeft);
+    const Point tr = ToPage(topRight);
+    const Point bl = ToPage(bottomLeft);
+    return {tr.x - tl.x, tr.y - tl.y, tl.x - bl.x, tl.y - bl.y, bl.x, bl.y};
 }
 
 void EmfConverter::PlaceImage(CPDFImage& image, Point topLeft, Point topRight, Point bottomLeft, double opacity) {
     const std::string name = m_drawable.MakeResourceName(&image, ResourceCategory::XObject);
     if (name.empty()) return;
-    KeepBitmapOrientation(topLeft, topRight, bottomLeft);
-    const Point tl = ToPage(topLeft);
-    const Point tr = ToPage(topRight);
-    const Point bl = ToPage(bottomLeft);
+    const Matrix placement = ImageToPage(topLeft, topRight, bottomLeft);
     SyncClip();
     m_output.SaveState();
     if (opacity < 1) m_output.SetExtGState(OpacityState(opacity));
-    m_output.ConcatMatrix({tr.x - tl.x, tr.y - tl.y, tl.x - bl.x, tl.y - bl.y, bl.x, bl.y});
+    m_output.ConcatMatrix(placement);
     m_output.PaintXObject(name);
     m_output.RestoreState();
 }
@@ -297,10 +383,7 @@ void EmfConverter::PaintStencil(CPDFImage& stencil, Point topLeft, Point topRigh
                                 std::optional<COLORREF> color) {
     const std::string name = m_drawable.MakeResourceName(&stencil, ResourceCategory::XObject);
     if (name.empty()) return;
-    KeepBitmapOrientation(topLeft, topRight, bottomLeft);
-    const Point tl = ToPage(topLeft);
-    const Point tr = ToPage(topRight);
-    const Point bl = ToPage(bottomLeft);
+    const Matrix placement = ImageToPage(topLeft, topRight, bottomLeft);
     SyncClip();
     m_output.SaveState();
     if (color) {
@@ -309,7 +392,7 @@ void EmfConverter::PaintStencil(CPDFImage& stencil, Point topLeft, Point topRigh
         m_output.RestoreState();
         return;
     }
-    m_output.ConcatMatrix({tr.x - tl.x, tr.y - tl.y, tl.x - bl.x, tl.y - bl.y, bl.x, bl.y});
+    m_output.ConcatMatrix(placement);
     m_output.FlushAndPaintXObject(name);
     m_output.RestoreState();
 }
@@ -540,133 +623,106 @@ void EmfConverter::DrawBlit(RecordType type, ByteSpan record) {
         return;
     }
     Blit blit = ReadBlit(type, record);
-    Point topLeft = LogicalToDevice(blit.corners[0].x, blit.corners[0].y);
-    Point topRight = LogicalToDevice(blit.corners[1].x, blit.corners[1].y);
-    Point bottomLeft = LogicalToDevice(blit.corners[2].x, blit.corners[2].y);
+    std::array<Point, 3> corners;
+    for (size_t corner = 0; corner < corners.size(); ++corner)
+        corners[corner] = LogicalToDevice(blit.corners[corner].x, blit.corners[corner].y);
     const std::optional<DibView> dib = DibAt(record, blit.dibAt);
     std::optional<DibView> mask = blit.maskAt != 0 ? DibAt(record, blit.maskAt) : std::nullopt;
     if (mask && !IsPlainOneBit(*mask)) mask.reset();
 
+    BlitOperation operation = OperationOf(type, blit, mask ? &*mask : nullptr);
+    if (DrawWithoutSource(operation.index, corners)) return;
+    if (!dib || !ToSourcePixels(blit) || blit.cxSrc == 0 || blit.cySrc == 0) return;
+    const std::optional<BlitSource> source = ClipToBitmap(blit, *dib, corners);
+    if (!source) return;
+    if (DrawRasterSequenceStep(operation.index, *dib, *source)) return;
+    DrawSourceImage(type, blit, *dib, *source, operation, corners);
+}
+
+EmfConverter::BlitOperation EmfConverter::OperationOf(RecordType type, const Blit& blit, const DibView* mask) {
     // The raster operation of these records is a blend or a colour; MaskBlt's has two parts, one for each value
     // of the mask.
-    uint8_t operation = IndexOf(blit.rop);
+    BlitOperation operation;
+    operation.index = IndexOf(blit.rop);
     if (type == RecordType::AlphaBlend || type == RecordType::TransparentBlt || type == RecordType::PlgBlt) {
-        operation = Rop3::kSrcCopy;
+        operation.index = Rop3::kSrcCopy;
     }
-    MaskBits maskBits;
-    std::optional<COLORREF> maskedFill;
     if (type == RecordType::PlgBlt && mask) {
-        maskBits.dib = &*mask;
-    } else if (type == RecordType::MaskBlt && mask && BackgroundIndexOf(blit.rop) != operation) {
+        operation.mask.dib = mask;
+    } else if (type == RecordType::MaskBlt && mask && BackgroundIndexOf(blit.rop) != operation.index) {
         // The source shows through the part of the mask whose operation copies it; the other part may be a
         // colour, drawn first under the whole rectangle.
         const uint8_t background = BackgroundIndexOf(blit.rop);
-        const uint8_t other = operation == Rop3::kSrcCopy ? background : operation;
-        if (operation == Rop3::kSrcCopy || background == Rop3::kSrcCopy) {
-            maskBits.dib = &*mask;
-            maskBits.setBitShows = operation == Rop3::kSrcCopy;
-            if (other == Rop3::kBlackness) maskedFill = RGB(0, 0, 0);
-            if (other == Rop3::kWhiteness) maskedFill = RGB(255, 255, 255);
-            operation = Rop3::kSrcCopy;
+        const uint8_t other = operation.index == Rop3::kSrcCopy ? background : operation.index;
+        if (operation.index == Rop3::kSrcCopy || background == Rop3::kSrcCopy) {
+            operation.mask.dib = mask;
+            operation.mask.setBitShows = operation.index == Rop3::kSrcCopy;
+            if (other == Rop3::kBlackness) operation.maskedFill = RGB(0, 0, 0);
+            if (other == Rop3::kWhiteness) operation.maskedFill = RGB(255, 255, 255);
+            operation.index = Rop3::kSrcCopy;
         }
     }
+    return operation;
+}
+
+bool EmfConverter::DrawWithoutSource(uint8_t operation, const std::array<Point, 3>& corners) {
+    const auto& [topLeft, topRight, bottomLeft] = corners;
     switch (operation) {
         case Rop3::kBlackness:
         case Rop3::kWhiteness:
             SyncClip();
             FillDevicePolygon(topLeft, topRight, bottomLeft,
                               operation == Rop3::kBlackness ? RGB(0, 0, 0) : RGB(255, 255, 255));
-            return;
+            return true;
         case Rop3::kPatCopy:
             SyncClip();
             FillDevicePolygonWithBrush(topLeft, topRight, bottomLeft);
-            return;
-        case Rop3::kDstInvert: InvertDevicePolygon(topLeft, topRight, bottomLeft); return;
-        case Rop3::kPatInvert: ToggleMonoFill(topLeft, topRight, bottomLeft); return;
+            return true;
+        case Rop3::kDstInvert: InvertDevicePolygon(topLeft, topRight, bottomLeft); return true;
+        case Rop3::kPatInvert: ToggleMonoFill(topLeft, topRight, bottomLeft); return true;
         case Rop3::kMergePattern:
             if (!m_pendingImage.pending && HasMonoFills()) WriteMonoFills();
-            return;
-        case Rop3::kDestination: return;
-        default: break;
+            return true;
+        case Rop3::kDestination: return true;
+        default: return false;
     }
-    if (!dib || !ToSourcePixels(blit) || blit.cxSrc == 0 || blit.cySrc == 0) return;
-    // A mirrored source is a mirrored destination.
-    if (blit.cxSrc < 0) {
-        blit.xSrc += blit.cxSrc;
-        blit.cxSrc = -blit.cxSrc;
-        std::swap(topLeft, topRight);
-        bottomLeft = {bottomLeft.x + topLeft.x - topRight.x, bottomLeft.y + topLeft.y - topRight.y};
-    }
-    if (blit.cySrc < 0) {
-        blit.ySrc += blit.cySrc;
-        blit.cySrc = -blit.cySrc;
-        const Point shift{bottomLeft.x - topLeft.x, bottomLeft.y - topLeft.y};
-        topLeft = bottomLeft;
-        topRight = {topRight.x + shift.x, topRight.y + shift.y};
-        bottomLeft = {topLeft.x - shift.x, topLeft.y - shift.y};
-    }
-    // A source rectangle that reaches beyond the bitmap draws the part that lies inside, where it falls.
-    const int64_t rows = std::abs(int64_t{dib->height});
-    const int64_t left = std::max<int64_t>(blit.xSrc, 0);
-    const int64_t right = std::min<int64_t>(blit.xSrc + blit.cxSrc, dib->width);
-    const int64_t top = std::max<int64_t>(blit.ySrc, 0);
-    const int64_t bottom = std::min<int64_t>(blit.ySrc + blit.cySrc, rows);
-    if (left >= right || top >= bottom) return;
-    const auto along = [&](double u, double v) {
-        return Point{topLeft.x + (topRight.x - topLeft.x) * u + (bottomLeft.x - topLeft.x) * v,
-                     topLeft.y + (topRight.y - topLeft.y) * u + (bottomLeft.y - topLeft.y) * v};
-    };
-    const double u0 = double(left - blit.xSrc) / blit.cxSrc;
-    const double u1 = double(right - blit.xSrc) / blit.cxSrc;
-    const double v0 = double(top - blit.ySrc) / blit.cySrc;
-    const double v1 = double(bottom - blit.ySrc) / blit.cySrc;
-    // Rows of the source rectangle as they lie in memory: from the bottom in a bottom-up bitmap.
-    const bool bottomUp = dib->height > 0;
-    // StretchDIBits counts the rows of a bottom-up bitmap from its bottom, as memory holds them; the other
-    // records count from the top, as a device context does.
-    const bool countsFromBottom = bottomUp && !blit.sourceTopDown;
-    const int64_t memoryRow = bottomUp && blit.sourceTopDown ? rows - bottom : top;
-    const int64_t rowFromTop = countsFromBottom ? rows - bottom : top;
-    double vTop = v0;
-    double vBottom = v1;
-    if (countsFromBottom) {
-        vTop = 1 - v1;
-        vBottom = 1 - v0;
-    }
-    const Point imageTopLeft = along(u0, vTop);
-    const Point imageTopRight = along(u1, vTop);
-    const Point imageBottomLeft = along(u0, vBottom);
-    const int64_t width = right - left;
-    const int64_t height = bottom - top;
+}
 
-    const bool oneBit = IsPlainOneBit(*dib);
+bool EmfConverter::DrawRasterSequenceStep(uint8_t operation, const DibView& dib, const BlitSource& source) {
+    const auto& [topLeft, topRight, bottomLeft] = source.corners;
+    const bool oneBit = IsPlainOneBit(dib);
     if (operation == Rop3::kSrcAnd && oneBit && m_pendingImage.pending) {
         // The AND between two XORs: where the mask is white the two cancel, leaving what was there.
-        m_pendingImage.mask = StencilFromDib(*dib, left, rowFromTop, width, height);
-        return;
+        m_pendingImage.mask = StencilFromDib(dib, source.left, source.rowFromTop, source.width, source.height);
+        return true;
     }
     if (operation == Rop3::kSrcAnd && oneBit && HasMonoFills()) {
         // Between two PATINVERTs the mask's dark pixels take the colour of the pattern.
-        CPDFImage* stencil = StencilFromDib(*dib, left, rowFromTop, width, height);
+        CPDFImage* stencil = StencilFromDib(dib, source.left, source.rowFromTop, source.width, source.height);
         MonoFill* fill = nullptr;
         for (auto& entry : m_monoFills) {
             if (!entry.second.written) fill = &entry.second;
         }
         m_monoFillsPending = false;
-        if (!stencil || !fill) return;
+        if (!stencil || !fill) return true;
         fill->written = true;
-        PaintStencil(*stencil, imageTopLeft, imageTopRight, imageBottomLeft, fill->color);
-        return;
+        PaintStencil(*stencil, topLeft, topRight, bottomLeft, fill->color);
+        return true;
     }
     if (operation == Rop3::kPatternThroughSource && oneBit) {
-        if (CPDFImage* stencil = StencilFromDib(*dib, left, rowFromTop, width, height))
-            PaintStencil(*stencil, imageTopLeft, imageTopRight, imageBottomLeft, std::nullopt);
-        return;
+        if (CPDFImage* stencil = StencilFromDib(dib, source.left, source.rowFromTop, source.width, source.height))
+            PaintStencil(*stencil, topLeft, topRight, bottomLeft, std::nullopt);
+        return true;
     }
     if (operation == Rop3::kSrcInvert) {
-        HoldBackImage(*dib, left, memoryRow, width, height, {imageTopLeft, imageTopRight, imageBottomLeft});
-        return;
+        HoldBackImage(dib, source.left, source.memoryRow, source.width, source.height, source.corners);
+        return true;
     }
+    return false;
+}
+
+void EmfConverter::DrawSourceImage(RecordType type, const Blit& blit, const DibView& dib, const BlitSource& source,
+                                   BlitOperation& operation, const std::array<Point, 3>& corners) {
     bool alpha = false;
     double opacity = 1;
     const uint8_t* transparent = nullptr;
@@ -684,21 +740,22 @@ void EmfConverter::DrawBlit(RecordType type, ByteSpan record) {
     // SRCAND leaves what lies below where the source is white, SRCPAINT where it is black; every other operation
     // is drawn as a copy.
     uint32_t drawn = kSrcCopy;
-    if (operation == Rop3::kSrcAnd) drawn = kSrcAnd;
-    if (operation == Rop3::kSrcPaint) drawn = kSrcPaint;
+    if (operation.index == Rop3::kSrcAnd) drawn = kSrcAnd;
+    if (operation.index == Rop3::kSrcPaint) drawn = kSrcPaint;
+    MaskBits& maskBits = operation.mask;
     if (maskBits.dib) {
-        maskBits.x = blit.xMask + (left - blit.xSrc);
-        maskBits.y = blit.yMask + (top - blit.ySrc);
+        maskBits.x = blit.xMask + (source.left - blit.xSrc);
+        maskBits.y = blit.yMask + (source.top - blit.ySrc);
     }
-    CPDFImage* image =
-        ImageFromDib(*dib, static_cast<int32_t>(left), static_cast<int32_t>(memoryRow), static_cast<int32_t>(width),
-                     static_cast<int32_t>(height), drawn, alpha, transparent, maskBits.dib ? &maskBits : nullptr);
+    CPDFImage* image = ImageFromDib(dib, static_cast<int32_t>(source.left), static_cast<int32_t>(source.memoryRow),
+                                    static_cast<int32_t>(source.width), static_cast<int32_t>(source.height), drawn,
+                                    alpha, transparent, maskBits.dib ? &maskBits : nullptr);
     if (!image) return;
-    if (maskedFill) {
+    if (operation.maskedFill) {
         SyncClip();
-        FillDevicePolygon(topLeft, topRight, bottomLeft, *maskedFill);
+        FillDevicePolygon(corners[0], corners[1], corners[2], *operation.maskedFill);
     }
-    PlaceImage(*image, imageTopLeft, imageTopRight, imageBottomLeft, opacity);
+    PlaceImage(*image, source.corners[0], source.corners[1], source.corners[2], opacity);
 }
 
 void EmfConverter::HoldBackImage(const DibView& dib, int64_t x, int64_t memoryRow, int64_t width, int64_t height,
@@ -782,93 +839,91 @@ void EmfConverter::DrawGradient(ByteSpan record) {
     const auto vertex = [&](uint32_t index) {
         return ReadAt<TRIVERTEX>(record, kVerticesAt + index * sizeof(TRIVERTEX));
     };
-    const auto color = [](const TRIVERTEX& v) {
-        return std::array<double, 3>{v.Red / 65280.0, v.Green / 65280.0, v.Blue / 65280.0};
-    };
-    const auto clamp = [](std::array<double, 3> c) {
-        for (double& part : c)
-            part = std::clamp(part, 0.0, 1.0);
-        return c;
-    };
     SyncClip();
     if (mode == GRADIENT_FILL_TRIANGLE) {
         for (uint32_t i = 0; i < shapeCount; ++i) {
             const auto triangle = ReadAt<GRADIENT_TRIANGLE>(record, shapesAt + i * sizeof(GRADIENT_TRIANGLE));
-            const TRIVERTEX corners[3] = {vertex(triangle.Vertex1), vertex(triangle.Vertex2), vertex(triangle.Vertex3)};
-            // A free-form shading of one triangle, its corners in page coordinates.
-            auto* shading = m_document.New<CPDFStream>();
-            CPDFDictionary& dictionary = shading->GetDictionary();
-            dictionary.SetNumber("ShadingType", 4);
-            dictionary.SetName("ColorSpace", "DeviceRGB");
-            dictionary.SetNumber("BitsPerCoordinate", 32);
-            dictionary.SetNumber("BitsPerComponent", 16);
-            dictionary.SetNumber("BitsPerFlag", 8);
-            Point page[3];
-            for (int k = 0; k < 3; ++k)
-                page[k] = LogicalToPage(corners[k].x, corners[k].y);
-            const double minX = std::min({page[0].x, page[1].x, page[2].x});
-            const double maxX = std::max({page[0].x, page[1].x, page[2].x});
-            const double minY = std::min({page[0].y, page[1].y, page[2].y});
-            const double maxY = std::max({page[0].y, page[1].y, page[2].y});
-            if (!(maxX > minX) || !(maxY > minY)) continue;
-            dictionary.SetNumbers("Decode", {minX, maxX, minY, maxY, 0, 1, 0, 1, 0, 1});
-            Bytes data;
-            const auto put = [&](uint64_t value, int bytes) {
-                for (int b = bytes - 1; b >= 0; --b)
-                    data.push_back(static_cast<uint8_t>(value >> (8 * b)));
-            };
-            constexpr double kCoordinateRange = 4294967295.0;
-            for (int k = 0; k < 3; ++k) {
-                put(0, 1);
-                put(static_cast<uint64_t>((page[k].x - minX) / (maxX - minX) * kCoordinateRange), 4);
-                put(static_cast<uint64_t>((page[k].y - minY) / (maxY - minY) * kCoordinateRange), 4);
-                const auto c = clamp(color(corners[k]));
-                for (const double part : c)
-                    put(static_cast<uint64_t>(part * 65535), 2);
-            }
-            shading->SetData(std::move(data));
-            const std::string name = m_drawable.MakeResourceName(shading, ResourceCategory::Shading);
-            m_output.SaveState();
-            m_output.MoveTo(page[0].x, page[0].y);
-            m_output.LineTo(page[1].x, page[1].y);
-            m_output.LineTo(page[2].x, page[2].y);
-            m_output.ClosePath();
-            m_output.Clip(Content::FillRule::NonZero);
-            m_output.EndPath();
-            m_output.PaintShading(name);
-            m_output.RestoreState();
+            DrawGradientTriangle({vertex(triangle.Vertex1), vertex(triangle.Vertex2), vertex(triangle.Vertex3)});
         }
         return;
     }
-    const bool vertical = mode == GRADIENT_FILL_RECT_V;
     for (uint32_t i = 0; i < shapeCount; ++i) {
         const auto rect = ReadAt<GRADIENT_RECT>(record, shapesAt + i * sizeof(GRADIENT_RECT));
-        const TRIVERTEX a = vertex(rect.UpperLeft);
-        const TRIVERTEX b = vertex(rect.LowerRight);
-        const Point corners[4] = {LogicalToDevice(a.x, a.y), LogicalToDevice(b.x, a.y), LogicalToDevice(b.x, b.y),
-                                  LogicalToDevice(a.x, b.y)};
-        auto* shading = m_document.New<CPDFDictionary>();
-        shading->SetNumber("ShadingType", 2);
-        shading->SetName("ColorSpace", "DeviceRGB");
-        const Point start = ToPage(corners[0]);
-        const Point end = ToPage(vertical ? corners[3] : corners[1]);
-        shading->SetNumbers("Coords", {start.x, start.y, end.x, end.y});
-        auto* function = shading->SetNewDictionary("Function");
-        function->SetNumber("FunctionType", 2);
-        function->SetNumbers("Domain", {0, 1});
-        const auto c0 = clamp(color(a));
-        const auto c1 = clamp(color(b));
-        function->SetNumbers("C0", {c0[0], c0[1], c0[2]});
-        function->SetNumbers("C1", {c1[0], c1[1], c1[2]});
-        function->SetNumber("N", 1);
-        const std::string name = m_drawable.MakeResourceName(shading, ResourceCategory::Shading);
-        m_output.SaveState();
-        WriteRectangle(corners[0], corners[1], corners[2], corners[3]);
-        m_output.Clip(Content::FillRule::NonZero);
-        m_output.EndPath();
-        m_output.PaintShading(name);
-        m_output.RestoreState();
+        DrawGradientRect(vertex(rect.UpperLeft), vertex(rect.LowerRight), mode == GRADIENT_FILL_RECT_V);
     }
+}
+
+void EmfConverter::DrawGradientTriangle(const std::array<TRIVERTEX, 3>& corners) {
+    // A free-form shading of one triangle, its corners in page coordinates.
+    std::array<Point, 3> page;
+    for (size_t k = 0; k < page.size(); ++k)
+        page[k] = LogicalToPage(corners[k].x, corners[k].y);
+    const double minX = std::min({page[0].x, page[1].x, page[2].x});
+    const double maxX = std::max({page[0].x, page[1].x, page[2].x});
+    const double minY = std::min({page[0].y, page[1].y, page[2].y});
+    const double maxY = std::max({page[0].y, page[1].y, page[2].y});
+    if (!(maxX > minX) || !(maxY > minY)) return;
+    auto* shading = m_document.New<CPDFStream>();
+    CPDFDictionary& dictionary = shading->GetDictionary();
+    dictionary.SetNumber("ShadingType", 4);
+    dictionary.SetName("ColorSpace", "DeviceRGB");
+    dictionary.SetNumber("BitsPerCoordinate", kMeshCoordinateBytes * 8);
+    dictionary.SetNumber("BitsPerComponent", kMeshComponentBytes * 8);
+    dictionary.SetNumber("BitsPerFlag", kMeshFlagBytes * 8);
+    dictionary.SetNumbers("Decode", {minX, maxX, minY, maxY, 0, 1, 0, 1, 0, 1});
+    Bytes data;
+    const auto put = [&](uint64_t value, int bytes) {
+        for (int b = bytes - 1; b >= 0; --b)
+            data.push_back(static_cast<uint8_t>(value >> (8 * b)));
+    };
+    constexpr double kCoordinateRange = 4294967295.0;
+    constexpr double kComponentRange = 65535.0;
+    for (size_t k = 0; k < page.size(); ++k) {
+        put(0, kMeshFlagBytes);
+        put(static_cast<uint64_t>((page[k].x - minX) / (maxX - minX) * kCoordinateRange), kMeshCoordinateBytes);
+        put(static_cast<uint64_t>((page[k].y - minY) / (maxY - minY) * kCoordinateRange), kMeshCoordinateBytes);
+        for (const double part : VertexColor(corners[k]))
+            put(static_cast<uint64_t>(part * kComponentRange), kMeshComponentBytes);
+    }
+    shading->SetData(std::move(data));
+    const std::string name = m_drawable.MakeResourceName(shading, ResourceCategory::Shading);
+    m_output.SaveState();
+    m_output.MoveTo(page[0].x, page[0].y);
+    m_output.LineTo(page[1].x, page[1].y);
+    m_output.LineTo(page[2].x, page[2].y);
+    m_output.ClosePath();
+    m_output.Clip(Content::FillRule::NonZero);
+    m_output.EndPath();
+    m_output.PaintShading(name);
+    m_output.RestoreState();
+}
+
+void EmfConverter::DrawGradientRect(const TRIVERTEX& upperLeft, const TRIVERTEX& lowerRight, bool vertical) {
+    const TRIVERTEX& a = upperLeft;
+    const TRIVERTEX& b = lowerRight;
+    const Point corners[4] = {LogicalToDevice(a.x, a.y), LogicalToDevice(b.x, a.y), LogicalToDevice(b.x, b.y),
+                              LogicalToDevice(a.x, b.y)};
+    auto* shading = m_document.New<CPDFDictionary>();
+    shading->SetNumber("ShadingType", 2);
+    shading->SetName("ColorSpace", "DeviceRGB");
+    const Point start = ToPage(corners[0]);
+    const Point end = ToPage(vertical ? corners[3] : corners[1]);
+    shading->SetNumbers("Coords", {start.x, start.y, end.x, end.y});
+    auto* function = shading->SetNewDictionary("Function");
+    function->SetNumber("FunctionType", 2);
+    function->SetNumbers("Domain", {0, 1});
+    const auto c0 = VertexColor(a);
+    const auto c1 = VertexColor(b);
+    function->SetNumbers("C0", {c0[0], c0[1], c0[2]});
+    function->SetNumbers("C1", {c1[0], c1[1], c1[2]});
+    function->SetNumber("N", 1);
+    const std::string name = m_drawable.MakeResourceName(shading, ResourceCategory::Shading);
+    m_output.SaveState();
+    WriteRectangle(corners[0], corners[1], corners[2], corners[3]);
+    m_output.Clip(Content::FillRule::NonZero);
+    m_output.EndPath();
+    m_output.PaintShading(name);
+    m_output.RestoreState();
 }
 
 }  // namespace PDF::Emf

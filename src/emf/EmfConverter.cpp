@@ -2,6 +2,7 @@
 
 #include <float.h>
 #include <cmath>
+#include <cstddef>
 
 #include "content/ContentStream.h"
 #include "document/Callbacks.h"
@@ -137,6 +138,17 @@ ShapeKind ShapeOf(RecordType type) {
         case RecordType::PolyPolyline16:
         case RecordType::PolyDraw16: return ShapeKind::Open;
         default: return ShapeKind::None;
+    }
+}
+
+bool IsTextRecord(RecordType type) {
+    switch (type) {
+        case RecordType::ExtTextOutA:
+        case RecordType::ExtTextOutW:
+        case RecordType::PolyTextOutA:
+        case RecordType::PolyTextOutW:
+        case RecordType::SmallTextOut: return true;
+        default: return false;
     }
 }
 
@@ -336,66 +348,16 @@ void EmfConverter::Handle(HANDLETABLE* handles, const ENHMETARECORD& record, int
 
 void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* handles, int handleCount) {
     const auto& header = *reinterpret_cast<const ENHMETARECORD*>(record.data());
-    POINT position{};
-    GetCurrentPositionEx(m_dc.Get(), &position);
-    switch (type) {
-        case RecordType::BeginPath:
+    if (TranslatePathOrClip(type, record, handles, handleCount)) return;
+    if (IsTextRecord(type)) {
+        // Outside a path, GDI is not asked to draw the text: at huge sizes that alone can take gigabytes.
+        // The current position that text may move is kept by DrawText.
+        if (m_pathDepth != 0) {
             Play(handles, header, handleCount);
-            m_pathDepth = 1;
-            return;
-        case RecordType::AbortPath:
-            Play(handles, header, handleCount);
-            m_pathDepth = 0;
-            return;
-        case RecordType::FillPath:
-        case RecordType::StrokePath:
-        case RecordType::StrokeAndFillPath: {
-            PaintDevicePath(ReadCurrentPath(), type != RecordType::StrokePath, type != RecordType::FillPath);
-            Play(handles, header, handleCount);
-            m_pathDepth = 0;
-            return;
+        } else {
+            DrawTextRecord(type, record);
         }
-        case RecordType::SelectClipPath: {
-            const auto mode = *reinterpret_cast<const uint32_t*>(record.data() + 8);
-            DevicePath path = ReadCurrentPath();
-            m_clipBeforeRecord = HasClip();
-            Play(handles, header, handleCount);
-            m_pathDepth = 0;
-            NoteExactClip(std::move(path), mode);
-            return;
-        }
-        case RecordType::IntersectClipRect: {
-            const auto& box = *reinterpret_cast<const RECTL*>(record.data() + 8);
-            const RECT rect{box.left, box.top, box.right, box.bottom};
-            DevicePath path = DevicePathOfRectangles({&rect, 1});
-            m_clipBeforeRecord = HasClip();
-            Play(handles, header, handleCount);
-            NoteExactClip(std::move(path), RGN_AND);
-            return;
-        }
-        case RecordType::ExtTextOutA:
-        case RecordType::ExtTextOutW:
-        case RecordType::PolyTextOutA:
-        case RecordType::PolyTextOutW:
-        case RecordType::SmallTextOut:
-            // Outside a path, GDI is not asked to draw the text: at huge sizes that alone can take gigabytes.
-            // The current position that text may move is kept by DrawText.
-            if (m_pathDepth != 0) {
-                Play(handles, header, handleCount);
-                return;
-            }
-            if (type == RecordType::SmallTextOut) {
-                DrawSmallTextOut(record, position);
-            } else if (type == RecordType::ExtTextOutA || type == RecordType::ExtTextOutW) {
-                DrawExtTextOut(type, record, 36, position);
-            } else {
-                const uint32_t count = *reinterpret_cast<const uint32_t*>(record.data() + 36);
-                for (uint32_t i = 0; i < count; ++i) {
-                    DrawExtTextOut(type, record, 40 + size_t{i} * 40, position);
-                }
-            }
-            return;
-        default: break;
+        return;
     }
     if (m_pathDepth != 0 && IsPathRecord(type)) {
         PlayIntoPath(handles, header, handleCount);
@@ -406,21 +368,7 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
         return;
     }
     if (OnlyPaints(type)) {
-        switch (type) {
-            case RecordType::GradientFill: DrawGradient(record); break;
-            case RecordType::FillRgn:
-            case RecordType::FrameRgn:
-            case RecordType::InvertRgn:
-            case RecordType::PaintRgn: PaintRegionRecord(type, record, handles); break;
-            case RecordType::SetPixelV: {
-                const auto* pixel = reinterpret_cast<const EMRSETPIXELV*>(record.data());
-                const Point a = LogicalToDevice(pixel->ptlPixel.x, pixel->ptlPixel.y);
-                SyncClip();
-                FillDevicePolygon(a, {a.x + 1, a.y}, {a.x, a.y + 1}, pixel->crColor);
-                break;
-            }
-            default: DrawBlit(type, record); break;
-        }
+        DrawPaintRecord(type, record, handles);
         return;
     }
     if (type == RecordType::DeleteObject) TrackPatternBrush(type, record, handles, handleCount);
@@ -428,6 +376,78 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
     Play(handles, header, handleCount);
     if (type == RecordType::CreateDIBPatternBrushPt || type == RecordType::CreateMonoBrush)
         TrackPatternBrush(type, record, handles, handleCount);
+}
+
+bool EmfConverter::TranslatePathOrClip(RecordType type, ByteSpan record, HANDLETABLE* handles, int handleCount) {
+    const auto& header = *reinterpret_cast<const ENHMETARECORD*>(record.data());
+    switch (type) {
+        case RecordType::BeginPath:
+            Play(handles, header, handleCount);
+            m_pathDepth = 1;
+            return true;
+        case RecordType::AbortPath:
+            Play(handles, header, handleCount);
+            m_pathDepth = 0;
+            return true;
+        case RecordType::FillPath:
+        case RecordType::StrokePath:
+        case RecordType::StrokeAndFillPath:
+            PaintDevicePath(ReadCurrentPath(), type != RecordType::StrokePath, type != RecordType::FillPath);
+            Play(handles, header, handleCount);
+            m_pathDepth = 0;
+            return true;
+        case RecordType::SelectClipPath: {
+            const auto mode = reinterpret_cast<const EMRSELECTCLIPPATH*>(record.data())->iMode;
+            DevicePath path = ReadCurrentPath();
+            m_clipBeforeRecord = HasClip();
+            Play(handles, header, handleCount);
+            m_pathDepth = 0;
+            NoteExactClip(std::move(path), mode);
+            return true;
+        }
+        case RecordType::IntersectClipRect: {
+            const RECTL& box = reinterpret_cast<const EMRINTERSECTCLIPRECT*>(record.data())->rclClip;
+            const RECT rect{box.left, box.top, box.right, box.bottom};
+            DevicePath path = DevicePathOfRectangles({&rect, 1});
+            m_clipBeforeRecord = HasClip();
+            Play(handles, header, handleCount);
+            NoteExactClip(std::move(path), RGN_AND);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void EmfConverter::DrawTextRecord(RecordType type, ByteSpan record) {
+    POINT position{};
+    GetCurrentPositionEx(m_dc.Get(), &position);
+    if (type == RecordType::SmallTextOut) {
+        DrawSmallTextOut(record, position);
+    } else if (type == RecordType::ExtTextOutA || type == RecordType::ExtTextOutW) {
+        DrawExtTextOut(type, record, offsetof(EMREXTTEXTOUTW, emrtext), position);
+    } else {
+        const auto count = static_cast<uint32_t>(reinterpret_cast<const EMRPOLYTEXTOUTW*>(record.data())->cStrings);
+        for (uint32_t i = 0; i < count; ++i)
+            DrawExtTextOut(type, record, offsetof(EMRPOLYTEXTOUTW, aemrtext) + size_t{i} * sizeof(EMRTEXT), position);
+    }
+}
+
+void EmfConverter::DrawPaintRecord(RecordType type, ByteSpan record, HANDLETABLE* handles) {
+    switch (type) {
+        case RecordType::GradientFill: DrawGradient(record); break;
+        case RecordType::FillRgn:
+        case RecordType::FrameRgn:
+        case RecordType::InvertRgn:
+        case RecordType::PaintRgn: PaintRegionRecord(type, record, handles); break;
+        case RecordType::SetPixelV: {
+            const auto* pixel = reinterpret_cast<const EMRSETPIXELV*>(record.data());
+            const Point a = LogicalToDevice(pixel->ptlPixel.x, pixel->ptlPixel.y);
+            SyncClip();
+            FillDevicePolygon(a, {a.x + 1, a.y}, {a.x, a.y + 1}, pixel->crColor);
+            break;
+        }
+        default: DrawBlit(type, record); break;
+    }
 }
 
 void EmfConverter::UpdateTransform() {

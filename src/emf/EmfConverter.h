@@ -41,6 +41,9 @@ enum class SyntheticStyle : uint32_t;
 
 namespace PDF::Emf {
 
+struct Blit;
+struct BlitSource;
+
 /// The resolution at which to read a metafile; zero for that of its reference device.
 struct ConvertOptions {
     double dpiX = 0;
@@ -110,6 +113,11 @@ private:
     void Handle(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount);
     void Play(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount);
     void Translate(RecordType type, ByteSpan record, HANDLETABLE* handles, int handleCount);
+    /// Records that begin, end or paint a path, or set a clip from one; false for any other.
+    bool TranslatePathOrClip(RecordType type, ByteSpan record, HANDLETABLE* handles, int handleCount);
+    void DrawTextRecord(RecordType type, ByteSpan record);
+    /// Records that only paint: gradients, regions, pixels and blits.
+    void DrawPaintRecord(RecordType type, ByteSpan record, HANDLETABLE* handles);
     void ReportProgress();
 
     // Coordinates.
@@ -192,6 +200,9 @@ private:
     void DrawBlit(RecordType type, ByteSpan record);
     void DrawDIBitsToDevice(ByteSpan record);
     void DrawGradient(ByteSpan record);
+    void DrawGradientTriangle(const std::array<TRIVERTEX, 3>& corners);
+    /// A rectangle whose colour runs from the upper-left vertex's to the lower-right one's, across or down.
+    void DrawGradientRect(const TRIVERTEX& upperLeft, const TRIVERTEX& lowerRight, bool vertical);
     /// Draws the image that the strip merger has assembled, on the clip rectangle of its sequence.
     void WriteStripImage();
     /// Places an image on the parallelogram whose top-left, top-right and bottom-left corners are given in
@@ -206,9 +217,26 @@ private:
         /// Whether a set bit shows the bitmap; otherwise a clear one does.
         bool setBitShows = true;
     };
+    /// The raster operation that a blit draws with (its index), and the mask and colour that MaskBlt and PlgBlt
+    /// add to it.
+    struct BlitOperation {
+        uint8_t index = 0;
+        MaskBits mask;
+        std::optional<COLORREF> maskedFill;
+    };
+    static BlitOperation OperationOf(RecordType type, const Blit& blit, const DibView* mask);
+    /// Draws an operation that takes nothing from the source; false for one that does.
+    bool DrawWithoutSource(uint8_t operation, const std::array<Point, 3>& corners);
+    /// Takes a step of the transparency that GDI programs make from XOR and AND, which holds back or completes
+    /// what is drawn; false for any other blit.
+    bool DrawRasterSequenceStep(uint8_t operation, const DibView& dib, const BlitSource& source);
+    /// Draws the source as an image; `corners` are those of the whole destination.
+    void DrawSourceImage(RecordType type, const Blit& blit, const DibView& dib, const BlitSource& source,
+                         BlitOperation& operation, const std::array<Point, 3>& corners);
+    /// The matrix that puts an image's unit square on the page at the three device corners given.
+    Matrix ImageToPage(Point topLeft, Point topRight, Point bottomLeft) const;
     /// An image of the rectangle of `dib`, whose `y` counts rows as they lie in memory. An image with the same
     /// pixels is shared when the document reuses images and `shareable` is set.
-    void KeepBitmapOrientation(Point& topLeft, Point& topRight, Point& bottomLeft) const;
     CPDFImage* ImageFromDib(const DibView& dib, int32_t x, int32_t y, int32_t width, int32_t height,
                             uint32_t rasterOperation, bool alpha, const uint8_t* transparent,
                             const MaskBits* mask = nullptr, bool shareable = true);

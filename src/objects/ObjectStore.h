@@ -97,7 +97,6 @@ public:
     bool HasUpdateCache() const { return m_hasUpdateCache; }
     /// Records `object` and the direct objects in it as unmodified. Does nothing without an update cache.
     void RecordLoadedObject(CPDFObject& object, uint32_t number, uint32_t generation);
-    std::deque<UpdateCacheRecord>& GetUpdateRecords() { return m_updateRecords; }
 
     /// The object that a cross-reference entry (ObjectType::PendingEntry) describes, or null.
     virtual CPDFObject* LoadPendingObject(IObject& entry, LoadFlags flags);

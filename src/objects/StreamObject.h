@@ -39,7 +39,6 @@ public:
 
     /// When no filter applied, these are the stream's own bytes, valid until its data changes or moves.
     ByteSpan GetBytes() const { return m_owned ? ByteSpan(*m_owned) : m_borrowed; }
-    bool IsOwned() const { return m_owned.has_value(); }
     /// The bytes, copied only when they are borrowed.
     Bytes Take() { return m_owned ? std::move(*m_owned) : ToBytes(m_borrowed); }
 
@@ -107,12 +106,10 @@ public:
     void Decrypt(IObjectCipher* cipher, uint32_t number, uint32_t generation);
 
     /// A plain stream is not decoded again. The loader clears the mark.
-    bool IsPlain() const { return m_plain; }
     void SetPlain(bool plain) { m_plain = plain; }
     /// A font program that the engine made itself.
     bool IsMadeByEngine() const { return m_madeByEngine; }
     void SetMadeByEngine(bool made = true) { m_madeByEngine = made; }
-    bool IsEmbeddedFile() const { return m_embeddedFile; }
     void AddLoadFlags(LoadFlags flags) { m_embeddedFile = m_embeddedFile || flags == LoadFlags::EmbeddedFile; }
 
     /// The parsed content, borrowed. It is saved in place of the data once it is edited, and for PDF/A.

@@ -81,8 +81,4 @@ std::wstring DecodeTextString(std::string_view bytes) {
     return text;
 }
 
-wchar_t PdfDocEncodingToUnicode(unsigned char code) {
-    return kPdfDocEncoding[code];
-}
-
 }  // namespace PDF

@@ -9,7 +9,4 @@ namespace PDF {
 std::string EncodeTextString(std::wstring_view text);
 std::wstring DecodeTextString(std::string_view bytes);
 
-/// The character of a PDFDocEncoding code; 0 when it has none.
-wchar_t PdfDocEncodingToUnicode(unsigned char code);
-
 }  // namespace PDF

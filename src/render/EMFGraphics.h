@@ -114,7 +114,6 @@ public:
     const EMFGraphicsState& GetState() const { return m_state; }
     EMFGraphicsState& GetState() { return m_state; }
     const EMFTextState& GetTextState() const { return m_text; }
-    RenderContext& GetContext() { return *m_context; }
 
     /// Called with the box of each glyph in text space before it is drawn; the glyph is drawn only on true.
     virtual bool AcceptGlyph(const Rect& box);
@@ -179,7 +178,6 @@ public:
 protected:
     /// Where painting goes: the Graphics, or null inside hidden optional content and without a Graphics.
     Gdiplus::Graphics* GetTarget() const { return m_target; }
-    Gdiplus::Graphics* GetGraphics() const { return m_graphics; }
 
 private:
     class Type3Painter;

@@ -53,6 +53,61 @@ double NumberOr(CPDFObject* object, double fallback) {
     return number ? number->GetValue() : fallback;
 }
 
+/// The numbers of a dash array up to the first that is not one.
+std::vector<double> DashesOf(CPDFObject* object) {
+    std::vector<double> dashes;
+    if (const auto* array = PDF::As<CPDFArray>(object)) {
+        for (size_t index = 0; index < array->GetCount(); ++index) {
+            const auto* entry = PDF::As<PDF::CPDFNumber>(array->Get(index));
+            if (!entry) break;
+            dashes.push_back(entry->GetValue());
+        }
+    }
+    return dashes;
+}
+
+/// The blend mode of /BM, or the list of them that a reader tries in turn.
+std::vector<std::string> BlendModesOf(CPDFObject& blend) {
+    std::vector<std::string> modes;
+    if (const auto* name = PDF::As<PDF::CPDFName>(&blend)) modes.emplace_back(name->GetValue());
+    if (const auto* names = PDF::As<CPDFArray>(&blend)) {
+        for (size_t index = 0; index < names->GetCount(); ++index)
+            if (const auto* name = PDF::As<PDF::CPDFName>(names->Get(index))) modes.emplace_back(name->GetValue());
+    }
+    return modes;
+}
+
+/// The entries of a graphics state that only an output device uses: black generation, undercolour removal,
+/// transfer and halftone. The second forms of the first three also name their defaults.
+void ReadDeviceEntries(CPDFDictionary& state, GraphicsStateRecord& record) {
+    const auto isName = [&](std::string_view key, std::string_view name) {
+        const auto* value = PDF::As<PDF::CPDFName>(state.Get(key));
+        return value && value->GetValue() == name;
+    };
+    if (CPDFObject* bg = state.Get("BG")) record.blackGeneration = bg, record.blackGenerationIsDefault = false;
+    if (CPDFObject* bg2 = state.Get("BG2")) {
+        record.blackGenerationIsDefault = isName("BG2", "Default");
+        record.blackGeneration = record.blackGenerationIsDefault ? nullptr : bg2;
+    }
+    if (CPDFObject* ucr = state.Get("UCR")) record.undercolorRemoval = ucr, record.undercolorRemovalIsDefault = false;
+    if (CPDFObject* ucr2 = state.Get("UCR2")) {
+        record.undercolorRemovalIsDefault = isName("UCR2", "Default");
+        record.undercolorRemoval = record.undercolorRemovalIsDefault ? nullptr : ucr2;
+    }
+    if (CPDFObject* tr = state.Get("TR")) {
+        record.transfer = isName("TR", "Identity") ? nullptr : tr;
+        record.transferIsDefault = false;
+    }
+    if (CPDFObject* tr2 = state.Get("TR2")) {
+        record.transferIsDefault = isName("TR2", "Default");
+        record.transfer = record.transferIsDefault || isName("TR2", "Identity") ? nullptr : tr2;
+    }
+    if (CPDFObject* ht = state.Get("HT")) {
+        record.halftoneIsDefault = isName("HT", "Default");
+        record.halftone = record.halftoneIsDefault ? nullptr : ht;
+    }
+}
+
 /// Text that a form shows with the font or spacing in force where it is drawn.
 bool TextPaintsDifferently(const TextState& text) {
     const TextState plain;
@@ -343,15 +398,7 @@ void CPOMBuilder::ApplyExtGState(CPDFDictionary& state) {
     number("LJ", [&](double value) { SetLineJoin(static_cast<int32_t>(value)); });
     number("ML", [&](double value) { SetMiterLimit(value); });
     if (const auto* dash = PDF::As<CPDFArray>(state.Get("D"))) {
-        std::vector<double> dashes;
-        if (const auto* array = PDF::As<CPDFArray>(dash->Get(0))) {
-            for (size_t index = 0; index < array->GetCount(); ++index) {
-                const auto* entry = PDF::As<PDF::CPDFNumber>(array->Get(index));
-                if (!entry) break;
-                dashes.push_back(entry->GetValue());
-            }
-        }
-        current.stroke.dashes = std::move(dashes);
+        current.stroke.dashes = DashesOf(dash->Get(0));
         current.stroke.dashPhase = NumberOr(dash->Get(1), 0);
     }
     if (const auto* intent = PDF::As<PDF::CPDFName>(state.Get("RI"))) record.renderingIntent = intent->GetValue();
@@ -372,41 +419,8 @@ void CPOMBuilder::ApplyExtGState(CPDFDictionary& state) {
     boolean("OP", record.strokeOverprint);
     boolean("op", record.overprint);
     number("OPM", [&](double value) { record.overprintMode = static_cast<int32_t>(value); });
-    auto isName = [&](std::string_view key, std::string_view name) {
-        const auto* value = PDF::As<PDF::CPDFName>(state.Get(key));
-        return value && value->GetValue() == name;
-    };
-    if (CPDFObject* bg = state.Get("BG")) record.blackGeneration = bg, record.blackGenerationIsDefault = false;
-    if (CPDFObject* bg2 = state.Get("BG2")) {
-        record.blackGenerationIsDefault = isName("BG2", "Default");
-        record.blackGeneration = record.blackGenerationIsDefault ? nullptr : bg2;
-    }
-    if (CPDFObject* ucr = state.Get("UCR")) record.undercolorRemoval = ucr, record.undercolorRemovalIsDefault = false;
-    if (CPDFObject* ucr2 = state.Get("UCR2")) {
-        record.undercolorRemovalIsDefault = isName("UCR2", "Default");
-        record.undercolorRemoval = record.undercolorRemovalIsDefault ? nullptr : ucr2;
-    }
-    if (CPDFObject* tr = state.Get("TR")) {
-        record.transfer = isName("TR", "Identity") ? nullptr : tr;
-        record.transferIsDefault = false;
-    }
-    if (CPDFObject* tr2 = state.Get("TR2")) {
-        record.transferIsDefault = isName("TR2", "Default");
-        record.transfer = record.transferIsDefault || isName("TR2", "Identity") ? nullptr : tr2;
-    }
-    if (CPDFObject* ht = state.Get("HT")) {
-        record.halftoneIsDefault = isName("HT", "Default");
-        record.halftone = record.halftoneIsDefault ? nullptr : ht;
-    }
-    if (CPDFObject* blend = state.Get("BM")) {
-        record.blendModes.clear();
-        if (const auto* name = PDF::As<PDF::CPDFName>(blend)) record.blendModes.emplace_back(name->GetValue());
-        if (const auto* names = PDF::As<CPDFArray>(blend)) {
-            for (size_t index = 0; index < names->GetCount(); ++index)
-                if (const auto* name = PDF::As<PDF::CPDFName>(names->Get(index)))
-                    record.blendModes.emplace_back(name->GetValue());
-        }
-    }
+    ReadDeviceEntries(state, record);
+    if (CPDFObject* blend = state.Get("BM")) record.blendModes = BlendModesOf(*blend);
     boolean("AIS", record.alphaIsShape);
     // A new soft mask replaces the one that this state set, and "/SMask /None" ends it: the objects that
     // follow leave the masked group.

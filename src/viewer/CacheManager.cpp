@@ -80,12 +80,7 @@ size_t CCacheManager::GetEntryCount() const {
     return m_store ? m_store->entries.size() : 0;
 }
 
-bool CCacheManager::HasEntry(unsigned page) const {
-    return m_store && m_store->entries.contains(page);
-}
-
 void CCacheManager::Render(unsigned page, Gdiplus::Graphics& graphics, int rotation, uint32_t flags, double zoom) {
-    ++m_renders;
     m_documents->DrawPage(page, graphics, {0, 0}, rotation, 0, flags, zoom);
 }
 
@@ -93,7 +88,6 @@ void CCacheManager::DrawCachedPage(unsigned page, Gdiplus::Graphics& graphics, b
                                    double zoom, int rotation, uint32_t drawingFlags) {
     if (!m_documents) return;
     if (m_enabled && DrawFromCache(page, graphics, rotation, drawingFlags, allowBuild, x, y, zoom)) return;
-    ++m_renders;
     m_documents->DrawPage(page, graphics, {x, y}, rotation, 0, drawingFlags, zoom);
 }
 

@@ -36,11 +36,9 @@ public:
                         int rotation, uint32_t drawingFlags);
     void DropPage(unsigned page);
 
-    /// For tests and benchmarks: how often a page was rendered, and the bytes held.
-    uint64_t GetRenderCount() const { return m_renders; }
+    /// The bytes held, and how many pages.
     uint64_t GetTotalBytes() const;
     size_t GetEntryCount() const;
-    bool HasEntry(unsigned page) const;
 
 private:
     enum class Kind { Metafile = 1, Bitmap = 2 };
@@ -77,7 +75,6 @@ private:
     bool m_useBitmaps = true;
     int m_percent = 4;
     std::unique_ptr<Store> m_store;
-    uint64_t m_renders = 0;
     uint64_t m_useClock = 0;
 };
 

@@ -26,7 +26,6 @@ public:
     void ShowPage(unsigned page);
     /// Makes the page shown last the viewer's current page, then destroys the window.
     bool DestroyWindow();
-    unsigned GetShownPage() const { return m_shownPage; }
 
 protected:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -179,107 +179,110 @@ void CInputManager::FormButtons(UINT message, unsigned keyFlags) {
     CPDFAnnotation* underPointer = m_hitKind == kAnnotationWidget ? documents->hovered : nullptr;
     if (m_hitKind == kMaskFocusedControl) underPointer = documents->GetFocusedAnnotation();
     switch (message) {
-        case WM_LBUTTONDOWN: {
-            m_pressedWidget = underPointer;
-            if (m_hitPage != kNoPage &&
-                (m_hitKind == kAnnotationWidget || m_hitKind == kMaskFocusedControl || m_hitKind == kAnnotationPopup)) {
-                RECT client{};
-                GetClientRect(m_window->Handle(), &client);
-                if (documents->SelectControlAt(m_hitPage, m_hitPoint, &client)) {
-                    if (m_windowHasFocus && documents->GetControl()) documents->GetControl()->SetActive(true);
-                    m_layout->Repaint();
-                }
-            } else if (documents->GetFocusKind() == Focus::Annotation) {
-                // A press away from every field and note takes the focus from the one that had it.
-                const unsigned page = documents->GetFocusPage();
-                documents->ClearFocus();
-                m_layout->DropCachedPage(page);
-                m_layout->Repaint();
-            }
-            if (!documents->GetFocusedAnnotation()) return;
-            PlaceFocusedControl();
-            m_clearFocusOnRelease = false;
-            CPDFControl* focused = CDocumentManager::GetFormControl(documents->GetFocusedAnnotation());
-            if (filling && IsButton(focused)) {
-                m_trackingControl = true;
-                m_pressPage = m_hitPage;
-                m_pressPoint = m_currentPoint;
-                SetCapture(m_window->Handle());
-                UpdateButtonLook();
-            }
-            ForwardMouse(message, keyFlags);
-            return;
-        }
-        case WM_LBUTTONUP: {
-            if (m_trackingControl) {
-                m_trackingControl = false;
-                if (GetCapture() == m_window->Handle()) ReleaseCapture();
-            } else {
-                ForwardMouse(message, keyFlags);
-            }
-            CPDFAnnotation* focusedWidget = documents->GetFocusedAnnotation();
-            CPDFControl* focused = CDocumentManager::GetFormControl(focusedWidget);
-            if (filling && focused && m_pressedWidget == focusedWidget && underPointer == focusedWidget &&
-                m_hitPage == documents->GetFocusPage() && !IsReadOnly(focused)) {
-                bool changed = false;
-                if (focused->GetKind() == ControlKind::PushButton) {
-                    SetLook(focused, kLookRollover, changed);
-                } else if (IsToggle(focused)) {
-                    if (documents->IsPermitted(CDocumentManager::Permission::FillForms)) {
-                        static_cast<PDF::DOM::Controls::CPDFToggleButton*>(focused)->Toggle();
-                        documents->SetChanged();
-                        documents->SetModified();
-                        changed = true;
-                    }
-                    SetLook(focused, kLookNormal, changed);
-                }
-                if (changed) {
-                    m_layout->DropCachedPage(documents->GetFocusPage());
-                    m_layout->Repaint();
-                }
-                m_pressedWidget = nullptr;
-                return;
-            }
-            m_pressedWidget = nullptr;
-            UpdateButtonLook();
-            return;
-        }
-        case WM_CAPTURECHANGED:
-            m_pressedWidget = nullptr;
-            if (m_trackingControl) {
-                CPDFControl* focused = CDocumentManager::GetFormControl(documents->GetFocusedAnnotation());
-                bool changed = false;
-                if (IsButton(focused) && !IsReadOnly(focused)) SetLook(focused, kLookNormal, changed);
-                m_trackingControl = false;
-                if (changed) {
-                    m_layout->DropCachedPage(documents->GetFocusPage());
-                    m_layout->Repaint();
-                }
-            }
-            return;
-        case WM_MOUSEMOVE: {
-            UpdateButtonLook();
-            CPDFControl* last = CDocumentManager::GetFormControl(m_lastWidget);
-            CPDFControl* now = CDocumentManager::GetFormControl(underPointer);
-            bool changed = false;
-            if (filling && last != now) {
-                if (last && last->GetKind() == ControlKind::PushButton && !IsReadOnly(last) &&
-                    last->GetAppearanceMode() != kLookNormal)
-                    SetLook(last, kLookNormal, changed);
-                if (now && now->GetKind() == ControlKind::PushButton && !IsReadOnly(now) &&
-                    now->GetAppearanceMode() != kLookRollover)
-                    SetLook(now, kLookRollover, changed);
-            }
-            m_lastWidget = underPointer;
-            if (changed) {
-                m_layout->DropCachedPage(m_hitPage);
-                m_layout->Repaint();
-            }
-            if (keyFlags & MK_LBUTTON) ForwardMouse(message, keyFlags);
-            return;
-        }
+        case WM_LBUTTONDOWN: FormButtonPressed(*documents, filling, underPointer, keyFlags); return;
+        case WM_LBUTTONUP: FormButtonReleased(*documents, filling, underPointer, keyFlags); return;
+        case WM_CAPTURECHANGED: FormButtonCaptureLost(*documents); return;
+        case WM_MOUSEMOVE: FormPointerMoved(filling, underPointer, keyFlags); return;
         default: return;
     }
+}
+
+void CInputManager::RedrawPageIfChanged(bool changed, unsigned page) {
+    if (!changed) return;
+    m_layout->DropCachedPage(page);
+    m_layout->Repaint();
+}
+
+void CInputManager::FormButtonPressed(CDocumentManager& documents, bool filling, CPDFAnnotation* underPointer,
+                                      unsigned keyFlags) {
+    m_pressedWidget = underPointer;
+    if (m_hitPage != kNoPage &&
+        (m_hitKind == kAnnotationWidget || m_hitKind == kMaskFocusedControl || m_hitKind == kAnnotationPopup)) {
+        RECT client{};
+        GetClientRect(m_window->Handle(), &client);
+        if (documents.SelectControlAt(m_hitPage, m_hitPoint, &client)) {
+            if (m_windowHasFocus && documents.GetControl()) documents.GetControl()->SetActive(true);
+            m_layout->Repaint();
+        }
+    } else if (documents.GetFocusKind() == Focus::Annotation) {
+        // A press away from every field and note takes the focus from the one that had it.
+        const unsigned page = documents.GetFocusPage();
+        documents.ClearFocus();
+        RedrawPageIfChanged(true, page);
+    }
+    if (!documents.GetFocusedAnnotation()) return;
+    PlaceFocusedControl();
+    m_clearFocusOnRelease = false;
+    CPDFControl* focused = CDocumentManager::GetFormControl(documents.GetFocusedAnnotation());
+    if (filling && IsButton(focused)) {
+        m_trackingControl = true;
+        m_pressPage = m_hitPage;
+        m_pressPoint = m_currentPoint;
+        SetCapture(m_window->Handle());
+        UpdateButtonLook();
+    }
+    ForwardMouse(WM_LBUTTONDOWN, keyFlags);
+}
+
+void CInputManager::FormButtonReleased(CDocumentManager& documents, bool filling, CPDFAnnotation* underPointer,
+                                       unsigned keyFlags) {
+    if (m_trackingControl) {
+        m_trackingControl = false;
+        if (GetCapture() == m_window->Handle()) ReleaseCapture();
+    } else {
+        ForwardMouse(WM_LBUTTONUP, keyFlags);
+    }
+    CPDFAnnotation* focusedWidget = documents.GetFocusedAnnotation();
+    CPDFControl* focused = CDocumentManager::GetFormControl(focusedWidget);
+    const bool clicked = filling && focused && m_pressedWidget == focusedWidget && underPointer == focusedWidget &&
+                         m_hitPage == documents.GetFocusPage() && !IsReadOnly(focused);
+    m_pressedWidget = nullptr;
+    if (!clicked) {
+        UpdateButtonLook();
+        return;
+    }
+    bool changed = false;
+    if (focused->GetKind() == ControlKind::PushButton) {
+        SetLook(focused, kLookRollover, changed);
+    } else if (IsToggle(focused)) {
+        if (documents.IsPermitted(CDocumentManager::Permission::FillForms)) {
+            static_cast<PDF::DOM::Controls::CPDFToggleButton*>(focused)->Toggle();
+            documents.SetChanged();
+            documents.SetModified();
+            changed = true;
+        }
+        SetLook(focused, kLookNormal, changed);
+    }
+    RedrawPageIfChanged(changed, documents.GetFocusPage());
+}
+
+void CInputManager::FormButtonCaptureLost(CDocumentManager& documents) {
+    m_pressedWidget = nullptr;
+    if (!m_trackingControl) return;
+    CPDFControl* focused = CDocumentManager::GetFormControl(documents.GetFocusedAnnotation());
+    bool changed = false;
+    if (IsButton(focused) && !IsReadOnly(focused)) SetLook(focused, kLookNormal, changed);
+    m_trackingControl = false;
+    RedrawPageIfChanged(changed, documents.GetFocusPage());
+}
+
+void CInputManager::FormPointerMoved(bool filling, CPDFAnnotation* underPointer, unsigned keyFlags) {
+    UpdateButtonLook();
+    CPDFControl* last = CDocumentManager::GetFormControl(m_lastWidget);
+    CPDFControl* now = CDocumentManager::GetFormControl(underPointer);
+    bool changed = false;
+    if (filling && last != now) {
+        // A push button shows its rollover look while the pointer is over it.
+        if (last && last->GetKind() == ControlKind::PushButton && !IsReadOnly(last) &&
+            last->GetAppearanceMode() != kLookNormal)
+            SetLook(last, kLookNormal, changed);
+        if (now && now->GetKind() == ControlKind::PushButton && !IsReadOnly(now) &&
+            now->GetAppearanceMode() != kLookRollover)
+            SetLook(now, kLookRollover, changed);
+    }
+    m_lastWidget = underPointer;
+    RedrawPageIfChanged(changed, m_hitPage);
+    if (keyFlags & MK_LBUTTON) ForwardMouse(WM_MOUSEMOVE, keyFlags);
 }
 
 void CInputManager::PressFocusedButton() {

@@ -132,6 +132,15 @@ private:
     PDF::DOM::Annotations::CPDFAnnotation* OpenPopupAt(POINT point, unsigned& page, PDF_Point& pagePoint);
     /// The form buttons and the focused control on a button press, release, move or capture loss.
     void FormButtons(UINT message, unsigned keyFlags);
+    void FormButtonPressed(CDocumentManager& documents, bool filling,
+                           PDF::DOM::Annotations::CPDFAnnotation* underPointer, unsigned keyFlags);
+    /// A release over the widget that was pressed clicks it: a push button rolls over, a toggle changes state.
+    void FormButtonReleased(CDocumentManager& documents, bool filling,
+                            PDF::DOM::Annotations::CPDFAnnotation* underPointer, unsigned keyFlags);
+    void FormButtonCaptureLost(CDocumentManager& documents);
+    void FormPointerMoved(bool filling, PDF::DOM::Annotations::CPDFAnnotation* underPointer, unsigned keyFlags);
+    /// Draws the page again when a look on it changed.
+    void RedrawPageIfChanged(bool changed, unsigned page);
     /// Hands a mouse message to the focused control; true when it took it.
     bool ForwardMouse(UINT message, unsigned keyFlags);
     /// Hands a key or character to the focused control; true when it took it.

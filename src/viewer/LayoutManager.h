@@ -114,13 +114,9 @@ public:
     HWND GetWindowHandle() const;
     ILayoutCallback* GetLayoutCallback() const { return m_layoutCallback; }
     void SetLayoutCallback(ILayoutCallback* callback) { m_layoutCallback = callback; }
-    double GetPixelFactor() const { return m_pixelFactor; }
     /// Zoom times the pixel factor: screen pixels per point.
     double GetScale() const { return m_zoom * m_pixelFactor; }
     unsigned GetPageCount() const { return m_pageCount; }
-    int GetClientWidth() const { return m_clientWidth; }
-    int GetClientHeight() const { return m_clientHeight; }
-    bool IsSingleRow() const { return m_singleRow; }
 
     /// The window's client size changed.
     void Resize(int width, int height);
@@ -186,6 +182,15 @@ private:
     // LayoutPlacement.cpp
     void UpdateLayoutParameters();
     void PlacePages();
+    /// The margins around the pages and the gap between them, in pixels.
+    struct Spacing {
+        int64_t horizontal = 0;
+        int64_t vertical = 0;
+        int64_t gap = 0;
+    };
+    void PlaceGrid(const Spacing& spacing);
+    /// Rows whose pages are centred on the row's tallest; `cell` is the width of a column.
+    void PlaceRows(int64_t cell, const Spacing& spacing);
     double FitZoom() const;
     void UpdateScrollBars(bool keepPosition);
     /// In single-row layouts: the virtual top of every row and the vertical maximum, for the window's height.

@@ -19,6 +19,10 @@ int64_t RoundPixels(double value) {
     return rounded >= kLargestPosition ? kLargestPosition : static_cast<int64_t>(rounded);
 }
 
+/// Pages of mixed sizes are laid out in at most this many columns, each as wide as the widest page and each page
+/// centred in its own; more columns make a plain grid of pages of one size.
+constexpr unsigned kMostMixedColumns = 4;
+
 /// Where a page goes from its index, in a row of up to four columns.
 int64_t ColumnX(size_t column, int64_t cell, int64_t gap, int64_t width) {
     return static_cast<int64_t>(column) * (cell + gap) + (cell - width) / 2;
@@ -35,7 +39,7 @@ void CLayoutManager::UpdateLayoutParameters() {
         case kLayoutThreeColumns: m_columns = 3; break;
         case kLayoutColumns:
             m_columns = static_cast<unsigned>(m_columnsSetting);
-            if (!m_sameSize && m_columns > 4) m_columns = 4;
+            if (!m_sameSize && m_columns > kMostMixedColumns) m_columns = kMostMixedColumns;
             break;
         default: m_columns = 1; break;
     }
@@ -71,83 +75,93 @@ void CLayoutManager::PlacePages() {
         return;
     }
     const double s = GetScale();
-    ILayoutPreferences& preferences = *m_preferences;
-    const int64_t m0 = preferences.GetHorizontalMargin();
-    const int64_t m1 = preferences.GetVerticalMargin();
-    const int64_t g = preferences.GetPageGap();
-
     for (PageRecord& page : m_pages) {
         page.width = RoundPixels((m_quarterTurn ? page.heightPoints : page.widthPoints) * s);
         page.height = RoundPixels((m_quarterTurn ? page.widthPoints : page.heightPoints) * s);
     }
     const PageRecord& reference = m_pages[m_quarterTurn ? m_tallestPage : m_widestPage];
     const int64_t cell = reference.width;
-    m_totalWidth = static_cast<int64_t>(m_columns) * (cell + g) - g + 2 * m0;
+    const Spacing spacing{m_preferences->GetHorizontalMargin(), m_preferences->GetVerticalMargin(),
+                          m_preferences->GetPageGap()};
+    m_totalWidth = static_cast<int64_t>(m_columns) * (cell + spacing.gap) - spacing.gap + 2 * spacing.horizontal;
     m_totalHeight = 0;
-
-    if (m_columns > 4) {
-        // Only pages of one size come here: a plain grid.
-        for (unsigned row = 0, start = 0; start < m_pageCount; ++row, start = NextRowStart(start)) {
-            const unsigned end = std::min(NextRowStart(start), m_pageCount);
-            for (unsigned i = start; i < end; ++i) {
-                PageRecord& page = m_pages[i];
-                page.x = static_cast<int64_t>(i - start) * (page.width + g) + m0;
-                page.y = static_cast<int64_t>(row) * (page.height + g) + m1;
-                page.rowTop = page.y;
-            }
-            PageRecord& first = m_pages[start];
-            first.rowWidth = m_totalWidth;
-            first.rowHeight = first.height + (row > 0 ? g : m1);
-            if (end == m_pageCount) {
-                first.rowHeight += m1;
-                m_totalHeight = first.rowHeight + first.y;
-            }
-        }
+    if (m_columns > kMostMixedColumns) {
+        PlaceGrid(spacing);
     } else {
-        for (unsigned start = 0; start < m_pageCount; start = NextRowStart(start)) {
-            const unsigned end = std::min(NextRowStart(start), m_pageCount);
-            PageRecord& first = m_pages[start];
-            first.x = m0 + (m_singleRow ? 0 : (m_columns == 2 ? cell - first.width : (cell - first.width) / 2));
-            first.y = m_singleRow ? m1 : m_totalHeight + (start != 0 ? g : m1);
-            first.rowWidth = first.width + 2 * m0;
-            first.rowHeight = first.height + (m_singleRow ? 2 * m1 : (start != 0 ? g : m1));
-            first.rowTop = m_singleRow ? 0 : m_totalHeight;
-            unsigned tallest = start;
-            for (unsigned i = start + 1; i < end; ++i) {
-                PageRecord& page = m_pages[i];
-                const size_t column = i - start;
-                if (column == 1)
-                    page.x =
-                        m0 + (m_singleRow ? first.width : cell) + g + (m_columns == 2 ? 0 : (cell - page.width) / 2);
-                else
-                    page.x = m0 + ColumnX(column, cell, g, page.width);
-                first.rowWidth += page.width + g;
-                const int64_t tallestHeight = m_pages[tallest].height;
-                if (page.height <= tallestHeight) {
-                    page.y = m_pages[tallest].y + (tallestHeight - page.height) / 2;
-                } else {
-                    const int64_t grow = page.height - tallestHeight;
-                    const int64_t top = m_pages[tallest].y;
-                    first.rowHeight += grow;
-                    for (unsigned earlier = start; earlier < i; ++earlier)
-                        m_pages[earlier].y += grow / 2;
-                    page.y = top;
-                    tallest = i;
-                }
-                page.rowTop = first.rowTop;
-            }
-            if (!m_singleRow) {
-                if (end == m_pageCount) first.rowHeight += m1;
-                m_totalHeight += first.rowHeight;
-            } else {
-                m_totalHeight = std::max(m_totalHeight, first.rowHeight);
-            }
-        }
+        PlaceRows(cell, spacing);
     }
     m_totalWidth = std::min(m_totalWidth, kLargestPosition);
     m_totalHeight = std::min(m_totalHeight, kLargestPosition);
     UpdateScrollBars(false);
     m_repaint = true;
+}
+
+void CLayoutManager::PlaceGrid(const Spacing& spacing) {
+    const int64_t m0 = spacing.horizontal;
+    const int64_t m1 = spacing.vertical;
+    const int64_t g = spacing.gap;
+    // Only pages of one size come here: a plain grid.
+    for (unsigned row = 0, start = 0; start < m_pageCount; ++row, start = NextRowStart(start)) {
+        const unsigned end = std::min(NextRowStart(start), m_pageCount);
+        for (unsigned i = start; i < end; ++i) {
+            PageRecord& page = m_pages[i];
+            page.x = static_cast<int64_t>(i - start) * (page.width + g) + m0;
+            page.y = static_cast<int64_t>(row) * (page.height + g) + m1;
+            page.rowTop = page.y;
+        }
+        PageRecord& first = m_pages[start];
+        first.rowWidth = m_totalWidth;
+        first.rowHeight = first.height + (row > 0 ? g : m1);
+        if (end == m_pageCount) {
+            first.rowHeight += m1;
+            m_totalHeight = first.rowHeight + first.y;
+        }
+    }
+}
+
+void CLayoutManager::PlaceRows(int64_t cell, const Spacing& spacing) {
+    const int64_t m0 = spacing.horizontal;
+    const int64_t m1 = spacing.vertical;
+    const int64_t g = spacing.gap;
+    for (unsigned start = 0; start < m_pageCount; start = NextRowStart(start)) {
+        const unsigned end = std::min(NextRowStart(start), m_pageCount);
+        PageRecord& first = m_pages[start];
+        first.x = m0 + (m_singleRow ? 0 : (m_columns == 2 ? cell - first.width : (cell - first.width) / 2));
+        first.y = m_singleRow ? m1 : m_totalHeight + (start != 0 ? g : m1);
+        first.rowWidth = first.width + 2 * m0;
+        first.rowHeight = first.height + (m_singleRow ? 2 * m1 : (start != 0 ? g : m1));
+        first.rowTop = m_singleRow ? 0 : m_totalHeight;
+        unsigned tallest = start;
+        for (unsigned i = start + 1; i < end; ++i) {
+            PageRecord& page = m_pages[i];
+            const size_t column = i - start;
+            if (column == 1)
+                page.x = m0 + (m_singleRow ? first.width : cell) + g + (m_columns == 2 ? 0 : (cell - page.width) / 2);
+            else
+                page.x = m0 + ColumnX(column, cell, g, page.width);
+            first.rowWidth += page.width + g;
+            // A taller page moves the row's other pages down to keep them centred on it.
+            const int64_t tallestHeight = m_pages[tallest].height;
+            if (page.height <= tallestHeight) {
+                page.y = m_pages[tallest].y + (tallestHeight - page.height) / 2;
+            } else {
+                const int64_t grow = page.height - tallestHeight;
+                const int64_t top = m_pages[tallest].y;
+                first.rowHeight += grow;
+                for (unsigned earlier = start; earlier < i; ++earlier)
+                    m_pages[earlier].y += grow / 2;
+                page.y = top;
+                tallest = i;
+            }
+            page.rowTop = first.rowTop;
+        }
+        if (!m_singleRow) {
+            if (end == m_pageCount) first.rowHeight += m1;
+            m_totalHeight += first.rowHeight;
+        } else {
+            m_totalHeight = std::max(m_totalHeight, first.rowHeight);
+        }
+    }
 }
 
 double CLayoutManager::FitZoom() const {

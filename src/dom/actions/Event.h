@@ -56,7 +56,6 @@ public:
 
     /// The actions of the owner.
     PDFQUORVEL::IActions* GetSourceActions() const { return m_source; }
-    int32_t GetActionIndex() const { return m_actionIndex; }
     /// The action being offered to the host: a place in the source's chain, or -1.
     void SetActionIndex(int32_t index) { m_actionIndex = index; }
     /// The document firing the event; CPDFDocument::FireEvent sets it.

@@ -62,8 +62,13 @@ const SubtypeTraits* FindSubtype(std::string_view name);
 std::string_view SubtypeNameFromTypeCode(uint32_t type);
 
 /// The subtypes that carry markup entries: a title, a popup note, replies and an opacity.
-constexpr uint32_t kMarkupTypes = 0x2 | 0x4 | 0x20 | 0x40 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000 | 0x8000 |
-                                  0x10000 | 0x20000 | 0x40000 | 0x80000 | 0x100000 | 0x2000000 | 0x4000000;
+constexpr uint32_t kMarkupTypes =
+    ToMask(AnnotationType::Text) | ToMask(AnnotationType::Stamp) | ToMask(AnnotationType::FileAttachment) |
+    ToMask(AnnotationType::Sound) | ToMask(AnnotationType::FreeText) | ToMask(AnnotationType::Line) |
+    ToMask(AnnotationType::Square) | ToMask(AnnotationType::Circle) | ToMask(AnnotationType::Polygon) |
+    ToMask(AnnotationType::PolyLine) | ToMask(AnnotationType::Highlight) | ToMask(AnnotationType::Underline) |
+    ToMask(AnnotationType::Squiggly) | ToMask(AnnotationType::StrikeOut) | ToMask(AnnotationType::Caret) |
+    ToMask(AnnotationType::Ink) | ToMask(AnnotationType::Redact) | ToMask(AnnotationType::Projection);
 
 constexpr bool IsMarkupType(AnnotationType type) {
     return (ToMask(type) & kMarkupTypes) != 0;

@@ -77,10 +77,6 @@ bool HasOwnName(const CPDFDictionary& node) {
     return name && !name->GetValue().empty();
 }
 
-std::wstring FieldFullName(const CPDFDictionary& node) {
-    return GetFieldFullName(&node);
-}
-
 bool KindOfField(const CPDFDictionary& field, ControlKind& kind) {
     const CPDFName* type = As<CPDFName>(field.GetInheritable("FT"));
     if (!type) return false;

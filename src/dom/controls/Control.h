@@ -220,8 +220,6 @@ CPDFControl* CreateControl(CPDFDictionary& field, CPDFAnnotation& widget);
 bool KindOfField(const CPDFDictionary& field, ControlKind& kind);
 /// Whether the node has a partial name of its own that is not empty.
 bool HasOwnName(const CPDFDictionary& node);
-/// GetFieldFullName of the field tree, for callers that hold a reference.
-std::wstring FieldFullName(const CPDFDictionary& node);
 /// GetFieldWidgets of the field tree as annotations: the node when it is a widget, then the widgets among its /Kids.
 std::vector<CPDFAnnotation*> WidgetsOf(CPDFDictionary& node);
 /// Whether the widget's control dropped its appearance since it was last built.

@@ -298,25 +298,111 @@ void CPDFEditableControl::UpdateSiblingAppearances() {
     }
 }
 
-void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
-    if (!GetField(false)) return;
-    const ControlKind kind = GetKind();
-    const uint32_t flags = GetFieldFlags();
+namespace {
+
+/// What the kind and flags of a control make of the way its text is laid out.
+struct TextLayout {
     bool comb = false;
     uint32_t maxLength = 0;
+    bool multiline = false;
+    const CPDFListBox* list = nullptr;
+    /// The first line shown: a list's top index, else the first.
+    uint32_t top = 0;
+    std::vector<bool> selection;
+
+    bool IsSelected(uint32_t line) const { return line < selection.size() && selection[line]; }
+};
+
+/// Nothing for an edit box whose widgets show its rich value or a barcode rather than its text.
+std::optional<TextLayout> LayoutOf(const CPDFEditableControl& control) {
+    TextLayout layout;
+    const ControlKind kind = control.GetKind();
+    const uint32_t flags = control.GetFieldFlags();
     if (kind == ControlKind::EditBox) {
-        const auto& edit = static_cast<const CPDFEditBox&>(*this);
-        if (edit.ShowsRichValue() || edit.GetPaperMetaData()) return;
-        maxLength = edit.GetMaxLen();
-        comb = maxLength != 0 && Has(flags, FieldFlag::Comb) && !Has(flags, FieldFlag::Multiline) &&
-               !Has(flags, FieldFlag::Password) && !Has(flags, FieldFlag::FileSelect);
+        const auto& edit = static_cast<const CPDFEditBox&>(control);
+        if (edit.ShowsRichValue() || edit.GetPaperMetaData()) return std::nullopt;
+        layout.maxLength = edit.GetMaxLen();
+        layout.comb = layout.maxLength != 0 && Has(flags, FieldFlag::Comb) && !Has(flags, FieldFlag::Multiline) &&
+                      !Has(flags, FieldFlag::Password) && !Has(flags, FieldFlag::FileSelect);
     }
-    const bool multiline =
+    layout.multiline =
         (kind == ControlKind::EditBox && Has(flags, FieldFlag::Multiline)) || kind == ControlKind::ListBox;
-    const auto* list = kind == ControlKind::ListBox ? static_cast<const CPDFListBox*>(this) : nullptr;
-    const uint32_t top = list ? static_cast<uint32_t>(std::max(list->GetTopIndex(), 0)) : 0;
-    const std::vector<bool> selection = list ? list->GetSelection() : std::vector<bool>();
-    const auto isSelected = [&](uint32_t i) { return i < selection.size() && selection[i]; };
+    if (kind == ControlKind::ListBox) {
+        layout.list = static_cast<const CPDFListBox*>(&control);
+        layout.top = static_cast<uint32_t>(std::max(layout.list->GetTopIndex(), 0));
+        layout.selection = layout.list->GetSelection();
+    }
+    return layout;
+}
+
+/// The field's font, or, when that cannot show every line, the document's font for the Windows face it stands for.
+CPDFFont& FontForLines(CPDFFont& font, const std::vector<std::wstring>& lines, CPDFDocument& document) {
+    if (font.CanEncodeAll(lines)) return font;
+    font.ResolveSystemFont();
+    LOGFONTW substitute{};
+    font.GetLogFont(substitute);
+    return DocumentFonts::Of(document).GetFontForLogFont(substitute);
+}
+
+double WidestLine(const std::vector<std::wstring>& lines, CPDFFont& font) {
+    double most = 0;
+    for (const std::wstring& line : lines)
+        most = std::max(most, font.GetUnicodeTextWidth(line));
+    return most;
+}
+
+/// The size that a field of automatic size (0) takes: the lines fill the box's height and fit its width.
+double AutomaticFontSize(const TextLayout& layout, const std::vector<std::wstring>& lines, CPDFFont& font,
+                         double height, double available) {
+    if (layout.list) return kListFontSize;
+    double size = height / (static_cast<double>(lines.size()) * kLineHeight);
+    const double most = WidestLine(lines, font);
+    if (size * most != 0 && available < size * most) size = available / most;
+    if ((layout.multiline || layout.comb) && size > kLargestAutomaticSize) size = kLargestAutomaticSize;
+    return size;
+}
+
+/// Lines from the first shown, each placed by the quadding against the one before; selected lines of a list are
+/// shown in the system's highlighted text colour.
+void ShowLines(Content::OpContentStream& sink, const TextLayout& layout, const std::vector<std::wstring>& lines,
+               CPDFFont& font, double size, double firstWidth, double lineHeight, int quadding, const RGB& color) {
+    const RGB selectedText = SystemColor(COLOR_HIGHLIGHTTEXT);
+    double previous = firstWidth;
+    for (uint32_t i = layout.top; i < lines.size(); ++i) {
+        const std::string codes = font.MakeTextString(lines[i]);
+        const double lineWidth = font.GetTextWidth(codes) * size;
+        const double dx = quadding == 1 ? (previous - lineWidth) / 2 : quadding == 2 ? previous - lineWidth : 0;
+        if (i != layout.top) sink.MoveText(dx, -lineHeight, Content::TextMove::KeepLeading);
+        const bool selected = layout.IsSelected(i);
+        if (selected) sink.SetRGBColor(selectedText.red, selectedText.green, selectedText.blue, Paint::Fill);
+        sink.ShowText(codes);
+        if (selected) sink.SetRGBColor(color.red, color.green, color.blue, Paint::Fill);
+        previous = lineWidth;
+    }
+}
+
+/// One character centred in each of `maxLength` cells across `available`.
+void ShowComb(Content::OpContentStream& sink, const std::wstring& line, uint32_t maxLength, double available,
+              CPDFFont& font, double size) {
+    const size_t count = std::min<size_t>(line.size(), maxLength);
+    const double cell = available / maxLength;
+    double previous = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::wstring_view character(&line[i], 1);
+        const double characterWidth = font.GetUnicodeTextWidth(character) * size;
+        const double dx = i == 0 ? (cell - characterWidth) / 2 : (previous - characterWidth) / 2 + cell;
+        sink.MoveText(dx, 0, Content::TextMove::KeepLeading);
+        sink.ShowText(font.MakeTextString(character));
+        previous = characterWidth;
+    }
+}
+
+}  // namespace
+
+void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
+    if (!GetField(false)) return;
+    const std::optional<TextLayout> layout = LayoutOf(*this);
+    if (!layout) return;
 
     Content::OpContentStream& sink = PrepareTextMarkedContent(form);
     // Whatever way the builder leaves, later drawing into the form goes to its end again.
@@ -324,23 +410,17 @@ void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
         Content::OpContentStream& sink;
         ~CursorReset() { sink.SetCursor(nullptr); }
     } reset{sink};
-    sink.BeginMarkedContent("Tx");
+    sink.BeginMarkedContent(kVariableTextTag);
     sink.SaveState();
     std::vector<std::wstring> lines = CollectDisplayLines();
-    CPDFFont* font = GetFont();
-    if (lines.empty() || !font || top >= lines.size()) {
+    CPDFFont* fieldFont = GetFont();
+    if (lines.empty() || !fieldFont || layout->top >= lines.size()) {
         sink.RestoreState();
         sink.EndMarkedContent();
         return;
     }
-    CPDFDocument& document = GetDocument();
-    if (!font->CanEncodeAll(lines)) {
-        font->ResolveSystemFont();
-        LOGFONTW substitute{};
-        font->GetLogFont(substitute);
-        font = &DocumentFonts::Of(document).GetFontForLogFont(substitute);
-    }
-    const std::string fontName = StreamDrawable::Of(form).MakeResourceName(font, ResourceCategory::Font);
+    CPDFFont& font = FontForLines(*fieldFont, lines, GetDocument());
+    const std::string fontName = StreamDrawable::Of(form).MakeResourceName(&font, ResourceCategory::Font);
 
     const BorderStyle style = GetBorderStyle();
     const double border = GetBorderWidth() * (style == BorderStyle::Beveled || style == BorderStyle::Inset ? 2 : 1);
@@ -352,33 +432,21 @@ void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
     sink.EndPath();
 
     const double available = width - 4 * border;
-    const auto widest = [&] {
-        double most = 0;
-        for (const std::wstring& line : lines)
-            most = std::max(most, font->GetUnicodeTextWidth(line));
-        return most;
-    };
     double size = GetFontSize();
-    if (size != 0 && multiline && kind == ControlKind::EditBox && size * widest() > available)
-        lines = WrapLines(lines, *font, size, available);
-    if (size == 0) {
-        if (list) {
-            size = kListFontSize;
-        } else {
-            size = (height - 2 * border) / (static_cast<double>(lines.size()) * kLineHeight);
-            const double most = widest();
-            if (size * most != 0 && available < size * most) size = available / most;
-            if ((multiline || comb) && size > kLargestAutomaticSize) size = kLargestAutomaticSize;
-        }
+    if (size != 0 && layout->multiline && GetKind() == ControlKind::EditBox &&
+        size * WidestLine(lines, font) > available) {
+        lines = WrapLines(lines, font, size, available);
     }
+    if (size == 0) size = AutomaticFontSize(*layout, lines, font, height - 2 * border, available);
     const double lineHeight = kLineHeight * size;
 
-    if (list) {
+    if (layout->list) {
         const RGB highlight = SystemColor(COLOR_HIGHLIGHT);
         sink.SetRGBColor(highlight.red, highlight.green, highlight.blue, Paint::Fill);
-        for (uint32_t i = top; i < lines.size(); ++i) {
-            if (!isSelected(i)) continue;
-            sink.Rectangle(border, height - border - (i - top + 1) * lineHeight, width - 2 * border, lineHeight);
+        for (uint32_t i = layout->top; i < lines.size(); ++i) {
+            if (!layout->IsSelected(i)) continue;
+            sink.Rectangle(border, height - border - (i - layout->top + 1) * lineHeight, width - 2 * border,
+                           lineHeight);
             sink.Fill(FillRule::NonZero);
         }
     }
@@ -387,47 +455,24 @@ void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
     sink.BeginText();
     sink.SetFont(fontName, size);
 
-    const FontDescription description = font->GetFontDescription(false);
+    const FontDescription description = font.GetFontDescription(false);
     const double extent = description.ascent - description.descent;
     const double descentShare = extent != 0 ? description.descent / extent : 0;
     const int quadding = GetQuadding();
-    const double firstWidth = font->GetUnicodeTextWidth(lines[top]) * size;
+    const double firstWidth = font.GetUnicodeTextWidth(lines[layout->top]) * size;
     double x = 0;
-    if (!comb && quadding == 1) x = (available - firstWidth) / 2;
-    if (!comb && quadding == 2) x = available - firstWidth;
-    const double y =
-        multiline ? height - 2 * border - lineHeight + (lineHeight - size) / 2 : (height - 2 * border - size) / 2;
+    if (!layout->comb && quadding == 1) x = (available - firstWidth) / 2;
+    if (!layout->comb && quadding == 2) x = available - firstWidth;
+    const double y = layout->multiline ? height - 2 * border - lineHeight + (lineHeight - size) / 2
+                                       : (height - 2 * border - size) / 2;
     sink.MoveText(x + 2 * border, border - descentShare * size + y, Content::TextMove::KeepLeading);
 
-    if (multiline) {
-        const RGB selectedText = SystemColor(COLOR_HIGHLIGHTTEXT);
-        double previous = firstWidth;
-        for (uint32_t i = top; i < lines.size(); ++i) {
-            const std::string codes = font->MakeTextString(lines[i]);
-            const double lineWidth = font->GetTextWidth(codes) * size;
-            const double dx = quadding == 1 ? (previous - lineWidth) / 2 : quadding == 2 ? previous - lineWidth : 0;
-            if (i != top) sink.MoveText(dx, -lineHeight, Content::TextMove::KeepLeading);
-            const bool selected = isSelected(i);
-            if (selected) sink.SetRGBColor(selectedText.red, selectedText.green, selectedText.blue, Paint::Fill);
-            sink.ShowText(codes);
-            if (selected) sink.SetRGBColor(color.red, color.green, color.blue, Paint::Fill);
-            previous = lineWidth;
-        }
-    } else if (comb) {
-        const std::wstring& line = lines[0];
-        const size_t count = std::min<size_t>(line.size(), maxLength);
-        const double cell = available / maxLength;
-        double previous = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const std::wstring_view character(&line[i], 1);
-            const double characterWidth = font->GetUnicodeTextWidth(character) * size;
-            const double dx = i == 0 ? (cell - characterWidth) / 2 : (previous - characterWidth) / 2 + cell;
-            sink.MoveText(dx, 0, Content::TextMove::KeepLeading);
-            sink.ShowText(font->MakeTextString(character));
-            previous = characterWidth;
-        }
+    if (layout->multiline) {
+        ShowLines(sink, *layout, lines, font, size, firstWidth, lineHeight, quadding, color);
+    } else if (layout->comb) {
+        ShowComb(sink, lines[0], layout->maxLength, available, font, size);
     } else {
-        sink.ShowText(font->MakeTextString(lines[0]));
+        sink.ShowText(font.MakeTextString(lines[0]));
     }
     sink.EndText();
     sink.RestoreState();

@@ -96,11 +96,6 @@ struct StandardTemplatesState {
 
 }  // namespace
 
-std::pair<std::string_view, std::string_view> GetPictureEntry(int code) {
-    if (code < 0 || code >= kStandardPictureCount) return {};
-    return kPictureEntries[static_cast<size_t>(code)];
-}
-
 CStdAnnotsTemplates::Entries CStdAnnotsTemplates::ParseIndex(ByteSpan bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     Entries entries;

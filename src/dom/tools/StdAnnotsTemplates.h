@@ -52,9 +52,6 @@ enum class StandardPicture : int {
 };
 inline constexpr int kStandardPictureCount = 30;
 
-/// Section and key of the index that name a picture's stream.
-std::pair<std::string_view, std::string_view> GetPictureEntry(int code);
-
 /// The built-in looks of one document, from the annotation pack: icons of notes, stamps, attachments, sounds and
 /// watermarks, control pictures, overlays and scroll-bar pictures, and the settings of the index "\StdAnnots.ini".
 ///

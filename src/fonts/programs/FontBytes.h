@@ -45,9 +45,6 @@ inline int16_t S16(ByteSpan data, uint64_t offset) {
 inline uint32_t U32(ByteSpan data, uint64_t offset) {
     return UInt(data, offset, 4);
 }
-inline int32_t S32(ByteSpan data, uint64_t offset) {
-    return static_cast<int32_t>(UInt(data, offset, 4));
-}
 
 /// Stores the low 16 bits; does nothing past the end.
 inline void Put16(Bytes& data, size_t offset, uint64_t value) {

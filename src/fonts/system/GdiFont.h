@@ -67,8 +67,6 @@ public:
     /// In ems; 1 when the font cannot be measured.
     double GetWidth(wchar_t character) const;
     bool IsPostScriptOutline() const { return m_postScriptFont != nullptr; }
-    /// The cmap and metrics tables; null for a PostScript font and when they could not be read.
-    const SfntFont* GetTables() const { return m_hasTables ? &m_tables : nullptr; }
 
 private:
     std::unique_ptr<FontMetricsDC> m_ownFont;

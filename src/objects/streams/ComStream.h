@@ -10,8 +10,6 @@ class CComStream : public Stream {
 public:
     explicit CComStream(::IStream* stream) : m_stream(stream) {}
 
-    ::IStream* GetHostStream() const { return m_stream.Get(); }
-
     uint64_t GetPosition() override;
     uint64_t GetSize() override;
 

@@ -105,7 +105,6 @@ public:
 private:
     FilterDecision Visit(Content::IOperator& op) override;
     FilterDecision VisitBox(const GlyphBox& glyph) override;
-    void AddPoints(std::span<const double> coordinates);
 
     CPDFFilter* m_walk = nullptr;
     Rect m_bounds;

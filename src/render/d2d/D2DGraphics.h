@@ -223,8 +223,6 @@ private:
     D2D1_SIZE_U GetPixelSize(const Matrix& toTarget, double width, double height) const;
     /// The part of a mask group's box, in the group's space, that `toTarget` takes onto the render target.
     Rect GetMaskArea(const Rect& box, const Matrix& toTarget) const;
-    /// The limit on the pixels of one side of a bitmap, a multiple of eight.
-    uint32_t GetMaxBitmapSize() const { return m_maxBitmapSize; }
 
     Win::ComPtr<ID2D1RenderTarget> m_drawingTarget;
     Win::ComPtr<ID2D1RenderTarget> m_target;

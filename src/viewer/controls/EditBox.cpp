@@ -71,7 +71,9 @@ CEditBox::CEditBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
             m_rich = Has(flags, FieldFlag::RichText) && !box.GetRichValue().empty();
             m_password = !m_rich && Has(flags, FieldFlag::Password);
             m_multiline = m_rich || (Has(flags, FieldFlag::Multiline) && !m_password);
-            m_comb = m_maxLength != 0 && Has(flags, FieldFlag::Comb) && (flags & 0x2103000) == 0;
+            m_comb = m_maxLength != 0 && Has(flags, FieldFlag::Comb) && !Has(flags, FieldFlag::Multiline) &&
+                     !Has(flags, FieldFlag::Password) && !Has(flags, FieldFlag::FileSelect) &&
+                     !Has(flags, FieldFlag::RichText);
             if (m_multiline) SetScrollBarWidth(m_control->GetDocument(), kMultilineBarWidth);
             if (m_rich) {
                 box.LoadRichText(m_block);
@@ -313,31 +315,15 @@ int CEditBox::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point) {
         switch (HitTestScrollBar(bar, inControl)) {
             case BarHit::Thumb: return kNotHandled;
             case BarHit::Up:
-                if (firstLine > 0) {
-                    SetFirstLine(firstLine - 1);
-                    UpdateLayout();
-                    BringCaretIntoView(m_block, m_editor, m_height);
-                    return kRepaintWindow;
-                }
+                if (ScrollLine(false, m_block, m_editor, m_height)) return kRepaintWindow;
                 break;
             case BarHit::Down:
-                if (m_block.GetTextBounds().height - m_height > scrollOffset) {
-                    SetFirstLine(firstLine + 1);
-                    UpdateLayout();
-                    BringCaretIntoView(m_block, m_editor, m_height);
-                    return kRepaintWindow;
-                }
+                if (ScrollLine(true, m_block, m_editor, m_height)) return kRepaintWindow;
                 break;
             case BarHit::None: break;
         }
     }
-    const int start = m_editor.GetSelectionStart();
-    const int end = m_editor.GetSelectionEnd();
-    const int answer = m_editor.OnMouse(message, keyFlags, point);
-    const bool scrolled = KeepCaretVisible();
-    if (start != m_editor.GetSelectionStart() || end != m_editor.GetSelectionEnd()) return kRepaintWindow;
-    if (scrolled) return kHandled;
-    return answer != 0 ? kHandled : kNotHandled;
+    return PassMouseToEditor(m_block, m_editor, m_height, message, keyFlags, point);
 }
 
 void CEditBox::PlaceCaretAgain() {

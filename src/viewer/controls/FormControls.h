@@ -44,7 +44,6 @@ public:
     void Commit();
     /// The text as shown.
     std::wstring GetText() const { return m_block.GetText(); }
-    Text::CTextBlock& GetBlock() { return m_block; }
 
 private:
     bool HasSelection() const;
@@ -96,7 +95,6 @@ public:
         bool marked = false;
     };
     const std::vector<Item>& GetItems() const { return m_items; }
-    int GetCurrentRow() const { return m_current; }
 
 protected:
     static constexpr int kNoRow = -1;
@@ -153,7 +151,6 @@ public:
     bool HasChanged() const override { return m_changed || (m_edit && m_edit->HasChanged()); }
 
     bool IsOpen() const { return m_open; }
-    CEditBox* GetEditBox() { return m_editable ? m_edit.get() : nullptr; }
 
 private:
     struct EditDeleter {
@@ -212,6 +209,11 @@ private:
     /// From window units (from the top-left corner, y downwards) to the window's pixels.
     PDF::Matrix WindowToDevice(const DOM::Annotations::AnnotRect& window) const;
     RECT ClientRect() const;
+    /// A mouse message over the text box: the scroll bar's arrows, else the editor.
+    int HandleMouseOnText(UINT message, unsigned keyFlags, PDF::Point point, PDF::Point inWindow, double width,
+                          double height);
+    /// Moves or resizes the window by how far the pointer has gone from where the drag began.
+    void DragTo(PDF::Point inPage);
 
     DOM::Annotations::CPDFPopupAnnotation* m_popup;
     CPDFPage* m_page;

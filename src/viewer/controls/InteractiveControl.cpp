@@ -187,6 +187,27 @@ void ScrollableControl::BringCaretIntoView(Text::CTextBlock& block, MV_Text::CTe
     }
 }
 
+bool ScrollableControl::ScrollLine(bool forward, Text::CTextBlock& block, MV_Text::CTextEdit& editor,
+                                   double boxHeight) {
+    const bool atEnd = forward ? !(block.GetTextBounds().height - boxHeight > scrollOffset) : firstLine == 0;
+    if (atEnd) return false;
+    SetFirstLine(forward ? firstLine + 1 : firstLine - 1);
+    UpdateLayout();
+    BringCaretIntoView(block, editor, boxHeight);
+    return true;
+}
+
+int ScrollableControl::PassMouseToEditor(Text::CTextBlock& block, MV_Text::CTextEdit& editor, double boxHeight,
+                                         UINT message, unsigned keyFlags, PDF::Point point) {
+    const int start = editor.GetSelectionStart();
+    const int end = editor.GetSelectionEnd();
+    const int answer = editor.OnMouse(message, keyFlags, point);
+    const bool scrolled = KeepCaretVisible(block, editor, boxHeight);
+    if (start != editor.GetSelectionStart() || end != editor.GetSelectionEnd()) return kRepaintWindow;
+    if (scrolled) return kHandled;
+    return answer != 0 ? kHandled : kNotHandled;
+}
+
 Control::Control(DOM::Controls::CPDFControl* control) : m_control(control) {
     m_highlight = 0xFF000000;
     const COLORREF system = GetSysColor(COLOR_HIGHLIGHT);

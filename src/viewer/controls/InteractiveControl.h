@@ -108,6 +108,13 @@ public:
     bool KeepCaretVisible(Text::CTextBlock& block, const MV_Text::CTextEdit& editor, double boxHeight);
     /// After a click on the bar has scrolled the lines, moves the caret a line towards the box when it left it.
     void BringCaretIntoView(Text::CTextBlock& block, MV_Text::CTextEdit& editor, double boxHeight);
+    /// A click on the bar's arrow: scrolls a line towards the end of the text (`forward`) or its start, lays out and
+    /// brings the caret into view; false when the lines are at that end already.
+    bool ScrollLine(bool forward, Text::CTextBlock& block, MV_Text::CTextEdit& editor, double boxHeight);
+    /// Hands a mouse message to the editor: kRepaintWindow when the selection changed, kHandled when the lines
+    /// followed the caret or the editor took the message, else kNotHandled.
+    int PassMouseToEditor(Text::CTextBlock& block, MV_Text::CTextEdit& editor, double boxHeight, UINT message,
+                          unsigned keyFlags, PDF::Point point);
 
     unsigned firstLine = 0;
     unsigned lineCount = 0;

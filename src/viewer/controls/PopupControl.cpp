@@ -20,6 +20,18 @@ constexpr double kSmallestHeight = 100;
 constexpr uint32_t kTextDrawFlags = 0x24000;
 /// The window is this much higher than its text box: the title bar and the margins.
 constexpr double kTextBoxInset = 58;
+/// Where the mouse reaches the text, in window units with y downwards: the margin on the left and right, and the
+/// space above and below.
+constexpr double kTextMargin = 5;
+constexpr double kTextTop = 35;
+constexpr double kTextBottom = 15;
+/// The close box in the top-right corner, its left edge this far from the right.
+constexpr double kCloseBoxRight = 15;
+constexpr double kCloseBoxTop = 3;
+constexpr double kCloseBoxSize = 12;
+/// The grip in the bottom-right corner that resizes the window, its top-left corner this far from that corner.
+constexpr double kGripInset = 12;
+constexpr double kGripSize = 8;
 
 /// Left and top edges inside, right and bottom outside, in window units with y downwards.
 bool InBox(double x, double y, double width, double height, PDF::Point point) {
@@ -116,8 +128,9 @@ void CPopupControl::Draw(Gdiplus::Graphics& graphics) {
     graphics.TranslateTransform(static_cast<Gdiplus::REAL>(window.left), static_cast<Gdiplus::REAL>(window.top));
     graphics.ScaleTransform(static_cast<Gdiplus::REAL>(1 / m_scale), static_cast<Gdiplus::REAL>(1 / m_scale));
     graphics.RotateTransform(static_cast<Gdiplus::REAL>(m_rotation));
-    graphics.TranslateTransform(5, static_cast<Gdiplus::REAL>(15 - height));
-    const PDF::Rect area{0, 0, width - 10, height - 50};
+    graphics.TranslateTransform(static_cast<Gdiplus::REAL>(kTextMargin),
+                                static_cast<Gdiplus::REAL>(kTextBottom - height));
+    const PDF::Rect area{0, 0, width - 2 * kTextMargin, height - kTextTop - kTextBottom};
     graphics.IntersectClip(Win::ToGdiPlus(area));
     DrawScrollBar(graphics, area);
     const PDF::Point origin{3, 3 + scrollOffset};
@@ -175,77 +188,20 @@ int CPopupControl::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point
     const AnnotRect window = WindowRect(width, height);
     const PDF::Point inWindow = WindowToDevice(window).Inverted().value_or(PDF::Matrix{}).Apply(point);
     const PDF::Point inPage = m_fromDevice.Apply(point);
-    if (!m_dragging && InBox(5, 35, width - 10, height - 50, inWindow)) {
-        if (message == WM_LBUTTONDOWN) {
-            // The bar is tested with y downwards: its regions lie mirrored against the bar as drawn.
-            const PDF::Rect area{5, 35, width - 5, height - 15};
-            switch (HitTestScrollBar(area, inWindow)) {
-                case BarHit::Thumb: return kNotHandled;
-                case BarHit::Up:
-                    if (m_block.GetTextBounds().height - (height - kTextBoxInset) > scrollOffset) {
-                        SetFirstLine(firstLine + 1);
-                        UpdateLayout();
-                        BringCaretIntoView(m_block, m_editor, height - kTextBoxInset);
-                        return kRepaintWindow;
-                    }
-                    break;
-                case BarHit::Down:
-                    if (firstLine > 0) {
-                        SetFirstLine(firstLine - 1);
-                        UpdateLayout();
-                        BringCaretIntoView(m_block, m_editor, height - kTextBoxInset);
-                        return kRepaintWindow;
-                    }
-                    break;
-                case BarHit::None: break;
-            }
-        }
-        const int start = m_editor.GetSelectionStart();
-        const int end = m_editor.GetSelectionEnd();
-        const int answer = m_editor.OnMouse(message, keyFlags, point);
-        const bool scrolled = KeepCaretVisible(m_block, m_editor, height - kTextBoxInset);
-        if (start != m_editor.GetSelectionStart() || end != m_editor.GetSelectionEnd()) return kRepaintWindow;
-        if (scrolled) return kHandled;
-        return answer != 0 ? kHandled : kNotHandled;
-    }
-    const bool onClose = InBox(width - 15, 3, 12, 12, inWindow);
+    if (!m_dragging && InBox(kTextMargin, kTextTop, width - 2 * kTextMargin, height - kTextTop - kTextBottom, inWindow))
+        return HandleMouseOnText(message, keyFlags, point, inWindow, width, height);
+    const bool onClose = InBox(width - kCloseBoxRight, kCloseBoxTop, kCloseBoxSize, kCloseBoxSize, inWindow);
     switch (message) {
-        case WM_MOUSEMOVE: {
+        case WM_MOUSEMOVE:
             if (!m_dragging) return kNotHandled;
-            const double dx = inPage.x - m_startPoint.x;
-            const double dy = inPage.y - m_startPoint.y;
-            AnnotRect rect = m_startRect;
-            if (m_resizing) {
-                const double sx = dx * m_scale;
-                const double sy = dy * m_scale;
-                switch (m_rotation) {
-                    case 90: rect.right += sy, rect.bottom -= sx; break;
-                    case 180: rect.right -= sx, rect.bottom -= sy; break;
-                    case 270: rect.right -= sy, rect.bottom += sx; break;
-                    default: rect.right += sx, rect.bottom += sy; break;
-                }
-                rect.right = std::max(rect.right, rect.left + kSmallestWidth);
-                rect.bottom = std::min(rect.bottom, rect.top - kSmallestHeight);
-            } else {
-                rect = {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
-            }
-            m_rect = rect;
-            m_popup->SetCachedRect(rect);
-            // The text box of the window as it is now.
-            WindowRect(width, height);
-            const double overflow = std::max(m_block.GetTextBounds().height - (height - kTextBoxInset), 0.0);
-            if (m_resizing && lineHeight > 0 && scrollOffset > overflow) {
-                SetFirstLine(static_cast<unsigned>(std::ceil(overflow / lineHeight)));
-            }
-            UpdateLayout();
+            DragTo(inPage);
             return kRepaintWindow;
-        }
         case WM_LBUTTONDOWN:
             if (!onClose) {
                 m_startRect = m_rect;
                 m_startPoint = inPage;
                 m_dragging = true;
-                m_resizing = InBox(width - 12, height - 12, 8, 8, inWindow);
+                m_resizing = InBox(width - kGripInset, height - kGripInset, kGripSize, kGripSize, inWindow);
                 if (m_window) SetCapture(m_window);
             }
             return kHandled;
@@ -262,6 +218,55 @@ int CPopupControl::HandleMouse(UINT message, unsigned keyFlags, PDF::Point point
         case WM_CAPTURECHANGED: m_dragging = m_resizing = false; return kHandled;
         default: return kNotHandled;
     }
+}
+
+int CPopupControl::HandleMouseOnText(UINT message, unsigned keyFlags, PDF::Point point, PDF::Point inWindow,
+                                     double width, double height) {
+    if (message == WM_LBUTTONDOWN) {
+        // The bar is tested with y downwards: its regions lie mirrored against the bar as drawn.
+        const PDF::Rect area{kTextMargin, kTextTop, width - kTextMargin, height - kTextBottom};
+        switch (HitTestScrollBar(area, inWindow)) {
+            case BarHit::Thumb: return kNotHandled;
+            case BarHit::Up:
+                if (ScrollLine(true, m_block, m_editor, height - kTextBoxInset)) return kRepaintWindow;
+                break;
+            case BarHit::Down:
+                if (ScrollLine(false, m_block, m_editor, height - kTextBoxInset)) return kRepaintWindow;
+                break;
+            case BarHit::None: break;
+        }
+    }
+    return PassMouseToEditor(m_block, m_editor, height - kTextBoxInset, message, keyFlags, point);
+}
+
+void CPopupControl::DragTo(PDF::Point inPage) {
+    const double dx = inPage.x - m_startPoint.x;
+    const double dy = inPage.y - m_startPoint.y;
+    AnnotRect rect = m_startRect;
+    if (m_resizing) {
+        const double sx = dx * m_scale;
+        const double sy = dy * m_scale;
+        switch (m_rotation) {
+            case 90: rect.right += sy, rect.bottom -= sx; break;
+            case 180: rect.right -= sx, rect.bottom -= sy; break;
+            case 270: rect.right -= sy, rect.bottom += sx; break;
+            default: rect.right += sx, rect.bottom += sy; break;
+        }
+        rect.right = std::max(rect.right, rect.left + kSmallestWidth);
+        rect.bottom = std::min(rect.bottom, rect.top - kSmallestHeight);
+    } else {
+        rect = {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+    }
+    m_rect = rect;
+    m_popup->SetCachedRect(rect);
+    // The text box of the window as it is now.
+    double width = 0, height = 0;
+    WindowRect(width, height);
+    const double overflow = std::max(m_block.GetTextBounds().height - (height - kTextBoxInset), 0.0);
+    if (m_resizing && lineHeight > 0 && scrollOffset > overflow) {
+        SetFirstLine(static_cast<unsigned>(std::ceil(overflow / lineHeight)));
+    }
+    UpdateLayout();
 }
 
 bool CPopupControl::Close() {
