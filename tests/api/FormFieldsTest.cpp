@@ -359,4 +359,85 @@ TEST(FormFields, NewFieldsHaveWidgetsOnThePageAndJoinButtonGroups) {
     EXPECT_TRUE(Mentions(folder.Output("pdftotext -x 20 -y 20 -W 160 -H 20 flat.pdf -"), "Grace"));
 }
 
+TEST(FormFields, DamagedFieldsReadAsAbsentAndAreWrittenOver) {
+    // Entries of the wrong kind, a field that holds itself as a kid, and a parent that the file lacks.
+    const char* const widgets[] = {
+        "/FT /Btn /Ff 32768 /T (r) /V 5 /Kids [11 0 R 10 0 R]",
+        "/Parent 10 0 R /AS 3 /MK 4 /AP << /N << /On 7 >> >>",
+        "/FT /Ch /Ff 131072 /T (c) /Opt 5 /V [1 2] /I (x)",
+        "/FT /Ch /T (l) /Opt [[(a)] [1 2 3] null (b)] /I [99 -1] /V (zz) /Ff 2097152",
+        "/FT /Tx /T (t) /MaxLen -5 /DA 7 /V 3 /RV 9 /Q 9 /Ff 4096",
+        "/FT /Sig /T (s) /V << /Type /Sig /Contents 5 /ByteRange [1] /M 3 /Name 7 >>",
+        "/FT /Btn /T (b) /Ff 65536 /MK << /CA 5 /BG (x) /BC [1 2] >>",
+        "/FT /Tx /T 5 /Parent 99 0 R /DA (/Nope -3 Tf)",
+    };
+    std::string annots;
+    std::string fields;
+    for (int i = 0; i < static_cast<int>(std::size(widgets)); ++i) {
+        annots += std::to_string(10 + i) + " 0 R ";
+        if (i != 1) fields += std::to_string(10 + i) + " 0 R ";
+    }
+    PdfBuilder builder =
+        PdfBuilder::OnePage("", "", "/Annots [" + annots + "]", "/AcroForm << /Fields [" + fields + "] /DR 5 /DA 3 >>");
+    for (int i = 0; i < static_cast<int>(std::size(widgets)); ++i) {
+        builder.Object(
+            10 + i, "<< /Type /Annot /Subtype /Widget /Rect [0 0 20 20] /P 3 0 R " + std::string(widgets[i]) + " >>");
+    }
+    LibraryDocument document;
+    document.Open(builder.Build());
+    IControls& controls = *document->GetPages()->GetPage(0)->GetFormControls();
+    const auto swallow = [](auto call) {
+        try {
+            call();
+        } catch (const IExceptionPDF&) {
+        }
+    };
+    for (int32_t index = 0; index < controls.Count(); ++index) {
+        IFormControl& control = *controls.Get(index);
+        control.GetKind(), control.GetFullName();
+        ControlStyleInfo style{};
+        // A signature field has no look of this kind.
+        swallow([&] {
+            control.GetStyle(&style);
+            control.SetStyle(&style);
+        });
+        if (auto* button = dynamic_cast<IButtonInfo*>(&control)) {
+            swallow([&] { button->GetChecked(), button->GetExportValue(), button->GetCaption(); });
+            swallow([&] { button->SetChecked(true); });
+        }
+        if (auto* choice = dynamic_cast<IChoiceInfo*>(&control)) {
+            // A list that selects many answers no single index.
+            swallow([&] { choice->GetSelectedIndex(); });
+            for (int32_t item = 0; item < choice->GetItemCount(); ++item)
+                choice->GetItemText(item), SysFreeString(choice->GetItemExportValue(item));
+            swallow([&] { choice->SetSelectedIndex(0); });
+        }
+        if (auto* text = dynamic_cast<ITextInfo*>(&control)) {
+            text->GetValue(), text->GetRichValue(), text->GetDefaultStyle(), text->GetMaxLength();
+            text->SetValue(L"value");
+        }
+        if (auto* signature = dynamic_cast<ISignatureInfo*>(&control)) {
+            signature->GetSignerName(), signature->GetReason(), signature->GetSignatureStatus();
+            signature->GetSigningTime(), signature->GetCertificate(), signature->GetTimeStampStatus();
+        }
+        control.UpdateAppearance(false);
+    }
+    IFormFields& form = *document->GetFormFields();
+    for (int32_t index = 0; index < form.Count(); ++index) {
+        IFieldItem& field = *form.Get(index);
+        field.GetFullName(), field.GetAlternateName(), field.GetReadOnly();
+        IFieldControls& own = *field.GetControls();
+        for (int32_t control = 0; control < own.Count(); ++control)
+            own.Get(control);
+    }
+    form.GetURLEncodedData();
+    IStream* data = Testing::MemoryStream();
+    form.ExportFDFStream(data, 0, false);
+    form.ExportXFDFStream(data, 0, false);
+    data->Release();
+    const Testing::ScratchFolder folder;
+    folder.Write("fields.pdf", document.Save());
+    EXPECT_EQ(folder.Run("qpdf --check fields.pdf").exitCode, 0) << folder.Run("qpdf --check fields.pdf").out;
+}
+
 }  // namespace
