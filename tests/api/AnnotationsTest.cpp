@@ -648,6 +648,24 @@ TEST(Annotations, DamagedEntriesReadAsAbsentOrRaiseTheDocumentedError) {
     EXPECT_EQ(folder.Run("qpdf --check damaged.pdf").exitCode, 0) << folder.Run("qpdf --check damaged.pdf").out;
 }
 
+TEST(Annotations, CreatingOnAPageWhoseListOrBoxesAreDamagedGivesAWholeAnnotation) {
+    for (const char* entries :
+         {"/Annots 7", "/Annots << /A 1 >>", "/MediaBox 3 /CropBox [1 2]", "/MediaBox [0 0 0 0]"}) {
+        LibraryDocument document;
+        document.Open(PdfBuilder::OnePage("", "", entries).Build());
+        IAnnotations& annotations = AnnotationsOf(document);
+        for (uint32_t type : {kAnnotSquare, kAnnotLink, kAnnotText}) {
+            const int32_t index = annotations.Create(type);
+            ASSERT_NE(annotations.GetAnnotation(index), nullptr) << entries;
+            EXPECT_EQ(annotations.GetAnnotation(index)->GetType(), type) << entries;
+        }
+        EXPECT_EQ(document->GetPages()->GetPage(0)->GetSquares()->Count(), 1) << entries;
+        const Testing::ScratchFolder folder;
+        folder.Write("created.pdf", document.Save());
+        EXPECT_EQ(folder.Run("qpdf --check created.pdf").exitCode, 0) << entries;
+    }
+}
+
 }  // namespace
 
 TEST(Annotations, EverySubtypeThatCanBeMadeSurvivesASaveAndReadsBack) {
