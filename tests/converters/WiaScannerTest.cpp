@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <mvpdf/Exceptions.h>
 
 #include "converters/scanners/WiaScanner.h"
@@ -56,6 +58,20 @@ TEST_F(WiaScanner, PropertiesAreReadAndWrittenWhereTheTreeHasThem) {
         EXPECT_FALSE(scanner.SetColorMode(test.color, test.depth));
         EXPECT_EQ(scanner.IsColor(), test.isColor) << test.depth;
         EXPECT_EQ(scanner.GetBitDepth(), test.depth);
+    }
+}
+
+// A real number is taken whole; one that no integer holds is read as no resolution, never converted.
+TEST_F(WiaScanner, ResolutionsGivenAsRealNumbersAreTakenWholeWhereAnIntegerHoldsThem) {
+    struct Case {
+        double given;
+        int32_t read;
+    };
+    for (const Case test : {Case{300.0, 300}, Case{299.9, 299}, Case{std::numeric_limits<double>::quiet_NaN(), 0},
+                            Case{std::numeric_limits<double>::infinity(), 0}, Case{1e300, 0}, Case{-1e300, 0}}) {
+        script.realDpi = test.given;
+        CPDFScannerWIA2 scanner(&document, WiaDevices::kDeviceId);
+        EXPECT_EQ(scanner.GetResolution(), test.read) << test.given;
     }
 }
 

@@ -53,6 +53,14 @@ PROPVARIANT NumberValue(LONG number) {
     return value;
 }
 
+PROPVARIANT RealValue(double number) {
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    value.vt = VT_R8;
+    value.dblVal = number;
+    return value;
+}
+
 PROPVARIANT TextValue(const wchar_t* text) {
     PROPVARIANT value;
     PropVariantInit(&value);
@@ -240,7 +248,7 @@ Win::ComPtr<IWiaItem2> Adopt(Item* item) {
 
 Win::ComPtr<IWiaItem2> MakeTree(WiaScript& script) {
     std::vector<Properties::Entry> flatbed = {
-        {WIA_IPS_XRES, NumberValue(script.dpi)},
+        {WIA_IPS_XRES, script.realDpi ? RealValue(*script.realDpi) : NumberValue(script.dpi)},
         {WIA_IPA_DATATYPE, NumberValue(script.dataType)},
         {WIA_IPA_DEPTH, NumberValue(script.depth)},
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/Windows.h"
 
@@ -14,6 +15,8 @@ struct WiaScript {
     int32_t height = 150;
     /// The flatbed item's resolution in both directions.
     LONG dpi = 150;
+    /// When set, the flatbed gives its horizontal resolution as this real number instead.
+    std::optional<double> realDpi;
     LONG dataType = 3;
     LONG depth = 24;
     /// Whether the flatbed item has a vertical resolution that can be set.

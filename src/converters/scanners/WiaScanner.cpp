@@ -49,12 +49,21 @@ private:
 };
 
 /// The value as a 32-bit number, for the types that hold one.
+/// A real number that a device gives is taken whole, and is no number at all when no 64-bit integer holds it (not a
+/// number, infinite or too large), as converting it would be undefined.
+bool WholeNumberOf(double real, uint32_t& number) {
+    constexpr double kBeyondInt64 = 0x1p63;
+    if (!(real >= -kBeyondInt64 && real < kBeyondInt64)) return false;
+    number = static_cast<uint32_t>(static_cast<int64_t>(real));
+    return true;
+}
+
 bool NumberOf(const PROPVARIANT& value, uint32_t& number) {
     switch (value.vt) {
         case VT_I2: number = static_cast<uint32_t>(value.iVal); return true;
         case VT_I4: number = static_cast<uint32_t>(value.lVal); return true;
-        case VT_R4: number = static_cast<uint32_t>(static_cast<int64_t>(value.fltVal)); return true;
-        case VT_R8: number = static_cast<uint32_t>(static_cast<int64_t>(value.dblVal)); return true;
+        case VT_R4: return WholeNumberOf(value.fltVal, number);
+        case VT_R8: return WholeNumberOf(value.dblVal, number);
         case VT_I1: number = static_cast<uint32_t>(value.cVal); return true;
         case VT_UI1: number = value.bVal; return true;
         case VT_UI2: number = value.uiVal; return true;
