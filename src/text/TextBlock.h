@@ -251,6 +251,8 @@ public:
     bool IsWordSeparator(int index) const;
     /// How far the word that starts at `index` moves the pen along its line.
     double MeasureWord(int index);
+    /// How far the alignment moves line `line`, counted from 1, in a walk after the layout.
+    double AlignmentShiftOf(size_t line) const;
     /// The share of the em below the baseline.
     double GetDescentShare(const CTextStyle& style);
     /// The corners of the record's glyph `width` ems wide in glyph space, y downwards: one em high, or as high as

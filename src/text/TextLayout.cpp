@@ -175,6 +175,10 @@ double CTextBlock::MeasureWord(int index) {
     return advance;
 }
 
+double CTextBlock::AlignmentShiftOf(size_t line) const {
+    return m_lineOffsets.empty() ? 0 : m_lineOffsets[std::min(line, m_lineOffsets.size()) - 1];
+}
+
 void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
     const Matrix start = matrix ? *matrix : Matrix{};
     Matrix origin = start;
@@ -223,7 +227,9 @@ void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
             continue;
         }
         const double advance = LineAdvance(record, width);
-        const double x = (glyph * pen).e;
+        // Where the line would start without its alignment, which a walk after the layout adds: wrapping is
+        // measured from there, so that every walk breaks the lines where the layout did.
+        const double x = (glyph * pen).e - (recording ? 0 : AlignmentShiftOf(line));
         // A word that would reach past the box starts the next line; one wider than a line breaks where it reaches
         // the box, and a record wider than the box stays alone on its line. Spaces and tabs hang past the box.
         if (m_wrapMode == kWrapAtBox && lineWidth > 0 && !IsWordSeparator(i)) {

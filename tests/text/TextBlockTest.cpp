@@ -117,6 +117,29 @@ TEST_F(TextBlock, WrapsBetweenWordsAndBreaksOnlyWordsWiderThanALine) {
     EXPECT_EQ(block.GetLineCount(), 1);
 }
 
+// Drawing and selecting walk the lines again, moved by their alignment; that must not wrap them anew, also where a
+// hanging space makes the bounds wider than the box.
+TEST_F(TextBlock, AlignedWrappedLinesKeepTheirWrapsWhenWalkedAgain) {
+    block.SetBoxSize(22, 100);
+    block.SetWrapMode(MV_Text::IText::kWrapAtBox);
+    block.SetText(L"abcd efgh");
+    for (const int alignment : {MV_Text::IText::kPlaceCentre, MV_Text::IText::kPlaceEnd}) {
+        block.SetAlignment(alignment);
+        CSelection selection;
+        block.GetRangeQuads(0, block.GetLength(), &selection, nullptr);
+        ASSERT_EQ(selection.GetQuadCount(), 9u) << alignment;
+        for (int i = 0; i < block.GetLength(); ++i) {
+            EXPECT_EQ((block.GetCharFlags(i) & PDF::Text::CharFlag::kWrapped) != 0, i == 5) << alignment << " " << i;
+        }
+        // The last letter stays on the second line, at the right of the first letter of it.
+        MV_PDF_LIB::PDF_Quad e, h;
+        selection.GetQuad(5, &e);
+        selection.GetQuad(8, &h);
+        EXPECT_DOUBLE_EQ(h.points[0].y, e.points[0].y) << alignment;
+        EXPECT_DOUBLE_EQ(h.points[0].x - e.points[0].x, 15) << alignment;
+    }
+}
+
 TEST_F(TextBlock, CentresAndRightAlignsLinesInTheirBounds) {
     block.SetText(L"aaaaaa\naaaaaaaaaa");  // 30 and 50 wide
     block.SetAlignment(MV_Text::IText::kPlaceCentre);
