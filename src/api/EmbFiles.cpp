@@ -12,7 +12,6 @@
 #include "objects/FileSpec.h"
 #include "objects/Objects.h"
 #include "objects/TextString.h"
-#include "platform/Text.h"
 
 namespace MV_PDF_LIB {
 namespace {
@@ -51,10 +50,7 @@ uint32_t CPDFEmbFile::GetSize() {
 
 void CPDFEmbFile::SetName(const wchar_t* name) {
     const std::wstring text = name ? name : L"";
-    CallEngine([&] {
-        m_spec.SetString("F", Win::ToAnsi(text));
-        m_spec.SetText("UF", text);
-    });
+    CallEngine([&] { PDF::SetFileSpecName(m_spec, text); });
     m_name = text;
 }
 

@@ -10,7 +10,6 @@
 #include "objects/TextString.h"
 #include "pages/Page.h"
 #include "platform/Com.h"
-#include "platform/Text.h"
 
 namespace PDF {
 namespace {
@@ -129,10 +128,7 @@ public:
     void SetSubtype(const wchar_t* name, const wchar_t* text) override { SetOptionalText(name, "Subtype", text); }
 
     void SetFileName(const wchar_t* name, const wchar_t* text) override {
-        CPDFDictionary* spec = FindSpecOfFile(name);
-        if (!spec) return;
-        spec->SetString("F", Win::ToAnsi(OrEmpty(text)));
-        spec->SetText("UF", OrEmpty(text));
+        if (CPDFDictionary* spec = FindSpecOfFile(name)) SetFileSpecName(*spec, OrEmpty(text));
     }
 
 private:

@@ -38,12 +38,16 @@ CPDFDictionary* WriteFileSpec(ObjectStore& store, const FileSpec& spec) {
     auto* const dictionary = store.New<CPDFDictionary>();
     dictionary->SetName("Type", "Filespec");
     if (spec.isUrl) dictionary->SetName("FS", "URL");
-    dictionary->SetString("F", Win::ToAnsi(spec.fileName));
-    dictionary->SetText("UF", spec.fileName);
+    SetFileSpecName(*dictionary, spec.fileName);
     if (spec.embeddedFile) dictionary->SetNewDictionary("EF")->SetReference("F", spec.embeddedFile);
     if (!spec.description.empty()) dictionary->SetText("Desc", spec.description);
     if (!spec.subtype.empty()) dictionary->SetText("Subtype", spec.subtype);
     return dictionary;
+}
+
+void SetFileSpecName(CPDFDictionary& dictionary, std::wstring_view name) {
+    dictionary.SetString("F", Win::ToAnsi(name));
+    dictionary.SetText("UF", name);
 }
 
 }  // namespace PDF

@@ -23,5 +23,7 @@ struct FileSpec {
 FileSpec ReadFileSpec(CPDFObject* object);
 /// A new /Filespec dictionary, for the caller to store.
 CPDFDictionary* WriteFileSpec(ObjectStore& store, const FileSpec& spec);
+/// Names the file of `dictionary`: in the ANSI code page under /F and as a text string under /UF.
+void SetFileSpecName(CPDFDictionary& dictionary, std::wstring_view name);
 
 }  // namespace PDF
