@@ -51,20 +51,12 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
     : m_target(graphics),
       m_graphics(graphics),
       m_resources(resources),
+      m_named(resources),
       m_options(options),
       m_ownContext(context ? nullptr : std::make_unique<RenderContext>()),
       m_context(context ? context : m_ownContext.get()) {
     if (graphics && Has(options, RenderOption::Overprint)) m_deviceReadable = IsDeviceReadable(*graphics);
-    if (resources) {
-        m_extGStates = resources->GetDictionary("ExtGState");
-        m_colorSpaces = resources->GetDictionary("ColorSpace");
-        m_patterns = resources->GetDictionary("Pattern");
-        m_shadings = resources->GetDictionary("Shading");
-        m_xobjects = resources->GetDictionary("XObject");
-        m_fonts = resources->GetDictionary("Font");
-        m_properties = resources->GetDictionary("Properties");
-    }
-    m_defaultSpaces = DOM::Tools::ReadDefaultColorSpaces(m_colorSpaces);
+    m_defaultSpaces = DOM::Tools::ReadDefaultColorSpaces(m_named.colorSpaces);
     if (m_defaultSpaces.gray) {
         m_state.strokeSpace = m_defaultSpaces.gray;
         m_state.fillSpace = m_defaultSpaces.gray;
@@ -202,8 +194,8 @@ void EMFGraphics::BeginMarkedContentProps(std::string_view tag, const Properties
         ++m_hiddenDepth;
         return;
     }
-    if (tag != "OC" || !m_properties || !m_graphics || properties.kind != PropertiesKind::Name) return;
-    CPDFDictionary* const group = m_properties->GetDictionary(properties.name);
+    if (tag != "OC" || !m_named.properties || !m_graphics || properties.kind != PropertiesKind::Name) return;
+    CPDFDictionary* const group = m_named.properties->GetDictionary(properties.name);
     if (group && !IsOptionalContentVisible(*group)) {
         m_hiddenDepth = 1;
         m_target = nullptr;

@@ -294,13 +294,7 @@ private:
     };
     std::vector<SavedState> m_savedStates;
     CPDFDictionary* m_resources;
-    CPDFDictionary* m_extGStates = nullptr;
-    CPDFDictionary* m_colorSpaces = nullptr;
-    CPDFDictionary* m_patterns = nullptr;
-    CPDFDictionary* m_shadings = nullptr;
-    CPDFDictionary* m_xobjects = nullptr;
-    CPDFDictionary* m_fonts = nullptr;
-    CPDFDictionary* m_properties = nullptr;
+    NamedResources m_named;
     DOM::Tools::DefaultColorSpaces m_defaultSpaces;
     RenderOption m_options;
     EMFGraphicsState m_state;

@@ -16,6 +16,7 @@ class Graphics;
 }  // namespace Gdiplus
 
 namespace PDF {
+class CPDFDictionary;
 class CPDFFont;
 class CPDFImage;
 }  // namespace PDF
@@ -46,6 +47,20 @@ enum class RenderOption : uint32_t {
     NearestNeighbourImages = 0x80000,
 };
 MVPDF_FLAGS(RenderOption);
+
+/// The categories of a resource dictionary in which the operators of content name what they use. Each is null where
+/// the dictionary has none.
+struct NamedResources {
+    explicit NamedResources(const CPDFDictionary* resources);
+
+    CPDFDictionary* extGStates = nullptr;
+    CPDFDictionary* colorSpaces = nullptr;
+    CPDFDictionary* patterns = nullptr;
+    CPDFDictionary* shadings = nullptr;
+    CPDFDictionary* xobjects = nullptr;
+    CPDFDictionary* fonts = nullptr;
+    CPDFDictionary* properties = nullptr;
+};
 
 /// The decoded bitmaps of a page's images, shared by the page's renderer and every nested one.
 class BitmapCache {

@@ -6,6 +6,17 @@
 
 namespace PDF::Content {
 
+NamedResources::NamedResources(const CPDFDictionary* resources) {
+    if (!resources) return;
+    extGStates = resources->GetDictionary("ExtGState");
+    colorSpaces = resources->GetDictionary("ColorSpace");
+    patterns = resources->GetDictionary("Pattern");
+    shadings = resources->GetDictionary("Shading");
+    xobjects = resources->GetDictionary("XObject");
+    fonts = resources->GetDictionary("Font");
+    properties = resources->GetDictionary("Properties");
+}
+
 bool TakeRenderBudget(RenderContext& context, const Page& content) {
     const uint64_t cost = std::max<uint64_t>(1, const_cast<Page&>(content).GetOperatorList().size());
     if (cost > context.operatorsLeft) {

@@ -25,7 +25,7 @@ void EMFGraphics::SetColorSpace(std::string_view name, Paint paint) {
     if (m_state.colorsLocked) return;
     const bool fill = paint == Paint::Fill;
     (fill ? m_state.fillSpace : m_state.strokeSpace) =
-        DOM::Tools::CreateColorSpaceFromName(name, m_colorSpaces, m_defaultSpaces);
+        DOM::Tools::CreateColorSpaceFromName(name, m_named.colorSpaces, m_defaultSpaces);
     (fill ? m_state.fillSpaceName : m_state.strokeSpaceName) = name;
     // The standard sets the initial colour of the space, which is black, or no colour for a pattern.
     const DOM::Tools::IPDFColorSpace& space = fill ? *m_state.fillSpace : *m_state.strokeSpace;

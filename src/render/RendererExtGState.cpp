@@ -73,7 +73,7 @@ void ApplyMask(Gdiplus::Bitmap& mask, Gdiplus::Bitmap& content, bool luminosity,
 }  // namespace
 
 void EMFGraphics::SetExtGState(std::string_view name) {
-    const CPDFDictionary* const parameters = m_extGStates ? m_extGStates->GetDictionary(name) : nullptr;
+    const CPDFDictionary* const parameters = m_named.extGStates ? m_named.extGStates->GetDictionary(name) : nullptr;
     if (!parameters) return;
     if (const std::optional<double> alpha = GetNumberEntry(*parameters, "CA")) {
         m_state.strokeAlpha = ScaleAlpha(m_state.strokeGroupAlpha, *alpha);

@@ -85,8 +85,8 @@ void BitmapCache::Remove(CPDFImage& image) {
 }
 
 void EMFGraphics::PaintXObject(std::string_view name) {
-    if (!m_target || !m_xobjects) return;
-    CPDFStream* const stream = m_xobjects->GetStream(name);
+    if (!m_target || !m_named.xobjects) return;
+    CPDFStream* const stream = m_named.xobjects->GetStream(name);
     if (!stream) return;
     if (const CPDFDictionary* const group = stream->GetDictionary().GetOC()) {
         if (!IsOptionalContentVisible(*group)) return;

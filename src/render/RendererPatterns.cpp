@@ -118,7 +118,7 @@ Gdiplus::Brush* EMFGraphics::GetPatternBrush(std::string_view name, uint32_t alp
     if (const auto found = m_patternBrushes.find(key); found != m_patternBrushes.end()) return found->second.get();
     if (m_patternBrushes.size() >= kPatternBrushCacheSize) PurgePatternBrushes();
 
-    CPDFObject* const object = m_patterns ? m_patterns->Get(name) : nullptr;
+    CPDFObject* const object = m_named.patterns ? m_named.patterns->Get(name) : nullptr;
     CPDFStream* const stream = As<CPDFStream>(object);
     const CPDFDictionary* const pattern = stream ? &stream->GetDictionary() : As<CPDFDictionary>(object);
     if (!pattern) return nullptr;
@@ -216,8 +216,8 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
 }
 
 void EMFGraphics::PaintShading(std::string_view name) {
-    if (!m_target || !m_shadings) return;
-    CPDFObject* const shading = m_shadings->Get(name);
+    if (!m_target || !m_named.shadings) return;
+    CPDFObject* const shading = m_named.shadings->Get(name);
     if (!As<CPDFStream>(shading) && !As<CPDFDictionary>(shading)) return;
     if (ShadingPaintsNothing(*AsShadingDictionary(shading))) return;
     const PlacedBrush brush = CreateShadingBrush(shading, {}, m_state.fillAlpha, GetDeviceTransform(*m_target));

@@ -155,7 +155,7 @@ void EMFGraphics::EndText() {
 }
 
 void EMFGraphics::SetFont(std::string_view name, double size) {
-    m_state.font = m_fonts ? As<CPDFFont>(m_fonts->Get(name)) : nullptr;
+    m_state.font = m_named.fonts ? As<CPDFFont>(m_named.fonts->Get(name)) : nullptr;
     m_state.fontSize = size;
 }
 

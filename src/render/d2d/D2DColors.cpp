@@ -52,7 +52,7 @@ void D2DPaintState::SetComponents(std::span<const double> values, DOM::Tools::Re
 
 void D2DGraphics::SetColorSpace(std::string_view name, Paint paint) {
     D2DPaintState& side = PaintOf(paint);
-    side.space = DOM::Tools::CreateColorSpaceFromName(name, m_colorSpaces, m_defaultSpaces);
+    side.space = DOM::Tools::CreateColorSpaceFromName(name, m_named.colorSpaces, m_defaultSpaces);
     side.pattern = nullptr;
     // A new space starts at its initial colour, which is black, or no colour for a pattern.
     if (side.space && !side.IsPattern()) {
@@ -98,7 +98,7 @@ void D2DGraphics::SetColorN(std::string_view name, Components components, Paint 
     BrushOf(paint).Reset();
     D2DPaintState& side = PaintOf(paint);
     if (!side.IsPattern()) return SetColor(components, paint);
-    CPDFObject* const pattern = m_patterns ? m_patterns->Get(name) : nullptr;
+    CPDFObject* const pattern = m_named.patterns ? m_named.patterns->Get(name) : nullptr;
     const CPDFDictionary* const dictionary = AsShadingDictionary(pattern);
     if (!dictionary) return;
     side.patternMatrix = dictionary->GetMatrix();
@@ -244,8 +244,8 @@ Win::ComPtr<ID2D1Brush> D2DGraphics::CreateShadingBrush(CPDFObject* shading) {
 }
 
 void D2DGraphics::PaintShading(std::string_view name) {
-    if (!m_drawingTarget || !m_shadings) return;
-    CPDFObject* const shading = m_shadings->Get(name);
+    if (!m_drawingTarget || !m_named.shadings) return;
+    CPDFObject* const shading = m_named.shadings->Get(name);
     if (const CPDFDictionary* const dictionary = AsShadingDictionary(shading);
         dictionary && ShadingPaintsNothing(*dictionary)) {
         return;

@@ -21,7 +21,7 @@ float ToAlpha(double value) {
 }  // namespace
 
 void D2DGraphics::SetExtGState(std::string_view name) {
-    const CPDFDictionary* const parameters = m_extGStates ? m_extGStates->GetDictionary(name) : nullptr;
+    const CPDFDictionary* const parameters = m_named.extGStates ? m_named.extGStates->GetDictionary(name) : nullptr;
     if (!parameters) return;
     if (const std::optional<double> width = GetNumberEntry(*parameters, "LW")) SetLineWidth(*width);
     if (const std::optional<double> cap = GetNumberEntry(*parameters, "LC")) SetLineCap(static_cast<int32_t>(*cap));
@@ -56,8 +56,8 @@ void D2DGraphics::SetExtGState(std::string_view name) {
 }
 
 void D2DGraphics::PaintXObject(std::string_view name) {
-    if (!m_drawingTarget || !m_xobjects) return;
-    CPDFStream* const stream = m_xobjects->GetStream(name);
+    if (!m_drawingTarget || !m_named.xobjects) return;
+    CPDFStream* const stream = m_named.xobjects->GetStream(name);
     if (!stream) return;
     if (const CPDFDictionary* const group = stream->GetDictionary().GetOC()) {
         if (!IsOptionalContentVisible(*group)) return;

@@ -29,20 +29,12 @@ D2DGraphics::D2DGraphics(ID2D1RenderTarget* target, CPDFDictionary* resources, R
       m_target(target),
       m_options(options),
       m_resources(resources),
+      m_named(resources),
       m_ownContext(context ? nullptr : std::make_unique<RenderContext>()),
       m_context(context ? context : m_ownContext.get()) {
-    if (resources) {
-        m_extGStates = resources->GetDictionary("ExtGState");
-        m_colorSpaces = resources->GetDictionary("ColorSpace");
-        m_patterns = resources->GetDictionary("Pattern");
-        m_shadings = resources->GetDictionary("Shading");
-        m_xobjects = resources->GetDictionary("XObject");
-        m_fonts = resources->GetDictionary("Font");
-        m_properties = resources->GetDictionary("Properties");
-    }
     if (Has(options, RenderOption::NearestNeighbourImages))
         m_interpolation = D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR;
-    m_defaultSpaces = DOM::Tools::ReadDefaultColorSpaces(m_colorSpaces);
+    m_defaultSpaces = DOM::Tools::ReadDefaultColorSpaces(m_named.colorSpaces);
     m_state = initial ? std::make_unique<D2DGraphicsState>(*initial) : std::make_unique<D2DGraphicsState>();
     m_state->layers = 0;
     // A form or glyph procedure drawn under a soft mask is masked as a whole by its caller, not again inside.
@@ -134,8 +126,8 @@ void D2DGraphics::BeginMarkedContentProps(std::string_view tag, const Properties
         ++m_hiddenDepth;
         return;
     }
-    if (!m_properties || tag != "OC" || !m_target || properties.kind != PropertiesKind::Name) return;
-    const CPDFDictionary* const group = m_properties->GetDictionary(properties.name);
+    if (!m_named.properties || tag != "OC" || !m_target || properties.kind != PropertiesKind::Name) return;
+    const CPDFDictionary* const group = m_named.properties->GetDictionary(properties.name);
     if (group && !IsOptionalContentVisible(*group)) {
         m_hiddenDepth = 1;
         m_drawingTarget.Reset();

@@ -241,13 +241,7 @@ private:
     Win::ComPtr<IWICBitmap> m_maskSource;
     Win::ComPtr<ID2D1Bitmap> m_maskBitmap;
     CPDFDictionary* m_resources = nullptr;
-    CPDFDictionary* m_extGStates = nullptr;
-    CPDFDictionary* m_colorSpaces = nullptr;
-    CPDFDictionary* m_patterns = nullptr;
-    CPDFDictionary* m_shadings = nullptr;
-    CPDFDictionary* m_xobjects = nullptr;
-    CPDFDictionary* m_fonts = nullptr;
-    CPDFDictionary* m_properties = nullptr;
+    NamedResources m_named;
     DOM::Tools::DefaultColorSpaces m_defaultSpaces;
     std::unique_ptr<D2DGraphicsState> m_state;
     std::deque<std::unique_ptr<D2DGraphicsState>> m_savedStates;
