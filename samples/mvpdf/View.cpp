@@ -167,7 +167,7 @@ public:
         preferences.SetFormFilling(true);
         preferences.SetHighlightFields(true);
         preferences.SetHitTestMask(MV_PDF_LIB::kAllAnnotations);
-        preferences.SetPopupNoteMode(2);
+        preferences.SetPopupNoteMode(kPopupNotesEditable);
         layout.PreferencesChanged();
         layout.SetToolMode(kToolSelectText);
         layout.SetPublicDocument(&m_document);

@@ -91,7 +91,8 @@ void CDocumentManager::FocusAnnotationOnPage(unsigned page, CPDFAnnotation* anno
     if (popup && mode == 0 && preferences) {
         mode = preferences->GetPopupNoteMode();
         // A note that is read-only or locked opens for reading only.
-        if (mode == PDF::Controls::CPopupControl::kEditable && (annotation->GetFlags() & kLockedNote)) mode = 1;
+        if (mode == PDF::Controls::CPopupControl::kEditable && (annotation->GetFlags() & kLockedNote))
+            mode = PDF::Controls::CPopupControl::kReadOnly;
     }
     if (popup ||
         (IsWidget(annotation) && preferences && preferences->GetFormFilling() && IsPermitted(Permission::FillForms))) {

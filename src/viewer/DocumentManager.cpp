@@ -151,15 +151,17 @@ void CDocumentManager::ApplyQualitySettings(Gdiplus::Graphics& graphics, uint32_
     ILayoutPreferences* preferences = m_layout ? m_layout->GetPreferences() : nullptr;
     if (!preferences) return;
     switch (preferences->GetInterpolation()) {
-        case 0: graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor); break;
-        case 1: graphics.SetInterpolationMode(Gdiplus::InterpolationModeDefault); break;
-        case 3: graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic); break;
+        case kInterpolationNearest: graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor); break;
+        case kInterpolationDefault: graphics.SetInterpolationMode(Gdiplus::InterpolationModeDefault); break;
+        case kInterpolationBicubic: graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic); break;
         default: graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear); break;
     }
     if (drawingFlags & kDrawWithoutContent) return;
     switch (preferences->GetTextRendering()) {
-        case 0: graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintSingleBitPerPixelGridFit); break;
-        case 2: graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit); break;
+        case kTextOneBitPerPixel:
+            graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintSingleBitPerPixelGridFit);
+            break;
+        case kTextClearType: graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit); break;
         default: graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias); break;
     }
 }

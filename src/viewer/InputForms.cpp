@@ -51,8 +51,7 @@ CPDFAnnotation* CInputManager::OpenPopupAt(POINT point, unsigned& page, PDF_Poin
     CDocumentManager* documents = Documents();
     ILayoutPreferences* preferences = Preferences();
     if (!documents || !preferences || !m_layout) return nullptr;
-    const int mode = preferences->GetPopupNoteMode();
-    if (mode != 1 && mode != 2) return nullptr;
+    if (!ShowsOpenPopups(preferences->GetPopupNoteMode())) return nullptr;
     RECT client{};
     GetClientRect(m_window->Handle(), &client);
     for (unsigned shown = m_layout->GetFirstVisiblePage(); shown < documents->GetPageCount();

@@ -274,7 +274,8 @@ void CInputManager::Paint(HDC dc) {
     }
     const bool showCaret = DrawFocusOverlay(memory.Get());
     ILayoutPreferences* preferences = Preferences();
-    if (m_paintHook) m_paintHook->Draw(memory.Get(), preferences && preferences->GetTextRendering() == 10 ? 0 : 0x5000);
+    const bool screenText = !preferences || preferences->GetTextRendering() != kTextWithoutScreenFlags;
+    if (m_paintHook) m_paintHook->Draw(memory.Get(), screenText ? kDrawScreenText : 0);
     PDF::Controls::IInteractiveControl* control = GetFocusedControl(nullptr);
     if (control) control->SetActive(false);
     if (m_paintHook) m_paintHook->Show(false);

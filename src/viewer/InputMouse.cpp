@@ -63,7 +63,7 @@ void CInputManager::HitUpdate(POINT point) {
         mask |= kMaskFocusedControl;
     else
         mask &= ~kAnnotationWidget;
-    if (preferences.GetPopupNoteMode() == 1 || preferences.GetPopupNoteMode() == 2)
+    if (ShowsOpenPopups(preferences.GetPopupNoteMode()))
         mask |= kAnnotationPopup;
     else
         mask &= ~kAnnotationPopup;

@@ -25,7 +25,7 @@ void FillRect(Gdiplus::Graphics& graphics, uint32_t colorRef, int64_t x, int64_t
 uint32_t ScreenFlags(ILayoutPreferences& preferences) {
     uint32_t flags = 0;
     if (preferences.GetUseDirect2D()) flags |= kDrawWithDirect2D;
-    if (preferences.GetTextRendering() != 10) flags |= kDrawScreenText;
+    if (preferences.GetTextRendering() != kTextWithoutScreenFlags) flags |= kDrawScreenText;
     return flags;
 }
 
@@ -77,8 +77,7 @@ bool CLayoutManager::PaintPages(HDC dc) {
         m_documents->SetBusyCursor(nullptr);
         SetCursor(previousCursor);
     }
-    const int noteMode = preferences.GetPopupNoteMode();
-    if (!m_justRefreshed && (noteMode == 1 || noteMode == 2)) {
+    if (!m_justRefreshed && ShowsOpenPopups(preferences.GetPopupNoteMode())) {
         const RECT client{0, 0, static_cast<LONG>(m_clientWidth), static_cast<LONG>(m_clientHeight)};
         for (unsigned page = GetFirstVisiblePage(); page < m_pageCount; page = GetNextVisiblePage(page)) {
             Gdiplus::Matrix matrix;

@@ -114,9 +114,9 @@ private:
     unsigned m_eventMask = 1;
     unsigned m_actionMask = 0x21;
     bool m_formFilling = false;
-    int m_popupNoteMode = 0;
-    int m_interpolation = 2;
-    int m_textRendering = 1;
+    int m_popupNoteMode = kPopupNotesHidden;
+    int m_interpolation = kInterpolationBilinear;
+    int m_textRendering = kTextAntiAliased;
     bool m_useDirect2D = false;
     bool m_selectionAsPolygons = false;
     bool m_highlightFields = false;

@@ -2,6 +2,7 @@
 
 #include <mvpdf/Drawing.h>
 #include <mvpdf/viewer/Layout.h>
+#include <mvpdf/viewer/Preferences.h>
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,11 @@ inline constexpr double kLargestZoom = 20;
 /// Zooms above the smallest are capped at the largest; anything else, NaN included, is the smallest.
 inline double ClampZoom(double zoom) {
     return zoom > kSmallestZoom ? (zoom < kLargestZoom ? zoom : kLargestZoom) : kSmallestZoom;
+}
+
+/// Whether a popup note mode draws open notes and lets them be found.
+inline bool ShowsOpenPopups(int mode) {
+    return mode == kPopupNotesReadOnly || mode == kPopupNotesEditable;
 }
 
 inline bool SameZoom(double a, double b) {

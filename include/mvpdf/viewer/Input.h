@@ -94,7 +94,8 @@ protected:
 };
 
 struct IPaintHook {
-    /// Draws over the viewer's pages into the back buffer; `flags` is 0x5000 unless text rendering is 10.
+    /// Draws over the viewer's pages into the back buffer; `flags` is kDrawScreenText unless text rendering is
+    /// kTextWithoutScreenFlags.
     virtual void Draw(HDC deviceContext, unsigned flags) = 0;
     /// False right before the back buffer reaches the window, true right after.
     virtual void Show(bool visible) = 0;

@@ -7,6 +7,33 @@ namespace MV_PDF_LIB::QuickViewer {
 /// What a colour preference holds: 0x00BBGGRR. The top byte is ignored and colours are drawn opaque.
 using ColorRef = uint32_t;
 
+/// What ILayoutPreferences::SetPopupNoteMode takes.
+enum PopupNoteMode : int {
+    /// Open popup notes are neither drawn nor found.
+    kPopupNotesHidden = 0,
+    /// Open popup notes are drawn, and a click opens one for reading.
+    kPopupNotesReadOnly = 1,
+    /// Open popup notes are drawn, and a click opens one for editing.
+    kPopupNotesEditable = 2,
+};
+
+/// What ILayoutPreferences::SetInterpolation takes; any other value draws as kInterpolationBilinear.
+enum ImageInterpolation : int {
+    kInterpolationNearest = 0,
+    kInterpolationDefault = 1,
+    kInterpolationBilinear = 2,
+    kInterpolationBicubic = 3,
+};
+
+/// What ILayoutPreferences::SetTextRendering takes; any other value draws as kTextAntiAliased.
+enum TextRendering : int {
+    kTextOneBitPerPixel = 0,
+    kTextAntiAliased = 1,
+    kTextClearType = 2,
+    /// Anti-aliased, and pages are drawn without kDrawScreenText.
+    kTextWithoutScreenFlags = 10,
+};
+
 /// The viewer's options. Setters store without checks; the layout manager reads most values where it uses
 /// them, and copies the scroll steps, the resolution and the selection and page colours when the host calls
 /// ILayoutManager::PreferencesChanged. Sizes are in screen pixels at zoom 1.
@@ -87,14 +114,13 @@ struct ILayoutPreferences {
     /// Whether form fields can be filled (off).
     virtual bool GetFormFilling() = 0;
     virtual void SetFormFilling(bool on) = 0;
-    /// 0: open popup notes are neither drawn nor found; 1 and 2: they are, and 2 lets them be edited (0).
+    /// A PopupNoteMode (kPopupNotesHidden).
     virtual int GetPopupNoteMode() = 0;
     virtual void SetPopupNoteMode(int mode) = 0;
-    /// Image interpolation: 0 nearest, 1 default, 3 bicubic, others bilinear (2).
+    /// An ImageInterpolation (kInterpolationBilinear).
     virtual int GetInterpolation() = 0;
     virtual void SetInterpolation(int mode) = 0;
-    /// Text rendering: 0 one bit a pixel, 2 ClearType, others anti-aliased; 10 also leaves out the screen
-    /// drawing flags (1).
+    /// A TextRendering (kTextAntiAliased).
     virtual int GetTextRendering() = 0;
     virtual void SetTextRendering(int mode) = 0;
     /// Whether pages are rendered through Direct2D (off).
