@@ -26,19 +26,6 @@ namespace {
 using namespace PDF;
 using namespace PDF::DOM::Annotations;
 
-PdfBuilder PageWithAnnotations(std::initializer_list<std::string_view> annotations, std::string_view objects = "") {
-    std::string references;
-    int number = 5;
-    for (size_t i = 0; i < annotations.size(); ++i)
-        references += std::to_string(number++) + " 0 R ";
-    PdfBuilder file = PdfBuilder::OnePage("", "", "/Annots [" + references + "]");
-    number = 5;
-    for (const std::string_view annotation : annotations)
-        file.Object(number++, annotation);
-    if (!objects.empty()) file.Object(20, objects);
-    return file;
-}
-
 PDFQUORVEL::IMarkupRelations& AnnotationsOf(CPDFDocument& document) {
     return *document.GetPageAt(0)->GetInterface().GetAnnotations();
 }

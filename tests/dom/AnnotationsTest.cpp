@@ -20,19 +20,6 @@ namespace {
 using namespace PDF;
 using namespace PDF::DOM::Annotations;
 
-/// A page with the annotations of objects 5 on, each given as the text of its dictionary.
-PdfBuilder PageWithAnnotations(std::initializer_list<std::string_view> annotations) {
-    std::string references;
-    int number = 5;
-    for (size_t i = 0; i < annotations.size(); ++i)
-        references += std::to_string(number++) + " 0 R ";
-    PdfBuilder file = PdfBuilder::OnePage("", "", "/Annots [" + references + "]");
-    number = 5;
-    for (const std::string_view annotation : annotations)
-        file.Object(number++, annotation);
-    return file;
-}
-
 CPDFAnnotation* AnnotationAt(CPDFDocument& document, size_t index) {
     return ResolveAs<CPDFAnnotation>(document.GetPageAt(0)->GetArray("Annots")->GetRaw(index));
 }

@@ -20,15 +20,6 @@ using namespace PDF;
 using namespace PDF::DOM::Annotations;
 using namespace PDF::DOM::Tools;
 
-CPDFStream& NormalAppearance(CPDFAnnotation& annotation) {
-    return *annotation.GetDictionary("AP")->GetStream("N");
-}
-
-std::string Built(CPDFAnnotation& annotation) {
-    annotation.UpdateAppearance();
-    return ContentOf(NormalAppearance(annotation));
-}
-
 bool Has(const std::string& content, std::string_view part) {
     return content.find(part) != std::string::npos;
 }
@@ -44,7 +35,7 @@ TEST(GeometryAppearance, SquaresKeepTheirRectangleAndDrawInsideTheInsets) {
     CPDFGeometryAnnotation& square = NewGeometry(document, AnnotationType::Square, {0, 0, 100, 50});
     square.SetBorderWidth(2);
     square.SetRectDifferences({5, 5, 5, 5});
-    const std::string content = Built(square);
+    const std::string content = BuiltAppearance(square);
     EXPECT_TRUE(Has(content, "6 6 m 94 6 l 94 44 l 6 44 l s")) << content;
     EXPECT_EQ(NormalAppearance(square).GetDictionary().GetRect("BBox"), (Rect{0, 0, 100, 50}));
     EXPECT_EQ(square.GetAnnotRect(), (AnnotRect{0, 50, 100, 0}));
@@ -54,7 +45,7 @@ TEST(GeometryAppearance, SquaresKeepTheirRectangleAndDrawInsideTheInsets) {
 TEST(GeometryAppearance, CirclesAreFilledOnlyWithAnInteriorColour) {
     CPDFDocument document;
     CPDFGeometryAnnotation& circle = NewGeometry(document, AnnotationType::Circle, {0, 0, 40, 40});
-    std::string content = Built(circle);
+    std::string content = BuiltAppearance(circle);
     EXPECT_TRUE(content.ends_with(" s")) << content;
     const CPDFDictionary* states =
         NormalAppearance(circle).GetDictionary().GetDictionary("Resources")->GetDictionary("ExtGState");
@@ -62,7 +53,7 @@ TEST(GeometryAppearance, CirclesAreFilledOnlyWithAnInteriorColour) {
     EXPECT_EQ(As<CPDFDictionary>(CPDFObject::Resolve((*states->begin()).value))->GetNumberOr("ca", 1), 0);
 
     circle.SetInteriorColor({0, 0, 1}, false);
-    content = Built(circle);
+    content = BuiltAppearance(circle);
     EXPECT_TRUE(Has(content, "0 0 1 rg")) << content;
     EXPECT_TRUE(content.ends_with(" b")) << content;
 }
@@ -72,11 +63,11 @@ TEST(GeometryAppearance, ArrowsPointOutwardFromTheirLineAndShortenIt) {
     CPDFGeometryAnnotation& line = NewGeometry(document, AnnotationType::Line, {0, 0, 100, 10});
     line.SetNumbers("L", {0, 0, 100, 0});
     line.SetLineEndingStart(LineEnding::OpenArrow);
-    const std::string content = Built(line);
+    const std::string content = BuiltAppearance(line);
     EXPECT_TRUE(Has(content, "1 0 m 100 0 l S 9.8 -4.5 m 2 0 l 9.8 4.5 l S")) << content;
 
     line.SetNumbers("L", {100, 0, 0, 0});
-    const std::string mirrored = Built(line);
+    const std::string mirrored = BuiltAppearance(line);
     EXPECT_TRUE(Has(mirrored, "99 0 m 0 0 l S 90.2 4.5 m 98 0 l 90.2 -4.5 l S")) << mirrored;
     // The rectangle becomes the box of what was drawn, the line's own ends included.
     const AnnotRect rect = line.GetAnnotRect();
@@ -94,7 +85,7 @@ TEST(GeometryAppearance, EndingsOfEveryKindStayInsideTheBox) {
         line.SetLineEndingStart(static_cast<LineEnding>(code));
         line.SetLineEndingEnd(static_cast<LineEnding>(code));
         line.SetBorderWidth(2);
-        const std::string content = Built(line);
+        const std::string content = BuiltAppearance(line);
         const Rect box = NormalAppearance(line).GetDictionary().GetRect("BBox");
         std::vector<double> numbers;
         for (size_t at = 0; at < content.size();) {
@@ -120,7 +111,7 @@ TEST(GeometryAppearance, SquaresCirclesAndDiamondsAreNotTurnedWithTheLine) {
     CPDFGeometryAnnotation& line = NewGeometry(document, AnnotationType::Line, {0, 0, 1, 1});
     line.SetNumbers("L", {0, 0, 30, 40});
     line.SetLineEndingEnd(LineEnding::Square);
-    const std::string content = Built(line);
+    const std::string content = BuiltAppearance(line);
     EXPECT_TRUE(Has(content, "26.4 36.2 m 32.4 36.2 l 32.4 42.2 l 26.4 42.2 l b")) << content;
 }
 
@@ -129,19 +120,19 @@ TEST(GeometryAppearance, PolylinesStrokeEachSegmentAndPolygonsCloseOnePath) {
     auto& polyline =
         static_cast<CPDFPolygonPolyLineAnnotation&>(NewGeometry(document, AnnotationType::PolyLine, {0, 0, 1, 1}));
     polyline.AppendVertices({{0, 0}, {50, 50}, {100, 0}});
-    std::string content = Built(polyline);
+    std::string content = BuiltAppearance(polyline);
     EXPECT_TRUE(Has(content, "0 0 m 50 50 l S 50 50 m 100 0 l S")) << content;
     EXPECT_EQ(polyline.GetAnnotRect(), (AnnotRect{-0.5, 50.5, 100.5, -0.5}));
 
     auto& polygon =
         static_cast<CPDFPolygonPolyLineAnnotation&>(NewGeometry(document, AnnotationType::Polygon, {0, 0, 1, 1}));
     polygon.AppendVertices({{0, 0}, {50, 50}, {100, 0}});
-    content = Built(polygon);
+    content = BuiltAppearance(polygon);
     EXPECT_TRUE(Has(content, "0 0 m 50 50 l 100 0 l s")) << content;
 
     auto& empty =
         static_cast<CPDFPolygonPolyLineAnnotation&>(NewGeometry(document, AnnotationType::Polygon, {1, 2, 3, 4}));
-    Built(empty);
+    BuiltAppearance(empty);
     EXPECT_EQ(empty.GetAnnotRect(), (AnnotRect{1, 4, 3, 2}));
 }
 
@@ -150,7 +141,7 @@ TEST(GeometryAppearance, InkStrokesAreRoundCappedAndBoundedByTheFullWidth) {
     auto& ink = static_cast<CPDFInkAnnotation&>(*CreateAnnotation(document, AnnotationType::Ink));
     ink.SetStrokes({{{10, 10}, {20, 30}}, {{40, 5}}});
     ink.SetBorderWidth(3);
-    const std::string content = Built(ink);
+    const std::string content = BuiltAppearance(ink);
     EXPECT_TRUE(Has(content, "1 J 10 10 m 10 10 l 20 30 l S 40 5 m 40 5 l S")) << content;
     EXPECT_EQ(NormalAppearance(ink).GetDictionary().GetRect("BBox"), (Rect{7, 2, 43, 33}));
     EXPECT_EQ(ink.GetAnnotRect(), (AnnotRect{7, 33, 43, 2}));

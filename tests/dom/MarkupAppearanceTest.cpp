@@ -23,15 +23,6 @@ using namespace PDF;
 using namespace PDF::DOM::Annotations;
 using namespace PDF::DOM::Tools;
 
-CPDFStream& NormalAppearance(CPDFAnnotation& annotation) {
-    return *annotation.GetDictionary("AP")->GetStream("N");
-}
-
-std::string Built(CPDFAnnotation& annotation) {
-    annotation.UpdateAppearance();
-    return ContentOf(NormalAppearance(annotation));
-}
-
 bool Has(const std::string& content, std::string_view part) {
     return content.find(part) != std::string::npos;
 }
@@ -46,12 +37,12 @@ CPDFAnnotation& NewMarkup(CPDFDocument& document, AnnotationType type) {
 TEST(MarkupAppearance, LinesLieNearTheBottomOrThroughTheMiddle) {
     CPDFDocument document;
     CPDFAnnotation& underline = NewMarkup(document, AnnotationType::Underline);
-    EXPECT_TRUE(Has(Built(underline), "1 w 0 1.44 m 100 1.44 l S")) << Built(underline);
+    EXPECT_TRUE(Has(BuiltAppearance(underline), "1 w 0 1.44 m 100 1.44 l S")) << BuiltAppearance(underline);
     EXPECT_EQ(underline.GetAnnotRect(), (AnnotRect{0, 16, 100, 0}));
     CPDFAnnotation& strikeOut = NewMarkup(document, AnnotationType::StrikeOut);
-    EXPECT_TRUE(Has(Built(strikeOut), "1 w 0 6.84 m 100 6.84 l S")) << Built(strikeOut);
+    EXPECT_TRUE(Has(BuiltAppearance(strikeOut), "1 w 0 6.84 m 100 6.84 l S")) << BuiltAppearance(strikeOut);
     CPDFAnnotation& squiggly = NewMarkup(document, AnnotationType::Squiggly);
-    const std::string wave = Built(squiggly);
+    const std::string wave = BuiltAppearance(squiggly);
     EXPECT_TRUE(Has(wave, "0 1.44 m")) << wave;
     EXPECT_TRUE(Has(wave, "100 1.44 l S")) << wave;
 
@@ -67,7 +58,7 @@ TEST(MarkupAppearance, WithoutQuadrilateralsTheRectangleStays) {
     CPDFDocument document;
     CPDFAnnotation& highlight = *CreateAnnotation(document, AnnotationType::Highlight);
     highlight.SetRect("Rect", {10, 20, 30, 40});
-    Built(highlight);
+    BuiltAppearance(highlight);
     EXPECT_EQ(highlight.GetAnnotRect(), (AnnotRect{10, 40, 30, 20}));
     EXPECT_EQ(NormalAppearance(highlight).GetDictionary().GetRect("BBox"), (Rect{10, 20, 30, 40}));
 }
@@ -77,11 +68,11 @@ TEST(MarkupAppearance, CaretsCurveInToANarrowTopAndTurnWithRotate) {
     auto& caret = static_cast<CPDFCaretAnnotation&>(*CreateAnnotation(document, AnnotationType::Caret));
     caret.SetRect("Rect", {0, 0, 20, 20});
     caret.SetRectDifferences({1, 2, 3, 4});
-    const std::string content = Built(caret);
+    const std::string content = BuiltAppearance(caret);
     EXPECT_TRUE(Has(content, ".99 4 m 1 4 l 8.99 4 8.99 11 8.99 18 c 9.01 18 l ")) << content;
     EXPECT_FALSE(NormalAppearance(caret).GetDictionary().HasKey("Matrix"));
     caret.SetNumber("Rotate", 90.7);
-    Built(caret);
+    BuiltAppearance(caret);
     EXPECT_EQ(NormalAppearance(caret).GetDictionary().GetRect("BBox"), (Rect{0, 0, 20, 20}));
     EXPECT_EQ(NormalAppearance(caret).GetDictionary().GetNumbers("Matrix").size(), 6u);
 }

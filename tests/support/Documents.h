@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,22 @@ inline std::unique_ptr<PDF::CPDFDocument> OpenDocument(std::string_view file,
 inline std::unique_ptr<PDF::CPDFDocument> OpenDocument(const PdfBuilder& builder,
                                                        PDF::OpenFlag flags = PDF::OpenFlag::OnDemand) {
     return OpenDocument(builder.Build(), flags);
+}
+
+/// A page with the annotations of objects 5 on, each given as the text of its dictionary, and `other` as object 20
+/// when it is given.
+inline PdfBuilder PageWithAnnotations(std::initializer_list<std::string_view> annotations,
+                                      std::string_view other = "") {
+    std::string references;
+    int number = 5;
+    for (size_t i = 0; i < annotations.size(); ++i)
+        references += std::to_string(number++) + " 0 R ";
+    PdfBuilder file = PdfBuilder::OnePage("", "", "/Annots [" + references + "]");
+    number = 5;
+    for (const std::string_view annotation : annotations)
+        file.Object(number++, annotation);
+    if (!other.empty()) file.Object(20, other);
+    return file;
 }
 
 /// The object that `number 0 R` refers to in the document's source; null when there is none.

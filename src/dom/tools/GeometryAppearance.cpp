@@ -115,8 +115,9 @@ double LineAngle(Point p, Point q) {
 void DrawLineEnding(IGraphics& sink, Point point, int code, PointCollector* collector, double angle, double width) {
     const double half = kEndingHalfSize * width;
     const auto turned = [&](double x, double y) { return Turn({x, y}, angle, point); };
-    switch (code) {
-        case 1: {  // Square, upright
+    const auto ending = static_cast<Annotations::LineEnding>(code);
+    switch (ending) {
+        case Annotations::LineEnding::Square: {  // upright
             const Point corners[] = {{point.x - half, point.y - half},
                                      {point.x + half, point.y - half},
                                      {point.x + half, point.y + half},
@@ -126,7 +127,7 @@ void DrawLineEnding(IGraphics& sink, Point point, int code, PointCollector* coll
             Add(collector, {corners[0], corners[1], corners[2], corners[3]});
             return;
         }
-        case 2: {  // Circle
+        case Annotations::LineEnding::Circle: {
             const AnnotRect box{point.x - half, point.y + half, point.x + half, point.y - half};
             AddEllipsePath(sink, box);
             sink.CloseFillStroke(FillRule::NonZero);
@@ -134,7 +135,7 @@ void DrawLineEnding(IGraphics& sink, Point point, int code, PointCollector* coll
                 {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}});
             return;
         }
-        case 3: {  // Diamond, upright
+        case Annotations::LineEnding::Diamond: {  // upright
             const Point corners[] = {{point.x - half, point.y},
                                      {point.x, point.y + half},
                                      {point.x + half, point.y},
@@ -144,21 +145,24 @@ void DrawLineEnding(IGraphics& sink, Point point, int code, PointCollector* coll
             Add(collector, {corners[0], corners[1], corners[2], corners[3]});
             return;
         }
-        case 4:    // OpenArrow
-        case 5:    // ClosedArrow
-        case 7:    // ROpenArrow
-        case 8: {  // RClosedArrow
-            const double side = code <= 5 ? 1 : -1;
+        case Annotations::LineEnding::OpenArrow:
+        case Annotations::LineEnding::ClosedArrow:
+        case Annotations::LineEnding::ROpenArrow:
+        case Annotations::LineEnding::RClosedArrow: {
+            const bool reversed =
+                ending == Annotations::LineEnding::ROpenArrow || ending == Annotations::LineEnding::RClosedArrow;
+            const double side = reversed ? -1 : 1;
             const Point tip = turned(side * width, 0);
             const Point upper = turned(side * kArrowLength * width, kArrowHalfWidth * width);
             const Point lower = turned(side * kArrowLength * width, -kArrowHalfWidth * width);
-            const bool closed = code == 5 || code == 8;
-            if (code <= 5)
+            const bool closed =
+                ending == Annotations::LineEnding::ClosedArrow || ending == Annotations::LineEnding::RClosedArrow;
+            if (!reversed)
                 AddPolyline(sink, {lower, tip, upper});
             else
                 AddPolyline(sink, {upper, tip, lower});
             if (closed) {
-                const Point back = code == 5 ? lower : upper;
+                const Point back = reversed ? upper : lower;
                 sink.LineTo(back.x, back.y);
                 sink.CloseFillStroke(FillRule::NonZero);
             } else {
@@ -167,7 +171,7 @@ void DrawLineEnding(IGraphics& sink, Point point, int code, PointCollector* coll
             Add(collector, {tip, upper, lower});
             return;
         }
-        case 6: {  // Butt
+        case Annotations::LineEnding::Butt: {
             const Point from = turned(0, -half);
             const Point to = turned(0, half);
             AddPolyline(sink, {from, to});
@@ -175,7 +179,7 @@ void DrawLineEnding(IGraphics& sink, Point point, int code, PointCollector* coll
             Add(collector, {from, to});
             return;
         }
-        case 9: {  // Slash
+        case Annotations::LineEnding::Slash: {
             const Point top = Turn(Turn({0, kSlashHalfLength * width}, kSlashTurn, {}), angle, point);
             const Point bottom = Turn(Turn({0, -kSlashHalfLength * width}, kSlashTurn, {}), angle, point);
             AddPolyline(sink, {bottom, top});
