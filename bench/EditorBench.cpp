@@ -15,6 +15,18 @@ using Testing::PdfBuilder;
 constexpr std::string_view kClippedForm = "q 0 0 1 1 re W n /Fm Do Q\n";
 constexpr int64_t kOperatorsEach = 7;
 
+/// Opens `file`, builds its first page's objects and writes the page's content from them, once a repetition.
+void BuildAndWriteEachTime(benchmark::State& state, const std::string& file) {
+    for (auto _ : state) {
+        const auto document = Testing::OpenDocument(file);
+        auto* page = new MV_PDF_LIB::RichEdit::CPage();
+        page->LoadFromPage(document.get(), 0, 0, nullptr);
+        page->SaveToPage(document.get(), 0);
+        page->DeleteIfUnreferenced();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 /// Builds a page's objects from its content and writes the content again from them. Both passes walk the
 /// operators once, so the time grows with their count and no faster.
 void BuildAndWritePage(benchmark::State& state) {
@@ -25,14 +37,7 @@ void BuildAndWritePage(benchmark::State& state) {
     const std::string file = PdfBuilder::OnePage(content, "/XObject << /Fm 5 0 R >>")
                                  .Stream(5, "/Subtype /Form /BBox [0 0 1 1]", "")
                                  .Build();
-    for (auto _ : state) {
-        const auto document = Testing::OpenDocument(file);
-        auto* page = new MV_PDF_LIB::RichEdit::CPage();
-        page->LoadFromPage(document.get(), 0, 0, nullptr);
-        page->SaveToPage(document.get(), 0);
-        page->DeleteIfUnreferenced();
-    }
-    state.SetComplexityN(state.range(0));
+    BuildAndWriteEachTime(state, file);
 }
 BENCHMARK(BuildAndWritePage)->RangeMultiplier(2)->Range(12'500, 100'000)->Complexity()->Unit(benchmark::kMillisecond);
 
@@ -52,14 +57,7 @@ void BuildAndWriteText(benchmark::State& state) {
     const std::string file = PdfBuilder::OnePage(content, "/Font << /F1 5 0 R >>")
                                  .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
                                  .Build();
-    for (auto _ : state) {
-        const auto document = Testing::OpenDocument(file);
-        auto* page = new MV_PDF_LIB::RichEdit::CPage();
-        page->LoadFromPage(document.get(), 0, 0, nullptr);
-        page->SaveToPage(document.get(), 0);
-        page->DeleteIfUnreferenced();
-    }
-    state.SetComplexityN(state.range(0));
+    BuildAndWriteEachTime(state, file);
 }
 BENCHMARK(BuildAndWriteText)->RangeMultiplier(2)->Range(12'500, 100'000)->Complexity()->Unit(benchmark::kMillisecond);
 
