@@ -275,7 +275,7 @@ void CInputManager::Paint(HDC dc) {
     const bool showCaret = DrawFocusOverlay(memory.Get());
     ILayoutPreferences* preferences = Preferences();
     const bool screenText = !preferences || preferences->GetTextRendering() != kTextWithoutScreenFlags;
-    if (m_paintHook) m_paintHook->Draw(memory.Get(), screenText ? kDrawScreenText : 0);
+    if (m_paintHook) m_paintHook->Draw(memory.Get(), screenText ? static_cast<unsigned>(kDrawScreenText) : 0u);
     PDF::Controls::IInteractiveControl* control = GetFocusedControl(nullptr);
     if (control) control->SetActive(false);
     if (m_paintHook) m_paintHook->Show(false);
