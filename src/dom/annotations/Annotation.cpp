@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/colour/ColorTypes.h"
 #include "document/Document.h"
 #include "document/OptionalContent.h"
 #include "dom/annotations/Subtypes.h"
@@ -21,10 +22,6 @@ uint32_t ForceFlags(AnnotationType type, uint32_t flags) {
     if (type == AnnotationType::Text || type == AnnotationType::Popup) return flags | kFixedViewFlags;
     if (type == AnnotationType::Widget) return flags & ~kFixedViewFlags;
     return flags;
-}
-
-double Clamp01(double value) {
-    return std::clamp(value, 0.0, 1.0);
 }
 
 bool HasIcon(AnnotationType type) {
@@ -149,13 +146,13 @@ bool CPDFAnnotation::ReadColorArray(const CPDFArray* array, RGB& color) {
         if (const CPDFNumber* green = array->GetNumber(1)) read.green = green->GetValue();
         if (const CPDFNumber* blue = array->GetNumber(2)) read.blue = blue->GetValue();
     } else {
-        const double c = Clamp01(array->GetNumberOr(0));
-        const double m = Clamp01(array->GetNumberOr(1));
-        const double y = Clamp01(array->GetNumberOr(2));
-        const double k = Clamp01(array->GetNumberOr(3));
+        const double c = Tools::ClampToUnit(array->GetNumberOr(0));
+        const double m = Tools::ClampToUnit(array->GetNumberOr(1));
+        const double y = Tools::ClampToUnit(array->GetNumberOr(2));
+        const double k = Tools::ClampToUnit(array->GetNumberOr(3));
         read = {1 - std::min(1.0, c + k), 1 - std::min(1.0, m + k), 1 - std::min(1.0, y + k)};
     }
-    color = {Clamp01(read.red), Clamp01(read.green), Clamp01(read.blue)};
+    color = {Tools::ClampToUnit(read.red), Tools::ClampToUnit(read.green), Tools::ClampToUnit(read.blue)};
     return true;
 }
 
@@ -166,7 +163,7 @@ CPDFArray* CPDFAnnotation::MakeColorArray(bool none, const RGB& color, ObjectSto
 }
 
 uint32_t CPDFAnnotation::PackColor(const RGB& color) {
-    const auto byte = [](double component) { return static_cast<uint32_t>(Clamp01(component) * 255 + 0.5) & 0xFF; };
+    const auto byte = [](double component) -> uint32_t { return Tools::UnitToByte(component); };
     return byte(color.red) | byte(color.green) << 8 | byte(color.blue) << 16;
 }
 

@@ -4,6 +4,7 @@
 
 #include "content/OpContentStream.h"
 #include "content/Operators.h"
+#include "content/colour/ColorTypes.h"
 #include "content/syntax/ContentParser.h"
 #include "content/syntax/OpWriter.h"
 #include "document/Document.h"
@@ -69,10 +70,6 @@ private:
 constexpr Content::OpTypeSet kFillColorOperators = {OpType::cs, OpType::g,  OpType::k,
                                                     OpType::rg, OpType::sc, OpType::scn};
 
-double Clamp01(double value) {
-    return std::clamp(value, 0.0, 1.0);
-}
-
 const Op::Tf* LastFont(const DAOperators& operators) {
     const Op::Tf* last = nullptr;
     for (const IOperator& op : operators.Get()) {
@@ -124,12 +121,13 @@ RGB GetDAColor(const CPDFString* da) {
         } else if (const auto* rgb = op.As<Op::rg>()) {
             color = {rgb->numbers[0], rgb->numbers[1], rgb->numbers[2]};
         } else if (const auto* cmyk = op.As<Op::k>()) {
-            const double k = Clamp01(cmyk->numbers[3]);
-            color = {1 - std::min(1.0, Clamp01(cmyk->numbers[0]) + k), 1 - std::min(1.0, Clamp01(cmyk->numbers[1]) + k),
-                     1 - std::min(1.0, Clamp01(cmyk->numbers[2]) + k)};
+            const double k = Tools::ClampToUnit(cmyk->numbers[3]);
+            color = {1 - std::min(1.0, Tools::ClampToUnit(cmyk->numbers[0]) + k),
+                     1 - std::min(1.0, Tools::ClampToUnit(cmyk->numbers[1]) + k),
+                     1 - std::min(1.0, Tools::ClampToUnit(cmyk->numbers[2]) + k)};
         }
     }
-    return {Clamp01(color.red), Clamp01(color.green), Clamp01(color.blue)};
+    return {Tools::ClampToUnit(color.red), Tools::ClampToUnit(color.green), Tools::ClampToUnit(color.blue)};
 }
 
 CPDFString* SetDAColor(ObjectStore& store, const CPDFString* da, const RGB& color) {
