@@ -97,8 +97,10 @@ void CPDFDocument::UpdateThumbnailDefaults() {
     ThumbnailSettings& defaults = m_pageList->defaultThumbnails;
     defaults.enabled = false;
     int largest = 0;
-    for (const CPDFPage* page : *m_pageList) {
-        const CPDFStream* thumbnail = page->GetStream("Thumb");
+    // A page that is not loaded has no /Thumb.
+    for (size_t index = 0; index < m_pageList->GetCount(); ++index) {
+        const CPDFPage* page = m_pageList->GetLoadedAt(index);
+        const CPDFStream* thumbnail = page ? page->GetStream("Thumb") : nullptr;
         if (!thumbnail) continue;
         defaults.enabled = true;
         const CPDFDictionary& image = thumbnail->GetDictionary();
@@ -109,8 +111,9 @@ void CPDFDocument::UpdateThumbnailDefaults() {
 }
 
 void CPDFDocument::ClearPageRecords() {
-    for (CPDFPage* page : *m_pageList)
-        page->ClearPageLabel();
+    for (size_t index = 0; index < m_pageList->GetCount(); ++index) {
+        if (CPDFPage* page = m_pageList->GetLoadedAt(index)) page->ClearPageLabel();
+    }
     if (const CPDFDictionary* catalog = GetCatalog(false)) ReadPageLabelsNode(catalog->GetDictionary("PageLabels"));
 }
 

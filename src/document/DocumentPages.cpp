@@ -88,9 +88,8 @@ CPDFPageTreeNode* CPDFDocument::GetPageTreeRoot() {
 }
 
 void CPDFDocument::RebuildPageList() {
-    std::vector<CPDFPage*> pages;
-    CEnumPageCallback collect(pages);
-    GetPageTreeRoot()->EnumPages(collect);
+    std::vector<CPDFObject*> pages;
+    GetPageTreeRoot()->ListPages(pages);
     m_pageList->Assign(std::move(pages));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pages/Page.h"
+#include "pages/PageTreeNode.h"
 
 namespace PDF {
 namespace {
@@ -22,24 +23,47 @@ void SetMember(std::set<size_t>& set, size_t value, bool isMember) {
 
 }  // namespace
 
+CPDFPage* CPageList::GetAt(size_t index) const {
+    if (index >= m_pages.size()) return nullptr;
+    CPDFObject* element = m_pages[index];
+    if (CPDFPage* page = As<CPDFPage>(element)) return page;
+    return Settle(index, ResolveAs<CPDFPage>(element));
+}
+
+CPDFPage* CPageList::GetLoadedAt(size_t index) const {
+    if (index >= m_pages.size()) return nullptr;
+    CPDFObject* element = m_pages[index];
+    if (CPDFPage* page = As<CPDFPage>(element)) return page;
+    return CPDFPageTreeNode::IsUnloaded(element) ? nullptr : Settle(index, ResolveAs<CPDFPage>(element));
+}
+
+CPDFPage* CPageList::Settle(size_t index, CPDFPage* page) const {
+    if (!page) return nullptr;
+    m_pages[index] = page;
+    page->m_listIndex = index;
+    page->m_inTree = true;
+    return page;
+}
+
 int CPageList::IndexOf(const CPDFPage* page) const {
     if (!page) return -1;
-    while (GetAt(page->m_listIndex) != page) {
+    // A page that is asked for is loaded, so the search loads nothing.
+    while (GetLoadedAt(page->m_listIndex) != page) {
         if (m_numbered == m_pages.size()) return -1;
-        m_pages[m_numbered]->m_listIndex = m_numbered;
+        if (CPDFPage* listed = GetLoadedAt(m_numbered)) listed->m_listIndex = m_numbered;
         ++m_numbered;
     }
     return static_cast<int>(page->m_listIndex);
 }
 
-void CPageList::Assign(std::vector<CPDFPage*> pages) {
+void CPageList::Assign(std::vector<CPDFObject*> pages) {
     m_pages = std::move(pages);
     OnPagesShifted(0);
 }
 
 size_t CPageList::Insert(size_t index, CPDFPage& page) {
     index = std::min(index, m_pages.size());
-    m_pages.insert(m_pages.begin() + static_cast<ptrdiff_t>(index), &page);
+    m_pages.insert(m_pages.begin() + static_cast<ptrdiff_t>(index), static_cast<CPDFObject*>(&page));
     page.m_listIndex = index;
     if (index + 1 == m_pages.size()) {
         OnRecordsChanged(page);
@@ -76,8 +100,9 @@ void CPageList::RangeStarts::Update(size_t index, const CPDFPage& page) {
 const CPageList::RangeStarts& CPageList::GetRangeStarts() const {
     if (!m_rangeStarts) {
         RangeStarts starts;
-        for (size_t index = 0; index < m_pages.size(); ++index)
-            starts.Update(index, *m_pages[index]);
+        for (size_t index = 0; index < m_pages.size(); ++index) {
+            if (const CPDFPage* page = GetLoadedAt(index)) starts.Update(index, *page);
+        }
         m_rangeStarts = std::move(starts);
     }
     return *m_rangeStarts;

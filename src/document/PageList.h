@@ -9,21 +9,54 @@
 
 namespace PDF {
 
+class CPDFObject;
 class CPDFPage;
 
 /// The pages of a document in page-tree order, indexed so that neither a page's position nor the
 /// range it belongs to takes a search. It mirrors the tree: change pages through CPDFDocument.
+///
+/// A page that opening found sound need not be loaded: the list then holds its reference in /Kids and
+/// loads it when it is first asked for.
 class CPageList {
 public:
+    /// Walks the pages, loading each.
+    class Iterator {
+    public:
+        using difference_type = ptrdiff_t;
+        using value_type = CPDFPage*;
+
+        Iterator() = default;
+        Iterator(const CPageList& list, size_t index) : m_list(&list), m_index(index) {}
+        CPDFPage* operator*() const { return m_list->GetAt(m_index); }
+        Iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        const CPageList* m_list = nullptr;
+        size_t m_index = 0;
+    };
+
     size_t GetCount() const { return m_pages.size(); }
-    /// Null past the end.
-    CPDFPage* GetAt(size_t index) const { return index < m_pages.size() ? m_pages[index] : nullptr; }
-    auto begin() const { return m_pages.begin(); }
-    auto end() const { return m_pages.end(); }
+    /// Loads the page when it is not loaded yet. Null past the end, and when the page cannot be loaded.
+    CPDFPage* GetAt(size_t index) const;
+    /// Null past the end and for a page that is not loaded: such a page is as the file has it, without
+    /// /Thumb and without records.
+    CPDFPage* GetLoadedAt(size_t index) const;
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, m_pages.size()}; }
     /// -1 for null and for a page that is not listed.
     int IndexOf(const CPDFPage* page) const;
 
-    void Assign(std::vector<CPDFPage*> pages);
+    /// Each element a page, or the reference in /Kids to one that is not loaded yet.
+    void Assign(std::vector<CPDFObject*> pages);
     void Clear() { Assign({}); }
     /// An index past the end appends. Returns the page's index.
     size_t Insert(size_t index, CPDFPage& page);
@@ -50,7 +83,11 @@ private:
     const RangeStarts& GetRangeStarts() const;
     void OnPagesShifted(size_t index);
 
-    std::vector<CPDFPage*> m_pages;
+    /// Takes the place of a reference once it is loaded.
+    CPDFPage* Settle(size_t index, CPDFPage* page) const;
+
+    /// Pages, and references to pages not loaded yet.
+    mutable std::vector<CPDFObject*> m_pages;
     /// The pages before this index know their position.
     mutable size_t m_numbered = 0;
     /// Built on first use after pages have shifted.

@@ -6,6 +6,8 @@
 #include "document/Document.h"
 #include "document/PageUpdateBatch.h"
 #include "objects/Objects.h"
+#include "objects/Values.h"
+#include "objects/xref/XRefTable.h"
 #include "pages/CloneFilters.h"
 #include "pages/Page.h"
 
@@ -80,8 +82,17 @@ private:
 
     void VisitNextKid(Level& level) {
         CPDFObject* stored = level.kids->GetRaw(level.next++);
+        const CPDFIndirect* reference = As<CPDFIndirect>(stored);
+        auto* entry = static_cast<DOM::CPDFXRefEntry*>(reference ? reference->GetPendingEntry() : nullptr);
+        if (entry && !entry->loadAttempted && KeepUnloaded(level, *entry)) {
+            level.kept.push_back(stored);
+            ++level.node->m_count;
+            return;
+        }
+        // A page kept unloaded and met again is a repeat as well.
+        const bool metBefore = entry && m_seen.contains(entry);
         CPDFDictionary* found = ResolveAs<CPDFDictionary>(stored);
-        CPDFDictionary* kid = found ? MakeSound(*found, stored == found) : nullptr;
+        CPDFDictionary* kid = found ? MakeSound(*found, stored == found, metBefore) : nullptr;
         level.changed = level.changed || !kid || kid != found;
         if (!kid) return;
 
@@ -96,9 +107,34 @@ private:
         }
     }
 
+    /// Whether the kid that `entry` holds is a page that needs no mending, so that it may stay unloaded until it is
+    /// used: a typed page, met for the first time, whose /Parent is the node. Most files have nothing but such pages,
+    /// and a large file has more of them than memory holds.
+    bool KeepUnloaded(const Level& level, DOM::CPDFXRefEntry& entry) {
+        DOM::CPDFXRefTable* xref = level.node->GetDocument().GetXRefTable();
+        if (!xref || m_seen.contains(&entry)) return false;
+        const ObjectPtr peeked = xref->PeekObject(entry);
+        const auto* page = ValueAs<Dictionary>(peeked.get());
+        if (!page || !IsPlainPage(*page)) return false;
+        const auto* parent = ValueAs<DOM::LightReference>(page->Get("Parent"));
+        const DOM::CPDFXRefEntry* parentEntry =
+            parent ? xref->FindXRefEntry(parent->number, parent->generation) : nullptr;
+        if (!parentEntry || !parentEntry->loadAttempted || parentEntry->object != level.node) return false;
+        m_seen.insert(&entry);
+        return true;
+    }
+
+    /// Whether the document would read `page` as a CPDFPage, and one that nothing at opening needs to see: opening
+    /// looks for thumbnails and for signatures among the annotations.
+    static bool IsPlainPage(const Dictionary& page) {
+        const auto* type = ValueAs<Name>(page.Get("Type"));
+        return type && type->GetValue() == "Page" && !page.Get("Subtype") && !page.Get("S") && !page.Get("Thumb") &&
+               !page.Get("Annots");
+    }
+
     /// The kid itself, a page or node to stand in for it, or null to drop it.
-    CPDFDictionary* MakeSound(CPDFDictionary& kid, bool isDirect) {
-        const bool repeated = !m_seen.insert(&kid).second;
+    CPDFDictionary* MakeSound(CPDFDictionary& kid, bool isDirect, bool metBefore) {
+        const bool repeated = !m_seen.insert(&kid).second || metBefore;
         const bool isUntyped = kid.GetClassCode() == ClassCode::Plain;
         if (As<CPDFPageTreeNode>(&kid) || (isUntyped && kid.GetArray("Kids"))) {
             if (repeated) return nullptr;
@@ -125,7 +161,8 @@ private:
     }
 
     std::vector<Level> m_path;
-    std::unordered_set<const CPDFObject*> m_seen;
+    /// The kids arrays and kids met, and the entries of the pages kept unloaded.
+    std::unordered_set<const void*> m_seen;
 };
 
 void CPDFPageTreeNode::Mend() {
@@ -150,6 +187,7 @@ bool CPDFPageTreeNode::EnumPages(IEnumPageCallback& callback) {
         const CPDFArray* kids = slot.node->GetArray("Kids");
         CPDFObject* kid = kids ? kids->Get(slot.position++) : nullptr;
         if (CPDFPage* page = As<CPDFPage>(kid)) {
+            SetInTree(*page, true);
             if (!callback.OnPage(*page)) return false;
         } else if (auto* node = As<CPDFPageTreeNode>(kid)) {
             path.push_back({node, 0});
@@ -158,6 +196,34 @@ bool CPDFPageTreeNode::EnumPages(IEnumPageCallback& callback) {
         }
     }
     return true;
+}
+
+void CPDFPageTreeNode::ListPages(std::vector<CPDFObject*>& pages) {
+    Mend();
+    std::vector<Slot> path{{this, 0}};
+    while (!path.empty()) {
+        Slot& slot = path.back();
+        const CPDFArray* kids = slot.node->GetArray("Kids");
+        if (!kids || slot.position >= kids->GetCount()) {
+            path.pop_back();
+            continue;
+        }
+        CPDFObject* stored = kids->GetRaw(slot.position++);
+        if (IsUnloaded(stored)) {
+            pages.push_back(stored);
+        } else if (CPDFPage* page = ResolveAs<CPDFPage>(stored)) {
+            SetInTree(*page, true);
+            pages.push_back(page);
+        } else if (auto* node = ResolveAs<CPDFPageTreeNode>(stored)) {
+            path.push_back({node, 0});
+        }
+    }
+}
+
+bool CPDFPageTreeNode::IsUnloaded(const CPDFObject* kid) {
+    const CPDFIndirect* reference = As<CPDFIndirect>(const_cast<CPDFObject*>(kid));
+    const auto* entry = static_cast<const DOM::CPDFXRefEntry*>(reference ? reference->GetPendingEntry() : nullptr);
+    return entry && !entry->loadAttempted;
 }
 
 CPDFPage* CPDFPageTreeNode::InsertPage(CPDFPage* page, size_t index, uint32_t annotationMask) {
@@ -169,6 +235,8 @@ CPDFPage* CPDFPageTreeNode::InsertPage(CPDFPage* page, size_t index, uint32_t an
         page = As<CPDFPage>(CloneToDocument(&filter, page, GetStore(), batch.GetCopyMap()));
         if (!page) return nullptr;
     }
+    // A page of the tree that was loaded by another way than the page list learns there that it is in the tree.
+    if (!page->m_inTree) GetDocument().GetIndexOfPage(page);
     if (page->m_inTree) page = page->Duplicate();
     if (page->GetTypeName() != "Page") page->SetKey("Type", New<CPDFName>("Page"));
 
@@ -218,7 +286,7 @@ std::vector<CPDFPageTreeNode::Slot> CPDFPageTreeNode::FindPath(size_t index) {
         CPDFPageTreeNode* below = nullptr;
         size_t position = 0;
         for (; position < kids.GetCount(); ++position) {
-            below = kids.GetAs<CPDFPageTreeNode>(position);
+            below = IsUnloaded(kids.GetRaw(position)) ? nullptr : kids.GetAs<CPDFPageTreeNode>(position);
             const size_t pages = below ? below->m_count : 1;
             if (index < pages) break;
             index -= pages;

@@ -46,8 +46,12 @@ public:
     size_t GetCount();
     /// -1 when the page is not below this node.
     int IndexOfPage(const CPDFPage* page);
-    /// False when the callback stopped the walk.
+    /// False when the callback stopped the walk. It loads every page.
     bool EnumPages(IEnumPageCallback& callback);
+    /// Appends every page in order: a loaded page itself, one that has not been loaded yet as its reference in /Kids.
+    void ListPages(std::vector<CPDFObject*>& pages);
+    /// Whether a kid of a mended tree is a page that has not been loaded yet.
+    static bool IsUnloaded(const CPDFObject* kid);
 
     /// Inserts the page, or appends it when `index` is past the end, and returns what was inserted: a
     /// duplicate of a page that is in the tree already, and of a page of another document a copy

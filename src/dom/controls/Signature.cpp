@@ -223,8 +223,11 @@ std::wstring GetCertificateDisplayName(PCCERT_CONTEXT certificate) {
 
 std::vector<CPDFSignature*> SignatureControlsOf(CPDFDocument& document) {
     std::vector<CPDFSignature*> signatures;
-    for (CPDFPage* page : document.GetPageList()) {
-        const CPDFArray* annotations = page->GetArray("Annots");
+    // A page that is not loaded has no annotations.
+    const CPageList& pages = document.GetPageList();
+    for (size_t index = 0; index < pages.GetCount(); ++index) {
+        const CPDFPage* page = pages.GetLoadedAt(index);
+        const CPDFArray* annotations = page ? page->GetArray("Annots") : nullptr;
         if (!annotations) continue;
         for (CPDFObject* element : *annotations) {
             auto* widget = ResolveAs<CPDFAnnotation>(element);

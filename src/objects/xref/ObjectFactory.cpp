@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/TypedObjects.h"
 #include "objects/Objects.h"
+#include "objects/Values.h"
 #include "objects/streams/FileMemoryStream.h"
 #include "objects/xref/FileSyntax.h"
 
@@ -100,6 +101,10 @@ void CDocumentObjectFactory::CopyStreamData(CPDFStream& stream, Parser& parser, 
         holder.WriteBytes(ByteSpan(chunk).first(parser.ReadBytes(chunk)));
     }
     holder.SetPosition(0);
+}
+
+ObjectPtr PeekObjectFactory::CreateReference(uint32_t number, uint32_t generation) {
+    return MakeValue<LightReference>(number, generation);
 }
 
 CPDFStream* ParseStreamFromMemory(CPDFDocument& document, ByteSpan bytes) {

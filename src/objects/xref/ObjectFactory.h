@@ -43,6 +43,28 @@ private:
     CPDFDocument& m_document;
 };
 
+/// A reference read as a light value, by PeekObjectFactory.
+class LightReference final : public IObject {
+public:
+    static constexpr ObjectType kValueType = ObjectType::Indirect;
+
+    LightReference(uint32_t objectNumber, uint32_t objectGeneration)
+        : number(objectNumber), generation(objectGeneration) {}
+
+    ObjectType GetType() const override { return kValueType; }
+
+    uint32_t number;
+    uint32_t generation;
+};
+
+/// Builds light values and keeps references as LightReference, for a look at an object that is not loaded. Streams
+/// are refused.
+class PeekObjectFactory final : public LightObjectFactory {
+public:
+    ObjectPtr CreateReference(uint32_t number, uint32_t generation) override;
+    bool AcceptsReferences() const override { return true; }
+};
+
 /// The stream object that `bytes` spell from its dictionary on, made in `document`; null for anything else.
 CPDFStream* ParseStreamFromMemory(CPDFDocument& document, ByteSpan bytes);
 

@@ -54,7 +54,9 @@ CPDFObject* CPDFXRefTable::LoadObject(CPDFXRefEntry* entry, LoadFlags flags) {
 
 CPDFObject* CPDFXRefTable::LoadFromFile(const CPDFXRefEntry& entry, LoadFlags flags) {
     const ScopeExit moveBack([this, position = m_parser->GetPosition()] { m_parser->SetPosition(position); });
-    CPDFObject* object = m_parseBudget != 0 && MoveToObject(entry) ? ParseWithinBudget(*m_parser) : nullptr;
+    CPDFObject* object = nullptr;
+    if ((entry.prepaid || m_parseBudget != 0) && MoveToObject(entry))
+        object = entry.prepaid ? Parse(*m_parser) : ParseWithinBudget(*m_parser);
     if (!object) return nullptr;
 
     if (CPDFStream* stream = As<CPDFStream>(object)) {
@@ -92,6 +94,18 @@ bool CPDFXRefTable::MoveToObject(const CPDFXRefEntry& entry) {
     if (keyword == std::string_view::npos) return false;
     m_parser->SetPosition(position + keyword + std::string_view(" obj").size());
     return true;
+}
+
+ObjectPtr CPDFXRefTable::PeekObject(CPDFXRefEntry& entry) {
+    if (entry.kind != EntryKind::InFile || entry.loadAttempted || !m_parser || m_parseBudget == 0) return nullptr;
+    const ScopeExit moveBack([this, position = m_parser->GetPosition()] { m_parser->SetPosition(position); });
+    if (!MoveToObject(entry)) return nullptr;
+    const uint64_t start = m_parser->GetPosition();
+    PeekObjectFactory factory;
+    ObjectPtr value = m_parser->ParseObject(factory);
+    Spend(m_parser->GetPosition() - start);
+    entry.prepaid = value != nullptr;
+    return value;
 }
 
 CPDFObject* CPDFXRefTable::LoadFromObjectStream(const CPDFXRefEntry& entry) {

@@ -40,6 +40,8 @@ public:
     bool recovered = false;
     /// An object stream whose decoded data has been added to what the loader may parse.
     bool budgeted = false;
+    /// Read once already by a look that paid for its load too, so that the load is not refused for the parse budget.
+    bool prepaid = false;
 };
 
 }  // namespace PDF::DOM

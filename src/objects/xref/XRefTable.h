@@ -65,6 +65,10 @@ public:
 
     /// The object of `entry`, parsed on the first call; null when that fails. Throws StreamError when the source does.
     CPDFObject* LoadObject(CPDFXRefEntry* entry, LoadFlags flags = LoadFlags::None);
+    /// The object of `entry`, which lies in the file and is not loaded, read as light values without loading it;
+    /// its references are LightReference. Null for a stream and for what cannot be read. The bytes count against the
+    /// parse budget once, and the entry's later load is not refused for it.
+    ObjectPtr PeekObject(CPDFXRefEntry& entry);
     /// Loads all that is not loaded yet, after which no object needs the source.
     /// Throws CPDFLoadException when `progress`, which may be null, cancels.
     void LoadAllObjects(IProgress* progress);
