@@ -88,8 +88,10 @@ CPDFPageTreeNode* CPDFDocument::GetPageTreeRoot() {
 }
 
 void CPDFDocument::RebuildPageList() {
+    CPDFPageTreeNode* root = GetPageTreeRoot();
     std::vector<CPDFObject*> pages;
-    GetPageTreeRoot()->ListPages(pages);
+    pages.reserve(root->GetCount());
+    root->ListPages(pages);
     m_pageList->Assign(std::move(pages));
 }
 

@@ -1,11 +1,13 @@
 #include "pages/PageTreeNode.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "base/Limits.h"
 #include "document/Document.h"
 #include "document/PageUpdateBatch.h"
 #include "objects/Objects.h"
+#include "objects/Stream.h"
 #include "objects/Values.h"
 #include "objects/xref/XRefTable.h"
 #include "pages/CloneFilters.h"
@@ -90,7 +92,7 @@ private:
             return;
         }
         // A page kept unloaded and met again is a repeat as well.
-        const bool metBefore = entry && m_seen.contains(entry);
+        const bool metBefore = entry && m_keptEntries.Contains(*entry);
         CPDFDictionary* found = ResolveAs<CPDFDictionary>(stored);
         CPDFDictionary* kid = found ? MakeSound(*found, stored == found, metBefore) : nullptr;
         level.changed = level.changed || !kid || kid != found;
@@ -112,7 +114,8 @@ private:
     /// and a large file has more of them than memory holds.
     bool KeepUnloaded(const Level& level, DOM::CPDFXRefEntry& entry) {
         DOM::CPDFXRefTable* xref = level.node->GetDocument().GetXRefTable();
-        if (!xref || m_seen.contains(&entry)) return false;
+        if (!xref || !xref->GetSource() || m_keptEntries.Contains(entry)) return false;
+        m_keptEntries.Prepare(xref->GetHighestObjectNumber(), xref->GetSource()->GetSize());
         const ObjectPtr peeked = xref->PeekObject(entry);
         const auto* page = ValueAs<Dictionary>(peeked.get());
         if (!page || !IsPlainPage(*page)) return false;
@@ -120,7 +123,7 @@ private:
         const DOM::CPDFXRefEntry* parentEntry =
             parent ? xref->FindXRefEntry(parent->number, parent->generation) : nullptr;
         if (!parentEntry || !parentEntry->loadAttempted || parentEntry->object != level.node) return false;
-        m_seen.insert(&entry);
+        m_keptEntries.Insert(entry);
         return true;
     }
 
@@ -160,9 +163,42 @@ private:
         if (!m_path.empty()) m_path.back().node->m_count += node.m_count;
     }
 
+    /// The entries of the pages kept unloaded, which may be many: by number where the numbers are dense, as they are
+    /// in most files, and in a set for the rest.
+    class KeptEntries {
+    public:
+        /// Numbers up to `highest` are looked up by number, as far as a file of `fileSize` bytes could hold
+        /// objects of the smallest kind; higher ones go to the set.
+        void Prepare(uint32_t highest, uint64_t fileSize) {
+            if (m_prepared) return;
+            m_prepared = true;
+            m_byNumber.resize(
+                static_cast<size_t>(std::min<uint64_t>(uint64_t{highest} + 1, fileSize / kSmallestObject)));
+        }
+        bool Contains(const DOM::CPDFXRefEntry& entry) const {
+            if (entry.number < m_byNumber.size() && m_byNumber[entry.number] == &entry) return true;
+            return m_others.contains(&entry);
+        }
+        void Insert(const DOM::CPDFXRefEntry& entry) {
+            if (entry.number < m_byNumber.size() && !m_byNumber[entry.number]) {
+                m_byNumber[entry.number] = &entry;
+            } else {
+                m_others.insert(&entry);
+            }
+        }
+
+    private:
+        /// "1 0 obj<<>>endobj"
+        static constexpr uint64_t kSmallestObject = 17;
+
+        std::vector<const DOM::CPDFXRefEntry*> m_byNumber;
+        std::unordered_set<const DOM::CPDFXRefEntry*> m_others;
+        bool m_prepared = false;
+    };
+
     std::vector<Level> m_path;
-    /// The kids arrays and kids met, and the entries of the pages kept unloaded.
-    std::unordered_set<const void*> m_seen;
+    std::unordered_set<const CPDFObject*> m_seen;
+    KeptEntries m_keptEntries;
 };
 
 void CPDFPageTreeNode::Mend() {
