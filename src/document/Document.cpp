@@ -7,6 +7,7 @@
 #include "document/Settings.h"
 #include "objects/UrlValidator.h"
 #include "objects/xref/XRefTable.h"
+#include "pages/PageTreeNode.h"
 #include "platform/GdiPlus.h"
 
 namespace PDF {
@@ -107,7 +108,10 @@ CPDFDictionary* CPDFDocument::GetOutlinesRoot(bool create) {
 }
 
 CPDFObject* CPDFDocument::LoadPendingObject(IObject& entry, LoadFlags flags) {
-    return m_xref->LoadObject(&static_cast<DOM::CPDFXRefEntry&>(entry), flags);
+    auto& xrefEntry = static_cast<DOM::CPDFXRefEntry&>(entry);
+    CPDFObject* object = m_xref->LoadObject(&xrefEntry, flags);
+    if (xrefEntry.prepaid) CPDFPageTreeNode::OnKidLoaded(object);
+    return object;
 }
 
 IObjectCipher* CPDFDocument::GetCipher() {

@@ -262,6 +262,10 @@ bool CPDFPageTreeNode::IsUnloaded(const CPDFObject* kid) {
     return entry && !entry->loadAttempted;
 }
 
+void CPDFPageTreeNode::OnKidLoaded(CPDFObject* kid) {
+    if (CPDFPage* page = As<CPDFPage>(kid)) SetInTree(*page, true);
+}
+
 CPDFPage* CPDFPageTreeNode::InsertPage(CPDFPage* page, size_t index, uint32_t annotationMask) {
     if (!page) return nullptr;
     Mend();
@@ -271,8 +275,6 @@ CPDFPage* CPDFPageTreeNode::InsertPage(CPDFPage* page, size_t index, uint32_t an
         page = As<CPDFPage>(CloneToDocument(&filter, page, GetStore(), batch.GetCopyMap()));
         if (!page) return nullptr;
     }
-    // A page of the tree that was loaded by another way than the page list learns there that it is in the tree.
-    if (!page->m_inTree) GetDocument().GetIndexOfPage(page);
     if (page->m_inTree) page = page->Duplicate();
     if (page->GetTypeName() != "Page") page->SetKey("Type", New<CPDFName>("Page"));
 

@@ -52,6 +52,9 @@ public:
     void ListPages(std::vector<CPDFObject*>& pages);
     /// Whether a kid of a mended tree is a page that has not been loaded yet.
     static bool IsUnloaded(const CPDFObject* kid);
+    /// Told of an object loaded from an entry that the mending walk looked at: a page is then in the tree, by
+    /// whatever way it comes to be loaded.
+    static void OnKidLoaded(CPDFObject* kid);
 
     /// Inserts the page, or appends it when `index` is past the end, and returns what was inserted: a
     /// duplicate of a page that is in the tree already, and of a page of another document a copy
