@@ -2,6 +2,8 @@
 
 /// Gives the scoped enumeration `Enum`, whose enumerators are bits, the operators `|`, `&`, `~`, `|=` and `&=`, and
 /// `Has(flags, wanted)`, which tells whether any bit of `wanted` is set. Use it in the enumeration's own namespace.
+// The argument names a type, which takes no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define MVPDF_FLAGS(Enum)                                                              \
     constexpr Enum operator|(Enum a, Enum b) {                                         \
         return static_cast<Enum>(static_cast<unsigned>(a) | static_cast<unsigned>(b)); \
@@ -22,3 +24,4 @@
         return (flags & wanted) != Enum{};                                             \
     }                                                                                  \
     static_assert(sizeof(Enum) <= sizeof(unsigned))
+// NOLINTEND(bugprone-macro-parentheses)

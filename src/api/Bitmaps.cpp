@@ -120,7 +120,8 @@ Gdiplus::Bitmap* From32BitPixels(const BITMAPINFOHEADER& header, const std::vect
     }
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     for (INT y = 0; y < height; ++y)
-        std::copy_n(pixels.data() + y * rowBytes, rowBytes, static_cast<BYTE*>(rows.Scan0) + y * rows.Stride);
+        std::copy_n(pixels.data() + y * rowBytes, rowBytes,
+                    static_cast<BYTE*>(rows.Scan0) + static_cast<ptrdiff_t>(y) * rows.Stride);
     if (header.biHeight > 0) FlipRows(rows);
     bitmap->UnlockBits(&rows);
     return bitmap.release();

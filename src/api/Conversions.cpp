@@ -2,10 +2,7 @@
 
 #include <mvpdf/Exceptions.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <limits>
 #include <vector>
 
 #include "base/Limits.h"
@@ -14,7 +11,6 @@
 #include "objects/Objects.h"
 #include "objects/TypedStreams.h"
 #include "platform/GdiPlus.h"
-#include "platform/Handles.h"
 
 namespace MV_PDF_LIB {
 
@@ -43,29 +39,6 @@ HENHMETAFILE ConvertWmfToEmf(HMETAFILE metafile) {
     std::vector<BYTE> bits(size);
     if (GetMetaFileBitsEx(metafile, size, bits.data()) != size) return nullptr;
     return SetWinMetaFileBits(size, bits.data(), nullptr, nullptr);
-}
-
-namespace {
-
-constexpr int kPointsPerInch = 72;
-constexpr int kDefaultPixelsPerInch = 96;
-
-/// The vertical resolution of the screen, in pixels per inch, by which font heights are given.
-int ScreenPixelsPerInch() {
-    const Win::WindowDC screen;
-    const int pixels = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
-    return pixels > 0 ? pixels : kDefaultPixelsPerInch;
-}
-
-}  // namespace
-
-LONG FontHeightFromPoints(double points) {
-    return static_cast<LONG>(std::ceil(points * ScreenPixelsPerInch() / -kPointsPerInch));
-}
-
-int FontPointsFromHeight(LONG height) {
-    const int64_t points = std::abs(int64_t{height}) * kPointsPerInch / ScreenPixelsPerInch();
-    return static_cast<int>(std::min<int64_t>(points, std::numeric_limits<int>::max()));
 }
 
 COLORREF CMYKColorToColorRef(uint32_t cmyk) {

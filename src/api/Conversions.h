@@ -30,14 +30,6 @@ HENHMETAFILE EnhancedMetafileOf(Gdiplus::Metafile& metafile);
 /// An enhanced metafile that the caller deletes, made from a Windows metafile; null on failure.
 HENHMETAFILE ConvertWmfToEmf(HMETAFILE metafile);
 
-/// The height of a LOGFONTW for a font size in points, on the screen: negative, as for a character height, and
-/// rounded away from zero.
-LONG FontHeightFromPoints(double points);
-
-/// The font size in whole points, truncated, of a LOGFONTW's height on the screen. Cell heights (positive) and
-/// character heights (negative) give the same size.
-int FontPointsFromHeight(LONG height);
-
 /// A GDI colour of a CMYK colour packed as cyan, magenta, yellow and black from the highest byte down.
 COLORREF CMYKColorToColorRef(uint32_t cmyk);
 

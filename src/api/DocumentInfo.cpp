@@ -51,8 +51,10 @@ std::wstring GetProductText() {
     }
     const auto* translation = static_cast<const Translation*>(found);
     wchar_t query[64];
-    swprintf(query, std::size(query), L"\\StringFileInfo\\%04x%04x\\FileDescription", translation->language,
-             translation->codePage);
+    if (swprintf(query, std::size(query), L"\\StringFileInfo\\%04x%04x\\FileDescription", translation->language,
+                 translation->codePage) < 0) {
+        return {};
+    }
     if (!VerQueryValueW(block.data(), query, &found, &length) || length == 0) return {};
     return std::wstring(static_cast<const wchar_t*>(found), wcsnlen(static_cast<const wchar_t*>(found), length));
 }

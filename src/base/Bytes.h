@@ -51,4 +51,9 @@ constexpr int HexDigitValue(int character) {
     return -1;
 }
 
+/// The hexadecimal digit of the low four bits of `value`.
+constexpr char HexDigit(unsigned value, bool lowercase = false) {
+    return (lowercase ? "0123456789abcdef" : "0123456789ABCDEF")[value & 0xF];
+}
+
 }  // namespace PDF

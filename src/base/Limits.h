@@ -124,7 +124,7 @@ inline constexpr int kMetafileDepth = 8;
 inline constexpr uint64_t kStripImagePixels = uint64_t{1} << 26;
 /// Code units of an EMF+ string that GDI+ measures: it takes time that grows faster than the text, so a longer one is
 /// laid out in its rectangle unmeasured.
-inline constexpr size_t kMeasuredStringLength = 32 * 1024;
+inline constexpr size_t kMeasuredStringLength = size_t{32} * 1024;
 
 // Font programs
 
@@ -184,7 +184,7 @@ inline constexpr size_t kCertificateChainDepth = 32;
 /// Bytes of a time-stamp token: its room in the signature is reserved before the token is asked for.
 inline constexpr size_t kTimeStampTokenSize = 4500;
 /// Bytes of a time-stamp server's reply that are read; an honest one holds a token and a status.
-inline constexpr size_t kTimeStampReplySize = 64 * 1024;
+inline constexpr size_t kTimeStampReplySize = size_t{64} * 1024;
 
 // Converters
 

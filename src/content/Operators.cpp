@@ -1,5 +1,6 @@
 #include "content/Operators.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "content/Graphics.h"
@@ -51,8 +52,7 @@ void TextArray::Keep(IVirtualHeap& heap) {
     char* next = total != 0 ? static_cast<char*>(AllocateFrom(heap, total)) : nullptr;
     for (TextArrayItem& item : copy) {
         char* const start = next;
-        for (const char byte : item.bytes)
-            *next++ = byte;
+        next = std::ranges::copy(item.bytes, next).out;
         item.bytes = {start, item.bytes.size()};
     }
     items = copy;

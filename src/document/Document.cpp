@@ -100,7 +100,7 @@ void CPDFDocument::AddConversionNotice(NoticeKind kind, std::wstring_view text, 
 CPDFDictionary* CPDFDocument::GetOutlinesRoot(bool create) {
     CPDFDictionary* catalog = GetCatalog(create);
     CPDFDictionary* root = catalog ? catalog->GetDictionary("Outlines") : nullptr;
-    if (!root && create) {
+    if (!root && catalog && create) {
         root = New<CPDFDictionary>();
         catalog->SetReference("Outlines", root);
     }

@@ -55,22 +55,26 @@ void DrawHatchLines(Content::IContentStream& output, DWORD style) {
         output.LineTo(x1, y1);
         output.Stroke();
     };
+    // Straight lines run across the cell and its edges; slanted ones start up to a cell before and after it.
+    constexpr int kStraightLines = static_cast<int>(kHatchCell / kHatchSpacing) + 1;
+    constexpr int kSlantedLines = static_cast<int>(3 * kHatchCell / kHatchSpacing);
+    const auto slanted = [](int index) { return -kHatchCell + index * kHatchSpacing; };
     switch (style) {
         case HS_HORIZONTAL:
-            for (double y = 0; y <= kHatchCell; y += kHatchSpacing)
-                line(0, y, kHatchCell, y);
+            for (int index = 0; index < kStraightLines; ++index)
+                line(0, index * kHatchSpacing, kHatchCell, index * kHatchSpacing);
             break;
         case HS_VERTICAL:
-            for (double x = 0; x <= kHatchCell; x += kHatchSpacing)
-                line(x, 0, x, kHatchCell);
+            for (int index = 0; index < kStraightLines; ++index)
+                line(index * kHatchSpacing, 0, index * kHatchSpacing, kHatchCell);
             break;
         case HS_FDIAGONAL:
-            for (double x = -kHatchCell; x < 2 * kHatchCell; x += kHatchSpacing)
-                line(x, 0, x + kHatchCell, kHatchCell);
+            for (int index = 0; index < kSlantedLines; ++index)
+                line(slanted(index), 0, slanted(index) + kHatchCell, kHatchCell);
             break;
         case HS_BDIAGONAL:
-            for (double x = -kHatchCell; x < 2 * kHatchCell; x += kHatchSpacing)
-                line(x, 0, x - kHatchCell, kHatchCell);
+            for (int index = 0; index < kSlantedLines; ++index)
+                line(slanted(index), 0, slanted(index) - kHatchCell, kHatchCell);
             break;
         case HS_CROSS:
             DrawHatchLines(output, HS_VERTICAL);

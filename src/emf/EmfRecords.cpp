@@ -82,7 +82,7 @@ size_t FixedSize(RecordType type) {
         case RecordType::ExcludeClipRect:
         case RecordType::IntersectClipRect:
         case RecordType::Ellipse:
-        case RecordType::Rectangle: return 24;
+        case RecordType::Rectangle:
         case RecordType::ScaleViewportExtEx:
         case RecordType::ScaleWindowExtEx: return 24;
         case RecordType::SetWorldTransform: return 32;

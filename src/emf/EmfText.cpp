@@ -96,7 +96,8 @@ TextBar UnderlineOf(const TEXTMETRICW& metrics, const OUTLINETEXTMETRICW* outlin
 }
 
 TextBar StrikeoutOf(const TEXTMETRICW& metrics, const OUTLINETEXTMETRICW* outline) {
-    if (!outline) return {double(metrics.tmAscent / 2), 1};
+    // GDI's metrics are whole units, and so is the half of the ascent that stands in for the strikeout's place.
+    if (!outline) return {double(metrics.tmAscent / 2), 1};  // NOLINT(bugprone-integer-division)
     return {double(outline->otmsStrikeoutPosition), double(outline->otmsStrikeoutSize)};
 }
 
@@ -153,7 +154,7 @@ void EmfConverter::DrawSmallTextOut(ByteSpan record, POINT currentPosition) {
     const size_t textAt = kBoxOffset + (hasBox ? sizeof(RECT) : 0);
     std::wstring text;
     for (uint32_t i = 0; i < count; ++i) {
-        text.push_back((options & kSmallChars) ? record[textAt + i] : ReadAt<wchar_t>(record, textAt + i * 2));
+        text.push_back((options & kSmallChars) ? record[textAt + i] : ReadAt<wchar_t>(record, textAt + size_t{i} * 2));
     }
     // The scales from page units to hundredths of a millimetre widen or narrow the glyphs of small text by their
     // ratio, along the baseline as far as it runs across.

@@ -52,6 +52,7 @@ size_t CIDMetricsTable::ReadValues(const CPDFArray& array, size_t index, size_t 
         if (!number) break;
         m_values.push_back(number->GetValue() / kUnitsPerEm);
     }
+    // NOLINTNEXTLINE(clang-analyzer-core.DivideZero): tables are made with 1 or 3 values a CID
     return count / m_valuesPerCID;
 }
 

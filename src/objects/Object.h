@@ -143,7 +143,9 @@ public:
 protected:
     CPDFObject(ObjectStore& store, ObjectType type)
         : m_store(&store), m_type(static_cast<uint32_t>(type) & kTypeMask) {}
-    static void operator delete(void*) {}
+    // Objects live in their store's arena, which frees them together, so new is deleted above; a virtual destructor
+    // still needs a delete operator, and this one frees nothing.
+    static void operator delete(void*) {}  // NOLINT(cert-dcl54-cpp)
 
     /// The first step of Clone: an object of the right class in `target`, without children yet.
     virtual CPDFObject* NewCopy(ObjectStore& target) = 0;

@@ -7,7 +7,7 @@
 namespace PDF {
 namespace {
 
-constexpr uint64_t kDefaultStreamMemoryLimit = 256 * 1024;
+constexpr uint64_t kDefaultStreamMemoryLimit = uint64_t{256} * 1024;
 
 }  // namespace
 

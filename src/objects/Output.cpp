@@ -22,8 +22,9 @@ void Output::WriteFormat(const char* format, ...) {
     }
     std::string text(length, '\0');
     va_start(arguments, format);
-    std::vsnprintf(text.data(), length + 1, format, arguments);
+    const int written = std::vsnprintf(text.data(), length + 1, format, arguments);
     va_end(arguments);
+    if (written != result) throw std::invalid_argument("text cannot be formatted");
     Put(text);
 }
 

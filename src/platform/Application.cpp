@@ -7,7 +7,7 @@ Application* g_application = nullptr;
 
 }  // namespace
 
-Application::Application() {
+Application::Application() noexcept {
     g_application = this;
 }
 

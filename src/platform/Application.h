@@ -9,7 +9,7 @@ namespace Win {
 /// point calls Start when the module loads and Stop when it unloads; its static objects exist around both.
 class Application {
 public:
-    Application();
+    Application() noexcept;
     virtual ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

@@ -40,6 +40,7 @@ bool PathsTurnBoxShapes() {
         if (!ReadDevicePath(dc.Get(), points, types)) return true;
         // Turned by a little over 53 degrees, no two corners share an x.
         std::vector<LONG> xs;
+        xs.reserve(points.size());
         for (const POINT& point : points)
             xs.push_back(point.x);
         std::sort(xs.begin(), xs.end());

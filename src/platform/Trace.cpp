@@ -42,6 +42,6 @@ void TracePrint(const wchar_t* format, ...) {
     const int length = FormattedLength(format, arguments);
     if (length < 0) return;
     std::wstring text(static_cast<size_t>(length), L'\0');
-    vswprintf_s(text.data(), text.size() + 1, format, arguments);
+    if (vswprintf_s(text.data(), text.size() + 1, format, arguments) < 0) return;
     OutputDebugStringW(text.c_str());
 }

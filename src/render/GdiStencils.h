@@ -25,7 +25,7 @@ public:
     void Draw(HDC dc, int x, int y, DOM::Tools::Argb color, bool regions) const;
 
 private:
-    size_t GetStride() const { return (m_width + 31) / 32 * 4; }
+    size_t GetStride() const { return (size_t{m_width} + 31) / 32 * 4; }
     size_t IndexOf(uint32_t y) const { return (m_height - 1 - y) * GetStride(); }
     void DrawAsRegion(HDC dc, int x, int y, HBRUSH brush) const;
 

@@ -34,6 +34,8 @@ struct EMFGraphicsState {
     EMFGraphicsState();
     EMFGraphicsState(const EMFGraphicsState&) = default;
     EMFGraphicsState& operator=(const EMFGraphicsState&) = default;
+    EMFGraphicsState(EMFGraphicsState&&) = default;
+    EMFGraphicsState& operator=(EMFGraphicsState&&) = default;
 
     enum class Copy { All, ColorsOnly };
     void Assign(const EMFGraphicsState& source, Copy what);

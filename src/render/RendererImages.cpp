@@ -35,7 +35,8 @@ Gdiplus::REAL ToReal(double value) {
 }
 
 /// The unit square, first row at the top: the upper-left, upper-right and lower-left corners.
-const Gdiplus::PointF kUnitSquare[] = {{0, 1}, {1, 1}, {0, 0}};
+/// PointF's constructor, though not declared so, cannot throw: it only stores its two numbers.
+const Gdiplus::PointF kUnitSquare[] = {{0, 1}, {1, 1}, {0, 0}};  // NOLINT(cert-err58-cpp)
 
 Gdiplus::Status DrawInUnitSquare(Gdiplus::Graphics& target, Gdiplus::Bitmap& bitmap,
                                  Gdiplus::ImageAttributes* attributes) {

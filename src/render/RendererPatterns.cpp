@@ -218,12 +218,11 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
 void EMFGraphics::PaintShading(std::string_view name) {
     if (!m_target || !m_named.shadings) return;
     CPDFObject* const shading = m_named.shadings->Get(name);
-    if (!As<CPDFStream>(shading) && !As<CPDFDictionary>(shading)) return;
-    if (ShadingPaintsNothing(*AsShadingDictionary(shading))) return;
+    const CPDFDictionary* const entries = AsShadingDictionary(shading);
+    if (!entries || ShadingPaintsNothing(*entries)) return;
     const PlacedBrush brush = CreateShadingBrush(shading, {}, m_state.fillAlpha, GetDeviceTransform(*m_target));
     if (!brush) return;
-    const CPDFStream* const stream = As<CPDFStream>(shading);
-    const CPDFDictionary& dictionary = stream ? stream->GetDictionary() : *As<CPDFDictionary>(shading);
+    const CPDFDictionary& dictionary = *entries;
     Gdiplus::GraphicsPath area;
     if (dictionary.HasKey("BBox")) {
         area.AddRectangle(Win::ToGdiPlus(dictionary.GetBBox().Normalized()));

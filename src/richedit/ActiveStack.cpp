@@ -8,20 +8,30 @@ namespace MV_PDF_LIB::RichEdit {
 
 namespace {
 
-/// The slot is taken when the module loads and given back when it unloads.
+/// The slot is taken when the module loads and given back when it unloads. Where the process has no slot left,
+/// the load goes on (an exception here would end the host) and only setting a stack fails.
 class ThreadSlot {
 public:
-    ThreadSlot() : m_index(TlsAlloc()) {
-        if (m_index == TLS_OUT_OF_INDEXES) throw std::bad_alloc();
+    ThreadSlot() noexcept : m_index(TlsAlloc()) {}
+    ~ThreadSlot() {
+        if (HasSlot()) TlsFree(m_index);
     }
-    ~ThreadSlot() { TlsFree(m_index); }
     ThreadSlot(const ThreadSlot&) = delete;
     ThreadSlot& operator=(const ThreadSlot&) = delete;
 
-    IUndoStackEx* Get() const { return static_cast<IUndoStackEx*>(TlsGetValue(m_index)); }
-    void Set(IUndoStackEx* stack) const { TlsSetValue(m_index, stack); }
+    IUndoStackEx* Get() const { return HasSlot() ? static_cast<IUndoStackEx*>(TlsGetValue(m_index)) : nullptr; }
+    /// Throws std::bad_alloc for a stack when there is no slot; clearing always succeeds.
+    void Set(IUndoStackEx* stack) const {
+        if (HasSlot()) {
+            TlsSetValue(m_index, stack);
+        } else if (stack) {
+            throw std::bad_alloc();
+        }
+    }
 
 private:
+    bool HasSlot() const { return m_index != TLS_OUT_OF_INDEXES; }
+
     DWORD m_index;
 };
 

@@ -92,7 +92,8 @@ public:
     Counted() = default;
     explicit Counted(Interface* object) { Reset(object); }
     Counted(const Counted& other) { Reset(other.m_object); }
-    Counted& operator=(const Counted& other) {
+    // Reset keeps an object that is already held, which makes assignment to itself safe.
+    Counted& operator=(const Counted& other) {  // NOLINT(bugprone-unhandled-self-assignment)
         Reset(other.m_object);
         return *this;
     }

@@ -140,9 +140,10 @@ CTextStyle::~CTextStyle() {
     MarkFontDataStale();
 }
 
+// The layout's copy, which takes the other style's font information, is passed over: an editor's style is its own.
 void CTextStyle::CopySettings(const CTextStyle& other) {
     if (&other == this) return;
-    MV_Text::CStyle::CopyFrom(other);
+    MV_Text::CStyle::CopyFrom(other);  // NOLINT(bugprone-parent-virtual-call)
     m_engineFont = other.m_engineFont;
     m_logFont = other.m_logFont;
     m_stream = other.m_stream;
@@ -158,7 +159,7 @@ void CTextStyle::CopyFrom(const MV_Text::CStyle& other) {
     if (const auto* editor = dynamic_cast<const CTextStyle*>(&other)) {
         ChangeFont([&] { CopySettings(*editor); });
     } else {
-        MV_Text::CStyle::CopyFrom(other);
+        MV_Text::CStyle::CopyFrom(other);  // NOLINT(bugprone-parent-virtual-call)
     }
     SetModified(true);
 }

@@ -66,7 +66,7 @@ public:
     static constexpr int kItalic = 2;
 
     CStyle() = default;
-    CStyle(const CStyle& other) { CopyFrom(other); }
+    CStyle(const CStyle&) = default;
     CStyle& operator=(const CStyle&) = delete;
     virtual ~CStyle() = default;
 

@@ -24,18 +24,25 @@ constexpr int kFittedMargin = 3;
 /// Bit 31 asks the document manager for the selections too.
 constexpr uint32_t kHostAnnotationFlags = kDrawClipToCropBox | kDrawWithoutContent;
 
+/// The size of a label, rounded; one beyond the range of the digits stays at their largest.
+std::wstring FormatLabel(double label) {
+    const double magnitude = std::fabs(std::round(label));
+    return std::to_wstring(magnitude < UINT32_MAX ? static_cast<uint32_t>(magnitude) : UINT32_MAX);
+}
+
 RulerTicks Ticks(double step, double unitsPerPixel, int subdivisions, int grouping) {
     return {step, step / unitsPerPixel, subdivisions, (subdivisions - grouping - 1) / (grouping + 1) + 1};
 }
 
 RulerTicks DecimalTicks(double step, double a) {
     // Enough steps for any finite scale: each round multiplies the step by ten.
-    for (int round = 0; round < 40; ++round, step *= 10) {
+    for (int round = 0; round < 40; ++round) {
         if (step / a >= kLabelSpacing) return step / a >= kWideSpacing ? Ticks(step, a, 10, 1) : Ticks(step, a, 5, 0);
         if (2 * step / a >= kLabelSpacing)
             return 2 * step / a >= kWideSpacing ? Ticks(2 * step, a, 10, 1) : Ticks(2 * step, a, 4, 1);
         if (5 * step / a >= kLabelSpacing)
             return 5 * step / a >= kWideSpacing ? Ticks(5 * step, a, 10, 4) : Ticks(5 * step, a, 5, 0);
+        step *= 10;
     }
     return Ticks(step, a, 1, 0);
 }
@@ -63,12 +70,13 @@ RulerTicks ComputeRulerTicks(int style, double a) {
     if (12 / a >= kPicaSpacing) return Ticks(12, a, 12, 1);
     if (12 / a >= kHalfPicaSpacing) return Ticks(12, a, 6, 1);
     double decade = 1;
-    for (int round = 0; round < 40; ++round, decade *= 10) {
+    for (int round = 0; round < 40; ++round) {
         for (const double factor : {36.0, 72.0, 144.0}) {
             const double step = factor * decade;
             if (step / a >= kPicaSpacing) return Ticks(step, a, 12, 1);
             if (step / a >= kHalfPicaSpacing) return Ticks(step, a, 6, 1);
         }
+        decade *= 10;
     }
     return Ticks(36, a, 6, 1);
 }
@@ -196,30 +204,34 @@ void CLayoutTools::DrawRuler(Gdiplus::Graphics& target, bool horizontal, int len
     if (shift > 0) line(-shift + t, 0, t);
     const double distance = ticks.distance;
     if (!(distance > 0)) return;
-    double position = origin;
-    double label = 0;
+    double first = origin;
+    double firstLabel = 0;
     // Back to the first label left of the strip, in one step rather than label by label.
-    const double back = std::ceil((position + distance) / distance);
+    const double back = std::ceil((first + distance) / distance);
     if (back > 0) {
-        position -= back * distance;
-        label -= back * ticks.labelStep;
+        first -= back * distance;
+        firstLabel -= back * ticks.labelStep;
     }
-    if (position < -distance) {
-        const double forward = std::ceil((-distance - position) / distance);
-        position += forward * distance;
-        label += forward * ticks.labelStep;
+    if (first < -distance) {
+        const double forward = std::ceil((-distance - first) / distance);
+        first += forward * distance;
+        firstLabel += forward * ticks.labelStep;
     }
     const int shortTick = t / 4;
     const int middleTick = t / 3;
-    for (; position < length; position += distance, label += ticks.labelStep) {
+    // Counted rather than stepped, and no more than one a pixel: labels closer than that could not be read.
+    const double labels = std::min(std::ceil((length - first) / distance), static_cast<double>(length) + 1);
+    for (int index = 0; index < labels; ++index) {
+        const double position = first + index * distance;
+        const double label = firstLabel + index * ticks.labelStep;
         line(position, 0, t - 1);
         for (int k = 1; k < ticks.subdivisions; ++k) {
             const double at = position + k * distance / ticks.subdivisions;
             const int tick = k % ticks.middlePeriod == 0 ? middleTick : shortTick;
             line(at, t - tick, t);
         }
-        wchar_t text[32];
-        std::swprintf(text, std::size(text), L"%u", static_cast<unsigned>(std::fabs(std::round(label))));
+        const std::wstring digits = FormatLabel(label);
+        const wchar_t* const text = digits.c_str();
         if (horizontal) {
             Gdiplus::RectF box;
             graphics.MeasureString(

@@ -80,12 +80,9 @@ PageRangeList ParsePageRange(std::wstring_view range, unsigned pageCount) {
             list.pages.push_back(static_cast<int32_t>(page));
             if (page == static_cast<long long>(to) - 1) break;
         }
-        wchar_t written[48];
-        if (from == to)
-            std::swprintf(written, std::size(written), L"%llu, ", from);
-        else
-            std::swprintf(written, std::size(written), L"%llu-%llu, ", from, to);
-        list.normalized += written;
+        list.normalized += std::to_wstring(from);
+        if (from != to) list.normalized += L'-' + std::to_wstring(to);
+        list.normalized += L", ";
     }
     const size_t last = list.normalized.find_last_not_of(L", ");
     list.normalized.erase(last == std::wstring::npos ? 0 : last + 1);

@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <string>
 
-namespace PDFQUORVEL {
-struct IAnnotation;
-}
-
 namespace PDF::DOM::Annotations {
 class CPDFAnnotation;
 }

@@ -70,8 +70,8 @@ CWindowManager* CWindowManager::Create(HWND parent, const RECT& rect, UINT id, D
         GetClientRect(handle, &client);
         window->m_layout->Resize(client.right, client.bottom);
         if ((flags & kBorderMask) == kFlatBorder) {
-            SetWindowLongW(handle, GWL_EXSTYLE, GetWindowLongW(handle, GWL_EXSTYLE) & ~kEdgeStyles);
-            SetWindowLongW(handle, GWL_STYLE, GetWindowLongW(handle, GWL_STYLE) | kFlatBorderStyles);
+            SetWindowLongW(handle, GWL_EXSTYLE, static_cast<LONG>(GetWindowLongW(handle, GWL_EXSTYLE) & ~kEdgeStyles));
+            SetWindowLongW(handle, GWL_STYLE, static_cast<LONG>(GetWindowLongW(handle, GWL_STYLE) | kFlatBorderStyles));
             SetWindowPos(handle, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
         }
         if (window->m_scrollBarMode == kScrollBarsAlways) {
@@ -149,7 +149,8 @@ LRESULT CWindowManager::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             if (m_layout) m_layout->Resize(LOWORD(lParam), HIWORD(lParam));
             return Default(message, wParam, lParam);
-        case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+        // Two answers that happen to have the same value.
+        case WM_MOUSEACTIVATE: return MA_ACTIVATE;  // NOLINT(bugprone-branch-clone)
         case WM_ERASEBKGND: return TRUE;
         case WM_NCCALCSIZE: {
             const LRESULT result = Default(message, wParam, lParam);

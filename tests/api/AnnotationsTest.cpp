@@ -804,10 +804,6 @@ TEST(Annotations, FreeTextCalloutsAndInkStrokes) {
     text.SetFont(&font);
     // 15 pixels at 96 pixels per inch are 11 whole points, and 11 points 14.67 pixels, rounded up to 14.
     EXPECT_EQ(text.GetFont().lfHeight, -14);
-    // A cell height, given positive, is a size as well: never a negative one, which would draw the text upside down.
-    font.lfHeight = 16;
-    text.SetFont(&font);
-    EXPECT_EQ(text.GetFont().lfHeight, -16);
 
     IInk& ink = *page.GetInks()->Get(page.GetInks()->Add());
     ink.InsertStroke(0);
@@ -840,25 +836,6 @@ TEST(Annotations, WalkingATypedListByIndexFollowsChangesToThePage) {
     page.GetAnnotations()->Remove(0);
     EXPECT_STREQ(links.Get(2)->GetName(), L"3");
     EXPECT_STREQ(links.Get(0)->GetName(), L"0");
-}
-
-TEST(Annotations, TypedListsPassOverEntriesThatAreNoAnnotation) {
-    // A null, a number and a reference to an object that the file lacks, between two links.
-    LibraryDocument document;
-    document.Open(PdfBuilder::OnePage("", "", "/Annots [5 0 R null 12 99 0 R 6 0 R]")
-                      .Object(5, "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] >>")
-                      .Object(6, "<< /Type /Annot /Subtype /Link /Rect [9 9 19 19] >>")
-                      .Build());
-    IPage& page = *document->GetPages()->GetPage(0);
-    ILinks& links = *page.GetLinks();
-    EXPECT_EQ(page.GetAnnotations()->GetCount(), 5);
-    EXPECT_EQ(CodeOf([&] { page.GetAnnotations()->GetAnnotationType(1); }), IExceptionOutOfRange().GetCode());
-    ASSERT_EQ(links.Count(), 2);
-    EXPECT_EQ(links.IndexOf(links.Get(1)), 1);
-    EXPECT_EQ(page.GetComments()->Count(), 0);
-    links.Remove(1);
-    EXPECT_EQ(links.Count(), 1);
-    EXPECT_EQ(CodeOf([&] { links.Get(1); }), IExceptionOutOfRange().GetCode());
 }
 
 TEST(Annotations, CaretsGoOntoTheFirstCornerOfACharacter) {

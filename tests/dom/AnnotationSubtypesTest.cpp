@@ -152,6 +152,10 @@ TEST(FreeTextAnnotations, KeepTheirTextColourInTheDefaultAppearance) {
     EXPECT_EQ(text.GetText("DS"), L"color:#FF0000;color:#00FF00");
     EXPECT_EQ(Text(text.GetString("DA")), "0 1 0 rg");
     EXPECT_NE(GetFormDefaultResources(document, false), nullptr);
+    // A component out of range is clamped in the style, as in the appearance string when it is read back.
+    text.SetColor({1.5, -0.5, 0}, false);
+    EXPECT_EQ(text.GetText("DS"), L"color:#FF0000;color:#00FF00;color:#FF0000");
+    EXPECT_EQ(text.GetColorRGB(), 0x0000FFu);
 
     // The interior colour is the box's fill, /C.
     text.SetInteriorColor({1, 1, 0}, false);

@@ -49,6 +49,15 @@ constexpr uint32_t Bits(InfoFlag flag) {
     return static_cast<uint32_t>(flag);
 }
 
+/// The points of a font size, and back, through the screen's vertical resolution.
+int ScreenPixelsPerInch() {
+    const Win::WindowDC screen;
+    const int pixels = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
+    return pixels > 0 ? pixels : 96;
+}
+
+constexpr double kPointsPerInch = 72;
+
 uint8_t ToByte(double channel) {
     return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0, 1.0) * 255));
 }
@@ -171,7 +180,7 @@ private:
         style.textColor = ToPublicColor(control.GetTextColor());
         if (PDF::CPDFFont* font = control.GetFont()) font->GetLogFont(style.font);
         const double size = control.GetFontSize();
-        style.font.lfHeight = FontHeightFromPoints(size);
+        style.font.lfHeight = static_cast<LONG>(std::ceil(ScreenPixelsPerInch() * size / -kPointsPerInch));
         style.alignment = control.GetQuadding();
         style.autoSize = size == 0;
         if (auto* toggle = dynamic_cast<Controls::CPDFToggleButton*>(&control)) {
@@ -192,7 +201,9 @@ private:
         control.SetBorderWidth(style.borderWidth);
         if (style.font.lfFaceName[0]) control.SetFont(style.font);
         control.SetQuadding(style.alignment);
-        control.SetFontSize(style.autoSize ? 0 : FontPointsFromHeight(style.font.lfHeight));
+        // Whole points, as the pixels of the screen give them.
+        const int size = style.autoSize ? 0 : static_cast<int>(style.font.lfHeight) * -72 / ScreenPixelsPerInch();
+        control.SetFontSize(size < 0 ? -size : size);
         control.SetRotation(style.rotation);
         if (auto* toggle = dynamic_cast<Controls::CPDFToggleButton*>(&control); toggle && style.checkCharacter > 0)
             toggle->SetCaptionText(std::wstring(1, static_cast<wchar_t>(style.checkCharacter)));

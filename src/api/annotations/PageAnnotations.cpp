@@ -139,11 +139,6 @@ Engine::CPDFAnnotation& CPDFAnnotations::At(int32_t index) {
     return *annotation;
 }
 
-IAnnotation* CPDFAnnotations::WrapOfType(int32_t index, uint32_t type) {
-    Engine::CPDFAnnotation* annotation = EngineAt(index);
-    return annotation && annotation->GetTypeCode() == type ? Wrap(*annotation) : nullptr;
-}
-
 IAnnotation* CPDFAnnotations::GetAnnotation(int32_t index) {
     return Wrap(At(index));
 }

@@ -38,9 +38,6 @@ public:
     IAnnotation* Wrap(PDF::DOM::Annotations::CPDFAnnotation& annotation);
     /// The engine annotation at the index; null where there is none.
     PDF::DOM::Annotations::CPDFAnnotation* EngineAt(int32_t index);
-    /// The wrapper of the annotation at the index when its type is `type`; null for any other, and where the page's
-    /// list holds something that is no annotation, which the typed lists pass over.
-    IAnnotation* WrapOfType(int32_t index, uint32_t type);
 
 private:
     /// Raises IExceptionOutOfRange where the page has no annotation.
@@ -97,7 +94,8 @@ private:
     void Walk(Visit visit) {
         const int32_t count = m_annotations.GetCount();
         for (int32_t index = 0; index < count; ++index) {
-            IAnnotation* annotation = m_annotations.WrapOfType(index, TypeBit);
+            if (m_annotations.GetAnnotationType(index) != TypeBit) continue;
+            IAnnotation* annotation = m_annotations.GetAnnotation(index);
             if (annotation && visit(index, *annotation)) return;
         }
     }
@@ -111,7 +109,9 @@ private:
                             m_annotations.EngineAt(m_last.pageIndex) == m_last.annotation;
         int32_t position = resume ? m_last.index : 0;
         for (int32_t page = resume ? m_last.pageIndex : 0; page < count && index >= 0; ++page) {
-            if (!m_annotations.WrapOfType(page, TypeBit)) continue;
+            if (m_annotations.GetAnnotationType(page) != TypeBit) continue;
+            IAnnotation* annotation = m_annotations.GetAnnotation(page);
+            if (!annotation) continue;
             if (position == index) {
                 m_last = {index, page, count, m_annotations.EngineAt(page)};
                 return page;

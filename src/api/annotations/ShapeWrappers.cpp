@@ -1,6 +1,7 @@
 #include "api/annotations/ShapeWrappers.h"
 
-#include "api/Conversions.h"
+#include <cmath>
+
 #include "dom/annotations/FreeText.h"
 #include "fonts/Font.h"
 #include "platform/Windows.h"
@@ -36,6 +37,14 @@ public:
     void SetLineWidth(double width) override { SetBorderWidth(width); }
 };
 
+/// The vertical resolution of the screen, in pixels per inch, by which font heights are given.
+int ScreenPixelsPerInch() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
 using FreeTextBase = CPDFShapeAnnotationT<Engine::CPDFFreeTextAnnotation, IFreeText, kAnnotFreeText>;
 
 class CPDFFreeText final : public FreeTextBase {
@@ -70,14 +79,15 @@ public:
                 named->ResolveSystemFont();
                 named->GetLogFont(font);
             }
-            font.lfHeight = FontHeightFromPoints(Annotation().GetFontSize());
+            font.lfHeight = static_cast<LONG>(std::ceil(Annotation().GetFontSize() * ScreenPixelsPerInch() / -72));
         });
         return font;
     }
 
     void SetFont(const LOGFONTW* font) override {
         RequirePointer(font);
-        const int size = FontPointsFromHeight(font->lfHeight);
+        // In whole points, as the height in pixels gives them, truncated.
+        const int size = static_cast<int>(font->lfHeight) * -72 / ScreenPixelsPerInch();
         Change([&] {
             Annotation().SetFont(*font);
             Annotation().SetFontSize(size);

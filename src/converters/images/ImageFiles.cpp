@@ -114,9 +114,10 @@ std::unique_ptr<Gdiplus::Bitmap> BitmapFromJpeg2000(const DOM::Tools::Jpeg2000Im
             const size_t at = size_t{y} * first.width + x;
             const uint8_t grey = ScaledSample(first.samples[at], largest);
             // GDI+ keeps blue, green, red.
-            row[3 * x + 2] = grey;
-            row[3 * x + 1] = color ? ScaledSample(components[1].samples[at], largest) : grey;
-            row[3 * x] = color ? ScaledSample(components[2].samples[at], largest) : grey;
+            const size_t pixel = size_t{3} * x;
+            row[pixel + 2] = grey;
+            row[pixel + 1] = color ? ScaledSample(components[1].samples[at], largest) : grey;
+            row[pixel] = color ? ScaledSample(components[2].samples[at], largest) : grey;
         }
     }
     return bitmap;

@@ -30,7 +30,7 @@ void DecodePhotoCd(ByteSpan file, RgbaSink& sink) {
     ByteReader base = input.Slice(kBaseImageOffset, kRowPairBytes * (kBaseHeight / 2));
     RasterPicture picture(kBaseWidth, kBaseHeight, base.Size(), 1);
     for (uint32_t pair = 0; pair < kBaseHeight / 2; ++pair) {
-        const ByteSpan luma = base.Take(2 * kBaseWidth);
+        const ByteSpan luma = base.Take(size_t{2} * kBaseWidth);
         const ByteSpan chroma1 = base.Take(kBaseWidth / 2);
         const ByteSpan chroma2 = base.Take(kBaseWidth / 2);
         for (uint32_t row = 0; row < 2; ++row) {

@@ -82,9 +82,8 @@ STDMETHODIMP CRTFConverter::QueryInterface(REFIID iid, void** object) {
 STDMETHODIMP CRTFConverter::GetNewStorage(LPSTORAGE* storage) {
     if (!storage) return E_INVALIDARG;
     if (!m_storage) return E_NOTIMPL;
-    wchar_t name[16];
-    swprintf(name, std::size(name), L"%u", m_storageCount++);
-    return m_storage->CreateStorage(name, kStorageMode, 0, 0, storage);
+    const std::wstring name = std::to_wstring(m_storageCount++);
+    return m_storage->CreateStorage(name.c_str(), kStorageMode, 0, 0, storage);
 }
 
 void CRTFConverter::Load(IStream* stream) {

@@ -2,9 +2,10 @@
 
 #include <mvpdf/Exceptions.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "converters/images/ImagesConverter.h"
 #include "platform/Text.h"
@@ -21,6 +22,14 @@ constexpr uint16_t kVersionMinor = 0;
 constexpr uint16_t kCountryUsa = 1;
 constexpr char kMaker[] = "Morvane";
 constexpr char kProduct[] = "PDF Quorvel";
+
+/// A name field of the protocol: the text, cut to leave room for the zero that ends it.
+template <size_t N>
+void SetName(char (&field)[N], std::string_view text) {
+    const size_t length = std::min(text.size(), N - 1);
+    std::copy_n(text.data(), length, field);
+    field[length] = '\0';
+}
 
 uint32_t FromFix32(Fix32 fix) {
     uint32_t raw = 0;
@@ -184,13 +193,13 @@ void CPDFScanner::FillApplicationIdentity() {
     m_application.version.minorNum = kVersionMinor;
     m_application.version.language = TWLG_USERLOCALE;
     m_application.version.country = kCountryUsa;
-    std::snprintf(m_application.version.info, sizeof m_application.version.info, "%u.%u", kVersionMajor, kVersionMinor);
+    SetName(m_application.version.info, std::to_string(kVersionMajor) + '.' + std::to_string(kVersionMinor));
     m_application.protocolMajor = kProtocolMajor;
     m_application.protocolMinor = kProtocolMinor;
     m_application.supportedGroups = DG_CONTROL | DG_IMAGE;
-    std::snprintf(m_application.manufacturer, sizeof m_application.manufacturer, "%s", kMaker);
-    std::snprintf(m_application.productFamily, sizeof m_application.productFamily, "%s", kProduct);
-    std::snprintf(m_application.productName, sizeof m_application.productName, "%s", kProduct);
+    SetName(m_application.manufacturer, kMaker);
+    SetName(m_application.productFamily, kProduct);
+    SetName(m_application.productName, kProduct);
 }
 
 uint16_t CPDFScanner::SendToManager(uint32_t group, uint16_t data, uint16_t message, void* payload) {

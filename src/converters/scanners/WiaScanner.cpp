@@ -64,7 +64,8 @@ bool NumberOf(const PROPVARIANT& value, uint32_t& number) {
         case VT_I4: number = static_cast<uint32_t>(value.lVal); return true;
         case VT_R4: return WholeNumberOf(value.fltVal, number);
         case VT_R8: return WholeNumberOf(value.dblVal, number);
-        case VT_I1: number = static_cast<uint32_t>(value.cVal); return true;
+        // A signed byte, widened with its sign as the other signed types are.
+        case VT_I1: number = static_cast<uint32_t>(value.cVal); return true;  // NOLINT(bugprone-signed-char-misuse)
         case VT_UI1: number = value.bVal; return true;
         case VT_UI2: number = value.uiVal; return true;
         case VT_UI4: number = value.ulVal; return true;

@@ -1,5 +1,4 @@
-#include <cstdio>
-
+#include "base/Bytes.h"
 #include "document/Document.h"
 #include "document/forms/FieldEditing.h"
 #include "document/forms/FieldTree.h"
@@ -94,11 +93,9 @@ void AppendXfdfField(std::wstring& out, const CPDFDictionary& field) {
 
 std::wstring HexBytes(std::string_view bytes) {
     std::wstring hex;
-    char digits[3];
     for (unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02X", byte);
-        hex += static_cast<wchar_t>(digits[0]);
-        hex += static_cast<wchar_t>(digits[1]);
+        hex += static_cast<wchar_t>(HexDigit(byte >> 4));
+        hex += static_cast<wchar_t>(HexDigit(byte));
     }
     return hex;
 }
@@ -185,7 +182,6 @@ std::optional<std::wstring> TabText(const CPDFDictionary& field) {
 
 std::string URLEncodeText(const std::wstring& text) {
     std::string encoded;
-    char escape[4];
     for (size_t index = 0; index < text.size(); ++index) {
         const wchar_t c = text[index];
         if ((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z')) {
@@ -198,8 +194,9 @@ std::string URLEncodeText(const std::wstring& text) {
             if (index + 1 < text.size() && text[index + 1] == L'\n') ++index;
         } else {
             for (unsigned char byte : Win::ToAnsi(std::wstring_view(&c, 1))) {
-                std::snprintf(escape, sizeof escape, "%%%02x", byte);
-                encoded += escape;
+                encoded += '%';
+                encoded += HexDigit(byte >> 4, true);
+                encoded += HexDigit(byte, true);
             }
         }
     }

@@ -6,7 +6,7 @@ namespace PDF {
 
 namespace {
 
-constexpr size_t kBufferSize = 256 * 1024;
+constexpr size_t kBufferSize = size_t{256} * 1024;
 
 }  // namespace
 

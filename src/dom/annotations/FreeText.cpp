@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "content/colour/ColorTypes.h"
 #include "document/Document.h"
 #include "dom/annotations/DefaultAppearance.h"
 #include "fonts/Font.h"
@@ -47,10 +48,12 @@ void CPDFFreeTextAnnotation::SetColor(const RGB& color, bool /*none*/) {
     std::wstring style = GetDefaultStyle();
     if (!style.empty()) style += L';';
     wchar_t declaration[32];
-    const auto byte = [](double component) { return static_cast<unsigned>(component * 255 + 0.5) & 0xFF; };
-    swprintf(declaration, std::size(declaration), L"color:#%02X%02X%02X", byte(color.red), byte(color.green),
-             byte(color.blue));
-    style += declaration;
+    // As the appearance string is read back: clamped to the range of a component.
+    const auto byte = [](double component) { return unsigned{Tools::UnitToByte(component)}; };
+    if (swprintf(declaration, std::size(declaration), L"color:#%02X%02X%02X", byte(color.red), byte(color.green),
+                 byte(color.blue)) > 0) {
+        style += declaration;
+    }
     SetDefaultStyle(style.c_str());
 }
 

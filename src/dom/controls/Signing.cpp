@@ -1,11 +1,11 @@
 #include <mvpdf/Signatures.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "Common/Crypt/CryptTools.h"
+#include "base/NumberFormat.h"
 #include "document/Library.h"
 #include "document/save/FileWriter.h"
 #include "dom/controls/Signature.h"
@@ -26,6 +26,7 @@ constexpr size_t kPieceSize = 1 << 20;
 constexpr uint32_t kTimeStampRoom = 4500;
 
 constexpr std::string_view kByteRangePlaceholder = "[0 00000000000000000000 00000000000000000000 00000000000000000000]";
+constexpr int kByteRangeDigits = 20;
 
 using Win::CertificateKey;
 
@@ -362,10 +363,10 @@ void CPDFSignatureDictionary::WriteSignature(Stream& file, bool isLast) {
     const auto start = static_cast<uint64_t>(m_contentsOffset);
     const SignedRanges ranges{start, start + 2 * room + 2, file.GetPosition()};
     if (ranges.afterContents > ranges.end) throw SigningError("the signature's place lies outside the file");
-    char byteRange[kByteRangePlaceholder.size() + 1];
-    std::snprintf(
-        byteRange, sizeof byteRange, "[0 %020llu %020llu %020llu", static_cast<unsigned long long>(ranges.contents),
-        static_cast<unsigned long long>(ranges.afterContents), static_cast<unsigned long long>(ranges.AfterLength()));
+    // In the placeholder's digits, before its closing bracket.
+    const auto digits = [](uint64_t value) { return FormatInteger(static_cast<int64_t>(value), kByteRangeDigits); };
+    const std::string byteRange =
+        "[0 " + digits(ranges.contents) + ' ' + digits(ranges.afterContents) + ' ' + digits(ranges.AfterLength());
     WriteAt(file, static_cast<uint64_t>(m_byteRangeOffset), byteRange);
 
     const SignatureKind kind = KindOfSubFilter(GetNameOr("SubFilter"));

@@ -223,7 +223,8 @@ void AddCloudEllipse(const Annotations::AnnotRect& box, double intensity, double
 
     Point current{ellipse.cx, box.top};
     sink.MoveTo(current.x, current.y);
-    for (double i = 0; i < count - 1; ++i) {
+    // One bump fewer than the count, which BoundedScale keeps within limits.
+    for (size_t index = 1; static_cast<double>(index) < count; ++index) {
         const std::optional<Point> next = NextEllipsePoint(ellipse, usedChord, current);
         if (!next) break;
         const Point from{static_cast<float>(current.x), static_cast<float>(current.y)};

@@ -27,7 +27,8 @@ constexpr double kArrowHalfWidth = 4.5;
 constexpr double kSlashHalfLength = 9;
 constexpr double kSlashTurn = -30;
 /// Where a quarter ellipse's control points lie, as a share of the radius.
-const double kEllipseKappa = (std::sin(std::numbers::pi / 4) - 0.5) * 8 / 3;
+/// The sine of 45 degrees is half the square root of 2.
+constexpr double kEllipseKappa = (std::numbers::sqrt2 / 2 - 0.5) * 8 / 3;
 
 void UnpackColor(uint32_t packed, double& red, double& green, double& blue) {
     red = (packed & 0xFF) / 255.0;

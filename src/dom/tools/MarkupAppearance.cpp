@@ -200,8 +200,11 @@ void CSquigglyAppearance::Build(CPDFStream* form, IProgress*) {
         const double amplitude = line.width;
         sink.SetLineWidth(line.width / 2);
         sink.MoveTo(line.from.x, line.from.y);
-        double side = 1;
-        for (double at = step / 2; at < length; at += step, side = -side) {
+        // The peaks stand half a step into the line and a step apart.
+        const auto peaks = static_cast<size_t>(std::max(std::ceil((length - step / 2) / step), 0.0));
+        for (size_t peak = 0; peak < peaks; ++peak) {
+            const double at = step / 2 + static_cast<double>(peak) * step;
+            const double side = peak % 2 == 0 ? 1 : -1;
             const Point p = line.from + unit * at + normal * (side * amplitude);
             sink.LineTo(p.x, p.y);
         }

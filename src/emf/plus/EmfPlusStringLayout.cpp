@@ -330,11 +330,8 @@ void StringLayout::FinishLine() {
 }
 
 void StringLayout::CountShownLine() {
-    if (!(m_format.flags & StringFormatFlag::kLineLimit) && m_format.trimming == kTrimNone) {
-        ++m_shownLines;
-    } else if (m_lastLineIndex >= m_shownLines) {
-        ++m_shownLines;
-    }
+    const bool showsAll = !(m_format.flags & StringFormatFlag::kLineLimit) && m_format.trimming == kTrimNone;
+    if (showsAll || m_lastLineIndex >= m_shownLines) ++m_shownLines;
 }
 
 /// The token that did not fit goes back to begin the next line, unless it is white space: that stays with the

@@ -20,8 +20,10 @@ void* Reallocate(Jbig2Allocator*, void* block, size_t size) {
     return size <= limits::kDecodedStreamSize ? std::realloc(block, size) : nullptr;
 }
 
-/// The library allocates whatever a segment header asks for; this allocator refuses what is too large.
-Jbig2Allocator g_allocator = {
+/// The library allocates whatever a segment header asks for; this allocator refuses what is too large. It is
+/// initialised as the module is mapped: no code runs for it at load.
+// NOLINTNEXTLINE(cert-err58-cpp)
+constinit Jbig2Allocator g_allocator = {
     [](Jbig2Allocator* allocator, size_t size) { return Reallocate(allocator, nullptr, size); },
     [](Jbig2Allocator*, void* block) { std::free(block); },
     Reallocate,

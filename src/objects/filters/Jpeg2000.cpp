@@ -12,7 +12,7 @@ namespace PDF::DOM::Tools {
 
 namespace {
 
-constexpr size_t kStreamBufferSize = 64 * 1024;
+constexpr size_t kStreamBufferSize = size_t{64} * 1024;
 constexpr auto kStreamFailure = static_cast<OPJ_SIZE_T>(-1);
 
 using Codec = std::unique_ptr<opj_codec_t, decltype(&opj_destroy_codec)>;

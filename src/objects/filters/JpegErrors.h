@@ -19,16 +19,17 @@ public:
     }
 
     /// Runs calls into the library. False after a fatal error, which leaves `calls` by longjmp: it must hold
-    /// nothing that has a destructor, and the codec object can then only be destroyed.
+    /// nothing that has a destructor, and the codec object can then only be destroyed. An exception could not
+    /// pass through the library's C code, so the jump is the only way out.
     template <class Calls>
     [[gnu::noinline]] bool Try(const Calls& calls) {
-        if (setjmp(m_exit) != 0) return false;
+        if (setjmp(m_exit) != 0) return false;  // NOLINT(cert-err52-cpp)
         calls();
         return true;
     }
 
     [[noreturn]] static void Abort(j_common_ptr codec) {
-        std::longjmp(static_cast<JpegErrors*>(codec->err)->m_exit, 1);
+        std::longjmp(static_cast<JpegErrors*>(codec->err)->m_exit, 1);  // NOLINT(cert-err52-cpp)
     }
 
 private:

@@ -16,8 +16,8 @@ Bytes ReadSamples(Gdiplus::Bitmap& bitmap, bool grey) {
     Gdiplus::BitmapData pixels{};
     if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &pixels) != Gdiplus::Ok) return {};
     for (INT y = 0; y < all.Height; ++y) {
-        const auto* row =
-            reinterpret_cast<const RGBQUAD*>(static_cast<const uint8_t*>(pixels.Scan0) + y * pixels.Stride);
+        const auto* row = reinterpret_cast<const RGBQUAD*>(static_cast<const uint8_t*>(pixels.Scan0) +
+                                                           static_cast<ptrdiff_t>(y) * pixels.Stride);
         for (const RGBQUAD& pixel : std::span(row, pixels.Width)) {
             if (!grey) samples.insert(samples.end(), {pixel.rgbRed, pixel.rgbGreen});
             samples.push_back(pixel.rgbBlue);

@@ -134,7 +134,7 @@ void CStandardSecurityHandler::WriteCryptFilters(CPDFDictionary& encrypt, const 
     }
     CPDFDictionary& standard = *filters.SetNewDictionary(kStandardFilter);
     standard.SetName("CFM", m_keyBits == kLongKey ? "AESV3" : m_method == kEncryptionAES ? "AESV2" : "V2");
-    standard.SetNumber("Length", m_keyBits / 8);
+    standard.SetNumber("Length", m_keyBits / 8);  // NOLINT(bugprone-integer-division): in whole bytes
 
     const auto filterFor = [this](uint32_t kind) { return (m_scope & kind) != 0 ? kStandardFilter : kIdentityFilter; };
     encrypt.SetName("StrF", filterFor(kEncryptStrings));

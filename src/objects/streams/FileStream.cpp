@@ -53,6 +53,7 @@ std::unique_ptr<CFileStream> CFileStream::Open(const std::wstring& path, DWORD a
 std::unique_ptr<CFileStream> CFileStream::CreateTemporary() {
     const std::wstring path = MakeTempFileName(GetTempFolder());
     if (path.empty()) return nullptr;
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): the stream is handed back below
     auto file = Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS,
                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
     if (!file) DeleteFileW(path.c_str());

@@ -12,7 +12,7 @@
 namespace PDF::DOM {
 namespace {
 
-constexpr size_t kCopyChunk = 256 * 1024;
+constexpr size_t kCopyChunk = size_t{256} * 1024;
 
 }  // namespace
 

@@ -35,9 +35,10 @@ CPDFXRefTable::CPDFXRefTable(CPDFDocument& document, std::unique_ptr<Stream> sou
     m_parseBudget = size * limits::kSourceRereads;
     if (!copy) {
         m_source = std::move(source);
-    } else if (size > document.GetSettings().memoryLimits.source) {
-        m_source = CopyToTempFile(*source, size);
+        m_parser.emplace(*m_source);
+        return;
     }
+    if (size > document.GetSettings().memoryLimits.source) m_source = CopyToTempFile(*source, size);
     if (m_source) {
         m_parser.emplace(*m_source);
         return;

@@ -176,9 +176,11 @@ private:
         m_reduced.resize(m_sums.size());
         const uint32_t rows = end - first;
         for (uint32_t x = 0; x < m_size.width; ++x) {
+            // Never 0: the reduced size is rounded up, so every block starts inside the source.
             const uint32_t count = rows * (std::min((x + 1) * m_step, m_samples.size.width) - x * m_step);
             for (size_t c = 0; c < components; ++c) {
                 const size_t at = x * components + c;
+                // NOLINTNEXTLINE(clang-analyzer-core.DivideZero)
                 m_reduced[at] = static_cast<uint8_t>((m_sums[at] + count / 2) / count);
             }
         }

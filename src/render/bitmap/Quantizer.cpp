@@ -14,7 +14,7 @@ using Triple = std::array<int, kChannels>;
 
 constexpr Triple kCellShift{2, 2, 3};
 constexpr Triple kCellCount{64, 64, 32};
-constexpr size_t kCellTotal = kCellCount[0] * kCellCount[1] * kCellCount[2];
+constexpr size_t kCellTotal = size_t{kCellCount[0]} * kCellCount[1] * kCellCount[2];
 /// How much a difference in each channel counts.
 constexpr Triple kWeight{2, 3, 1};
 /// The cells that are filled together.
@@ -38,7 +38,7 @@ Triple CellOf(const Triple& value) {
 }
 
 size_t IndexOf(const Triple& cell) {
-    return static_cast<size_t>((cell[0] * kCellCount[1] + cell[1]) * kCellCount[2] + cell[2]);
+    return (static_cast<size_t>(cell[0]) * kCellCount[1] + cell[1]) * kCellCount[2] + cell[2];
 }
 
 Triple CentreOf(Triple cell) {
@@ -97,6 +97,7 @@ public:
             boxes.push_back(SplitOff(box));
         }
         std::vector<Argb> palette;
+        palette.reserve(boxes.size());
         for (const Box& box : boxes)
             palette.push_back(MeanColor(box));
         return palette;

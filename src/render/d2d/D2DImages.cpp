@@ -110,8 +110,8 @@ void D2DGraphics::DrawImage(CPDFImage& image) {
                             ? Point{1, 1}
                             : ResamplingRatio(placement * Matrix::Scaling(scale.x, scale.y), width, height, resampling);
     // Source pixels per tile, such that each tile's bitmap stays within the limit.
-    const uint32_t tileWidth = std::min<double>(width, std::trunc(m_maxBitmapSize / ratio.x));
-    const uint32_t tileHeight = std::min<double>(height, std::trunc(m_maxBitmapSize / ratio.y));
+    const auto tileWidth = static_cast<uint32_t>(std::min<double>(width, std::trunc(m_maxBitmapSize / ratio.x)));
+    const auto tileHeight = static_cast<uint32_t>(std::min<double>(height, std::trunc(m_maxBitmapSize / ratio.y)));
     if (tileWidth == 0 || tileHeight == 0) return;
     SetTransform(placement);
     const D2D1_ANTIALIAS_MODE antialias = m_drawingTarget->GetAntialiasMode();

@@ -17,7 +17,7 @@ class CPDFPopupAnnotation;
 namespace PDF::Controls {
 
 /// Edits a text field in place, or the typed part of an editable combo box. Every change goes into the field at once.
-class CEditBox : public Control {
+class CEditBox final : public Control {
 public:
     CEditBox(DOM::Controls::CPDFControl* control, const uint32_t* background, HWND window);
     ~CEditBox() override;

@@ -141,8 +141,9 @@ void CListBox::Draw(Gdiplus::Graphics& graphics) {
     inner.right -= EffectiveBarWidth(inner);
     if (inner.Width() <= 0 || lineHeight <= 0) return;
     const double border = m_control ? m_control->GetBorderWidth() : 0;
-    double top = inner.top;
-    for (size_t i = firstLine; i < m_items.size() && top > inner.bottom; ++i, top -= lineHeight) {
+    for (size_t i = firstLine; i < m_items.size(); ++i) {
+        const double top = inner.top - static_cast<double>(i - firstLine) * lineHeight;
+        if (top <= inner.bottom) break;
         const PDF::Rect row{inner.left, top - lineHeight, inner.right, top};
         const Win::SavedGraphicsState rowState(graphics);
         graphics.IntersectClip(Win::ToGdiPlus(row));

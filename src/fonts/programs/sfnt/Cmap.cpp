@@ -109,9 +109,9 @@ size_t CCMAPTable::FindSegment(uint16_t code) const {
 }
 
 uint16_t CCMAPTable::LookupHighByte(uint16_t code) const {
-    constexpr size_t kSubheaders = kSubtableHeaderSize + 2 * 256;
+    constexpr size_t kSubheaders = kSubtableHeaderSize + size_t{2} * 256;
     const bool isOneByte = code <= kLastByteCode;
-    const size_t key = U16(m_data, kSubtableHeaderSize + 2 * (isOneByte ? code : code >> 8));
+    const size_t key = U16(m_data, kSubtableHeaderSize + size_t{2} * (isOneByte ? code : code >> 8));
     if (isOneByte != (key == 0)) return 0;
     const size_t subheader = kSubheaders + key;
     const size_t index = static_cast<uint16_t>((code & kLastByteCode) - U16(m_data, subheader));

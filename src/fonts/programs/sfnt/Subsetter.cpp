@@ -51,7 +51,7 @@ struct Outlines {
 
 /// Nothing when the glyphs overlap so much that their copies outgrow `maxSize` or the offsets.
 std::optional<Outlines> CopyOutlines(const GlyfTable& table, const Renumbering& ids, uint64_t maxSize) {
-    if (!table.HasLongOffsets()) maxSize = std::min<uint64_t>(maxSize, 2 * UINT16_MAX);
+    if (!table.HasLongOffsets()) maxSize = std::min<uint64_t>(maxSize, uint64_t{2} * UINT16_MAX);
     Outlines out;
     const auto appendOffset = [&] {
         if (table.HasLongOffsets())
