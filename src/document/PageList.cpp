@@ -49,11 +49,19 @@ int CPageList::IndexOf(const CPDFPage* page) const {
     if (!page) return -1;
     // A page that is asked for is loaded, so the search loads nothing.
     while (GetLoadedAt(page->m_listIndex) != page) {
-        if (m_numbered == m_pages.size()) return -1;
+        if (m_numbered == m_pages.size()) return FindLoadedLater(*page);
         if (CPDFPage* listed = GetLoadedAt(m_numbered)) listed->m_listIndex = m_numbered;
         ++m_numbered;
     }
     return static_cast<int>(page->m_listIndex);
+}
+
+int CPageList::FindLoadedLater(const CPDFPage& page) const {
+    if (!page.m_inTree) return -1;
+    for (size_t index = 0; index < m_pages.size(); ++index) {
+        if (!As<CPDFPage>(m_pages[index]) && GetLoadedAt(index) == &page) return static_cast<int>(index);
+    }
+    return -1;
 }
 
 void CPageList::Assign(std::vector<CPDFObject*> pages) {

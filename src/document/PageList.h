@@ -85,6 +85,9 @@ private:
 
     /// Takes the place of a reference once it is loaded.
     CPDFPage* Settle(size_t index, CPDFPage* page) const;
+    /// The index of a page that was loaded by another way than the list after the numbering passed it, so that the
+    /// list still holds its reference; -1 when there is none.
+    int FindLoadedLater(const CPDFPage& page) const;
 
     /// Pages, and references to pages not loaded yet.
     mutable std::vector<CPDFObject*> m_pages;
