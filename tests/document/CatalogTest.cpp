@@ -263,7 +263,7 @@ TEST(EmbeddedFiles, AreAddedByNameAndChangedWhereTheirSpecificationLies) {
     EXPECT_EQ(Take(files.GetFileName(L"kept")), L"a.txt");
     EXPECT_EQ(Take(files.GetDescription(L"kept")), L"");
 
-    // The portfolio's entry for the file, and whatever refers to the specification, stay.
+    // The portfolio's entry for the file, and whatever refers to its /Filespec dictionary, stay.
     files.SetDescription(L"kept", L"An attachment");
     files.SetFileName(L"kept", L"b \u4e2d.txt");
     auto* spec = As<CPDFDictionary>(document->GetEmbeddedFileSpec(L"kept"));

@@ -432,7 +432,8 @@ TEST(FormActions, ResetSubmitAndImportDataWorkOnTheirFields) {
     EXPECT_EQ(Values(*document), "6=Default 7=Yes/Yes 8=B 9=/Off 10=/B 13= 14=en,fr, 15=M ");
 
     EXPECT_EQ(DOM::Actions::GetSubmitURL(*submit), L"https://x.test/");
-    // A new address keeps the other entries of the specification; a plain string gives way to a URL specification.
+    // A new address keeps the other entries of the /F dictionary; a plain string /F becomes a dictionary of the URL
+    // file system.
     submit->GetDictionary("F")->SetText("UF", L"kept");
     DOM::Actions::SetSubmitURL(*submit, L"https://y.test/f\u00fcr");
     EXPECT_EQ(DOM::Actions::GetSubmitURL(*submit), L"https://y.test/f\u00fcr");
