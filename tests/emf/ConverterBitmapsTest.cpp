@@ -84,16 +84,20 @@ TEST(Converter, TransparencyMadeOfRasterOperationsLooksAsGdiPlaysIt) {
         FillBox(dc, 0, 0, kWidth, kHeight, RGB(240, 240, 240));
         FillBox(dc, 0, 100, kWidth, 200, RGB(200, 40, 40));
     };
+    // The first two steps of XOR, AND and XOR. The picture is black where the mask is white, as such programs
+    // prepare it.
+    const auto invertAndMask = [](HDC dc, const MemoryBitmap& picture, const MemoryBitmap& mask) {
+        BitBlt(picture.dc, 0, 0, 64, 64, mask.dc, 0, 0, 0x220326);  // DSna
+        StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+        StretchBlt(dc, 100, 80, 128, 128, mask.dc, 0, 0, 64, 64, SRCAND);
+    };
     const Case cases[] = {
         {"xor and xor",
          [&](HDC dc) {
              background(dc);
              MemoryBitmap picture(dc, 64, 24, PaintPicture);
              MemoryBitmap mask(dc, 64, 1, PaintDiscMask);
-             // The picture is black where the mask is white, as such programs prepare it.
-             BitBlt(picture.dc, 0, 0, 64, 64, mask.dc, 0, 0, 0x220326);  // DSna
-             StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
-             StretchBlt(dc, 100, 80, 128, 128, mask.dc, 0, 0, 64, 64, SRCAND);
+             invertAndMask(dc, picture, mask);
              StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
          }},
         {"xor and xor with the state saved and changed between",
@@ -101,9 +105,7 @@ TEST(Converter, TransparencyMadeOfRasterOperationsLooksAsGdiPlaysIt) {
              background(dc);
              MemoryBitmap picture(dc, 64, 24, PaintPicture);
              MemoryBitmap mask(dc, 64, 1, PaintDiscMask);
-             BitBlt(picture.dc, 0, 0, 64, 64, mask.dc, 0, 0, 0x220326);  // DSna
-             StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
-             StretchBlt(dc, 100, 80, 128, 128, mask.dc, 0, 0, 64, 64, SRCAND);
+             invertAndMask(dc, picture, mask);
              SaveDC(dc);
              SetViewportOrgEx(dc, 0, 0, nullptr);
              RestoreDC(dc, -1);
