@@ -185,16 +185,20 @@ void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
     const double lineStartX = start.e;
     size_t line = 1;
     double lineWidth = 0;
+    // The spaces and tabs at the end of the line so far: where the line wraps they hang past the box, and the
+    // width by which the line is aligned leaves them out.
+    double hangingWidth = 0;
     const bool recording = m_lineOffsets.empty() && (m_alignment == kPlaceCentre || m_alignment == kPlaceEnd);
     // Offsets apply whether or not a matrix is given, so that every line moves by its own offset.
     if (!m_lineOffsets.empty()) origin.e = lineStartX + m_lineOffsets[0];
     Matrix pen = origin;
 
-    auto breakLine = [&](double shift, double lineHeight) {
+    auto breakLine = [&](double shift, double lineHeight, double hanging) {
         if (line < m_lineOffsets.size() && !recording) shift += m_lineOffsets[line] - m_lineOffsets[line - 1];
         ++line;
-        if (recording) m_lineOffsets.push_back(static_cast<float>(lineWidth));
+        if (recording) m_lineOffsets.push_back(static_cast<float>(lineWidth - hanging));
         lineWidth = 0;
+        hangingWidth = 0;
         origin = Matrix::Translation(shift, -lineHeight) * origin;
         pen = origin;
     };
@@ -209,7 +213,7 @@ void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
         const Matrix glyph{style.size * style.horizontalScale, 0, 0, -style.size, 0, style.rise};
         if (record.IsLineBreak()) {
             if (i == 0 && !visitor.OnChar(0, record, 0, glyph * pen)) return;
-            breakLine(record.extraAdvance, style.lineHeight);
+            breakLine(record.extraAdvance, style.lineHeight, 0);
             if (!visitor.OnChar(i, record, 0, glyph * pen)) return;
             continue;
         }
@@ -237,12 +241,13 @@ void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
             const double needed = startsWord ? std::max(advance, MeasureWord(i)) : advance;
             if (lineStartX + m_boxWidth < x + needed) {
                 record.flags |= CharFlag::kWrapped;
-                breakLine(record.extraAdvance, style.lineHeight);
+                breakLine(record.extraAdvance, style.lineHeight, hangingWidth);
             }
         }
         if (!visitor.OnChar(i, record, width, glyph * pen)) return;
         pen = Matrix::Translation(advance, 0) * pen;
         lineWidth += advance;
+        hangingWidth = IsWordSeparator(i) ? hangingWidth + advance : 0;
     }
     if (recording) m_lineOffsets.push_back(static_cast<float>(lineWidth));
 }

@@ -140,6 +140,24 @@ TEST_F(TextBlock, AlignedWrappedLinesKeepTheirWrapsWhenWalkedAgain) {
     }
 }
 
+TEST_F(TextBlock, TheSpaceThatHangsAtAWrapTakesNoPartInAligningTheLine) {
+    // Two lines of four letters, 20 wide, in a box 22 wide: the first ends in the space where it wraps.
+    block.SetBoxSize(22, 100);
+    block.SetWrapMode(MV_Text::IText::kWrapAtBox);
+    block.SetText(L"abcd efgh");
+    struct Case {
+        int alignment;
+        float left;  // where both lines' first letters stand in the box
+    };
+    for (const Case& c : {Case{MV_Text::IText::kPlaceCentre, 1}, Case{MV_Text::IText::kPlaceEnd, 2}}) {
+        block.SetAlignment(c.alignment);
+        block.SetHorizontalPlacement(c.alignment);
+        EXPECT_FLOAT_EQ(block.GetCharBox(0).x, c.left) << c.alignment;
+        ASSERT_NE(block.GetCharFlags(5) & PDF::Text::CharFlag::kWrapped, 0) << c.alignment;
+        EXPECT_FLOAT_EQ(block.GetCharBox(5).x, c.left) << c.alignment;
+    }
+}
+
 TEST_F(TextBlock, CentresAndRightAlignsLinesInTheirBounds) {
     block.SetText(L"aaaaaa\naaaaaaaaaa");  // 30 and 50 wide
     block.SetAlignment(MV_Text::IText::kPlaceCentre);
