@@ -202,7 +202,8 @@ void CPage::Scale(double horizontal, double vertical) {
     for (IContentObject* object : m_objects.Objects()) {
         Gdiplus::Matrix matrix;
         object->GetMatrix(&matrix);
-        matrix.Scale(static_cast<float>(horizontal), static_cast<float>(vertical), Gdiplus::MatrixOrderPrepend);
+        // The scaling applies after the object's own matrix: an object moves with the box, as well as growing.
+        matrix.Scale(static_cast<float>(horizontal), static_cast<float>(vertical), Gdiplus::MatrixOrderAppend);
         object->SetMatrix(&matrix);
     }
 }
@@ -234,41 +235,20 @@ PDF::Matrix CPage::PageMatrix(const Gdiplus::Matrix* caller) const {
     return caller ? Win::FromGdiPlus(*caller) * page : page;
 }
 
-namespace {
-
-/// Tells the callback of each bitmap image among the objects, inside groups and drawings too, with the
-/// outline that `walk` (the space of the objects) gives it; false when the callback stopped the walk.
-bool WalkPictures(IContentObjectCollection& objects, const PDF::Matrix& walk,
-                  PDFQUORVEL::IEnumPicturesCallback& callback) {
-    for (uint32_t index = 0; index < objects.GetCount(); ++index) {
-        IContentObject* object = objects.GetItem(index);
-        Gdiplus::Matrix own;
-        object->GetMatrix(&own);
-        const PDF::Matrix placed = Win::FromGdiPlus(own) * walk;
-        if (auto* group = dynamic_cast<IGroup*>(object)) {
-            if (!WalkPictures(*group->GetObjects(), placed, callback)) return false;
-        } else if (auto* image = dynamic_cast<IDrawingImage*>(object); image && image->GetDrawing()) {
-            Gdiplus::Matrix drawingMatrix;
-            image->GetDrawing()->GetMatrix(&drawingMatrix);
-            if (!WalkPictures(*image->GetDrawing()->GetObjects(), Win::FromGdiPlus(drawingMatrix) * placed, callback))
-                return false;
-        } else if (auto* picture = dynamic_cast<IBitmapImage*>(object); picture && picture->GetBitmap()) {
-            RectF box{};
-            picture->GetBounds(&box, nullptr);
-            const PDF::Matrix m = PDF::Matrix{box.width, 0, 0, -box.height, box.x, double{box.y} + box.height} * placed;
-            MV_PDF_LIB::PDF_Quad outline{
-                {{m.e, m.f}, {m.e + m.a, m.f + m.b}, {m.e + m.a + m.c, m.f + m.b + m.d}, {m.e + m.c, m.f + m.d}}};
-            if (!callback.OnPicture(picture->GetBitmap(), &outline)) return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 void CPage::EnumPictures(PDFQUORVEL::IEnumPicturesCallback* callback) {
     if (!callback) throw IExceptionBadPtr();
-    WalkPictures(*GetObjects(), {}, *callback);
+    // Each bitmap image, inside groups and drawings too, with the outline of its unit square, the corner of
+    // its first row first.
+    WalkObjects(m_objects, PageMatrix(nullptr), [&](IContentObject& object, const PDF::Matrix& placed) {
+        auto* picture = dynamic_cast<IBitmapImage*>(&object);
+        if (!picture || !picture->GetBitmap()) return true;
+        RectF box{};
+        picture->GetBounds(&box, nullptr);
+        const PDF::Matrix m = PDF::Matrix{box.width, 0, 0, -box.height, box.x, double{box.y} + box.height} * placed;
+        MV_PDF_LIB::PDF_Quad outline{
+            {{m.e, m.f}, {m.e + m.a, m.f + m.b}, {m.e + m.a + m.c, m.f + m.b + m.d}, {m.e + m.c, m.f + m.d}}};
+        return callback->OnPicture(picture->GetBitmap(), &outline);
+    });
 }
 
 Gdiplus::Bitmap* CPage::GetPictureBitmap(IBitmap* bitmap) {

@@ -74,7 +74,7 @@ void CUndoStack::Finish(CUndoItem& item, bool discard) {
     if (discard)
         nested->Clear(nested->GetCount());
     else
-        nested->Undo(nested->GetCount());
+        nested->Undo(kNoLimit);  // every change, those of an open group inside it too
     delete nested;
     item.payload = nullptr;
 }
@@ -99,20 +99,21 @@ const CUndoItem* CUndoStack::GetItem(uint32_t index) {
 }
 
 void CUndoStack::Undo(uint32_t count) {
-    // Inside an open group, the count is that of the group's own items.
-    if (CUndoStack* group = OpenGroup(); group && group->GetCount() > count) {
-        group->Undo(count);
-        return;
+    // The items of an open group are single changes still being made: the count takes them one by one, and
+    // only a count that reaches past them all undoes the group itself and goes on with the older items.
+    if (CUndoStack* group = OpenGroup()) {
+        const uint32_t inside = group->GetCount();
+        if (inside > count) {
+            group->Undo(count);
+            return;
+        }
+        Finish(m_items.back(), false);
+        m_items.pop_back();
+        count -= std::max(inside, 1u);
     }
     count = std::min(count, GetCount());
     for (uint32_t done = 0; done < count; ++done) {
-        CUndoItem& newest = m_items.back();
-        const uint32_t left = count - done;
-        if (IsGroup(newest) && newest.code == kGroupOpen && NestedStack(newest)->GetCount() > left) {
-            NestedStack(newest)->Undo(left);
-            return;
-        }
-        Finish(newest, false);
+        Finish(m_items.back(), false);
         m_items.pop_back();
     }
 }

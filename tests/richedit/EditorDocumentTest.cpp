@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <mvpdf/Callbacks.h>
 #include <mvpdf/Exceptions.h>
+#include <mvpdf/engine/DrawableDocument.h>
 
+#include <array>
 #include <vector>
 
 #include "document/Document.h"
 #include "platform/GdiPlus.h"
+#include "richedit/Bitmap.h"
 #include "richedit/DrawState.h"
 #include "richedit/EditorDocument.h"
 #include "richedit/Library.h"
+#include "richedit/Page.h"
 #include "support/Documents.h"
 
 namespace MV_PDF_LIB::RichEdit {
@@ -97,6 +101,60 @@ TEST_F(EditorDocument, TheSelectionIsDrawnOnlyWhenAsked) {
         bitmap.GetPixel(10, 10, &colour);
         EXPECT_EQ(colour.GetR() == 255 && colour.GetB() == 0, asked) << asked;
     }
+}
+
+TEST_F(EditorDocument, ScalingAPageMovesItsObjectsWithTheBox) {
+    // Scale(-1, 1) of the box (10, 0, 100, 50) gives (-110, 0, 100, 50).
+    IPage* page = CRELibrary::Get().CreatePage(100, 50);
+    m_document.InsertPage(0, page);
+    const RectF box{10, 0, 100, 50};
+    page->SetBounds(&box);
+    auto& pageEx = dynamic_cast<IPageEx&>(*page);
+    pageEx.Scale(-1, 1);
+    RectF scaled{};
+    page->GetBounds(&scaled, nullptr);
+    EXPECT_EQ((std::array{scaled.x, scaled.y, scaled.width, scaled.height}), (std::array{-110.f, 0.f, 100.f, 50.f}));
+
+    // An object placed at (30, 20) lies at (60, 60) once the page is twice as wide and three times as tall.
+    IContentObject* object = CRELibrary::Get().CreateContentObject(kContentGroup, page->GetObjects());
+    const Gdiplus::Matrix placed(1, 0, 0, 1, 30, 20);
+    object->SetMatrix(&placed);
+    pageEx.Scale(2, 3);
+    Gdiplus::Matrix matrix;
+    object->GetMatrix(&matrix);
+    Gdiplus::PointF corner(0, 0);
+    matrix.TransformPoints(&corner, 1);
+    EXPECT_EQ(corner.X, 60);
+    EXPECT_EQ(corner.Y, 60);
+}
+
+TEST_F(EditorDocument, PicturesAreReportedWhereThePageMatrixPutsThem) {
+    IPage* page = CRELibrary::Get().CreatePage(100, 100);
+    m_document.InsertPage(0, page);
+    auto* image =
+        static_cast<IBitmapImage*>(CRELibrary::Get().CreateContentObject(kContentBitmapImage, page->GetObjects()));
+    IBitmap* bitmap = CRELibrary::Get().CreateBitmap();
+    Gdiplus::Bitmap pixels(2, 2, PixelFormat32bppARGB);
+    dynamic_cast<IBitmapEx*>(bitmap)->SetGdiplusBitmap(&pixels);
+    image->SetBitmap(bitmap);
+    const RectF rect{10, 20, 30, 40};
+    image->SetRect(&rect);
+    const Gdiplus::Matrix shifted(1, 0, 0, 1, 5, 7);
+    page->SetMatrix(&shifted);
+    struct Outlines final : PDFQUORVEL::IEnumPicturesCallback {
+        bool OnPicture(void*, const PDF_Quad* outline) override {
+            quads.push_back(*outline);
+            return true;
+        }
+        std::vector<PDF_Quad> quads;
+    } outlines;
+    m_document.EnumPictures(0, &outlines);
+    ASSERT_EQ(outlines.quads.size(), 1u);
+    // The first row of the image is its top edge, at y 20 + 40, moved by the page's matrix.
+    EXPECT_EQ(outlines.quads[0].points[0].x, 15);
+    EXPECT_EQ(outlines.quads[0].points[0].y, 67);
+    EXPECT_EQ(outlines.quads[0].points[2].x, 45);
+    EXPECT_EQ(outlines.quads[0].points[2].y, 27);
 }
 
 }  // namespace

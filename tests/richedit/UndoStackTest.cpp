@@ -79,6 +79,45 @@ TEST(UndoStack, OpenGroupUndoesOnlyWhatIsAsked) {
     EXPECT_EQ(static_cast<IUndoStack*>(group->payload)->GetCount(), 1u);
 }
 
+TEST(UndoStack, AnOpenGroupsItemsCountOneByOne) {
+    // One change, then an open group of three: a count reaching past the group's items undoes the group
+    // and goes on with the older changes.
+    const struct {
+        uint32_t count;
+        Log undone;
+        uint32_t left;
+    } cases[] = {
+        {2, {"u4", "u3"}, 2},
+        {3, {"u4", "u3", "u2"}, 1},
+        {4, {"u4", "u3", "u2", "u1"}, 0},
+        {100, {"u4", "u3", "u2", "u1"}, 0},
+    };
+    for (const auto& test : cases) {
+        LoggingObject object;
+        CUndoStack stack;
+        object.Push(stack, 1);
+        stack.BeginGroup(0);
+        for (int32_t code = 2; code <= 4; ++code)
+            object.Push(stack, code);
+        stack.Undo(test.count);
+        EXPECT_EQ(object.log, test.undone) << test.count;
+        EXPECT_EQ(stack.GetCount(), test.left) << test.count;
+    }
+}
+
+TEST(UndoStack, UndoingAGroupUndoesTheOpenGroupInsideIt) {
+    LoggingObject object;
+    CUndoStack stack;
+    stack.BeginGroup(0);
+    object.Push(stack, 1);
+    static_cast<CUndoStack*>(stack.GetItem(0)->payload)->BeginGroup(0);
+    for (int32_t code = 2; code <= 4; ++code)
+        object.Push(stack, code);
+    stack.Undo(5);
+    EXPECT_EQ(object.log, (Log{"u4", "u3", "u2", "u1"}));
+    EXPECT_EQ(stack.GetCount(), 0u);
+}
+
 TEST(UndoStack, ClosedGroupUndoesAsOneStep) {
     LoggingObject object;
     CUndoStack stack;
