@@ -33,7 +33,8 @@ std::optional<size_t> SearchText(std::wstring_view text, std::wstring_view patte
     }
     const auto length = static_cast<long long>(text.size());
     if (length == 0) return std::nullopt;
-    if (s >= length) s = length - 1;
+    // A start just past the end is tried there and fails, so that a match on the last character is not found twice.
+    if (s > length) s = length - 1;
     for (;;) {
         if (text.substr(static_cast<size_t>(s), pattern.size()) == pattern) return static_cast<size_t>(s);
         s += backward ? -1 : 1;

@@ -32,7 +32,8 @@ bool CFSWindowManager::Show(HWND viewer, CLayoutManager* layout) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(viewer, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    if (!Create(kClassName, CS_HREDRAW | CS_VREDRAW, 0, WS_POPUP, monitor.rcMonitor, viewer, 0, nullptr)) return false;
+    if (!Create(kClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, WS_POPUP, monitor.rcMonitor, viewer, 0, nullptr))
+        return false;
     SetWindowTextW(Handle(), kClassName);
     ShowWindow(Handle(), SW_SHOWMAXIMIZED);
     SetForegroundWindow(Handle());

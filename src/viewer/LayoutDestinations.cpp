@@ -129,7 +129,7 @@ void CLayoutManager::ShowDestination(const ViewDestination& destination, bool pu
     switch (destination.code) {
         case kViewXYZ:
             ChangeCurrentPage(page);
-            point = {std::trunc(destination.left), std::trunc(destination.top)};
+            point = {destination.left, destination.top};
             if (std::fabs(destination.zoom) >= kZoomTolerance && !SameZoom(destination.zoom, m_zoom)) {
                 m_zoom = ClampZoom(destination.zoom);
                 m_zoomMode = SameZoom(m_zoom, 1.0) ? kZoomActualSize : kZoomCustom;
@@ -170,7 +170,9 @@ void CLayoutManager::ShowDestination(const ViewDestination& destination, bool pu
         UpdateScrollBars(true);
     Gdiplus::Matrix matrix;
     m_documents->BuildPageMatrix({0, 0}, page, m_rotation, matrix, GetScale());
-    Gdiplus::PointF mapped(static_cast<Gdiplus::REAL>(point.x), static_cast<Gdiplus::REAL>(point.y));
+    // Destination points are whole points of the page, whatever fractions the document gave.
+    Gdiplus::PointF mapped(static_cast<Gdiplus::REAL>(std::trunc(point.x)),
+                           static_cast<Gdiplus::REAL>(std::trunc(point.y)));
     matrix.TransformPoints(&mapped, 1);
     const int turned = NormalizeDegrees(m_rotation);
     const PageRecord& record = m_pages[page];

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "base/Checked.h"
 #include "platform/Handles.h"
 #include "viewer/CacheManager.h"
 #include "viewer/DocumentManager.h"
@@ -258,8 +259,8 @@ PDF_Point CLayoutTools::OriginInClient() const {
     CDocumentManager* documents = m_layout ? m_layout->GetDocumentManager() : nullptr;
     Gdiplus::Matrix matrix;
     const unsigned page = m_layout ? m_layout->GetCurrentPage() : kNoPage;
-    if (!documents || documents->GetPageCount() == 0 || m_origin == kOriginClientCorner ||
-        !m_layout->GetPageMatrix(page, matrix))
+    const bool fromPage = m_origin == kOriginPageCorner || m_origin == kOriginUserSpace;
+    if (!documents || documents->GetPageCount() == 0 || !fromPage || !m_layout->GetPageMatrix(page, matrix))
         return {0, 0};
     const PDF_Point corner = m_origin == kOriginPageCorner ? documents->GetBoxTopLeft(page) : PDF_Point{0, 0};
     Gdiplus::PointF point(static_cast<Gdiplus::REAL>(corner.x), static_cast<Gdiplus::REAL>(corner.y));
@@ -365,7 +366,7 @@ void CLayoutTools::DrawPageFitted(unsigned page, Gdiplus::Graphics* graphics, in
 
 void CLayoutTools::DrawPageRegion(unsigned page, Gdiplus::Graphics* graphics, const RECT* region, double scale) {
     if (!graphics || !region) throw IExceptionBadPtr();
-    if (!(scale > 0)) throw IExceptionInvalidUse();
+    if (!(scale > 0) || !std::isfinite(scale)) throw IExceptionInvalidUse();
     if (!m_layout || !Window() || !m_layout->GetDocumentManager() || !m_layout->GetPreferences())
         throw IExceptionBadPtr();
     CDocumentManager& documents = *m_layout->GetDocumentManager();
@@ -376,17 +377,18 @@ void CLayoutTools::DrawPageRegion(unsigned page, Gdiplus::Graphics* graphics, co
     if (!IntersectRect(&common, &rect, region)) throw IExceptionOutOfRange();
     ILayoutPreferences& preferences = *m_layout->GetPreferences();
     graphics->Clear(Gdiplus::Color(OpaqueArgb(preferences.GetBackgroundColor())));
-    const double x = std::trunc((rect.left - region->left) * scale);
-    const double y = std::trunc((rect.top - region->top) * scale);
-    const auto w = static_cast<INT>((rect.right - rect.left) * scale);
-    const auto h = static_cast<INT>((rect.bottom - rect.top) * scale);
+    // A large scale puts the page far outside any bitmap: its pixels are held within what GDI+ takes.
+    const INT x = PDF::SaturatedCast<INT>((static_cast<double>(rect.left) - region->left) * scale);
+    const INT y = PDF::SaturatedCast<INT>((static_cast<double>(rect.top) - region->top) * scale);
+    const INT w = PDF::SaturatedCast<INT>(static_cast<double>(rect.right - rect.left) * scale);
+    const INT h = PDF::SaturatedCast<INT>(static_cast<double>(rect.bottom - rect.top) * scale);
     Gdiplus::SolidBrush paper(Gdiplus::Color(OpaqueArgb(preferences.GetPageColor())));
-    graphics->FillRectangle(&paper, static_cast<INT>(x), static_cast<INT>(y), w, h);
+    graphics->FillRectangle(&paper, x, y, w, h);
     const double zoom = m_layout->GetScale() * scale;
     const uint32_t flags = ScreenFlags(preferences);
     if (m_layout->GetCache())
         m_layout->GetCache()->DrawCachedPage(page, *graphics, false, x, y, zoom, m_layout->GetRotation(), flags);
-    documents.DrawPage(page, *graphics, {x, y}, m_layout->GetRotation(),
+    documents.DrawPage(page, *graphics, {static_cast<double>(x), static_cast<double>(y)}, m_layout->GetRotation(),
                        preferences.GetAnnotationMask() | kMaskSelections, kHostAnnotationFlags, zoom);
 }
 
@@ -394,10 +396,11 @@ Gdiplus::Bitmap* CLayoutTools::RenderPageRegion(unsigned page, const RECT* regio
     if (!region || !m_layout || !Window() || !m_layout->GetDocumentManager() || !m_layout->GetPreferences())
         throw IExceptionBadPtr();
     if (scale < 0) scale = 1;
-    const auto width = static_cast<INT>((region->right - region->left) * scale);
-    const auto height = static_cast<INT>((region->bottom - region->top) * scale);
+    const INT width = PDF::SaturatedCast<INT>((static_cast<double>(region->right) - region->left) * scale);
+    const INT height = PDF::SaturatedCast<INT>((static_cast<double>(region->bottom) - region->top) * scale);
     if (width <= 0 || height <= 0) throw IExceptionInvalidUse();
     auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat24bppRGB);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) throw IExceptionOutOfMemory();
     try {
         Gdiplus::Graphics graphics(bitmap.get());
         m_layout->GetDocumentManager()->ApplyQualitySettings(graphics, 0);

@@ -22,11 +22,18 @@ struct SearchCase {
 
 TEST(Find, PageTextsAreSearchedFromAPositionEitherWay) {
     const SearchCase cases[] = {
-        {L"aaa", L"aa", -1, false, true, 0},           {L"aaa", L"aa", 0, false, true, 1},
-        {L"aaa", L"aa", 1, false, true, std::nullopt}, {L"one Two one", L"one", 11, true, true, 8},
-        {L"one Two one", L"one", 8, true, true, 0},    {L"one Two one", L"two", -1, false, true, std::nullopt},
-        {L"one Two one", L"two", -1, false, false, 4}, {L"", L"x", -1, false, false, std::nullopt},
+        {L"aaa", L"aa", -1, false, true, 0},
+        {L"aaa", L"aa", 0, false, true, 1},
+        {L"aaa", L"aa", 1, false, true, std::nullopt},
+        {L"one Two one", L"one", 11, true, true, 8},
+        {L"one Two one", L"one", 8, true, true, 0},
+        {L"one Two one", L"two", -1, false, true, std::nullopt},
+        {L"one Two one", L"two", -1, false, false, 4},
+        {L"", L"x", -1, false, false, std::nullopt},
         {L"x", L"", -1, false, false, std::nullopt},
+        // On from a match on the last character finds nothing more; back from beyond the end starts at the end.
+        {L"aba", L"a", 2, false, true, std::nullopt},
+        {L"aba", L"a", 9, true, true, 2},
     };
     for (const SearchCase& search : cases)
         EXPECT_EQ(SearchText(search.text, search.pattern, search.start, search.backward, search.matchCase),

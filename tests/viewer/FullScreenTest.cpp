@@ -65,6 +65,34 @@ TEST(FullScreen, ALandscapePageIsLetterboxedOnBlack) {
     host.layout->SetFullScreen(false);
 }
 
+/// Where a point of a 200 by 200 point page, y up, lies in the full-screen window that shows it.
+LPARAM FullScreenPoint(HWND window, double x, double y) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const double scale = std::min(client.right / 200.0, client.bottom / 200.0);
+    const int size = static_cast<int>(200 * scale);
+    const double left = (client.right - size) / 2;
+    const double top = (client.bottom - size) / 2;
+    return MAKELPARAM(static_cast<int>(left + x * scale), static_cast<int>(top + (200 - y) * scale));
+}
+
+TEST(FullScreen, AClickOnALinkShowsItsPageAndAProgramLinkIsRefused) {
+    const auto document = Testing::OpenDocument(Testing::LinkedPages());
+    ViewerHost host(400, 300);
+    host.layout->SetDocument(document->GetPages());
+    host.layout->SetFullScreen(true);
+    const HWND window = FullScreenWindow();
+    ASSERT_TRUE(window);
+    SendMessageW(window, WM_LBUTTONUP, 0, FullScreenPoint(window, 125, 125));
+    SendMessageW(window, WM_LBUTTONUP, 0, FullScreenPoint(window, 5, 5));
+    Key(window, VK_ESCAPE);
+    EXPECT_EQ(host.layout->GetCurrentPage(), 0u);
+    host.layout->SetFullScreen(true);
+    SendMessageW(FullScreenWindow(), WM_LBUTTONUP, 0, FullScreenPoint(FullScreenWindow(), 35, 35));
+    Key(FullScreenWindow(), VK_ESCAPE);
+    EXPECT_EQ(host.layout->GetCurrentPage(), 1u);
+}
+
 TEST(FullScreen, ANewDocumentIsShownThroughItsOwnCache) {
     SizedDocument first(std::vector<MV_PDF_LIB::PDF_Size>(8, {200, 100}));
     SizedDocument second({{100, 100}});

@@ -11,23 +11,10 @@ namespace {
 
 using namespace MV_PDF_LIB::QuickViewer;
 using testing::ElementsAre;
+using Testing::LinkedPages;
 using Testing::PdfBuilder;
 using Testing::ScratchFolder;
 using Testing::ViewerHost;
-
-/// Two pages; the first has a link to the second in its lower left corner and a link to a local program at
-/// (100, 100) to (150, 150).
-std::string LinkedPages() {
-    return PdfBuilder::OnePage()
-        .Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>")
-        .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R 6 0 R] >>")
-        .Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>")
-        .Object(5, "<< /Type /Annot /Subtype /Link /Rect [10 10 60 60] /Dest [4 0 R /XYZ 0 200 0] >>")
-        .Object(6,
-                "<< /Type /Annot /Subtype /Link /Rect [100 100 150 150] "
-                "/A << /S /URI /URI (file:///c:/windows/system32/winver.exe) >> >>")
-        .Build();
-}
 
 void Click(ViewerHost& host, POINT point) {
     const HWND window = host.window->Handle();

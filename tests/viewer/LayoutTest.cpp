@@ -127,6 +127,27 @@ TEST(Layout, ScrollCommandsMoveByTheirSteps) {
     EXPECT_EQ(host.layout->GetCurrentPage(), 9u);
 }
 
+TEST(Layout, PreferencesTakeEffectWhereTheyAreRead) {
+    SizedDocument document({{100, 200}});
+    ViewerHost host;
+    host.layout->SetDocument(&document);
+    ILayoutPreferences& preferences = *host.layout->GetPreferences();
+    for (const auto& [asked, stored] : {std::pair{25u, 10u}, {static_cast<unsigned>(-1), 10u}, {4u, 4u}}) {
+        preferences.SetWheelLines(asked);
+        EXPECT_EQ(preferences.GetWheelLines(), stored) << asked;
+    }
+    // The resolution is copied by PreferencesChanged; the background is read at the next repaint.
+    preferences.SetResolution(144);
+    EXPECT_EQ(host.PageRect(0).right - host.PageRect(0).left, 100);
+    host.layout->PreferencesChanged();
+    EXPECT_EQ(host.PageRect(0).right - host.PageRect(0).left, 200);
+    EXPECT_EQ(host.PixelAt(1, 1), 0xD3D3D3u);
+    preferences.SetBackgroundColor(RGB(0, 0, 0xFF));
+    EXPECT_EQ(host.PixelAt(1, 1), 0xD3D3D3u);
+    host.layout->Repaint();
+    EXPECT_EQ(host.PixelAt(1, 1), 0x0000FFu);
+}
+
 TEST(Layout, SingleRowsScrollOneRowAtATime) {
     SizedDocument document(MixedSizes());
     ViewerHost host;
@@ -148,6 +169,21 @@ TEST(Layout, SingleRowsScrollOneRowAtATime) {
     EXPECT_EQ(host.layout->GetScrollY(), 66u);
     host.layout->SetCurrentPage(0);
     EXPECT_EQ(host.layout->GetMaxScrollY(), 80u);
+    // A step that would cross into the next row stops a pixel short of it; the next step from there enters it.
+    EXPECT_EQ(host.layout->ScrollCommand(0, kScrollPageDown, true), 64u);
+    EXPECT_EQ(host.layout->ScrollCommand(0, kScrollLineDown, true), 65u);
+    EXPECT_EQ(host.layout->GetCurrentPage(), 1u);
+    EXPECT_EQ(host.layout->ScrollCommand(0, kScrollLineUp, true), 64u);
+    EXPECT_EQ(host.layout->GetCurrentPage(), 0u);
+
+    // The thumb of rows that fit the window is a share of the range by the page count.
+    ViewerHost barred(400, 300, kScrollBarsWhenNeeded);
+    barred.layout->SetLayoutMode(kLayoutSinglePage);
+    barred.layout->SetDocument(&document);
+    SCROLLINFO bar{sizeof bar, SIF_ALL};
+    ASSERT_TRUE(GetScrollInfo(barred.window->Handle(), SB_VERT, &bar));
+    EXPECT_EQ(bar.nPage, 1u);
+    EXPECT_EQ(bar.nMax, 2);
 }
 
 // The largest pages at the largest zoom make a surface far taller than a scroll bar can hold: it stops at 2^31 - 1
@@ -202,6 +238,12 @@ TEST(Layout, DestinationsSetTheZoomTheirCodesAskFor) {
     host.layout->SetZoom(2);
     host.layout->ShowDestination({0, kViewXYZ, 0, 0, 0, 0, 0}, true);
     EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 2);
+    // A point is taken in whole points of the page.
+    host.layout->ShowDestination({1, kViewFitH, 0, 0, 300.7, 0, 0}, false);
+    const unsigned fractionY = host.layout->GetScrollY();
+    host.layout->ShowDestination({1, kViewFitH, 0, 0, 300, 0, 0}, false);
+    EXPECT_EQ(host.layout->GetScrollY(), fractionY);
+    host.layout->SetZoom(2);
     // The content fits only change the page.
     host.layout->ShowDestination({2, kViewFitB, 0, 0, 0, 0, 0}, true);
     EXPECT_EQ(host.layout->GetCurrentPage(), 2u);

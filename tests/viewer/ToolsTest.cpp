@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <mvpdf/Exceptions.h>
 
+#include <climits>
+#include <cmath>
+
 #include "support/Documents.h"
 #include "viewer/LayoutTools.h"
 #include "viewer/ViewerFixture.h"
@@ -94,6 +97,13 @@ TEST(Tools, PagesAreDrawnForTheHost) {
     EXPECT_THROW(tools.DrawPageRegion(0, &graphics, &region, 0), MV_PDF_LIB::IExceptionInvalidUse);
     const RECT away{1000, 1000, 1100, 1100};
     EXPECT_THROW(tools.DrawPageRegion(0, &graphics, &away, 1), MV_PDF_LIB::IExceptionOutOfRange);
+    // Scales beyond any bitmap are refused or drawn clipped, never converted out of range.
+    EXPECT_THROW(tools.DrawPageRegion(0, &graphics, &region, INFINITY), MV_PDF_LIB::IExceptionInvalidUse);
+    tools.DrawPageRegion(0, &graphics, &region, 1e12);
+    EXPECT_THROW(delete tools.RenderPageRegion(0, &region, 1e12), MV_PDF_LIB::IExceptionOutOfMemory);
+    EXPECT_THROW(delete tools.RenderPageRegion(0, &region, NAN), MV_PDF_LIB::IExceptionInvalidUse);
+    const RECT widest{INT_MIN, 0, INT_MAX, 1};
+    EXPECT_THROW(delete tools.RenderPageRegion(0, &widest, 1), MV_PDF_LIB::IExceptionOutOfMemory);
 }
 
 // The rulers count from the page's top-left corner, for PDF pages (y up) and for documents drawn y-down alike.
@@ -111,6 +121,9 @@ TEST(Tools, RulersCountFromTheTopLeftCornerOfThePage) {
         EXPECT_NEAR(origin.y, page.top, 0.5);
         tools.SetOrigin(kOriginClientCorner);
         EXPECT_EQ(tools.OriginInClient().y, 0);
+        // An origin of no known kind counts from the window's corner too.
+        tools.SetOrigin(3);
+        EXPECT_EQ(tools.OriginInClient().x, 0);
     }
 }
 
