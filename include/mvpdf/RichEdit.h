@@ -256,6 +256,9 @@ struct IContentObject : IBaseObject {
     virtual bool PushTag(ITag* tag) = 0;
     /// Gives the object its tag's parent; false when it has no tag.
     virtual bool PopTag() = 0;
+    /// Draws the object alone under the graphics' present transform, as its parent would draw it there; a
+    /// hidden object (kContentHidden) draws nothing.
+    virtual void Draw(Gdiplus::Graphics* graphics) = 0;
 };
 
 /// The ordered content objects of a group, drawing or page; the first is drawn first.

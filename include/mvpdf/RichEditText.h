@@ -167,6 +167,7 @@ struct ITextEx : IText {
                           const Gdiplus::Matrix* extra) = 0;
     /// Draws this block alone; `value` goes to the text layout's drawing.
     virtual void Draw(Gdiplus::Graphics* graphics, uint32_t value) = 0;
+    using IContentObject::Draw;
 };
 
 }  // namespace MV_PDF_LIB::RichEdit

@@ -21,6 +21,8 @@ std::unique_ptr<Gdiplus::Bitmap> CopyOf(Gdiplus::Bitmap& bitmap) {
     const Gdiplus::Rect area(0, 0, static_cast<INT>(bitmap.GetWidth()), static_cast<INT>(bitmap.GetHeight()));
     std::unique_ptr<Gdiplus::Bitmap> copy(bitmap.Clone(area, bitmap.GetPixelFormat()));
     if (copy && copy->GetLastStatus() != Gdiplus::Ok) copy.reset();
+    // Not every GDI+ carries the resolution over, and the size in points comes from it.
+    if (copy) copy->SetResolution(bitmap.GetHorizontalResolution(), bitmap.GetVerticalResolution());
     return copy;
 }
 
@@ -86,7 +88,12 @@ void CBitmap::SetGdiplusBitmap(Gdiplus::Bitmap* bitmap) {
     if (!copy) throw IExceptionOutOfMemory();
     if (IUndoStackEx* stack = Recording()) {
         auto snapshot = std::make_unique<PixelsSnapshot>(PixelsSnapshot{m_image, std::move(m_bitmap)});
-        stack->PushObjectItem(this, kUndoObjectState, kUndoPixels, snapshot.get());
+        try {
+            stack->PushObjectItem(this, kUndoObjectState, kUndoPixels, snapshot.get());
+        } catch (...) {
+            m_bitmap = std::move(snapshot->bitmap);  // a stack that cannot take the item leaves the pixels
+            throw;
+        }
         snapshot.release();
     }
     m_image = nullptr;
@@ -176,8 +183,10 @@ void CBitmap::ApplyUndo(CUndoItem* item, bool discard) {
 
 PDF::CPDFImage* CBitmap::GetImageObject(PDF::CPDFDocument& document) {
     if (!m_image) {
+        // An image XObject without a size or samples is no image a reader can show.
+        if (!m_bitmap) return nullptr;
         auto* image = document.New<PDF::CPDFImage>();
-        if (m_bitmap) image->SetBitmap(*m_bitmap);
+        image->SetBitmap(*m_bitmap);
         if (m_interpolate) image->GetDictionary().SetBoolean("Interpolate", true);
         m_image = image;
     } else if (&m_image->GetDocument() != &document) {
@@ -268,18 +277,17 @@ void CBitmapImage::RestoreOwn(BitmapImageSnapshot& snapshot) {
 void CBitmapImage::WriteOwnContent(Writer& writer, WriterState& state) {
     IBitmap* bitmap = m_bitmap.Get();
     if (!bitmap) return;
-    if (IBrush* brush = m_brush.Get()) {
-        WriteStrokeFillOpacity(brush, state, nullptr, writer);
-        AsBrushTools(brush)->Write(writer, state, false);
-    }
+    IBrush* brush = m_brush.Get();
+    if (brush) AsBrushTools(brush)->Write(writer, state, false);
     WrittenState& top = state.Top();
-    // A stencil takes its opacity from its brush; any other image from its own.
-    if (!m_brush && m_opacity != top.fillAlpha) {
+    // A stencil is painted with its brush's opacity under the image's own, as it is drawn.
+    const double opacity = brush ? brush->GetOpacity() * m_opacity : m_opacity;
+    if (opacity != top.fillAlpha) {
         auto* dictionary = writer.Document()->New<PDF::CPDFDictionary>();
-        dictionary->SetNumber("ca", m_opacity);
+        dictionary->SetNumber("ca", opacity);
         dictionary->SetName("Type", "ExtGState");
         writer.Sink().SetExtGState(writer.Register(dictionary, PDF::ResourceCategory::ExtGState));
-        top.fillAlpha = m_opacity;
+        top.fillAlpha = opacity;
     }
     auto [entry, first] = state.bitmaps.try_emplace(bitmap);
     if (first) {

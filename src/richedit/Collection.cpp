@@ -67,17 +67,19 @@ uint32_t CCollectionBase::Place(uint32_t index, IContentObject* object) {
 
 uint32_t CCollectionBase::Insert(uint32_t index, IContentObject* object) {
     if (!object) throw IExceptionBadPtr();
-    if (object->GetParent()) throw IExceptionInvalidUse();
-    // Room is made first, so that nothing below fails once the object is attached; growing by half keeps
-    // adding in constant time.
+    IBaseObjectEx* held = AsBaseObjectEx(object);
+    // A content object has one holder: one held as a clip elsewhere is refused as AddRef would refuse it.
+    if (object->GetParent() || held->IsReferenced()) throw IExceptionInvalidUse();
+    // Room is made and the change recorded first, so that nothing below fails once the object is attached;
+    // growing by half keeps adding in constant time.
     if (m_objects.size() == m_objects.capacity()) m_objects.reserve(m_objects.size() + m_objects.size() / 2 + 8);
-    AsBaseObjectEx(object)->AddRef();
-    AsContentTools(object)->SetParent(m_owner);
-    MarkOwnerModified();
-    const uint32_t placed = Place(index, object);
+    const uint32_t placed = std::min(index, GetCount());
     if (IUndoStackEx* stack = Recording())
         stack->PushCollectionItem(this, kUndoInserted, kInserted, reinterpret_cast<void*>(uintptr_t{placed}));
-    return placed;
+    held->AddRef();
+    AsContentTools(object)->SetParent(m_owner);
+    MarkOwnerModified();
+    return Place(placed, object);
 }
 
 uint32_t CCollectionBase::MoveUnrecorded(uint32_t source, uint32_t destination) {
@@ -109,9 +111,11 @@ void CCollectionBase::Remove(uint32_t index) {
     if (index >= GetCount()) throw IExceptionOutOfRange();
     IContentObject* object = m_objects[index];
     if (IUndoStackEx* stack = Recording()) {
+        // Recorded before the object leaves: a stack that cannot take the item leaves the collection whole.
         auto payload = std::make_unique<RemovalPayload>(RemovalPayload{index, object});
+        stack->PushCollectionItem(this, kUndoRemoved, kRemovedOne, payload.get());
+        payload.release();
         m_objects.erase(m_objects.begin() + index);
-        stack->PushCollectionItem(this, kUndoRemoved, kRemovedOne, payload.release());
     } else {
         m_objects.erase(m_objects.begin() + index);
         Detach(object);
@@ -129,9 +133,10 @@ uint32_t CCollectionBase::RemoveObject(IContentObject* object) {
 void CCollectionBase::Clear() {
     if (m_objects.empty()) return;
     if (IUndoStackEx* stack = Recording()) {
-        auto payload = std::make_unique<ClearPayload>(std::move(m_objects));
+        auto payload = std::make_unique<ClearPayload>(m_objects);
+        stack->PushCollectionItem(this, kUndoRemoved, kCleared, payload.get());
+        payload.release();
         m_objects.clear();
-        stack->PushCollectionItem(this, kUndoRemoved, kCleared, payload.release());
     } else {
         ClearPayload removed = std::move(m_objects);
         m_objects.clear();

@@ -165,6 +165,14 @@ void ContentCore::ApplyClip(Gdiplus::Graphics& graphics) {
     graphics.SetClip(&path, Gdiplus::CombineModeIntersect);
 }
 
+void ContentCore::DrawAlone(Gdiplus::Graphics* graphics) {
+    if (!graphics) throw IExceptionBadPtr();
+    Gdiplus::Matrix world;
+    graphics->GetTransform(&world);
+    DrawState state(Win::FromGdiPlus(world), 0);
+    DrawContent(*graphics, state);
+}
+
 void ContentCore::DrawContent(Gdiplus::Graphics& graphics, DrawState& state) {
     if (m_flags & kContentHidden) return;
     CCollectionBase* children = Children();

@@ -44,6 +44,8 @@ public:
 
     const PDF::Matrix& Matrix() const { return m_matrix; }
     const GraphicsStateRecord& Record() const { return m_record; }
+    /// Draws the object with a draw state of its own, made for the graphics' present transform.
+    void DrawAlone(Gdiplus::Graphics* graphics);
     void SetMaskExtras(PDF::CPDFObject* transfer, std::vector<double> backdrop) {
         m_maskTransfer = transfer;
         m_maskBackdrop = std::move(backdrop);
@@ -133,6 +135,7 @@ public:
         SetTag(held.Get()->GetParent());
         return true;
     }
+    void Draw(Gdiplus::Graphics* graphics) override { DrawAlone(graphics); }
     bool IsModifiedDeep() override {
         return this->IsModified() || (m_mask && m_mask.Get()->IsModifiedDeep()) ||
                (m_tag && m_tag.Get()->IsModifiedDeep()) || (m_clip && m_clip->IsModifiedDeep());

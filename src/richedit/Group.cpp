@@ -54,7 +54,9 @@ bool CGroup::Ungroup(IContentObjectCollection* target, uint32_t index, bool test
     const bool lossless = CanUngroupLosslessly();
     if (testOnly) return lossless;
     if (!target) throw IExceptionBadPtr();
-    for (IContentObject* child : m_objects.Objects()) {
+    // The target may be this group's own collection, which the insertions below change.
+    const std::vector<IContentObject*> children = m_objects.Objects();
+    for (IContentObject* child : children) {
         auto* clone = static_cast<IContentObject*>(child->Clone());
         clone->SetFlags(child->GetFlags() | m_flags);
         if (m_tag) clone->SetTag(m_tag.Get());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ScopeExit.h"
 #include "content/Graphics.h"
 #include "richedit/DrawState.h"
 
@@ -266,13 +267,9 @@ void CTextBlock::GetQuads(int32_t start, int32_t end, MV_PDF_LIB::ISelection* se
 }
 
 void CTextBlock::Draw(Gdiplus::Graphics* graphics, uint32_t value) {
-    if (!graphics) throw IExceptionBadPtr();
-    Gdiplus::Matrix world;
-    graphics->GetTransform(&world);
-    DrawState state(Win::FromGdiPlus(world), 0);
     m_drawValue = value;
-    DrawContent(*graphics, state);
-    m_drawValue = 0;
+    const PDF::ScopeExit reset([this] { m_drawValue = 0; });
+    DrawAlone(graphics);
 }
 
 void CTextBlock::DrawOwnContent(Gdiplus::Graphics& graphics, DrawState&) {

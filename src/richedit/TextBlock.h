@@ -57,6 +57,7 @@ public:
     uint8_t GetCharFlags(int32_t index) override;
     void GetQuads(int32_t start, int32_t end, MV_PDF_LIB::ISelection* selection, const Gdiplus::Matrix* extra) override;
     void Draw(Gdiplus::Graphics* graphics, uint32_t value) override;
+    using CContentObject::Draw;
 
     bool IsModifiedDeep() override;
     IBaseObject* Clone() override;

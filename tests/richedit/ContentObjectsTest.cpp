@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include <mvpdf/Exceptions.h>
+#include <mvpdf/RichEditPaint.h>
+
+#include <new>
+#include <string>
 
 #include "platform/GdiPlus.h"
+#include "richedit/ActiveStack.h"
 #include "richedit/Group.h"
 #include "richedit/Library.h"
 
@@ -174,6 +179,24 @@ TEST_F(Recording, UngroupCarriesTheGroupMatrixAfterTheChild) {
     EXPECT_NE(clone->GetClip(), clip);
 }
 
+TEST_F(Recording, UngroupingIntoItsOwnChildrenClonesEachChildOnce) {
+    IGroup* group = Add();
+    IContentObjectCollection& children = *group->GetObjects();
+    for (const wchar_t* name : {L"a", L"b", L"c"}) {
+        IGroup* child = NewGroup();
+        child->SetName(name);
+        children.Add(child);
+    }
+    EXPECT_TRUE(group->Ungroup(&children, 0, false));
+    std::wstring names;
+    for (uint32_t index = 0; index < children.GetCount(); ++index) {
+        const BSTR name = children.GetItem(index)->GetName();
+        names += name;
+        SysFreeString(name);
+    }
+    EXPECT_EQ(names, L"abcabc");
+}
+
 TEST_F(Recording, DestroyedObjectTakesItsItemsAlong) {
     IGroup* group = Add();
     IGroup* child = NewGroup();
@@ -202,6 +225,85 @@ TEST(ContentObjects, CloneIsNewUnheldAndUnmodified) {
     EXPECT_NE(clone->GetObjects()->GetItem(0), group->GetObjects()->GetItem(0));
     clone->DeleteIfUnreferenced();
     group->DeleteIfUnreferenced();
+}
+
+TEST(ContentObjects, ObjectDrawsAloneUnderTheGraphicsTransformUnlessHidden) {
+    const Win::GdiPlusSession gdiplus;
+    Gdiplus::GraphicsPath square;
+    square.AddRectangle(Gdiplus::RectF(0, 0, 4, 4));
+    auto* path = static_cast<IPath*>(Library().CreateContentObjectOfKind(kContentPath));
+    path->SetPath(&square);
+    path->SetBrush(Library().CreateSolidBrush(PDF_Color{kColorRGB, 0x0000FF}));
+    const Gdiplus::Matrix moved(1, 0, 0, 1, 2, 0);
+    path->SetMatrix(&moved);
+
+    auto redAt = [&](bool hidden, INT x) {
+        path->SetFlags(hidden ? uint32_t{kContentHidden} : 0u);
+        Gdiplus::Bitmap bitmap(16, 16, PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.TranslateTransform(8, 8);
+        path->Draw(&graphics);
+        Gdiplus::Color pixel;
+        bitmap.GetPixel(x, 9, &pixel);
+        return pixel.GetAlpha() == 255 && pixel.GetRed() == 255;
+    };
+    EXPECT_TRUE(redAt(false, 11));  // 8 + 2 + 1
+    EXPECT_FALSE(redAt(false, 9));  // left of the moved square
+    EXPECT_FALSE(redAt(true, 11));
+    EXPECT_THROW(path->Draw(nullptr), IExceptionBadPtr);
+    path->DeleteIfUnreferenced();
+}
+
+/// A stack that can take no item, as one that runs out of memory.
+class FullStack final : public IUndoStackEx {
+public:
+    uint32_t GetLimit() override { return kNoLimit; }
+    void SetLimit(uint32_t) override {}
+    uint32_t GetCount() override { return 0; }
+    const CUndoItem* GetItem(uint32_t) override { throw IExceptionOutOfRange(); }
+    void Undo(uint32_t) override {}
+    void Clear(uint32_t) override {}
+    void BeginGroup(int32_t) override {}
+    void EndGroup() override {}
+    void Release() override {}
+    void Push(const CUndoItem*) override { throw std::bad_alloc(); }
+    void PushCollectionItem(IContentObjectCollection*, int32_t, int32_t, void*) override { throw std::bad_alloc(); }
+    void PushObjectItem(IBaseObject*, int32_t, int32_t, void*) override { throw std::bad_alloc(); }
+    void SetActive(bool) override {}
+};
+
+TEST(ContentObjects, ChangesThatCannotBeRecordedLeaveEverythingAsItWas) {
+    const Win::GdiPlusSession gdiplus;
+    IGroup* root = NewGroup();
+    AsBaseObjectEx(root)->AddRef();
+    IContentObjectCollection& objects = *root->GetObjects();
+    IContentObject* kept = NewGroup();
+    objects.Add(kept);
+    Gdiplus::Bitmap pixels(3, 2, PixelFormat32bppARGB);
+    auto* bitmap = static_cast<IBitmapEx*>(Library().CreateBitmap());
+    bitmap->SetGdiplusBitmap(&pixels);
+    AsBaseObjectEx(bitmap)->AddRef();
+
+    FullStack full;
+    SetThreadUndoStack(&full);
+    IContentObject* refused = NewGroup();
+    EXPECT_THROW(objects.Add(refused), std::bad_alloc);
+    EXPECT_EQ(refused->GetParent(), nullptr);
+    EXPECT_EQ(AsBaseObjectEx(refused)->GetRefCount(), 0);
+    EXPECT_THROW(objects.Remove(0), std::bad_alloc);
+    EXPECT_THROW(objects.Clear(), std::bad_alloc);
+    ASSERT_EQ(objects.GetCount(), 1u);
+    EXPECT_EQ(objects.GetItem(0), kept);
+    EXPECT_EQ(kept->GetParent(), static_cast<IBaseObject*>(root));
+
+    Gdiplus::Bitmap other(5, 5, PixelFormat32bppARGB);
+    EXPECT_THROW(bitmap->SetGdiplusBitmap(&other), std::bad_alloc);
+    EXPECT_EQ(bitmap->GetWidth(), 3u);
+    SetThreadUndoStack(nullptr);
+
+    refused->DeleteIfUnreferenced();
+    AsBaseObjectEx(bitmap)->Release();
+    AsBaseObjectEx(root)->Release();
 }
 
 }  // namespace

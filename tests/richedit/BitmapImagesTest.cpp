@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <mvpdf/Exceptions.h>
+#include <mvpdf/RichEditPaint.h>
+
+#include <memory>
+#include <string>
+
+#include "content/Page.h"
+#include "objects/Dictionary.h"
+#include "pages/Page.h"
+#include "platform/GdiPlus.h"
+#include "richedit/Bitmap.h"
+#include "richedit/Library.h"
+#include "support/Documents.h"
+#include "support/Words.h"
+
+namespace MV_PDF_LIB::RichEdit {
+namespace {
+
+using Testing::Squeezed;
+
+IRichEditEx& Library() {
+    return CRELibrary::Get();
+}
+
+/// A bitmap of black pixels at the given resolution.
+IBitmapEx* BlackBitmap(INT width, INT height, float dpi) {
+    Gdiplus::Bitmap pixels(width, height, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&pixels);
+        graphics.Clear(Gdiplus::Color(255, 0, 0, 0));
+    }
+    pixels.SetResolution(dpi, dpi);
+    auto* bitmap = static_cast<IBitmapEx*>(Library().CreateBitmap());
+    bitmap->SetGdiplusBitmap(&pixels);
+    return bitmap;
+}
+
+IBitmapImage* NewImage() {
+    return static_cast<IBitmapImage*>(Library().CreateContentObjectOfKind(kContentBitmapImage));
+}
+
+/// Writes one object into an empty page; the content, and the fill opacity of the page's one ExtGState
+/// (-1 without one).
+struct WrittenPage {
+    std::string content;
+    double fillOpacity = -1;
+    size_t images = 0;
+};
+
+WrittenPage Write(IContentObject* object) {
+    const auto document = Testing::OpenDocument(Testing::PdfBuilder::OnePage(""));
+    PDF::CPDFPage& page = *document->GetPageAt(0);
+    PDF::Content::Page& content = page.GetLoadedContent();
+    content.Clear();
+    Writer writer(content.GetContentStream(), page);
+    WriterState state;
+    AsContentTools(object)->WriteContent(writer, state);
+    object->DeleteIfUnreferenced();
+    WrittenPage written{Squeezed(PDF::AsText(content.Write()))};
+    if (PDF::CPDFDictionary* resources = page.GetResources(false)) {
+        if (PDF::CPDFDictionary* states = resources->GetDictionary("ExtGState"))
+            for (const auto& [name, value] : *states)
+                written.fillOpacity = states->GetDictionary(name)->GetNumberOr("ca", -1);
+        if (PDF::CPDFDictionary* images = resources->GetDictionary("XObject")) written.images = images->GetCount();
+    }
+    return written;
+}
+
+class BitmapImages : public ::testing::Test {
+protected:
+    Win::GdiPlusSession m_gdiplus;
+};
+
+TEST_F(BitmapImages, ResolutionGivesTheRectangleThatIsWrittenAsThePlacement) {
+    IBitmapImage* unit = NewImage();
+    unit->SetBitmap(BlackBitmap(1, 1, 72));
+    EXPECT_EQ(Write(unit).content, "/I1 Do");  // the unit square at the origin needs no "cm"
+
+    IBitmapImage* image = NewImage();
+    image->SetBitmap(BlackBitmap(144, 72, 144));
+    RectF bounds{};
+    image->GetBounds(&bounds, nullptr);
+    EXPECT_EQ(bounds.width, 72);
+    EXPECT_EQ(bounds.height, 36);
+    EXPECT_EQ(Write(image).content, "q 72 0 0 36 0 0 cm/I1 Do Q");
+}
+
+TEST_F(BitmapImages, StencilIsWrittenWithTheOpacityItIsDrawnWith) {
+    struct Case {
+        double brushOpacity;
+        double imageOpacity;
+        double written;  // -1: no ExtGState
+    };
+    for (const Case c : {Case{1, 1, -1}, Case{0.5, 1, 0.5}, Case{1, 0.5, 0.5}, Case{0.5, 0.5, 0.25}}) {
+        IBitmapImage* stencil = NewImage();
+        stencil->SetBitmap(BlackBitmap(1, 1, 72));
+        IBrush* brush = Library().CreateSolidBrush(PDF_Color{kColorRGB, 0x0000FF});
+        brush->SetOpacity(c.brushOpacity);
+        stencil->SetBrush(brush);
+        stencil->SetOpacity(c.imageOpacity);
+        EXPECT_DOUBLE_EQ(Write(stencil).fillOpacity, c.written) << c.brushOpacity << " " << c.imageOpacity;
+    }
+}
+
+TEST_F(BitmapImages, BitmapWithoutPixelsWritesNoImage) {
+    IBitmapImage* image = NewImage();
+    image->SetBitmap(Library().CreateBitmap());
+    const WrittenPage written = Write(image);
+    EXPECT_EQ(written.content, "");
+    EXPECT_EQ(written.images, 0u);
+}
+
+}  // namespace
+}  // namespace MV_PDF_LIB::RichEdit
