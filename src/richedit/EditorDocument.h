@@ -8,15 +8,23 @@
 
 namespace MV_PDF_LIB::RichEdit {
 
+/// The viewer's document interface and the content provider each answer a version of their own.
+struct ViewerDocumentVersion : IDocument {
+    int GetVersion() final { return QuickViewer::kDocumentG3; }
+};
+struct ContentProviderVersion : PDFQUORVEL::IContentProvider {
+    static constexpr int kVersion = 1;
+    int GetVersion() final { return kVersion; }
+};
+
 /// Editor pages in display order, shown by the viewer as a document of its own.
-class CDocument final : public IDocument, public PDFQUORVEL::IContentProvider {
+class CDocument final : public ViewerDocumentVersion, public ContentProviderVersion {
 public:
     CDocument() = default;
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
     ~CDocument() override;
 
-    int GetVersion() override { return QuickViewer::kDocumentG3; }
     unsigned GetPageCount() override { return static_cast<unsigned>(m_pages.size()); }
     PDF_Size GetPageSize(unsigned page) override;
     void DrawPage(unsigned page, Gdiplus::Graphics* graphics) override { DrawPageEx(page, graphics, 0, 0); }

@@ -47,6 +47,18 @@ IContentObject* AddTo(IContentObjectCollection* collection, IContentObject* obje
     return object;
 }
 
+/// Gives a new object its first values; when that fails, the object is dropped before the error leaves.
+template <class Object, class Setup>
+Object* Configured(Object* object, Setup&& setup) {
+    try {
+        MakeOrRaise([&] { setup(*object); });
+    } catch (...) {
+        object->DeleteIfUnreferenced();
+        throw;
+    }
+    return object;
+}
+
 }  // namespace
 
 CRELibrary& CRELibrary::Get() {
@@ -107,7 +119,7 @@ IPage* CRELibrary::CreatePageFromDrawing(IDrawing* source) {
         page->SetBounds(&box);
         IContentObjectCollection& objects = *source->GetObjects();
         for (uint32_t index = 0; index < objects.GetCount(); ++index)
-            page->GetObjects()->Add(static_cast<IContentObject*>(objects.GetItem(index)->Clone()));
+            AddTo(page->GetObjects(), static_cast<IContentObject*>(objects.GetItem(index)->Clone()));
         page->SetModified(false);
         return static_cast<IPage*>(page.release());
     });
@@ -138,19 +150,14 @@ IDrawing* CRELibrary::CreateDrawing() {
 
 ITextStyle* CRELibrary::CreateTextStyleWith(const wchar_t* face, double size, PDF_Color color, int32_t weight,
                                             bool italic) {
-    ITextStyle* style = CreateTextStyle();
-    try {
-        style->SetFaceName(face);
-        style->SetSize(size);
+    return Configured(CreateTextStyle(), [&](ITextStyle& style) {
+        style.SetFaceName(face);
+        style.SetSize(size);
         const Counted<IBrush> brush(CreateSolidBrush(color));
-        style->SetBrush(brush.Get());
-        style->SetWeight(weight);
-        style->SetItalic(italic);
-    } catch (...) {
-        style->DeleteIfUnreferenced();
-        throw;
-    }
-    return style;
+        style.SetBrush(brush.Get());
+        style.SetWeight(weight);
+        style.SetItalic(italic);
+    });
 }
 
 ITextStyle* CRELibrary::CloneTextStyle(ITextStyle* style) {
@@ -185,11 +192,11 @@ IBitmap* CRELibrary::CreateBitmap() {
 }
 
 IPen* CRELibrary::CreatePenWith(PDF_Color color, double width) {
-    IPen* pen = CreatePen();
-    const Counted<IBrush> brush(CreateSolidBrush(color));
-    pen->SetBrush(brush.Get());
-    pen->SetWidth(width);
-    return pen;
+    return Configured(CreatePen(), [&](IPen& pen) {
+        const Counted<IBrush> brush(CreateSolidBrush(color));
+        pen.SetBrush(brush.Get());
+        pen.SetWidth(width);
+    });
 }
 
 IPen* CRELibrary::ClonePen(IPen* pen) {
@@ -201,11 +208,11 @@ IPen* CRELibrary::CreatePen() {
 }
 
 IBrush* CRELibrary::CreateSolidBrush(PDF_Color color) {
-    IBrush* brush = RichEdit::CreateBrush(kBrushSolid);
-    // A Windows colour has no alpha: the brush is opaque.
-    const uint32_t argb = PDF::DOM::Tools::WithAlpha(::ColorToRgb(color), 0xFF);
-    static_cast<ISolidBrush*>(brush)->SetColor(&argb);
-    return brush;
+    return Configured(RichEdit::CreateBrush(kBrushSolid), [&](IBrush& brush) {
+        // A Windows colour has no alpha: the brush is opaque.
+        const uint32_t argb = PDF::DOM::Tools::WithAlpha(::ColorToRgb(color), 0xFF);
+        static_cast<ISolidBrush&>(brush).SetColor(&argb);
+    });
 }
 
 IBrush* CRELibrary::CloneBrush(IBrush* brush) {

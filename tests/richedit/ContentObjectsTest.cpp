@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <mvpdf/Exceptions.h>
 #include <mvpdf/RichEditPaint.h>
+#include <mvpdf/RichEditText.h>
 
+#include <functional>
 #include <new>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "richedit/ActiveStack.h"
 #include "richedit/Group.h"
 #include "richedit/Library.h"
+#include "support/checked/GuardPages.h"
 
 namespace MV_PDF_LIB::RichEdit {
 namespace {
@@ -55,6 +58,41 @@ TEST(RichEditLibrary, AnswersOneObjectAndRefusesUnknownKinds) {
     EXPECT_THROW(Library().CreateContentObject(3, nullptr), IExceptionInvalidUse);
     EXPECT_THROW(Library().CloneContentObject(nullptr, nullptr), IExceptionBadPtr);
 }
+
+#ifdef MVPDF_CHECKED
+TEST(RichEditLibrary, FactoriesThatRunOutOfMemoryPartWayLeaveNothingBehind) {
+    const std::function<IBaseObject*()> factories[] = {
+        [] {
+            return Library().CreateSolidBrush(PDF_Color{kColorRGB, 0x0000FF});
+        },
+        [] {
+            return Library().CreatePenWith(PDF_Color{kColorRGB, 0x00FF00}, 2);
+        },
+        [] {
+            return Library().CreateTextStyleWith(L"Arial", 12, PDF_Color{kColorRGB, 0xFF0000}, FW_BOLD, true);
+        },
+    };
+    for (size_t factory = 0; factory < std::size(factories); ++factory) {
+        for (long count = 0;; ++count) {
+            const size_t before = Testing::CountLiveAllocations();
+            Testing::FailAllocationAfter(count);
+            IBaseObject* made = nullptr;
+            bool refused = false;
+            try {
+                made = factories[factory]();
+            } catch (const IExceptionOutOfMemory&) {
+                refused = true;
+            }
+            Testing::FailAllocationAfter(-1);
+            if (made) made->DeleteIfUnreferenced();
+            EXPECT_EQ(Testing::CountLiveAllocations(), before) << factory << " failing number " << count;
+            if (!Testing::HasFailedAllocation()) break;
+            EXPECT_TRUE(refused) << factory << " failing number " << count;
+            if (testing::Test::HasFailure()) break;
+        }
+    }
+}
+#endif
 
 TEST(RichEditLibrary, SwitchingStacksClosesTheOpenGroup) {
     IUndoStack* first = Library().CreateUndoStack();

@@ -61,6 +61,9 @@ TEST_F(EditorDocument, PagesAreInsertedAtTheCountAndNoFurther) {
     EXPECT_EQ(m_document.GetPage(0), second);
     EXPECT_THROW(m_document.RemovePage(1), IExceptionOutOfRange);
     EXPECT_EQ(m_document.ReplaceText(0, 0, 1, L"x"), PDFQUORVEL::ReplaceTextResult::NotFound);
+    // The document answers generation 3 to the viewer, and its content provider its own version.
+    EXPECT_EQ(static_cast<QuickViewer::IDocument&>(m_document).GetVersion(), QuickViewer::kDocumentG3);
+    EXPECT_EQ(m_document.GetContentProvider()->GetVersion(), 1);
 }
 
 TEST_F(EditorDocument, ImportAndExportReportProgressAndKeepThePages) {
