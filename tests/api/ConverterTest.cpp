@@ -4,6 +4,7 @@
 #include <mvpdf/Pages.h>
 #include <mvpdf/Printer.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -236,6 +237,42 @@ TEST(Converter, TextOfEveryFormatBecomesPagesOfThatText) {
         ScratchFolder folder;
         document->SaveToFile(folder.Path("text.pdf").c_str(), nullptr, nullptr);
         EXPECT_EQ(folder.Output("pdftotext -enc UTF-8 text.pdf - | head -n 1"), "caf\xC3\xA9 au lait\n") << c.format;
+    }
+}
+
+// Text shows in the font, weight and alignment of the settings; RTF keeps the formats it brings.
+TEST(Converter, TextTakesTheFontAndParagraphOfTheSettings) {
+    const std::wstring_view utf16 = L"middle";
+    struct Case {
+        uint32_t format;
+        std::string bytes;
+        const char* fonts;
+    };
+    const Case cases[] = {
+        {kTextFormatUnicode, std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2),
+         "LiberationMono\n"},
+        {kTextFormatRtf, "{\\rtf1\\ansi middle {\\b bold}}", "LiberationMono\nLiberationMono-Bold\n"},
+    };
+    for (const Case& c : cases) {
+        LibraryDocument document;
+        IPDFConverterEx& converter = TextConverter(document, c.format);
+        converter.SetFontName(L"Courier New");
+        converter.SetFontSize(16);
+        converter.SetAlignment(kParagraphCentre);
+        IStream* source = MemoryStream(c.bytes);
+        EXPECT_EQ(converter.ConvertRTFStream(source, 0, nullptr), 1) << c.format;
+        source->Release();
+        ScratchFolder folder;
+        document->SaveToFile(folder.Path("text.pdf").c_str(), nullptr, nullptr);
+        EXPECT_EQ(folder.Output("pdffonts text.pdf | tail -n +3 | cut -d' ' -f1 | sort"), c.fonts) << c.format;
+        if (c.format != kTextFormatUnicode) continue;
+        // The word's middle is the middle of the page.
+        const std::string middle = folder.Output(
+            "pdftotext -bbox text.pdf - | sed -n 's/.*xMin=\"\\([0-9.]*\\)\".*xMax=\"\\([0-9.]*\\)\".*/\\1 \\2/p'");
+        double left = 0;
+        double right = 0;
+        ASSERT_EQ(std::sscanf(middle.c_str(), "%lf %lf", &left, &right), 2) << middle;
+        EXPECT_NEAR((left + right) / 2, 150, 3) << middle;
     }
 }
 

@@ -125,6 +125,16 @@ TEST(ImageFiles, Jpeg2000SamplesOfEveryPrecisionScaleToBytes) {
     }
 }
 
+// Many writers give a colour image a fourth component for its alpha; the picture keeps its colours.
+TEST(ImageFiles, Jpeg2000WithAlphaKeepsItsColours) {
+    const Testing::ScratchFolder folder;
+    folder.Output("convert -size 2x1 'xc:rgba(200,10,20,0.5)' rgba.jp2");
+    const std::string file = folder.Read("rgba.jp2");
+    const auto bitmap = ReadJPEG2000(*StreamOf(AsBytes(file)));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(PixelOf(*bitmap, 1, 0), 0xFFC80A14U);
+}
+
 TEST(ImageFiles, WrittenTgaHoldsThirtyTwoBitPixelsBottomRowFirst) {
     Gdiplus::Bitmap image(2, 1, PixelFormat32bppARGB);
     image.SetPixel(0, 0, Gdiplus::Color(0x80, 10, 20, 30));

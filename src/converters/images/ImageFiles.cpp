@@ -97,7 +97,10 @@ uint8_t ScaledSample(int32_t value, uint64_t largest) {
 std::unique_ptr<Gdiplus::Bitmap> BitmapFromJpeg2000(const DOM::Tools::Jpeg2000Image& image) {
     const auto& components = image.components;
     const auto& first = components[0];
-    const bool color = components.size() == 3 && std::all_of(components.begin(), components.end(), [&](auto& c) {
+    // Red, green and blue come first; a fourth component (alpha, as many writers add) leaves them colours.
+    constexpr size_t kColourComponents = 3;
+    const bool color = components.size() >= kColourComponents &&
+                       std::all_of(components.begin(), components.begin() + kColourComponents, [&](auto& c) {
                            return c.dx == first.dx && c.dy == first.dy && c.precision == first.precision &&
                                   c.width == first.width && c.height == first.height;
                        });

@@ -117,10 +117,30 @@ void CRTFConverter::Load(IStream* stream) {
     std::copy(std::begin(m_settings.fontName), std::end(m_settings.fontName), character.szFaceName);
     character.szFaceName[kFontNameLength - 1] = L'\0';
     SendMessageW(window, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&character));
+    // The control's default as well: some controls give text streamed in over the whole content the default format
+    // rather than the selection's, which plain text would then show in the system font.
+    SendMessageW(window, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&character));
 
     EDITSTREAM input{reinterpret_cast<DWORD_PTR>(stream), 0, ReadFromStream};
     const WPARAM format = (WPARAM{m_settings.codePage} << 16) | m_settings.textFormat;
     SendMessageW(window, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&input));
+    if (m_settings.textFormat != static_cast<uint32_t>(TextFormat::Rtf)) KeepParagraphFormat(paragraph);
+}
+
+void CRTFConverter::KeepParagraphFormat(const PARAFORMAT2& paragraph) {
+    // Plain text brings no paragraph format of its own, yet some controls give text streamed in over the whole
+    // content a fresh one; the settings' format then goes on again.
+    const HWND window = m_window.Get();
+    CHARRANGE all{0, -1};
+    SendMessageW(window, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    PARAFORMAT2 kept{};
+    kept.cbSize = sizeof(kept);
+    SendMessageW(window, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&kept));
+    if (kept.wAlignment != paragraph.wAlignment || kept.dxStartIndent != paragraph.dxStartIndent ||
+        kept.dxOffset != paragraph.dxOffset || kept.dySpaceBefore != paragraph.dySpaceBefore ||
+        kept.dySpaceAfter != paragraph.dySpaceAfter || kept.dyLineSpacing != paragraph.dyLineSpacing ||
+        kept.bLineSpacingRule != paragraph.bLineSpacingRule)
+        SendMessageW(window, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
 }
 
 LONG CRTFConverter::TextLength() const {

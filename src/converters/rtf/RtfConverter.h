@@ -50,6 +50,8 @@ private:
     struct Layout;
 
     LONG TextLength() const;
+    /// Gives plain text streamed in the paragraph format `paragraph` where the control dropped it.
+    void KeepParagraphFormat(const PARAFORMAT2& paragraph);
     /// Lays out one column from `start` into `dc` and returns the character after it.
     LONG FormatColumn(HDC dc, HDC reference, const RECT& column, LONG start, LONG length, bool& painting);
     LONG PaintColumn(HDC dc, const RECT& column, LONG start, LONG length);
