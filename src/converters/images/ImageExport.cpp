@@ -272,6 +272,8 @@ void WriteMetafile(IStream& output, ImageFormat format, PixelSize size, Draw dra
                                    : std::make_unique<Gdiplus::Metafile>(
                                          &output, dc.Get(), frame, Gdiplus::MetafileFrameUnitPixel, EmfTypeOf(format));
     if (metafile->GetLastStatus() != Gdiplus::Ok) throw MV_PDF_LIB::IExceptionBadFormat();
+    // Raster parts of the EMF records at the reference device's own resolution.
+    metafile->SetDownLevelRasterizationLimit(0);
     {
         Gdiplus::Graphics graphics(metafile.get());
         graphics.SetPageUnit(Gdiplus::UnitPixel);
