@@ -11,6 +11,7 @@
 #include "document/forms/FieldTree.h"
 #include "document/forms/FormData.h"
 #include "document/forms/FormInterface.h"
+#include "dom/actions/Action.h"
 #include "dom/annotations/Annotation.h"
 #include "dom/controls/Controls.h"
 #include "objects/Objects.h"
@@ -191,6 +192,65 @@ TEST(FieldTree, WidgetsFindTheirFieldsThroughTheIndex) {
     EXPECT_EQ(GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 9)).GetWidgetCount(), 1);
     EXPECT_EQ(GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 13)).GetParent(),
               &GetFieldInterface(*LoadAs<CPDFDictionary>(*document, 12)));
+}
+
+TEST(FieldTree, AFieldsInterfaceReadsItsActionsResetsItsValueAndWalksItsNamedKids) {
+    // a has kids b and an unnamed c, whose kid is d; its keystroke action runs a /Next array of two more.
+    auto document =
+        OpenDocument(PdfBuilder::OnePage("", "", "", "/AcroForm << /Fields [6 0 R 10 0 R 11 0 R] >>")
+                         .Object(6, "<< /T (a) /FT /Tx /DV (Hello) /Kids [7 0 R 8 0 R] /AA << /K 20 0 R >> >>")
+                         .Object(7, "<< /T (b) /Parent 6 0 R /V (World) >>")
+                         .Object(8, "<< /Parent 6 0 R /Kids [9 0 R] >>")
+                         .Object(9, "<< /T (d) /Parent 8 0 R /V (x) /DV 5 >>")
+                         .Object(10, "<< /T (choice) /FT /Ch /DV [(a) 7 /b] /V (z) >>")
+                         .Object(11, "<< /T (plain) /FT /Tx /V (gone) >>")
+                         .Object(20, "<< /S /JavaScript /JS (1) /Next [21 0 R 22 0 R] >>")
+                         .Object(21, "<< /S /JavaScript /JS (2) >>")
+                         .Object(22, "<< /S /JavaScript /JS (3) >>"));
+    const auto field = [&](uint32_t number) -> PDFQUORVEL::IFormField& {
+        return GetFieldInterface(*LoadAs<CPDFDictionary>(*document, number));
+    };
+    const auto dictionary = [&](uint32_t number) { return LoadAs<CPDFDictionary>(*document, number); };
+    constexpr uint32_t kKeystroke = 0x40000;
+
+    // Every action of the array has its index; the array is read as the chain it runs as.
+    PDFQUORVEL::IActions& actions = *field(6).GetActions();
+    EXPECT_EQ(actions.GetActionCount(kKeystroke), 3u);
+    EXPECT_EQ(static_cast<DOM::Actions::CPDFAction*>(actions.GetAction(kKeystroke, 2))->GetStringOr("JS"), "3");
+    EXPECT_EQ(actions.GetAction(kKeystroke, 3), nullptr);
+    EXPECT_EQ(dictionary(20)->GetRaw("Next")->GetType(), ObjectType::Indirect);
+    EXPECT_EQ(dictionary(20)->GetDictionary("Next"), dictionary(21));
+    EXPECT_EQ(dictionary(21)->GetDictionary("Next"), dictionary(22));
+    EXPECT_EQ(actions.GetActionCount(0x80000), 0u);
+    field(7).GetActions()->SetAction(kKeystroke, nullptr);
+    EXPECT_FALSE(dictionary(7)->HasKey("AA"));
+    field(7).GetActions()->SetAction(0x8000000, actions.GetAction(kKeystroke, 1));
+    EXPECT_EQ(dictionary(7)->GetDictionary("A"), dictionary(21));
+
+    // The default value is inherited and copied; a number is no value; without one, the value goes.
+    field(7).ResetValue(false);
+    EXPECT_EQ(dictionary(7)->GetText("V"), L"Hello");
+    field(9).ResetValue(false);
+    EXPECT_EQ(dictionary(9)->GetText("V"), L"x");
+    field(11).ResetValue(false);
+    EXPECT_FALSE(dictionary(11)->HasKey("V"));
+    field(10).ResetValue(false);
+    const CPDFArray* chosen = dictionary(10)->GetArray("V");
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_EQ(chosen->GetCount(), 2u);
+    EXPECT_EQ(chosen->GetText(0), L"a");
+    EXPECT_EQ(chosen->GetNameOr(1), "b");
+    dictionary(7)->SetText("V", L"again");
+    field(6).ResetValue(true);
+    EXPECT_EQ(dictionary(6)->GetText("V"), L"Hello");
+    EXPECT_EQ(dictionary(7)->GetText("V"), L"Hello");
+
+    NameRecorder terminal;
+    field(6).EnumFields(&terminal, true);
+    EXPECT_EQ(terminal.names, (std::vector<std::wstring>{L"a.b", L"a.d"}));
+    NameRecorder all;
+    field(6).EnumFields(&all, false);
+    EXPECT_EQ(all.names, (std::vector<std::wstring>{L"a", L"a.b", L"a.d"}));
 }
 
 TEST(FieldTree, WidgetsWithATypeOfTheirOwnJoinTheFormWhenNoFieldHoldsThem) {

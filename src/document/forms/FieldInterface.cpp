@@ -23,7 +23,8 @@ namespace {
 /// The trigger bit under which a field's /A is read, as for a bookmark.
 constexpr uint32_t kOwnActionTrigger = 0x8000000;
 
-/// /A for the own-action bit and the trigger's key of /AA for the others, each chain followed each action once.
+/// /A for the own-action bit and the trigger's key of /AA for the others; a chain is read as a plain chain, each
+/// action once.
 class FieldActions final : public PDFQUORVEL::IActions {
 public:
     explicit FieldActions(CPDFDictionary& field) : m_field(field) {}
@@ -56,8 +57,7 @@ private:
         } else if (const CPDFDictionary* additional = m_field.GetDictionary("AA")) {
             first = additional->GetDictionary(DOM::Actions::GetTriggerKey(trigger));
         }
-        if (!As<DOM::Actions::CPDFAction>(first)) return {};
-        return DOM::Actions::CollectChain(first);
+        return DOM::Actions::CollectLinearChain(first);
     }
 
     CPDFDictionary& m_field;

@@ -90,6 +90,15 @@ std::vector<CPDFDictionary*> CollectChain(CPDFDictionary* first) {
     return chain;
 }
 
+std::vector<CPDFDictionary*> CollectLinearChain(CPDFDictionary* first) {
+    auto* action = As<CPDFAction>(first);
+    if (!action) return {};
+    std::vector<CPDFDictionary*> chain = CollectChain(action);
+    if (CollectActionTree(action) == chain) return chain;
+    action->LinearizeNextChain();
+    return CollectChain(action);
+}
+
 std::vector<CPDFDictionary*> CollectActionTree(CPDFDictionary* first) {
     std::vector<CPDFDictionary*> actions;
     if (!first) return actions;

@@ -33,6 +33,10 @@ CPDFAction* CreateAction(CPDFDocument& document, uint32_t type);
 CPDFDictionary* GetNextInChain(const CPDFDictionary& action);
 /// The chain that starts at `first`, each action once: a /Next that leads back ends it.
 std::vector<CPDFDictionary*> CollectChain(CPDFDictionary* first);
+/// The chain that the action `first` starts, for reading an owner's actions by index: a /Next array on the way is
+/// made into a plain chain first, in the order a reader runs the actions, so that every action has an index.
+/// Without an array nothing in the document changes. Empty when `first` is no action.
+std::vector<CPDFDictionary*> CollectLinearChain(CPDFDictionary* first);
 
 /// Every action that `first` leads to through /Next, array elements included, depth first and each once, as a
 /// reader runs them. Nothing in the document changes.

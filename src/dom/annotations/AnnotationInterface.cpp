@@ -45,7 +45,7 @@ BSTR NewTextOrNull(const std::optional<std::wstring>& text) {
 std::vector<CPDFDictionary*> AdditionalChain(const CPDFAnnotation& annotation, uint32_t trigger) {
     const std::string_view key = Actions::GetTriggerKey(trigger);
     const CPDFDictionary* additional = key.empty() ? nullptr : annotation.GetDictionary("AA");
-    return Actions::CollectChain(additional ? additional->GetDictionary(key) : nullptr);
+    return Actions::CollectLinearChain(additional ? additional->GetDictionary(key) : nullptr);
 }
 
 /// The chain that /A starts, when trigger 1 reads it: a movie never does, nor a link that has a destination.
@@ -85,7 +85,7 @@ public:
 private:
     std::vector<CPDFDictionary*> Collect(uint32_t trigger) const {
         std::vector<CPDFDictionary*> chain;
-        if (trigger == kActivate) chain = Actions::CollectChain(ActivationAction(m_annotation));
+        if (trigger == kActivate) chain = Actions::CollectLinearChain(ActivationAction(m_annotation));
         std::vector<CPDFDictionary*> additional = AdditionalChain(m_annotation, trigger);
         for (CPDFDictionary* action : additional) {
             if (std::ranges::find(chain, action) == chain.end()) chain.push_back(action);
