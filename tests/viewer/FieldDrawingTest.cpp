@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dom/annotations/Annotation.h"
 #include "pages/Page.h"
@@ -83,10 +85,11 @@ std::string FieldPage(const std::string& field, const std::string& font, const s
     return page.Build();
 }
 
-/// What the focused control of the page's field draws on white, at one pixel a point.
+/// What the focused control of the page's field draws on white, at one pixel a point, after `input` (when given)
+/// has worked on it.
 class DrawnField {
 public:
-    explicit DrawnField(const std::string& pdf)
+    explicit DrawnField(const std::string& pdf, const std::function<void(IInteractiveControl&)>& input = {})
         : m_document(Testing::OpenDocument(pdf)), m_bitmap(kSide, kSide, PixelFormat32bppARGB) {
         auto& widget = *AsAnnotation(Testing::LoadObject(*m_document, 5));
         const uint32_t white = 0xFFFFFFFF;
@@ -96,6 +99,7 @@ public:
         graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
         const Gdiplus::Matrix toBitmap(1, 0, 0, -1, 0, kSide);
         control->SetTransform(toBitmap, 1, 0);
+        if (input) input(*control);
         graphics.SetTransform(&toBitmap);
         control->Draw(graphics);
         control->Close();
@@ -108,6 +112,22 @@ public:
         Gdiplus::Color color;
         m_bitmap.GetPixel(x, kSide - 1 - y, &color);
         return color.GetValue() & 0xFFFFFF;
+    }
+    /// The centres of the runs of columns that hold dark pixels, left to right.
+    std::vector<double> InkColumns() {
+        std::vector<double> centres;
+        int start = -1;
+        for (int x = 0; x <= kSide; ++x) {
+            bool dark = false;
+            for (int y = 0; x < kSide && y < kSide && !dark; ++y)
+                dark = IsDark(At(x, y));
+            if (dark && start < 0) start = x;
+            if (!dark && start >= 0) {
+                centres.push_back((start + x) / 2.0);
+                start = -1;
+            }
+        }
+        return centres;
     }
     struct Ink {
         int count = 0;
@@ -122,7 +142,7 @@ public:
         for (int y = 0; y < kSide; ++y) {
             for (int x = 0; x < kSide; ++x) {
                 const uint32_t color = At(x, y);
-                if (((color >> 16) & 0xFF) + ((color >> 8) & 0xFF) + (color & 0xFF) > 3 * 96) continue;
+                if (!IsDark(color)) continue;
                 ++ink.count;
                 left = std::min(left, x), right = std::max(right, x);
                 bottom = std::min(bottom, y), top = std::max(top, y);
@@ -135,6 +155,10 @@ public:
     }
 
 private:
+    static bool IsDark(uint32_t color) {
+        return ((color >> 16) & 0xFF) + ((color >> 8) & 0xFF) + (color & 0xFF) <= 3 * 96;
+    }
+
     Win::GdiPlusSession m_gdiPlus;
     std::unique_ptr<PDF::CPDFDocument> m_document;
     Gdiplus::Bitmap m_bitmap;
@@ -179,6 +203,26 @@ TEST(FieldDrawing, FieldTextIsDrawnWithTheGlyphsOfTheFieldsFont) {
     const DrawnField::Ink ink = frame.DarkPixels();
     EXPECT_NEAR(ink.width, 28, 2);
     EXPECT_NEAR(ink.fill, 1 - 16.0 * 16 / (28 * 28), 0.05);
+}
+
+TEST(FieldDrawing, ACombFieldCentresEachCharacterInACellOfItsOwn) {
+    // Four cells of 25 points in a text box of 100 (the field less its border, twice). A square is 14 points wide on
+    // an advance of 16, so it stands a point left of its cell's centre.
+    const std::string font =
+        "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Blocks /FirstChar 65 /LastChar 66 /Widths [800 800] "
+        "/Encoding /WinAnsiEncoding /FontDescriptor 7 0 R >>";
+    DrawnField field(
+        FieldPage("/Ff 16777216 /MaxLen 4 /DA (/F 20 Tf 0 g) /Rect [0 100 104 140] /V (AB)", font, BlockFont()),
+        [](IInteractiveControl& control) {
+            control.HandleKey(WM_KEYDOWN, VK_END, 0);
+            control.HandleKey(WM_CHAR, L'A', 0);
+            control.HandleKey(WM_CHAR, L'B', 0);
+        });
+    ASSERT_TRUE(field.Drawn());
+    const std::vector<double> columns = field.InkColumns();
+    ASSERT_EQ(columns.size(), 4u);
+    for (size_t cell = 0; cell < columns.size(); ++cell)
+        EXPECT_NEAR(columns[cell], 2 + 25 * cell + 12.5 - 1, 1.5) << cell;
 }
 
 TEST(FieldDrawing, ScrollBarsShowTheStandardPictures) {

@@ -331,4 +331,60 @@ TEST(Forms, AnEditableNoteWritesItsTextWhenClosedAndAReadOnlyOneDoesNot) {
     }
 }
 
+TEST(Forms, ANoteMovesByItsFrameAndResizesByItsGripButNeverBelowItsSmallestSize) {
+    const struct {
+        const char* what;
+        double x, y;  // where the press is, from the window's top-left corner, negative from its right or bottom
+        double dx, dy;
+        PDF::DOM::Annotations::AnnotRect rect;  // the popup's rectangle after closing: left, top, right, bottom
+    } cases[] = {
+        {"title bar", 60, 10, 30, 20, {70, 140, 220, 0}},
+        // At least 200 wide and 100 high, whatever the drag.
+        {"grip", -8, -8, -100, -100, {40, 160, 240, 60}},
+        {"text", 60, 45, 30, 20, {40, 160, 190, 20}},
+    };
+    for (const auto& each : cases) {
+        const auto document = Testing::OpenDocument(NotePage());
+        ViewerHost host(400, 400);
+        host.layout->GetPreferences()->SetPopupNoteMode(2);
+        host.layout->SetDocument(document->GetPages());
+        host.layout->SetZoom(1);
+        auto& popup = static_cast<PDF::DOM::Annotations::CPDFPopupAnnotation&>(Widget(*document, 6));
+        Gdiplus::Matrix matrix;
+        ASSERT_TRUE(host.input->GetPageMatrix(0, &matrix));
+        RECT client{};
+        GetClientRect(host.window->Handle(), &client);
+        const PDF::Matrix toDevice = Win::FromGdiPlus(matrix);
+        const auto window = popup.GetDeviceRect(client, host.layout->GetScale(), 0, toDevice);
+        const PDF::Point corner = toDevice.Apply(PDF::Point{window.left, window.top});
+        const double width = window.right - window.left;
+        const double height = window.top - window.bottom;
+        const auto at = [&](double x, double y) {
+            return MAKELPARAM(corner.x + (x < 0 ? width + x : x), corner.y + (y < 0 ? height + y : y));
+        };
+        const HWND handle = host.window->Handle();
+        // A first click focuses the note; the drag is the second press.
+        for (const UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
+            SendMessageW(handle, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, at(60, 45));
+        ASSERT_NE(host.input->GetFocusedControl(nullptr), nullptr) << each.what;
+        SendMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, at(each.x, each.y));
+        SendMessageW(handle, WM_MOUSEMOVE, MK_LBUTTON, at(each.x + each.dx, each.y + each.dy));
+        SendMessageW(handle, WM_LBUTTONUP, 0, at(each.x + each.dx, each.y + each.dy));
+        // Released on the close box, even after a drag, the note closes.
+        const LPARAM close = MAKELPARAM(corner.x + (each.rect.right - 40) - 9, corner.y + (160 - each.rect.top) + 9);
+        SendMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, close);
+        SendMessageW(handle, WM_LBUTTONUP, 0, close);
+        EXPECT_EQ(host.input->GetFocusedControl(nullptr), nullptr) << each.what;
+        const auto rect = popup.GetAnnotRect();
+        EXPECT_NEAR(rect.left, each.rect.left, 0.5) << each.what;
+        EXPECT_NEAR(rect.top, each.rect.top, 0.5) << each.what;
+        EXPECT_NEAR(rect.right, each.rect.right, 0.5) << each.what;
+        EXPECT_NEAR(rect.bottom, each.rect.bottom, 0.5) << each.what;
+        EXPECT_FALSE(popup.GetOpen()) << each.what;
+        // The text did not change: the note keeps its contents and its date.
+        EXPECT_EQ(Widget(*document, 5).GetContents(), L"Hi") << each.what;
+        EXPECT_FALSE(Widget(*document, 5).HasKey("M")) << each.what;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "dom/annotations/Annotation.h"
+#include "dom/controls/Controls.h"
+#include "pages/Page.h"
+#include "platform/GdiPlus.h"
+#include "support/Documents.h"
+#include "viewer/controls/FormControls.h"
+
+namespace {
+
+using PDF::Controls::CreateInteractiveControl;
+using PDF::Controls::IInteractiveControl;
+using PDF::DOM::Annotations::AsAnnotation;
+using PDF::DOM::Controls::ControlOf;
+using PDF::DOM::Controls::CPDFListBox;
+using Testing::PdfBuilder;
+
+constexpr double kPageHeight = 200;
+
+/// A page with one field (5) of the entries `field`, whose DA names the form's Helvetica.
+std::string FieldPage(const std::string& field) {
+    return PdfBuilder::OnePage("", "", "/Annots [5 0 R]",
+                               "/AcroForm << /Fields [5 0 R] /DR << /Font << /Helv 20 0 R >> >> >>")
+        .Object(5, "<< /Type /Annot /Subtype /Widget /T (f) " + field + " >>")
+        .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")
+        .Build();
+}
+
+/// The control of the page's field, on a device one pixel a point with y downwards.
+class FocusedField {
+public:
+    explicit FocusedField(const std::string& field) : m_document(Testing::OpenDocument(FieldPage(field))) {
+        widget = AsAnnotation(Testing::LoadObject(*m_document, 5));
+        const uint32_t white = 0xFFFFFFFF;
+        control = CreateInteractiveControl(widget, nullptr, m_document->GetPageAt(0), &white, 0);
+        if (control) control->SetTransform(Gdiplus::Matrix(1, 0, 0, -1, 0, kPageHeight), 1, 0);
+    }
+    ~FocusedField() {
+        if (control) control->Close();
+    }
+    FocusedField(const FocusedField&) = delete;
+    FocusedField& operator=(const FocusedField&) = delete;
+
+    PDF::Controls::ScrollableControl& Scrolled() { return *dynamic_cast<PDF::Controls::ScrollableControl*>(control); }
+    /// A press of the left button at the page point (x, y).
+    int Press(double x, double y, unsigned keyFlags = 0) {
+        return control->HandleMouse(WM_LBUTTONDOWN, keyFlags | MK_LBUTTON, {x, kPageHeight - y});
+    }
+
+    Win::GdiPlusSession gdiPlus;
+    PDF::DOM::Annotations::CPDFAnnotation* widget = nullptr;
+    IInteractiveControl* control = nullptr;
+
+private:
+    std::unique_ptr<PDF::CPDFDocument> m_document;
+};
+
+TEST(Controls, AnEditBoxSizesItsAutomaticFontByItsLinesAndCapsItWhereTextWrapsOrCombs) {
+    // The field is 30 points high inside its border; a line is 1.35 times the font size.
+    const struct {
+        const char* entries;
+        double lineHeight;
+        unsigned lines;
+        bool scrollBar;
+    } cases[] = {
+        // CR LF and a lone CR each end a line: three lines of 10.
+        {"/V (a\\r\\nb\\rc)", 10, 3, false},
+        {"/V (abc)", 30, 1, false},
+        {"/Ff 4096 /V (abc)", 12 * 1.35, 1, true},
+        {"/Ff 16777216 /MaxLen 4 /V (ab)", 12 * 1.35, 1, false},
+        // A password is one line, even when the field says Multiline.
+        {"/Ff 12288 /V (abc)", 30, 1, false},
+    };
+    for (const auto& each : cases) {
+        FocusedField field("/FT /Tx /DA (/Helv 0 Tf 0 g) /Rect [10 10 110 42] " + std::string(each.entries));
+        ASSERT_NE(field.control, nullptr) << each.entries;
+        EXPECT_NEAR(field.Scrolled().lineHeight, each.lineHeight, 1e-4) << each.entries;
+        EXPECT_EQ(field.Scrolled().lineCount, each.lines) << each.entries;
+        EXPECT_EQ(field.control->HasScrollBar(), each.scrollBar) << each.entries;
+    }
+}
+
+TEST(Controls, AComboBoxDropsFiveRowsAtMostFittedToItsHeight) {
+    // 12 points high inside the border: the automatic font makes rows of 12, and the list hangs below the field, a
+    // point wider than the field's border on every side.
+    for (const int options : {8, 2}) {
+        std::string list;
+        for (int i = 0; i < options; ++i)
+            list += "(" + std::to_string(i) + ")";
+        FocusedField field("/FT /Ch /Ff 131072 /DA (/Helv 0 Tf 0 g) /Rect [10 100 110 114] /Opt [" + list + "]");
+        ASSERT_NE(field.control, nullptr);
+        EXPECT_NEAR(field.Scrolled().lineHeight, 12, 1e-4);
+        const double rows = std::min(options, 5);
+        const double bottom = 101 - rows * 12 - 2;
+        EXPECT_FALSE(field.control->HitTest({50, bottom + 0.5}));
+        EXPECT_EQ(field.Press(105, 107), PDF::Controls::kRepaintWindow);  // the drop-down button
+        EXPECT_TRUE(field.control->HitTest({50, bottom + 0.5})) << options;
+        EXPECT_FALSE(field.control->HitTest({50, bottom - 0.5})) << options;
+        EXPECT_TRUE(field.control->HitTest({9.5, 100})) << options;
+        EXPECT_FALSE(field.control->HitTest({8.5, 100})) << options;
+    }
+}
+
+TEST(Controls, AMultipleChoiceListTogglesWithControlAndMarksRangesWithShift) {
+    // Rows of 13.5 points from the top of the field inside its border, at 151.
+    FocusedField field(
+        "/FT /Ch /Ff 2097152 /DA (/Helv 10 Tf 0 g) /Rect [10 50 110 152] /Opt [(a) (b) (c) (d) (e) (f)]");
+    ASSERT_NE(field.control, nullptr);
+    auto& list = static_cast<CPDFListBox&>(*ControlOf(*field.widget));
+    const auto press = [&](int row, unsigned keyFlags) { return field.Press(50, 151 - 13.5 * (row + 0.5), keyFlags); };
+    const auto marked = [&] {
+        std::string rows;
+        for (uint32_t i = 0; i < 6; ++i)
+            if (list.IsSelected(i)) rows += static_cast<char>('a' + i);
+        return rows;
+    };
+    const struct {
+        int row;
+        unsigned keyFlags;
+        const char* marked;
+    } steps[] = {
+        {1, 0, "b"}, {3, MK_CONTROL, "bd"}, {1, MK_CONTROL, "d"}, {4, MK_SHIFT, "bcde"}, {0, 0, "a"},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(press(step.row, step.keyFlags), PDF::Controls::kRepaintWindow);
+        EXPECT_EQ(marked(), step.marked) << step.row;
+    }
+    // Up at the first row is taken and changes nothing.
+    EXPECT_EQ(field.control->HandleKey(WM_KEYDOWN, VK_UP, 0), PDF::Controls::kHandled);
+    EXPECT_EQ(marked(), "a");
+}
+
+}  // namespace
