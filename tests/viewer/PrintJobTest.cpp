@@ -78,4 +78,61 @@ TEST(PrintJob, ACallbackCancelsAndRefusedDocumentsPrintNothing) {
     EXPECT_EQ(color.GetValue(), SizedDocument::ColorOf(0));
 }
 
+/// The colour of a preview at a point, as 0x00RRGGBB.
+uint32_t PreviewColor(Gdiplus::Bitmap& preview, int x, int y) {
+    Gdiplus::Color color;
+    preview.GetPixel(x, y, &color);
+    return color.GetValue() & 0xFFFFFF;
+}
+
+TEST(PrintJob, GridsFollowTheirOrderPagesTurnToTheirCellsAndIntensityLightens) {
+    const TestPrinter printer(L"mv-pdf-lib viewer grid printer");
+    SizedDocument document({{100, 100}, {100, 100}, {100, 100}, {100, 100}, {400, 300}});
+    ViewerHost host;
+    host.layout->SetDocument(&document);
+    IPrintManager& print = *host.layout->GetPrintManager();
+    print.SetupPrinter(printer.GetName().c_str(), nullptr);
+    print.SetUsePageRange(true);
+    print.SetPageRange(L"1-4");
+    print.SetNUp(true);
+    // Letter at a pixel a point: each page stands in the middle of a quarter of the sheet. The pages at the
+    // quarters' centres, top left, top right, bottom left, bottom right:
+    const struct {
+        int order;
+        unsigned pages[4];
+    } orders[] = {{kGridRowsLeftToRight, {0, 1, 2, 3}},
+                  {kGridColumnsLeftToRight, {0, 2, 1, 3}},
+                  {kGridRowsRightToLeft, {1, 0, 3, 2}},
+                  {kGridColumnsRightToLeft, {2, 0, 3, 1}}};
+    for (const auto& [order, pages] : orders) {
+        print.SetNUpOrder(order);
+        const std::unique_ptr<Gdiplus::Bitmap> preview(print.PrintPreview(0, 612, 792, nullptr, 0x808080, 0xFFFFFF));
+        ASSERT_TRUE(preview);
+        for (int quarter = 0; quarter < 4; ++quarter)
+            EXPECT_EQ(PreviewColor(*preview, 153 + 306 * (quarter % 2), 198 + 396 * (quarter / 2)),
+                      SizedDocument::ColorOf(pages[quarter]) & 0xFFFFFF)
+                << order << " " << quarter;
+    }
+    // Half the intensity: white at alpha 128 over the page's 0xE00000.
+    print.SetNUpOrder(kGridRowsLeftToRight);
+    print.SetIntensity(50);
+    std::unique_ptr<Gdiplus::Bitmap> preview(print.PrintPreview(0, 612, 792, nullptr, 0x808080, 0xFFFFFF));
+    const uint32_t light = PreviewColor(*preview, 153, 198);
+    EXPECT_NEAR(static_cast<int>(light >> 16), 240, 3);
+    EXPECT_NEAR(static_cast<int>((light >> 8) & 0xFF), 128, 3);
+    print.SetIntensity(100);
+
+    // A landscape page on a portrait sheet is turned upright, unless auto-rotation is off.
+    print.SetNUp(false);
+    print.SetPageRange(L"5");
+    for (const bool turned : {true, false}) {
+        print.SetAutoRotate(turned);
+        preview.reset(print.PrintPreview(0, 612, 792, nullptr, 0x808080, 0xFFFFFF));
+        ASSERT_TRUE(preview);
+        const uint32_t page = SizedDocument::ColorOf(4) & 0xFFFFFF;
+        EXPECT_EQ(PreviewColor(*preview, 306, 215) == page, turned);
+        EXPECT_EQ(PreviewColor(*preview, 120, 396) == page, !turned);
+    }
+}
+
 }  // namespace
