@@ -18,10 +18,12 @@ constexpr double kPointsPerTenthMillimetre = 72.0 / 254.0;
 constexpr int kPointsPerInch = 72;
 constexpr int kFewestCells = 1;
 constexpr int kMostCells = 8;
-/// Drawing for print: clipped to the crop box, annotations by their print visibility; PostScript printers also
-/// get the screen's text and the cache's way of recording.
+/// Drawing for print: clipped to the crop box, annotations by their print visibility.
 constexpr uint32_t kPrintFlags = kDrawClipToCropBox | kDrawForPrint;
-constexpr uint32_t kPostScriptFlags = 0x15003;
+/// The renderer's option for printers that fill stencils as regions and take no dash phase.
+constexpr uint32_t kDrawStencilsAsRegions = 0x10000;
+/// PostScript printers also get the screen's text.
+constexpr uint32_t kPostScriptFlags = kPrintFlags | kDrawScreenText | kDrawStencilsAsRegions;
 constexpr int kPostScriptPassThrough = 4115;
 constexpr int kGetTechnology = 20;
 constexpr size_t kTechnologyNameSize = 260;

@@ -55,6 +55,8 @@ enum class FieldFlag : uint32_t {
     Combo = 0x20000,
     Edit = 0x40000,
     FileSelect = 0x100000,
+    /// List boxes: several options may be chosen.
+    MultiSelect = 0x200000,
     Comb = 0x1000000,
     /// Text fields: the value is rich text. Radio buttons: buttons of one on state turn on together.
     RichText = 0x2000000,

@@ -67,7 +67,7 @@ CListBox::CListBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
         m_listBorderColor = 0xFF000000;
         m_listBorder = 1;
     } else {
-        m_multiSelect = DOM::Controls::Has(m_control->GetFieldFlags(), static_cast<FieldFlag>(0x200000));
+        m_multiSelect = DOM::Controls::Has(m_control->GetFieldFlags(), FieldFlag::MultiSelect);
     }
     // A field whose DA names no font gets Helvetica, as building its appearance gives it.
     if (!m_control->GetFont()) m_control->EnsureFont();

@@ -17,7 +17,7 @@ constexpr float kNoteBarWidth = 16;
 constexpr double kRichLineFactor = 1.2;
 constexpr double kSmallestWidth = 200;
 constexpr double kSmallestHeight = 100;
-constexpr uint32_t kTextDrawFlags = 0x24000;
+constexpr uint32_t kTextDrawFlags = Text::DrawFlag::kGdiPlus | Text::DrawFlag::kDrawString;
 /// The window is this much higher than its text box: the title bar and the margins.
 constexpr double kTextBoxInset = 58;
 /// Where the mouse reaches the text, in window units with y downwards: the margin on the left and right, and the
