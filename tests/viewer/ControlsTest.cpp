@@ -8,6 +8,7 @@
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
 #include "support/Documents.h"
+#include "viewer/controls/FontInfo.h"
 #include "viewer/controls/FormControls.h"
 
 namespace {
@@ -132,6 +133,19 @@ TEST(Controls, AMultipleChoiceListTogglesWithControlAndMarksRangesWithShift) {
     // Up at the first row is taken and changes nothing.
     EXPECT_EQ(field.control->HandleKey(WM_KEYDOWN, VK_UP, 0), PDF::Controls::kHandled);
     EXPECT_EQ(marked(), "a");
+}
+
+TEST(Controls, APasswordMeasuresEveryCharacterAsAnAsterisk) {
+    FocusedField field("/FT /Tx /Ff 8192 /DA (/Helv 10 Tf 0 g) /Rect [10 10 110 42] /V (i)");
+    PDF::CPDFFont* font = ControlOf(*field.widget)->GetFont();
+    ASSERT_NE(font, nullptr);
+    PDF::Controls::CFontInfo plain(font, 0, false);
+    PDF::Controls::CFontInfo password(font, 0, true);
+    // Helvetica's i is 222 units wide, its asterisk 389.
+    EXPECT_NEAR(plain.GetCharWidth('i') / plain.GetCharWidth('*'), 222.0 / 389, 1e-3);
+    EXPECT_DOUBLE_EQ(password.GetCharWidth('i'), plain.GetCharWidth('*'));
+    EXPECT_DOUBLE_EQ(password.GetCharWidth('W'), plain.GetCharWidth('*'));
+    EXPECT_EQ(password.MapChar('i'), L'*');
 }
 
 }  // namespace

@@ -251,4 +251,18 @@ TEST(FieldDrawing, ScrollBarsShowTheStandardPictures) {
         EXPECT_PRED2(Near, field.At(x, y), color) << x << ", " << y;
 }
 
+TEST(FieldDrawing, ALowFieldsBarIsAThirdOfItsHeightAndItsThumbIsPaleWhileEveryLineShows) {
+    // 28 points high inside the border, less than three bars of 12: the bar is 9.33 wide, x 99.67 to 109.
+    DrawnField field(FieldPage("/Ff 4096 /DA (/F 10 Tf 0 g) /Rect [10 20 110 50] /V (line)",
+                               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+                               ""));
+    ASSERT_TRUE(field.Drawn());
+    // Where a bar of 12 would have the grey beside its upper arrow, the field is white.
+    EXPECT_PRED2(Near, field.At(98, 44), 0xFFFFFF);
+    EXPECT_PRED2(Near, field.At(101, 24), 0xE6E8ED);
+    // The thumb, under the upper arrow, is white at half opacity over the pale track, not the thumb's picture.
+    const uint32_t thumb = field.At(104, 35);
+    EXPECT_GT(((thumb >> 16) & 0xFF) + ((thumb >> 8) & 0xFF) + (thumb & 0xFF), 3u * 240) << std::hex << thumb;
+}
+
 }  // namespace
