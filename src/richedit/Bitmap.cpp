@@ -1,7 +1,11 @@
 #include "richedit/Bitmap.h"
 
 #include <cmath>
+#include <map>
+#include <span>
+#include <string>
 
+#include "base/Checked.h"
 #include "content/Graphics.h"
 #include "document/Document.h"
 #include "objects/Dictionary.h"
@@ -9,6 +13,7 @@
 #include "pages/Drawable.h"
 #include "pages/Image.h"
 #include "platform/GdiPlus.h"
+#include "platform/LockedBits.h"
 #include "richedit/DrawState.h"
 #include "richedit/ImportCache.h"
 #include "richedit/PathDrawing.h"
@@ -32,6 +37,11 @@ std::unique_ptr<Gdiplus::Bitmap> Decode(PDF::CPDFImage& image) {
     return pixels->CreateBitmap();
 }
 
+/// A brush paints the black pixels of a bitmap, whatever their alpha.
+bool PaintedThrough(uint32_t argb) {
+    return (argb & 0xFFFFFF) == 0;
+}
+
 /// The painted pixels of a stencil as rectangles of the unit square, the last row at the bottom.
 std::unique_ptr<Gdiplus::GraphicsPath> StencilPath(Gdiplus::Bitmap& bitmap) {
     auto path = std::make_unique<Gdiplus::GraphicsPath>(Gdiplus::FillModeAlternate);
@@ -45,12 +55,12 @@ std::unique_ptr<Gdiplus::GraphicsPath> StencilPath(Gdiplus::Bitmap& bitmap) {
             static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(height - 1 - row) * data.Stride));
         UINT x = 0;
         while (x < width) {
-            if ((pixels[x] & 0xFFFFFF) != 0) {
+            if (!PaintedThrough(pixels[x])) {
                 ++x;
                 continue;
             }
             const UINT start = x;
-            while (x < width && (pixels[x] & 0xFFFFFF) == 0)
+            while (x < width && PaintedThrough(pixels[x]))
                 ++x;
             path->AddRectangle(Gdiplus::RectF(static_cast<float>(start) / static_cast<float>(width),
                                               static_cast<float>(row) / static_cast<float>(height),
@@ -198,6 +208,40 @@ PDF::CPDFImage* CBitmap::GetImageObject(PDF::CPDFDocument& document) {
     return m_image;
 }
 
+bool CBitmap::IsStencil() const {
+    return m_image && m_image->IsImageMask();
+}
+
+PDF::CPDFImage* CBitmap::MakeStencil(PDF::CPDFDocument& document) {
+    Gdiplus::Bitmap* pixels = GetGdiplusBitmap();
+    if (!pixels || pixels->GetWidth() == 0 || pixels->GetHeight() == 0) return nullptr;
+    const UINT width = pixels->GetWidth();
+    const UINT height = pixels->GetHeight();
+    const Win::LockedBits bits(*pixels, Gdiplus::Rect(0, 0, static_cast<INT>(width), static_cast<INT>(height)),
+                               Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    if (!bits) return nullptr;
+    // A stencil paints where its samples are 0; its rows are whole bytes, the first row at the top.
+    const size_t rowBytes = (size_t{width} + 7) / 8;
+    PDF::Bytes samples(PDF::CheckedMul(rowBytes, size_t{height}), 0);
+    for (UINT y = 0; y < height; ++y) {
+        const std::span<uint8_t> row = bits.Row(y);
+        for (UINT x = 0; x < width; ++x) {
+            const uint8_t* bgra = &row[size_t{x} * 4];
+            const uint32_t argb = uint32_t{bgra[2]} << 16 | uint32_t{bgra[1]} << 8 | bgra[0];
+            if (!PaintedThrough(argb)) samples[size_t{y} * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+    }
+    auto* stencil = document.New<PDF::CPDFImage>();
+    PDF::CPDFDictionary& entries = stencil->GetDictionary();
+    entries.SetNumber("Width", width);
+    entries.SetNumber("Height", height);
+    entries.SetBoolean("ImageMask", true);
+    entries.SetNumber("BitsPerComponent", 1);
+    if (m_interpolate) entries.SetBoolean("Interpolate", true);
+    stencil->SetData(std::move(samples));
+    return stencil;
+}
+
 void CBitmapImage::SetBitmap(IBitmap* bitmap) {
     if (!bitmap) throw IExceptionBadPtr();
     float width = 0;
@@ -289,11 +333,16 @@ void CBitmapImage::WriteOwnContent(Writer& writer, WriterState& state) {
         writer.Sink().SetExtGState(writer.Register(dictionary, PDF::ResourceCategory::ExtGState));
         top.fillAlpha = opacity;
     }
-    auto [entry, first] = state.bitmaps.try_emplace(bitmap);
+    // Pixels that a brush paints are written as the stencil that they are drawn as.
+    CBitmap& source = *AsBitmap(bitmap);
+    const bool stencil = brush && !source.IsStencil();
+    std::map<IBaseObject*, std::string>& written = stencil ? state.stencils : state.bitmaps;
+    auto [entry, first] = written.try_emplace(bitmap);
     if (first) {
-        PDF::CPDFImage* image = AsBitmap(bitmap)->GetImageObject(*writer.Document());
+        PDF::CPDFImage* image =
+            stencil ? source.MakeStencil(*writer.Document()) : source.GetImageObject(*writer.Document());
         if (!image) {
-            state.bitmaps.erase(entry);
+            written.erase(entry);
             return;
         }
         entry->second = writer.Register(image, PDF::ResourceCategory::XObject);

@@ -37,6 +37,11 @@ public:
     /// The image to write into `document`: the linked one, one copied from another document, or one made
     /// from the pixels; it becomes the link.
     PDF::CPDFImage* GetImageObject(PDF::CPDFDocument& document);
+    /// Whether the linked image is a stencil mask, which a brush paints.
+    bool IsStencil() const;
+    /// A new stencil mask in `document` that paints where the pixels are black, as a brush draws them; null
+    /// without pixels.
+    PDF::CPDFImage* MakeStencil(PDF::CPDFDocument& document);
 
 private:
     struct PixelsSnapshot {

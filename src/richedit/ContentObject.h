@@ -231,13 +231,16 @@ void CContentObject<Interface, Snapshot>::SetClip(IContentObject* clip) {
     // A clip chain that led back here would make writing and drawing recurse without end.
     for (IContentObject* link = clip; link; link = link->GetClip())
         if (link == static_cast<IContentObject*>(this)) throw IExceptionInvalidUse();
-    if (clip) AsBaseObjectEx(clip)->AddRef();
+    IBaseObjectEx* held = clip ? AsBaseObjectEx(clip) : nullptr;
+    // Refused before anything is recorded, as AddRef would refuse it: a clip has one holder.
+    if (held && held->IsReferenced()) throw IExceptionInvalidUse();
     IContentObject* previous = m_clip;
     if (IUndoStackEx* stack = this->Recording()) {
         stack->PushObjectItem(static_cast<Interface*>(this), kUndoContentObject, kUndoClip, previous);
     } else if (previous) {
         AsBaseObjectEx(previous)->Release();
     }
+    if (held) held->AddRef();
     m_clip = clip;
     this->SetModified(true);
 }

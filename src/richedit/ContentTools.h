@@ -107,6 +107,8 @@ public:
 
     ITag* openTag = nullptr;
     std::map<IBaseObject*, std::string> bitmaps;
+    /// Bitmaps written as stencils for brushes, where their images are none.
+    std::map<IBaseObject*, std::string> stencils;
     std::map<IBaseObject*, std::string> drawings;
     /// Tiling patterns by their cell and steps.
     std::map<std::tuple<IBaseObject*, double, double>, std::string> patterns;

@@ -7,6 +7,7 @@
 
 #include "content/Page.h"
 #include "objects/Dictionary.h"
+#include "pages/Image.h"
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
 #include "richedit/Bitmap.h"
@@ -101,6 +102,45 @@ TEST_F(BitmapImages, StencilIsWrittenWithTheOpacityItIsDrawnWith) {
         stencil->SetOpacity(c.imageOpacity);
         EXPECT_DOUBLE_EQ(Write(stencil).fillOpacity, c.written) << c.brushOpacity << " " << c.imageOpacity;
     }
+}
+
+TEST_F(BitmapImages, PixelsThatABrushPaintsAreWrittenAsAStencil) {
+    // Black, white, black: the brush paints the black pixels, where a stencil's samples are 0.
+    Gdiplus::Bitmap pixels(3, 1, PixelFormat32bppARGB);
+    pixels.SetPixel(0, 0, Gdiplus::Color(255, 0, 0, 0));
+    pixels.SetPixel(1, 0, Gdiplus::Color(255, 255, 255, 255));
+    pixels.SetPixel(2, 0, Gdiplus::Color(255, 0, 0, 0));
+    pixels.SetResolution(72, 72);
+    auto* bitmap = static_cast<IBitmapEx*>(Library().CreateBitmap());
+    bitmap->SetGdiplusBitmap(&pixels);
+
+    const auto document = Testing::OpenDocument(Testing::PdfBuilder::OnePage(""));
+    PDF::CPDFPage& page = *document->GetPageAt(0);
+    PDF::Content::Page& content = page.GetLoadedContent();
+    content.Clear();
+    Writer writer(content.GetContentStream(), page);
+    WriterState state;
+    IBitmapImage* painted = NewImage();
+    painted->SetBitmap(bitmap);
+    painted->SetBrush(Library().CreateSolidBrush(PDF_Color{kColorRGB, 0x0000FF}));
+    IBitmapImage* plain = NewImage();
+    plain->SetBitmap(bitmap);
+    for (IBitmapImage* image : {painted, plain}) {
+        AsContentTools(image)->WriteContent(writer, state);
+        image->DeleteIfUnreferenced();
+    }
+    EXPECT_EQ(Squeezed(PDF::AsText(content.Write())), "q 3 0 0 1 0 0 cm 1 0 0 rg/I1 Do Q q 3 0 0 1 0 0 cm/I2 Do Q");
+    PDF::CPDFDictionary* images = page.GetResources(false)->GetDictionary("XObject");
+    auto* stencil = PDF::As<PDF::CPDFImage>(images->Get("I1"));
+    ASSERT_NE(stencil, nullptr);
+    EXPECT_TRUE(stencil->IsImageMask());
+    EXPECT_EQ(stencil->GetWidth(), 3);
+    const PDF::ByteSpan samples = stencil->GetStoredData();
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0], 0x40);
+    auto* picture = PDF::As<PDF::CPDFImage>(images->Get("I2"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->IsImageMask());
 }
 
 TEST_F(BitmapImages, BitmapWithoutPixelsWritesNoImage) {

@@ -333,6 +333,11 @@ TEST(ContentObjects, ChangesThatCannotBeRecordedLeaveEverythingAsItWas) {
     ASSERT_EQ(objects.GetCount(), 1u);
     EXPECT_EQ(objects.GetItem(0), kept);
     EXPECT_EQ(kept->GetParent(), static_cast<IBaseObject*>(root));
+    IContentObject* clip = NewGroup();
+    EXPECT_THROW(kept->SetClip(clip), std::bad_alloc);
+    EXPECT_EQ(kept->GetClip(), nullptr);
+    EXPECT_EQ(AsBaseObjectEx(clip)->GetRefCount(), 0);
+    clip->DeleteIfUnreferenced();
 
     Gdiplus::Bitmap other(5, 5, PixelFormat32bppARGB);
     EXPECT_THROW(bitmap->SetGdiplusBitmap(&other), std::bad_alloc);
