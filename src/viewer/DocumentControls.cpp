@@ -199,6 +199,14 @@ void CDocumentManager::RefreshFormControls() {
     if (m_engine) PDF::RegenerateAppearances(*m_engine, false);
 }
 
+double CDocumentManager::AnnotationZoom(unsigned page) const {
+    return m_layout->GetScale() * GetUserUnit(page);
+}
+
+int CDocumentManager::AnnotationRotation(unsigned page) const {
+    return NormalizeDegrees(GetPageRotation(page) + m_layout->GetRotation());
+}
+
 void CDocumentManager::DrawOpenPopups(Gdiplus::Graphics& graphics, const Gdiplus::Matrix& matrix, unsigned page,
                                       const RECT& client) {
     PDF::CPDFPage* enginePage = m_engine && m_layout ? GetEnginePage(page) : nullptr;
@@ -206,8 +214,8 @@ void CDocumentManager::DrawOpenPopups(Gdiplus::Graphics& graphics, const Gdiplus
     const Win::SavedGraphicsState saved(graphics);
     graphics.MultiplyTransform(&matrix, Gdiplus::MatrixOrderPrepend);
     ApplyQualitySettings(graphics, 0);
-    const double zoom = m_layout->GetScale() * GetUserUnit(page);
-    const int rotation = (GetPageRotation(page) + m_layout->GetRotation() + 360) % 360;
+    const double zoom = AnnotationZoom(page);
+    const int rotation = AnnotationRotation(page);
     for (size_t i = enginePage->GetAnnotationCount(); i-- > 0;) {
         CPDFAnnotation* annotation = enginePage->GetAnnotation(i);
         if (!annotation || annotation == m_focused || !annotation->IsType(PDF::DOM::Annotations::AnnotationType::Popup))
@@ -222,8 +230,8 @@ CPDFAnnotation* CDocumentManager::PopupAt(unsigned page, const Gdiplus::Matrix& 
                                           const RECT& client) {
     PDF::CPDFPage* enginePage = m_engine && m_layout ? GetEnginePage(page) : nullptr;
     if (!enginePage) return nullptr;
-    const double zoom = m_layout->GetScale() * GetUserUnit(page);
-    const int rotation = (GetPageRotation(page) + m_layout->GetRotation() + 360) % 360;
+    const double zoom = AnnotationZoom(page);
+    const int rotation = AnnotationRotation(page);
     const PDF::Matrix toDevice = Win::FromGdiPlus(matrix);
     for (size_t i = enginePage->GetAnnotationCount(); i-- > 0;) {
         CPDFAnnotation* annotation = enginePage->GetAnnotation(i);

@@ -1,6 +1,7 @@
 // The document manager's hit tests and the events it fires through the engine document.
 
 #include <mvpdf/Selection.h>
+#include <mvpdf/engine/Annotation.h>
 
 #include "document/Document.h"
 #include "dom/actions/ActionChain.h"
@@ -16,10 +17,6 @@ namespace MV_PDF_LIB::QuickViewer {
 namespace {
 
 using PDF::DOM::Annotations::CPDFAnnotation;
-
-bool Contains(const PDF::DOM::Annotations::AnnotRect& rect, double x, double y) {
-    return x >= rect.left && x <= rect.right && y >= rect.bottom && y <= rect.top;
-}
 
 /// Where a link leads: its /Dest, else the destination of its go-to action, else the address of its URI action.
 void ReadLinkTarget(PDF::CPDFDocument& document, CPDFAnnotation& link, HitRecord& hit) {
@@ -57,21 +54,18 @@ uint32_t CDocumentManager::HitTestPage(unsigned page, uint32_t mask, HitRecord* 
     if ((mask & kMaskFocusedControl) && m_focus == Focus::Annotation && m_control && page == m_focusPage &&
         m_control->HitTest({static_cast<float>(x), static_cast<float>(y)}))
         return kMaskFocusedControl;
-    // The topmost annotation is the last one listed.
-    for (size_t i = enginePage->GetAnnotationCount(); i-- > 0;) {
-        CPDFAnnotation* annotation = enginePage->GetAnnotation(i);
-        if (!annotation || (annotation->GetTypeCode() & mask) == 0) continue;
-        // Popup notes are found only while they are open, which the note controls handle.
-        if (annotation->GetTypeCode() == kAnnotationPopup) continue;
-        if (!annotation->IsVisible() || !Contains(annotation->GetAnnotRect(), x, y)) continue;
-        if (hit) {
-            hit->annotation = annotation;
-            hit->type = annotation->GetTypeCode();
-            if (hit->type == kAnnotationLink) ReadLinkTarget(*m_engine, *annotation, *hit);
-        }
-        return annotation->GetTypeCode();
+    // The page's list finds the topmost annotation where it is drawn at this zoom and turn. Popup notes are found
+    // only while they are open, which the note controls handle.
+    PDFQUORVEL::IAnnotation* found = enginePage->GetAnnotationsInterface().FindAt(
+        x, y, mask & ~kAnnotationPopup, AnnotationRotation(page), AnnotationZoom(page), true);
+    CPDFAnnotation* annotation = found ? CPDFAnnotation::From(found) : nullptr;
+    if (!annotation) return 0;
+    if (hit) {
+        hit->annotation = annotation;
+        hit->type = annotation->GetTypeCode();
+        if (hit->type == kAnnotationLink) ReadLinkTarget(*m_engine, *annotation, *hit);
     }
-    return 0;
+    return annotation->GetTypeCode();
 }
 
 bool CDocumentManager::FireDocumentEvent(uint32_t type) {

@@ -160,6 +160,10 @@ private:
     void CloseControl();
     /// The field highlight and frame over a drawn widget.
     void DrawFieldMarks(Gdiplus::Graphics& graphics, PDF::DOM::Annotations::CPDFAnnotation& widget);
+    /// The zoom and turn at which the page's annotations are drawn in the view: they place notes that keep their
+    /// size or stay upright.
+    double AnnotationZoom(unsigned page) const;
+    int AnnotationRotation(unsigned page) const;
 
     IDocument* m_document;
     PDF::CPDFDocument* m_engine = nullptr;

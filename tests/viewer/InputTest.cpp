@@ -55,6 +55,38 @@ TEST(Input, ALinkToAPageShowsItAndHistoryReturns) {
     EXPECT_EQ(host.layout->GetCurrentPage(), 0u);
 }
 
+// A note that stays upright is turned about the top-left corner of its rectangle with the view, as other readers
+// draw it, and is found where it is drawn.
+TEST(Input, ANoteThatStaysUprightIsFoundWhereItIsDrawn) {
+    const std::string file =
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R]")
+            .Object(5, "<< /Type /Annot /Subtype /Text /Rect [20 110 60 130] /F 16 /AP << /N 6 0 R >> >>")
+            .Stream(6, "/Type /XObject /Subtype /Form /BBox [0 0 40 20]", "1 0 0 rg 0 0 40 20 re f")
+            .Build();
+    const auto document = Testing::OpenDocument(file);
+    ViewerHost host(400, 300);
+    host.layout->SetDocument(document->GetPages());
+    CDocumentManager& documents = *host.layout->GetDocumentManager();
+    constexpr uint32_t kNote = MV_PDF_LIB::kAnnotationText;
+    constexpr uint32_t kRed = 0xFF0000;
+    const auto shown = [&](double x, double y) {
+        const POINT point = host.DevicePoint(0, x, y);
+        return host.PixelAt(point.x, point.y) == kRed;
+    };
+    // Upright, the note covers its rectangle: 20 to 60 points from the left, 70 to 90 from the top.
+    EXPECT_TRUE(shown(50, 80));
+    EXPECT_EQ(documents.HitTestPage(0, kNote, nullptr, 50, 120), kNote);
+
+    // With the view turned a quarter, it still shows 40 points wide and 20 high from the same corner, which in the
+    // page's own space is 20 wide and 40 high above that corner: 30 to 70 points from the top.
+    host.layout->SetRotation(90);
+    EXPECT_TRUE(shown(30, 35));
+    EXPECT_TRUE(shown(30, 65));
+    EXPECT_FALSE(shown(50, 80));
+    EXPECT_EQ(documents.HitTestPage(0, kNote, nullptr, 30, 160), kNote);
+    EXPECT_EQ(documents.HitTestPage(0, kNote, nullptr, 50, 120), 0u);
+}
+
 TEST(Input, DocumentsOpenOnlyWebAndMailAddresses) {
     for (const wchar_t* safe : {L"http://example.com/", L"HTTPS://example.com/a?b", L"mailto:someone@example.com"})
         EXPECT_TRUE(IsSafeDocumentLink(safe)) << safe;
