@@ -106,6 +106,16 @@ TEST(SignatureField, ACertificateWithoutAKeyIsRefused) {
     EXPECT_FALSE(signature.PrepareSignature(bare.Get(), SignatureKind::Detached));
     EXPECT_EQ(signature.GetSignatureDictionary(false)->GetNameOr("SubFilter"), "adbe.pkcs7.detached");
     EXPECT_TRUE(signature.GetSignatureDictionary(false)->HasKey("Contents"));
+
+    // A widget of no named field has nowhere to keep a value: it is refused and keeps the certificate it held.
+    auto nameless =
+        OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R]", "/AcroForm << /Fields [5 0 R] >>")
+                         .Object(5, "<< /Type /Annot /Subtype /Widget /P 3 0 R /FT /Sig /Rect [10 10 100 30] >>"));
+    CPDFSignature& unnamed = SignatureOf(*nameless);
+    const Win::UniqueCertificate signer = certificates.ImportSigner();
+    unnamed.SetCertificate(Win::DuplicateCertificate(signer.Get()));
+    EXPECT_FALSE(unnamed.PrepareSignature(signer.Get(), SignatureKind::DigestMessage));
+    EXPECT_NE(unnamed.GetCertificate(), nullptr);
 }
 
 TEST(SignatureField, StatusAndOverlayFollowTheFlagsInOrder) {

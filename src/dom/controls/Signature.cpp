@@ -113,11 +113,12 @@ bool CPDFSignature::PrepareSignature(PCCERT_CONTEXT certificate, SignatureKind k
     }
     const bool keyInProperty = HasStoredPrivateKey(certificate);
     if (!keyInProperty && !HasKeyProviderInfo(certificate) && !CanAcquirePrivateKey(certificate)) return false;
+    // A refused certificate leaves the one held so far in place.
+    CPDFDictionary* field = GetField(false);
+    if (!field) return false;
     m_state.keyInCertificateProperty = keyInProperty;
     m_certificate.Reset();
 
-    CPDFDictionary* field = GetField(false);
-    if (!field) return false;
     const CPDFDictionary* old = field->GetDictionary("V");
     auto* value = GetDocument().New<CPDFSignatureDictionary>(m_widget);
     if (old) {
