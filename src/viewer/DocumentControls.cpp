@@ -38,6 +38,12 @@ bool IsReadOnly(const PDF::DOM::Controls::CPDFControl& control) {
     return (control.GetFieldFlags() & kReadOnly) != 0;
 }
 
+/// A signature field that holds a signature; a value prepared for signing, or one that holds none, is not one.
+bool IsSigned(const PDF::DOM::Controls::CPDFControl& control) {
+    const auto* signature = dynamic_cast<const PDF::DOM::Controls::CPDFSignature*>(&control);
+    return signature && signature->GetStatus() != PDF::DOM::Controls::SignatureStatus::Unsigned;
+}
+
 }  // namespace
 
 PDF::DOM::Controls::CPDFControl* CDocumentManager::GetFormControl(CPDFAnnotation* annotation) {
@@ -275,8 +281,7 @@ void CDocumentManager::DrawFieldMarks(Gdiplus::Graphics& graphics, CPDFAnnotatio
     graphics.ScaleTransform(1, -1);
     PDF::DOM::Controls::CPDFControl* control = PDF::DOM::Controls::ControlOf(widget);
     if (highlight && widget.IsVisible() && control && !IsReadOnly(*control) &&
-        control->GetKind() != ControlKind::PushButton &&
-        (control->GetKind() != ControlKind::Signature || !control->GetInherited("V"))) {
+        control->GetKind() != ControlKind::PushButton && !IsSigned(*control)) {
         const Gdiplus::SolidBrush brush{Gdiplus::Color(kFieldHighlight)};
         graphics.FillRectangle(&brush, 0.0f, 0.0f, width, height);
     }
@@ -302,6 +307,9 @@ void CDocumentManager::DrawFieldMarks(Gdiplus::Graphics& graphics, CPDFAnnotatio
     const Gdiplus::RectF box(0, 0, width, height);
     Gdiplus::RectF measured;
     graphics.MeasureString(name.c_str(), static_cast<INT>(name.size()), &font, box, &format, &measured);
+    // Centred from its size: not every GDI+ places the measured box by the alignment.
+    measured.X = (width - measured.Width) / 2;
+    measured.Y = (height - measured.Height) / 2;
     measured.Inflate(1, 1);
     const Gdiplus::SolidBrush back{Gdiplus::Color(kFrameColor)};
     graphics.FillRectangle(&back, measured);

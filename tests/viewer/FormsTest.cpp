@@ -388,3 +388,59 @@ TEST(Forms, ANoteMovesByItsFrameAndResizesByItsGripButNeverBelowItsSmallestSize)
 }
 
 }  // namespace
+
+/// A text field, a push button, a read-only field, a signature whose value holds no signature, and a text field
+/// 4 points square.
+std::string FieldsToMark() {
+    return PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R 7 0 R 8 0 R 10 0 R]",
+                               "/AcroForm << /Fields [5 0 R 6 0 R 7 0 R 8 0 R 10 0 R] >>")
+        .Object(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [10 150 90 170] >>")
+        .Object(6, "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (go) /Rect [110 150 190 170] >>")
+        .Object(7, "<< /Type /Annot /Subtype /Widget /FT /Tx /Ff 1 /T (fixed) /Rect [10 110 90 130] >>")
+        .Object(8, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (sig) /Rect [110 110 190 130] /V 9 0 R >>")
+        .Object(9, "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached >>")
+        .Object(10, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (tiny) /Rect [10 60 14 64] >>")
+        .Build();
+}
+
+TEST(Forms, HighlightsMarkTheFieldsThatCanBeFilledAndFramesNameThoseLargeEnough) {
+    const auto document = Testing::OpenDocument(FieldsToMark());
+    ViewerHost host(300, 300);
+    host.layout->SetDocument(document->GetPages());
+    host.layout->SetZoom(1);
+    ILayoutPreferences& preferences = *host.layout->GetPreferences();
+    preferences.SetHighlightFields(true);
+    host.layout->Refresh();
+    // Sampled near the lower left corner of each field, away from the name and any picture a control shows.
+    const auto marked = [&](double x, double y) {
+        const POINT point = host.DevicePoint(0, x, 200 - y);
+        return host.PixelAt(point.x, point.y) != 0xFFFFFF;
+    };
+    EXPECT_TRUE(marked(14, 154));
+    EXPECT_FALSE(marked(114, 154));
+    EXPECT_FALSE(marked(14, 114));
+    EXPECT_TRUE(marked(114, 114));
+
+    preferences.SetHighlightFields(false);
+    preferences.SetShowFieldFrames(true);
+    host.layout->Refresh();
+    constexpr uint32_t kFrame = 0x003366;
+    // Pixels of the frame's colour inside a field's frame.
+    const auto insideFrame = [&](double left, double bottom, double right, double top) {
+        host.Paint();
+        const POINT from = host.DevicePoint(0, left, 200 - top);
+        const POINT to = host.DevicePoint(0, right, 200 - bottom);
+        int count = 0;
+        for (LONG y = from.y + 1; y < to.y - 1; ++y)
+            for (LONG x = from.x + 1; x < to.x - 1; ++x)
+                count += host.PaintedPixelAt(x, y) == kFrame ? 1 : 0;
+        return count;
+    };
+    // The name sits on a box of the frame's colour at the centre of a field, clear of its edges; a field of 4
+    // pixels shows its frame alone.
+    EXPECT_GT(insideFrame(30, 150, 70, 170), 40);
+    EXPECT_EQ(insideFrame(10, 150, 30, 170), 0);
+    EXPECT_EQ(insideFrame(10, 60, 14, 64), 0);
+    const POINT edge = host.DevicePoint(0, 10, 138);
+    EXPECT_EQ(host.PaintedPixelAt(edge.x, edge.y), kFrame);
+}

@@ -76,6 +76,10 @@ public:
     /// The client area as painted now, as 0x00RRGGBB values.
     uint32_t PixelAt(int x, int y) {
         Paint();
+        return PaintedPixelAt(x, y);
+    }
+    /// The same, from the last painting.
+    uint32_t PaintedPixelAt(int x, int y) {
         const COLORREF color = GetPixel(m_memory.Get(), x, y);
         return (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
     }
