@@ -8,6 +8,7 @@
 #include "base/Geometry.h"
 #include "base/NestingGuard.h"
 #include "base/NumberFormat.h"
+#include "base/Strings.h"
 
 namespace PDF {
 namespace {
@@ -83,6 +84,24 @@ TEST(NumberFormat, ConsumesOneFiniteNumber) {
     EXPECT_EQ(text, "pt");
     text = "inf";
     EXPECT_FALSE(ConsumeReal(text));
+}
+
+TEST(ReplaceAll, GoesOnBehindEachReplacement) {
+    const struct {
+        const wchar_t* text;
+        const wchar_t* pattern;
+        const wchar_t* replacement;
+        const wchar_t* result;
+    } cases[] = {
+        {L"aa", L"a", L"aa", L"aaaa"}, {L"a\r\n\r\nb", L"\r\n", L"\n", L"a\n\nb"},
+        {L"abc", L"", L"x", L"abc"},   {L"", L"a", L"b", L""},
+        {L"abab", L"ab", L"", L""},
+    };
+    for (const auto& c : cases) {
+        std::wstring text = c.text;
+        ReplaceAll(text, c.pattern, c.replacement);
+        EXPECT_EQ(text, c.result) << static_cast<int>(std::wstring_view(c.text).size());
+    }
 }
 
 }  // namespace

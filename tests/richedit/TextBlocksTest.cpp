@@ -214,6 +214,10 @@ TEST_F(TextBlocks, ANewFaceGivesTheTextOfAPageFontNewCodes) {
     EXPECT_EQ(block.GetCharCode(0), 0x80);
     ITextStyle* style = block.GetStyle(0);
     ActiveUndo undo;
+    // The page's font has no code for a Cyrillic letter: nothing is inserted, nothing recorded.
+    EXPECT_FALSE(block.InsertText(1, L"\u0416", nullptr));
+    EXPECT_EQ(TextOf(block), L"\u20ACA");
+    EXPECT_EQ(undo.Stack().GetCount(), 0u);
     // The face that the style shows already: still given up, as the page's font goes.
     style->SetFaceName(L"Arial");
     EXPECT_EQ(undo.Stack().GetCount(), 1u);
