@@ -4,10 +4,18 @@
 #include <mvpdf/RichEdit.h>
 
 #include <string>
+#include <string_view>
 
 #include "richedit/ActiveStack.h"
 
 namespace MV_PDF_LIB::RichEdit {
+
+/// A new BSTR of `text`, which the caller frees; IExceptionOutOfMemory when none can be had.
+inline BSTR NewBstr(std::wstring_view text) {
+    BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    if (!copy) throw IExceptionOutOfMemory();
+    return copy;
+}
 
 /// The bookkeeping that every editor object shares: name, modified flag, reference count and the rule for
 /// recording a change. `Interface` is the object's public interface.
@@ -19,11 +27,7 @@ public:
     CBaseObject& operator=(const CBaseObject&) = delete;
     virtual ~CBaseObject() = default;
 
-    BSTR GetName() override {
-        BSTR name = SysAllocStringLen(m_name.data(), static_cast<UINT>(m_name.size()));
-        if (!name) throw IExceptionOutOfMemory();
-        return name;
-    }
+    BSTR GetName() override { return NewBstr(m_name); }
     void SetName(const wchar_t* name) override { m_name = name ? name : L""; }
     bool IsModified() override { return m_modified; }
     bool IsModifiedDeep() override { return m_modified; }

@@ -216,9 +216,7 @@ BSTR CPage::GetText(int32_t start, int32_t end, int32_t) {
                        text.append(all + first, all + last);
                        SysFreeString(all);
                    });
-    BSTR result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (!result) throw IExceptionOutOfMemory();
-    return result;
+    return NewBstr(text);
 }
 
 void CPage::GetTextQuads(int32_t start, int32_t end, MV_PDF_LIB::ISelection* selection, const Gdiplus::Matrix* matrix) {

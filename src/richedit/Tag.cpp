@@ -17,12 +17,6 @@ constexpr std::wstring_view kLayerTag = L"OC";
 constexpr wchar_t kLastByteCharacter = 0xFF;
 constexpr char kReplacement = ' ';
 
-BSTR NewBstr(std::wstring_view text) {
-    BSTR result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (!result) throw IExceptionOutOfMemory();
-    return result;
-}
-
 }  // namespace
 
 struct CTag::SavedName {

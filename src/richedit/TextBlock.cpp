@@ -38,12 +38,6 @@ struct StyleUndo {
     std::vector<std::pair<StyleRef, uint16_t>> previous;
 };
 
-BSTR NewBstr(const std::wstring& text) {
-    BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (!copy) throw IExceptionOutOfMemory();
-    return copy;
-}
-
 }  // namespace
 
 CTextBlock::CTextBlock() {

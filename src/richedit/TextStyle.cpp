@@ -52,12 +52,6 @@ bool SameLogFont(const LOGFONTW& a, const LOGFONTW& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-BSTR NewBstr(const std::wstring& text) {
-    BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (!copy) throw IExceptionOutOfMemory();
-    return copy;
-}
-
 /// The bytes of a stored code in the order that the content holds them.
 std::string CodeBytes(uint16_t code, bool twoBytes) {
     std::string bytes(1, static_cast<char>(code & 0xFF));
