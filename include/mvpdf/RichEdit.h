@@ -149,14 +149,20 @@ struct ITag : IBaseObject {
     virtual BSTR GetTagName() = 0;
     /// The name of a layer tag ("OC") cannot change: IExceptionInvalidUse.
     virtual void SetTagName(const wchar_t* name) = 0;
+    /// The tag whose section encloses this one's, or null.
     virtual ITag* GetParent() = 0;
 };
 
 struct ITagEx : ITag {
     /// The optional content group of an "OC" tag, else null.
     virtual PDF::CPDFObject* GetOptionalContentGroup() = 0;
+    /// The text under `key` in the tag's property list, as a new BSTR that the caller frees; empty when the tag has
+    /// no properties or the value is no string.
     virtual BSTR GetProperty(const char* key) = 0;
+    /// Sets `key` to the text `value`: in the dictionary of the tag's properties object (a layer's group) when it has
+    /// one, else in the tag's own entries.
     virtual void SetProperty(const char* key, const wchar_t* value) = 0;
+    /// A tag that would enclose itself raises IExceptionInvalidUse.
     virtual void SetParent(ITag* parent) = 0;
 };
 

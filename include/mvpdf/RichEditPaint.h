@@ -85,6 +85,8 @@ struct ILinearGradient : IGradient {
     virtual void SetExtendEnd(bool extend) = 0;
     /// The colour at `t`, 0 the start and 1 the end.
     virtual void GetColorAt(uint32_t* color, double t) = 0;
+    /// The colours at the start and the end, with the exponent of the ramp between them. Null colours raise
+    /// IExceptionBadPtr.
     virtual void SetColors(const uint32_t* start, const uint32_t* end, double exponent) = 0;
 };
 
