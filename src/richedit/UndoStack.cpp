@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "richedit/BaseObject.h"
@@ -23,34 +25,56 @@ bool IsGroup(const CUndoItem& item) {
     return item.object == nullptr;
 }
 
-/// Every stack alive, nested ones included, so that a dying object can take its items back.
-std::vector<CUndoStack*>& LiveStacks() {
-    static std::vector<CUndoStack*> stacks;
-    return stacks;
+/// Every stack alive, nested ones included, so that a dying object can take its items back, and the number of
+/// items that they hold. Threads edit with stacks of their own while objects of other threads die, so the lists of
+/// all stacks are read and changed under one lock. It is never held while an object undoes or forgets an item,
+/// which may destroy objects and so come back here.
+struct Registry {
+    std::mutex lock;
+    std::vector<CUndoStack*> stacks;
+    size_t items = 0;
+};
+
+Registry& LiveStacks() {
+    static Registry registry;
+    return registry;
 }
+
+using Guard = std::lock_guard<std::mutex>;
 
 }  // namespace
 
 CUndoStack::CUndoStack() {
-    LiveStacks().push_back(this);
+    Registry& registry = LiveStacks();
+    const Guard guard(registry.lock);
+    registry.stacks.push_back(this);
 }
 
 CUndoStack::~CUndoStack() {
-    Clear(GetCount());
-    auto& stacks = LiveStacks();
+    Clear(kNoLimit);
+    Registry& registry = LiveStacks();
+    const Guard guard(registry.lock);
+    auto& stacks = registry.stacks;
     stacks.erase(std::remove(stacks.begin(), stacks.end(), this), stacks.end());
 }
 
 void CUndoStack::ForgetObject(IUndoObject* object) {
     std::vector<CUndoItem> forgotten;
-    for (CUndoStack* stack : LiveStacks()) {
-        auto& items = stack->m_items;
-        for (auto item = items.begin(); item != items.end();) {
-            if (item->object == object) {
-                forgotten.push_back(*item);
-                item = items.erase(item);
-            } else {
-                ++item;
+    {
+        Registry& registry = LiveStacks();
+        const Guard guard(registry.lock);
+        // Most objects die while nothing at all is recorded.
+        if (registry.items == 0) return;
+        for (CUndoStack* stack : registry.stacks) {
+            auto& items = stack->m_items;
+            for (auto item = items.begin(); item != items.end();) {
+                if (item->object == object) {
+                    forgotten.push_back(*item);
+                    item = items.erase(item);
+                    --registry.items;
+                } else {
+                    ++item;
+                }
             }
         }
     }
@@ -59,10 +83,40 @@ void CUndoStack::ForgetObject(IUndoObject* object) {
         item.object->ApplyUndo(&item, true);
 }
 
+uint32_t CUndoStack::GetCount() {
+    const Guard guard(LiveStacks().lock);
+    return static_cast<uint32_t>(m_items.size());
+}
+
 CUndoStack* CUndoStack::OpenGroup() {
+    const Guard guard(LiveStacks().lock);
+    return OpenGroupLocked();
+}
+
+CUndoStack* CUndoStack::OpenGroupLocked() const {
     if (m_items.empty()) return nullptr;
     const CUndoItem& newest = m_items.back();
     return IsGroup(newest) && newest.code == kGroupOpen ? NestedStack(newest) : nullptr;
+}
+
+void CUndoStack::Append(const CUndoItem& item) {
+    Registry& registry = LiveStacks();
+    const Guard guard(registry.lock);
+    m_items.push_back(item);
+    ++registry.items;
+}
+
+std::optional<CUndoItem> CUndoStack::Take(bool newest, uint32_t keep) {
+    Registry& registry = LiveStacks();
+    const Guard guard(registry.lock);
+    if (m_items.size() <= keep) return std::nullopt;
+    const CUndoItem item = newest ? m_items.back() : m_items.front();
+    if (newest)
+        m_items.pop_back();
+    else
+        m_items.pop_front();
+    --registry.items;
+    return item;
 }
 
 void CUndoStack::Finish(CUndoItem& item, bool discard) {
@@ -72,7 +126,7 @@ void CUndoStack::Finish(CUndoItem& item, bool discard) {
     }
     CUndoStack* nested = NestedStack(item);
     if (discard)
-        nested->Clear(nested->GetCount());
+        nested->Clear(kNoLimit);
     else
         nested->Undo(kNoLimit);  // every change, those of an open group inside it too
     delete nested;
@@ -80,10 +134,8 @@ void CUndoStack::Finish(CUndoItem& item, bool discard) {
 }
 
 void CUndoStack::Trim() {
-    while (m_items.size() > m_limit) {
-        Finish(m_items.front(), true);
-        m_items.pop_front();
-    }
+    while (std::optional<CUndoItem> oldest = Take(false, m_limit))
+        Finish(*oldest, true);
 }
 
 void CUndoStack::SetLimit(uint32_t limit) {
@@ -92,7 +144,8 @@ void CUndoStack::SetLimit(uint32_t limit) {
 }
 
 const CUndoItem* CUndoStack::GetItem(uint32_t index) {
-    if (index >= GetCount()) throw IExceptionOutOfRange();
+    const Guard guard(LiveStacks().lock);
+    if (index >= m_items.size()) throw IExceptionOutOfRange();
     auto item = m_items.begin();
     std::advance(item, index);
     return &*item;
@@ -107,37 +160,35 @@ void CUndoStack::Undo(uint32_t count) {
             group->Undo(count);
             return;
         }
-        Finish(m_items.back(), false);
-        m_items.pop_back();
+        if (std::optional<CUndoItem> item = Take(true, 0)) Finish(*item, false);
         count -= std::max(inside, 1u);
     }
-    count = std::min(count, GetCount());
     for (uint32_t done = 0; done < count; ++done) {
-        Finish(m_items.back(), false);
-        m_items.pop_back();
+        std::optional<CUndoItem> newest = Take(true, 0);
+        if (!newest) break;
+        Finish(*newest, false);
     }
 }
 
 void CUndoStack::Clear(uint32_t count) {
     // Every item goes; those past `count` are forgotten as well, so that nothing they hold leaks.
     (void)count;
-    while (!m_items.empty()) {
-        Finish(m_items.front(), true);
-        m_items.pop_front();
-    }
+    while (std::optional<CUndoItem> oldest = Take(false, 0))
+        Finish(*oldest, true);
 }
 
 void CUndoStack::BeginGroup(int32_t value) {
     if (OpenGroup()) throw IExceptionInvalidUse();
     if (m_limit == 0) return;
     auto nested = std::make_unique<CUndoStack>();
-    m_items.push_back(CUndoItem{nullptr, value, kGroupOpen, nested.get()});
+    Append(CUndoItem{nullptr, value, kGroupOpen, nested.get()});
     nested.release();
     Trim();
 }
 
 void CUndoStack::EndGroup() {
-    if (!OpenGroup()) throw IExceptionInvalidUse();
+    const Guard guard(LiveStacks().lock);
+    if (!OpenGroupLocked()) throw IExceptionInvalidUse();
     m_items.back().code = kGroupClosed;
 }
 
@@ -153,7 +204,7 @@ void CUndoStack::Push(const CUndoItem* item) {
         dropped.object->ApplyUndo(&dropped, true);
         return;
     }
-    m_items.push_back(*item);
+    Append(*item);
     Trim();
 }
 

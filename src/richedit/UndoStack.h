@@ -3,6 +3,7 @@
 #include <mvpdf/RichEdit.h>
 
 #include <list>
+#include <optional>
 
 namespace MV_PDF_LIB::RichEdit {
 
@@ -17,7 +18,7 @@ public:
 
     uint32_t GetLimit() override { return m_limit; }
     void SetLimit(uint32_t limit) override;
-    uint32_t GetCount() override { return static_cast<uint32_t>(m_items.size()); }
+    uint32_t GetCount() override;
     const CUndoItem* GetItem(uint32_t index) override;
     void Undo(uint32_t count) override;
     void Clear(uint32_t count) override;
@@ -37,6 +38,10 @@ public:
 
 private:
     CUndoStack* OpenGroup();
+    CUndoStack* OpenGroupLocked() const;
+    void Append(const CUndoItem& item);
+    /// Unlinks the newest or the oldest item, unless no more than `keep` are left.
+    std::optional<CUndoItem> Take(bool newest, uint32_t keep);
     void Trim();
     /// Undoes or forgets one item and what it holds; the item stays in the list.
     static void Finish(CUndoItem& item, bool discard);

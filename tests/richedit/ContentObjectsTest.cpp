@@ -6,6 +6,8 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/GdiPlus.h"
 #include "richedit/ActiveStack.h"
@@ -93,6 +95,46 @@ TEST(RichEditLibrary, FactoriesThatRunOutOfMemoryPartWayLeaveNothingBehind) {
     }
 }
 #endif
+
+TEST(RichEditLibrary, ThreadsEditingWithStacksOfTheirOwnGiveTheResultsOfOne) {
+    // Each thread changes a pen of its own twenty times, undoes five changes and lets the pen go, whose items
+    // leave its stack, while the others do the same.
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 200;
+    struct Outcome {
+        double width = 0;
+        uint32_t recorded = 0;
+        uint32_t left = 1;
+    };
+    std::vector<Outcome> outcomes(kThreads);
+    std::vector<std::thread> threads;
+    for (Outcome& outcome : outcomes) {
+        threads.emplace_back([&outcome] {
+            for (int round = 0; round < kRounds; ++round) {
+                IUndoStack* stack = Library().CreateUndoStack();
+                Library().SetActiveUndoStack(stack);
+                IPen* pen = Library().CreatePen();
+                AsBaseObjectEx(pen)->AddRef();
+                for (int width = 2; width <= 21; ++width)
+                    pen->SetWidth(width);
+                outcome.recorded = stack->GetCount();
+                stack->Undo(5);
+                outcome.width = pen->GetWidth();
+                AsBaseObjectEx(pen)->Release();
+                outcome.left = stack->GetCount();
+                Library().SetActiveUndoStack(nullptr);
+                stack->Release();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const Outcome& outcome : outcomes) {
+        EXPECT_EQ(outcome.recorded, 20u);
+        EXPECT_EQ(outcome.width, 16);
+        EXPECT_EQ(outcome.left, 0u);
+    }
+}
 
 TEST(RichEditLibrary, SwitchingStacksClosesTheOpenGroup) {
     IUndoStack* first = Library().CreateUndoStack();
