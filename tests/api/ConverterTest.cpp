@@ -431,6 +431,32 @@ TEST(Converter, ImageFilesOfOtherToolsBecomePages) {
     EXPECT_EQ(ConverterOf(document).ConvertImageFile(folder.Path("pages.tif").c_str(), 0, nullptr), 3);
 }
 
+// An enhanced metafile becomes a page that draws it, as a form rather than pixels.
+TEST(Converter, AMetafileBecomesAPageThatDrawsIt) {
+    const RECT frame{0, 0, 10000, 5000};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(dc, red);
+    Rectangle(dc, 20, 20, 200, 100);
+    HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    DeleteObject(red);
+    std::string bits(GetEnhMetaFileBits(metafile, 0, nullptr), '\0');
+    GetEnhMetaFileBits(metafile, static_cast<UINT>(bits.size()), reinterpret_cast<BYTE*>(bits.data()));
+    DeleteEnhMetaFile(metafile);
+    IStream* source = MemoryStream(bits);
+    LibraryDocument document;
+    EXPECT_EQ(ConverterOf(document).ConvertImageStream(source, 0, nullptr), 1);
+    source->Release();
+    ScratchFolder folder;
+    document->SaveToFile(folder.Path("emf.pdf").c_str(), nullptr, nullptr);
+    EXPECT_EQ(folder.Output("pdfimages -list emf.pdf | tail -n +3 | wc -l"), "0\n");
+    folder.Output("pdftoppm -r 72 -png -singlefile emf.pdf emf");
+    // Inside the rectangle, and beside it.
+    EXPECT_EQ(folder.Output("convert emf.png -format '%[fx:p{100,60}.r>0.9 && p{100,60}.g<0.1] %[fx:p{300,60}.g>0.9]' "
+                            "info:"),
+              "1 1");
+}
+
 // A JPEG file goes into the document as it is.
 TEST(Converter, AJpegComesOutOfTheDocumentByteForByte) {
     ScratchFolder folder;

@@ -38,6 +38,14 @@ CPDFImage* ImageOfPixels(CPDFDocument& document, Gdiplus::Bitmap& bitmap, const 
     return image->SetBitmap(bitmap, pixels) ? image : nullptr;
 }
 
+/// The matrix that maps `box` onto `rect`; a box without area maps onto nothing.
+Matrix BoxOnto(const Rect& box, const Rect& rect) {
+    const double sx = box.Width() > 0 ? rect.Width() / box.Width() : 0;
+    const double sy = box.Height() > 0 ? rect.Height() / box.Height() : 0;
+    return Matrix::Translation(-box.left, -box.bottom) * Matrix::Scaling(sx, sy) *
+           Matrix::Translation(rect.left, rect.bottom);
+}
+
 }  // namespace
 
 CPDFPage* MakeImagePage(CPDFDocument& document, size_t index, Gdiplus::Bitmap& bitmap, const ImageLayout& layout,
@@ -57,7 +65,7 @@ CPDFPage* MakeImagePage(CPDFDocument& document, size_t index, Gdiplus::Bitmap& b
 }
 
 CPDFPage* MakePictureBoxPage(CPDFDocument& document, size_t index, const ImagePlacement& placed, CPDFStream& xobject,
-                             bool clip, uint32_t background) {
+                             bool form, uint32_t background) {
     auto* page = document.New<CPDFPage>(true);
     page->SetNewDictionary("Resources");
     page->SetReference("Contents", document.New<CPDFStream>());
@@ -65,7 +73,11 @@ CPDFPage* MakePictureBoxPage(CPDFDocument& document, size_t index, const ImagePl
     page->SetMediaBox(box);
     page->SetBox("CropBox", &box);
     const Rect rect{placed.left, placed.bottom, placed.right, placed.top};
-    page->DrawXObjectInRect(&xobject, rect, false, clip ? &rect : nullptr);
+    if (form) {
+        page->PlaceXObject(&xobject, BoxOnto(xobject.GetDictionary().GetBBox().Normalized(), rect), false, &rect);
+    } else {
+        page->DrawXObjectInRect(&xobject, rect, false, nullptr);
+    }
     if (background < kNoBackground) page->FillRectColorRef(box, background);
     return document.InsertPage(page, index, MV_PDF_LIB::kAllAnnotations);
 }

@@ -26,9 +26,10 @@ CPDFPage* MakeImagePage(CPDFDocument& document, size_t index, Gdiplus::Bitmap& b
                         const PixelRect* sourceRect, uint32_t background, ByteSpan jpegFile = {},
                         const ImageCompression* encoding = nullptr);
 
-/// Makes a page of `placed` at `index` that draws `xobject` into the placement rectangle, clipped to it when
-/// `clip`, over `background`. Null when the document defers insertions.
+/// Makes a page of `placed` at `index` that draws `xobject` into the placement rectangle over `background`: an
+/// image fills it; a `form` has its bounding box mapped onto it and is clipped to it. Null when the document
+/// defers insertions.
 CPDFPage* MakePictureBoxPage(CPDFDocument& document, size_t index, const ImagePlacement& placed, CPDFStream& xobject,
-                             bool clip, uint32_t background);
+                             bool form, uint32_t background);
 
 }  // namespace PDF::Converters

@@ -112,13 +112,7 @@ void CImagesConverter::Load(IStream* stream) {
     m_source = stream;
     m_image.reset();
     m_dib.reset();
-    Rewind(*stream);
-    auto bitmap = std::make_unique<Gdiplus::Bitmap>(stream);
-    if (bitmap->GetLastStatus() == Gdiplus::Ok) {
-        m_image = std::move(bitmap);
-        return;
-    }
-    bitmap.reset();
+    // A metafile is asked for first: a bitmap decoder may take a metafile too, and draw it into pixels.
     Rewind(*stream);
     auto metafile = std::make_unique<Gdiplus::Metafile>(stream);
     if (metafile->GetLastStatus() == Gdiplus::Ok) {
@@ -126,6 +120,13 @@ void CImagesConverter::Load(IStream* stream) {
         return;
     }
     metafile.reset();
+    Rewind(*stream);
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(stream);
+    if (bitmap->GetLastStatus() == Gdiplus::Ok) {
+        m_image = std::move(bitmap);
+        return;
+    }
+    bitmap.reset();
     Rewind(*stream);
     ReadOwnFormat(*stream);
     if (!m_image) throw MV_PDF_LIB::IExceptionBadFormat();
