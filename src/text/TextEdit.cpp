@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Strings.h"
+#include "platform/Caret.h"
 #include "platform/Window.h"
 
 namespace MV_Text {
@@ -112,23 +113,12 @@ void CTextEdit::DestroyCaretShape() {
     m_caretShape = nullptr;
 }
 
-void CTextEdit::MakeCaret(int height, double slant) {
-    DestroyCaretShape();
-    const int lean = static_cast<int>(std::lround(height * slant));
-    if (lean <= 0) {
-        m_hasCaret = CreateCaret(m_window, nullptr, 1, height) != FALSE;
-        return;
-    }
-    // A one-bit picture of the leaning line: its set pixels are the caret. Rows are whole 16-bit words.
-    const int width = lean + 1;
-    const int stride = (width + 15) / 16 * 2;
-    std::vector<BYTE> bits(static_cast<size_t>(stride) * height, 0);
-    for (int row = 0; row < height; ++row) {
-        const int x = static_cast<int>(std::lround(static_cast<double>(height - 1 - row) * slant));
-        bits[static_cast<size_t>(row) * stride + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
-    }
-    m_caretShape = CreateBitmap(width, height, 1, 1, bits.data());
-    m_hasCaret = CreateCaret(m_window, m_caretShape, 0, 0) != FALSE;
+void CTextEdit::MakeCaret(const PDF::Text::CharBox& box, bool italic) {
+    if (m_hasCaret) DestroyCaret();
+    // In italic text the caret leans as the glyphs beside it do: its top moves right by the slant of its height.
+    const double slant = italic ? kItalicSlant : 0;
+    const PDF::Matrix lean{1, 0, slant, 1, -slant * box.y, 0};
+    m_hasCaret = Win::SetSlantedCaret(m_window, m_caretShape, {box.x, box.y}, box.height, lean * m_transform);
 }
 
 void CTextEdit::SetTransform(const PDF::Matrix& matrix) {
@@ -150,15 +140,8 @@ void CTextEdit::SetCaret(int index) {
         box = m_block->GetCharBox(index);
     }
     if (m_window) {
-        const PDF::Point top = m_transform.Apply(PDF::Point{box.x, double{box.y} + box.height});
-        const PDF::Point bottom = m_transform.Apply(PDF::Point{box.x, box.y});
-        const int height = std::max(1, static_cast<int>(std::lround(std::fabs(bottom.y - top.y))));
-        // In italic text the caret leans as the glyphs beside it do.
         const PDF::Text::CTextStyle* style = m_block->GetStyle(length == 0 ? 0 : std::max(index - 1, 0));
-        const bool italic = style && (style->styleFlags & MV_Text::CStyle::kItalic);
-        MakeCaret(height, italic ? kItalicSlant : 0);
-        const double left = std::min(top.x, bottom.x);
-        SetCaretPos(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(std::min(top.y, bottom.y))));
+        MakeCaret(box, style && (style->styleFlags & MV_Text::CStyle::kItalic));
         ::ShowCaret(m_window);
     }
     if (m_selecting && (m_editFlags & kSelectable)) {

@@ -84,8 +84,8 @@ private:
     /// Removes the selection from the block; caret, end and anchor go to its start.
     void RemoveSelection();
     void AdjustLines();
-    /// Makes the caret `height` pixels high, leaning as italic glyphs do when `slant` is not 0.
-    void MakeCaret(int height, double slant);
+    /// Makes the caret along the left edge of `box`, in block space, leaning as italic glyphs do when `italic`.
+    void MakeCaret(const PDF::Text::CharBox& box, bool italic);
     void DestroyCaretShape();
     int LineEnd(int index) const;
     int LineStart(int index) const;

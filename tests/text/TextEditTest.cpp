@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/Handles.h"
 #include "text/TextEdit.h"
 #include "text/TextFixtures.h"
@@ -151,6 +153,43 @@ TEST_F(TextEdit, LineHeightsFollowTheLargestSize) {
     Key(VK_BACK);
     Key(VK_BACK);  // the line now holds only 10-point text
     EXPECT_DOUBLE_EQ(block.GetStyle(2)->lineHeight, 12);
+}
+
+/// The caret's rectangle in the window, as the system keeps it.
+RECT CaretRect() {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetCurrentThreadId(), &info);
+    return info.rcCaret;
+}
+
+TEST_F(TextEdit, TheCaretRunsAlongTheCharacterHeightHoweverTheTextIsTurned) {
+    block.SetText(L"ab");
+    const auto height = static_cast<LONG>(std::lround(block.GetCharBox(1).height));
+    ASSERT_GT(height, 4);
+    struct Case {
+        PDF::Matrix transform;
+        bool italic;
+        LONG width;
+        LONG tall;
+    };
+    const LONG lean = std::lround(height * 0.2126);
+    const Case cases[] = {
+        {{1, 0, 0, -1, 10, 20}, false, 1, height},   // upright
+        {{0, 1, 1, 0, 10, 20}, false, height, 1},    // a quarter turn: the caret lies along the line of text
+        {{0, -1, -1, 0, 90, 90}, false, height, 1},  // the other quarter turn
+        {{1, 0, 0, -1, 10, 20}, true, lean, height},
+    };
+    for (const Case& test : cases) {
+        auto* style = block.GetStyle(1)->Clone();
+        style->styleFlags = test.italic ? PDF::Text::CTextStyle::kItalic : 0;
+        block.SetCharStyle(0, style);
+        edit.SetTransform(test.transform);
+        edit.SetCaret(1);
+        const RECT caret = CaretRect();
+        EXPECT_EQ(caret.right - caret.left, test.width) << test.transform.a << " " << test.italic;
+        EXPECT_EQ(caret.bottom - caret.top, test.tall) << test.transform.a << " " << test.italic;
+    }
 }
 
 TEST_F(TextEdit, TypesWhatTheFontCannotShowInAPlainStyle) {

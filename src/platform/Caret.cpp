@@ -1,0 +1,61 @@
+#include "platform/Caret.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "base/Checked.h"
+#include "platform/GdiPlus.h"
+
+namespace Win {
+namespace {
+
+constexpr Gdiplus::REAL kLineWidth = 2;
+
+/// A bitmap of |w| by |h| pixels whose white line joins the corners that the caret's two ends fall on; black
+/// elsewhere, so that only the line inverts what lies under the caret. Null when GDI+ cannot make it.
+HBITMAP DrawCaretLine(int w, int h) {
+    const int width = std::abs(w);
+    const int height = std::abs(h);
+    Gdiplus::Bitmap bitmap(width, height, PixelFormat32bppARGB);
+    if (bitmap.GetLastStatus() != Gdiplus::Ok) return nullptr;
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        if (graphics.GetLastStatus() != Gdiplus::Ok) return nullptr;
+        graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+        const Gdiplus::Pen pen(Gdiplus::Color(0xFFFFFFFF), kLineWidth);
+        // The end at `start` + height lies at the corner its direction points to; the start at the opposite one.
+        const auto endX = static_cast<Gdiplus::REAL>(w < 0 ? 0 : width);
+        const auto endY = static_cast<Gdiplus::REAL>(h < 0 ? 0 : height);
+        graphics.DrawLine(&pen, endX, endY, static_cast<Gdiplus::REAL>(width) - endX,
+                          static_cast<Gdiplus::REAL>(height) - endY);
+    }
+    HBITMAP handle = nullptr;
+    if (bitmap.GetHBITMAP(Gdiplus::Color(0xFF000000), &handle) != Gdiplus::Ok) return nullptr;
+    return handle;
+}
+
+}  // namespace
+
+bool SetSlantedCaret(HWND window, HBITMAP& caret, PDF::Point start, double height, const PDF::Matrix& matrix) {
+    const PDF::Point from = matrix.Apply(start);
+    const PDF::Point to = matrix.Apply(PDF::Point{start.x, start.y + height});
+    // Rounded rather than cut: a caret of 9.9999 pixels is ten pixels high.
+    const int w = PDF::SaturatedRound<int>(to.x - from.x);
+    const int h = PDF::SaturatedRound<int>(to.y - from.y);
+    if (caret) {
+        HideCaret(window);
+        DeleteObject(caret);
+        caret = nullptr;
+    }
+    if (w != 0 && h != 0) caret = DrawCaretLine(w, h);
+    // Without a drawn line the caret is a bar one pixel thick across the direction that the text's height takes.
+    const int width = caret ? 0 : std::max(std::abs(w), 1);
+    const int tall = caret ? 0 : std::max(std::abs(h), 1);
+    if (!CreateCaret(window, caret, width, tall)) return false;
+    const double left = from.x + std::min(w, 0);
+    const double top = from.y + std::min(h, 0);
+    SetCaretPos(PDF::SaturatedRound<int>(left), PDF::SaturatedRound<int>(top));
+    return true;
+}
+
+}  // namespace Win
