@@ -1,6 +1,7 @@
 #include "richedit/Bitmap.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <span>
 #include <string>
@@ -70,6 +71,29 @@ std::unique_ptr<Gdiplus::GraphicsPath> StencilPath(Gdiplus::Bitmap& bitmap) {
     }
     bitmap.UnlockBits(&data);
     return path;
+}
+
+/// The painted pixels of a stencil in `argb`, the others transparent; null when no bitmap can be made.
+std::unique_ptr<Gdiplus::Bitmap> ColouredStencil(Gdiplus::Bitmap& pixels, uint32_t argb) {
+    const UINT width = pixels.GetWidth();
+    const UINT height = pixels.GetHeight();
+    auto stencil =
+        std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
+    if (stencil->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    const Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    const Win::LockedBits from(pixels, all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    const Win::LockedBits to(*stencil, all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+    if (!from || !to) return nullptr;
+    for (UINT y = 0; y < height; ++y) {
+        const std::span<uint8_t> source = from.Row(y);
+        const std::span<uint8_t> target = to.Row(y);
+        for (size_t x = 0; x + 3 < source.size(); x += 4) {
+            const uint32_t color = uint32_t{source[x + 2]} << 16 | uint32_t{source[x + 1]} << 8 | source[x];
+            const uint32_t painted = PaintedThrough(color) ? argb : 0;
+            std::memcpy(&target[x], &painted, sizeof painted);
+        }
+    }
+    return stencil;
 }
 
 }  // namespace
@@ -357,13 +381,24 @@ void CBitmapImage::DrawOwnContent(Gdiplus::Graphics& graphics, DrawState& state)
     if (!pixels || pixels->GetWidth() == 0 || pixels->GetHeight() == 0) return;
     const UINT width = pixels->GetWidth();
     const UINT height = pixels->GetHeight();
-    if (m_brush) {
+    IBrush* brush = m_brush.Get();
+    if (brush && brush->GetType() != kBrushSolid) {
         const std::unique_ptr<Gdiplus::GraphicsPath> path = StencilPath(*pixels);
         const double opacity = state.opacity;
         state.opacity = opacity * m_opacity;
-        FillPathWithBrush(*path, *m_brush.Get(), graphics, state);
+        FillPathWithBrush(*path, *brush, graphics, state);
         state.opacity = opacity;
         return;
+    }
+    const double opacity = m_opacity * state.opacity;
+    // A solid brush paints the stencil as a picture in its colour: one rectangle for each run of painted
+    // pixels would take minutes for a scanned page.
+    std::unique_ptr<Gdiplus::Bitmap> stencil;
+    if (brush) {
+        const uint32_t rgb = static_cast<ISolidBrush*>(brush)->GetColor() & 0xFFFFFF;
+        stencil = ColouredStencil(*pixels, static_cast<uint8_t>(brush->GetOpacity() * opacity * 255) << 24 | rgb);
+        if (!stencil) return;
+        pixels = stencil.get();
     }
     const Win::SavedGraphicsState saved(graphics);
     if (width == 1 || height == 1 || (width <= 32 && height <= 32 && !bitmap->GetInterpolate())) {
@@ -383,9 +418,9 @@ void CBitmapImage::DrawOwnContent(Gdiplus::Graphics& graphics, DrawState& state)
     }
     // The unit square, the image's first row at its top.
     const Gdiplus::PointF corners[3] = {{0, 1}, {1, 1}, {0, 0}};
-    const double opacity = m_opacity * state.opacity;
     Gdiplus::ImageAttributes attributes;
-    if (opacity < 1) {
+    const bool translucent = !brush && opacity < 1;
+    if (translucent) {
         Gdiplus::ColorMatrix scale = {{{1, 0, 0, 0, 0},
                                        {0, 1, 0, 0, 0},
                                        {0, 0, 1, 0, 0},
@@ -394,7 +429,7 @@ void CBitmapImage::DrawOwnContent(Gdiplus::Graphics& graphics, DrawState& state)
         attributes.SetColorMatrix(&scale);
     }
     graphics.DrawImage(pixels, corners, 3, 0, 0, static_cast<Gdiplus::REAL>(width), static_cast<Gdiplus::REAL>(height),
-                       Gdiplus::UnitPixel, opacity < 1 ? &attributes : nullptr);
+                       Gdiplus::UnitPixel, translucent ? &attributes : nullptr);
 }
 
 }  // namespace MV_PDF_LIB::RichEdit

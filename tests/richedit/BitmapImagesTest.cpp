@@ -2,6 +2,7 @@
 #include <mvpdf/Exceptions.h>
 #include <mvpdf/RichEditPaint.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -141,6 +142,52 @@ TEST_F(BitmapImages, PixelsThatABrushPaintsAreWrittenAsAStencil) {
     auto* picture = PDF::As<PDF::CPDFImage>(images->Get("I2"));
     ASSERT_NE(picture, nullptr);
     EXPECT_FALSE(picture->IsImageMask());
+}
+
+TEST_F(BitmapImages, SolidBrushPaintsTheBlackPixelsWithItsColourUnderBothOpacities) {
+    Gdiplus::Bitmap pixels(2, 1, PixelFormat32bppARGB);
+    pixels.SetPixel(0, 0, Gdiplus::Color(255, 0, 0, 0));
+    pixels.SetPixel(1, 0, Gdiplus::Color(255, 255, 255, 255));
+    auto* bitmap = static_cast<IBitmapEx*>(Library().CreateBitmap());
+    bitmap->SetGdiplusBitmap(&pixels);
+    IBitmapImage* stencil = NewImage();
+    stencil->SetBitmap(bitmap);
+    const RectF rect{0, 0, 20, 10};
+    stencil->SetRect(&rect);
+    IBrush* brush = Library().CreateSolidBrush(PDF_Color{kColorRGB, 0x0000FF});
+    brush->SetOpacity(0.5);
+    stencil->SetBrush(brush);
+    stencil->SetOpacity(0.5);
+
+    Gdiplus::Bitmap screen(20, 10, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&screen);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 10);
+        graphics.SetTransform(&flip);
+        stencil->Draw(&graphics);
+    }
+    Gdiplus::Color black;
+    Gdiplus::Color white;
+    screen.GetPixel(5, 5, &black);
+    screen.GetPixel(15, 5, &white);
+    EXPECT_NEAR(black.GetAlpha(), 63, 2);  // 0.5 x 0.5 x 255, truncated
+    EXPECT_GT(black.GetRed(), 200);
+    EXPECT_LT(black.GetBlue(), 50);
+    EXPECT_EQ(white.GetAlpha(), 0);
+
+    // A scanned page's worth of runs is painted at once, not run by run.
+    Gdiplus::Bitmap page(1000, 1000, PixelFormat32bppARGB);
+    for (INT y = 0; y < 1000; ++y)
+        for (INT x = 0; x < 1000; x += 2)
+            page.SetPixel(x + y % 2, y, Gdiplus::Color(255, 0, 0, 0));
+    auto* scan = static_cast<IBitmapEx*>(Library().CreateBitmap());
+    scan->SetGdiplusBitmap(&page);
+    stencil->SetBitmap(scan);
+    Gdiplus::Graphics graphics(&screen);
+    const auto start = std::chrono::steady_clock::now();
+    stencil->Draw(&graphics);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    stencil->DeleteIfUnreferenced();
 }
 
 TEST_F(BitmapImages, BitmapWithoutPixelsWritesNoImage) {
