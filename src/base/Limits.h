@@ -162,6 +162,9 @@ inline constexpr size_t kCIDWidthEntries = size_t{1} << 18;
 inline constexpr size_t kFontFileBytes = 256 * kMegabyte;
 /// Type 3 glyphs that show text in Type 3 fonts.
 inline constexpr size_t kType3Depth = 4;
+/// Elements of rich text inside one another: each is a level of recursion when the text is read. Elements that lie
+/// deeper are passed over with their text; honest rich text nests a handful.
+inline constexpr size_t kRichTextDepth = 64;
 
 // Rendering
 

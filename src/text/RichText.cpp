@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/Limits.h"
+#include "base/NestingGuard.h"
 #include "platform/Com.h"
 #include "platform/XmlDom.h"
 #include "text/TextEdit.h"
@@ -297,7 +299,8 @@ public:
             DOMNodeType type = NODE_INVALID;
             child->get_nodeType(&type);
             if (type == NODE_ELEMENT) {
-                if (ReadElement(*child, current)) m_block.AppendTextWithStyle(L"\n", current);
+                const PDF::DepthGuard nested(m_depth, PDF::limits::kRichTextDepth);
+                if (nested && ReadElement(*child, current)) m_block.AppendTextWithStyle(L"\n", current);
             } else if (type == NODE_TEXT || type == NODE_CDATA_SECTION) {
                 Bstr text;
                 child->get_text(text.Put());
@@ -344,6 +347,8 @@ private:
 
     const CCssPropertyTable& m_table;
     MV_Text::IText& m_block;
+    /// The elements that the one being read lies inside of.
+    size_t m_depth = 0;
 };
 
 }  // namespace

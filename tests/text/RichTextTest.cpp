@@ -114,6 +114,20 @@ TEST_F(RichText, LeavesTheBlockAloneForBadXmlAndResolvesNoEntity) {
     EXPECT_EQ(block.GetText(), L"kept");
 }
 
+TEST_F(RichText, PassesOverElementsNestedTooDeep) {
+    // Each element is a level of recursion: the text of one deep inside is not read, what lies above it is.
+    std::wstring xml = L"<body xmlns='http://www.w3.org/1999/xhtml'>";
+    for (int level = 1; level <= 100; ++level)
+        xml += level == 10 ? L"<span>shallow" : L"<span>";
+    xml += L"deep";
+    for (int level = 1; level <= 100; ++level)
+        xml += L"</span>";
+    xml += L"</body>";
+    CTextBlock block;
+    ParseRichText(table, block, xml, nullptr);
+    EXPECT_EQ(block.GetText(), L"shallow");
+}
+
 TEST_F(RichText, WritesWhatItReadsBack) {
     CTextBlock block;
     block.SetText(L"one\n\ntwo");
