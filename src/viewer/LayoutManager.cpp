@@ -267,7 +267,10 @@ void CLayoutManager::SetScrollY(unsigned y) {
         if (m_fitMode) {
             const double fit = FitZoom();
             if (!SameZoom(fit, m_zoom)) {
+                // The place in the new page stays at the view's corner at the new zoom.
                 m_scrollY = y;
+                KeepPositionInPage(m_scrollX, y);
+                m_hasPosition = true;
                 m_zoom = fit;
                 PlacePages();
                 PushHistory();

@@ -196,6 +196,8 @@ private:
     /// In single-row layouts: the virtual top of every row and the vertical maximum, for the window's height.
     void PlaceVirtualRows();
     void ScrollTo(int64_t x, int64_t y);
+    /// Keeps the view's corner at (x, y) as a place in the current page, which must be laid out.
+    void KeepPositionInPage(int64_t x, int64_t y);
     unsigned PageAtPosition(int64_t x, int64_t y, bool rowSearch) const;
     unsigned RowStart(unsigned page) const;
     unsigned NextRowStart(unsigned rowStart) const;

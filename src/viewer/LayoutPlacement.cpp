@@ -306,14 +306,18 @@ void CLayoutManager::ScrollTo(int64_t x, int64_t y) {
     // The window shows the new position at its next paint.
     if ((x != previousX || movedVertically) && m_window) m_window->Invalidate();
     if (m_currentPage < m_pageCount && m_pages.size() >= m_pageCount) {
-        const PageRecord& page = m_pages[m_currentPage];
-        const double s = GetScale();
-        const int64_t rowTop = m_singleRow ? m_pages[RowStart(m_currentPage)].rowTop : 0;
         m_hasPosition = x != 0 || movedVertically;
-        m_positionX = static_cast<double>(page.x - x) / s;
-        m_positionY = static_cast<double>(page.y - (y - rowTop)) / s;
+        KeepPositionInPage(x, y);
     }
     NotifyLayoutCallback();
+}
+
+void CLayoutManager::KeepPositionInPage(int64_t x, int64_t y) {
+    const PageRecord& page = m_pages[m_currentPage];
+    const double s = GetScale();
+    const int64_t rowTop = m_singleRow ? m_pages[RowStart(m_currentPage)].rowTop : 0;
+    m_positionX = static_cast<double>(page.x - x) / s;
+    m_positionY = static_cast<double>(page.y - (y - rowTop)) / s;
 }
 
 void CLayoutManager::NotifyLayoutCallback() {

@@ -97,6 +97,23 @@ TEST(Layout, ZoomsAreClampedAndFitsFollowTheWindow) {
     EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 0.001);
 }
 
+// Scrolling onto a page of another width in fit-width changes the zoom; the view's corner stays at the same place
+// of that page, scaled.
+TEST(Layout, ScrollingOntoAPageThatFitsAnotherZoomKeepsThePlaceInIt) {
+    SizedDocument document({{200, 200}, {400, 400}});
+    ViewerHost host;
+    host.layout->SetDocument(&document);
+    host.layout->SetZoomMode(kZoomFitWidth);
+    // (400 - 2 * 7) / 200, then / 400.
+    ASSERT_DOUBLE_EQ(host.layout->GetZoom(), 1.93);
+    const LONG secondTop = host.PageRect(1).top;
+    host.layout->SetScrollY(static_cast<unsigned>(secondTop + 20));
+    EXPECT_EQ(host.layout->GetCurrentPage(), 1u);
+    EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 0.965);
+    // 20 pixels into the page at 1.93 are 10 at 0.965.
+    EXPECT_NEAR(host.PageRect(1).top, -10, 1);
+}
+
 TEST(Layout, TurningByAHalfKeepsThePlacementAndByAQuarterDoesNot) {
     SizedDocument document(MixedSizes());
     ViewerHost host;
