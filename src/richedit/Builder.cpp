@@ -681,9 +681,6 @@ void CPOMBuilder::PaintXObject(std::string_view name) {
         AddImage(*image);
         return;
     }
-    // Forms that contain themselves stop at once; forms that nest so as to explode stop at a budget.
-    const PDF::NestingGuard nesting(m_budget.forms, xobject, PDF::limits::kFormDepth);
-    if (!nesting || ++m_budget.formsEntered > PDF::limits::kFormsEntered) return;
     GraphicsState inherited = State();
     Gdiplus::Matrix matrix;
     CopyToGdiplus(inherited.ctm, matrix);
@@ -697,7 +694,8 @@ void CPOMBuilder::PaintXObject(std::string_view name) {
             inherited.fillAlpha = 1;
         }
     }
-    const Counted<IDrawing> drawing(CDrawing::Build(xobject, m_cache, m_resources, inherited, m_budget));
+    const Counted<IDrawing> drawing(BuildDrawing(*xobject, inherited));
+    if (!drawing) return;
     auto* image = new CDrawingImage(State().record);
     image->SetMatrix(&matrix);
     image->SetDrawing(drawing.Get());

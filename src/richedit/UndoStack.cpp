@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "richedit/ActiveStack.h"
 #include "richedit/BaseObject.h"
 
 namespace MV_PDF_LIB::RichEdit {
@@ -51,6 +52,8 @@ CUndoStack::CUndoStack() {
 }
 
 CUndoStack::~CUndoStack() {
+    // A stack released while it is still the thread's active one would be written to by the next change.
+    if (GetThreadUndoStack() == this) SetThreadUndoStack(nullptr);
     Clear(kNoLimit);
     Registry& registry = LiveStacks();
     const Guard guard(registry.lock);

@@ -145,6 +145,16 @@ TEST(RichEditLibrary, SwitchingStacksClosesTheOpenGroup) {
     Library().SetActiveUndoStack(nullptr);
     EXPECT_EQ(Library().GetActiveUndoStack(), nullptr);
     first->Release();
+
+    // A stack released while active leaves the thread without one, and later changes record nothing.
+    IUndoStack* released = Library().CreateUndoStack();
+    Library().SetActiveUndoStack(released);
+    released->Release();
+    EXPECT_EQ(Library().GetActiveUndoStack(), nullptr);
+    IPen* pen = Library().CreatePen();
+    AsBaseObjectEx(pen)->AddRef();
+    pen->SetWidth(3);
+    AsBaseObjectEx(pen)->Release();
 }
 
 TEST_F(Recording, CollectionChangesUndoInReverse) {
