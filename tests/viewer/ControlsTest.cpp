@@ -148,4 +148,20 @@ TEST(Controls, APasswordMeasuresEveryCharacterAsAnAsterisk) {
     EXPECT_EQ(password.MapChar('i'), L'*');
 }
 
+TEST(Controls, AFullMultilineFieldTakesNoLineBreak) {
+    FocusedField field("/FT /Tx /Ff 4096 /MaxLen 5 /DA (/Helv 10 Tf 0 g) /Rect [10 10 110 60] /V (abcde)");
+    ASSERT_NE(field.control, nullptr);
+    auto& box = dynamic_cast<PDF::Controls::CEditBox&>(*field.control);
+    auto& value = static_cast<PDF::DOM::Controls::CPDFEditBox&>(*ControlOf(*field.widget));
+    field.control->HandleKey(WM_KEYDOWN, VK_RIGHT, 0);
+    field.control->HandleKey(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(box.GetText(), L"abcde");
+    EXPECT_EQ(value.GetValue(), L"abcde");
+    // With room, Enter breaks the line.
+    field.control->HandleKey(WM_KEYDOWN, VK_BACK, 0);
+    field.control->HandleKey(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(box.GetText(), L"\nbcde");
+    EXPECT_EQ(value.GetValue(), L"\nbcde");
+}
+
 }  // namespace

@@ -333,9 +333,10 @@ void CEditBox::PlaceCaretAgain() {
 
 int CEditBox::HandleKey(UINT message, WPARAM key, unsigned) {
     if (message == WM_KEYDOWN && key == VK_RETURN && !m_multiline) return kNotHandled;
-    if (message == WM_CHAR && m_maxLength != 0 && !HasSelection() &&
-        m_block.GetLength() >= static_cast<int>(m_maxLength))
-        return kNotHandled;
+    const bool full = m_maxLength != 0 && !HasSelection() && m_block.GetLength() >= static_cast<int>(m_maxLength);
+    if (message == WM_CHAR && full) return kNotHandled;
+    // The line break that Enter makes counts too: a full field takes the key and keeps its text.
+    if (message == WM_KEYDOWN && key == VK_RETURN && full) return kHandled;
     if (message == WM_CHAR && !m_multiline && (key == L'\n' || key == L'\r')) return kNotHandled;
     int answer = kNotHandled;
     const bool control = KeyDown(VK_CONTROL);
