@@ -34,10 +34,11 @@ std::string FieldPage(const std::string& field) {
 /// The control of the page's field, on a device one pixel a point with y downwards.
 class FocusedField {
 public:
-    explicit FocusedField(const std::string& field) : m_document(Testing::OpenDocument(FieldPage(field))) {
+    explicit FocusedField(const std::string& field, HWND window = nullptr)
+        : m_document(Testing::OpenDocument(FieldPage(field))) {
         widget = AsAnnotation(Testing::LoadObject(*m_document, 5));
         const uint32_t white = 0xFFFFFFFF;
-        control = CreateInteractiveControl(widget, nullptr, m_document->GetPageAt(0), &white, 0);
+        control = CreateInteractiveControl(widget, window, m_document->GetPageAt(0), &white, 0);
         if (control) control->SetTransform(Gdiplus::Matrix(1, 0, 0, -1, 0, kPageHeight), 1, 0);
     }
     ~FocusedField() {
@@ -104,6 +105,29 @@ TEST(Controls, AComboBoxDropsFiveRowsAtMostFittedToItsHeight) {
         EXPECT_TRUE(field.control->HitTest({9.5, 100})) << options;
         EXPECT_FALSE(field.control->HitTest({8.5, 100})) << options;
     }
+}
+
+TEST(Controls, AComboBoxOpensAboveTheFieldWhereTheWindowEndsBelowIt) {
+    // A window 110 pixels high: the list of two rows, from 75 to 101 on the page, would end at pixel 125.
+    const HWND window =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 110, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    {
+        FocusedField field("/FT /Ch /Ff 131072 /DA (/Helv 0 Tf 0 g) /Rect [10 100 110 114] /Opt [(a) (b)]", window);
+        ASSERT_NE(field.control, nullptr);
+        field.Press(105, 107);
+        Gdiplus::Bitmap bitmap(200, 200, PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        field.control->Draw(graphics);
+        EXPECT_TRUE(field.control->HitTest({50, 120}));
+        EXPECT_FALSE(field.control->HitTest({50, 80}));
+        // Scrolled up by 50 pixels, the list fits below the field again.
+        field.control->SetTransform(Gdiplus::Matrix(1, 0, 0, -1, 0, kPageHeight - 50), 1, 0);
+        field.control->Draw(graphics);
+        EXPECT_FALSE(field.control->HitTest({50, 120}));
+        EXPECT_TRUE(field.control->HitTest({50, 80}));
+    }
+    DestroyWindow(window);
 }
 
 TEST(Controls, AMultipleChoiceListTogglesWithControlAndMarksRangesWithShift) {

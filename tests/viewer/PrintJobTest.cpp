@@ -30,6 +30,13 @@ std::vector<int> PagesPainted(const std::string& postScript, unsigned pageCount)
     return pages;
 }
 
+/// The last job printed: the printer's port file starts anew with each job, over what a longer one left.
+std::string LastJob(const TestPrinter& printer) {
+    const std::string output = printer.ReadOutput();
+    const size_t end = output.find("%%EOF");
+    return end == std::string::npos ? output : output.substr(0, end);
+}
+
 TEST(PrintJob, APostScriptPrinterGetsTheListedPagesInTheirOrder) {
     const TestPrinter printer(L"mv-pdf-lib viewer test printer");
     ASSERT_TRUE(printer.GetDC());
@@ -51,6 +58,22 @@ TEST(PrintJob, APostScriptPrinterGetsTheListedPagesInTheirOrder) {
     print.SetPageRange(L"2");
     ASSERT_EQ(print.Print(L"viewer test as an image", nullptr), kPrinted);
     EXPECT_NE(printer.ReadOutput().find("%%Pages: 1"), std::string::npos);
+    // At intensity 0 the sheets are printed empty.
+    print.SetPrintAsImage(false);
+    print.SetIntensity(0);
+    print.SetPageRange(L"1-2");
+    ASSERT_EQ(print.Print(L"viewer test without ink", nullptr), kPrinted);
+    EXPECT_NE(LastJob(printer).find("%%Pages: 2"), std::string::npos);
+    EXPECT_THAT(PagesPainted(LastJob(printer), 4), ElementsAre());
+    // Manual duplex prints the fronts, pages 1 and 3, then the backs, a blank and page 2, in a job of their own.
+    print.SetIntensity(100);
+    print.SetReverse(false);
+    print.SetPageRange(L"1-3");
+    print.SetPageMode(kPrintManualDuplex);
+    ASSERT_EQ(print.GetSheetCount(), 4u);
+    ASSERT_EQ(print.Print(L"viewer test in duplex", nullptr), kPrinted);
+    EXPECT_NE(LastJob(printer).find("%%Pages: 2"), std::string::npos);
+    EXPECT_THAT(PagesPainted(LastJob(printer), 4), ElementsAre(1));
 }
 
 TEST(PrintJob, ACallbackCancelsAndRefusedDocumentsPrintNothing) {
