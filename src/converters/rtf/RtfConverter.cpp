@@ -141,6 +141,9 @@ void CRTFConverter::KeepParagraphFormat(const PARAFORMAT2& paragraph) {
         kept.dySpaceAfter != paragraph.dySpaceAfter || kept.dyLineSpacing != paragraph.dyLineSpacing ||
         kept.bLineSpacingRule != paragraph.bLineSpacingRule)
         SendMessageW(window, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
+    // Nothing stays selected, as after streaming in.
+    CHARRANGE start{0, 0};
+    SendMessageW(window, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&start));
 }
 
 LONG CRTFConverter::TextLength() const {
