@@ -3,6 +3,7 @@
 #include <mvpdf/Exceptions.h>
 #include <mvpdf/RichEdit.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,19 @@ auto MakeOrRaise(Make&& make) {
     } catch (const std::bad_alloc&) {
         throw IExceptionOutOfMemory();
     }
+}
+
+/// Drops a new object that nothing took: the owner of a clone until a collection or clip slot holds it.
+struct DropUnheld {
+    void operator()(IBaseObject* object) const { object->DeleteIfUnreferenced(); }
+};
+template <class Interface>
+using Unheld = std::unique_ptr<Interface, DropUnheld>;
+
+/// The clone of a content object, dropped unless something takes it.
+template <class Object>
+Unheld<Object> CloneOf(Object& object) {
+    return Unheld<Object>(static_cast<Object*>(object.Clone()));
 }
 
 /// A counted reference to a shared editor object: taken on assignment, given back on reset.

@@ -41,9 +41,9 @@ void ContentCore::CopyContentTo(ContentCore& clone) const {
     clone.m_matrix = m_matrix;
     clone.m_tag = m_tag;
     if (m_clip) {
-        auto* clip = static_cast<IContentObject*>(m_clip->Clone());
-        AsBaseObjectEx(clip)->AddRef();
-        clone.m_clip = clip;
+        Unheld<IContentObject> clip = CloneOf(*m_clip);
+        AsBaseObjectEx(clip.get())->AddRef();
+        clone.m_clip = clip.release();
     }
     clone.m_record = m_record;
     clone.m_mask = m_mask;

@@ -14,8 +14,11 @@ void CGroup::ForgetUndoItems() {
 IBaseObject* CGroup::Clone() {
     return MakeOrRaise([this] {
         auto clone = std::make_unique<CGroup>();
-        for (IContentObject* child : m_objects.Objects())
-            clone->m_objects.Add(static_cast<IContentObject*>(child->Clone()));
+        for (IContentObject* child : m_objects.Objects()) {
+            Unheld<IContentObject> copy = CloneOf(*child);
+            clone->m_objects.Add(copy.get());
+            copy.release();
+        }
         return static_cast<IGroup*>(FinishClone(std::move(clone)));
     });
 }
@@ -57,21 +60,26 @@ bool CGroup::Ungroup(IContentObjectCollection* target, uint32_t index, bool test
     // The target may be this group's own collection, which the insertions below change.
     const std::vector<IContentObject*> children = m_objects.Objects();
     for (IContentObject* child : children) {
-        auto* clone = static_cast<IContentObject*>(child->Clone());
+        Unheld<IContentObject> clone = CloneOf(*child);
         clone->SetFlags(child->GetFlags() | m_flags);
         if (m_tag) clone->SetTag(m_tag.Get());
         if (m_mask) {
             clone->SetMask(m_mask.Get());
             clone->SetMaskKind(m_maskKind);
         }
-        if (m_clip) clone->SetClip(static_cast<IContentObject*>(m_clip->Clone()));
+        if (m_clip) {
+            Unheld<IContentObject> clip = CloneOf(*m_clip);
+            clone->SetClip(clip.get());
+            clip.release();
+        }
         Gdiplus::Matrix childMatrix;
         child->GetMatrix(&childMatrix);
         const PDF::Matrix combined = Win::FromGdiPlus(childMatrix) * m_matrix;
         Gdiplus::Matrix matrix;
         CopyToGdiplus(combined, matrix);
         clone->SetMatrix(&matrix);
-        target->Insert(index, clone);
+        target->Insert(index, clone.get());
+        clone.release();
         ++index;
     }
     return lossless;

@@ -96,6 +96,48 @@ TEST(RichEditLibrary, FactoriesThatRunOutOfMemoryPartWayLeaveNothingBehind) {
 }
 #endif
 
+#ifdef MVPDF_CHECKED
+TEST(ContentObjects, CloningAndUngroupingThatRunOutOfMemoryPartWayLeaveNothingBehind) {
+    const Win::GdiPlusSession gdiplus;
+    IGroup* group = NewGroup();
+    for (int child = 0; child < 3; ++child) {
+        IGroup* inner = NewGroup();
+        inner->GetObjects()->Add(NewGroup());
+        group->GetObjects()->Add(inner);
+    }
+    group->SetClip(NewGroup());
+    group->SetTag(Library().CreateTag());
+    IGroup* target = NewGroup();
+    const std::function<void()> steps[] = {
+        [&] { group->Clone()->DeleteIfUnreferenced(); },
+        [&] { group->Ungroup(target->GetObjects(), 0, false); },
+    };
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        for (long count = 0;; ++count) {
+            const size_t before = Testing::CountLiveAllocations();
+            Testing::FailAllocationAfter(count);
+            bool refused = false;
+            try {
+                steps[step]();
+            } catch (const IExceptionOutOfMemory&) {
+                refused = true;
+            } catch (const std::bad_alloc&) {
+                refused = true;
+            }
+            Testing::FailAllocationAfter(-1);
+            target->GetObjects()->Clear();
+            EXPECT_EQ(Testing::CountLiveAllocations(), before) << step << " failing number " << count;
+            EXPECT_EQ(group->GetObjects()->GetCount(), 3u);
+            if (!Testing::HasFailedAllocation()) break;
+            EXPECT_TRUE(refused) << step << " failing number " << count;
+            if (testing::Test::HasFailure()) break;
+        }
+    }
+    target->DeleteIfUnreferenced();
+    group->DeleteIfUnreferenced();
+}
+#endif
+
 TEST(RichEditLibrary, ThreadsEditingWithStacksOfTheirOwnGiveTheResultsOfOne) {
     // Each thread changes a pen of its own twenty times, undoes five changes and lets the pen go, whose items
     // leave its stack, while the others do the same.
