@@ -252,6 +252,8 @@ void CInputManager::DrawRubberBand() {
 
 void CInputManager::BuildCharacterBoxes() {
     ReleaseCharacterBoxes();
+    // A new drag starts with nothing selected: the range of the last one must not come back with a mere click.
+    m_first = m_end = -1;
     CDocumentManager* documents = Documents();
     if (!documents || m_pressPage == kNoPage) return;
     m_characters = std::make_unique<CSelection>();

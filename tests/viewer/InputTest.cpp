@@ -123,6 +123,52 @@ TEST(Input, DraggedTextIsWhatAnotherReaderReadsAndANoCopyDocumentRefusesIt) {
         EXPECT_EQ(std::string(selected.begin(), selected.end()), expected.substr(0, expected.find_first_of("\n\f")));
         EXPECT_EQ(host.input->GetSelectionStart(), 0);
         EXPECT_EQ(host.input->GetSelectionEnd(), 12);
+        // A click beside every character clears the selection; one inside a character selects that one.
+        Click(host, host.DevicePoint(0, 27, 150));
+        EXPECT_EQ(host.input->GetFocusKind(), kFocusNone);
+        host.layout->GetPreferences()->SetSelectionAsPolygons(false);
+        Click(host, host.DevicePoint(0, 27, 94));
+        ASSERT_EQ(host.input->GetFocusKind(), kFocusText);
+        EXPECT_STREQ(host.input->GetSelectedText(), L"H");
+    }
+}
+
+/// Three pages, each with a row of links that run the named actions of kNamedActions, from x = 10, 36 points apart.
+constexpr const char* kNamedActions[] = {"NextPage", "PrevPage", "FirstPage", "LastPage", "Print"};
+
+std::string NamedActionPages() {
+    PdfBuilder file = PdfBuilder::OnePage().Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+    for (int page = 0; page < 3; ++page) {
+        std::string annotations;
+        for (int k = 0; k < 5; ++k) {
+            const int number = 10 + page * 5 + k;
+            annotations += std::to_string(number) + " 0 R ";
+            file.Object(number, "<< /Type /Annot /Subtype /Link /Rect [" + std::to_string(10 + 36 * k) + " 10 " +
+                                    std::to_string(40 + 36 * k) + " 40] /A << /S /Named /N /" + kNamedActions[k] +
+                                    " >> >>");
+        }
+        file.Object(3 + page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [" + annotations + "] >>");
+    }
+    return file.Build();
+}
+
+TEST(Input, NamedActionsTurnPagesWithinTheDocumentAndOthersKeepThePage) {
+    struct Case {
+        unsigned from;
+        int action;
+        unsigned to;
+    };
+    const Case cases[] = {{0, 0, 1}, {2, 0, 2}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}, {0, 3, 2}, {1, 4, 1}};
+    const auto document = Testing::OpenDocument(NamedActionPages());
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << kNamedActions[test.action] << " from " << test.from);
+        ViewerHost host(400, 300);
+        host.layout->SetLayoutMode(kLayoutSinglePage);
+        host.layout->GetPreferences()->SetActionMask(0x221);
+        host.layout->SetDocument(document->GetPages());
+        host.layout->SetCurrentPage(test.from);
+        Click(host, host.DevicePoint(test.from, 25 + 36 * test.action, 175));
+        EXPECT_EQ(host.layout->GetCurrentPage(), test.to);
     }
 }
 
