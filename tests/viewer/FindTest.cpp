@@ -2,6 +2,7 @@
 #include <mvpdf/Exceptions.h>
 
 #include "text/Selection.h"
+#include "viewer/DocumentManager.h"
 #include "viewer/FindManager.h"
 #include "viewer/ViewerFixture.h"
 
@@ -70,6 +71,24 @@ TEST(Find, MatchesAreFoundPageByPageWithoutWrappingAround) {
     find.SetMatchCase(true);
     find.SetText(L"PAGE");
     EXPECT_FALSE(find.Find(false, nullptr));
+}
+
+TEST(Find, AReplacedMatchStaysTheResultAndTheSearchGoesOnBehindItsStart) {
+    const auto document = Testing::OpenDocument(Testing::TextPage("one two one"));
+    ViewerHost host(400, 300);
+    host.layout->SetDocument(document->GetPages());
+    IFindManager& find = *host.layout->GetFindManager();
+    find.SetText(L"one");
+    ASSERT_TRUE(find.Find(false, nullptr));
+    ASSERT_EQ(find.Replace(L"three"), 0);
+    EXPECT_EQ(find.GetResultIndex(), 0u);
+    CSelection quads;
+    find.GetResultQuads(&quads);
+    EXPECT_EQ(quads.GetQuadCount(), 5u);
+    EXPECT_EQ(host.layout->GetDocumentManager()->GetPageText(0).substr(0, 9), L"three two");
+    // On from one past the replacement's start, in the page's new text.
+    ASSERT_TRUE(find.Find(true, nullptr));
+    EXPECT_EQ(find.GetResultIndex(), 10u);
 }
 
 TEST(Find, ACallbackStopsTheSearchAndAResetForgetsTheResult) {
