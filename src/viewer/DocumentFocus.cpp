@@ -106,7 +106,8 @@ ISelection* CDocumentManager::SelectTextRange(unsigned page, uint32_t first, uin
         if (selection) provider->GetTextGeometry(page, first, first + count, selection, nullptr);
         return selection;
     }
-    if (m_focusPage != kNoPage) ClearPageSelection(m_focusPage);
+    // A new focus ends the old one: a field's control is closed, as a click elsewhere closes it.
+    ClearFocus();
     ISelection* own = GetPageSelection(page);
     if (!own) return selection;
     own->Clear();

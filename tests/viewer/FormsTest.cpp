@@ -444,3 +444,36 @@ TEST(Forms, HighlightsMarkTheFieldsThatCanBeFilledAndFramesNameThoseLargeEnough)
     const POINT edge = host.DevicePoint(0, 10, 138);
     EXPECT_EQ(host.PaintedPixelAt(edge.x, edge.y), kFrame);
 }
+
+// A find result is a new focus: the control of the field being filled is closed first, and its field is drawn anew
+// with what was typed.
+TEST(Forms, AFindResultTakesTheFocusFromAFieldBeingFilled) {
+    const std::string file =
+        PdfBuilder::OnePage("BT /F1 20 Tf 20 100 Td (Hello) Tj ET", "/Font << /F1 5 0 R >>", "/Annots [6 0 R]",
+                            "/AcroForm << /Fields [6 0 R] /DR << /Font << /Helv 5 0 R >> >> /DA (/Helv 10 Tf 0 g) >>")
+            .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")
+            .Object(6, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [10 150 110 170] /V () >>")
+            .Build();
+    const auto document = Testing::OpenDocument(file);
+    ViewerHost host(300, 300);
+    host.layout->GetPreferences()->SetFormFilling(true);
+    host.layout->GetPreferences()->SetHitTestMask(MV_PDF_LIB::kAnnotationWidget);
+    host.layout->SetDocument(document->GetPages());
+    const POINT field = host.DevicePoint(0, 20, 40);
+    SendMessageW(host.window->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(field.x, field.y));
+    SendMessageW(host.window->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(field.x, field.y));
+    SendMessageW(host.window->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(field.x, field.y));
+    ASSERT_NE(host.input->GetFocusedControl(nullptr), nullptr);
+    for (const wchar_t c : std::wstring_view(L"Ann"))
+        SendMessageW(host.window->Handle(), WM_CHAR, c, 1);
+
+    IFindManager& find = *host.layout->GetFindManager();
+    find.SetText(L"Hello");
+    find.SetHighlight(true);
+    ASSERT_TRUE(find.Find(false, nullptr));
+    CDocumentManager& documents = *host.layout->GetDocumentManager();
+    EXPECT_EQ(documents.GetFocusKind(), Focus::FindResult);
+    EXPECT_EQ(host.input->GetFocusedControl(nullptr), nullptr);
+    EXPECT_EQ(Widget(*document, 6).GetText("V"), L"Ann");
+    EXPECT_TRUE(Widget(*document, 6).HasKey("AP"));
+}
