@@ -338,6 +338,25 @@ void CPrintManager::PutPaper(const Paper& paper) {
     mode.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_ORIENTATION;
 }
 
+bool CPrintManager::PrintSheetAsImage(unsigned sheet, Gdiplus::Graphics& printer, const Area& area,
+                                      const Area& target) {
+    const int dpiX = static_cast<int>(printer.GetDpiX());
+    const int dpiY = static_cast<int>(printer.GetDpiY());
+    // Pixels across follow the horizontal resolution, and down the vertical one.
+    const int pixelsWide = std::max(1, area.width * dpiX / kPointsPerInch);
+    const int pixelsHigh = std::max(1, area.height * dpiY / kPointsPerInch);
+    Gdiplus::Bitmap image(pixelsWide, pixelsHigh, PixelFormat24bppRGB);
+    if (image.GetLastStatus() != Gdiplus::Ok) return false;
+    image.SetResolution(static_cast<Gdiplus::REAL>(dpiX), static_cast<Gdiplus::REAL>(dpiY));
+    {
+        Gdiplus::Graphics drawing(&image);
+        drawing.Clear(Gdiplus::Color(0xFFFFFFFF));
+        drawing.SetPageUnit(Gdiplus::UnitPoint);
+        DrawSheet(sheet, drawing, {0, 0, area.width, area.height}, nullptr, nullptr, false);
+    }
+    return printer.DrawImage(&image, target.x, target.y, area.width, area.height) == Gdiplus::Ok;
+}
+
 int CPrintManager::Print(const wchar_t* documentName, IPrintCallback* callback) {
     if (!m_layout || !m_layout->GetDocumentManager() || !IsPermitted()) return kPrintRefused;
     const HDC dc = CreatePrinterDC();
@@ -367,6 +386,7 @@ int CPrintManager::Print(const wchar_t* documentName, IPrintCallback* callback) 
                 result = kPrinterFailed;
                 break;
             }
+            bool drawn = true;
             {
                 Gdiplus::Graphics graphics(dc);
                 graphics.SetPageUnit(Gdiplus::UnitPoint);
@@ -376,23 +396,15 @@ int CPrintManager::Print(const wchar_t* documentName, IPrintCallback* callback) 
                 const int originY = m_ignoreMargins ? -static_cast<int>(m_topOffset) : 0;
                 const Area target{originX, originY, area.width, area.height};
                 if (m_printAsImage) {
-                    const int dpiX = static_cast<int>(graphics.GetDpiX());
-                    const int dpiY = static_cast<int>(graphics.GetDpiY());
-                    // Pixels across follow the horizontal resolution, and down the vertical one.
-                    const int pixelsWide = std::max(1, area.width * dpiX / kPointsPerInch);
-                    const int pixelsHigh = std::max(1, area.height * dpiY / kPointsPerInch);
-                    Gdiplus::Bitmap image(pixelsWide, pixelsHigh, PixelFormat24bppRGB);
-                    image.SetResolution(static_cast<Gdiplus::REAL>(dpiX), static_cast<Gdiplus::REAL>(dpiY));
-                    {
-                        Gdiplus::Graphics drawing(&image);
-                        drawing.Clear(Gdiplus::Color(0xFFFFFFFF));
-                        drawing.SetPageUnit(Gdiplus::UnitPoint);
-                        DrawSheet(sheet, drawing, {0, 0, area.width, area.height}, nullptr, nullptr, false);
-                    }
-                    graphics.DrawImage(&image, target.x, target.y, area.width, area.height);
+                    drawn = PrintSheetAsImage(sheet, graphics, area, target);
                 } else {
                     DrawSheet(sheet, graphics, target, nullptr, nullptr, postScript);
                 }
+            }
+            // A sheet that could not be drawn fails the job rather than coming out blank.
+            if (!drawn) {
+                result = kPrinterFailed;
+                break;
             }
             if (EndPage(dc) <= 0) {
                 result = kPrinterFailed;

@@ -107,6 +107,9 @@ private:
     void PageSize(int32_t page, int& width, int& height) const;
     void DrawSheet(unsigned sheet, Gdiplus::Graphics& graphics, const Area& area, Gdiplus::Brush* pageBrush,
                    double* scaleOut, bool postScript);
+    /// Draws the sheet into a picture at the printer's resolution and prints the picture at `target`; false when
+    /// no picture of that size can be made or printed.
+    bool PrintSheetAsImage(unsigned sheet, Gdiplus::Graphics& printer, const Area& area, const Area& target);
     void PutPaper(const Paper& paper);
     DEVMODEW* Mode() { return reinterpret_cast<DEVMODEW*>(m_deviceMode.data()); }
 

@@ -24,7 +24,11 @@ TestPrinter::TestPrinter(std::wstring name)
 *ColorDevice: True
 *DefaultColorSpace: RGB
 *TTRasterizer: Type42
+*OpenUI *Resolution: PickOne
 *DefaultResolution: 300dpi
+*Resolution 300dpi: "<</HWResolution[300 300]>>setpagedevice"
+*Resolution 9600dpi: "<</HWResolution[9600 9600]>>setpagedevice"
+*CloseUI: *Resolution
 *OpenUI *PageSize: PickOne
 *DefaultPageSize: Letter
 *PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"

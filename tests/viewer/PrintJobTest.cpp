@@ -2,6 +2,8 @@
 
 #include <regex>
 
+#include <winspool.h>
+
 #include "support/TestPrinter.h"
 #include "viewer/ViewerFixture.h"
 
@@ -156,6 +158,30 @@ TEST(PrintJob, GridsFollowTheirOrderPagesTurnToTheirCellsAndIntensityLightens) {
         EXPECT_EQ(PreviewColor(*preview, 306, 215) == page, turned);
         EXPECT_EQ(PreviewColor(*preview, 120, 396) == page, !turned);
     }
+}
+
+TEST(PrintJob, ASheetTooLargeToDrawAsAnImageFailsThePrintRatherThanPrintingItBlank) {
+    const TestPrinter printer(L"mv-pdf-lib viewer fine printer");
+    // The printer at 9600 dots an inch: Letter as a picture would need 26 GB.
+    std::wstring name = printer.GetName();
+    HANDLE handle = nullptr;
+    ASSERT_TRUE(OpenPrinterW(name.data(), &handle, nullptr));
+    std::vector<BYTE> mode(static_cast<size_t>(DocumentPropertiesW(nullptr, handle, name.data(), nullptr, nullptr, 0)));
+    auto* fine = reinterpret_cast<DEVMODEW*>(mode.data());
+    DocumentPropertiesW(nullptr, handle, name.data(), fine, nullptr, DM_OUT_BUFFER);
+    ClosePrinter(handle);
+    fine->dmPrintQuality = fine->dmYResolution = 9600;
+    fine->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+    SizedDocument document({{300, 400}});
+    ViewerHost host;
+    host.layout->SetDocument(&document);
+    IPrintManager& print = *host.layout->GetPrintManager();
+    print.SetupPrinter(name.c_str(), fine);
+    print.SetPrintAsImage(true);
+    EXPECT_EQ(print.Print(L"too fine a picture", nullptr), kPrinterFailed);
+    print.SetPrintAsImage(false);
+    EXPECT_EQ(print.Print(L"fine lines", nullptr), kPrinted);
+    EXPECT_THAT(PagesPainted(LastJob(printer), 1), ElementsAre(0));
 }
 
 }  // namespace
