@@ -276,6 +276,41 @@ TEST(Layout, DestinationsSetTheZoomTheirCodesAskFor) {
     EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 2);
 }
 
+// Around each page its border, then its shadow to the right and below; around the client area the frame.
+TEST(Layout, PagesArePaintedWithTheirBordersAndShadowsInsideTheFrame) {
+    SizedDocument document({{100, 100}});
+    ViewerHost host(400, 300);
+    ILayoutPreferences& preferences = *host.layout->GetPreferences();
+    preferences.SetFrameWidth(3);
+    preferences.SetFrameColor(RGB(0xFF, 0, 0));
+    preferences.SetBorderWidth(2);
+    preferences.SetBorderColor(RGB(0, 0xFF, 0));
+    preferences.SetShadowSize(4);
+    preferences.SetShadowColor(RGB(0, 0, 0xFF));
+    host.layout->SetDocument(&document);
+    const RECT page = host.PageRect(0);
+    const int middle = (page.top + page.bottom) / 2;
+    const struct {
+        int x, y;
+        uint32_t color;
+    } pixels[] = {
+        {0, 0, 0xFF0000},                    // frame
+        {2, middle, 0xFF0000},               // still the frame
+        {3, middle, 0xD3D3D3},               // the background inside it
+        {page.left - 1, middle, 0x00FF00},   // the border
+        {page.left - 2, middle, 0x00FF00},   // two pixels of it
+        {page.left - 3, middle, 0xD3D3D3},   // and no more
+        {page.left + 1, middle, 0xE00000},   // the page
+        {page.right + 2, middle, 0x0000FF},  // the shadow to the right, past the border
+        {page.right + 5, middle, 0x0000FF},  // four pixels of it
+        {page.right + 6, middle, 0xD3D3D3},
+        {page.right + 3, page.top + 3, 0xD3D3D3},     // which starts below the top by the border and its size
+        {page.left + 50, page.bottom + 3, 0x0000FF},  // and the shadow below
+    };
+    for (const auto& pixel : pixels)
+        EXPECT_EQ(host.PixelAt(pixel.x, pixel.y), pixel.color) << pixel.x << ", " << pixel.y;
+}
+
 struct PaintedLayout {
     int layoutMode;
     int rotation;
