@@ -38,6 +38,8 @@ template <class Take>
 void WalkTextBlocks(IContentObjectCollection& objects, const PDF::Matrix& matrix, int32_t start, int32_t end,
                     Take&& take) {
     if (start < 0) start = 0;
+    // An empty range stays empty: lowered block by block, its end could otherwise reach -1 and read as no end.
+    if (end != -1 && end <= start) return;
     WalkObjects(objects, matrix, [&](IContentObject& object, const PDF::Matrix& placed) {
         auto* block = dynamic_cast<ITextEx*>(&object);
         if (!block) return true;

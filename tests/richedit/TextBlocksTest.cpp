@@ -379,7 +379,8 @@ TEST_F(TextBlocks, APageCountsCharactersOverItsBlocks) {
         int32_t end;
         const wchar_t* text;
     };
-    for (const Case& c : {Case{2, 5, L"cde"}, Case{0, -1, L"abcdefg"}, Case{4, -1, L"efg"}, Case{7, -1, L""}}) {
+    for (const Case& c :
+         {Case{2, 5, L"cde"}, Case{0, -1, L"abcdefg"}, Case{4, -1, L"efg"}, Case{7, -1, L""}, Case{4, 2, L""}}) {
         BSTR text = page->GetText(c.start, c.end, 0);
         EXPECT_STREQ(text, c.text) << c.start << " " << c.end;
         SysFreeString(text);
