@@ -111,7 +111,11 @@ PDF::CPDFObject* CDrawingBase<Interface>::GetPieceInfo(const wchar_t* name) {
 
 template <class Interface>
 void CDrawingBase<Interface>::SetPieceInfo(const wchar_t* name, PDF::CPDFObject* data) {
-    m_pieceInfo[PieceInfoName(name)] = data;
+    // No data leaves the application without an entry.
+    if (data)
+        m_pieceInfo[PieceInfoName(name)] = data;
+    else
+        m_pieceInfo.erase(PieceInfoName(name));
 }
 
 }  // namespace MV_PDF_LIB::RichEdit

@@ -317,7 +317,11 @@ TEST_F(PageBuilding, ApplicationDataStaysUnderPieceInfo) {
             .Object(7, "<< /LastModified (D:2020) >>"));
     IPageEx* page = Load(*document);
     static_cast<IDrawingImage*>(page->GetObjects()->GetItem(0))->ForceNewForm();
+    // Data set to nothing is no entry, and is not written.
+    page->SetPieceInfo(L"Host", nullptr);
+    EXPECT_EQ(page->GetPieceInfo(L"Host"), nullptr);
     page->SaveToPage(document.get(), 0);
+    EXPECT_EQ(document->GetPageAt(0)->GetDictionary("PieceInfo"), nullptr);
 
     PDF::CPDFPage& written = *document->GetPageAt(0);
     const std::string content = Squeezed(PDF::AsText(written.GetLoadedContent().Write()));
