@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "base/Limits.h"
@@ -155,7 +157,48 @@ void DrawingCore::LoadFrom(CPDFObject* source, IImportCache* cache, CPDFDictiona
     }
 }
 
+namespace {
+
+/// The drawings that the calling thread is inside of, for one kind of walk. Plain data, so that a thread that
+/// outlives the module has nothing of it to destroy.
+struct DrawingsEntered {
+    std::array<const void*, PDF::limits::kFormDepth> drawings;
+    size_t count;
+};
+
+/// Enters a drawing for the walk while it lives; false when the drawing is already entered (a host made it show
+/// itself) or drawings nest beyond what a reader draws.
+class DrawingVisit {
+public:
+    DrawingVisit(DrawingsEntered& entered, const void* drawing)
+        : m_entered(entered),
+          m_allowed(entered.count < entered.drawings.size() &&
+                    std::find(entered.drawings.begin(), entered.drawings.begin() + entered.count, drawing) ==
+                        entered.drawings.begin() + entered.count) {
+        if (m_allowed) entered.drawings[entered.count++] = drawing;
+    }
+    ~DrawingVisit() {
+        if (m_allowed) --m_entered.count;
+    }
+    DrawingVisit(const DrawingVisit&) = delete;
+    DrawingVisit& operator=(const DrawingVisit&) = delete;
+
+    explicit operator bool() const { return m_allowed; }
+
+private:
+    DrawingsEntered& m_entered;
+    bool m_allowed;
+};
+
+/// The drawings that the calling thread is writing, and those whose changes it is asking about.
+thread_local DrawingsEntered t_drawingsWritten{};
+thread_local DrawingsEntered t_drawingsAsked{};
+
+}  // namespace
+
 bool DrawingCore::AreObjectsModified() {
+    const DrawingVisit visit(t_drawingsAsked, this);
+    if (!visit) return false;
     for (IContentObject* object : m_objects.Objects()) {
         if (object->IsModifiedDeep()) return true;
     }
@@ -174,6 +217,17 @@ void DrawingCore::WriteObjects(PDF::IPDFDrawable& target) {
 
 void DrawingCore::SaveTo(CPDFObject* target, bool) {
     const Target into = TargetOf(target);
+    const DrawingVisit visit(t_drawingsWritten, this);
+    if (!visit) {
+        // A drawing inside itself, or drawings nested beyond what a reader draws: the form is left with what it
+        // holds, and a new one is a form that shows nothing.
+        if (CPDFStream* form = AsForm(target); form && !into.dictionary->HasKey("Subtype")) {
+            const RectF& box = m_geometry.box;
+            into.dictionary->SetBBoxF(Gdiplus::RectF(box.x, box.y, box.width, box.height));
+            into.dictionary->SetName("Subtype", "Form");
+        }
+        return;
+    }
     PDF::CPDFDocument& document = into.dictionary->GetDocument();
     PDF::Content::Page& content = into.drawable->GetLoadedContent();
     content.Clear();

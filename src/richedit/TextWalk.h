@@ -5,15 +5,18 @@
 #include <algorithm>
 
 #include "base/Geometry.h"
+#include "base/Limits.h"
+#include "base/NestingGuard.h"
 #include "platform/GdiPlus.h"
 #include "richedit/Collection.h"
 
 namespace MV_PDF_LIB::RichEdit {
 
-/// Visits the objects of `objects` in drawing order, into groups and the drawings of drawing images, each
-/// with its matrix applied before `matrix`. False from `visit` ends the walk; so does the return value.
+namespace detail {
+
 template <class Visit>
-bool WalkObjects(IContentObjectCollection& objects, const PDF::Matrix& matrix, Visit&& visit) {
+bool WalkObjectsIn(IContentObjectCollection& objects, const PDF::Matrix& matrix, Visit& visit,
+                   PDF::NestingStack& drawings) {
     for (uint32_t index = 0; index < objects.GetCount(); ++index) {
         IContentObject* object = objects.GetItem(index);
         Gdiplus::Matrix own;
@@ -21,15 +24,28 @@ bool WalkObjects(IContentObjectCollection& objects, const PDF::Matrix& matrix, V
         const PDF::Matrix placed = Win::FromGdiPlus(own) * matrix;
         if (!visit(*object, placed)) return false;
         if (auto* group = dynamic_cast<IGroup*>(object)) {
-            if (!WalkObjects(*group->GetObjects(), placed, visit)) return false;
+            if (!WalkObjectsIn(*group->GetObjects(), placed, visit, drawings)) return false;
         } else if (auto* image = dynamic_cast<IDrawingImage*>(object); image && image->GetDrawing()) {
             IDrawing& drawing = *image->GetDrawing();
+            // A drawing that a host made to show itself is walked once.
+            const PDF::NestingGuard nesting(drawings, &drawing, PDF::limits::kFormDepth);
+            if (!nesting) continue;
             Gdiplus::Matrix inner;
             drawing.GetMatrix(&inner);
-            if (!WalkObjects(*drawing.GetObjects(), Win::FromGdiPlus(inner) * placed, visit)) return false;
+            if (!WalkObjectsIn(*drawing.GetObjects(), Win::FromGdiPlus(inner) * placed, visit, drawings)) return false;
         }
     }
     return true;
+}
+
+}  // namespace detail
+
+/// Visits the objects of `objects` in drawing order, into groups and the drawings of drawing images, each
+/// with its matrix applied before `matrix`. False from `visit` ends the walk; so does the return value.
+template <class Visit>
+bool WalkObjects(IContentObjectCollection& objects, const PDF::Matrix& matrix, Visit&& visit) {
+    PDF::NestingStack drawings;
+    return detail::WalkObjectsIn(objects, matrix, visit, drawings);
 }
 
 /// Calls `take` (block, first, end, matrix) for the characters from `start` to `end` (-1 for no end), counted

@@ -8,6 +8,7 @@
 #include "pages/Page.h"
 #include "pages/StreamDrawable.h"
 #include "platform/GdiPlus.h"
+#include "richedit/DrawingImage.h"
 #include "richedit/Library.h"
 #include "richedit/Page.h"
 #include "richedit/Path.h"
@@ -356,6 +357,35 @@ TEST_F(PageBuilding, ShadingInAFormFillsTheFormBox) {
     EXPECT_FLOAT_EQ(bounds.width, 40);
     EXPECT_FLOAT_EQ(bounds.height, 20);
     EXPECT_EQ(static_cast<IPath*>(painted)->GetBrush()->GetType(), kBrushGradient);
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(PageBuilding, ADrawingThatAHostMadeToShowItselfIsWalkedAndWrittenOnce) {
+    const auto document = Testing::OpenDocument(PdfBuilder::OnePage(""));
+    IRichEditEx& library = CRELibrary::Get();
+    auto* page = static_cast<IPageEx*>(library.CreatePage(200, 200));
+    IDrawing* drawing = library.CreateDrawing();
+    const RectF box{0, 0, 50, 50};
+    drawing->SetBounds(&box);
+    dynamic_cast<ITextEx*>(library.CreateContentObject(kContentTextBlock, drawing->GetObjects()))
+        ->AppendText(L"ab", nullptr);
+    auto* inner = static_cast<IDrawingImage*>(library.CreateContentObject(kContentDrawingImage, drawing->GetObjects()));
+    inner->SetDrawing(drawing);
+    static_cast<IDrawingImage*>(library.CreateContentObject(kContentDrawingImage, page->GetObjects()))
+        ->SetDrawing(drawing);
+
+    BSTR text = page->GetText(0, -1, 0);
+    EXPECT_STREQ(text, L"ab");
+    SysFreeString(text);
+    EXPECT_TRUE(page->IsModifiedDeep());
+    page->SaveToPage(document.get(), 0);
+    const std::string written = Squeezed(PDF::AsText(document->GetPageAt(0)->GetLoadedContent().Write()));
+    EXPECT_EQ(written.substr(written.size() - 2), "Do") << written;
+    Gdiplus::Bitmap bitmap(20, 20, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    page->Draw(&graphics);
+
+    drawing->GetObjects()->RemoveObject(inner);
     page->DeleteIfUnreferenced();
 }
 
