@@ -188,4 +188,23 @@ TEST(Controls, AFullMultilineFieldTakesNoLineBreak) {
     EXPECT_EQ(value.GetValue(), L"\nbcde");
 }
 
+TEST(Controls, ARichTextFieldWritesNothingBackUntilItsTextChanges) {
+    FocusedField field(
+        "/FT /Tx /Ff 33558528 /DA (/Helv 10 Tf 0 g) /Rect [10 10 110 60] /V (Hello) "
+        "/RV (<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\"><p>Hello</p></body>)");
+    ASSERT_NE(field.control, nullptr);
+    auto& value = static_cast<PDF::DOM::Controls::CPDFEditBox&>(*ControlOf(*field.widget));
+    const std::wstring rich = value.GetRichValue();
+    field.control->HandleKey(WM_KEYDOWN, VK_RIGHT, 0);
+    field.control->CollapseSelection();
+    EXPECT_EQ(value.GetRichValue(), rich);
+    EXPECT_FALSE(field.control->HasChanged());
+    field.control->HandleKey(WM_CHAR, L'!', 0);
+    EXPECT_NE(value.GetRichValue(), rich);
+    EXPECT_EQ(value.GetValue().substr(0, 6), L"H!ello");
+    // Typed back as it was, the field holds its own value again.
+    field.control->HandleKey(WM_KEYDOWN, VK_BACK, 0);
+    EXPECT_EQ(value.GetRichValue(), rich);
+}
+
 }  // namespace

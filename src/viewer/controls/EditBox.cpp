@@ -77,6 +77,10 @@ CEditBox::CEditBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
             if (m_multiline) SetScrollBarWidth(m_control->GetDocument(), kMultilineBarWidth);
             if (m_rich) {
                 box.LoadRichText(m_block);
+                // The writer does not give back the field's own markup byte for byte: what it writes of the text as
+                // loaded stands for the value as it was.
+                m_loadedRich = box.GetRichValue();
+                m_loadedAsWritten = WriteRichText(m_block);
             } else {
                 text = box.GetValue();
             }
@@ -388,7 +392,8 @@ void CEditBox::Commit() {
         case ControlKind::EditBox: {
             auto& box = static_cast<DOM::Controls::CPDFEditBox&>(*m_control);
             if (m_rich) {
-                const std::wstring rich = WriteRichText(m_block);
+                std::wstring rich = WriteRichText(m_block);
+                if (rich == m_loadedAsWritten) rich = m_loadedRich;
                 if (rich == box.GetRichValue()) return;
                 box.SetRichValue(rich.c_str());
             } else {

@@ -77,6 +77,9 @@ private:
     double m_fontSize = 0;
     double m_combOffset = 0;
     uint32_t m_fill = 0xFF000000;
+    /// A rich text field's value when the control was made, and that text as the rich-text writer puts it.
+    std::wstring m_loadedRich;
+    std::wstring m_loadedAsWritten;
 };
 
 /// Picks the options of a list box in place; the base of the combo box's drop-down list.
