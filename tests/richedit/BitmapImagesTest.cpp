@@ -3,8 +3,10 @@
 #include <mvpdf/RichEditPaint.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "content/Page.h"
 #include "objects/Dictionary.h"
@@ -196,6 +198,48 @@ TEST_F(BitmapImages, BitmapWithoutPixelsWritesNoImage) {
     const WrittenPage written = Write(image);
     EXPECT_EQ(written.content, "");
     EXPECT_EQ(written.images, 0u);
+}
+
+TEST_F(BitmapImages, DrawingsThatHoldThemselvesAreWrittenUntilTheyWouldRepeat) {
+    // A drawing that shows itself through a drawing image, a soft mask or a pattern cell.
+    const std::function<void(IDrawing&, IContentObjectCollection&)> cycles[] = {
+        [](IDrawing& drawing, IContentObjectCollection& page) {
+            auto* inner =
+                static_cast<IDrawingImage*>(Library().CreateContentObject(kContentDrawingImage, drawing.GetObjects()));
+            inner->SetDrawing(&drawing);
+            static_cast<IDrawingImage*>(Library().CreateContentObject(kContentDrawingImage, &page))
+                ->SetDrawing(&drawing);
+        },
+        [](IDrawing& drawing, IContentObjectCollection& page) {
+            Library().CreateContentObject(kContentPath, drawing.GetObjects())->SetMask(&drawing);
+            Library().CreateContentObject(kContentPath, &page)->SetMask(&drawing);
+        },
+        [](IDrawing& drawing, IContentObjectCollection& page) {
+            auto* brush = static_cast<IPatternBrush*>(Library().CreateBrush(kBrushPattern));
+            brush->SetDrawing(&drawing);
+            Gdiplus::GraphicsPath square;
+            square.AddRectangle(Gdiplus::RectF(0, 0, 5, 5));
+            for (IContentObjectCollection* objects : {drawing.GetObjects(), &page}) {
+                auto* path = static_cast<IPath*>(Library().CreateContentObject(kContentPath, objects));
+                path->SetPath(&square);
+                path->SetBrush(brush);
+            }
+        },
+    };
+    for (size_t cycle = 0; cycle < std::size(cycles); ++cycle) {
+        const auto document = Testing::OpenDocument(Testing::PdfBuilder::OnePage(""));
+        auto* page = static_cast<IPageEx*>(Library().CreatePage(100, 100));
+        IDrawing* drawing = Library().CreateDrawing();
+        const RectF box{0, 0, 10, 10};
+        drawing->SetBounds(&box);
+        cycles[cycle](*drawing, *page->GetObjects());
+        page->InsertAsPage(document.get(), 1);
+        page->DeleteIfUnreferenced();
+        ASSERT_EQ(document->GetPageCount(), size_t{2}) << cycle;
+        const std::string written = Squeezed(PDF::AsText(document->GetPageAt(1)->GetLoadedContent().Write()));
+        constexpr std::string_view kShown[] = {"Do", "gs", "scn"};
+        EXPECT_NE(written.find(kShown[cycle]), std::string::npos) << cycle << ": " << written;
+    }
 }
 
 }  // namespace
