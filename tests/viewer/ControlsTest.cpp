@@ -207,4 +207,35 @@ TEST(Controls, ARichTextFieldWritesNothingBackUntilItsTextChanges) {
     EXPECT_EQ(value.GetRichValue(), rich);
 }
 
+TEST(Controls, AnEditableNoteClosedWithItsRichTextAsItWasKeepsItsTextAndDate) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]")
+            .Object(5,
+                    "<< /Type /Annot /Subtype /Text /Rect [10 170 30 190] /Contents (Hi) /M (D:20200101000000Z) "
+                    "/RC (<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\"><p>Hi</p></body>) "
+                    "/Popup 6 0 R >>")
+            .Object(6, "<< /Type /Annot /Subtype /Popup /Parent 5 0 R /Rect [40 20 190 160] /Open true >>"));
+    Win::GdiPlusSession gdiPlus;
+    auto* note = AsAnnotation(Testing::LoadObject(*document, 5));
+    const std::wstring rich = static_cast<PDF::DOM::Annotations::CPDFMarkupAnnotation&>(*note).GetRichText();
+    IInteractiveControl* control = CreateInteractiveControl(AsAnnotation(Testing::LoadObject(*document, 6)), nullptr,
+                                                            document->GetPageAt(0), nullptr, 2);
+    ASSERT_NE(control, nullptr);
+    control->HandleKey(WM_KEYDOWN, VK_RIGHT, 0);
+    control->Close();
+    EXPECT_EQ(static_cast<PDF::DOM::Annotations::CPDFMarkupAnnotation&>(*note).GetRichText(), rich);
+    EXPECT_EQ(note->GetContents(), L"Hi");
+    EXPECT_EQ(note->GetStringOr("M"), "D:20200101000000Z");
+    // Typed into, it writes its text and date.
+    control = CreateInteractiveControl(AsAnnotation(Testing::LoadObject(*document, 6)), nullptr, document->GetPageAt(0),
+                                       nullptr, 2);
+    ASSERT_NE(control, nullptr);
+    control->HandleKey(WM_KEYDOWN, VK_RIGHT, 0);
+    control->HandleKey(WM_CHAR, L'!', 0);
+    control->Close();
+    EXPECT_NE(static_cast<PDF::DOM::Annotations::CPDFMarkupAnnotation&>(*note).GetRichText(), rich);
+    EXPECT_EQ(note->GetContents().substr(0, 3), L"H!i");
+    EXPECT_NE(note->GetStringOr("M"), "D:20200101000000Z");
+}
+
 }  // namespace

@@ -232,6 +232,8 @@ private:
     Text::CTextBlock m_block;
     MV_Text::CTextEdit m_editor;
     bool m_rich = false;
+    /// Rich text as the rich-text writer puts it when the control was made.
+    std::wstring m_loadedAsWritten;
 };
 
 }  // namespace PDF::Controls

@@ -51,6 +51,9 @@ CPopupControl::CPopupControl(DOM::Annotations::CPDFAnnotation* popup, CPDFPage* 
     m_popup->CacheState();
     m_rect = m_popup->GetAnnotRect();
     m_rich = m_popup->FillNoteText(m_block);
+    // The writer does not give back the note's own markup byte for byte: what it writes of the text as loaded
+    // stands for the text as it was.
+    if (m_rich) m_loadedAsWritten = WriteRichText(m_block);
     UpdateLayout();
     if (m_rich) {
         lineHeight = m_block.GetTextBounds().height / std::max(m_block.GetLineCount(), 1);
@@ -283,7 +286,7 @@ bool CPopupControl::Close() {
         if (m_rich && target->IsMarkup()) {
             const std::wstring rich = WriteRichText(m_block);
             auto* markup = static_cast<DOM::Annotations::CPDFMarkupAnnotation*>(target);
-            if (rich != markup->GetRichText()) {
+            if (rich != m_loadedAsWritten && rich != markup->GetRichText()) {
                 markup->SetRichText(rich, plain);
                 changed = true;
             }
