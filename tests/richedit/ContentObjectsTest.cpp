@@ -257,6 +257,17 @@ TEST_F(Recording, ObjectIsHeldByOneCollectionOnly) {
     other->DeleteIfUnreferenced();
 }
 
+TEST(ContentObjects, GroupIsRefusedInsideItselfOrItsChildren) {
+    IGroup* outer = NewGroup();
+    IGroup* inner = NewGroup();
+    outer->GetObjects()->Add(inner);
+    EXPECT_THROW(outer->GetObjects()->Add(outer), IExceptionInvalidUse);
+    EXPECT_THROW(inner->GetObjects()->Insert(0, outer), IExceptionInvalidUse);
+    EXPECT_EQ(inner->GetObjects()->GetCount(), 0u);
+    EXPECT_EQ(outer->GetParent(), nullptr);
+    outer->DeleteIfUnreferenced();
+}
+
 TEST_F(Recording, MatrixSnapshotUndoes) {
     IGroup* child = Add();
     const Gdiplus::Matrix moved = Translation(10, 0);
