@@ -42,6 +42,15 @@ void Rewind(IStream& stream) {
     stream.Seek(start, STREAM_SEEK_SET, nullptr);
 }
 
+/// The stream read from its start by GDI+ as a `Kind` of image; null when it is not one.
+template <class Kind>
+std::unique_ptr<Gdiplus::Image> Decoded(IStream& stream) {
+    Rewind(stream);
+    auto image = std::make_unique<Kind>(&stream);
+    if (image->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    return image;
+}
+
 bool HasRawFormat(Gdiplus::Image& image, const GUID& format) {
     GUID raw{};
     return image.GetRawFormat(&raw) == Gdiplus::Ok && raw == format;
@@ -113,20 +122,9 @@ void CImagesConverter::Load(IStream* stream) {
     m_image.reset();
     m_dib.reset();
     // A metafile is asked for first: a bitmap decoder may take a metafile too, and draw it into pixels.
-    Rewind(*stream);
-    auto metafile = std::make_unique<Gdiplus::Metafile>(stream);
-    if (metafile->GetLastStatus() == Gdiplus::Ok) {
-        m_image = std::move(metafile);
-        return;
-    }
-    metafile.reset();
-    Rewind(*stream);
-    auto bitmap = std::make_unique<Gdiplus::Bitmap>(stream);
-    if (bitmap->GetLastStatus() == Gdiplus::Ok) {
-        m_image = std::move(bitmap);
-        return;
-    }
-    bitmap.reset();
+    m_image = Decoded<Gdiplus::Metafile>(*stream);
+    if (!m_image) m_image = Decoded<Gdiplus::Bitmap>(*stream);
+    if (m_image) return;
     Rewind(*stream);
     ReadOwnFormat(*stream);
     if (!m_image) throw MV_PDF_LIB::IExceptionBadFormat();
