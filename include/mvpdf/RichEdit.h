@@ -114,7 +114,8 @@ struct IUndoStack {
     virtual uint32_t GetCount() = 0;
     /// Counted from the oldest; raises IExceptionOutOfRange past the end.
     virtual const CUndoItem* GetItem(uint32_t index) = 0;
-    /// Undoes up to `count` newest items. Inside an open group only its own items are undone.
+    /// Undoes up to `count` newest items, a closed group as one. The changes of an open group count one by one;
+    /// a count that reaches past them undoes the group and goes on with the older items.
     virtual void Undo(uint32_t count) = 0;
     /// Forgets every item.
     virtual void Clear(uint32_t count) = 0;
@@ -122,6 +123,7 @@ struct IUndoStack {
     virtual void BeginGroup(int32_t value) = 0;
     /// Raises IExceptionInvalidUse when no group is open.
     virtual void EndGroup() = 0;
+    /// Destroys the stack; one that is the calling thread's active stack leaves the thread without one.
     virtual void Release() = 0;
 };
 
