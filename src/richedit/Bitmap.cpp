@@ -89,7 +89,8 @@ std::unique_ptr<Gdiplus::Bitmap> ColouredStencil(Gdiplus::Bitmap& pixels, uint32
         const std::span<uint8_t> target = to.Row(y);
         for (size_t x = 0; x + 3 < source.size(); x += 4) {
             const uint32_t color = uint32_t{source[x + 2]} << 16 | uint32_t{source[x + 1]} << 8 | source[x];
-            const uint32_t painted = PaintedThrough(color) ? argb : 0;
+            // Transparent pixels keep the colour, so that no sampling between them and painted ones darkens.
+            const uint32_t painted = PaintedThrough(color) ? argb : argb & 0xFFFFFF;
             std::memcpy(&target[x], &painted, sizeof painted);
         }
     }
