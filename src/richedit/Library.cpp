@@ -101,7 +101,8 @@ IUndoStack* CRELibrary::GetActiveUndoStack() {
 void CRELibrary::SetActiveUndoStack(IUndoStack* stack) {
     auto* next = static_cast<IUndoStackEx*>(static_cast<CUndoStack*>(stack));
     if (IUndoStackEx* current = GetThreadUndoStack()) current->SetActive(false);
-    SetThreadUndoStack(next);
+    // Without a thread slot in the process the stack cannot be kept: the host gets the allocation error.
+    MakeOrRaise([next] { SetThreadUndoStack(next); });
     if (next) next->SetActive(true);
 }
 
