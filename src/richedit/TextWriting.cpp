@@ -160,13 +160,20 @@ void CTextBlock::WriteText(Writer& writer, WriterState& state, bool asClip, cons
             if (hasFont) ShowSegments(sink, shown);
             shown.clear();
         };
+        // A style matrix is written as a cm inside the text object and undone after the run. One that cannot be
+        // undone flattens the run to nothing, and its cm would flatten all that the page draws after it: the run is
+        // written invisible instead, which keeps where the text that follows it stands.
+        const std::optional<PDF::Matrix> inverse =
+            asClip || style->matrix.IsIdentity() ? std::nullopt : style->matrix.Inverted();
+        const bool flattened = !asClip && !style->matrix.IsIdentity() && !inverse;
         if (asClip) {
             WriteRenderMode(kRenderClip, writer, state);
+        } else if (flattened) {
+            WriteRenderMode(kRenderInvisible, writer, state);
         } else {
             WritePaint(*style, writer, state);
         }
-        const bool styleMatrix = !asClip && !style->matrix.IsIdentity();
-        if (styleMatrix) sink.ConcatMatrix(style->matrix);
+        if (inverse) sink.ConcatMatrix(style->matrix);
         if (ITag* tag = style->GetTag()) {
             WriteTagTransition(state, tag, false, writer);
             styleTags = true;
@@ -198,9 +205,7 @@ void CTextBlock::WriteText(Writer& writer, WriterState& state, bool asClip, cons
         // A spacing after the run's last character still moves what follows.
         if (previous) AddSpacing(segments, previous->extraAdvance);
         show(segments);
-        if (styleMatrix) {
-            if (const std::optional<PDF::Matrix> inverse = style->matrix.Inverted()) sink.ConcatMatrix(*inverse);
-        }
+        if (inverse) sink.ConcatMatrix(*inverse);
     }
     // Sections that characters opened end inside the text object, as content requires.
     if (styleTags) WriteTagTransition(state, m_tag.Get(), false, writer);

@@ -317,5 +317,24 @@ TEST_F(TextBuilding, TwoByteStringsThatEndInTheMiddleOfACodeAreRefused) {
     refused->DeleteIfUnreferenced();
 }
 
+TEST_F(TextBuilding, AStyleMatrixIsUndoneAfterItsRunOrTheRunIsHiddenWhenItCannotBe) {
+    // A cm inside a text object stays in force after ET: one that flattens everything would hide the square too.
+    const struct {
+        Gdiplus::REAL scale;
+        std::string_view text;
+    } cases[] = {
+        {2, "0 g 2 0 0 2 0 0 cm(a)Tj .5 0 0 .5 0 0 cm ET 0 0 1 rg 0 0 m"},
+        {0, "/F1 12 Tf 3 Tr(a)Tj ET 0 0 1 rg 0 0 m"},
+    };
+    for (const auto& c : cases) {
+        Load("BT /F1 12 Tf (a) Tj ET 0 0 1 rg 0 0 10 10 re f");
+        const Gdiplus::Matrix matrix(c.scale, 0, 0, c.scale, 0, 0);
+        Block(0).GetStyle(0)->SetMatrix(&matrix);
+        const std::string written = Rewritten();
+        EXPECT_NE(written.find(c.text), std::string::npos) << written;
+        m_page->DeleteIfUnreferenced();
+        m_page = nullptr;
+    }
+}
 }  // namespace
 }  // namespace MV_PDF_LIB::RichEdit
