@@ -207,14 +207,17 @@ TEST(Controls, ARichTextFieldWritesNothingBackUntilItsTextChanges) {
     EXPECT_EQ(value.GetRichValue(), rich);
 }
 
-TEST(Controls, AnEditableNoteClosedWithItsRichTextAsItWasKeepsItsTextAndDate) {
+TEST(Controls, AnEditableNoteClosedWithItsTextAsItWasKeepsItsTextAndDate) {
+    // A note of rich text (5, 6), and one of plain text whose lines end in CR LF (7, 8).
     const auto document = Testing::OpenDocument(
-        PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]")
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R 7 0 R 8 0 R]")
             .Object(5,
                     "<< /Type /Annot /Subtype /Text /Rect [10 170 30 190] /Contents (Hi) /M (D:20200101000000Z) "
                     "/RC (<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\"><p>Hi</p></body>) "
                     "/Popup 6 0 R >>")
-            .Object(6, "<< /Type /Annot /Subtype /Popup /Parent 5 0 R /Rect [40 20 190 160] /Open true >>"));
+            .Object(6, "<< /Type /Annot /Subtype /Popup /Parent 5 0 R /Rect [40 20 190 160] /Open true >>")
+            .Object(7, "<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (a\\r\\nb) /Popup 8 0 R >>")
+            .Object(8, "<< /Type /Annot /Subtype /Popup /Parent 7 0 R /Rect [40 20 190 160] /Open true >>"));
     Win::GdiPlusSession gdiPlus;
     auto* note = AsAnnotation(Testing::LoadObject(*document, 5));
     const std::wstring rich = static_cast<PDF::DOM::Annotations::CPDFMarkupAnnotation&>(*note).GetRichText();
@@ -236,6 +239,26 @@ TEST(Controls, AnEditableNoteClosedWithItsRichTextAsItWasKeepsItsTextAndDate) {
     EXPECT_NE(static_cast<PDF::DOM::Annotations::CPDFMarkupAnnotation&>(*note).GetRichText(), rich);
     EXPECT_EQ(note->GetContents().substr(0, 3), L"H!i");
     EXPECT_NE(note->GetStringOr("M"), "D:20200101000000Z");
+
+    control = CreateInteractiveControl(AsAnnotation(Testing::LoadObject(*document, 8)), nullptr, document->GetPageAt(0),
+                                       nullptr, 2);
+    ASSERT_NE(control, nullptr);
+    control->HandleKey(WM_KEYDOWN, VK_RIGHT, 0);
+    control->Close();
+    EXPECT_EQ(AsAnnotation(Testing::LoadObject(*document, 7))->GetContents(), L"a\r\nb");
+    EXPECT_FALSE(AsAnnotation(Testing::LoadObject(*document, 7))->HasKey("M"));
+}
+
+TEST(Controls, AFieldWhoseLinesEndInCarriageReturnsKeepsItsValueUntilItsTextChanges) {
+    FocusedField field("/FT /Tx /Ff 4096 /DA (/Helv 10 Tf 0 g) /Rect [10 10 110 60] /V (a\\r\\nb\\rc)");
+    ASSERT_NE(field.control, nullptr);
+    auto& value = static_cast<PDF::DOM::Controls::CPDFEditBox&>(*ControlOf(*field.widget));
+    ASSERT_EQ(value.GetValue(), L"a\r\nb\rc");
+    field.control->HandleKey(WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(value.GetValue(), L"a\r\nb\rc");
+    EXPECT_FALSE(field.control->HasChanged());
+    field.control->HandleKey(WM_CHAR, L'!', 0);
+    EXPECT_EQ(value.GetValue(), L"a!\nb\nc");
 }
 
 }  // namespace

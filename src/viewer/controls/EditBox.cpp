@@ -77,12 +77,10 @@ CEditBox::CEditBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
             if (m_multiline) SetScrollBarWidth(m_control->GetDocument(), kMultilineBarWidth);
             if (m_rich) {
                 box.LoadRichText(m_block);
-                // The writer does not give back the field's own markup byte for byte: what it writes of the text as
-                // loaded stands for the value as it was.
-                m_loadedRich = box.GetRichValue();
-                m_loadedAsWritten = WriteRichText(m_block);
+                m_loadedValue = box.GetRichValue();
             } else {
                 text = box.GetValue();
+                m_loadedValue = text;
             }
             break;
         }
@@ -93,6 +91,7 @@ CEditBox::CEditBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
             }
             m_width = std::max(m_width - m_height, 0.0f);
             text = static_cast<DOM::Controls::CPDFComboBox&>(*m_control).GetValue();
+            m_loadedValue = text;
             break;
         default: return;
     }
@@ -138,6 +137,11 @@ CEditBox::CEditBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
     m_editor.SetTextBlock(&m_block);
     m_editor.SetWindow(m_window);
     LayOutComb();
+    m_loadedText = ShownValue();
+}
+
+std::wstring CEditBox::ShownValue() {
+    return m_rich ? WriteRichText(m_block) : m_block.GetText();
 }
 
 CEditBox::~CEditBox() {
@@ -388,33 +392,24 @@ int CEditBox::HandleKey(UINT message, WPARAM key, unsigned) {
 
 void CEditBox::Commit() {
     if (!m_control) return;
-    switch (m_control->GetKind()) {
-        case ControlKind::EditBox: {
-            auto& box = static_cast<DOM::Controls::CPDFEditBox&>(*m_control);
-            if (m_rich) {
-                std::wstring rich = WriteRichText(m_block);
-                if (rich == m_loadedAsWritten) rich = m_loadedRich;
-                if (rich == box.GetRichValue()) return;
-                box.SetRichValue(rich.c_str());
-            } else {
-                const std::wstring text = m_block.GetText();
-                if (text == box.GetValue()) return;
-                box.SetValue(text);
-            }
-            MarkModified();
-            break;
+    const ControlKind kind = m_control->GetKind();
+    if (kind != ControlKind::EditBox && (kind != ControlKind::ComboBox || !m_window)) return;
+    std::wstring value = ShownValue();
+    if (value == m_loadedText) value = m_loadedValue;
+    if (kind == ControlKind::ComboBox) {
+        auto& combo = static_cast<DOM::Controls::CPDFComboBox&>(*m_control);
+        if (value == combo.GetValue()) return;
+        combo.SetValue(value);
+    } else {
+        auto& box = static_cast<DOM::Controls::CPDFEditBox&>(*m_control);
+        if (value == (m_rich ? box.GetRichValue() : box.GetValue())) return;
+        if (m_rich) {
+            box.SetRichValue(value.c_str());
+        } else {
+            box.SetValue(value);
         }
-        case ControlKind::ComboBox: {
-            if (!m_window) return;
-            auto& combo = static_cast<DOM::Controls::CPDFComboBox&>(*m_control);
-            const std::wstring text = m_block.GetText();
-            if (text == combo.GetValue()) return;
-            combo.SetValue(text);
-            MarkModified();
-            break;
-        }
-        default: break;
     }
+    MarkModified();
 }
 
 }  // namespace PDF::Controls

@@ -40,13 +40,17 @@ public:
 
     /// Replaces the whole text, as a combo box's choice does.
     void SetText(std::wstring text);
-    /// Writes the text into the field when it differs from the field's value.
+    /// Writes the text into the field when it differs from the field's value. While the text is as it was when the
+    /// control was made, the field keeps its own value: the rich-text writer does not give back another writer's
+    /// markup, nor do line ends come back as the field had them.
     void Commit();
     /// The text as shown.
     std::wstring GetText() const { return m_block.GetText(); }
 
 private:
     bool HasSelection() const;
+    /// The text in the form the field holds it: rich text as the rich-text writer puts it, else plain.
+    std::wstring ShownValue();
     /// Replaces the selection with as much of `text` as the field's maximum length leaves room for.
     void ReplaceSelectionWithin(std::wstring_view text);
     void AppendText(std::wstring_view text);
@@ -77,9 +81,9 @@ private:
     double m_fontSize = 0;
     double m_combOffset = 0;
     uint32_t m_fill = 0xFF000000;
-    /// A rich text field's value when the control was made, and that text as the rich-text writer puts it.
-    std::wstring m_loadedRich;
-    std::wstring m_loadedAsWritten;
+    /// The field's value when the control was made, and its text then as ShownValue gives it.
+    std::wstring m_loadedValue;
+    std::wstring m_loadedText;
 };
 
 /// Picks the options of a list box in place; the base of the combo box's drop-down list.
@@ -217,6 +221,8 @@ private:
                           double height);
     /// Moves or resizes the window by how far the pointer has gone from where the drag began.
     void DragTo(PDF::Point inPage);
+    /// The text in the form it is written in: rich text as the rich-text writer puts it, else plain.
+    std::wstring ShownText();
 
     DOM::Annotations::CPDFPopupAnnotation* m_popup;
     CPDFPage* m_page;
@@ -232,8 +238,8 @@ private:
     Text::CTextBlock m_block;
     MV_Text::CTextEdit m_editor;
     bool m_rich = false;
-    /// Rich text as the rich-text writer puts it when the control was made.
-    std::wstring m_loadedAsWritten;
+    /// The text as ShownText gave it when the control was made.
+    std::wstring m_loadedText;
 };
 
 }  // namespace PDF::Controls

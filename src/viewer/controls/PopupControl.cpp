@@ -51,9 +51,7 @@ CPopupControl::CPopupControl(DOM::Annotations::CPDFAnnotation* popup, CPDFPage* 
     m_popup->CacheState();
     m_rect = m_popup->GetAnnotRect();
     m_rich = m_popup->FillNoteText(m_block);
-    // The writer does not give back the note's own markup byte for byte: what it writes of the text as loaded
-    // stands for the text as it was.
-    if (m_rich) m_loadedAsWritten = WriteRichText(m_block);
+    m_loadedText = ShownText();
     UpdateLayout();
     if (m_rich) {
         lineHeight = m_block.GetTextBounds().height / std::max(m_block.GetLineCount(), 1);
@@ -174,6 +172,10 @@ void CPopupControl::CollapseSelection() {
     m_editor.SetSelectionEnd(m_editor.GetCaret());
 }
 
+std::wstring CPopupControl::ShownText() {
+    return m_rich ? WriteRichText(m_block) : m_block.GetText();
+}
+
 DOM::Annotations::CPDFAnnotation* CPopupControl::GetWidget() {
     return m_popup;
 }
@@ -283,14 +285,16 @@ bool CPopupControl::Close() {
         bool changed = false;
         std::wstring plain = m_block.GetText();
         std::ranges::replace(plain, L'\n', L'\r');
-        if (m_rich && target->IsMarkup()) {
+        // While the text is as it was loaded, the note keeps its own markup and line ends.
+        const bool edited = ShownText() != m_loadedText;
+        if (edited && m_rich && target->IsMarkup()) {
             const std::wstring rich = WriteRichText(m_block);
             auto* markup = static_cast<DOM::Annotations::CPDFMarkupAnnotation*>(target);
-            if (rich != m_loadedAsWritten && rich != markup->GetRichText()) {
+            if (rich != markup->GetRichText()) {
                 markup->SetRichText(rich, plain);
                 changed = true;
             }
-        } else if (plain != target->GetContents()) {
+        } else if (edited && plain != target->GetContents()) {
             target->SetContents(plain);
             changed = true;
         }
