@@ -55,13 +55,13 @@ PDF_Destination DestinationFromEngine(const Destination& destination, PDF::CPDFD
 }
 
 Destination DestinationToEngine(const PDF_Destination& destination, PDF::CPDFDocument& document) {
-    if (destination.page >= 0 && static_cast<size_t>(destination.page) >= document.GetPageCount())
-        throw IExceptionInvalidUse();
     Destination result;
     result.fit = static_cast<PDF::DOM::Actions::Fit>(destination.fitType);
     result.zoom = destination.zoom / 100;
     if (destination.page < 0) return result;
+    // Past the end, or a page that cannot be loaded.
     result.page = document.GetPageAt(static_cast<size_t>(destination.page));
+    if (!result.page) throw IExceptionInvalidUse();
     const PDF::Rect rect = result.page->CropToUserRect(
         {destination.rect.left, destination.rect.bottom, destination.rect.right, destination.rect.top});
     result.left = rect.left;

@@ -11,6 +11,7 @@
 #include "api/annotations/AnnotationBase.h"
 #include "api/annotations/FormControls.h"
 #include "document/Document.h"
+#include "document/PageList.h"
 #include "document/forms/FieldEditing.h"
 #include "document/forms/FieldTree.h"
 #include "document/forms/FormData.h"
@@ -376,8 +377,7 @@ void CPDFFormFields::RegenerateAppearances() {
 void CPDFFormFields::IndexPages() {
     m_pagesOfWidgets.clear();
     CallEngine([&] {
-        for (size_t pageIndex = 0; pageIndex < m_document.GetPageCount(); ++pageIndex) {
-            PDF::CPDFPage* page = m_document.GetPageAt(pageIndex);
+        for (PDF::CPDFPage* page : m_document.GetPageList()) {
             for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
                 if (CPDFAnnotation* annotation = page->GetAnnotation(index)) m_pagesOfWidgets.emplace(annotation, page);
             }

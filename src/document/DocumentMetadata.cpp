@@ -59,13 +59,14 @@ std::wstring MakePdfAPacket(const DocumentInfoStrings& info, std::wstring_view c
 /// Thumbnails are drawn anew for the pages whose range asks for them, and dropped elsewhere.
 void UpdateThumbnails(CPDFDocument& document) {
     for (size_t index = 0; index < document.GetPageCount(); ++index) {
-        CPDFPage& page = *document.GetPageAt(index);
-        page.RemoveKey("Thumb");
+        CPDFPage* page = document.GetPageAt(index);
+        if (!page) continue;
+        page->RemoveKey("Thumb");
         if (!document.GetThumbnailSettingsForPage(index).enabled) continue;
-        Gdiplus::Bitmap* const thumbnail = page.GetThumbnail(true);
+        Gdiplus::Bitmap* const thumbnail = page->GetThumbnail(true);
         if (!thumbnail) continue;
         auto* const image = document.New<CPDFImage>();
-        if (image->SetBitmap(*thumbnail)) page.SetReference("Thumb", image);
+        if (image->SetBitmap(*thumbnail)) page->SetReference("Thumb", image);
     }
 }
 

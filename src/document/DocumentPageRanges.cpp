@@ -78,19 +78,24 @@ std::wstring CPDFDocument::GetPageLabelText(size_t index) const {
 }
 
 void CPDFDocument::SetPageLabelRange(size_t first, size_t last, PageLabel label) {
-    if (!LimitRange(*m_pageList, first, last)) return;
+    CPDFPage* start = LimitRange(*m_pageList, first, last) ? GetPageAt(first) : nullptr;
+    if (!start) return;
     if (CPDFPage* next = GetPageAt(last + 1)) next->SetPageLabel(ContinueLabelAt(*this, last + 1));
-    for (size_t index = first; index <= last; ++index)
-        GetPageAt(index)->ClearPageLabel();
-    GetPageAt(first)->SetPageLabel(label);
+    // A page that cannot be loaded has no record of its own.
+    for (size_t index = first; index <= last; ++index) {
+        if (CPDFPage* page = GetPageAt(index)) page->ClearPageLabel();
+    }
+    start->SetPageLabel(label);
 }
 
 void CPDFDocument::SetThumbnailRange(size_t first, size_t last, ThumbnailSettings settings) {
-    if (!LimitRange(*m_pageList, first, last)) return;
+    CPDFPage* start = LimitRange(*m_pageList, first, last) ? GetPageAt(first) : nullptr;
+    if (!start) return;
     if (CPDFPage* next = GetPageAt(last + 1)) next->SetThumbnailSettings(GetThumbnailSettingsForPage(last + 1));
-    for (size_t index = first; index <= last; ++index)
-        GetPageAt(index)->ClearThumbnailSettings();
-    GetPageAt(first)->SetThumbnailSettings(settings);
+    for (size_t index = first; index <= last; ++index) {
+        if (CPDFPage* page = GetPageAt(index)) page->ClearThumbnailSettings();
+    }
+    start->SetThumbnailSettings(settings);
 }
 
 void CPDFDocument::UpdateThumbnailDefaults() {
@@ -143,7 +148,8 @@ void CPDFDocument::WritePageLabels() {
     auto* tree = New<CPDFDictionary>();
     CPDFArray* pairs = tree->SetNewArray("Nums");
     for (size_t index = 0; index < count; ++index) {
-        if (index != 0 && !GetPageAt(index)->GetPageLabel()) continue;
+        const CPDFPage* page = GetPageAt(index);
+        if (index != 0 && !(page && page->GetPageLabel())) continue;
         pairs->AddNumber(static_cast<double>(index));
         WriteLabel(GetPageLabelForPage(index), *pairs->AddNewDictionary());
     }

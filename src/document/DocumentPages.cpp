@@ -137,6 +137,10 @@ CPDFPage* CPDFDocument::RemovePageAt(size_t index) {
 
 void CPDFDocument::MovePages(size_t first, size_t last, size_t newIndex) {
     if (first == newIndex || last < first || last >= GetPageCount()) return;
+    // A page that cannot be loaded cannot be moved, and the others are not moved without it.
+    for (size_t index = first; index <= last; ++index) {
+        if (!GetPageAt(index)) return;
+    }
     // A removed page passes its records on, so the last of them reach the page after `last`.
     std::vector<CPDFPage*> moved;
     while (moved.size() <= last - first) {

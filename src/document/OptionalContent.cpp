@@ -10,6 +10,7 @@
 #include "content/Operators.h"
 #include "content/Page.h"
 #include "document/Document.h"
+#include "document/PageList.h"
 #include "document/PageUpdateBatch.h"
 #include "document/Settings.h"
 #include "objects/Objects.h"
@@ -337,8 +338,8 @@ void RemoveOCG(CPDFDocument& document, CPDFDictionary& group, bool fromPages) {
         }
     }
     if (!fromPages) return;
-    for (size_t index = 0; index < document.GetPageCount(); ++index)
-        RemoveGroupFromPage(*document.GetPageAt(index), group);
+    for (CPDFPage* page : document.GetPageList())
+        RemoveGroupFromPage(*page, group);
 }
 
 void ImportOCGs(CPDFDocument& source, CPDFDocument& target) {

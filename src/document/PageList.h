@@ -19,33 +19,41 @@ class CPDFPage;
 /// loads it when it is first asked for.
 class CPageList {
 public:
-    /// Walks the pages, loading each.
+    /// Walks the pages, loading each, and passes over those that cannot be loaded (a source cut short, a file
+    /// damaged where opening did not look), so that it never gives null.
     class Iterator {
     public:
         using difference_type = ptrdiff_t;
         using value_type = CPDFPage*;
 
         Iterator() = default;
-        Iterator(const CPageList& list, size_t index) : m_list(&list), m_index(index) {}
+        Iterator(const CPageList& list, size_t index) : m_list(&list), m_index(index) { SkipUnloadable(); }
         CPDFPage* operator*() const { return m_list->GetAt(m_index); }
         Iterator& operator++() {
             ++m_index;
+            SkipUnloadable();
             return *this;
         }
         Iterator operator++(int) {
             Iterator before = *this;
-            ++m_index;
+            ++*this;
             return before;
         }
         bool operator==(const Iterator& other) const { return m_index == other.m_index; }
 
     private:
+        void SkipUnloadable() {
+            while (m_index < m_list->GetCount() && !m_list->GetAt(m_index))
+                ++m_index;
+        }
+
         const CPageList* m_list = nullptr;
         size_t m_index = 0;
     };
 
     size_t GetCount() const { return m_pages.size(); }
-    /// Loads the page when it is not loaded yet. Null past the end, and when the page cannot be loaded.
+    /// Loads the page when it is not loaded yet. Null past the end, and when the page cannot be loaded: opening on
+    /// demand leaves pages to be read later, and a source cut short or damaged where opening did not look fails then.
     CPDFPage* GetAt(size_t index) const;
     /// Null past the end and for a page that is not loaded: such a page is as the file has it, without
     /// /Thumb and without records.

@@ -141,7 +141,7 @@ void ExportAnnotations(CPDFDocument& document, CPDFDocument& fdf, CPDFDictionary
     CloneMap copies;
     for (size_t pageIndex = 0; pageIndex < document.GetPageCount(); ++pageIndex) {
         const CPDFPage* page = document.GetPageAt(pageIndex);
-        for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
+        for (size_t index = 0; page && index < page->GetAnnotationCount(); ++index) {
             CPDFAnnotation* annotation = page->GetAnnotation(index);
             if (!annotation || (annotation->GetTypeCode() & kExportedAnnotationTypes) == 0) continue;
             if (onlyUser && annotation->GetText("T") != user) continue;

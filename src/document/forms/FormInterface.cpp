@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "document/Document.h"
+#include "document/PageList.h"
 #include "document/Settings.h"
 #include "document/forms/FieldEditing.h"
 #include "document/forms/FieldValues.h"
@@ -109,8 +110,7 @@ void RemoveFieldWithWidgets(CPDFDocument& document, CPDFDictionary* field) {
     std::unordered_set<const CPDFDictionary*> widgets;
     FieldWalk walk;
     CollectWidgets(*field, widgets, walk);
-    for (size_t pageIndex = 0; pageIndex < document.GetPageCount(); ++pageIndex) {
-        CPDFPage* page = document.GetPageAt(pageIndex);
+    for (CPDFPage* page : document.GetPageList()) {
         for (size_t index = page->GetAnnotationCount(); index-- > 0;) {
             DOM::Annotations::CPDFAnnotation* annotation = page->GetAnnotation(index);
             if (annotation && widgets.contains(annotation)) page->RemoveAnnotation(annotation, false);
@@ -128,8 +128,7 @@ void ResetAllFields(CPDFDocument& document) {
 void RegenerateAppearances(CPDFDocument& document, bool contentOnly) {
     // Fonts of the default resources that no widget names any more are kept: text elsewhere in the file may still
     // be drawn with them, and dropping them lost text in real forms.
-    for (size_t pageIndex = 0; pageIndex < document.GetPageCount(); ++pageIndex) {
-        CPDFPage* page = document.GetPageAt(pageIndex);
+    for (CPDFPage* page : document.GetPageList()) {
         for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
             DOM::Annotations::CPDFAnnotation* widget = page->GetAnnotation(index);
             if (!widget || !IsWidget(widget)) continue;

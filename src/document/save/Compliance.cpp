@@ -10,6 +10,7 @@
 #include "document/Document.h"
 #include "document/FormatInfo.h"
 #include "document/Library.h"
+#include "document/PageList.h"
 #include "document/Settings.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
@@ -59,8 +60,8 @@ void LeaveOutTransparency(CPDFDocument& document, IPDFDrawable& drawable) {
 
 DrawableSet CollectPageDrawables(CPDFDocument& document) {
     DrawableSet drawables;
-    for (size_t index = 0; index < document.GetPageCount(); ++index)
-        document.GetPageAt(index)->CollectDrawables(drawables);
+    for (CPDFPage* page : document.GetPageList())
+        page->CollectDrawables(drawables);
     return drawables;
 }
 
@@ -235,24 +236,23 @@ void StripUnknownKeys(CPDFDocument& document) {
                         {"Q", Kind::Number}});
         if (form) StripFields(*form);
     }
-    for (size_t index = 0; index < document.GetPageCount(); ++index) {
-        CPDFPage& page = *document.GetPageAt(index);
-        KeepOnly(&page, {{"Type", Kind::Name},
-                         {"Parent", Kind::Dictionary},
-                         {"Resources", Kind::Dictionary},
-                         {"MediaBox", Kind::Array},
-                         {"CropBox", Kind::Array},
-                         {"Contents", Kind::StreamOrArray},
-                         {"Rotate", Kind::Number},
-                         {"Thumb", Kind::StreamReference},
-                         {"Annots", Kind::Array}});
-        KeepOnly(page.GetDictionary("Resources"), {{"ExtGState", Kind::Dictionary},
-                                                   {"ColorSpace", Kind::Dictionary},
-                                                   {"Pattern", Kind::Dictionary},
-                                                   {"Shading", Kind::Dictionary},
-                                                   {"XObject", Kind::Dictionary},
-                                                   {"Font", Kind::Dictionary}});
-        if (CPDFArray* annotations = page.GetArray("Annots")) StripAnnotations(*annotations);
+    for (CPDFPage* page : document.GetPageList()) {
+        KeepOnly(page, {{"Type", Kind::Name},
+                        {"Parent", Kind::Dictionary},
+                        {"Resources", Kind::Dictionary},
+                        {"MediaBox", Kind::Array},
+                        {"CropBox", Kind::Array},
+                        {"Contents", Kind::StreamOrArray},
+                        {"Rotate", Kind::Number},
+                        {"Thumb", Kind::StreamReference},
+                        {"Annots", Kind::Array}});
+        KeepOnly(page->GetDictionary("Resources"), {{"ExtGState", Kind::Dictionary},
+                                                    {"ColorSpace", Kind::Dictionary},
+                                                    {"Pattern", Kind::Dictionary},
+                                                    {"Shading", Kind::Dictionary},
+                                                    {"XObject", Kind::Dictionary},
+                                                    {"Font", Kind::Dictionary}});
+        if (CPDFArray* annotations = page->GetArray("Annots")) StripAnnotations(*annotations);
     }
     for (CPDFObject* object : document.GetObjects()) {
         if (const auto* stream = As<CPDFStream>(object))

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <mvpdf/engine/Form.h>
+
+#include <functional>
+
+#include "document/FormatInfo.h"
+#include "document/OptionalContent.h"
+#include "document/forms/FormData.h"
+#include "document/forms/FormInterface.h"
+#include "objects/Objects.h"
+#include "pages/Page.h"
+#include "support/Documents.h"
+
+namespace Testing {
+namespace {
+
+using namespace PDF;
+using DOM::Tools::CMemoryStream;
+
+/// Content long enough that no read of the source holds two pages at once.
+std::string FarApart(int page) {
+    return StreamText("", std::string(70'000, ' ') + "(Page " + std::to_string(page) + ") Tj");
+}
+
+/// Four pages (objects 4, 6, 8 and 10), opened on demand and read in place from a source that is then cut short
+/// in front of page 1, as a file shortened by another program would be: pages 1 and 2 can no longer be loaded.
+std::unique_ptr<CPDFDocument> OpenThenCut() {
+    PdfBuilder builder = PdfBuilder::Pages(4);
+    builder.Object(5, FarApart(1)).Object(7, FarApart(2)).Object(9, FarApart(3));
+    const std::string file = builder.Build();
+    auto document = std::make_unique<CPDFDocument>();
+    auto source = std::make_unique<CMemoryStream>(ToBytes(file));
+    CMemoryStream& cut = *source;
+    document->LoadDocument(OpenFlag::OnDemand | OpenFlag::ReadInPlace | OpenFlag::Public, std::move(source), nullptr,
+                           nullptr);
+    ULARGE_INTEGER kept;
+    kept.QuadPart = file.find("6 0 obj");
+    cut.SetSize(kept);
+    return document;
+}
+
+struct LateLoadCase {
+    const char* name;
+    std::function<void(CPDFDocument&)> change;
+};
+
+const LateLoadCase kChanges[] = {
+    {"MovingThePages", [](CPDFDocument& document) { document.MovePages(0, 1, 3); }},
+    {"MovingThePageAlone", [](CPDFDocument& document) { document.MovePages(1, 1, 0); }},
+    {"LabellingFromThePage", [](CPDFDocument& document) { document.SetPageLabelRange(1, 3, {}); }},
+    {"LabellingAcrossThePage", [](CPDFDocument& document) { document.SetPageLabelRange(0, 2, {}); }},
+    {"ThumbnailsFromThePage", [](CPDFDocument& document) { document.SetThumbnailRange(1, 3, {.enabled = true}); }},
+    {"ThumbnailsAcrossThePage", [](CPDFDocument& document) { document.SetThumbnailRange(0, 2, {.enabled = true}); }},
+    {"RemovingAGroupFromThePages",
+     [](CPDFDocument& document) { RemoveOCG(document, *document.New<CPDFDictionary>(), true); }},
+    {"RebuildingTheAppearances", [](CPDFDocument& document) { RegenerateAppearances(document, false); }},
+    {"RemovingAFieldWithItsWidgets",
+     [](CPDFDocument& document) { RemoveFieldWithWidgets(document, document.New<CPDFDictionary>()); }},
+    {"ExportingTheAnnotations",
+     [](CPDFDocument& document) {
+         CMemoryStream fdf;
+         ExportFDF(document, nullptr, L"", fdf, PDFQUORVEL::kExportAnnotations);
+     }},
+    {"Saving",
+     [](CPDFDocument& document) {
+         CMemoryStream output;
+         document.SetThumbnailRange(0, 3, {.enabled = true});
+         document.SetPageLabelRange(3, 3, {PageNumberStyle::UpperRoman, L"", 1});
+         document.SaveDocument(output, nullptr, FileKind::Pdf);
+     }},
+    {"SavingForArchiving",
+     [](CPDFDocument& document) {
+         CMemoryStream output;
+         document.GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::PdfA1b);
+         document.SaveDocument(output, nullptr, FileKind::Pdf);
+     }},
+    {"SavingLinearized",
+     [](CPDFDocument& document) {
+         CMemoryStream output;
+         document.GetFormat().SetLinearize(true);
+         document.SaveDocument(output, nullptr, FileKind::Pdf);
+     }},
+};
+
+class PagesThatCannotBeLoaded : public testing::TestWithParam<LateLoadCase> {};
+
+TEST_P(PagesThatCannotBeLoaded, AreLeftWhereTheyAreAndTheOthersKeepTheirPlaces) {
+    auto document = OpenThenCut();
+    ASSERT_EQ(document->GetPageCount(), 4u);
+    CPDFPage* first = document->GetPageAt(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(document->GetPageAt(1), nullptr);
+
+    GetParam().change(*document);
+
+    EXPECT_EQ(document->GetPageCount(), 4u);
+    EXPECT_EQ(document->GetPageAt(0), first);
+    EXPECT_EQ(document->GetPageAt(1), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(LateLoad, PagesThatCannotBeLoaded, testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Testing
