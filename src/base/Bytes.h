@@ -56,4 +56,12 @@ constexpr char HexDigit(unsigned value, bool lowercase = false) {
     return (lowercase ? "0123456789abcdef" : "0123456789ABCDEF")[value & 0xF];
 }
 
+/// Appends the two hexadecimal digits of `byte`, the high one first, to narrow or wide text.
+template <class Text>
+void AppendHexByte(Text& text, uint8_t byte, bool lowercase = false) {
+    using Character = typename Text::value_type;
+    text += static_cast<Character>(HexDigit(byte >> 4, lowercase));
+    text += static_cast<Character>(HexDigit(byte, lowercase));
+}
+
 }  // namespace PDF

@@ -5,6 +5,7 @@
 
 #include <unordered_set>
 
+#include "base/Bytes.h"
 #include "document/Document.h"
 #include "document/PageUpdateBatch.h"
 #include "dom/actions/ActionChain.h"
@@ -362,15 +363,13 @@ private:
 std::string EncodeUri(std::wstring_view text) {
     const std::string utf8 = Win::ToUtf8(text);
     std::string encoded;
-    constexpr char kHex[] = "0123456789ABCDEF";
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte > 0x20 && byte < 0x7F) {
             encoded += c;
         } else {
             encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0xF];
+            AppendHexByte(encoded, byte);
         }
     }
     return encoded;

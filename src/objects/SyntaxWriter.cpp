@@ -3,18 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "base/Bytes.h"
 #include "base/NumberFormat.h"
 #include "objects/Tokenizer.h"
 
 namespace PDF {
 namespace {
-
-void AppendHexByte(std::string& text, char byte) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    const auto value = static_cast<uint8_t>(byte);
-    text += kDigits[value >> 4];
-    text += kDigits[value & 0xF];
-}
 
 bool NeedsEscapeInName(char byte) {
     const auto value = static_cast<uint8_t>(byte);
@@ -69,7 +63,7 @@ void WriteName(Output& output, std::string_view name) {
     for (const char byte : name.substr(0, name.find('\0'))) {
         if (NeedsEscapeInName(byte)) {
             text += '#';
-            AppendHexByte(text, byte);
+            AppendHexByte(text, static_cast<uint8_t>(byte));
         } else {
             text += byte;
         }
@@ -98,7 +92,7 @@ void WriteLiteralString(Output& output, std::string_view bytes) {
 void WriteHexString(Output& output, std::string_view bytes) {
     std::string text(1, '<');
     for (const char byte : bytes) {
-        AppendHexByte(text, byte);
+        AppendHexByte(text, static_cast<uint8_t>(byte));
     }
     text += '>';
     output.Put(text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/Bytes.h"
 #include "base/Limits.h"
 #include "base/NestingGuard.h"
 #include "platform/Com.h"
@@ -218,16 +219,10 @@ std::wstring FormatSize(double size) {
     return std::wstring(buffer, end);
 }
 
-wchar_t HexDigit(unsigned value) {
-    return L"0123456789abcdef"[value & 0xF];
-}
-
 std::wstring FormatColor(uint32_t argb) {
     std::wstring text = L"#";
-    for (int shift = 16; shift >= 0; shift -= 8) {
-        text.push_back(HexDigit(argb >> (shift + 4)));
-        text.push_back(HexDigit(argb >> shift));
-    }
+    for (int shift = 16; shift >= 0; shift -= 8)
+        PDF::AppendHexByte(text, static_cast<uint8_t>(argb >> shift), true);
     return text;
 }
 

@@ -93,10 +93,8 @@ void AppendXfdfField(std::wstring& out, const CPDFDictionary& field) {
 
 std::wstring HexBytes(std::string_view bytes) {
     std::wstring hex;
-    for (unsigned char byte : bytes) {
-        hex += static_cast<wchar_t>(HexDigit(byte >> 4));
-        hex += static_cast<wchar_t>(HexDigit(byte));
-    }
+    for (const unsigned char byte : bytes)
+        AppendHexByte(hex, byte);
     return hex;
 }
 
@@ -195,8 +193,7 @@ std::string URLEncodeText(const std::wstring& text) {
         } else {
             for (unsigned char byte : Win::ToAnsi(std::wstring_view(&c, 1))) {
                 encoded += '%';
-                encoded += HexDigit(byte >> 4, true);
-                encoded += HexDigit(byte, true);
+                AppendHexByte(encoded, byte, true);
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Common/Crypt/CryptTools.h"
+#include "base/Bytes.h"
 #include "base/NumberFormat.h"
 #include "document/Library.h"
 #include "document/save/FileWriter.h"
@@ -224,14 +225,11 @@ void StampMessage(Bytes& message, size_t room, SignatureState& state) {
 }
 
 std::string HexOf(ByteSpan bytes, size_t length) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(2 * length + 2);
     text += '<';
-    for (uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
-    }
+    for (const uint8_t byte : bytes)
+        AppendHexByte(text, byte);
     text.append(2 * (length - bytes.size()), '0');
     text += '>';
     return text;

@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "base/Bytes.h"
 #include "base/NumberFormat.h"
 #include "fonts/programs/FontBytes.h"
 #include "objects/Objects.h"
@@ -16,9 +17,10 @@ void AppendWidthGroup(CPDFArray& array, std::span<const double> widths, size_t f
 }
 
 std::string FormatCode(size_t code) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    return {'<', kDigits[code >> 12 & 0xF], kDigits[code >> 8 & 0xF], kDigits[code >> 4 & 0xF], kDigits[code & 0xF],
-            '>'};
+    std::string text(1, '<');
+    AppendHexByte(text, static_cast<uint8_t>(code >> 8));
+    AppendHexByte(text, static_cast<uint8_t>(code));
+    return text + '>';
 }
 
 /// One line for each run of codes with consecutive CIDs. The codes of a range may differ in their last byte only.
