@@ -29,13 +29,6 @@ constexpr uint32_t kSrcAnd = 0x8800C6;
 constexpr uint32_t kAlphaMask = 0xFF000000;
 constexpr uint8_t kSourceAlpha = 0x01;  // AC_SRC_ALPHA
 
-template <class T>
-T ReadAt(ByteSpan record, size_t offset) {
-    T value;
-    std::memcpy(&value, record.data() + offset, sizeof value);
-    return value;
-}
-
 /// The indexes of the ternary raster operations that are more than a copy of the source, by which a raster
 /// operation code is known (its third byte).
 namespace Rop3 {

@@ -32,13 +32,6 @@ constexpr int kProjectingCap = 2;
 constexpr double kPatternPixel = 0.75;
 constexpr uint32_t kSrcCopy = 0xCC0020;
 
-template <class T>
-T ReadAt(ByteSpan record, size_t offset) {
-    T value;
-    std::memcpy(&value, record.data() + offset, sizeof value);
-    return value;
-}
-
 void SetColor(Content::IContentStream& output, COLORREF color, Paint paint) {
     const double r = GetRValue(color) / kByte, g = GetGValue(color) / kByte, b = GetBValue(color) / kByte;
     if (r == g && g == b) {

@@ -13,9 +13,7 @@ constexpr size_t kSavedStates = 1024;
 enum class WorldChange : uint32_t { Identity = 1, LeftMultiply = 2, RightMultiply = 3, Set = 4 };
 
 int32_t I32At(ByteSpan record, size_t offset) {
-    int32_t value = 0;
-    std::memcpy(&value, record.data() + offset, sizeof value);
-    return value;
+    return ReadAt<int32_t>(record, offset);
 }
 
 Point PointAt(ByteSpan record, size_t offset) {

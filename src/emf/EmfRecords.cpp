@@ -27,19 +27,15 @@ constexpr uint32_t kAlphaBitFields = 6;
 constexpr uint32_t kGradientTriangle = 2;
 
 uint32_t U32At(ByteSpan record, size_t offset) {
-    uint32_t value = 0;
-    std::memcpy(&value, record.data() + offset, sizeof value);
-    return value;
+    return ReadAt<uint32_t>(record, offset);
 }
 
 int32_t I32At(ByteSpan record, size_t offset) {
-    return static_cast<int32_t>(U32At(record, offset));
+    return ReadAt<int32_t>(record, offset);
 }
 
 uint16_t U16At(ByteSpan record, size_t offset) {
-    uint16_t value = 0;
-    std::memcpy(&value, record.data() + offset, sizeof value);
-    return value;
+    return ReadAt<uint16_t>(record, offset);
 }
 
 /// Whether `count` items of `size` bytes from `offset` lie inside the record.

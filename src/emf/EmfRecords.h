@@ -1,11 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "base/Bytes.h"
 
 namespace PDF::Emf {
+
+/// The value that `record` holds at `offset`, in the metafile's byte order and unaligned; zero where the record ends
+/// before it.
+template <class T>
+T ReadAt(ByteSpan record, size_t offset) {
+    T value{};
+    if (offset <= record.size() && record.size() - offset >= sizeof value)
+        std::memcpy(&value, record.data() + offset, sizeof value);
+    return value;
+}
 
 /// The record types that the converter looks at. The values are those of the metafile format.
 enum class RecordType : uint32_t {

@@ -40,13 +40,6 @@ constexpr int32_t kFillAndStrokeText = 2;
 constexpr uint32_t kNoRect = 0x100;
 constexpr uint32_t kSmallChars = 0x200;
 
-template <class T>
-T ReadAt(ByteSpan record, size_t offset) {
-    T value;
-    std::memcpy(&value, record.data() + offset, sizeof value);
-    return value;
-}
-
 /// The code page of the font's character set, for text recorded in bytes.
 UINT CodePageOf(HDC dc) {
     CHARSETINFO info{};
