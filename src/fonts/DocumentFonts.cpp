@@ -94,6 +94,15 @@ CPDFFont& DocumentFonts::GetFontForLogFont(const LOGFONTW& logFont) {
     return *font;
 }
 
+CPDFFont& DocumentFonts::GetStandardFont(std::string_view baseFont) {
+    auto found = m_standardFonts.find(baseFont);
+    if (found == m_standardFonts.end()) {
+        CPDFFont* const font = CPDFFont::CreateStandardType1Font(m_document, baseFont);
+        found = m_standardFonts.emplace(std::string(baseFont), font).first;
+    }
+    return *found->second;
+}
+
 CPDFStream& DocumentFonts::GetIdentityToUnicodeCMap() {
     if (!m_identityToUnicode) m_identityToUnicode = m_document.New<CPDFStream>(ToBytes(kIdentityToUnicode));
     return *m_identityToUnicode;

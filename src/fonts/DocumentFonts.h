@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/NestingGuard.h"
@@ -43,6 +46,9 @@ public:
     /// That font, or else a new one, which the caller puts into resources.
     CPDFFont& GetFontForLogFont(const LOGFONTW& logFont);
 
+    /// A font of the standard 14 by its /BaseFont, made once, for appearances that their resources give no font.
+    CPDFFont& GetStandardFont(std::string_view baseFont);
+
     /// The ToUnicode stream that maps every two-byte code to itself.
     CPDFStream& GetIdentityToUnicodeCMap();
     CPDFDictionary& GetIdentityCIDSystemInfo();
@@ -63,6 +69,7 @@ private:
 
     CPDFDocument& m_document;
     std::vector<CPDFFont*> m_createdFonts;
+    std::map<std::string, CPDFFont*, std::less<>> m_standardFonts;
     CPDFStream* m_identityToUnicode = nullptr;
     CPDFDictionary* m_identitySystemInfo = nullptr;
     std::vector<SystemProgram> m_systemPrograms;

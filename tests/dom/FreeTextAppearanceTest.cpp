@@ -8,6 +8,7 @@
 #include "dom/annotations/Subtypes.h"
 #include "dom/tools/FreeTextAppearance.h"
 #include "dom/tools/TextBlockWriter.h"
+#include "fonts/Font.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
 #include "pages/StreamDrawable.h"
@@ -158,6 +159,34 @@ TEST(FreeTextAppearance, ShowsItsTextInAStandardFontWhenTheFormLacksTheOneItName
         EXPECT_FALSE(document->GetCatalog(false)->HasKey("AcroForm"));
         EXPECT_EQ(annotation.GetString("DA")->GetValue(), da);
     }
+}
+
+TEST(FreeTextAppearance, RebuildsInAStandardFontMakeNoFurtherFonts) {
+    const auto document = OpenDocument(PdfBuilder::OnePage());
+    const auto fontsOfDocument = [&] {
+        return std::ranges::count_if(document->GetObjects(), [](CPDFObject* object) { return As<CPDFFont>(object); });
+    };
+    const auto fontOfAppearance = [](CPDFAnnotation& annotation) {
+        annotation.UpdateAppearance();
+        CPDFStream& form = *annotation.GetDictionary("AP")->GetStream("N");
+        const CPDFDictionary& fonts = *form.GetDictionary().GetDictionary("Resources")->GetDictionary("Font");
+        return ResolveAs<CPDFFont>((*fonts.begin()).value);
+    };
+    CPDFAnnotation* annotations[2];
+    for (CPDFAnnotation*& annotation : annotations) {
+        annotation = CreateAnnotation(*document, AnnotationType::FreeText);
+        annotation->SetRect("Rect", {0, 0, 100, 40});
+        annotation->SetString("DA", "/Helv 10 Tf 0 g");
+        static_cast<CPDFFreeTextAnnotation*>(annotation)->SetContents(L"Hi");
+        document->GetPageAt(0)->AddAnnotation(annotation, nullptr);
+    }
+
+    const CPDFFont* font = fontOfAppearance(*annotations[0]);
+    ASSERT_NE(font, nullptr);
+    const auto fonts = fontsOfDocument();
+    EXPECT_EQ(fontOfAppearance(*annotations[0]), font);
+    EXPECT_EQ(fontOfAppearance(*annotations[1]), font);
+    EXPECT_EQ(fontsOfDocument(), fonts);
 }
 
 TEST(FreeTextAppearance, RichTextIsLaidOutInTheBoxWithFontsOfItsOwn) {

@@ -65,13 +65,14 @@ std::string_view GetStandardFontForName(std::string_view name) {
     return standard ? standard->name : "Helvetica";
 }
 
-/// The font that `DA` names; a standard font for the appearance alone when the form's resources lack it, so that a
-/// free text read without its appearance still shows its text. Null when `DA` names no font.
+/// The font that `DA` names; a standard font for appearances alone when the form's resources lack it, so that a
+/// free text read without its appearance still shows its text. That font is the document's one of its name, so that
+/// rebuilding an appearance makes no new object. Null when `DA` names no font.
 CPDFFont* FindTextFont(const Annotations::CPDFFreeTextAnnotation& annotation) {
     if (CPDFFont* const font = annotation.GetFont()) return font;
     const std::string name = Annotations::GetDAFontName(annotation.GetString("DA"));
     if (name.empty()) return nullptr;
-    return CPDFFont::CreateStandardType1Font(annotation.GetDocument(), GetStandardFontForName(name));
+    return &DocumentFonts::Of(annotation.GetDocument()).GetStandardFont(GetStandardFontForName(name));
 }
 
 }  // namespace
