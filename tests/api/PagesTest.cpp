@@ -3,6 +3,7 @@
 #include <gdiplus.h>
 #include <gmock/gmock.h>
 #include <mvpdf/Annotations.h>
+#include <mvpdf/Bookmarks.h>
 #include <mvpdf/Drawing.h>
 #include <mvpdf/LayerGroups.h>
 #include <mvpdf/Page.h>
@@ -29,6 +30,36 @@ std::string Order(IPages& pages) {
         order += std::to_string(static_cast<int>(pages.GetPageSize(index).width) - 200);
     }
     return order;
+}
+
+TEST(Pages, APageThatCannotBeLoadedLateIsOutOfRangeAndTheOthersStay) {
+    // The pages lie far apart in a stream that the document reads in place, and the host then cuts the stream short
+    // in front of page 1, so that pages 1 and 2, not loaded yet, can no longer be.
+    const std::string padding(70'000, ' ');
+    PdfBuilder builder = PdfBuilder::Pages(3);
+    builder.Object(5, Testing::StreamText("", padding + "(Page 1) Tj"));
+    builder.Object(7, Testing::StreamText("", padding + "(Page 2) Tj"));
+    const std::string file = builder.Build();
+    IStream* stream = Testing::MemoryStream(file);
+    LibraryDocument document;
+    document->SetLoadOnDemand(true);
+    document->OpenStream(stream, nullptr, nullptr, nullptr);
+    ULARGE_INTEGER kept;
+    kept.QuadPart = file.find("6 0 obj");
+    stream->SetSize(kept);
+
+    IPages& pages = *document->GetPages();
+    ASSERT_EQ(pages.GetCount(), 3u);
+    EXPECT_EQ(CodeOf([&] { pages.GetPage(1); }), kErrorOutOfRange);
+    EXPECT_EQ(CodeOf([&] { pages.MovePage(1, 0); }), kErrorOutOfRange);
+    IBookmark& bookmark = *document->GetBookmarks()->Get(document->GetBookmarks()->Add());
+    EXPECT_EQ(CodeOf([&] {
+                  bookmark.GetLinkDest()->SetDestination({.page = 1, .fitType = kFitPage, .zoom = 0, .rect = {}});
+              }),
+              kErrorInvalidUse);
+    EXPECT_EQ(pages.GetCount(), 3u);
+    EXPECT_EQ(pages.GetPage(0)->GetWidth(), 200);
+    stream->Release();
 }
 
 TEST(Pages, MovePageTakesThePageBeforeTheOneNamed) {
