@@ -372,10 +372,40 @@ void ParseRichText(const CCssPropertyTable& table, MV_Text::IText& block, std::w
 
 namespace {
 
+bool IsHighSurrogate(wchar_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(wchar_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+/// The length of the character of `text` at `at` when XML can hold it (1, or 2 for a surrogate pair), else 0.
+size_t XmlCharacterAt(std::wstring_view text, size_t at) {
+    const wchar_t unit = text[at];
+    if (unit < L' ') return unit == L'\t' || unit == L'\n' || unit == L'\r' ? 1 : 0;
+    if (IsHighSurrogate(unit)) return at + 1 < text.size() && IsLowSurrogate(text[at + 1]) ? 2 : 0;
+    if (IsLowSurrogate(unit) || unit == 0xFFFE || unit == 0xFFFF) return 0;
+    return 1;
+}
+
 // The fragment is written as text rather than serialized from a DOM: some DOMs indent what they serialize,
-// and indentation inside a paragraph would become text when the fragment is read again.
+// and indentation inside a paragraph would become text when the fragment is read again. Characters that XML cannot
+// hold, not even as references (most control characters, unpaired surrogates), are left out: one of them would
+// make the whole fragment unreadable.
 void AppendEscaped(std::wstring& xml, std::wstring_view text) {
-    for (const wchar_t character : text) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = XmlCharacterAt(text, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        if (length == 2) {
+            xml.append(text.substr(at, 2));
+            at += 2;
+            continue;
+        }
+        const wchar_t character = text[at++];
         switch (character) {
             case L'&': xml += L"&amp;"; break;
             case L'<': xml += L"&lt;"; break;

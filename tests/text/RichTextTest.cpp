@@ -152,4 +152,15 @@ TEST_F(RichText, WritesWhatItReadsBack) {
     EXPECT_EQ(again.GetText(), L"one\n\ntwo\n");
 }
 
+TEST_F(RichText, WritesOnlyCharactersThatXmlCanHold) {
+    // A control character or an unpaired surrogate would leave nothing readable; a pair stays whole.
+    std::wstring text = L"a\u000B\u0001b\uFFFF";
+    text += {L'c', 0xD83D, 0xDE00, L'd', 0xDC00, L'\t', L'e', 0xD800};
+    CTextBlock block;
+    block.SetText(text);
+    CTextBlock back;
+    ParseRichText(table, back, WriteRichText(block), nullptr);
+    EXPECT_EQ(back.GetText(), std::wstring({L'a', L'b', L'c', 0xD83D, 0xDE00, L'd', L'\t', L'e', L'\n'}));
+}
+
 }  // namespace
