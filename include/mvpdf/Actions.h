@@ -67,6 +67,7 @@ struct IAction {
     virtual ~IAction() = default;
 };
 
+/// Goes to a destination in this document.
 struct IActionGoto : IAction {
     /// A destination that leads nowhere when the action has none.
     virtual PDF_Destination GetDestination() = 0;
@@ -80,6 +81,7 @@ struct IActionGotoR : IAction {
     /// Valid until the next call; null without a file.
     virtual const wchar_t* GetFileName() = 0;
     virtual void SetFileName(const wchar_t* name) = 0;
+    /// The destination in the other file; no page of it is checked.
     virtual PDF_Destination GetDestination() = 0;
     virtual void SetDestination(PDF_Destination destination) = 0;
 };
@@ -109,6 +111,7 @@ enum PDF_MovieOperation : int32_t {
     kMovieResume = 3,
 };
 
+/// Plays, stops, pauses or resumes the movie of a movie annotation.
 struct IActionMovie : IAction {
     /// Valid until the next call; null without a title.
     virtual const wchar_t* GetTitle() = 0;
@@ -179,11 +182,13 @@ enum PDF_SubmitOption : uint32_t {
     kSubmitEmbedForm = 0x10,
 };
 
+/// How a submission in HTML form is sent.
 enum PDF_SubmitMethod : int32_t {
     kSubmitGet = 0,
     kSubmitPost = 1,
 };
 
+/// What a submit-form action writes.
 enum PDF_SubmitFormat : int32_t {
     /// Name and value pairs, URL-encoded, as an HTML form sends them.
     kSubmitHtml = 0,
@@ -213,6 +218,7 @@ struct IActionSubmitForm : IAction {
     virtual int32_t GetFormat() = 0;
     /// Ignores values that are no format that a submission can be given.
     virtual void SetFormat(int32_t format) = 0;
+    /// The fields that the action submits, a list that belongs to the action; with none, it submits them all.
     virtual IFieldsList* GetFields() = 0;
     /// Writes what the action would submit at the position of `target`. Raises IExceptionBadPtr for null
     /// and when the target does not take it all.
@@ -224,6 +230,7 @@ struct IActionResetForm : IAction {
     /// False, the default: the listed fields are reset; true: all fields but those.
     virtual bool GetExclude() = 0;
     virtual void SetExclude(bool exclude) = 0;
+    /// The fields that the action resets or leaves out, a list that belongs to the action; with none, all fields.
     virtual IFieldsList* GetFields() = 0;
 };
 
@@ -287,6 +294,7 @@ struct IActionLaunch : IAction {
     virtual void SetDirectory(const wchar_t* directory) = 0;
     virtual const wchar_t* GetParameters() = 0;
     virtual void SetParameters(const wchar_t* parameters) = 0;
+    /// Whether a document opens in a new window; false when not given.
     virtual bool GetNewWindow() = 0;
     virtual void SetNewWindow(bool newWindow) = 0;
     /// A PDF_LaunchOperation.
@@ -295,34 +303,43 @@ struct IActionLaunch : IAction {
     virtual void SetOperation(int32_t operation) = 0;
 };
 
+/// Goes to a URI. The library only stores it; following it is for the host.
 struct IActionURI : IAction {
     /// Valid until the next call.
     virtual const wchar_t* GetURI() = 0;
+    /// Written as UTF-8, with spaces and the bytes outside printable ASCII percent-encoded.
     virtual void SetURI(const wchar_t* uri) = 0;
+    /// Whether the mouse position is appended to the URI when the link is followed; false when not given.
     virtual bool GetIsMap() = 0;
     virtual void SetIsMap(bool isMap) = 0;
 };
 
+/// Runs a viewer command by name, such as "NextPage".
 struct IActionNamed : IAction {
     /// Valid until the next call; null without a name.
     virtual const wchar_t* GetName() = 0;
     virtual void SetName(const wchar_t* name) = 0;
 };
 
+/// A script, stored and never run by the library.
 struct IActionJS : IAction {
     /// Valid until the next call; null without a script.
     virtual const wchar_t* GetScript() = 0;
     virtual void SetScript(const wchar_t* script) = 0;
 };
 
+/// Plays a sound.
 struct IActionSound : IAction {
-    /// From -1 to 1.
+    /// From -1 to 1, 1 when not given; SetVolume brings a value into that range.
     virtual double GetVolume() = 0;
     virtual void SetVolume(double volume) = 0;
+    /// Whether the viewer waits for the sound to end before going on; false when not given.
     virtual bool GetSynchronous() = 0;
     virtual void SetSynchronous(bool synchronous) = 0;
+    /// Whether the sound plays again and again; false when not given.
     virtual bool GetRepeat() = 0;
     virtual void SetRepeat(bool repeat) = 0;
+    /// Whether the sound plays with others that are playing, rather than stopping them; false when not given.
     virtual bool GetMix() = 0;
     virtual void SetMix(bool mix) = 0;
     /// Replaces what `target` holds by the sound as a RIFF WAVE file. False when the action has no sound or one
@@ -350,6 +367,7 @@ enum PDF_TransitionStyle : int32_t {
     kTransitionFade = 12,
 };
 
+/// The direction in which a transition moves.
 enum PDF_TransitionDirection : int32_t {
     kDirectionHorizontal = 0,
     kDirectionVertical = 1,
@@ -358,6 +376,7 @@ enum PDF_TransitionDirection : int32_t {
     kDirectionNone = 3,
 };
 
+/// Sets the transition with which the viewer changes pages.
 struct IActionTrans : IAction {
     /// A PDF_TransitionStyle; kTransitionReplace when none is given.
     virtual int32_t GetStyle() = 0;
@@ -373,8 +392,10 @@ struct IActionTrans : IAction {
     /// 0 inward, 1 outward.
     virtual int32_t GetMotion() = 0;
     virtual void SetMotion(int32_t motion) = 0;
+    /// The angle of a kDirectionAngle direction, in degrees counter-clockwise from left to right; 0 when none.
     virtual double GetDirection() = 0;
     virtual void SetDirection(double degrees) = 0;
+    /// The scale at which a fly transition starts or ends; 1 when not given.
     virtual double GetScale() = 0;
     virtual void SetScale(double scale) = 0;
 };
@@ -391,6 +412,7 @@ struct ILayerGroupsList {
     virtual ~ILayerGroupsList() = default;
 };
 
+/// Turns layer groups on or off.
 struct IActionSetLayerGroupState : IAction {
     /// The groups that the action turns on, off, and from one state to the other; each list belongs to the action.
     virtual ILayerGroupsList* GetOnList() = 0;

@@ -207,6 +207,7 @@ struct IMarkupAnnotation : IAnnotation {
     virtual int32_t GetOpacity() = 0;
     /// A value outside 0 to 255 makes the annotation opaque.
     virtual void SetOpacity(int32_t opacity) = 0;
+    /// What the annotation is about; empty when there is none.
     virtual const wchar_t* GetSubject() = 0;
     virtual void SetSubject(const wchar_t* subject) = 0;
     /// Always of kind kColorRGB.
@@ -229,6 +230,7 @@ struct IMarkupAnnotation : IAnnotation {
     virtual IAnnotation* GetReply(int32_t index) = 0;
     /// Removes the reply, its popup and what answers it from the page.
     virtual void RemoveReply(int32_t index) = 0;
+    /// The number of replies, counted as GetReply counts them.
     virtual int32_t GetReplyCount() = 0;
     /// The last PDF_AnnotationState that `author` gave in the model of a PDF_StateModel mask; 0 for none.
     /// A null author or another mask raises IExceptionInvalidUse.
@@ -249,6 +251,7 @@ struct IComment : IMarkupAnnotation {
     virtual int32_t GetIcon() = 0;
     /// 0 changes nothing.
     virtual void SetIcon(int32_t icon) = 0;
+    /// The icon's name as stored, which may be one the library does not know; valid until the next call.
     virtual const wchar_t* GetIconName() = 0;
     virtual void SetIconName(const wchar_t* name) = 0;
 };
@@ -271,6 +274,7 @@ struct ISound : IMarkupAnnotation {
     virtual const wchar_t* GetFileName() = 0;
     /// Drops the embedded samples: the sound is read from that file.
     virtual void SetFileName(const wchar_t* name) = 0;
+    /// As IComment, among the sound icons "Speaker", "Mic" and "Ear".
     virtual int32_t GetIcon() = 0;
     virtual void SetIcon(int32_t icon) = 0;
     virtual const wchar_t* GetIconName() = 0;
@@ -287,6 +291,7 @@ struct ISound : IMarkupAnnotation {
 struct ILink : IAnnotation {
     /// Owned by the link.
     virtual ILinkDest* GetDestination() = 0;
+    /// The highlight mode, the border's width in points, its colour, and whether it is dashed.
     virtual PDF_LinkStyle GetStyle() = 0;
     /// Writes the highlight, the colour (another kind than RGB and CMYK keeps the colour), a dash of 3
     /// and the width.
@@ -321,6 +326,7 @@ struct ILine : IMarkupAnnotation {
     virtual void SetStartEnding(int32_t ending) = 0;
     virtual int32_t GetEndEnding() = 0;
     virtual void SetEndEnding(int32_t ending) = 0;
+    /// In points.
     virtual double GetLineWidth() = 0;
     virtual void SetLineWidth(double width) = 0;
     /// True when the line endings are not filled.
@@ -336,6 +342,7 @@ struct IShape : IMarkupAnnotation {
     /// The insets from left, top, right and bottom, in points.
     virtual PDF_Rect GetRectDifferences() = 0;
     virtual void SetRectDifferences(PDF_Rect insets) = 0;
+    /// The border's width in points, and the fill, as ILine's.
     virtual double GetBorderWidth() = 0;
     virtual void SetBorderWidth(double width) = 0;
     virtual bool IsFillTransparent() = 0;
@@ -349,6 +356,7 @@ struct IShape : IMarkupAnnotation {
     virtual void SetBorderIntensity(double intensity) = 0;
 };
 
+/// A rectangle, and an ellipse.
 struct ISquare : IShape {};
 struct ICircle : IShape {};
 
@@ -403,6 +411,7 @@ struct ITextMarkupAnnotation : IMarkupAnnotation {
     virtual void UpdateAppearance(bool remove) = 0;
 };
 
+/// Highlights, underlines, squiggly underlines and strike-outs of text.
 struct IHighlight : ITextMarkupAnnotation {};
 struct IUnderline : ITextMarkupAnnotation {};
 struct ISquiggly : ITextMarkupAnnotation {};
@@ -413,6 +422,7 @@ struct ICaret : IMarkupAnnotation {
     /// A PDF_CaretSymbol.
     virtual int32_t GetSymbol() = 0;
     virtual void SetSymbol(int32_t symbol) = 0;
+    /// As IShape's.
     virtual PDF_Rect GetRectDifferences() = 0;
     virtual void SetRectDifferences(PDF_Rect insets) = 0;
     /// Moves the caret onto the character at that index of the page's text; past the last character the
@@ -433,7 +443,9 @@ struct IInk : IMarkupAnnotation {
     virtual void SetPoint(int32_t stroke, int32_t point, PDF_Point value) = 0;
     /// A new stroke without points.
     virtual void InsertStroke(int32_t stroke) = 0;
+    /// Inserts a point before `point` of the stroke.
     virtual void InsertPoint(int32_t stroke, int32_t point, PDF_Point value) = 0;
+    /// Removes a stroke with its points, or one point of a stroke.
     virtual void RemoveStroke(int32_t stroke) = 0;
     virtual void RemovePoint(int32_t stroke, int32_t point) = 0;
 };
@@ -461,6 +473,7 @@ struct IFreeText : IMarkupAnnotation {
     virtual bool IsFillTransparent() = 0;
     virtual PDF_Color GetFillColor() = 0;
     virtual void SetFillColor(const PDF_Color* color) = 0;
+    /// As IShape's.
     virtual int32_t GetBorderEffect() = 0;
     virtual void SetBorderEffect(int32_t effect) = 0;
     virtual double GetBorderIntensity() = 0;
@@ -482,6 +495,7 @@ struct IAttachment : IMarkupAnnotation {
     virtual const wchar_t* GetFileName() = 0;
     /// Drops the embedded data: the annotation refers to that file.
     virtual void SetFileName(const wchar_t* name) = 0;
+    /// As IComment, among the attachment icons "Graph", "PushPin", "Paperclip" and "Tag".
     virtual int32_t GetIcon() = 0;
     virtual void SetIcon(int32_t icon) = 0;
     virtual const wchar_t* GetIconName() = 0;
@@ -511,12 +525,14 @@ enum PDF_3DMatrixSource : int32_t {
     k3DMatrixFromArtwork = 2,
 };
 
+/// How a 3D view projects the scene.
 enum PDF_3DProjection : int32_t {
     k3DProjectionOther = -1,
     k3DProjectionOrthographic = 0,
     k3DProjectionPerspective = 1,
 };
 
+/// How a 3D view draws the scene's surfaces.
 enum PDF_3DRenderMode : int32_t {
     k3DRenderOther = -1,
     k3DRenderSolid = 0,
@@ -536,6 +552,7 @@ enum PDF_3DRenderMode : int32_t {
     k3DRenderShadedIllustration,
 };
 
+/// How a 3D view lights the scene.
 enum PDF_3DLighting : int32_t {
     k3DLightingOther = -1,
     k3DLightingArtwork = 0,
@@ -563,6 +580,7 @@ struct I3DView {
     /// Fills and returns `matrix`, twelve numbers; the identity's without one.
     virtual double* GetCameraToWorld(double* matrix) = 0;
     virtual void SetCameraToWorld(const double* matrix) = 0;
+    /// The path, within the U3D model, of the node that the view belongs to.
     virtual const wchar_t* GetU3DPath() = 0;
     virtual void SetU3DPath(const wchar_t* path) = 0;
     /// A PDF_3DProjection.
@@ -676,6 +694,7 @@ protected:
     ~IAnnotationList() = default;
 };
 
+/// The annotations of one type on a page, as IPage::GetLinks, GetComments and the like hand them out.
 struct ILinks : IAnnotationList<ILink> {};
 struct IComments : IAnnotationList<IComment> {};
 struct IStamps : IAnnotationList<IStamp> {};

@@ -67,12 +67,14 @@ struct IPage {
     virtual double GetHeight() = 0;
     /// Makes the visible box, which becomes the media box, that high; its top edge stays.
     virtual void SetHeight(double height) = 0;
+    /// The width of the visible box.
     virtual double GetWidth() = 0;
     /// As SetHeight; the left edge stays.
     virtual void SetWidth(double width) = 0;
 
     /// Degrees clockwise, a multiple of 90.
     virtual int32_t GetRotation() = 0;
+    /// Stores `degrees` as given; GetRotation reads it back brought into 0 to 270 and rounded down to a quarter turn.
     virtual void SetRotation(int32_t degrees) = 0;
 
     /// The length of one unit of the page's space, in points.
@@ -83,6 +85,8 @@ struct IPage {
     /// made on first use; they belong to the page.
     virtual IPictures* GetPictures() = 0;
     virtual ILayers* GetLayers() = 0;
+    /// The page's annotations, all together and by type (mvpdf/Annotations.h), each list made on first use; they
+    /// belong to the page.
     virtual IAnnotations* GetAnnotations() = 0;
     virtual ILinks* GetLinks() = 0;
     virtual IStamps* GetStamps() = 0;
