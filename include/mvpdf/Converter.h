@@ -148,6 +148,7 @@ struct IPDFConverter {
     /// A ConverterTextFormat; kTextFormatUnicode by default.
     virtual uint32_t GetTextFormat() = 0;
     virtual void SetTextFormat(uint32_t format) = 0;
+    /// The Windows code page of kTextFormatCodePage text; 0, the system's, at first.
     virtual uint16_t GetCodePage() = 0;
     virtual void SetCodePage(uint16_t codePage) = 0;
     /// The default font of text, "Arial" at first. The name is kept to 31 characters; null stores none.
@@ -159,6 +160,7 @@ struct IPDFConverter {
     /// 12 at first.
     virtual double GetFontSize() = 0;
     virtual void SetFontSize(double size) = 0;
+    /// A colour reference; black at first.
     virtual uint32_t GetTextColor() = 0;
     virtual void SetTextColor(uint32_t color) = 0;
     /// A ConverterParagraphAlignment.
@@ -184,6 +186,7 @@ struct IPDFConverter {
     /// A ConverterImageFormat, of image pages and of exports alike.
     virtual uint32_t GetImageFormat() = 0;
     virtual void SetImageFormat(uint32_t format) = 0;
+    /// How the images of new image pages are encoded, copied out and in whole; null raises IExceptionBadPtr.
     virtual void GetImageEncoding(PDF_ImageEncoding* encoding) = 0;
     virtual void SetImageEncoding(const PDF_ImageEncoding* encoding) = 0;
     /// A ConverterPageSizeMode.
@@ -203,6 +206,7 @@ struct IPDFConverter {
     /// Whether only the source rectangle of an image becomes a page.
     virtual bool GetUseSourceRect() = 0;
     virtual void SetUseSourceRect(bool use) = 0;
+    /// The source rectangle, in pixels of the image.
     virtual uint32_t GetSourceLeft() = 0;
     virtual void SetSourceLeft(uint32_t left) = 0;
     virtual uint32_t GetSourceTop() = 0;

@@ -46,6 +46,7 @@ enum PDF_ControlAlignment : int32_t {
 
 /// The look of a form control, exchanged by value. A colour of any kind but kColorRGB is taken as CMYK.
 struct ControlStyleInfo {
+    /// The border's colour, and the background's; with FALSE, none is drawn.
     BOOL hasBorderColor;
     PDF_Color borderColor;
     BOOL hasBackgroundColor;
@@ -54,6 +55,7 @@ struct ControlStyleInfo {
     int32_t borderStyle;
     /// In points.
     double borderWidth;
+    /// The colour of the text and of a check box's mark.
     PDF_Color textColor;
     /// lfHeight is negative, in pixels of the screen; the face, weight and italic choose the font.
     LOGFONTW font;
@@ -144,6 +146,7 @@ struct IChoiceInfo : IFormControl {
     /// Whether a choice is the field's value at once rather than when the field loses the focus.
     virtual bool GetCommitOnSelChange() = 0;
     virtual void SetCommitOnSelChange(bool on) = 0;
+    /// Whether the field asks readers to sort its items by their text; the library sorts none itself.
     virtual bool GetSort() = 0;
     virtual void SetSort(bool on) = 0;
     /// Combo boxes: the selected item, -1 for none. List boxes: the one item selected; a list that lets several
@@ -151,16 +154,20 @@ struct IChoiceInfo : IFormControl {
     virtual int32_t GetSelectedIndex() = 0;
     /// A list box that lets several be selected changes nothing. False when the event handler refused it.
     virtual bool SetSelectedIndex(int32_t index) = 0;
+    /// The number of items.
     virtual int32_t GetItemCount() = 0;
     /// Appends an item; an empty export value is the display text. Returns the new index.
     virtual int32_t AddItem(const wchar_t* text, const wchar_t* exportValue) = 0;
+    /// Removes the item; the items after it move up.
     virtual void RemoveItem(int32_t index) = 0;
     /// Puts the item before the one at `to`, or last for `to` equal to the count. A sorted field raises
     /// IExceptionInvalidUse.
     virtual void MoveItem(int32_t from, int32_t to) = 0;
+    /// The text that the item shows.
     virtual const wchar_t* GetItemText(int32_t index) = 0;
     /// A new BSTR.
     virtual BSTR GetItemExportValue(int32_t index) = 0;
+    /// Whether the item is among the field's selected values.
     virtual bool IsItemSelected(int32_t index) = 0;
     /// Combo boxes select the item whatever `selected` says; a list box that lets one alone be selected raises
     /// IExceptionInvalidUse. False when the event handler refused it.
@@ -190,6 +197,7 @@ struct ITextInfo : IFormControl {
     virtual void SetPassword(bool on) = 0;
     virtual bool GetFileSelect() = 0;
     virtual void SetFileSelect(bool on) = 0;
+    /// Whether the text is spell-checked, and whether it scrolls when it outgrows the box.
     virtual bool GetSpellCheck() = 0;
     virtual void SetSpellCheck(bool on) = 0;
     virtual bool GetScroll() = 0;
@@ -197,8 +205,10 @@ struct ITextInfo : IFormControl {
     /// 0: no limit.
     virtual uint32_t GetMaxLength() = 0;
     virtual void SetMaxLength(uint32_t length) = 0;
+    /// Whether the box is divided into as many cells as the maximum length, one character in each.
     virtual bool GetComb() = 0;
     virtual void SetComb(bool on) = 0;
+    /// Whether the field holds rich text (see SetRichValue).
     virtual bool GetRichText() = 0;
     virtual void SetRichText(bool on) = 0;
     /// Null unless the field is a barcode field.
@@ -213,6 +223,8 @@ struct ITextInfo : IFormControl {
 struct ISignatureInfo : IFormControl {
     /// /Name of the value: who signed it. Empty when the field is not signed.
     virtual const wchar_t* GetSignerName() = 0;
+    /// The reason for signing, the place, and how to reach the signer, as the signature's value holds them; the
+    /// setters write them there.
     virtual const wchar_t* GetReason() = 0;
     virtual void SetReason(const wchar_t* reason) = 0;
     virtual const wchar_t* GetLocation() = 0;
@@ -272,12 +284,15 @@ struct IFieldItem {
     /// Empty when there is none.
     virtual const wchar_t* GetAlternateName() = 0;
     virtual void SetAlternateName(const wchar_t* name) = 0;
+    /// Whether a user may change the value, whether it must have one before the form is submitted, and whether it
+    /// is left out of submissions.
     virtual bool GetReadOnly() = 0;
     virtual void SetReadOnly(bool on) = 0;
     virtual bool GetRequired() = 0;
     virtual void SetRequired(bool on) = 0;
     virtual bool GetNoExport() = 0;
     virtual void SetNoExport(bool on) = 0;
+    /// The controls of the field's widgets; they belong to the field.
     virtual IFieldControls* GetControls() = 0;
     /// A PDF_FieldTrigger; any other code raises IExceptionInvalidUse.
     virtual IActions* GetActions(uint32_t trigger) = 0;
@@ -290,9 +305,11 @@ protected:
 enum PDF_FormDataOption : uint32_t {
     /// With the selection: every field but those selected.
     kFormDataExcludeSelected = 0x1,
+    /// The annotations go with the field data.
     kFormDataAnnotations = 0x2,
     /// With kFormDataAnnotations: only those whose author is the user of the calling thread.
     kFormDataOnlyUserAnnotations = 0x4,
+    /// No /F key naming the document.
     kFormDataNoFileKey = 0x8,
     /// The whole document goes into the FDF.
     kFormDataEmbedDocument = 0x10,
