@@ -24,6 +24,7 @@ enum GradientKind : int32_t {
     kGradientTensorProductPatchMesh = 7,
 };
 
+/// A point of the editor, in the space of the object that it belongs to.
 struct PointF {
     float x;
     float y;
@@ -37,6 +38,7 @@ struct IBrush : IBaseObject {
     virtual void SetOpacity(double opacity) = 0;
 };
 
+/// One colour.
 struct ISolidBrush : IBrush {
     /// ARGB, alpha in the top byte.
     virtual uint32_t GetColor() = 0;
@@ -55,6 +57,7 @@ struct IPatternBrush : IBrush {
     virtual void SetYStep(double step) = 0;
 };
 
+/// A linear or radial gradient laid over the object.
 struct IGradientBrush : IBrush {
     /// The colour ramp, which the brush holds, and the matrix that maps the gradient's space into the object's, copied
     /// in and out.
@@ -90,6 +93,7 @@ struct ILinearGradient : IGradient {
     virtual void SetColors(const uint32_t* start, const uint32_t* end, double exponent) = 0;
 };
 
+/// A ramp between two circles; colours as ILinearGradient's.
 struct IRadialGradient : IGradient {
     /// The two circles, by centre and radius, and whether the first and the last colour go on beyond them; the colour
     /// at `t`; and the colours at the start and the end, with the exponent of the ramp between them. Null points or

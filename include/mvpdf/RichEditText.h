@@ -34,6 +34,7 @@ struct IFontStream : IBaseObject {
     virtual uint16_t GetMappedGlyph(wchar_t character, bool* mapped) = 0;
     /// Overrides the program's map for `character` in metrics and in the written font. Not undone.
     virtual void SetMappedGlyph(wchar_t character, uint16_t glyph) = 0;
+    /// Drops every override of SetMappedGlyph.
     virtual void ClearMap() = 0;
     /// Borrowed; null without a program or when GDI+ refuses it.
     virtual Gdiplus::Font* GetGdiplusFont() = 0;
@@ -51,13 +52,17 @@ struct ITextStyle : IBaseObject {
     /// Makes the style use the installed font of that face: a font of the page and a font stream are given
     /// up, and the characters that use the style take the new font's codes. Null raises IExceptionBadPtr.
     virtual void SetFaceName(const wchar_t* face) = 0;
+    /// The face without a style suffix, as a new BSTR.
     virtual BSTR GetFamilyName() = 0;
+    /// In points.
     virtual double GetSize() = 0;
     /// Also sets the leading to 1.2 times the size.
     virtual void SetSize(double size) = 0;
+    /// 400 normal, 700 bold.
     virtual int32_t GetWeight() = 0;
     /// Like SetFaceName, gives up a font of the page and a font stream; so does SetItalic.
     virtual void SetWeight(int32_t weight) = 0;
+    /// Whether the glyphs slant.
     virtual bool GetItalic() = 0;
     virtual void SetItalic(bool italic) = 0;
     /// 1 is 100 percent.
@@ -82,6 +87,7 @@ struct ITextStyle : IBaseObject {
     /// Fills the outlines; null for none. Text with neither pen nor brush is invisible.
     virtual IBrush* GetBrush() = 0;
     virtual void SetBrush(IBrush* brush) = 0;
+    /// Whether the font has a code for `character`.
     virtual bool CanEncodeChar(wchar_t character) = 0;
     /// Whether the font has a code for every character. Null raises IExceptionBadPtr.
     virtual bool CanEncodeText(const wchar_t* text) = 0;
@@ -97,6 +103,7 @@ struct ITextStyleEx : ITextStyle {
     virtual IFontStream* GetFontStream() = 0;
     /// A font of the page still takes precedence over the stream.
     virtual void SetFontStream(IFontStream* stream) = 0;
+    /// The marked-content tag that encloses the style's characters, or null.
     virtual ITag* GetTag() = 0;
     virtual void SetTag(ITag* tag) = 0;
     /// Writes the font program behind the style; false when the style has none of its own to write.
@@ -111,11 +118,11 @@ struct ITextStyleEx : ITextStyle {
 
 /// What ITextEx::GetCharFlags answers.
 enum TextCharFlag : uint8_t {
-    kCharLineBreak = 0x01,
+    kCharLineBreak = 0x01,  ///< a line break of the text
     kCharWordSpace = 0x02,  ///< a space of page content, where word spacing applies
     kCharTab = 0x04,        ///< a gap, shown as nothing
-    kCharWrapped = 0x08,
-    kCharMark = 0x10,
+    kCharWrapped = 0x08,    ///< moved to a new line by the layout
+    kCharMark = 0x10,       ///< stands for text that the block's text source supplies
 };
 
 /// Styled characters placed by a text matrix and an origin: one text object of page content. Indexes at or
@@ -130,6 +137,7 @@ struct IText : IContentObject {
     virtual void SetChar(int32_t index, wchar_t character) = 0;
     /// A new BSTR.
     virtual BSTR GetText() = 0;
+    /// The same as GetText.
     virtual BSTR GetTextCopy() = 0;
     /// The length itself gives the style that text added at the end takes.
     virtual ITextStyle* GetStyle(int32_t index) = 0;
@@ -138,8 +146,12 @@ struct IText : IContentObject {
     /// Extra space after the character, in units of its size.
     virtual double GetCharSpacing(int32_t index) = 0;
     virtual void SetCharSpacing(int32_t index, double spacing) = 0;
+    /// The number of lines that line breaks make, and the index of the first character of `line` (-1 past the
+    /// last line).
     virtual int32_t GetLineCount() = 0;
     virtual int32_t GetLineStart(int32_t line) = 0;
+    /// The text matrix, and where the first line starts in the text space, copied in and out; null raises
+    /// IExceptionBadPtr.
     virtual void GetTextMatrix(Gdiplus::Matrix* matrix) = 0;
     virtual void SetTextMatrix(const Gdiplus::Matrix* matrix) = 0;
     virtual void GetOrigin(PointF* origin) = 0;
@@ -152,12 +164,15 @@ struct ITextEx : IText {
     /// Without a style, the text takes that of the character before `index` (of the first at 0). False,
     /// changing nothing, when the style cannot encode the text. An index past the end appends.
     virtual bool InsertText(int32_t index, const wchar_t* text, ITextStyle* style) = 0;
+    /// Inserts a line break, as InsertText of "\n".
     virtual void InsertLineBreak(int32_t index) = 0;
     /// A start at or past the end does nothing; the count is cut at the end.
     virtual void DeleteText(int32_t start, int32_t count) = 0;
+    /// Deletes every character.
     virtual void Clear() = 0;
     /// The laid-out text itself, still the block's.
     virtual MV_Text::IText* GetTextBlock() = 0;
+    /// The code that the character is written with in its style's font.
     virtual uint16_t GetCharCode(int32_t index) = 0;
     /// TextCharFlag.
     virtual uint8_t GetCharFlags(int32_t index) = 0;
