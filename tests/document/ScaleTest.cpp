@@ -17,8 +17,10 @@ using std::to_string;
 
 constexpr int kPages = 20000;
 constexpr size_t kMemoryLimit = size_t{200} << 20;
-/// A quarter of what a 32-bit host can address, for the operators of every page at once.
-constexpr size_t kParsedContentLimit = size_t{512} << 20;
+/// A quarter of what a 32-bit host can address, for the operators of every page at once. A 64-bit build's operators
+/// are half as large again, since their table pointer, list links, spans and views are twice as wide (this book: 378
+/// MB in the 32-bit build, 559 in the 64-bit one), so it is held to the same limit for operators of that size.
+constexpr size_t kParsedContentLimit = (size_t{512} << 20) / 2 * (sizeof(void*) == 8 ? 3 : 2);
 #ifdef MVPDF_CHECKED
 /// The checked build measures no memory, since it puts a guard page behind every block, and parses several times
 /// slower: a shorter book serves there to load the content of every page together.
