@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/ScopeExit.h"
@@ -173,7 +174,10 @@ bool CTextBlock::InsertText(int32_t index, const wchar_t* text, ITextStyle* styl
     const int32_t length = m_text.GetLength();
     if (index < 0 || index > length) index = length;
     CTextStyle* chosen = style ? AsEditorStyle(style) : AsEditorStyle(m_text.GetStyle(index > 0 ? index - 1 : 0));
-    if (!chosen || !chosen->CanEncodeText(text)) return false;
+    // Line breaks and tabs are marks of their records, not codes of the font: only the other characters need codes.
+    std::wstring shown(text);
+    std::erase_if(shown, [](wchar_t character) { return character == L'\n' || character == L'\t'; });
+    if (!chosen || !chosen->CanEncodeText(shown.c_str())) return false;
     const auto count = static_cast<int32_t>(std::wcslen(text));
     if (count == 0) return true;
     if (Recording()) Push(kUndoTextBlock, kUndoInsertion, MakeOrRaise([&] { return new InsertionUndo{index, count}; }));

@@ -336,5 +336,20 @@ TEST_F(TextBuilding, AStyleMatrixIsUndoneAfterItsRunOrTheRunIsHiddenWhenItCannot
         m_page = nullptr;
     }
 }
+
+TEST_F(TextBuilding, LineBreaksAndTabsGoIntoABlockWhosePageFontHasNoCodesForThem) {
+    // They are kept as marks of the records, not as codes of the font, which in Helvetica has none for them.
+    Load("BT /F1 12 Tf (ab) Tj ET");
+    ITextEx& block = Block(0);
+    block.InsertLineBreak(1);
+    EXPECT_TRUE(block.InsertText(3, L"\tc", nullptr));
+    EXPECT_EQ(TextOf(block), L"a\nb\tc");
+    EXPECT_EQ(block.GetCharFlags(1), kCharLineBreak);
+    EXPECT_EQ(block.GetCharFlags(3), kCharTab);
+    // What the font cannot show is still refused, with a line break or without.
+    EXPECT_FALSE(block.InsertText(0, L"\u0416\n", nullptr));
+    EXPECT_EQ(block.GetLength(), 5);
+}
+
 }  // namespace
 }  // namespace MV_PDF_LIB::RichEdit
