@@ -97,6 +97,22 @@ TEST(SignatureField, PreparingKeepsWhereWhyAndWhenAndDropsTheOldSignature) {
     EXPECT_EQ(signature.GetSignatureDictionary(false), &value);
 }
 
+// A host may hand back the certificate the control holds, when the control's reference is the last one.
+TEST(SignatureField, PreparingAgainWithTheHeldCertificateKeepsIt) {
+    ScratchFolder folder;
+    const TestCertificates certificates(folder);
+    auto document = OpenDocument(SignedField());
+    CPDFSignature& signature = SignatureOf(*document);
+    ASSERT_TRUE(signature.PrepareSignature(certificates.ImportSigner().Get(), SignatureKind::RawRsa));
+
+    ASSERT_TRUE(signature.PrepareSignature(signature.GetCertificate(), SignatureKind::DigestMessage));
+    ASSERT_NE(signature.GetCertificate(), nullptr);
+    EXPECT_EQ(GetCertificateDisplayName(signature.GetCertificate()), L"Test Signer");
+    const CPDFDictionary& value = *signature.GetSignatureDictionary(false);
+    EXPECT_EQ(value.GetText("Name"), L"Test Signer");
+    EXPECT_EQ(value.GetNameOr("SubFilter"), "adbe.pkcs7.sha1");
+}
+
 TEST(SignatureField, ACertificateWithoutAKeyIsRefused) {
     ScratchFolder folder;
     const TestCertificates certificates(folder);

@@ -387,8 +387,6 @@ TEST(Forms, ANoteMovesByItsFrameAndResizesByItsGripButNeverBelowItsSmallestSize)
     }
 }
 
-}  // namespace
-
 /// A text field, a push button, a read-only field, a signature whose value holds no signature, and a text field
 /// 4 points square.
 std::string FieldsToMark() {
@@ -477,3 +475,5 @@ TEST(Forms, AFindResultTakesTheFocusFromAFieldBeingFilled) {
     EXPECT_EQ(Widget(*document, 6).GetText("V"), L"Ann");
     EXPECT_TRUE(Widget(*document, 6).HasKey("AP"));
 }
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "document/Document.h"
 #include "document/FormatInfo.h"
@@ -116,8 +117,11 @@ bool CPDFSignature::PrepareSignature(PCCERT_CONTEXT certificate, SignatureKind k
     // A refused certificate leaves the one held so far in place.
     CPDFDictionary* field = GetField(false);
     if (!field) return false;
+    // Taken before the held one is let go: the certificate given may be that one, and its last reference.
+    Win::UniqueCertificate taken = Win::DuplicateCertificate(certificate);
+    if (!taken) return false;
     m_state.keyInCertificateProperty = keyInProperty;
-    m_certificate.Reset();
+    m_certificate = std::move(taken);
 
     const CPDFDictionary* old = field->GetDictionary("V");
     auto* value = GetDocument().New<CPDFSignatureDictionary>(m_widget);
@@ -128,8 +132,6 @@ bool CPDFSignature::PrepareSignature(PCCERT_CONTEXT certificate, SignatureKind k
     }
     field->SetReference("V", value);
 
-    m_certificate = Win::DuplicateCertificate(certificate);
-    if (!m_certificate) return false;
     m_state.trusted = false;
     m_state.ownCertificate = true;
     m_state.isSigned = false;
@@ -137,10 +139,10 @@ bool CPDFSignature::PrepareSignature(PCCERT_CONTEXT certificate, SignatureKind k
     m_state.changedAfterSigning = false;
     m_state.timeStampStatus = TimeStampStatus::None;
     m_state.timeStampTime = {};
-    CheckCertificateTrust(certificate, m_state.trustChecked, m_state.trusted);
+    CheckCertificateTrust(m_certificate.Get(), m_state.trustChecked, m_state.trusted);
 
     value->SetName("Type", "Sig");
-    value->SetText("Name", GetCertificateDisplayName(certificate));
+    value->SetText("Name", GetCertificateDisplayName(m_certificate.Get()));
     if (!value->GetString("M")) {
         SYSTEMTIME now{};
         GetLocalTime(&now);
