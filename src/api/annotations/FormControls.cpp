@@ -551,11 +551,10 @@ public:
         if (!signature) return;
         // Without a certificate there is nothing to prepare, which is refused rather than taken for done.
         if (!signature->GetCertificate()) throw IExceptionInvalidUse();
-        // The control lets go of the certificate it holds before it takes the one given, which may be the last
-        // reference to it: it is handed a reference of its own.
-        const Win::UniqueCertificate held = Win::DuplicateCertificate(signature->GetCertificate());
+        // The control takes a reference of its own before it lets go of the one it holds, so it is handed that one.
         const auto wanted = static_cast<Controls::SignatureKind>(kind);
-        if (!CallEngine([&] { return signature->PrepareSignature(held.Get(), wanted); })) throw IExceptionInvalidUse();
+        if (!CallEngine([&] { return signature->PrepareSignature(signature->GetCertificate(), wanted); }))
+            throw IExceptionInvalidUse();
     }
     int32_t GetCertificateStatus() override {
         Controls::CPDFSignature* signature = Signature();
