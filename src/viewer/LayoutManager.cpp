@@ -484,9 +484,18 @@ bool CLayoutManager::PageToDevice(unsigned page, double* point) {
 }
 
 bool CLayoutManager::ClientToPage(POINT point, unsigned& page, PDF_Point& pagePoint) {
+    return LocateClientPoint(PDF_Point{static_cast<double>(point.x), static_cast<double>(point.y)}, page, pagePoint);
+}
+
+bool CLayoutManager::LocateClientPoint(PDF_Point point, unsigned& page, PDF_Point& pagePoint) {
+    // No client area reaches this far; farther points, and points that are no numbers, are on no page.
+    constexpr double kFarthest = 1e9;
+    if (!(std::abs(point.x) < kFarthest && std::abs(point.y) < kFarthest)) return false;
+    // The page is the one whose pixels hold the point; the point itself is mapped with its fraction.
+    const POINT pixel{static_cast<LONG>(std::floor(point.x)), static_cast<LONG>(std::floor(point.y))};
     for (unsigned q = GetFirstVisiblePage(); q < m_pageCount; q = GetNextVisiblePage(q)) {
         RECT rect;
-        if (!GetPageClientRect(q, rect) || !PtInRect(&rect, point)) continue;
+        if (!GetPageClientRect(q, rect) || !PtInRect(&rect, pixel)) continue;
         Gdiplus::Matrix matrix;
         GetPageMatrix(q, matrix);
         if (matrix.Invert() != Gdiplus::Ok) return false;
@@ -503,8 +512,7 @@ void CLayoutManager::DeviceToPage(unsigned page, double* point) {
     if (!point || !m_documents) return;
     unsigned found = kNoPage;
     PDF_Point inPage{};
-    const POINT client{static_cast<LONG>(std::floor(point[0])), static_cast<LONG>(std::floor(point[1]))};
-    if (!ClientToPage(client, found, inPage)) return;
+    if (!LocateClientPoint(PDF_Point{point[0], point[1]}, found, inPage)) return;
     const PDF_Point result = m_documents->PageToPublic(page, inPage);
     point[0] = result.x;
     point[1] = result.y;

@@ -198,6 +198,8 @@ private:
     void ScrollTo(int64_t x, int64_t y);
     /// Keeps the view's corner at (x, y) as a place in the current page, which must be laid out.
     void KeepPositionInPage(int64_t x, int64_t y);
+    /// As ClientToPage, for a client point between pixels.
+    bool LocateClientPoint(PDF_Point point, unsigned& page, PDF_Point& pagePoint);
     unsigned PageAtPosition(int64_t x, int64_t y, bool rowSearch) const;
     unsigned RowStart(unsigned page) const;
     unsigned NextRowStart(unsigned rowStart) const;

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gmock/gmock.h>
 #include <mvpdf/Exceptions.h>
 
@@ -316,6 +318,27 @@ struct PaintedLayout {
     int rotation;
     double zoom;
 };
+
+// A point between pixels comes back from the window where it was sent: at a tenth of the size a pixel spans ten
+// points, so a point taken to its pixel's corner would land up to ten points off.
+TEST(Layout, DevicePointsBetweenPixelsMapBackToTheSamePagePoint) {
+    SizedDocument document({{200, 300}, {200, 300}});
+    ViewerHost host;
+    host.layout->SetZoom(0.1);
+    host.layout->SetDocument(&document);
+    for (const int rotation : {0, 90}) {
+        host.layout->SetRotation(rotation);
+        double point[2] = {103.7, 58.2};
+        ASSERT_TRUE(host.layout->PageToDevice(1, point));
+        host.layout->DeviceToPage(1, point);
+        EXPECT_NEAR(point[0], 103.7, 0.05) << rotation;
+        EXPECT_NEAR(point[1], 58.2, 0.05) << rotation;
+    }
+    // A point off the window, or no number, changes nothing.
+    double outside[2] = {1e300, std::nan("")};
+    host.layout->DeviceToPage(0, outside);
+    EXPECT_EQ(outside[0], 1e300);
+}
 
 // The colour under the centre of every visible page, as PageToDevice places it, is that page's own.
 TEST(Layout, PaintedPixelsAgreeWithThePageToDeviceMapping) {
