@@ -70,12 +70,9 @@ uint32_t CCollectionBase::Insert(uint32_t index, IContentObject* object) {
     IBaseObjectEx* held = AsBaseObjectEx(object);
     // A content object has one holder: one held as a clip elsewhere is refused as AddRef would refuse it.
     if (object->GetParent() || held->IsReferenced()) throw IExceptionInvalidUse();
-    // A group placed inside itself, or inside one of its own children, would be written and drawn without end.
-    for (IBaseObject* link = m_owner; link;) {
-        if (link == object) throw IExceptionInvalidUse();
-        auto* content = dynamic_cast<IContentObject*>(link);
-        link = content ? content->GetParent() : nullptr;
-    }
+    // A group placed inside itself, inside one of its own children or under its own clip would be written, drawn
+    // and cloned without end.
+    if (m_owner && Encloses(*object, *m_owner)) throw IExceptionInvalidUse();
     // Room is made and the change recorded first, so that nothing below fails once the object is attached;
     // growing by half keeps adding in constant time.
     if (m_objects.size() == m_objects.capacity()) m_objects.reserve(m_objects.size() + m_objects.size() / 2 + 8);

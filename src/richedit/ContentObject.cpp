@@ -1,6 +1,7 @@
 #include "richedit/ContentObject.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "content/Graphics.h"
 #include "document/Document.h"
@@ -33,6 +34,28 @@ IContentTools* AsContentTools(IContentObject* object) {
     auto* tools = dynamic_cast<IContentTools*>(object);
     if (!tools) throw IExceptionBadHandle();
     return tools;
+}
+
+bool Encloses(IContentObject& object, IBaseObject& holder) {
+    std::vector<IBaseObject*> holders;
+    for (IBaseObject* link = &holder; link;) {
+        holders.push_back(link);
+        auto* content = dynamic_cast<IContentObject*>(link);
+        link = content ? content->GetParent() : nullptr;
+    }
+    // Walked with a list of its own: the tree may be deeper than the stack allows.
+    std::vector<IContentObject*> pending{&object};
+    while (!pending.empty()) {
+        IContentObject* next = pending.back();
+        pending.pop_back();
+        if (std::ranges::find(holders, static_cast<IBaseObject*>(next)) != holders.end()) return true;
+        if (IContentObject* clip = next->GetClip()) pending.push_back(clip);
+        if (next->GetKind() != kContentGroup) continue;
+        const std::vector<IContentObject*>& children =
+            static_cast<CCollectionBase*>(static_cast<IGroup*>(next)->GetObjects())->Objects();
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    return false;
 }
 
 ContentCore::~ContentCore() = default;

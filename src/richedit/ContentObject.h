@@ -228,9 +228,9 @@ void CContentObject<Interface, Snapshot>::SetMatrix(const Gdiplus::Matrix* matri
 template <class Interface, class Snapshot>
 void CContentObject<Interface, Snapshot>::SetClip(IContentObject* clip) {
     if (clip == m_clip) return;
-    // A clip chain that led back here would make writing and drawing recurse without end.
-    for (IContentObject* link = clip; link; link = link->GetClip())
-        if (link == static_cast<IContentObject*>(this)) throw IExceptionInvalidUse();
+    // A clip that led back here, through its clips or children, would make writing, drawing and cloning recurse
+    // without end.
+    if (clip && Encloses(*clip, *static_cast<Interface*>(this))) throw IExceptionInvalidUse();
     IBaseObjectEx* held = clip ? AsBaseObjectEx(clip) : nullptr;
     // Refused before anything is recorded, as AddRef would refuse it: a clip has one holder.
     if (held && held->IsReferenced()) throw IExceptionInvalidUse();

@@ -159,6 +159,9 @@ protected:
 };
 
 IContentTools* AsContentTools(IContentObject* object);
+/// Whether `holder`, or a group that holds it, is `object` or lies inside it, among its children or clips at any
+/// depth: placing `object` under `holder`, or making it `holder`'s clip, would then nest it in itself.
+bool Encloses(IContentObject& object, IBaseObject& holder);
 
 /// Closes the marked-content sections that do not lead to `tag` and opens those that it needs. An empty
 /// group's tag without a parent is written as a point instead.

@@ -268,6 +268,35 @@ TEST(ContentObjects, GroupIsRefusedInsideItselfOrItsChildren) {
     outer->DeleteIfUnreferenced();
 }
 
+TEST(ContentObjects, ClipThatWouldHoldTheObjectItClipsIsRefused) {
+    // A child clipped by the group that holds it, and an object placed in its own clip, would be cloned without end.
+    IGroup* outer = NewGroup();
+    IGroup* inner = NewGroup();
+    IGroup* child = NewGroup();
+    outer->GetObjects()->Add(inner);
+    inner->GetObjects()->Add(child);
+    EXPECT_THROW(child->SetClip(outer), IExceptionInvalidUse);
+    EXPECT_EQ(child->GetClip(), nullptr);
+    EXPECT_FALSE(AsBaseObjectEx(outer)->IsReferenced());
+
+    IGroup* clipped = NewGroup();
+    IGroup* clip = NewGroup();
+    IGroup* clipChild = NewGroup();
+    clip->GetObjects()->Add(clipChild);
+    clipped->SetClip(clip);
+    EXPECT_THROW(clip->GetObjects()->Add(clipped), IExceptionInvalidUse);
+    EXPECT_THROW(clipChild->GetObjects()->Add(clipped), IExceptionInvalidUse);
+    EXPECT_EQ(clipChild->GetObjects()->GetCount(), 0u);
+    EXPECT_EQ(clipped->GetParent(), nullptr);
+
+    // A clip from elsewhere is still taken, and the clone holds its own copy of it.
+    child->SetClip(NewGroup());
+    IBaseObject* copy = outer->Clone();
+    copy->DeleteIfUnreferenced();
+    outer->DeleteIfUnreferenced();
+    clipped->DeleteIfUnreferenced();
+}
+
 TEST_F(Recording, MatrixSnapshotUndoes) {
     IGroup* child = Add();
     const Gdiplus::Matrix moved = Translation(10, 0);
