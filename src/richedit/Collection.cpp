@@ -94,15 +94,15 @@ uint32_t CCollectionBase::MoveUnrecorded(uint32_t source, uint32_t destination) 
 uint32_t CCollectionBase::Move(uint32_t source, uint32_t destination) {
     if (source == destination) return source;
     if (source >= GetCount()) throw IExceptionOutOfRange();
-    IUndoStackEx* stack = Recording();
-    auto payload = stack ? std::make_unique<MovePayload>() : nullptr;
-    const uint32_t placed = MoveUnrecorded(source, destination);
-    if (stack) {
-        *payload = MovePayload{source, placed};
-        stack->PushCollectionItem(this, kUndoMoved, kMoved, payload.release());
+    if (IUndoStackEx* stack = Recording()) {
+        // Recorded before the object moves: a stack that cannot take the item leaves the order as it was.
+        const uint32_t last = GetCount() - 1;
+        auto payload = std::make_unique<MovePayload>(MovePayload{source, std::min(destination, last)});
+        stack->PushCollectionItem(this, kUndoMoved, kMoved, payload.get());
+        payload.release();
     }
     MarkOwnerModified();
-    return placed;
+    return MoveUnrecorded(source, destination);
 }
 
 void CCollectionBase::Detach(IContentObject* object) {

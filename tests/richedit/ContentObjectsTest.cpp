@@ -451,6 +451,8 @@ TEST(ContentObjects, ChangesThatCannotBeRecordedLeaveEverythingAsItWas) {
     IContentObjectCollection& objects = *root->GetObjects();
     IContentObject* kept = NewGroup();
     objects.Add(kept);
+    IContentObject* last = NewGroup();
+    objects.Add(last);
     Gdiplus::Bitmap pixels(3, 2, PixelFormat32bppARGB);
     auto* bitmap = static_cast<IBitmapEx*>(Library().CreateBitmap());
     bitmap->SetGdiplusBitmap(&pixels);
@@ -464,8 +466,10 @@ TEST(ContentObjects, ChangesThatCannotBeRecordedLeaveEverythingAsItWas) {
     EXPECT_EQ(AsBaseObjectEx(refused)->GetRefCount(), 0);
     EXPECT_THROW(objects.Remove(0), std::bad_alloc);
     EXPECT_THROW(objects.Clear(), std::bad_alloc);
-    ASSERT_EQ(objects.GetCount(), 1u);
+    EXPECT_THROW(objects.Move(0, 5), std::bad_alloc);
+    ASSERT_EQ(objects.GetCount(), 2u);
     EXPECT_EQ(objects.GetItem(0), kept);
+    EXPECT_EQ(objects.GetItem(1), last);
     EXPECT_EQ(kept->GetParent(), static_cast<IBaseObject*>(root));
     IContentObject* clip = NewGroup();
     EXPECT_THROW(kept->SetClip(clip), std::bad_alloc);
