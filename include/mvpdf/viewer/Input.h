@@ -66,17 +66,21 @@ enum FocusKind : int {
     kFocusControl = 4,
 };
 
+/// Told of the mouse and the keyboard before the viewer acts on them.
 struct IInputCallback {
     /// `screenPoint` is the cursor in screen coordinates, `pagePoint` the point in the page's top-left
     /// coordinates, `hitKind` a HitKind. True when the host handled the message.
     virtual bool OnMouse(int code, unsigned keyFlags, PDF_Point screenPoint, PDF_Point pagePoint, unsigned page,
                          unsigned hitKind) = 0;
+    /// A KeyNotification, the virtual key (the character for kKeyCharacter), the repeat count and the key flags of
+    /// the window message; true when the host handled it.
     virtual bool OnKey(int code, unsigned key, unsigned repeat, unsigned keyFlags) = 0;
 
 protected:
     ~IInputCallback() = default;
 };
 
+/// Told of the document's events (mvpdf/Event.h).
 struct IEventCallback {
     /// The events of the document that the viewer acts on; true when the host handled it.
     virtual bool OnEvent(IEvent* event) = 0;
@@ -85,6 +89,7 @@ protected:
     ~IEventCallback() = default;
 };
 
+/// Told when the view changed.
 struct ILayoutCallback {
     /// After the view changed; `byScrolling` after a scroll command or a drag of the hand tool.
     virtual void OnLayoutChanged(bool byScrolling) = 0;
@@ -93,6 +98,7 @@ protected:
     ~ILayoutCallback() = default;
 };
 
+/// Draws the host's own marks over the pages.
 struct IPaintHook {
     /// Draws over the viewer's pages into the back buffer; `flags` is kDrawScreenText unless text rendering is
     /// kTextWithoutScreenFlags.
@@ -116,6 +122,7 @@ struct IInputManager {
     virtual const wchar_t* GetSelectedText() = 0;
     /// A new bitmap, which the caller deletes. Raises IExceptionInvalidUse unless a picture is selected.
     virtual Gdiplus::Bitmap* GetSelectedPicture() = 0;
+    /// The host's callbacks; null sets none.
     virtual IInputCallback* GetInputCallback() = 0;
     virtual void SetInputCallback(IInputCallback* callback) = 0;
     virtual IEventCallback* GetEventCallback() = 0;
@@ -125,9 +132,11 @@ struct IInputManager {
     /// The outlines of the selection in the page's top-left coordinates. Raises IExceptionBadPtr for null and
     /// IExceptionInvalidUse without a focus.
     virtual void GetSelectionQuads(ISelection* selection) = 0;
+    /// Drops the selection and the focus, and draws the view anew.
     virtual void ClearSelection() = 0;
     /// Always false.
     virtual bool ReservedQuery() = 0;
+    /// The host's paint hook; null sets none.
     virtual IPaintHook* GetPaintHook() = 0;
     virtual void SetPaintHook(IPaintHook* hook) = 0;
     /// The selected characters, first and one past the last; raise IExceptionInvalidUse unless text is
@@ -138,6 +147,9 @@ struct IInputManager {
     virtual void InvalidatePage(unsigned page) = 0;
     /// The transform from the page's user space to client pixels; false when the page is not laid out.
     virtual bool GetPageMatrix(unsigned page, Gdiplus::Matrix* matrix) = 0;
+    /// Gives the annotation the focus, opening its control when form filling or notes allow; null only clears the
+    /// selection. For a popup note `mode` is a PopupNoteMode, 0 taking the preferences' (a locked note opens
+    /// read-only). An annotation of no document, or a page past the end, raises IExceptionInvalidUse.
     virtual void FocusAnnotation(unsigned page, PDFQUORVEL::IAnnotation* annotation, int mode) = 0;
     /// The control over the focused form field or note, and its page; null when there is none.
     virtual PDF::Controls::IInteractiveControl* GetFocusedControl(unsigned* page) = 0;
@@ -150,6 +162,7 @@ protected:
     ~IInputManager() = default;
 };
 
+/// IInputManager under a later name, with nothing of its own.
 struct IInputManager2 : IInputManager {
 protected:
     ~IInputManager2() = default;

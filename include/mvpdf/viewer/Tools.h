@@ -11,6 +11,7 @@ class Graphics;
 
 namespace MV_PDF_LIB::QuickViewer {
 
+/// How a ruler's marks are divided and labelled.
 enum RulerStyle : int {
     kRulerDecimal = 0,
     kRulerInchFractions = 1,
@@ -50,8 +51,10 @@ struct ILayoutTools {
     virtual double GetUnitFactor() = 0;
     /// Also makes the units kUnitsCustom.
     virtual void SetUnitFactor(double factor) = 0;
+    /// A RulerOrigin.
     virtual int GetOrigin() = 0;
     virtual void SetOrigin(int origin) = 0;
+    /// The colours of the rulers' ground, and of their marks.
     virtual ColorRef GetBackgroundColor() = 0;
     virtual void SetBackgroundColor(ColorRef color) = 0;
     virtual ColorRef GetLineColor() = 0;
@@ -60,6 +63,7 @@ struct ILayoutTools {
     /// A value kept for the host.
     virtual int GetHostValue() = 0;
     virtual void SetHostValue(int value) = 0;
+    /// Shows or hides each ruler; the pages' frame makes room for those shown.
     virtual void SetRulers(bool vertical, bool horizontal) = 0;
     /// Fits the page into `size` (width, height in pixels) of `graphics` over the background colour with a
     /// margin of 3 pixels, and writes the page's drawn size back. Raises IExceptionBadPtr for null arguments
@@ -71,14 +75,17 @@ struct ILayoutTools {
     virtual void DrawPageRegion(unsigned page, Gdiplus::Graphics* graphics, const RECT* region, double scale) = 0;
     /// As DrawPageRegion, into a new bitmap that the caller deletes; a negative scale counts as 1.
     virtual Gdiplus::Bitmap* RenderPageRegion(unsigned page, const RECT* region, double scale) = 0;
+    /// The rulers' width in pixels, and the font of their labels, its height in pixels.
     virtual int GetRulerThickness() = 0;
     virtual void SetRulerThickness(int pixels) = 0;
     virtual const wchar_t* GetFontName() = 0;
     virtual void SetFontName(const wchar_t* name) = 0;
     virtual int GetFontSize() = 0;
     virtual void SetFontSize(int pixels) = 0;
+    /// The colour of the labels.
     virtual ColorRef GetTextColor() = 0;
     virtual void SetTextColor(ColorRef color) = 0;
+    /// Draws the rulers now; nothing when none is shown or no document is.
     virtual void DrawRulers() = 0;
     /// Moves the markers that follow the mouse on the rulers.
     virtual void SetMousePosition(int x, int y) = 0;
@@ -87,6 +94,7 @@ protected:
     ~ILayoutTools() = default;
 };
 
+/// ILayoutTools under a later name, with nothing of its own.
 struct ILayoutTools2 : ILayoutTools {
 protected:
     ~ILayoutTools2() = default;
