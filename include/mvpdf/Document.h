@@ -64,10 +64,12 @@ struct IDocument {
     virtual IPDFScanner* GetTwainScanner(const wchar_t* source) = 0;
     /// As GetTwainScanner, for the WIA 2 device of that identifier or name.
     virtual IPDFScanner* GetWiaScanner(const wchar_t* device) = 0;
+    /// The information entries (mvpdf/DocumentInfo.h), and the encryption (mvpdf/SecurityInfo.h).
     virtual IDocumentInfo* GetDocumentInfo() = 0;
     virtual ISecurityInfo* GetSecurityInfo() = 0;
     /// The top level of the outline, made when the document has none.
     virtual IBookmarks* GetBookmarks() = 0;
+    /// The named destinations (mvpdf/NamedDests.h), and the embedded files (mvpdf/EmbFiles.h).
     virtual INamedDests* GetNamedDests() = 0;
     virtual IEmbFiles* GetEmbeddedFiles() = 0;
     /// The embedded files seen as a portfolio.
@@ -78,6 +80,7 @@ struct IDocument {
     /// the lists belong to the document.
     virtual IImages* GetImages() = 0;
     virtual IFonts* GetFonts() = 0;
+    /// The optional content groups (mvpdf/LayerGroups.h).
     virtual ILayerGroups* GetLayerGroups() = 0;
     /// The document-level scripts, one after another in the order of their names; null without any. Valid until
     /// the next call. Scripts are stored and never run.

@@ -28,6 +28,8 @@ struct IDocumentInfo {
     virtual const wchar_t* GetTitle() = 0;
     /// Null or empty removes the entry. Creates the Info dictionary when there is none.
     virtual void SetTitle(const wchar_t* text) = 0;
+    /// The author, subject, keywords and creating application, set as the title is; the producer is only read,
+    /// since saving writes it.
     virtual const wchar_t* GetAuthor() = 0;
     virtual void SetAuthor(const wchar_t* text) = 0;
     virtual const wchar_t* GetSubject() = 0;
@@ -56,6 +58,7 @@ struct IDocumentInfo {
     virtual void RemoveCustomValue(const wchar_t* key) = 0;
     /// The keys in the dictionary's order; null past the end.
     virtual const wchar_t* GetCustomKey(uint32_t index) = 0;
+    /// The number of custom entries.
     virtual uint32_t GetCustomCount() = 0;
 
 protected:

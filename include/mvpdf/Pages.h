@@ -158,15 +158,20 @@ protected:
 
 /// How the pages are drawn, and a few settings of the document.
 struct IPagesConfig {
-    /// Options that the renderer defines; off by default.
+    /// Options of the renderer, off by default. Bit 12: upright text in an opaque colour is drawn with GDI's text
+    /// output.
     virtual bool GetRenderOptionBit12() = 0;
     virtual void SetRenderOptionBit12(bool on) = 0;
+    /// Bit 14: text that is only filled is drawn as GDI+ driver strings.
     virtual bool GetRenderOptionBit14() = 0;
     virtual void SetRenderOptionBit14(bool on) = 0;
+    /// Bit 13: the glyphs of each string in an opaque colour are drawn as one one-bit stencil.
     virtual bool GetRenderOptionBit13() = 0;
     virtual void SetRenderOptionBit13(bool on) = 0;
+    /// Bit 15: thin lines are drawn solid, and bits 12 and 14 are not used.
     virtual bool GetRenderOptionBit15() = 0;
     virtual void SetRenderOptionBit15(bool on) = 0;
+    /// Bit 16: the dash phase is not applied, and stencils on printers are filled as regions.
     virtual bool GetRenderOptionBit16() = 0;
     virtual void SetRenderOptionBit16(bool on) = 0;
     /// Whether pages drawn onto a printer go through a bitmap.

@@ -31,6 +31,7 @@ struct IPDFScanner {
     /// Sets both resolutions. A WIA device answers true when none of its items took the vertical one; a TWAIN
     /// source that refuses either raises IExceptionInvalidUse, and answers false otherwise.
     virtual bool SetResolution(int32_t dpi) = 0;
+    /// Whether the source scans in colour, and its bits per pixel; false and 0 when they cannot be read.
     virtual bool IsColor() = 0;
     virtual uint32_t GetBitDepth() = 0;
 
@@ -69,6 +70,7 @@ struct IPDFScanner {
     virtual int32_t Acquire(bool showUserInterface, HWND__* parent, uint32_t index, IProgress* progress) = 0;
     /// Does nothing: the document deletes its scanners itself.
     virtual void Close() = 0;
+    /// The name of the TWAIN source, or the WIA device's identifier; and whether it is open and can be used.
     virtual const wchar_t* GetSourceName() = 0;
     virtual bool IsOpen() = 0;
 

@@ -41,8 +41,8 @@ struct ISecurityInfo {
     /// Keeps the key length, except that AES chosen with 256 bits gives AES with 128.
     virtual void SetAlgorithm(int32_t algorithm) = 0;
 
-    /// With a 40-bit key, assembling, filling forms, accessibility and high-quality printing are always
-    /// allowed: taking one of them away raises IExceptionInvalidUse.
+    /// Whether each permission is granted. With a 40-bit key, assembling, filling forms, accessibility and high-quality
+    /// printing are always allowed: taking one of them away raises IExceptionInvalidUse.
     virtual bool GetAllowAssemble() = 0;
     virtual void SetAllowAssemble(bool allow) = 0;
     virtual bool GetAllowCopy() = 0;
@@ -64,6 +64,7 @@ struct ISecurityInfo {
     virtual const wchar_t* GetUserPassword() = 0;
     /// Null means empty: anyone may open the document.
     virtual void SetUserPassword(const wchar_t* password) = 0;
+    /// As GetUserPassword.
     virtual const wchar_t* GetOwnerPassword() = 0;
     /// Null means empty.
     virtual void SetOwnerPassword(const wchar_t* password) = 0;

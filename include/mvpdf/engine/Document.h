@@ -65,6 +65,8 @@ struct IDocument {
     virtual IFormatInfo* GetFormatInfo() = 0;
     /// Null when the document is not encrypted.
     virtual ISecurityHandler* GetSecurityHandler() = 0;
+    /// The outline (Outlines.h); the named files, scripts, appearances and destinations (NamedObjects.h); and the
+    /// optional content groups (OptionalContent.h).
     virtual IOutlines* GetOutlines() = 0;
     virtual IEmbeddedFileStreams* GetEmbeddedFileStreams() = 0;
     virtual IJavaScripts* GetJavaScripts() = 0;
@@ -73,6 +75,8 @@ struct IDocument {
     virtual IOptionalContent* GetOptionalContent() = 0;
     /// The page collection, which is also the document that a viewer shows.
     virtual IPages* GetPages() = 0;
+    /// How the document imports metafiles; its form (Form.h); and the text and pictures of its pages
+    /// (ContentProvider.h).
     virtual IEngineSettings* GetEngineSettings() = 0;
     virtual IForm* GetForm() = 0;
     virtual IContentProvider* GetContentProvider() = 0;
