@@ -49,7 +49,7 @@ struct IBarcode {
     /// The error correction level.
     virtual int32_t GetECC() = 0;
     virtual void SetECC(uint32_t level) = 0;
-    /// The grid of code words.
+    /// The grid of code words: rows, and columns.
     virtual int32_t GetCodeWordRow() = 0;
     virtual void SetCodeWordRow(uint32_t rows) = 0;
     virtual int32_t GetCodeWordCol() = 0;
@@ -78,6 +78,7 @@ struct IBarcodeEncoder {
     virtual void SetMode(int32_t mode) = 0;
     /// Passed as 3 and 3.
     virtual void SetOptions(int32_t first, int32_t second) = 0;
+    /// The width of one module in pixels of the picture.
     virtual void SetModuleWidth(int32_t width) = 0;
     /// The module height of PDF417; the module size of the square symbologies.
     virtual void SetModuleHeight(int32_t height) = 0;
@@ -87,6 +88,7 @@ struct IBarcodeEncoder {
     virtual Gdiplus::Bitmap* Render() = 0;
     /// Ends the encoder; the library calls nothing of it afterwards.
     virtual void Release() = 0;
+    /// The error correction level of the field's barcode.
     virtual void SetErrorCorrection(int32_t level) = 0;
 
 protected:

@@ -29,6 +29,8 @@ struct IPDFCanvas {
     virtual void SetColor(const PDF_Color* color) = 0;
     /// The bits of Gdiplus::FontStyle: 1 bold, 2 italic, 4 underline, 8 strike-out.
     virtual void SetFontStyle(uint32_t style) = 0;
+    /// Makes the picture the appearance, at its own size: a GDI+ metafile, a GDI+ bitmap, a Windows or enhanced
+    /// metafile (a null handle leaves the appearance empty), or a bitmap handle (null raises IExceptionBadHandle).
     virtual void SetMetafile(Gdiplus::Metafile* metafile) = 0;
     virtual void SetBitmap(Gdiplus::Bitmap* bitmap) = 0;
     virtual void SetWMF(HMETAFILE metafile) = 0;

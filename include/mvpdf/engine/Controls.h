@@ -54,6 +54,7 @@ enum IconScaleWhen : int32_t {
     kScaleWhenSmaller = 3,
 };
 
+/// How a push button's icon is scaled: keeping its proportions, or to fill the box.
 enum IconScaleType : int32_t {
     kScaleProportional = 0,
     kScaleAnamorphic = 1,
@@ -67,6 +68,7 @@ struct IControlStyle {
     /// 0 solid, 1 dashed, 2 beveled, 3 inset, 4 underline.
     virtual int32_t GetBorderStyle() = 0;
     virtual void SetBorderStyle(int32_t style) = 0;
+    /// In points.
     virtual double GetBorderWidth() = 0;
     virtual void SetBorderWidth(double width) = 0;
     /// /MK /R as 0, 90, 180 or 270; a setter's value is brought into that range the same way.
@@ -81,6 +83,7 @@ struct IControlStyle {
     virtual double GetFontSize() = 0;
     /// Enters Helvetica (ZapfDingbats for toggles) first when /DA names no font of the form.
     virtual void SetFontSize(double size) = 0;
+    /// The weight of the font, 400 normal and 700 bold, and whether it slants, as SetFontName changes them.
     virtual int32_t GetFontWeight() = 0;
     virtual void SetFontWeight(int32_t weight) = 0;
     virtual bool GetItalic() = 0;
@@ -105,6 +108,7 @@ protected:
 struct IControl {
     /// A ControlKind; tells which of the interfaces below this is.
     virtual int32_t GetKind() = 0;
+    /// The control's look; it belongs to the control.
     virtual IControlStyle* GetStyle() = 0;
     /// The nearest field at or above the widget that has a partial name of its own; null when there is none.
     virtual IFormField* GetFormField() = 0;
@@ -148,6 +152,7 @@ protected:
     ~IPushButtonAppearance() = default;
 };
 
+/// A push button.
 struct IPushButton : IControl {
     /// How the button looks: its captions, icons and their layout.
     virtual IPushButtonAppearance* GetAppearance() = 0;
@@ -169,6 +174,7 @@ struct IToggleButton : IControl {
     /// The character of /MK /CA, decoded through the /DA font; 0 when there is none.
     virtual wchar_t GetCheckCaption() = 0;
     virtual void SetCheckCaption(wchar_t character) = 0;
+    /// Whether the widget is in its on state.
     virtual bool IsChecked() = 0;
     /// A checked radio button of a group that may not be all off stays checked.
     virtual void SetChecked(bool check) = 0;
@@ -184,8 +190,10 @@ struct IEditBox : IControl {
     virtual uint32_t GetMaxLen() = 0;
     /// A value longer than the new limit is cut through SetValue.
     virtual void SetMaxLen(uint32_t length) = 0;
+    /// The value that a reset gives the field, a new BSTR; null is taken as empty.
     virtual BSTR GetDefaultValue() = 0;
     virtual void SetDefaultValue(const wchar_t* value) = 0;
+    /// The field's value, a new BSTR.
     virtual BSTR GetValue() = 0;
     /// Cut to /MaxLen; drops the rich value and the appearance of the widgets of the field.
     virtual void SetValue(const wchar_t* value) = 0;
@@ -205,12 +213,14 @@ struct IChoiceItems {
     virtual int32_t GetDefaultIndex() = 0;
     virtual void SetDefaultIndex(int32_t index) = 0;
     /// Empty past the end.
+    /// The display text and the export value of an item, each a new BSTR.
     virtual BSTR GetItemText(uint32_t index) = 0;
     virtual BSTR GetItemExportValue(uint32_t index) = 0;
     /// An empty export value makes the item one text. Nothing past the end.
     virtual void SetItem(uint32_t index, const wchar_t* text, const wchar_t* exportValue) = 0;
     /// Inserts before `index`; at or past the end appends.
     virtual void InsertItem(uint32_t index, const wchar_t* text, const wchar_t* exportValue) = 0;
+    /// Removes one item (nothing past the end), or every item.
     virtual void RemoveItem(uint32_t index) = 0;
     virtual void Clear() = 0;
 
@@ -218,6 +228,7 @@ protected:
     ~IChoiceItems() = default;
 };
 
+/// A list or combo box.
 struct IChoiceControl : IControl {
     /// The items of the field, which belong to it.
     virtual IChoiceItems* GetItems() = 0;
