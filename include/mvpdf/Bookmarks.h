@@ -88,12 +88,14 @@ struct IBookmarks {
     virtual ~IBookmarks() = default;
 };
 
+/// One entry of the outline.
 struct IBookmark {
     /// The bookmarks below this one; the list belongs to the bookmark.
     virtual IBookmarks* GetChildren() = 0;
     /// Valid until the next call.
     virtual const wchar_t* GetTitle() = 0;
     virtual void SetTitle(const wchar_t* title) = 0;
+    /// Where the bookmark leads; it belongs to the bookmark.
     virtual ILinkDest* GetLinkDest() = 0;
     /// As ILinkDest::GetActions.
     virtual IActions* GetActions(uint32_t trigger) = 0;

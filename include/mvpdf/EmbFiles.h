@@ -11,6 +11,7 @@ namespace MV_PDF_LIB {
 struct IEmbFile {
     /// All zero when the file has none.
     virtual SYSTEMTIME GetModDate() = 0;
+    /// The size in bytes that the file's parameters record; 0 when they record none.
     virtual uint32_t GetSize() = 0;
     /// Valid until the name changes.
     virtual const wchar_t* GetName() = 0;
@@ -19,6 +20,7 @@ struct IEmbFile {
     virtual bool SaveToStream(::IStream* target) = 0;
     /// Replaces the data by all of `source`, and sets the size and the date to now. Raises IExceptionBadPtr for null.
     virtual void LoadFromStream(::IStream* source) = 0;
+    /// Records another date and size in the file's parameters; the data stays as it is.
     virtual void SetModDate(SYSTEMTIME date) = 0;
     virtual void SetSize(uint32_t size) = 0;
 
@@ -35,6 +37,7 @@ struct IEmbFiles {
     virtual IEmbFile* GetFile(uint32_t index) = 0;
     /// Raises IExceptionBadPtr for a file that this list did not hand out.
     virtual uint32_t IndexOf(IEmbFile* file) = 0;
+    /// Removes the file from the document; the files after it move up.
     virtual void RemoveFile(uint32_t index) = 0;
 
     virtual ~IEmbFiles() = default;
@@ -50,6 +53,7 @@ enum PDF_CollectionView : int32_t {
     kCollectionViewCustom = 4,
 };
 
+/// The document's portfolio settings.
 struct IPortableCollection {
     /// Whether the document is a portfolio, which readers show as its collection of files; false removes the
     /// collection.

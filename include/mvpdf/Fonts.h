@@ -65,6 +65,7 @@ struct IFonts {
     /// A FontEmbeddingMode.
     virtual int32_t GetEmbeddingMode() = 0;
     virtual void SetEmbeddingMode(int32_t mode) = 0;
+    /// The font at `index`; it belongs to the list.
     virtual IFontItem* GetFont(uint32_t index) = 0;
     /// Looks for the document's fonts anew.
     virtual void Refresh() = 0;

@@ -2,11 +2,13 @@
 
 namespace MV_PDF_LIB {
 
+/// A point, in the space that each operation names.
 struct PDF_Point {
     double x;
     double y;
 };
 
+/// A width and a height, in points unless the operation says otherwise.
 struct PDF_Size {
     double width;
     double height;
@@ -21,6 +23,7 @@ struct PDF_Rect {
     double bottom;
 };
 
+/// A quadrilateral: its four corners in order around it.
 struct PDF_Quad {
     PDF_Point points[4];
 };

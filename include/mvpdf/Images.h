@@ -26,6 +26,7 @@ enum ImageColorModel : int32_t {
     kImageCMYK = 0x10000,
 };
 
+/// How an image is stored when the document is saved.
 struct PDF_ImageCompression {
     /// An ImageMethod.
     int32_t method;
@@ -41,6 +42,7 @@ struct IImageItem {
     virtual HBITMAP__* GetHBITMAP() = 0;
     /// Replaces the image's pixels. Null raises IExceptionBadHandle; a bitmap that cannot be read changes nothing.
     virtual void SetHBITMAP(HBITMAP__* bitmap) = 0;
+    /// As GetHBITMAP, as a GDI+ bitmap.
     virtual Gdiplus::Bitmap* GetBitmap() = 0;
     /// Null raises IExceptionBadPtr.
     virtual void SetBitmap(Gdiplus::Bitmap* bitmap) = 0;
@@ -49,6 +51,7 @@ struct IImageItem {
     /// kImageUnspecified, a colour model that is not an ImageColorModel, or a method that is not one raises
     /// IExceptionInvalidUse.
     virtual void SetCompression(PDF_ImageCompression compression) = 0;
+    /// The size of the image in pixels.
     virtual int32_t GetWidth() = 0;
     virtual int32_t GetHeight() = 0;
 
@@ -65,6 +68,7 @@ struct IImages {
     virtual PDF_ImageCompression GetDefaultCompression() = 0;
     /// A colour model or a method that is not one raises IExceptionInvalidUse.
     virtual void SetDefaultCompression(PDF_ImageCompression compression) = 0;
+    /// The image at `index`; it belongs to the list.
     virtual IImageItem* GetImage(uint32_t index) = 0;
     /// Looks for the document's images anew.
     virtual void Refresh() = 0;

@@ -17,8 +17,10 @@ struct ILayerGroup {
     /// Whether the group is meant for design rather than for viewing.
     virtual bool IsDesign() = 0;
     virtual void SetDesign(bool design) = 0;
+    /// Whether the group is on in the default configuration.
     virtual bool IsVisible() = 0;
     virtual void SetVisible(bool visible) = 0;
+    /// The engine's group behind this one.
     virtual PDFQUORVEL::IOptionalContentGroup* GetEngineGroup() = 0;
 
     virtual ~ILayerGroup() = default;

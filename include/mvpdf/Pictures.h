@@ -40,6 +40,7 @@ struct IPictures {
     virtual uint32_t AddPicture(Gdiplus::Bitmap* bitmap) = 0;
     /// The same for an HBITMAP; null raises IExceptionBadHandle.
     virtual uint32_t AddPictureFromHBITMAP(HBITMAP__* bitmap) = 0;
+    /// The picture at `index`; it belongs to the list.
     virtual IPicture* GetPicture(uint32_t index) = 0;
     /// A picture that is not in the list raises IExceptionBadPtr.
     virtual uint32_t IndexOf(IPicture* picture) = 0;

@@ -43,6 +43,7 @@ struct ISelection {
     virtual void InsertQuad(uint32_t index, const PDF_Quad* quad) = 0;
     /// Inserts `count` of the quadrilaterals of `source` from `first` on, in their order, before `index`.
     virtual void InsertQuads(uint32_t index, ISelection* source, uint32_t first, uint32_t count) = 0;
+    /// Removes one quadrilateral, or `count` from `first` on.
     virtual void RemoveQuad(uint32_t index) = 0;
     virtual void RemoveQuads(uint32_t first, uint32_t count) = 0;
     /// Around all corners. Raises IExceptionInvalidUse when there is no quadrilateral.
@@ -50,6 +51,7 @@ struct ISelection {
     /// Whether a quadrilateral, taken as the parallelogram of its first, second and fourth corner, holds
     /// the point; its border counts as inside.
     virtual bool ContainsPoint(double x, double y) = 0;
+    /// Removes every quadrilateral.
     virtual void Clear() = 0;
 
 protected:
