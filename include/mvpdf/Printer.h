@@ -51,11 +51,13 @@ struct IPDFPrinter {
     /// Records on a device context like `dc`, a printer's as a rule. `rect` is where the page stands on the
     /// device, in points from its top-left corner; an empty one stands for the device's whole physical page.
     virtual HDC__* BeginPageOnDCEx(HDC__* dc, PDF_Rect rect) = 0;
+    /// With an empty rectangle: the device's whole physical page.
     virtual HDC__* BeginPageOnDC(HDC__* dc) = 0;
     /// Records a page of that size in points on the screen's terms.
     virtual HDC__* BeginPage(double width, double height) = 0;
     /// As BeginPageOnDCEx, for drawing with GDI+ on the device of `graphics`.
     virtual Gdiplus::Graphics* BeginPageOnGraphicsEx(Gdiplus::Graphics* graphics, PDF_Rect rect) = 0;
+    /// With an empty rectangle.
     virtual Gdiplus::Graphics* BeginPageOnGraphics(Gdiplus::Graphics* graphics) = 0;
     /// As BeginPage, for drawing with GDI+. The pages record EMF+ when the pages' configuration asks for it.
     virtual Gdiplus::Graphics* BeginPageGdiPlus(double width, double height) = 0;

@@ -80,6 +80,7 @@ struct IAnnotation {
     virtual IControl* GetControl() = 0;
     /// The annotation type bit of the subtype; 0x20000000 for an unknown one.
     virtual uint32_t GetType() = 0;
+    /// /Rect, in user space: copied into `rect`, which is returned, and written.
     virtual AnnotRect* GetRect(AnnotRect* rect) = 0;
     virtual void SetRect(const AnnotRect* rect) = 0;
     /// /F, with the bits that the subtype forces.
@@ -95,6 +96,7 @@ struct IAnnotation {
     /// Markup annotations only; null for the others.
     virtual BSTR GetSubject() = 0;
     virtual void SetSubject(const wchar_t* text) = 0;
+    /// /T: the author of a markup annotation; empty when absent.
     virtual BSTR GetTitle() = 0;
     virtual void SetTitle(const wchar_t* text) = 0;
     /// A StateMode; kStateNormal for any other /AS.
@@ -130,6 +132,7 @@ struct IAnnotation {
                                                            bool followActions) = 0;
     /// /Dest becomes a text naming a destination; null removes /Dest.
     virtual void SetNamedDestination(const wchar_t* name) = 0;
+    /// Writes an explicit destination as /Dest.
     virtual void SetDestination(const PDF::DOM::Actions::Destination* destination) = 0;
     /// Null unless /Dest is a name or a string.
     virtual BSTR GetNamedDestination() = 0;

@@ -17,6 +17,7 @@ namespace PDFQUORVEL {
 
 struct IEnumPicturesCallback;
 
+/// How GetPageText joins the text.
 enum class PageTextFlag : uint32_t {
     None = 0,
     /// Puts "\r\n" between lines and " " between words.
@@ -24,6 +25,7 @@ enum class PageTextFlag : uint32_t {
 };
 MVPDF_FLAGS(PageTextFlag);
 
+/// What ReplaceText answers.
 enum class ReplaceTextResult : int {
     Replaced = 0,
     /// The font at that place lacks a character of the new text.
@@ -45,10 +47,14 @@ struct IContentProvider {
     virtual int GetVersion() = 0;
     /// A new BSTR, which the caller frees; null when the page cannot be read.
     virtual wchar_t* GetPageText(uint32_t pageIndex, uint32_t first, uint32_t end, PageTextFlag flags) = 0;
+    /// Replaces the characters of the range, which must lie in one text operator, by `text` in the font at that
+    /// place.
     virtual ReplaceTextResult ReplaceText(uint32_t pageIndex, uint32_t first, uint32_t end, const wchar_t* text) = 0;
     /// Appends the outlines of the range to `selection`: in user space, transformed by `matrix` unless that is null.
     virtual void GetTextGeometry(uint32_t pageIndex, uint32_t first, uint32_t end, MV_PDF_LIB::ISelection* selection,
                                  const Gdiplus::Matrix* matrix) = 0;
+    /// Hands each image that the page places, in content order, to `callback` with its outline in user space,
+    /// until it answers false.
     virtual void EnumPictures(uint32_t pageIndex, IEnumPicturesCallback* callback) = 0;
     /// A new bitmap, which the caller deletes, of a picture that EnumPictures reported.
     /// Null raises IExceptionBadHandle.

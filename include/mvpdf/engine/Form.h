@@ -72,6 +72,7 @@ struct IFormField {
     virtual void SetCalculationIndex(int32_t index) = 0;
     /// A widget counts itself alone; a field counts the widgets among its /Kids.
     virtual int32_t GetWidgetCount() = 0;
+    /// The field above this node in the tree; null at the top.
     virtual IFormField* GetParent() = 0;
     /// Null past the end.
     virtual IAnnotation* GetWidget(int32_t index) = 0;

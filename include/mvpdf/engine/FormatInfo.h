@@ -5,6 +5,7 @@
 namespace PDFQUORVEL {
 
 /// A PDF version as the interfaces pass it; later versions compare greater.
+/// A PDF version as one word: the major number in the high half, the minor in bits 12 to 15.
 constexpr uint32_t PackVersion(uint32_t major, uint32_t minor) {
     return (major << 16) | ((minor & 0xF) << 12);
 }
@@ -17,6 +18,7 @@ constexpr uint32_t MinorVersion(uint32_t version) {
     return (version >> 12) & 0xF;
 }
 
+/// The versions that saving writes.
 inline constexpr uint32_t kVersion1_3 = PackVersion(1, 3);
 inline constexpr uint32_t kVersion1_4 = PackVersion(1, 4);
 inline constexpr uint32_t kVersion1_5 = PackVersion(1, 5);
@@ -24,6 +26,7 @@ inline constexpr uint32_t kVersion1_6 = PackVersion(1, 6);
 inline constexpr uint32_t kVersion1_7 = PackVersion(1, 7);
 inline constexpr uint32_t kVersion2_0 = PackVersion(2, 0);
 
+/// Which rules saving follows.
 enum class ComplianceMode : uint32_t {
     Plain = 0,
     /// Dictionaries keep only the keys that the PDF standard defines for them.

@@ -47,6 +47,7 @@ struct IPDFLibrary {
     /// Makes a TrueType or OpenType font available without installing it. Returns its family name,
     /// which the library owns, or null when `font` holds no such font.
     virtual const wchar_t* AddPrivateFont(::IStream* font) = 0;
+    /// Makes a font that AddPrivateFont added, by the family name it returned, unavailable again.
     virtual void RemovePrivateFont(const wchar_t* name) = 0;
 
     /// Convert through the library's ICC profiles. Components run from 0 to 1.

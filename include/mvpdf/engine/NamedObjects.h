@@ -11,6 +11,7 @@ namespace PDFQUORVEL {
 struct IPageMap;
 struct IStream;
 
+/// Receives the names of a name tree, one by one.
 struct INameCallback {
     /// `name` is valid during the call only. False ends the enumeration.
     virtual bool OnName(const wchar_t* name) = 0;
@@ -19,6 +20,7 @@ protected:
     ~INameCallback() = default;
 };
 
+/// The document's named destinations, in its /Dests name tree.
 struct INamedDestinations {
     /// Adds or replaces the destination; null removes it.
     virtual void SetDestination(const wchar_t* name, const PDF::DOM::Actions::Destination* destination) = 0;

@@ -22,6 +22,7 @@ struct IOptionalContentGroup {
     virtual bool IsDesignIntent() = 0;
     /// Makes the intent Design, or else View.
     virtual void SetDesignIntent(bool design) = 0;
+    /// Whether the group is on in the default configuration.
     virtual bool IsOn() = 0;
     virtual void SetOn(bool on) = 0;
     /// GroupIntent bits; 0 without an intent.

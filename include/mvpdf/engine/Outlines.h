@@ -19,6 +19,7 @@ struct IPageMap;
 struct IOutlineItem {
     /// /Dest as text when it names a destination; null otherwise.
     virtual BSTR GetDestName() = 0;
+    /// The document that the item belongs to, as the handle that other engine operations take.
     virtual PDF::CPDFDocument& GetDocument() = 0;
 
     /// Empty when there is no title.
@@ -33,6 +34,7 @@ struct IOutlineItem {
 
     /// Forgets the children, which keep their own links.
     virtual void ClearChildren() = 0;
+    /// The number of children.
     virtual unsigned GetChildCount() = 0;
     /// Null past the end.
     virtual IOutlineItem* GetChild(unsigned index) = 0;
@@ -52,6 +54,7 @@ struct IOutlineItem {
     virtual void SetDestName(const wchar_t* name) = 0;
     /// Writes an explicit destination as /Dest.
     virtual void SetDestination(const PDF::DOM::Actions::Destination* destination) = 0;
+    /// Whether the item has /Dest.
     virtual bool HasDest() = 0;
     /// The address of the first URI action of the item's chain; empty when there is none.
     virtual BSTR GetURI() = 0;

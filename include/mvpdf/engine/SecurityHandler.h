@@ -10,6 +10,7 @@ namespace PDFQUORVEL {
 
 struct IDocument;
 
+/// The cipher of a handler.
 enum EncryptionMethod : int32_t {
     kEncryptionRC4 = 1,
     kEncryptionAES = 2,
@@ -113,6 +114,7 @@ struct ISecurityHandler {
 
     /// A handler with the same settings and keys, which the caller deletes.
     virtual ISecurityHandler* Clone() = 0;
+    /// Destroys the handler. One given to IDocument::SetSecurityHandler belongs to the document, which destroys it.
     virtual void Delete() = 0;
 
 protected:
