@@ -187,6 +187,7 @@ struct IDrawing : IBaseObject {
     virtual void GetMatrix(Gdiplus::Matrix* matrix) = 0;
     /// Maps the drawing's space into its user's space.
     virtual void SetMatrix(const Gdiplus::Matrix* matrix) = 0;
+    /// The optional content group that shows or hides the drawing, or null.
     virtual PDF::CPDFObject* GetOptionalContent() = 0;
     /// Anything but an optional content group raises IExceptionBadHandle.
     virtual void SetOptionalContent(PDF::CPDFObject* group) = 0;

@@ -23,6 +23,7 @@ protected:
     ~IDrawAnnotationCallback() = default;
 };
 
+/// Receives the pictures of a page.
 struct IEnumPicturesCallback {
     /// Called for each picture of a page in content order, with its outline in page space.
     /// `picture` is a handle for IContentProvider::GetPictureBitmap. False ends the enumeration.

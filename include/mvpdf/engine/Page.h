@@ -36,6 +36,7 @@ enum PageBox : uint32_t {
     kVisibleBox = kMediaBox | kCropBox,
 };
 
+/// Receives the optional content groups that a page uses.
 struct IOptionalContentGroupCallback {
     /// Called with each group in turn.
     virtual void OnGroup(IOptionalContentGroup* group) = 0;

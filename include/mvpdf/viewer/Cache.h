@@ -9,6 +9,7 @@ struct ICacheManager {
     virtual bool IsEnabled() = 0;
     /// False also empties the cache.
     virtual void SetEnabled(bool enabled) = 0;
+    /// Whether pages may be kept as bitmaps (on); off keeps each as a recorded metafile.
     virtual bool GetUseBitmaps() = 0;
     /// A change empties the cache.
     virtual void SetUseBitmaps(bool use) = 0;
@@ -16,6 +17,7 @@ struct ICacheManager {
     virtual int GetMemoryPercent() = 0;
     /// A change empties the cache.
     virtual void SetMemoryPercent(int percent) = 0;
+    /// Forgets every kept page.
     virtual void Clear() = 0;
 
 protected:

@@ -45,6 +45,7 @@ protected:
     ~IDocument() = default;
 };
 
+/// What the viewer asks of a document that it shows besides pages: the engine's document and its drawing.
 struct IDocumentG2 : IDocument {
     /// The PDF document behind this one, or null. Without one there are no events or permissions.
     virtual PDFQUORVEL::IDocument* GetDocument() = 0;
@@ -62,6 +63,7 @@ protected:
     ~IDocumentG2() = default;
 };
 
+/// A shown document with text and pictures.
 struct IDocumentG3 : IDocumentG2 {
     /// The source of page text, pictures and selections.
     virtual PDFQUORVEL::IContentProvider* GetContentProvider() = 0;
@@ -70,6 +72,7 @@ protected:
     ~IDocumentG3() = default;
 };
 
+/// A shown document with annotations.
 struct IDocumentG4 : IDocumentG3 {
     /// The annotations of the page, owned by the document; null when the page object is missing.
     virtual PDFQUORVEL::IAnnotations* GetPageAnnotations(unsigned page) = 0;

@@ -6,6 +6,7 @@ struct ISelection;
 
 namespace MV_PDF_LIB::QuickViewer {
 
+/// Told as a search moves from page to page.
 struct IFindCallback {
     /// Asked before each further page is searched; true stops the search, which then finds nothing.
     virtual bool OnSearchPage(unsigned page) = 0;
@@ -20,6 +21,7 @@ struct IFindManager {
     /// A null text raises IExceptionPDF with the generic code. A new text makes the next search start afresh.
     virtual void SetText(const wchar_t* text) = 0;
     virtual const wchar_t* GetText() = 0;
+    /// Whether the search runs towards the first page (off), and whether case must match (off).
     virtual void SetBackward(bool backward) = 0;
     virtual bool GetBackward() = 0;
     virtual void SetMatchCase(bool matchCase) = 0;

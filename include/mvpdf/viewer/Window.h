@@ -27,6 +27,7 @@ struct IWindowManager {
     virtual IInputManager* GetInputManager() = 0;
     /// In the parent's client coordinates.
     virtual bool Move(int x, int y) = 0;
+    /// The window's new width and height, in pixels.
     virtual bool Resize(int cx, int cy) = 0;
     /// Repaints the whole window.
     virtual bool Invalidate() = 0;
