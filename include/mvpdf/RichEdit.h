@@ -520,6 +520,7 @@ struct IRichEdit {
     virtual IImportCache* CreateImportCache() = 0;
 };
 
+/// What GetRichEdit returns: the library with font streams and undo stacks.
 struct IRichEditEx : IRichEdit {
     /// As CreateContentObject, without adding the object to a collection; a copy of a font stream; and a new, empty
     /// font stream, which keeps the flag `create` and hands it on to its copies.

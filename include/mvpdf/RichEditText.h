@@ -98,6 +98,7 @@ struct ITextStyle : IBaseObject {
     virtual bool IsEqual(ITextStyle* other) = 0;
 };
 
+/// A style's font stream, tag and written font.
 struct ITextStyleEx : ITextStyle {
     /// The host's font program that the style writes with, or null; the style holds it.
     virtual IFontStream* GetFontStream() = 0;
@@ -158,6 +159,7 @@ struct IText : IContentObject {
     virtual void SetOrigin(const PointF* origin) = 0;
 };
 
+/// Editing a text block, and its characters' codes, flags and outlines.
 struct ITextEx : IText {
     /// InsertText at the end.
     virtual bool AppendText(const wchar_t* text, ITextStyle* style) = 0;
