@@ -4,7 +4,7 @@
 
 // Barcode fields: text fields whose widget carries paper metadata (/PMD), drawn as a two-dimensional symbol
 // of their value. The library holds no barcode encoder of its own: the host registers a generator
-// (IDocuments::SetBarcodeGenerator), and a barcode field without one, or whose encoder renders nothing, shows
+// (IDocumentsEx::SetBarcodeGenerator), and a barcode field without one, or whose encoder renders nothing, shows
 // a box with a red cross.
 
 namespace Gdiplus {

@@ -59,7 +59,8 @@ struct IDocumentsEx : IDocuments {
     /// same name. Null raises IExceptionBadPtr; a stream that holds no font raises IExceptionBadFormat.
     virtual const wchar_t* AddPrivateFont(::IStream* font) = 0;
 
-    /// Null raises IExceptionBadPtr.
+    /// Makes the font that AddPrivateFont returned this family name for unavailable again. Null raises
+    /// IExceptionBadPtr.
     virtual void RemovePrivateFont(const wchar_t* name) = 0;
 
     /// Stores a value for the host's own use; the library does not read it.
