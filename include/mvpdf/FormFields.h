@@ -331,8 +331,8 @@ struct IFormFields {
     /// The selection that the exports take when asked for the selected fields alone. Items of another document
     /// raise IExceptionBadPtr.
     virtual IFieldsList* GetFieldsList() = 0;
-    /// Take the values, flags and option lists of FDF data; `options` must hold kFormDataImport. Data that is no
-    /// FDF changes nothing and raises IExceptionInvalidUse.
+    /// Take the values, flags and option lists of FDF data; `options` must hold kFormDataImport, else
+    /// IExceptionInvalidUse. Data that is no FDF changes nothing and raises IExceptionInvalidUse.
     virtual void ImportFDFStream(::IStream* source, uint32_t options) = 0;
     /// A file that cannot be opened raises IExceptionBadPath, one that holds no FDF IExceptionInvalidUse.
     virtual void ImportFDFFile(const wchar_t* path, uint32_t options) = 0;
