@@ -124,7 +124,7 @@ struct IUndoStack {
     /// Undoes up to `count` newest items, a closed group as one. The changes of an open group count one by one;
     /// a count that reaches past them undoes the group and goes on with the older items.
     virtual void Undo(uint32_t count) = 0;
-    /// Forgets every item.
+    /// Forgets every item, whatever `count` says.
     virtual void Clear(uint32_t count) = 0;
     /// Opens a group into which later changes go; raises IExceptionInvalidUse while one is open.
     virtual void BeginGroup(int32_t value) = 0;
