@@ -235,6 +235,9 @@ public:
     /// The destination of a name object, and that of a string given by its bytes.
     DOM::Actions::Destination ReadDestsDictionaryEntry(std::string_view name);
     DOM::Actions::Destination ReadNamedDestination(std::string_view key);
+    /// The values behind those two, null when there is none.
+    CPDFObject* FindDestsDictionaryEntry(std::string_view name);
+    CPDFObject* FindNamedDestination(std::string_view key);
     /// Here and below, null removes the entry.
     void SetNamedDestination(std::string_view key, const DOM::Actions::Destination* destination);
     void ImportDestinationsInto(CPDFDocument& target, PDFQUORVEL::IPageMap* pageMap, bool replace);

@@ -85,13 +85,21 @@ CPDFDictionary* CPDFDocument::GetNameTree(std::string_view category, bool create
     return GetChild(GetNamesDictionary(create), category, create);
 }
 
-Destination CPDFDocument::ReadDestsDictionaryEntry(std::string_view name) {
+CPDFObject* CPDFDocument::FindDestsDictionaryEntry(std::string_view name) {
     const CPDFDictionary* dests = GetChild(GetCatalog(false), "Dests", false);
-    return DestinationFromValue(dests ? dests->Get(name) : nullptr);
+    return dests ? dests->Get(name) : nullptr;
+}
+
+CPDFObject* CPDFDocument::FindNamedDestination(std::string_view key) {
+    return NameTreeLookup(GetNameTree(kDestsTree, false), DecodeTextString(key));
+}
+
+Destination CPDFDocument::ReadDestsDictionaryEntry(std::string_view name) {
+    return DestinationFromValue(FindDestsDictionaryEntry(name));
 }
 
 Destination CPDFDocument::ReadNamedDestination(std::string_view key) {
-    return DestinationFromValue(NameTreeLookup(GetNameTree(kDestsTree, false), DecodeTextString(key)));
+    return DestinationFromValue(FindNamedDestination(key));
 }
 
 void CPDFDocument::SetNamedDestination(std::string_view key, const Destination* destination) {

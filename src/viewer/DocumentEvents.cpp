@@ -20,14 +20,14 @@ using PDF::DOM::Annotations::CPDFAnnotation;
 
 /// Where a link leads: its /Dest, else the destination of its go-to action, else the address of its URI action.
 void ReadLinkTarget(PDF::CPDFDocument& document, CPDFAnnotation& link, HitRecord& hit) {
-    PDF::DOM::Actions::Destination destination;
-    if (PDF::CPDFObject* dest = link.Get("Dest")) {
-        destination = PDF::DOM::Actions::ReadDestination(dest);
-    } else if (PDF::CPDFDictionary* action = link.GetDictionary("A")) {
+    PDF::CPDFObject* target = link.Get("Dest");
+    if (PDF::CPDFDictionary* action = target ? nullptr : link.GetDictionary("A")) {
         const uint32_t type = PDF::DOM::Actions::GetActionType(*action);
-        if (type == PDF::DOM::Actions::kGoTo) destination = PDF::DOM::Actions::ReadDestination(action->Get("D"));
+        if (type == PDF::DOM::Actions::kGoTo) target = action->Get("D");
         if (type == PDF::DOM::Actions::kURI) hit.uri = action->GetText("URI");
     }
+    const PDF::CPDFArray* array = PDF::DOM::Actions::FindDestinationArray(target);
+    const PDF::DOM::Actions::Destination destination = PDF::DOM::Actions::ParseExplicitDestination(array);
     int index = destination.pageIndex;
     if (destination.page) index = document.GetIndexOfPage(destination.page);
     if (!destination.page && destination.pageIndex < 0) return;
@@ -39,6 +39,7 @@ void ReadLinkTarget(PDF::CPDFDocument& document, CPDFAnnotation& link, HitRecord
                        destination.top,
                        destination.right,
                        destination.bottom};
+    hit.nulls = PDF::DOM::Actions::FindNullCoordinates(array);
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace MV_PDF_LIB::QuickViewer {
 using PDF::DOM::Actions::CPDFAction;
 using PDF::DOM::Actions::CPDFEvent;
 
-bool CInputManager::ShowLink(const ViewDestination& destination) {
+bool CInputManager::ShowLink(const ViewDestination& destination, PDF::DOM::Actions::NullCoordinates nulls) {
     if (destination.page == kNoPage || !m_layout) return false;
-    m_layout->ShowDestination(destination, true);
+    m_layout->ShowDestination(destination, true, nulls);
     return true;
 }
 
@@ -50,13 +50,15 @@ bool CInputManager::RunAction(CPDFEvent& event, CPDFAction& action, int index) {
     namespace Types = PDF::DOM::Actions;
     switch (action.GetTypeCode()) {
         case Types::kGoTo: {
-            const Types::Destination destination = Types::ReadDestination(action.Get("D"));
+            const PDF::CPDFArray* array = Types::FindDestinationArray(action.Get("D"));
+            const Types::Destination destination = Types::ParseExplicitDestination(array);
             int pageIndex = destination.pageIndex;
             PDF::CPDFDocument* engine = Documents()->GetEngineDocument();
             if (destination.page && engine) pageIndex = engine->GetIndexOfPage(destination.page);
             if (pageIndex < 0) return false;
             ShowLink({static_cast<unsigned>(pageIndex), static_cast<int>(destination.fit), destination.zoom,
-                      destination.left, destination.top, destination.right, destination.bottom});
+                      destination.left, destination.top, destination.right, destination.bottom},
+                     Types::FindNullCoordinates(array));
             RefreshCursor();
             return true;
         }
@@ -101,7 +103,7 @@ bool CInputManager::HandleEvent(CPDFEvent& event) {
     if (event.GetType() == kEventMouseUp && documents->hovered && m_hit.annotation == documents->hovered &&
         m_hit.type == kAnnotationLink) {
         if (!preferences->GetLinksEnabled()) return false;
-        if (ShowLink(m_hit.destination)) {
+        if (ShowLink(m_hit.destination, m_hit.nulls)) {
             RefreshCursor();
             return true;
         }

@@ -159,7 +159,7 @@ private:
     RECT FocusedWidgetRect() const;
 
     // InputEvents.cpp
-    bool ShowLink(const ViewDestination& destination);
+    bool ShowLink(const ViewDestination& destination, PDF::DOM::Actions::NullCoordinates nulls);
     bool RunAction(PDF::DOM::Actions::CPDFEvent& event, PDF::DOM::Actions::CPDFAction& action, int index);
     bool RunNamedAction(const std::string& name);
 

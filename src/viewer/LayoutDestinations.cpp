@@ -112,10 +112,31 @@ void CLayoutManager::ShowRectangleInView(const ViewDestination& destination) {
     Repaint();
 }
 
-void CLayoutManager::ShowDestination(const ViewDestination& destination, bool pushHistory) {
+std::optional<PDF_Point> CLayoutManager::ViewCornerInPage(unsigned page) const {
+    if (page >= m_pageCount || !m_documents) return std::nullopt;
+    Gdiplus::Matrix matrix;
+    m_documents->BuildPageMatrix({0, 0}, page, m_rotation, matrix, GetScale());
+    if (matrix.Invert() != Gdiplus::Ok) return std::nullopt;
+    const int turned = NormalizeDegrees(m_rotation);
+    double x = static_cast<double>(m_scrollX) - m_pages[page].x;
+    double y = static_cast<double>(m_scrollY) - m_pages[page].y;
+    if (turned == 90 || turned == 180) x += m_clientWidth;
+    if (turned == 180 || turned == 270) y += m_clientHeight;
+    if (m_singleRow) y -= m_pages[RowStart(page)].rowTop;
+    Gdiplus::PointF corner(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y));
+    matrix.TransformPoints(&corner, 1);
+    return PDF_Point{corner.X, corner.Y};
+}
+
+void CLayoutManager::ShowDestination(const ViewDestination& destination, bool pushHistory,
+                                     PDF::DOM::Actions::NullCoordinates nulls) {
     const unsigned page = destination.page;
     if (page >= m_pageCount || !m_documents) return;
     PDF_Point point = m_documents->GetTopLeftPoint(page);
+    // What the view shows now, taken before the page or the zoom change: a null coordinate keeps it.
+    const std::optional<PDF_Point> shown =
+        nulls.left || nulls.top ? ViewCornerInPage(m_currentPage) : std::optional<PDF_Point>();
+    if (!shown) nulls = {};
     bool zoomChanged = false;
     auto takeFitZoom = [&] {
         UpdateLayoutParameters();
@@ -170,9 +191,11 @@ void CLayoutManager::ShowDestination(const ViewDestination& destination, bool pu
         UpdateScrollBars(true);
     Gdiplus::Matrix matrix;
     m_documents->BuildPageMatrix({0, 0}, page, m_rotation, matrix, GetScale());
-    // Destination points are whole points of the page, whatever fractions the document gave.
-    Gdiplus::PointF mapped(static_cast<Gdiplus::REAL>(std::trunc(point.x)),
-                           static_cast<Gdiplus::REAL>(std::trunc(point.y)));
+    // Destination points are whole points of the page, whatever fractions the document gave; a kept coordinate
+    // is the view's own.
+    point.x = nulls.left ? shown->x : std::trunc(point.x);
+    point.y = nulls.top ? shown->y : std::trunc(point.y);
+    Gdiplus::PointF mapped(static_cast<Gdiplus::REAL>(point.x), static_cast<Gdiplus::REAL>(point.y));
     matrix.TransformPoints(&mapped, 1);
     const int turned = NormalizeDegrees(m_rotation);
     const PageRecord& record = m_pages[page];
@@ -181,6 +204,10 @@ void CLayoutManager::ShowDestination(const ViewDestination& destination, bool pu
     if (turned == 90 || turned == 180) x -= m_clientWidth;
     if (turned == 180 || turned == 270) y -= m_clientHeight;
     if (m_singleRow) y += m_pages[RowStart(page)].rowTop;
+    // A kept axis comes back from whole pixels: rounding keeps it where it was rather than a pixel short.
+    const bool leftAcross = !IsQuarterTurn(m_rotation);
+    if (leftAcross ? nulls.left : nulls.top) x = std::round(x);
+    if (leftAcross ? nulls.top : nulls.left) y = std::round(y);
     ScrollTo(ClampPosition(x), ClampPosition(y));
     if (pushHistory) PushHistory();
     Repaint();

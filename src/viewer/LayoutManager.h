@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Windows.h"
@@ -122,8 +123,9 @@ public:
     void Resize(int width, int height);
     /// The new position after a scroll command; the position is applied too.
     unsigned ScrollCommand(unsigned position, int code, bool vertical);
-    /// A destination in page space.
-    void ShowDestination(const ViewDestination& destination, bool pushHistory);
+    /// A destination in page space. A coordinate of `nulls` keeps what the view shows on that axis.
+    void ShowDestination(const ViewDestination& destination, bool pushHistory,
+                         PDF::DOM::Actions::NullCoordinates nulls = {});
     /// The page's rectangle in client pixels; false for a page that is not laid out.
     bool GetPageClientRect(unsigned page, RECT& rect) const;
     /// The page under a client point, and the point in page space; false when no visible page is there.
@@ -178,6 +180,8 @@ private:
     void ShowFitRectangle(const ViewDestination& destination);
     /// Scrolls as little as brings the rectangle into view, or centres it.
     void ShowRectangleInView(const ViewDestination& destination);
+    /// The page-space point at the view's corner that shows the page's top-left corner.
+    std::optional<PDF_Point> ViewCornerInPage(unsigned page) const;
 
     // LayoutPlacement.cpp
     void UpdateLayoutParameters();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dom/actions/Destination.h"
+
 namespace PDF::DOM::Annotations {
 class CPDFAnnotation;
 }
@@ -79,6 +81,8 @@ struct HitRecord {
     std::wstring uri;
     /// Where a link leads, in page space; page kNoPage for nowhere.
     ViewDestination destination{kNoPage, 0, 0, 0, 0, 0, 0};
+    /// The coordinates of that destination that the document left null.
+    PDF::DOM::Actions::NullCoordinates nulls;
     PDF::DOM::Annotations::CPDFAnnotation* annotation = nullptr;
 };
 

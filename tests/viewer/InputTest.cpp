@@ -55,6 +55,44 @@ TEST(Input, ALinkToAPageShowsItAndHistoryReturns) {
     EXPECT_EQ(host.layout->GetCurrentPage(), 0u);
 }
 
+// A null left or top keeps what the view shows on that axis, here the space above the page, rather than reading
+// as 0, the bottom of the page.
+TEST(Input, ALinkWithANullCoordinateKeepsTheViewsPlaceOnThatAxis) {
+    struct Case {
+        const char* target;
+        const char* catalogEntries;
+        bool keepsLeft;
+    };
+    const Case cases[] = {
+        {"/Dest [4 0 R /XYZ null null null]", "", true},
+        {"/A << /S /GoTo /D /far >>", "/Dests << /far << /D [4 0 R /XYZ null null 0] >> >>", true},
+        // Fitting the width puts the page's left edge at the view's.
+        {"/Dest [4 0 R /FitH null]", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto document = Testing::OpenDocument(
+            PdfBuilder::OnePage("", "", "", c.catalogEntries)
+                .Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>")
+                .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 800] /Annots [5 0 R] >>")
+                .Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 800] >>")
+                .Object(5, "<< /Type /Annot /Subtype /Link /Rect [10 700 100 790] " + std::string(c.target) + " >>")
+                .Build());
+        ViewerHost host(400, 300);
+        host.layout->SetDocument(document->GetPages());
+        const RECT before = host.PageRect(0);
+        const double zoom = host.layout->GetZoom();
+        Click(host, host.DevicePoint(0, 50, 50));
+        ASSERT_EQ(host.layout->GetCurrentPage(), 1u);
+        const RECT after = host.PageRect(1);
+        const double scale = host.layout->GetZoom() / zoom;
+        EXPECT_NEAR(after.top, before.top * scale, 1);
+        if (c.keepsLeft) {
+            EXPECT_NEAR(after.left, before.left * scale, 1);
+        }
+    }
+}
+
 // A note that stays upright is turned about the top-left corner of its rectangle with the view, as other readers
 // draw it, and is found where it is drawn.
 TEST(Input, ANoteThatStaysUprightIsFoundWhereItIsDrawn) {

@@ -243,6 +243,39 @@ TEST(Layout, HistoryGoesBackAndForward) {
     EXPECT_EQ(host.layout->GetCurrentPage(), 4u);
 }
 
+TEST(Layout, ANullCoordinateOfADestinationKeepsWhatTheViewShowsOnThatAxis) {
+    SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(3, {800, 600}));
+    for (const int rotation : {0, 90, 180}) {
+        SCOPED_TRACE(rotation);
+        ViewerHost host;
+        host.layout->SetDocument(&document);
+        host.layout->SetRotation(rotation);
+        host.layout->SetCurrentPage(1);
+        host.layout->SetScrollX(host.layout->GetScrollX() + 70);
+        host.layout->SetScrollY(host.layout->GetScrollY() + 50);
+        const RECT shown = host.PageRect(1);
+        const unsigned x = host.layout->GetScrollX();
+        const unsigned y = host.layout->GetScrollY();
+        // On the same page nothing moves; on another page the view shows the same place of it.
+        host.layout->ShowDestination({1, kViewXYZ, 0, 0, 0, 0, 0}, true, {true, true});
+        EXPECT_EQ(host.layout->GetScrollX(), x);
+        EXPECT_EQ(host.layout->GetScrollY(), y);
+        host.layout->ShowDestination({2, kViewXYZ, 0, 0, 0, 0, 0}, true, {true, true});
+        EXPECT_EQ(host.layout->GetCurrentPage(), 2u);
+        const RECT there = host.PageRect(2);
+        EXPECT_EQ(there.left, shown.left);
+        EXPECT_EQ(there.top, shown.top);
+        // Only the null axis is kept: a left of 0 puts the page's left edge at the view's.
+        host.layout->ShowDestination({1, kViewXYZ, 0, 0, 0, 0, 0}, true, {false, true});
+        const RECT kept = host.PageRect(1);
+        if (rotation == 90) {
+            EXPECT_EQ(kept.left, shown.left);
+        } else {
+            EXPECT_EQ(kept.top, shown.top);
+        }
+    }
+}
+
 TEST(Layout, DestinationsSetTheZoomTheirCodesAskFor) {
     SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(3, {100, 600}));
     ViewerHost host;

@@ -69,10 +69,32 @@ Destination ParseExplicitDestination(const CPDFArray* array) {
 }
 
 Destination ReadDestination(CPDFObject* object) {
+    return ParseExplicitDestination(FindDestinationArray(object));
+}
+
+const CPDFArray* FindDestinationArray(CPDFObject* object) {
     object = CPDFObject::Resolve(object);
-    if (const auto* key = As<CPDFString>(object)) return key->GetDocument().ReadNamedDestination(key->GetValue());
-    if (const auto* name = As<CPDFName>(object)) return name->GetDocument().ReadDestsDictionaryEntry(name->GetValue());
-    return ParseExplicitDestination(As<CPDFArray>(object));
+    if (const auto* key = As<CPDFString>(object))
+        return DestinationArrayOf(key->GetDocument().FindNamedDestination(key->GetValue()));
+    if (const auto* name = As<CPDFName>(object))
+        return DestinationArrayOf(name->GetDocument().FindDestsDictionaryEntry(name->GetValue()));
+    return As<CPDFArray>(object);
+}
+
+NullCoordinates FindNullCoordinates(const CPDFArray* array) {
+    NullCoordinates nulls;
+    if (!array) return nulls;
+    const FitSyntax* syntax = std::ranges::find(kFits, array->GetNameOr(1), &FitSyntax::name);
+    // The corners of a rectangle have no value of their own to keep.
+    if (syntax == std::end(kFits) || syntax->fit == Fit::Rectangle) return nulls;
+    size_t position = kFirstNumber;
+    for (const auto number : syntax->numbers) {
+        if (!number) break;
+        const bool isNull = array->GetAs<CPDFNull>(position++) != nullptr;
+        if (number == &Destination::left) nulls.left = isNull;
+        if (number == &Destination::top) nulls.top = isNull;
+    }
+    return nulls;
 }
 
 void WriteDestinationArray(const Destination& destination, CPDFArray& array) {
@@ -118,9 +140,13 @@ bool MapDestination(Destination& destination, CPDFDocument& source, CPDFDocument
 
 namespace PDF {
 
-DOM::Actions::Destination DestinationFromValue(CPDFObject* value) {
+const CPDFArray* DestinationArrayOf(CPDFObject* value) {
     const CPDFDictionary* wrapper = ResolveAs<CPDFDictionary>(value);
-    return DOM::Actions::ParseExplicitDestination(wrapper ? wrapper->GetArray("D") : ResolveAs<CPDFArray>(value));
+    return wrapper ? wrapper->GetArray("D") : ResolveAs<CPDFArray>(value);
+}
+
+DOM::Actions::Destination DestinationFromValue(CPDFObject* value) {
+    return DOM::Actions::ParseExplicitDestination(DestinationArrayOf(value));
 }
 
 }  // namespace PDF
