@@ -136,7 +136,9 @@ struct IUndoStack {
 
 /// What editor objects use to record their changes.
 struct IUndoStackEx : IUndoStack {
-    /// Records a copy of the item, in the innermost open group if there is one.
+    /// Records a copy of the item, in the innermost open group if there is one. Once Push returns, the payload is
+    /// the stack's (an item that it does not keep is discarded through its object at once); when Push throws, the
+    /// payload is still the caller's.
     virtual void Push(const CUndoItem* item) = 0;
     /// Records an item whose object is the collection or the object given, as Push does.
     virtual void PushCollectionItem(IContentObjectCollection* collection, int32_t category, int32_t code,

@@ -58,6 +58,13 @@ protected:
     void Push(int32_t category, int32_t code, void* payload) {
         Recording()->PushObjectItem(static_cast<Interface*>(this), category, code, payload);
     }
+    /// As above with a payload that the item owns once it is pushed. A stack that cannot take the item leaves
+    /// the payload with the caller, so it is freed here.
+    template <class Payload>
+    void Push(int32_t category, int32_t code, std::unique_ptr<Payload> payload) {
+        Push(category, code, static_cast<void*>(payload.get()));
+        payload.release();
+    }
     /// For content objects, whose one holder is set through AddRef.
     void Attach() {
         if (m_references != 0) throw IExceptionInvalidUse();

@@ -46,7 +46,7 @@ protected:
     /// Records the whole state of the brush.
     void SaveUndo() {
         if (!this->Recording()) return;
-        this->Push(kUndoObjectState, 0, MakeOrRaise([&] { return new State(m_state); }));
+        this->Push(kUndoObjectState, 0, std::unique_ptr<State>(MakeOrRaise([&] { return new State(m_state); })));
     }
     template <class Clone>
     IBaseObject* CloneAs() {

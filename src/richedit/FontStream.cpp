@@ -36,8 +36,9 @@ HRESULT CFontStream::Load(IStream* stream) {
     HRESULT result = stream->Seek(start, STREAM_SEEK_SET, nullptr);
     if (SUCCEEDED(result) && !program->ReadFromStream(*stream)) result = S_FALSE;
     if (Recording()) {
-        // The item takes the old program; undoing puts it back.
-        Push(kUndoObjectState, 0, m_program.release());
+        // The item takes the old program once it is pushed; undoing puts it back.
+        Push(kUndoObjectState, 0, m_program.get());
+        (void)m_program.release();
     }
     ReplaceProgram(std::move(program));
     SetModified(true);

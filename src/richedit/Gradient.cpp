@@ -140,10 +140,10 @@ void CEditableGradient<Interface, Kind>::GetColorAt(uint32_t* color, double t) {
 template <class Interface, GradientKind Kind>
 void CEditableGradient<Interface, Kind>::SaveUndo() {
     if (!this->Recording()) return;
-    auto* saved = MakeOrRaise([&] { return new Saved{m_state, {}}; });
+    std::unique_ptr<Saved> saved(MakeOrRaise([&] { return new Saved{m_state, {}}; }));
     if (PDF::CPDFDictionary* shading = PDF::DictionaryOf(this->m_shading); shading && !m_state.rampKnown)
         saved->entries = ColorEntries::Of(*shading);
-    this->Push(kUndoObjectState, 0, saved);
+    this->Push(kUndoObjectState, 0, std::move(saved));
 }
 
 template <class Interface, GradientKind Kind>

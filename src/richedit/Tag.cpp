@@ -110,7 +110,7 @@ void CTag::SetProperty(const char* key, const wchar_t* value) {
         } else if (const auto* old = PDF::ValueAs<PDF::String>(m_inline.Get(key))) {
             saved->oldValue = old->Clone();
         }
-        Push(kUndoObjectState, kProperty, saved.release());
+        Push(kUndoObjectState, kProperty, std::move(saved));
     }
     m_hasProperties = true;
     if (dictionary)
@@ -122,8 +122,8 @@ void CTag::SetProperty(const char* key, const wchar_t* value) {
 
 void CTag::SaveName() {
     if (!Recording()) return;
-    auto* saved = MakeOrRaise([&] { return new SavedName{m_name, m_parent}; });
-    Push(kUndoObjectState, kNameAndParent, saved);
+    std::unique_ptr<SavedName> saved(MakeOrRaise([&] { return new SavedName{m_name, m_parent}; }));
+    Push(kUndoObjectState, kNameAndParent, std::move(saved));
 }
 
 void CTag::ApplyUndo(CUndoItem* item, bool discard) {

@@ -110,7 +110,9 @@ void CTextBlock::SetChar(int32_t index, wchar_t character) {
     const CTextChar before = m_text.GetRecords()[static_cast<size_t>(index)];
     if (!m_text.SetChar(index, character)) throw IExceptionInvalidUse();
     if (Recording())
-        Push(kUndoTextBlock, kUndoCharacter, MakeOrRaise([&] { return new CharacterUndo{index, before}; }));
+        Push(kUndoTextBlock, kUndoCharacter, std::unique_ptr<CharacterUndo>(MakeOrRaise([&] {
+                 return new CharacterUndo{index, before};
+             })));
     SetModified(true);
 }
 
@@ -124,7 +126,9 @@ void CTextBlock::SetCharSpacing(int32_t index, double spacing) {
     const CTextChar before = m_text.GetRecords()[static_cast<size_t>(index)];
     if (before.extraAdvance == static_cast<float>(spacing)) return;
     if (Recording())
-        Push(kUndoTextBlock, kUndoCharacter, MakeOrRaise([&] { return new CharacterUndo{index, before}; }));
+        Push(kUndoTextBlock, kUndoCharacter, std::unique_ptr<CharacterUndo>(MakeOrRaise([&] {
+                 return new CharacterUndo{index, before};
+             })));
     m_text.SetCharSpacing(index, static_cast<float>(spacing));
     SetModified(true);
 }
@@ -180,7 +184,10 @@ bool CTextBlock::InsertText(int32_t index, const wchar_t* text, ITextStyle* styl
     if (!chosen || !chosen->CanEncodeText(shown.c_str())) return false;
     const auto count = static_cast<int32_t>(std::wcslen(text));
     if (count == 0) return true;
-    if (Recording()) Push(kUndoTextBlock, kUndoInsertion, MakeOrRaise([&] { return new InsertionUndo{index, count}; }));
+    if (Recording())
+        Push(kUndoTextBlock, kUndoInsertion, std::unique_ptr<InsertionUndo>(MakeOrRaise([&] {
+                 return new InsertionUndo{index, count};
+             })));
     SetModified(true);
     const bool inserted =
         m_text.InsertTextWithStyle(std::wstring_view(text, static_cast<size_t>(count)), index, chosen);

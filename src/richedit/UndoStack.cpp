@@ -62,7 +62,8 @@ CUndoStack::~CUndoStack() {
 }
 
 void CUndoStack::ForgetObject(IUndoObject* object) {
-    std::vector<CUndoItem> forgotten;
+    // The items are moved out rather than copied: an object that is dying cannot be refused for want of memory.
+    std::list<CUndoItem> forgotten;
     {
         Registry& registry = LiveStacks();
         const Guard guard(registry.lock);
@@ -71,13 +72,12 @@ void CUndoStack::ForgetObject(IUndoObject* object) {
         for (CUndoStack* stack : registry.stacks) {
             auto& items = stack->m_items;
             for (auto item = items.begin(); item != items.end();) {
+                const auto next = std::next(item);
                 if (item->object == object) {
-                    forgotten.push_back(*item);
-                    item = items.erase(item);
+                    forgotten.splice(forgotten.end(), items, item);
                     --registry.items;
-                } else {
-                    ++item;
                 }
+                item = next;
             }
         }
     }
@@ -89,6 +89,12 @@ void CUndoStack::ForgetObject(IUndoObject* object) {
 uint32_t CUndoStack::GetCount() {
     const Guard guard(LiveStacks().lock);
     return static_cast<uint32_t>(m_items.size());
+}
+
+uint32_t CUndoStack::CountChanges() {
+    const uint32_t count = GetCount();
+    CUndoStack* group = OpenGroup();
+    return group ? count - 1 + group->CountChanges() : count;
 }
 
 CUndoStack* CUndoStack::OpenGroup() {
@@ -157,8 +163,9 @@ const CUndoItem* CUndoStack::GetItem(uint32_t index) {
 void CUndoStack::Undo(uint32_t count) {
     // The items of an open group are single changes still being made: the count takes them one by one, and
     // only a count that reaches past them all undoes the group itself and goes on with the older items.
+    if (count == 0) return;
     if (CUndoStack* group = OpenGroup()) {
-        const uint32_t inside = group->GetCount();
+        const uint32_t inside = group->CountChanges();
         if (inside > count) {
             group->Undo(count);
             return;

@@ -97,6 +97,81 @@ TEST(RichEditLibrary, FactoriesThatRunOutOfMemoryPartWayLeaveNothingBehind) {
 #endif
 
 #ifdef MVPDF_CHECKED
+TEST(RichEditLibrary, ChangesWhoseRecordingRunsOutOfMemoryLeaveNothingBehind) {
+    // Each change is made with each of its allocations failed in turn; what the object saved for an item that
+    // the stack could not take is freed, and a change that is refused is not made.
+    const Win::GdiPlusSession gdiplus;
+    IPen* pen = Library().CreatePen();
+    IBrush* brush = Library().CreateBrush(kBrushSolid);
+    IGradient* gradient = Library().CreateGradient(kGradientLinear);
+    IGroup* group = NewGroup();
+    ITag* tag = Library().CreateTag();
+    IContentObject* block = Library().CreateContentObject(kContentTextBlock, nullptr);
+    for (IBaseObject* object : std::initializer_list<IBaseObject*>{pen, brush, gradient, group, tag, block})
+        AsBaseObjectEx(object)->AddRef();
+    for (int child = 0; child < 3; ++child)
+        group->GetObjects()->Add(NewGroup());
+    auto* text = dynamic_cast<ITextEx*>(block);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->InsertText(0, L"abc", nullptr));
+    float value = 0;
+    const std::function<void()> changes[] = {
+        [&] { pen->SetWidth(++value); },
+        [&] {
+            const uint32_t argb = 0xFF000000u | static_cast<uint32_t>(++value);
+            static_cast<ISolidBrush*>(brush)->SetColor(&argb);
+        },
+        [&] {
+            const PointF start{++value, 0};
+            dynamic_cast<ILinearGradient*>(gradient)->SetStartPoint(&start);
+        },
+        [&] { group->GetObjects()->Move(0, 2); },
+        [&] { tag->SetTagName(static_cast<int>(++value) % 2 ? L"Span" : L"P"); },
+        [&] { dynamic_cast<ITagEx*>(tag)->SetProperty("ActualText", std::to_wstring(++value).c_str()); },
+        [&] { text->SetCharSpacing(0, ++value); },
+        [&] { text->InsertText(1, L"x", nullptr); },
+    };
+    // The first stack made lets the list of all stacks grow once, for good.
+    Library().CreateUndoStack()->Release();
+    for (size_t change = 0; change < std::size(changes); ++change) {
+        for (long count = 0;; ++count) {
+            const size_t before = Testing::CountLiveAllocations();
+            IUndoStack* stack = Library().CreateUndoStack();
+            Library().SetActiveUndoStack(stack);
+            Testing::FailAllocationAfter(count);
+            try {
+                changes[change]();
+            } catch (const IExceptionOutOfMemory&) {
+            } catch (const std::bad_alloc&) {
+            }
+            Testing::FailAllocationAfter(-1);
+            Library().SetActiveUndoStack(nullptr);
+            stack->Release();
+            // Once no allocation fails the change is made, and may keep what it added.
+            if (!Testing::HasFailedAllocation()) break;
+            const size_t after = Testing::CountLiveAllocations();
+            EXPECT_EQ(after, before) << change << " failing number " << count;
+            if (after != before) break;
+        }
+    }
+
+    // An object whose items are on a stack dies while nothing can be allocated: its items still leave.
+    IUndoStack* stack = Library().CreateUndoStack();
+    Library().SetActiveUndoStack(stack);
+    pen->SetWidth(100);
+    pen->SetWidth(101);
+    Library().SetActiveUndoStack(nullptr);
+    Testing::FailAllocationAfter(0);
+    EXPECT_NO_THROW(AsBaseObjectEx(pen)->Release());
+    Testing::FailAllocationAfter(-1);
+    EXPECT_EQ(stack->GetCount(), 0u);
+    stack->Release();
+    for (IBaseObject* object : std::initializer_list<IBaseObject*>{brush, gradient, group, tag, block})
+        AsBaseObjectEx(object)->Release();
+}
+#endif
+
+#ifdef MVPDF_CHECKED
 TEST(ContentObjects, CloningAndUngroupingThatRunOutOfMemoryPartWayLeaveNothingBehind) {
     const Win::GdiPlusSession gdiplus;
     IGroup* group = NewGroup();

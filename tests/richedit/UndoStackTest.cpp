@@ -118,6 +118,37 @@ TEST(UndoStack, UndoingAGroupUndoesTheOpenGroupInsideIt) {
     EXPECT_EQ(stack.GetCount(), 0u);
 }
 
+TEST(UndoStack, TheChangesOfAnOpenGroupInsideAnOpenGroupCountOneByOne) {
+    // An open group holding one change and an open group of three: 2 undoes two of the inner three, 3 all of
+    // them, 4 the outer group too.
+    for (const uint32_t count : {2u, 3u, 4u}) {
+        LoggingObject object;
+        CUndoStack stack;
+        stack.BeginGroup(0);
+        object.Push(stack, 1);
+        static_cast<CUndoStack*>(stack.GetItem(0)->payload)->BeginGroup(0);
+        for (int32_t code = 2; code <= 4; ++code)
+            object.Push(stack, code);
+        stack.Undo(count);
+        const Log all{"u4", "u3", "u2", "u1"};
+        EXPECT_EQ(object.log, Log(all.begin(), all.begin() + count)) << count;
+        EXPECT_EQ(stack.GetCount(), count < 4 ? 1u : 0u) << count;
+    }
+}
+
+TEST(UndoStack, UndoingNoChangeLeavesAnEmptyOpenGroupAndWhatCameBefore) {
+    LoggingObject object;
+    CUndoStack stack;
+    object.Push(stack, 1);
+    stack.BeginGroup(0);
+    stack.Undo(0);
+    EXPECT_EQ(object.log, Log{});
+    EXPECT_EQ(stack.GetCount(), 2u);
+    stack.Undo(1);  // the empty group is one step
+    EXPECT_EQ(object.log, Log{});
+    EXPECT_EQ(stack.GetCount(), 1u);
+}
+
 TEST(UndoStack, ClosedGroupUndoesAsOneStep) {
     LoggingObject object;
     CUndoStack stack;
