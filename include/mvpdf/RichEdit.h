@@ -214,7 +214,8 @@ enum LineJoin : int32_t { kJoinMiter = 0, kJoinBevel = 1, kJoinRound = 2 };
 
 /// How paths and text outlines are stroked. Pens are shared: any number of objects may hold one.
 struct IPen : IBaseObject {
-    /// The width, the LineCap and LineJoin, the miter limit, and the number of dash lengths (0 for a solid line).
+    /// The width (0 for the thinnest line that a device can show), the LineCap and LineJoin, the miter limit, and
+    /// the number of dash lengths (0 for a solid line).
     virtual double GetWidth() = 0;
     virtual void SetWidth(double width) = 0;
     virtual int32_t GetLineCap() = 0;

@@ -110,23 +110,26 @@ void CPen::WriteStrokeState(IPen& pen, Writer& writer, WriterState& state) {
 std::unique_ptr<Gdiplus::Pen> CPen::CreateGdiplusPen(double opacity, IPen& pen) {
     IBrush* brush = pen.GetBrush();
     const double width = pen.GetWidth();
-    if (width == 0 || !brush) return nullptr;
+    if (!brush) return nullptr;
     Gdiplus::Color color(Gdiplus::Color::Black);
     if (brush->GetType() == kBrushSolid) {
         const uint32_t argb = static_cast<ISolidBrush*>(brush)->GetColor();
         const auto alpha = static_cast<BYTE>(brush->GetOpacity() * opacity * 255);
         color = Gdiplus::Color(alpha, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
     }
+    // Width 0 is the thinnest line that the device can show, which is what GDI+ draws for a pen of width 0. Its
+    // dashes are measured as for a width of 1.
     auto gdiplusPen = std::make_unique<Gdiplus::Pen>(color, static_cast<float>(width));
+    const double dashUnit = width == 0 ? 1 : width;
     const int32_t cap = pen.GetLineCap();
     std::vector<double> dashes(pen.GetDashCount());
     if (!dashes.empty()) {
         pen.GetDashes(dashes.data());
         if (dashes.size() % 2 == 1) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
         std::vector<float> lengths;
-        float offset = static_cast<float>(pen.GetDashPhase() / width);
+        float offset = static_cast<float>(pen.GetDashPhase() / dashUnit);
         for (size_t index = 0; index < dashes.size(); ++index) {
-            float length = static_cast<float>(dashes[index] / width);
+            float length = static_cast<float>(dashes[index] / dashUnit);
             // GDI+ puts round and square caps inside the dash; the content language adds them outside.
             if (cap == kCapSquare || cap == kCapRound) length += index % 2 == 0 ? 1.0f : -1.0f;
             lengths.push_back(length);

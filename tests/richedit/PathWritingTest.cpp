@@ -170,6 +170,50 @@ TEST_F(PathWriting, GeometryChangeUndoes) {
     AsBaseObjectEx(root)->Release();
 }
 
+TEST(Pens, AWidthOfZeroStrokesTheThinnestLine) {
+    // A line across a picture drawn four times enlarged, by a pen of width 0, solid and dashed: one row of
+    // pixels is inked, along all or part of the line.
+    Win::GdiPlusSession gdiplus;
+    constexpr int kSide = 40;
+    const double dash = 2;
+    for (const bool dashed : {false, true}) {
+        IPath* path = static_cast<IPath*>(CRELibrary::Get().CreateContentObject(kContentPath, nullptr));
+        Gdiplus::GraphicsPath line;
+        line.AddLine(0.0f, 5.125f, 10.0f, 5.125f);
+        path->SetPath(&line);
+        IPen* pen = CRELibrary::Get().CreatePenWith(PDF_Color{kColorRGB, 0}, 0);
+        if (dashed) pen->SetDashes(&dash, 1);
+        path->SetPen(pen);
+        Gdiplus::Bitmap bitmap(kSide, kSide, PixelFormat32bppARGB);
+        {
+            Gdiplus::Graphics graphics(&bitmap);
+            graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+            graphics.ScaleTransform(4, 4);
+            path->Draw(&graphics);
+        }
+        path->DeleteIfUnreferenced();
+        int rows = 0;
+        int inked = 0;
+        for (int y = 0; y < kSide; ++y) {
+            int inRow = 0;
+            for (int x = 0; x < kSide; ++x) {
+                Gdiplus::Color pixel;
+                bitmap.GetPixel(x, y, &pixel);
+                if (pixel.GetG() < 128) ++inRow;
+            }
+            if (inRow > 0) ++rows;
+            inked += inRow;
+        }
+        EXPECT_EQ(rows, 1) << dashed;
+        if (dashed) {
+            EXPECT_GT(inked, kSide / 4);
+            EXPECT_LT(inked, kSide * 3 / 4);
+        } else {
+            EXPECT_GE(inked, kSide - 1);
+        }
+    }
+}
+
 TEST(Pens, CapsAndDashesBecomeGdiplusDashes) {
     Win::GdiPlusSession gdiplus;
     CPen pen;
