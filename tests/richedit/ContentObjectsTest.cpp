@@ -136,13 +136,17 @@ TEST(RichEditLibrary, ChangesWhoseRecordingRunsOutOfMemoryLeaveNothingBehind) {
     for (size_t change = 0; change < std::size(changes); ++change) {
         for (long count = 0;; ++count) {
             const size_t before = Testing::CountLiveAllocations();
+            const IContentObject* first = group->GetObjects()->GetItem(0);
             IUndoStack* stack = Library().CreateUndoStack();
             Library().SetActiveUndoStack(stack);
             Testing::FailAllocationAfter(count);
+            bool refused = false;
             try {
                 changes[change]();
             } catch (const IExceptionOutOfMemory&) {
+                refused = true;
             } catch (const std::bad_alloc&) {
+                refused = true;
             }
             Testing::FailAllocationAfter(-1);
             Library().SetActiveUndoStack(nullptr);
@@ -151,6 +155,9 @@ TEST(RichEditLibrary, ChangesWhoseRecordingRunsOutOfMemoryLeaveNothingBehind) {
             if (!Testing::HasFailedAllocation()) break;
             const size_t after = Testing::CountLiveAllocations();
             EXPECT_EQ(after, before) << change << " failing number " << count;
+            if (refused) {
+                EXPECT_EQ(group->GetObjects()->GetItem(0), first) << change << " failing number " << count;
+            }
             if (after != before) break;
         }
     }
