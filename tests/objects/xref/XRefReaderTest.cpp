@@ -5,7 +5,9 @@
 #include "base/NumberFormat.h"
 #include "document/DocumentInfo.h"
 #include "document/FormatInfo.h"
+#include "document/Settings.h"
 #include "objects/Objects.h"
+#include "objects/streams/FileStream.h"
 #include "support/Documents.h"
 
 namespace Testing {
@@ -38,6 +40,22 @@ std::string Replace(std::string text, const std::string& pattern, const std::str
     return std::regex_replace(text, std::regex(pattern), replacement);
 }
 
+/// `file` behind `junk`, its offsets counted from the start of the whole rather than from the header.
+std::string WithAbsoluteOffsets(const std::string& junk, const std::string& file) {
+    const auto shifted = [&](const std::string& offset) { return std::stoll(offset) + std::ssize(junk); };
+    std::string result = junk;
+    const std::regex entry("([0-9]{10})( 00000 n)");
+    std::sregex_iterator match(file.begin(), file.end(), entry);
+    size_t copied = 0;
+    for (; match != std::sregex_iterator(); ++match) {
+        result += file.substr(copied, static_cast<size_t>(match->position()) - copied);
+        result += FormatInteger(shifted((*match)[1]), 10) + (*match)[2].str();
+        copied = static_cast<size_t>(match->position() + match->length());
+    }
+    result += file.substr(copied, file.rfind("startxref") - copied);
+    return result + "startxref\n" + std::to_string(shifted(std::to_string(StartXRef(file)))) + "\n%%EOF\n";
+}
+
 std::string MarkerOf(CPDFDocument& document, uint32_t number) {
     const CPDFDictionary* object = LoadAs<CPDFDictionary>(document, number);
     return object ? std::string(object->GetStringOr("M")) : "none";
@@ -60,6 +78,11 @@ std::vector<XRefCase> Cases() {
     std::string twoStartXRefs = base;
     twoStartXRefs.insert(twoStartXRefs.find("xref\n"), "% startxref 9 in a comment\n");
     std::string lost = base.substr(0, base.find("trailer"));
+    const std::string junk = "junk before the header\n";
+    std::string withoutNumber = base;
+    withoutNumber.replace(base.rfind("startxref"), std::string::npos, "startxref\n%%EOF\n");
+    std::string mixedLines = base;
+    mixedLines.replace(mixedLines.find(" n \n", mixedLines.find(" n \n", base.find("xref\n")) + 1), 4, " n\n");
     return {
         {"Plain", base, "old", false},
         {"NewerRevisionWins", updated, "new", false},
@@ -67,6 +90,13 @@ std::vector<XRefCase> Cases() {
         {"FreedInNewerRevision", AppendUpdate(base, {}, 5), "old", false},
         {"LastStartXRefCounts", Replace(twoStartXRefs, "startxref\n([0-9]+)", "startxref\n$1"), "old", true},
         {"LinesOfNineteenBytes", Replace(base, " \n", "\n"), "old", false},
+        // Only the first and the last entry have the fixed length.
+        {"LinesOfMixedLength", mixedLines, "old", false},
+        {"OffsetsCountedFromTheFileStart", WithAbsoluteOffsets(junk, base), "old", false},
+        // The scan records where each object lies from the header, as the file's offsets would.
+        {"ScanBehindBytesBeforeTheHeader", junk + Replace(base, "startxref", "startxrfe"), "old", true},
+        // An offset of 0 leads to no section.
+        {"StartXRefWithoutNumber", withoutNumber, "old", true},
         {"SubsectionCountedFromOne", Replace(base, "xref\n0 ", "xref\n1 "), "old", false},
         {"TableWithoutTrailer", lost, "none", true},
         {"PrevLeadsBackToItself", Replace(updated, "/Prev [0-9]+", "/Prev " + std::to_string(StartXRef(updated))),
@@ -91,6 +121,18 @@ TEST(XRefReader, FindsTheNewestDefinitionInEveryKindOfTable) {
         if (!test.repaired) {
             EXPECT_FALSE(document.GetXRefTable()->WasRepaired());
         }
+    }
+}
+
+// A source larger than the document's limit is read from a temporary file, one of the limit's size from memory.
+TEST(XRefReader, ASourceBeyondTheMemoryLimitMovesToAFile) {
+    const std::string file = Base();
+    for (const bool beyond : {false, true}) {
+        CPDFDocument document;
+        document.GetSettings().memoryLimits.source = file.size() - (beyond ? 1 : 0);
+        ASSERT_EQ(Open(document, file), OpenResult::Opened);
+        EXPECT_EQ(dynamic_cast<DOM::Tools::CFileStream*>(document.GetXRefTable()->GetSource()) != nullptr, beyond);
+        EXPECT_EQ(MarkerOf(document, 5), "old");
     }
 }
 
