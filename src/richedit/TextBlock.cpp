@@ -109,10 +109,17 @@ void CTextBlock::SetChar(int32_t index, wchar_t character) {
     CheckIndex(index);
     const CTextChar before = m_text.GetRecords()[static_cast<size_t>(index)];
     if (!m_text.SetChar(index, character)) throw IExceptionInvalidUse();
-    if (Recording())
-        Push(kUndoTextBlock, kUndoCharacter, std::unique_ptr<CharacterUndo>(MakeOrRaise([&] {
-                 return new CharacterUndo{index, before};
-             })));
+    if (Recording()) {
+        try {
+            Push(kUndoTextBlock, kUndoCharacter, std::unique_ptr<CharacterUndo>(MakeOrRaise([&] {
+                     return new CharacterUndo{index, before};
+                 })));
+        } catch (...) {
+            // A change that cannot be recorded is not made.
+            m_text.EditRecord(index) = before;
+            throw;
+        }
+    }
     SetModified(true);
 }
 

@@ -129,12 +129,16 @@ TEST(RichEditLibrary, ChangesWhoseRecordingRunsOutOfMemoryLeaveNothingBehind) {
         [&] { tag->SetTagName(static_cast<int>(++value) % 2 ? L"Span" : L"P"); },
         [&] { dynamic_cast<ITagEx*>(tag)->SetProperty("ActualText", std::to_wstring(++value).c_str()); },
         [&] { text->SetCharSpacing(0, ++value); },
+        [&] { text->SetChar(0, static_cast<int>(++value) % 2 ? L'q' : L'r'); },
         [&] { text->InsertText(1, L"x", nullptr); },
     };
     // The first stack made lets the list of all stacks grow once, for good.
     Library().CreateUndoStack()->Release();
     for (size_t change = 0; change < std::size(changes); ++change) {
         for (long count = 0;; ++count) {
+            BSTR copied = text->GetText();
+            const std::wstring textBefore = copied;
+            SysFreeString(copied);
             const size_t before = Testing::CountLiveAllocations();
             const IContentObject* first = group->GetObjects()->GetItem(0);
             IUndoStack* stack = Library().CreateUndoStack();
@@ -157,6 +161,9 @@ TEST(RichEditLibrary, ChangesWhoseRecordingRunsOutOfMemoryLeaveNothingBehind) {
             EXPECT_EQ(after, before) << change << " failing number " << count;
             if (refused) {
                 EXPECT_EQ(group->GetObjects()->GetItem(0), first) << change << " failing number " << count;
+                BSTR textAfter = text->GetText();
+                EXPECT_STREQ(textAfter, textBefore.c_str()) << change << " failing number " << count;
+                SysFreeString(textAfter);
             }
             if (after != before) break;
         }
