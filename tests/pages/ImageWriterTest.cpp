@@ -221,5 +221,48 @@ TEST(ImageWriter, PdfAWritesSoftMasksAsImageMasksAndReencodesTheImagesThatHadThe
     EXPECT_THAT(folder.Output("qpdf --check a.pdf 2>&1"), HasSubstr("No syntax or stream encoding errors"));
 }
 
+TEST(ImageWriter, BitmapsWithAlphaGetASoftMaskOfTheDepthTheirAlphaNeeds) {
+    const Win::GdiPlusSession gdiPlus;
+    const struct {
+        const char* what;
+        Argb last;
+        int maskBits;
+    } cases[] = {
+        {"opaque", 0xFF00FF00, 0},
+        {"one clear pixel", 0x0000FF00, 1},
+        {"one half-clear pixel", 0x8000FF00, 8},
+    };
+    constexpr uint32_t kWidth = 300;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        // More colours than a palette holds, so that the alpha stays in the pixels.
+        Gdiplus::Bitmap bitmap(kWidth, 2, PixelFormat32bppARGB);
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            bitmap.SetPixel(static_cast<INT>(x), 0, Gdiplus::Color(0xFF000000 | x * 0x010203));
+            bitmap.SetPixel(static_cast<INT>(x), 1, Gdiplus::Color(x + 1 == kWidth ? test.last : 0xFF00FF00));
+        }
+        const auto document = OpenDocument(PageWithImage(
+            kFlateRgb + " /Type /XObject /DecodeParms << /Predictor 1 >> /Mask [0 0 0 0 0 0]", RedThenBlue()));
+        auto* image = As<CPDFImage>(document->GetPageAt(0)->GetResource(ResourceCategory::XObject, "Im"));
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(image->SetBitmap(bitmap));
+
+        const Saved saved(SaveToText(*document));
+        const CPDFDictionary& entries = saved.image->GetDictionary();
+        for (const char* gone : {"Type", "DecodeParms", "Mask"})
+            EXPECT_FALSE(entries.HasKey(gone)) << gone;
+        auto* mask = As<CPDFImage>(entries.Get("SMask"));
+        ASSERT_EQ(mask != nullptr, test.maskBits != 0);
+        if (!mask) continue;
+        EXPECT_EQ(mask->GetBitsPerComponent(), test.maskBits);
+        EXPECT_EQ(mask->GetDictionary().GetNameOr("ColorSpace"), "DeviceGray");
+        const auto alpha = mask->GetPixelSource();
+        std::vector<Argb> row(kWidth);
+        alpha->ReadColors(0, 1, row);
+        EXPECT_EQ(BlueOf(row[0]), 255);
+        EXPECT_EQ(BlueOf(row[kWidth - 1]), test.maskBits == 1 ? 0 : 0x80);
+    }
+}
+
 }  // namespace
 }  // namespace Testing
