@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "api/Boundary.h"
 #include "base/Limits.h"
 #include "document/Document.h"
 #include "document/Library.h"
@@ -65,12 +66,15 @@ void WriteAt(PDF::ByteSpan data, ::IStream& target) {
 }  // namespace
 
 void WriteStreamToIStream(PDF::CPDFStream& stream, ::IStream& target, bool truncate) {
+    const PDF::ByteSpan data = CallEngine([&] { return stream.GetData(); });
+    // Bytes that are still encoded are not what the caller asked for.
+    if (stream.IsUndecodable()) throw IExceptionBadFormat();
     // An emptied stream is written from its start, or it would begin with a gap where its old data was.
     if (truncate &&
         (FAILED(target.SetSize(ULARGE_INTEGER{})) || FAILED(target.Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr)))) {
         throw IExceptionBadPtr();
     }
-    WriteAt(stream.GetData(), target);
+    WriteAt(data, target);
 }
 
 void WriteBytesToIStream(PDF::ByteSpan data, ::IStream& target) {
@@ -104,21 +108,24 @@ void LoadStreamFromIStream(::IStream& source, PDF::CPDFStream& stream) {
 
 void GetObjectMetadata(PDF::CPDFDictionary* dictionary, ::IStream* target) {
     if (!dictionary || !target) return;
-    auto* metadata = PDF::As<PDF::CPDFMetadataStream>(dictionary->Get("Metadata"));
+    auto* metadata = CallEngine([&] { return PDF::As<PDF::CPDFMetadataStream>(dictionary->Get("Metadata")); });
     if (metadata) WriteStreamToIStream(*metadata, *target, true);
 }
 
 void SetObjectMetadata(PDF::CPDFDictionary& dictionary, ::IStream* source) {
     if (!source) return;
-    if (auto* metadata = PDF::As<PDF::CPDFMetadataStream>(dictionary.Get("Metadata"))) {
-        LoadStreamFromIStream(*source, *metadata);
-        return;
-    }
-    auto* metadata = dictionary.GetDocument().New<PDF::CPDFMetadataStream>();
-    LoadStreamFromIStream(*source, *metadata);
-    metadata->GetDictionary().SetName("Type", "Metadata");
-    metadata->GetDictionary().SetName("Subtype", "XML");
-    dictionary.SetReference("Metadata", metadata);
+    PDF::Bytes data = ReadAllOfIStream(*source);
+    CallEngine([&] {
+        if (auto* metadata = PDF::As<PDF::CPDFMetadataStream>(dictionary.Get("Metadata"))) {
+            metadata->SetData(std::move(data));
+            return;
+        }
+        auto* metadata = dictionary.GetDocument().New<PDF::CPDFMetadataStream>();
+        metadata->SetData(std::move(data));
+        metadata->GetDictionary().SetName("Type", "Metadata");
+        metadata->GetDictionary().SetName("Subtype", "XML");
+        dictionary.SetReference("Metadata", metadata);
+    });
 }
 
 }  // namespace MV_PDF_LIB

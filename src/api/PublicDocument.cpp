@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <set>
+#include <vector>
 
 namespace MV_PDF_LIB {
 
@@ -215,23 +216,35 @@ void CPDFDocument::SetMetadata(::IStream* source) {
 
 void CPDFDocument::GetXFA(::IStream* target) {
     if (!target) throw IExceptionBadPtr();
-    CallEngine([&] {
+    struct Packets {
+        bool found = false;
+        std::vector<PDF::CPDFStream*> streams;
+    };
+    const Packets packets = CallEngine([&] {
+        Packets found;
         const PDF::CPDFDictionary* catalog = m_engine->GetCatalog(false);
         const PDF::CPDFDictionary* form = catalog ? catalog->GetDictionary("AcroForm") : nullptr;
         PDF::CPDFObject* xfa = form ? form->Get("XFA") : nullptr;
         if (PDF::CPDFStream* whole = PDF::As<PDF::CPDFStream>(xfa)) {
-            WriteStreamToIStream(*whole, *target, true);
-            return;
+            found = {true, {whole}};
+        } else if (const PDF::CPDFArray* array = PDF::As<PDF::CPDFArray>(xfa)) {
+            // The packets' streams follow one another; the names between them are left out.
+            found.found = true;
+            for (size_t index = 0; index < array->GetCount(); ++index) {
+                if (PDF::CPDFStream* packet = PDF::As<PDF::CPDFStream>(array->Get(index)))
+                    found.streams.push_back(packet);
+            }
         }
-        const PDF::CPDFArray* packets = PDF::As<PDF::CPDFArray>(xfa);
-        if (!packets) return;
-        // The packets' streams follow one another; the names between them are left out.
-        WriteBytesToIStream({}, *target);
-        for (size_t index = 0; index < packets->GetCount(); ++index) {
-            if (PDF::CPDFStream* packet = PDF::As<PDF::CPDFStream>(packets->Get(index)))
-                WriteStreamToIStream(*packet, *target, false);
-        }
+        for (PDF::CPDFStream* stream : found.streams)
+            stream->GetData();
+        return found;
     });
+    if (!packets.found) return;
+    // Every packet is decoded before the target is emptied, so that a damaged one leaves it as it was.
+    if (std::ranges::any_of(packets.streams, &PDF::CPDFStream::IsUndecodable)) throw IExceptionBadFormat();
+    WriteBytesToIStream({}, *target);
+    for (PDF::CPDFStream* packet : packets.streams)
+        WriteStreamToIStream(*packet, *target, false);
 }
 
 void CPDFDocument::SetXFA(::IStream* source) {

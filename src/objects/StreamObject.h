@@ -70,6 +70,9 @@ public:
 
     /// The data after Uncompress, in memory. Valid until the data changes or moves.
     ByteSpan GetData();
+    /// Whether the last Uncompress stopped at a filter that could not undo its encoding; GetData then gives
+    /// bytes that are still encoded.
+    bool IsUndecodable() const { return m_undecodable; }
     uint64_t GetSize();
     /// The data read as a PDF text string.
     std::wstring GetText();

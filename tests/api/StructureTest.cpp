@@ -181,4 +181,26 @@ TEST(Xfa, PacketsAreReadInOrderAndReplacedByOneStream) {
     target->Release();
 }
 
+TEST(Xfa, DamagedPacketsAndMetadataRaiseBadFormatAndLeaveTheTargetAsItWas) {
+    LibraryDocument document;
+    const std::string notDeflate = "these bytes are not deflate";
+    document.Open(PdfBuilder::Pages(1, "/Metadata 20 0 R /AcroForm << /Fields [] /XFA [(a) 21 0 R (b) 22 0 R] >>")
+                      .Stream(20, "/Type /Metadata /Subtype /XML /Filter /FlateDecode", notDeflate)
+                      .Stream(21, "", "<template/>")
+                      .Stream(22, "/Filter /FlateDecode", notDeflate)
+                      .Build());
+    IStream* target = Testing::MemoryStream("kept");
+    EXPECT_EQ(CodeOf([&] { document->GetMetadata(target); }), kErrorBadFormat);
+    EXPECT_EQ(CodeOf([&] { document->GetXFA(target); }), kErrorBadFormat);
+    EXPECT_EQ(Testing::ContentOf(target), "kept");
+
+    // Replaced data holds no filter any more, and reads back as it was given.
+    IStream* packet = Testing::MemoryStream("<x:xmpmeta/>");
+    document->SetMetadata(packet);
+    document->GetMetadata(target);
+    EXPECT_EQ(Testing::ContentOf(target), "<x:xmpmeta/>");
+    packet->Release();
+    target->Release();
+}
+
 }  // namespace
