@@ -11,6 +11,20 @@ namespace {
 
 constexpr uint32_t kDocumentOpen = 0x1000;
 
+/// Visits what decides the order of `tree` past its first action: the /Next of each action and, after it, the
+/// elements of a /Next array, which can change in place, and a null.
+template <class Visit>
+void VisitLinks(const std::vector<CPDFDictionary*>& tree, Visit visit) {
+    for (const CPDFDictionary* action : tree) {
+        visit(action->GetRaw("Next"));
+        if (const auto* array = As<CPDFArray>(action->Get("Next"))) {
+            for (size_t index = 0; index < array->GetCount(); ++index)
+                visit(array->GetRaw(index));
+            visit(nullptr);
+        }
+    }
+}
+
 }  // namespace
 
 CPDFDictionary* DocumentActions::GetFirstAction(uint32_t trigger) const {
@@ -25,13 +39,20 @@ CPDFDictionary* DocumentActions::GetFirstAction(uint32_t trigger) const {
 
 const std::vector<CPDFDictionary*>& DocumentActions::GetTree(uint32_t trigger) {
     CPDFDictionary* first = GetFirstAction(trigger);
-    const bool same =
-        trigger == m_trigger && first == m_first && !m_tree.empty() && m_tree.back()->GetRaw("Next") == m_afterLast;
-    if (!same) {
+    bool same = trigger == m_trigger && first == m_first && !m_tree.empty();
+    size_t link = 0;
+    if (same) {
+        VisitLinks(m_tree, [&](const CPDFObject* next) {
+            same = same && link < m_links.size() && m_links[link] == next;
+            ++link;
+        });
+    }
+    if (!same || link != m_links.size()) {
         m_tree = DOM::Actions::CollectActionTree(first);
         m_trigger = trigger;
         m_first = first;
-        m_afterLast = m_tree.empty() ? nullptr : m_tree.back()->GetRaw("Next");
+        m_links.clear();
+        VisitLinks(m_tree, [&](const CPDFObject* next) { m_links.push_back(next); });
     }
     return m_tree;
 }

@@ -23,14 +23,15 @@ public:
 private:
     CPDFDictionary* GetFirstAction(uint32_t trigger) const;
     /// The actions of the trigger in the order a reader runs them, as last collected. They are collected
-    /// again when the first action, or what follows the last, is no longer what it was.
+    /// again when the first action, or what any of them leads to, is no longer what it was.
     const std::vector<CPDFDictionary*>& GetTree(uint32_t trigger);
 
     CPDFDocument& m_document;
     uint32_t m_trigger = 0;
     CPDFDictionary* m_first = nullptr;
-    CPDFObject* m_afterLast = nullptr;
     std::vector<CPDFDictionary*> m_tree;
+    /// The /Next entries of the tree's actions as they were collected, each array's elements after it.
+    std::vector<const CPDFObject*> m_links;
 };
 
 }  // namespace PDF

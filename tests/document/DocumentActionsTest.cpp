@@ -107,6 +107,27 @@ TEST(DocumentActions, ReadTheOpenTreeAndTheCatalogTriggersWithoutChangingThem) {
     EXPECT_EQ(empty.GetCatalog(false)->GetNameOr("Type"), "Catalog");
 }
 
+// The list is read again after a change anywhere in the tree, also in the middle or inside a /Next array.
+TEST(DocumentActions, FollowChangesInsideTheTree) {
+    auto document = OpenDocument(PdfBuilder::Pages(1, "/OpenAction 20 0 R")
+                                     .Object(20, "<< /S /URI /URI (A) /Next 21 0 R >>")
+                                     .Object(21, "<< /S /URI /URI (B) /Next [22 0 R 23 0 R] >>")
+                                     .Object(22, "<< /S /URI /URI (C) >>")
+                                     .Object(23, "<< /S /URI /URI (D) >>"));
+    PDFQUORVEL::IActions& actions = document->GetActions();
+    const auto order = [&] {
+        std::string text;
+        for (uint32_t index = 0; index < actions.GetActionCount(0x1000); ++index)
+            text += DOM::Actions::CPDFAction::FromInterface(actions.GetAction(0x1000, index))->GetStringOr("URI");
+        return text;
+    };
+    ASSERT_EQ(order(), "ABCD");
+    LoadAs<CPDFDictionary>(*document, 21)->GetArray("Next")->RemoveAt(0);
+    EXPECT_EQ(order(), "ABD");
+    LoadAs<CPDFDictionary>(*document, 20)->SetReference("Next", LoadAs<CPDFDictionary>(*document, 23));
+    EXPECT_EQ(order(), "AD");
+}
+
 TEST(DocumentActions, AScriptSetForATriggerBecomesItsJavaScriptAction) {
     auto document = OpenDocument(PdfBuilder::Pages(1, "/OpenAction << /S /URI /URI (old) >>"));
     document->SetJavaScriptAction(0x1000, L"app.alert(1)");
