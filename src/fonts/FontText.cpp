@@ -48,16 +48,17 @@ const UnicodeTable& GetCodeTable(CPDFFont& font, TextCodes& codes) {
     return *codes.table;
 }
 
-/// For each character, the lowest pair of bytes that shows it and nothing else.
+/// For each character, the lowest pair of bytes that shows it and nothing else. A glyph of several letters stands
+/// for none of them: showing it for its first letter would add the others.
 std::unordered_map<uint16_t, uint16_t> IndexTwoByteCodes(IPDFFontEncoding& encoding) {
     std::unordered_map<uint16_t, uint16_t> index;
     for (CharCode pair = 0; pair < kCodeCount; ++pair) {
         const char bytes[] = {static_cast<char>(pair), static_cast<char>(pair >> 8)};
         std::string_view rest(bytes, sizeof bytes);
         CharCode code = 0;
-        if (encoding.NextCode(rest, code) && rest.empty() && encoding.GetCodeLength(code) == sizeof bytes) {
-            index.try_emplace(encoding.CodeToUnicode(code), static_cast<uint16_t>(pair));
-        }
+        if (!encoding.NextCode(rest, code) || !rest.empty() || encoding.GetCodeLength(code) != sizeof bytes) continue;
+        const std::u16string text = encoding.CodeToText(code);
+        if (text.size() == 1) index.try_emplace(text.front(), static_cast<uint16_t>(pair));
     }
     index.erase(kNoUnicode);
     return index;

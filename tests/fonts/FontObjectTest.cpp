@@ -155,6 +155,21 @@ TEST_F(FontObject, CanEncodeOnlyWhatHasACodeAndAWidth) {
     EXPECT_TRUE(Font("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>").CanEncode(L"C"));
 }
 
+TEST_F(FontObject, TwoByteCodeOfACharacterShowsThatCharacterAlone) {
+    const std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n1 begincodespacerange <0000> <FFFF> "
+        "endcodespacerange\n3 beginbfchar <0003> <00410042> <0004> <00660069> <0005> <0041> endbfchar\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end";
+    CPDFFont& font = Font(
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Foo /Encoding /Identity-H /DescendantFonts [6 0 R] "
+        "/ToUnicode 7 0 R >>",
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Foo /CIDSystemInfo << /Registry (Adobe) /Ordering "
+        "(Identity) /Supplement 0 >> >>|<< /Length " +
+            std::to_string(map.size()) + " >>stream\n" + map + "\nendstream");
+    // Code 3 shows "AB" and code 4 the ligature fi: neither stands for its first letter.
+    EXPECT_EQ(font.EncodeText(L"A\uFB01"), std::string("\0\x05\0\x04", 4));
+}
+
 TEST_F(FontObject, WritingModeAndOrderingComeFromTheDictionaries) {
     EXPECT_EQ(Font("<< /Type /Font /Subtype /Type0 /Encoding /UniJIS-UCS2-V /DescendantFonts [6 0 R] >>",
                    "<< /Type /Font /Subtype /CIDFontType0 >>")
