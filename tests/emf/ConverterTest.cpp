@@ -366,6 +366,55 @@ std::vector<uint8_t> TwoWayTextRecord(int x, int y, std::wstring_view text, std:
     return record;
 }
 
+/// An ExtTextOutA record of `bytes` at (x, y), in the font selected last.
+std::vector<uint8_t> ByteTextRecord(int x, int y, std::string_view bytes) {
+    constexpr size_t kStringAt = 76;
+    constexpr int32_t kAdvance = 30;
+    const size_t dxAt = kStringAt + (bytes.size() + 3) / 4 * 4;
+    std::vector<uint8_t> record(dxAt + bytes.size() * sizeof kAdvance);
+    PutAt(record, 0, uint32_t{EMR_EXTTEXTOUTA});
+    PutAt(record, 4, static_cast<uint32_t>(record.size()));
+    PutAt(record, 8, RECTL{0, 0, kWidth, kHeight});
+    PutAt(record, 24, int32_t{GM_COMPATIBLE});
+    PutAt(record, 28, 1.0F);
+    PutAt(record, 32, 1.0F);
+    PutAt(record, 36, POINTL{x, y});
+    PutAt(record, 44, static_cast<uint32_t>(bytes.size()));
+    PutAt(record, 48, static_cast<uint32_t>(kStringAt));
+    PutAt(record, 72, static_cast<uint32_t>(dxAt));
+    std::memcpy(&record[kStringAt], bytes.data(), bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        PutAt(record, dxAt + i * sizeof kAdvance, kAdvance);
+    return record;
+}
+
+TEST(Converter, TextInBytesIsReadInTheCodePageOfTheFontsCharacterSet) {
+    const struct {
+        BYTE charset;
+        const char* words;
+    } cases[] = {
+        {RUSSIAN_CHARSET, "Жизнь"},
+        {EASTEUROPE_CHARSET, "Ćčçíü"},
+        {ANSI_CHARSET, "Æèçíü"},
+    };
+    for (const auto& [charset, words] : cases) {
+        auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            LOGFONTW font{};
+            font.lfHeight = -40;
+            font.lfCharSet = charset;
+            wcscpy(font.lfFaceName, L"Liberation Sans");
+            SelectObject(dc, CreateFontIndirectW(&font));
+        });
+        metafile = WithRecord(metafile.Get(), ByteTextRecord(40, 150, "\xC6\xE8\xE7\xED\xFC"));
+        ScratchFolder folder;
+        SaveMetafilePage(metafile.Get(), folder, "bytes.pdf");
+        std::string text;
+        for (const Word& word : WordsOf(folder, "bytes.pdf"))
+            text += word.text;
+        EXPECT_EQ(text, words) << int{charset};
+    }
+}
+
 TEST(Converter, VerticalAdvancesMoveTheCharactersAfterThem) {
     auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) { SelectObject(dc, MakeFont(L"Arial", 60)); });
     const int32_t advances[] = {40, -15, 40, -15, 40, 20, 40, 0};
