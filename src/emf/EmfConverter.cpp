@@ -292,10 +292,16 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
     }
     if (m_emfPlus) m_emfPlus->Finish();
     m_strips.Reset();
+    SettleGdiDrawing();
+    if (m_options.progress && m_reportedPercent != 100) m_options.progress->SetProgress(100);
+}
+
+void EmfConverter::SettleGdiDrawing() {
     FlushPendingImage();
     FlushMonoFills();
     CloseClipGroup();
-    if (m_options.progress && m_reportedPercent != 100) m_options.progress->SetProgress(100);
+    // The next GDI drawing writes the clip of the device context anew.
+    m_clipChanged = true;
 }
 
 int CALLBACK EmfConverter::OnRecord(HDC, HANDLETABLE* handles, const ENHMETARECORD* record, int handleCount,
@@ -327,7 +333,10 @@ void EmfConverter::Handle(HANDLETABLE* handles, const ENHMETARECORD& record, int
     if (m_strips.Feed(type, bytes)) WriteStripImage();
     if (type == RecordType::Header) m_emfPlusActive = false;
     if (type == RecordType::GdiComment && m_emfPlus) {
-        if (const auto data = EmfPlusData(bytes)) m_emfPlusActive = m_emfPlus->PlayComment(*data);
+        if (const auto data = EmfPlusData(bytes)) {
+            if (!m_emfPlusActive) SettleGdiDrawing();
+            m_emfPlusActive = m_emfPlus->PlayComment(*data);
+        }
         return;
     }
     if (m_emfPlusActive) return;

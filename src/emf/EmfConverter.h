@@ -168,6 +168,9 @@ private:
     /// Brings the clip of the content up to that of the device context before something is drawn.
     void SyncClip();
     void CloseClipGroup();
+    /// Writes what GDI records hold back and closes their clip, as when GDI+ takes the device context back or
+    /// the metafile ends: what comes next is drawn above it, and outside GDI's clip.
+    void SettleGdiDrawing();
     /// The rectangles of the clip of the device context; `clipped` is false when nothing clips.
     std::vector<RECT> ClipRectangles(bool& clipped) const;
     /// The clip has just become `path` (device pixels as GetPath gives them) combined by `mode` with the one before.

@@ -385,3 +385,34 @@ TEST(EmfPlusImport, DrawsStringsAsSearchableTextWrappedInTheirRectangle) {
 }
 
 }  // namespace
+
+// GDI+ puts back the device context's state when it takes over from GDI drawing: what GDI drew is under the EMF+
+// drawing that follows, and the clip that GDI set does not cut it.
+TEST(EmfPlusImport, GdiDrawingBeforeEmfPlusTakesOverStaysUnderItAndKeepsItsClipToItself) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        Comment(dc, EmfPlusComment({Header(), EmfPlusRecord(0x4004, 0, {})}));
+        SaveDC(dc);
+        IntersectClipRect(dc, 0, 0, 50, 100);
+        GdiRect(dc, RGB(0, 0, 255), {10, 10, 40, 40});
+        RestoreDC(dc, -1);
+        // An image drawn by XOR, which might be the start of a transparency that GDI programs make.
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 20, 20);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        GdiRect(memory, RGB(0, 255, 0), {0, 0, 20, 20});
+        BitBlt(dc, 120, 20, 20, 20, memory, 0, 0, SRCINVERT);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        Comment(dc, EmfPlusComment({FillRect(0xFFFF0000, 60, 10, 40, 40), FillRect(0xFFFF0000, 110, 10, 40, 40)}));
+    });
+    ASSERT_TRUE(metafile);
+    ScratchFolder folder;
+    const Picture picture = Draw(metafile.Get(), folder);
+    ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth));
+    EXPECT_EQ(picture.At(25, 25), 0x0000FFu);
+    EXPECT_EQ(picture.At(80, 30), 0xFF0000u);
+    EXPECT_EQ(picture.At(130, 30), 0xFF0000u);
+}
