@@ -337,8 +337,8 @@ void EmfConverter::Handle(HANDLETABLE* handles, const ENHMETARECORD& record, int
             if (!m_emfPlusActive) SettleGdiDrawing();
             m_emfPlusActive = m_emfPlus->PlayComment(*data);
         }
-        return;
     }
+    // The records that EMF+ drawing stands for are neither drawn nor counted.
     if (m_emfPlusActive) return;
     ReportProgress();
     if (EndsHeldBackImage(type)) WriteHeldBackImage();

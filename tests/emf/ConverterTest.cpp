@@ -16,6 +16,7 @@
 #include "document/Settings.h"
 #include "emf/ConverterFixtures.h"
 #include "emf/EmfConverter.h"
+#include "support/EmfPlusWriter.h"
 
 namespace {
 
@@ -476,6 +477,35 @@ TEST(Converter, ProgressRisesWithTheRecordsPlayed) {
     ASSERT_EQ(log.reports.size(), header.nRecords + 1);
     for (size_t i = 0; i < log.reports.size(); ++i)
         EXPECT_NEAR(log.reports[i], 100.0 * double(i) / header.nRecords, 1e-9);
+}
+
+// The GDI records that EMF+ drawing stands for are not counted; the comment that hands drawing back to GDI is.
+TEST(Converter, ProgressLeavesOutTheRecordsThatEmfPlusDrawingStandsFor) {
+    const auto comment = [](HDC dc, const PDF::Bytes& records) {
+        PDF::Bytes data{'E', 'M', 'F', '+'};
+        PDF::Append(data, records);
+        GdiComment(dc, static_cast<UINT>(data.size()), data.data());
+    };
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        const PDF::Bytes header = EmfPlusRecord(0x4001, 0, EmfPlusData().U32(0xDBC01002).U32(1).U32(96).U32(96));
+        comment(dc, EmfPlusComment({header}));
+        SetPixelV(dc, 1, 1, RGB(0, 0, 0));
+        SetPixelV(dc, 2, 2, RGB(0, 0, 0));
+        comment(dc, EmfPlusComment({EmfPlusRecord(0x4004, 0, {})}));
+        SetPixelV(dc, 3, 3, RGB(0, 0, 0));
+    });
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(metafile.Get(), sizeof header, &header);
+    ASSERT_EQ(header.nRecords, 7u);
+    PDF::CPDFDocument document;
+    document.SetUseEmfPlus(true);
+    ProgressLog log;
+    document.InsertPageFromEMF(0, &log, {}, 0, 0, metafile.Get());
+    // The header, the comment with GetDC, the last pixel and the end; then the end of the import.
+    const std::vector<double> expected{0, 100.0 / 7, 200.0 / 7, 300.0 / 7, 400.0 / 7, 100};
+    ASSERT_EQ(log.reports.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(log.reports[i], expected[i], 1e-9) << i;
 }
 
 }  // namespace
