@@ -889,7 +889,10 @@ const std::vector<CPDFDictionary*>& CPDFActions::GetChain() {
     CPDFDictionary* first = m_owner->GetFirstAction();
     CPDFDictionary* afterLast = m_chain.empty() ? nullptr : PDF::DOM::Actions::GetNextInChain(*m_chain.back());
     if (!m_chainRead || first != m_first || afterLast != m_afterLast) {
-        m_chain = PDF::DOM::Actions::CollectChain(first);
+        // A /Next array is read as the chain it runs as, as the owner's own action interface reads it, so that
+        // the list counts and reaches every action the trigger runs.
+        m_chain = PDF::As<PDF::DOM::Actions::CPDFAction>(first) ? PDF::DOM::Actions::CollectLinearChain(first)
+                                                                : PDF::DOM::Actions::CollectChain(first);
         m_first = first;
         m_afterLast = m_chain.empty() ? nullptr : PDF::DOM::Actions::GetNextInChain(*m_chain.back());
         m_chainRead = true;
@@ -948,7 +951,10 @@ uint32_t CPDFActions::IndexOf(IAction* action) {
 }
 
 void CPDFActions::Remove(uint32_t index) {
-    const bool removed = CallEngine([&] { return PDF::DOM::Actions::RemoveActionAt(*m_owner, index); });
+    const bool removed = CallEngine([&] {
+        GetChain();
+        return PDF::DOM::Actions::RemoveActionAt(*m_owner, index);
+    });
     m_chainRead = false;
     if (!removed) throw IExceptionOutOfRange();
 }

@@ -65,12 +65,24 @@ TEST(Actions, ChainsWithArraysAndLoopsKeepTheirActions) {
                       .Object(22, "<< /S /URI /URI (c) >>")
                       .Build());
     IActions& actions = *document->GetActions(kTriggerDocumentOpen);
-    // The walk follows the first element of an array and stops where the chain leads back.
-    EXPECT_EQ(Uris(actions), "a;b;");
+    // The array is read in the order the actions run, each once: the loop back to the first ends the chain.
+    EXPECT_EQ(Uris(actions), "a;b;c;");
     actions.Remove(0);
-    // What the array held after the first element comes after it.
     EXPECT_EQ(actions.GetCount(), 2u);
-    EXPECT_EQ(Uris(actions), "b;a;");
+    EXPECT_EQ(Uris(actions), "b;c;");
+}
+
+TEST(Actions, RemovingReachesTheLastActionOfAnArray) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1, "/OpenAction 20 0 R")
+                      .Object(20, "<< /S /URI /URI (a) /Next [21 0 R 22 0 R] >>")
+                      .Object(21, "<< /S /URI /URI (b) >>")
+                      .Object(22, "<< /S /URI /URI (c) >>")
+                      .Build());
+    // Removing is the first call on the list: c has its index without a count asked first.
+    document->GetActions(kTriggerDocumentOpen)->Remove(2);
+    IActions& actions = *document->GetActions(kTriggerDocumentOpen);
+    EXPECT_EQ(Uris(actions), "a;b;");
 }
 
 TEST(Actions, AddingAfterAnArrayKeepsItsElements) {
