@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,13 @@ inline void ReplaceAll(std::wstring& text, std::wstring_view pattern, std::wstri
         rest.remove_prefix(at + pattern.size());
     }
     text = result.append(rest);
+}
+
+/// CR LF and a lone CR become LF, so that each line end is one line feed.
+inline std::wstring NormaliseLineEnds(std::wstring text) {
+    ReplaceAll(text, L"\r\n", L"\n");
+    std::ranges::replace(text, L'\r', L'\n');
+    return text;
 }
 
 }  // namespace PDF

@@ -247,6 +247,13 @@ TEST(Controls, AnEditableNoteClosedWithItsTextAsItWasKeepsItsTextAndDate) {
     control->Close();
     EXPECT_EQ(AsAnnotation(Testing::LoadObject(*document, 7))->GetContents(), L"a\r\nb");
     EXPECT_FALSE(AsAnnotation(Testing::LoadObject(*document, 7))->HasKey("M"));
+    // Its CR LF is one line break: typed into, it comes back with one CR there, not an empty line between.
+    control = CreateInteractiveControl(AsAnnotation(Testing::LoadObject(*document, 8)), nullptr, document->GetPageAt(0),
+                                       nullptr, 2);
+    ASSERT_NE(control, nullptr);
+    control->HandleKey(WM_CHAR, L'x', 0);
+    control->Close();
+    EXPECT_EQ(AsAnnotation(Testing::LoadObject(*document, 7))->GetContents(), L"xa\rb");
 }
 
 TEST(Controls, AFieldWhoseLinesEndInCarriageReturnsKeepsItsValueUntilItsTextChanges) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <memory>
 
+#include "base/Strings.h"
 #include "document/Document.h"
 #include "document/Settings.h"
 #include "dom/annotations/Popup.h"
@@ -242,11 +243,8 @@ bool CPDFPopupAnnotation::FillNoteText(MV_Text::IText& block) {
             return true;
         }
     }
-    std::wstring contents = note.GetContents();
-    for (wchar_t& character : contents) {
-        if (character == L'\r') character = L'\n';
-    }
-    block.AppendText(contents);
+    // Each line end, CR, LF or CR LF, is one line break.
+    block.AppendText(NormaliseLineEnds(note.GetContents()));
     return false;
 }
 

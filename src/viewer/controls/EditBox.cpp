@@ -25,13 +25,6 @@ bool KeyDown(int key) {
     return GetKeyState(key) < 0;
 }
 
-/// CR LF and lone CR become LF.
-std::wstring NormaliseLineEnds(std::wstring text) {
-    ReplaceAll(text, L"\r\n", L"\n");
-    std::ranges::replace(text, L'\r', L'\n');
-    return text;
-}
-
 uint32_t ToArgb(const DOM::Annotations::RGB& color) {
     const auto byte = [](double value) { return static_cast<uint32_t>(std::clamp(value, 0.0, 1.0) * 255); };
     return 0xFF000000 | (byte(color.red) << 16) | (byte(color.green) << 8) | byte(color.blue);
