@@ -172,6 +172,19 @@ TEST(Controls, APasswordMeasuresEveryCharacterAsAnAsterisk) {
     EXPECT_EQ(password.MapChar('i'), L'*');
 }
 
+TEST(Controls, AMaximumLengthBeyondWhatAnIntHoldsLeavesRoomToType) {
+    for (const char* entries : {"/MaxLen 4294967295", "/MaxLen 3000000000 /Ff 16777216"}) {
+        FocusedField field(std::string("/FT /Tx /DA (/Helv 10 Tf 0 g) /Rect [10 10 110 60] /V (ab) ") + entries);
+        ASSERT_NE(field.control, nullptr);
+        auto& box = dynamic_cast<PDF::Controls::CEditBox&>(*field.control);
+        field.control->HandleKey(WM_KEYDOWN, VK_END, 0);
+        field.control->HandleKey(WM_CHAR, L'c', 0);
+        EXPECT_EQ(box.GetText(), L"abc") << entries;
+        EXPECT_EQ(static_cast<PDF::DOM::Controls::CPDFEditBox&>(*ControlOf(*field.widget)).GetValue(), L"abc")
+            << entries;
+    }
+}
+
 TEST(Controls, AFullMultilineFieldTakesNoLineBreak) {
     FocusedField field("/FT /Tx /Ff 4096 /MaxLen 5 /DA (/Helv 10 Tf 0 g) /Rect [10 10 110 60] /V (abcde)");
     ASSERT_NE(field.control, nullptr);

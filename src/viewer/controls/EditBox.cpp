@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/Strings.h"
 #include "dom/annotations/Annotation.h"
@@ -222,9 +223,9 @@ void CEditBox::ReplaceSelectionWithin(std::wstring_view text) {
     if (m_maxLength != 0) {
         // The field keeps no more than its maximum length, and nor does what it shows.
         const int selected = HasSelection() ? m_editor.GetSelectionEnd() - m_editor.GetSelectionStart() : 0;
-        const int room = std::max(static_cast<int>(m_maxLength) - (m_block.GetLength() - selected), 0);
+        const int64_t room = std::max<int64_t>(int64_t{m_maxLength} - (m_block.GetLength() - selected), 0);
         insert = NormaliseLineEnds(std::move(insert));
-        if (static_cast<int>(insert.size()) > room) insert.resize(static_cast<size_t>(room));
+        if (static_cast<int64_t>(insert.size()) > room) insert.resize(static_cast<size_t>(room));
     }
     m_editor.ReplaceSelection(insert);
 }
@@ -283,7 +284,7 @@ void CEditBox::SetText(std::wstring text) {
 void CEditBox::LayOutComb() {
     m_combOffset = 0;
     if (!m_comb || m_fontSize <= 0) return;
-    const int count = std::min(m_block.GetLength(), static_cast<int>(m_maxLength));
+    const auto count = static_cast<int>(std::min<int64_t>(m_block.GetLength(), m_maxLength));
     if (count <= 0) return;
     for (int i = 0; i < m_block.GetLength(); ++i)
         m_block.SetCharSpacing(i, 0);
@@ -334,7 +335,8 @@ void CEditBox::PlaceCaretAgain() {
 
 int CEditBox::HandleKey(UINT message, WPARAM key, unsigned) {
     if (message == WM_KEYDOWN && key == VK_RETURN && !m_multiline) return kNotHandled;
-    const bool full = m_maxLength != 0 && !HasSelection() && m_block.GetLength() >= static_cast<int>(m_maxLength);
+    // A maximum length may be as large as a file can write, far beyond what an int holds.
+    const bool full = m_maxLength != 0 && !HasSelection() && int64_t{m_block.GetLength()} >= m_maxLength;
     if (message == WM_CHAR && full) return kNotHandled;
     // The line break that Enter makes counts too: a full field takes the key and keeps its text.
     if (message == WM_KEYDOWN && key == VK_RETURN && full) return kHandled;
