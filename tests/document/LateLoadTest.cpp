@@ -3,6 +3,7 @@
 #include <mvpdf/engine/Form.h>
 
 #include <functional>
+#include <regex>
 
 #include "document/FormatInfo.h"
 #include "document/OptionalContent.h"
@@ -10,7 +11,9 @@
 #include "document/forms/FormInterface.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
+#include "pages/PageTreeNode.h"
 #include "support/Documents.h"
+#include "support/ScratchFolder.h"
 
 namespace Testing {
 namespace {
@@ -97,6 +100,36 @@ TEST_P(PagesThatCannotBeLoaded, AreLeftWhereTheyAreAndTheOthersKeepTheirPlaces) 
     EXPECT_EQ(document->GetPageCount(), 4u);
     EXPECT_EQ(document->GetPageAt(0), first);
     EXPECT_EQ(document->GetPageAt(1), nullptr);
+}
+
+TEST(LateLoad, ASaveCountsOnlyThePagesItWrites) {
+    for (const bool linearized : {false, true}) {
+        SCOPED_TRACE(linearized ? "linearized" : "plain");
+        auto document = OpenThenCut();
+        document->GetFormat().SetLinearize(linearized);
+        CMemoryStream output;
+        document->SaveDocument(output, nullptr, FileKind::Pdf);
+        ScratchFolder folder;
+        folder.Write("out.pdf", {reinterpret_cast<const char*>(output.GetBytes().data()), output.GetBytes().size()});
+
+        const CommandResult check = folder.Run("qpdf --check out.pdf");
+        // Linearised files carry empty hint tables, which qpdf warns of (exit code 3); the page count must agree all
+        // the same.
+        EXPECT_EQ(check.exitCode, linearized ? 3 : 0) << check.out << check.err;
+        EXPECT_EQ(check.out.find(linearized ? "does not match number of pages" : "WARNING"), std::string::npos)
+            << check.out;
+        EXPECT_EQ(folder.Output("qpdf --show-npages out.pdf"), "1\n");
+        const auto show = [&](const std::string& object, const char* key) {
+            const std::string shown = folder.Output("qpdf --show-object=" + object + " out.pdf");
+            std::smatch found;
+            EXPECT_TRUE(std::regex_search(shown, found, std::regex(std::string("/") + key + " (\\d+)"))) << shown;
+            return found.size() > 1 ? found[1].str() : std::string();
+        };
+        EXPECT_EQ(show(show(show("trailer", "Root"), "Pages"), "Count"), "1");
+        // The document goes on counting its four pages: the source may be whole again by the next save.
+        EXPECT_EQ(document->GetPageTreeRoot()->GetNumberOr("Count", -1), 4);
+        EXPECT_EQ(document->GetPageCount(), 4u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LateLoad, PagesThatCannotBeLoaded, testing::ValuesIn(kChanges),

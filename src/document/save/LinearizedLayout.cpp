@@ -136,7 +136,12 @@ private:
     }
 
     void WriteParameters() {
-        const CPageList& pages = m_document.GetPageList();
+        // Pages that can no longer be loaded are not written, nor counted by the page tree.
+        size_t written = 0, firstIndex = 0;
+        for (const CPDFPage* page : m_document.GetPageList()) {
+            if (page == m_firstPage) firstIndex = written;
+            ++written;
+        }
         const SaveEntry* pageEntry = m_firstPage ? m_firstPage->GetSaveEntry() : nullptr;
         m_body.BeginObject(m_parametersNumber, m_firstSection);
         m_file.Put("<</Linearized 1/L ");
@@ -147,9 +152,9 @@ private:
         m_hintLength.Write(m_file);
         m_file.WriteFormat("]/O %u/E ", pageEntry ? pageEntry->number : 0);
         m_firstPageEnd.Write(m_file);
-        m_file.WriteFormat("/N %zu/T ", pages.GetCount());
+        m_file.WriteFormat("/N %zu/T ", written);
         m_mainLinesOffset.Write(m_file);
-        m_file.WriteFormat("/P %d>>\nendobj\n", std::max(pages.IndexOf(m_firstPage), 0));
+        m_file.WriteFormat("/P %zu>>\nendobj\n", firstIndex);
     }
 
     Bytes FormatFirstPageLines(const XRefSectionWriter& section) const {

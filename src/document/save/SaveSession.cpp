@@ -15,6 +15,7 @@
 #include "objects/Objects.h"
 #include "objects/security/Random.h"
 #include "pages/Page.h"
+#include "pages/PageTreeNode.h"
 #include "pages/StreamDrawable.h"
 
 namespace PDF {
@@ -93,6 +94,7 @@ void SaveSession::PrepareCatalog(FileKind kind) {
     const DrawableSet drawables = CollectDrawables(m_document);
     const std::vector<CPDFFont*> fonts = PrepareFonts(m_document, drawables);
     PrepareContent(drawables);
+    MatchPageCounts();
     if (format.GetVersion() < PDFQUORVEL::kVersion1_6) FlattenWatermarks(m_document);
     m_document.WritePageLabels();
     PrepareFontPrograms(fonts);
@@ -114,6 +116,41 @@ void SaveSession::PrepareContent(const std::unordered_set<IPDFDrawable*>& drawab
     }
     for (CPDFPage* page : m_document.GetPageList()) {
         page->BindContentStream();
+    }
+}
+
+void SaveSession::MatchPageCounts() {
+    auto* root = m_document.GetCatalog(true)->GetAs<CPDFPageTreeNode>("Pages");
+    if (!root) return;
+    struct Level {
+        CPDFDictionary* node;
+        const CPDFArray* kids;
+        size_t next = 0;
+        size_t pages = 0;
+    };
+    std::vector<Level> path{{root, root->GetArray("Kids")}};
+    std::unordered_set<const CPDFObject*> seen{root};
+    while (!path.empty()) {
+        Level& level = path.back();
+        if (level.kids && level.next < level.kids->GetCount()) {
+            // A kid that cannot be loaded is left out of /Kids when they are written.
+            CPDFObject* kid = level.kids->GetRaw(level.next++);
+            if (kid->IsNullOrDeleted()) continue;
+            if (auto* node = ResolveAs<CPDFPageTreeNode>(kid)) {
+                if (seen.insert(node).second) path.push_back({node, node->GetArray("Kids")});
+            } else if (ResolveAs<CPDFPage>(kid)) {
+                ++level.pages;
+            }
+            continue;
+        }
+        const Level done = path.back();
+        path.pop_back();
+        if (done.node->GetNumberOr("Count", -1) != static_cast<double>(done.pages)) {
+            // A new number, since the one kept is given back.
+            Keep(*done.node, {"Count"});
+            done.node->SetKey("Count", done.node->New<CPDFNumber>(static_cast<double>(done.pages)));
+        }
+        if (!path.empty()) path.back().pages += done.pages;
     }
 }
 

@@ -48,6 +48,9 @@ private:
     void Keep(CPDFDictionary& dictionary, std::initializer_list<std::string_view> keys);
     void ReplaceSecurity(SecurityHandler handler);
     void PrepareContent(const std::unordered_set<IPDFDrawable*>& drawables);
+    /// Writes each /Count of the page tree as the number of pages below it that are written: a page that can no
+    /// longer be loaded (its source cut short since it was opened on demand) is left out of its /Kids.
+    void MatchPageCounts();
     void Report(double percent);
     void Restore();
 
