@@ -147,11 +147,22 @@ void CPDFDocument::WritePageLabels() {
 
     auto* tree = New<CPDFDictionary>();
     CPDFArray* pairs = tree->SetNewArray("Nums");
+    // The file numbers the pages that it holds: a page that can no longer be loaded is not written, and the page
+    // after it starts a range that numbers it as it is numbered here.
+    size_t written = 0;
+    bool startsRange = true;
     for (size_t index = 0; index < count; ++index) {
         const CPDFPage* page = GetPageAt(index);
-        if (index != 0 && !(page && page->GetPageLabel())) continue;
-        pairs->AddNumber(static_cast<double>(index));
-        WriteLabel(GetPageLabelForPage(index), *pairs->AddNewDictionary());
+        if (!page) {
+            startsRange = true;
+            continue;
+        }
+        if (startsRange || page->GetPageLabel()) {
+            pairs->AddNumber(static_cast<double>(written));
+            WriteLabel(ContinueLabelAt(*this, index), *pairs->AddNewDictionary());
+        }
+        startsRange = false;
+        ++written;
     }
     catalog->SetReference("PageLabels", tree);
 }

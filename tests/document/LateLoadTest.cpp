@@ -132,6 +132,38 @@ TEST(LateLoad, ASaveCountsOnlyThePagesItWrites) {
     }
 }
 
+TEST(LateLoad, ASaveLabelsThePagesItWritesAsTheyWereLabelled) {
+    // Page 2 of five is damaged where opening did not look, so that it cannot be loaded; the others can.
+    PdfBuilder builder = PdfBuilder::Pages(5);
+    builder.Object(5, FarApart(1)).Object(7, FarApart(2)).Object(9, FarApart(3)).Object(11, FarApart(4));
+    const std::string file = builder.Build();
+    CPDFDocument document;
+    auto source = std::make_unique<CMemoryStream>(ToBytes(file));
+    CMemoryStream& damaged = *source;
+    document.LoadDocument(OpenFlag::OnDemand | OpenFlag::ReadInPlace | OpenFlag::Public, std::move(source), nullptr,
+                          nullptr);
+    const size_t from = file.find("8 0 obj"), to = file.find("9 0 obj");
+    const std::string garbage(to - from, 'x');
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(from);
+    damaged.Seek(at, STREAM_SEEK_SET, nullptr);
+    damaged.Write(garbage.data(), static_cast<ULONG>(garbage.size()), nullptr);
+    document.SetPageLabelRange(1, 4, {PageNumberStyle::UpperRoman, L"", 1});
+    ASSERT_EQ(document.GetPageAt(2), nullptr);
+    ASSERT_EQ(document.GetPageLabelText(3), L"III");
+
+    CMemoryStream output;
+    document.SaveDocument(output, nullptr, FileKind::Pdf);
+    ScratchFolder folder;
+    folder.Write("out.pdf", {reinterpret_cast<const char*>(output.GetBytes().data()), output.GetBytes().size()});
+
+    EXPECT_EQ(folder.Output("qpdf --show-npages out.pdf"), "4\n");
+    const std::string labels = folder.Output("qpdf --json --json-key=pagelabels out.pdf");
+    // Page 3 is the third written: a range of its own, numbered III as before.
+    const std::regex third(R"("index": 2,\s*"label": \{\s*"/P": "u:",\s*"/S": "/R",\s*"/St": 3)");
+    EXPECT_TRUE(std::regex_search(labels, third)) << labels;
+}
+
 INSTANTIATE_TEST_SUITE_P(LateLoad, PagesThatCannotBeLoaded, testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
