@@ -49,8 +49,10 @@ struct IFontItem {
     /// Chooses that Windows font, for a TrueType font that is neither embedded nor made by the library; other fonts
     /// raise IExceptionInvalidUse, null IExceptionBadPtr.
     virtual void SetSubstituteFont(const tagLOGFONTW* logFont) = 0;
-    /// Embeds the program of a font file in a font that is neither embedded nor made by the library, and answers
-    /// true. Another font, or a file of no use, raises IExceptionInvalidUse; null raises IExceptionBadPtr.
+    /// Gives a font that is neither embedded nor made by the library the program of a font file, and answers true. A
+    /// Type 1 file is embedded at once; a TrueType file becomes the font's Windows font, and its program is embedded
+    /// at a save that embeds the font (IFonts::SetEmbeddingMode, or SetEmbed under kEmbedAsRequested). Another font,
+    /// or a file of no use, raises IExceptionInvalidUse; null raises IExceptionBadPtr.
     virtual bool EmbedFontFile(const wchar_t* path) = 0;
 
 protected:
