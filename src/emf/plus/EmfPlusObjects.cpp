@@ -42,8 +42,21 @@ constexpr size_t kEmfSignatureOffset = 40;
 constexpr uint32_t kEmfSignature = 0x464D4520;
 constexpr size_t kEmfHeaderSize = 108;
 /// A Windows metafile may be stored behind a placeable header, which starts with this key and takes 22 bytes.
+/// GDI+ writes the header as a structure padded to 24 bytes.
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr size_t kPlaceableHeaderSize = 22;
+constexpr size_t kPaddedPlaceableHeaderSize = 24;
+/// A Windows metafile's own header: its type (1 in memory, 2 on disk) and its size in 16-bit words.
+constexpr uint16_t kMemoryMetafile = 1;
+constexpr uint16_t kDiskMetafile = 2;
+constexpr uint16_t kMetafileHeaderWords = 9;
+
+bool StartsWindowsMetafile(ByteSpan bytes) {
+    if (bytes.size() < size_t{kMetafileHeaderWords} * 2) return false;
+    ByteReader header(bytes);
+    const uint16_t type = header.Read<uint16_t>();
+    return (type == kMemoryMetafile || type == kDiskMetafile) && header.Read<uint16_t>() == kMetafileHeaderWords;
+}
 
 std::vector<Argb> ReadColors(ByteReader& data, uint32_t count) {
     std::vector<Argb> colors;
@@ -135,7 +148,14 @@ void ReadMetafile(ByteReader& data, ImageData& image) {
     }
     // The header is followed by the metafile itself, which is all that the system reads.
     const bool placeable = bytes.size() >= kPlaceableHeaderSize && ByteReader(bytes).Read<uint32_t>() == kPlaceableKey;
-    image.metafile = placeable ? bytes.subspan(kPlaceableHeaderSize) : bytes;
+    if (!placeable) {
+        image.metafile = bytes;
+        return;
+    }
+    const bool padded = !StartsWindowsMetafile(bytes.subspan(kPlaceableHeaderSize)) &&
+                        bytes.size() >= kPaddedPlaceableHeaderSize &&
+                        StartsWindowsMetafile(bytes.subspan(kPaddedPlaceableHeaderSize));
+    image.metafile = bytes.subspan(padded ? kPaddedPlaceableHeaderSize : kPlaceableHeaderSize);
 }
 
 void ReadPenOptions(ByteReader& data, uint32_t flags, PenData& pen) {

@@ -232,6 +232,17 @@ TEST(EmfPlusObjects, TellsEnhancedMetafilesFromWindowsMetafiles) {
     ASSERT_TRUE(placeable);
     EXPECT_EQ(placeable->metafile.data(), placeableRecord.data() + 16 + 22);
     EXPECT_EQ(placeable->metafile.size(), 108u - 22);
+    // GDI+ pads the placeable header to 24 bytes: the metafile starts where its own header does.
+    const uint8_t metafileHeader[] = {1, 0, 9, 0, 0, 3};
+    for (const size_t at : {22u, 24u}) {
+        Bytes padded(emf.begin(), emf.begin() + 24);
+        padded.resize(108);
+        std::memcpy(padded.data() + at, metafileHeader, sizeof metafileHeader);
+        const Bytes record = MetafileImage(padded);
+        const auto read = ReadImage(Over(record));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->metafile.data(), record.data() + 16 + at);
+    }
 
     EXPECT_THROW(ReadImage(Over(EmfPlusData().U32(kVersion).U32(2).U32(3).U32(500).Zeros(10))), DataError);
     EXPECT_FALSE(ReadImage(Over(EmfPlusData().U32(kVersion).U32(7))));
