@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "base/Bytes.h"
+#include "content/colour/DeviceColorTransforms.h"
 #include "converters/images/ImageFiles.h"
 #include "platform/Com.h"
 #include "platform/Text.h"
@@ -133,6 +134,29 @@ TEST(ImageFiles, Jpeg2000WithAlphaKeepsItsColours) {
     const auto bitmap = ReadJPEG2000(*StreamOf(AsBytes(file)));
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(PixelOf(*bitmap, 1, 0), 0xFFC80A14U);
+}
+
+// A JP2 file whose header names CMYK holds inks, which become colours as DeviceCMYK's do, not red with alpha.
+TEST(ImageFiles, Jpeg2000InCmykIsConvertedFromItsInks) {
+    const Testing::ScratchFolder folder;
+    const uint8_t inks[] = {255, 0, 0, 0, 0, 0, 0, 255};
+    folder.Write("cmyk.raw", {reinterpret_cast<const char*>(inks), sizeof inks});
+    folder.Output("opj_compress -i cmyk.raw -o cmyk.jp2 -F 2,1,4,8,u -n 1");
+    std::string file = folder.Read("cmyk.jp2");
+    // The encoder can only name sRGB: the colour box's enumerated space becomes 12, CMYK.
+    const size_t box = file.find("colr");
+    ASSERT_NE(box, std::string::npos);
+    ASSERT_EQ(file.substr(box + 7, 4), std::string("\0\0\0\x10", 4));
+    file[box + 10] = 12;
+
+    const auto bitmap = ReadJPEG2000(*StreamOf(AsBytes(file)));
+    ASSERT_TRUE(bitmap);
+    DOM::Tools::Argb expected[2];
+    DOM::Tools::ConvertCMYKPixelsToArgb(inks, expected);
+    EXPECT_EQ(PixelOf(*bitmap, 0, 0), expected[0]);
+    EXPECT_EQ(PixelOf(*bitmap, 1, 0), expected[1]);
+    EXPECT_LT(DOM::Tools::RedOf(expected[0]), 64);
+    EXPECT_LT(DOM::Tools::GreenOf(expected[1]), 64);
 }
 
 TEST(ImageFiles, WrittenTgaHoldsThirtyTwoBitPixelsBottomRowFirst) {

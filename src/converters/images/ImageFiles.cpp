@@ -3,6 +3,7 @@
 #include <comdef.h>
 
 #include "base/Checked.h"
+#include "content/colour/DeviceColorTransforms.h"
 #include "converters/images/JpegXr.h"
 #include "converters/images/RasterFiles.h"
 #include "objects/filters/Jbig2.h"
@@ -94,16 +95,25 @@ uint8_t ScaledSample(int32_t value, uint64_t largest) {
     return static_cast<uint8_t>((clamped * 255 + largest / 2) / largest);
 }
 
+/// Whether there are `count` components at least, and the first `count` lie on one grid with one precision.
+bool ShareSampling(const std::vector<DOM::Tools::Jpeg2000Component>& components, size_t count) {
+    const auto& first = components[0];
+    return components.size() >= count &&
+           std::all_of(components.begin(), components.begin() + static_cast<ptrdiff_t>(count), [&](auto& c) {
+               return c.dx == first.dx && c.dy == first.dy && c.precision == first.precision &&
+                      c.width == first.width && c.height == first.height;
+           });
+}
+
 std::unique_ptr<Gdiplus::Bitmap> BitmapFromJpeg2000(const DOM::Tools::Jpeg2000Image& image) {
     const auto& components = image.components;
     const auto& first = components[0];
+    // Inks become colours through the transform that DeviceCMYK uses.
+    constexpr size_t kInks = 4;
+    const bool cmyk = image.colorSpace == DOM::Tools::Jpeg2000ColorSpace::Cmyk && ShareSampling(components, kInks);
     // Red, green and blue come first; a fourth component (alpha, as many writers add) leaves them colours.
     constexpr size_t kColourComponents = 3;
-    const bool color = components.size() >= kColourComponents &&
-                       std::all_of(components.begin(), components.begin() + kColourComponents, [&](auto& c) {
-                           return c.dx == first.dx && c.dy == first.dy && c.precision == first.precision &&
-                                  c.width == first.width && c.height == first.height;
-                       });
+    const bool color = !cmyk && ShareSampling(components, kColourComponents);
     const uint64_t largest = LargestSample(first.precision);
     auto bitmap = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(first.width), static_cast<INT>(first.height),
                                                     PixelFormat24bppRGB);
@@ -111,13 +121,29 @@ std::unique_ptr<Gdiplus::Bitmap> BitmapFromJpeg2000(const DOM::Tools::Jpeg2000Im
     const Gdiplus::Rect all(0, 0, static_cast<INT>(first.width), static_cast<INT>(first.height));
     const Win::LockedBits bits(*bitmap, all, Gdiplus::ImageLockModeWrite, PixelFormat24bppRGB);
     if (!bits) return nullptr;
+    Bytes inks(cmyk ? kInks * first.width : 0);
+    std::vector<DOM::Tools::Argb> converted(cmyk ? first.width : 0);
     for (uint32_t y = 0; y < first.height; ++y) {
         const std::span<uint8_t> row = bits.Row(y);
+        if (cmyk) {
+            for (uint32_t x = 0; x < first.width; ++x) {
+                for (size_t k = 0; k < kInks; ++k) {
+                    inks[kInks * x + k] = ScaledSample(components[k].samples[size_t{y} * first.width + x], largest);
+                }
+            }
+            DOM::Tools::ConvertCMYKPixelsToArgb(inks, converted);
+        }
         for (uint32_t x = 0; x < first.width; ++x) {
-            const size_t at = size_t{y} * first.width + x;
-            const uint8_t grey = ScaledSample(first.samples[at], largest);
             // GDI+ keeps blue, green, red.
             const size_t pixel = size_t{3} * x;
+            if (cmyk) {
+                row[pixel + 2] = DOM::Tools::RedOf(converted[x]);
+                row[pixel + 1] = DOM::Tools::GreenOf(converted[x]);
+                row[pixel] = DOM::Tools::BlueOf(converted[x]);
+                continue;
+            }
+            const size_t at = size_t{y} * first.width + x;
+            const uint8_t grey = ScaledSample(first.samples[at], largest);
             row[pixel + 2] = grey;
             row[pixel + 1] = color ? ScaledSample(components[1].samples[at], largest) : grey;
             row[pixel] = color ? ScaledSample(components[2].samples[at], largest) : grey;

@@ -135,6 +135,17 @@ void PackSamples(std::span<const int32_t> samples, unsigned bits, uint8_t* row, 
     }
 }
 
+Jpeg2000ColorSpace ColorSpaceOf(const opj_image_t& image) {
+    switch (image.color_space) {
+        case OPJ_CLRSPC_GRAY: return Jpeg2000ColorSpace::Gray;
+        case OPJ_CLRSPC_SRGB: return Jpeg2000ColorSpace::Rgb;
+        case OPJ_CLRSPC_SYCC:
+        case OPJ_CLRSPC_EYCC: return Jpeg2000ColorSpace::Ycc;
+        case OPJ_CLRSPC_CMYK: return Jpeg2000ColorSpace::Cmyk;
+        default: return Jpeg2000ColorSpace::Unspecified;
+    }
+}
+
 Image CreateImage(ByteSpan samples, uint32_t width, uint32_t height, uint32_t componentCount) {
     opj_image_cmptparm_t component{};
     component.dx = component.dy = 1;
@@ -181,6 +192,7 @@ std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data, Jpeg2000Palette palette
         result.components.push_back({source.w, source.h, source.dx, source.dy, static_cast<int>(source.prec), samples});
     }
     if (result.components.empty()) return std::nullopt;
+    result.colorSpace = ColorSpaceOf(*image);
     result.storage = std::move(image);
     return result;
 }

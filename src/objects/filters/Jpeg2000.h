@@ -19,9 +19,13 @@ struct Jpeg2000Component {
     std::span<const int32_t> samples;
 };
 
+/// The colour space that a JP2 file's header names; a bare code stream names none.
+enum class Jpeg2000ColorSpace { Unspecified, Gray, Rgb, Ycc, Cmyk };
+
 struct Jpeg2000Image {
     /// Never empty.
     std::vector<Jpeg2000Component> components;
+    Jpeg2000ColorSpace colorSpace = Jpeg2000ColorSpace::Unspecified;
     /// Owns the samples.
     std::shared_ptr<void> storage;
 };
