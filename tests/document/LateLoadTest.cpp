@@ -28,15 +28,17 @@ std::string FarApart(int page) {
 
 /// Four pages (objects 4, 6, 8 and 10), opened on demand and read in place from a source that is then cut short
 /// in front of page 1, as a file shortened by another program would be: pages 1 and 2 can no longer be loaded.
-std::unique_ptr<CPDFDocument> OpenThenCut() {
+/// `held` receives the source, which the document goes on reading.
+std::unique_ptr<CPDFDocument> OpenThenCut(OpenFlag extra = OpenFlag::None, CMemoryStream** held = nullptr) {
     PdfBuilder builder = PdfBuilder::Pages(4);
     builder.Object(5, FarApart(1)).Object(7, FarApart(2)).Object(9, FarApart(3));
     const std::string file = builder.Build();
     auto document = std::make_unique<CPDFDocument>();
     auto source = std::make_unique<CMemoryStream>(ToBytes(file));
     CMemoryStream& cut = *source;
-    document->LoadDocument(OpenFlag::OnDemand | OpenFlag::ReadInPlace | OpenFlag::Public, std::move(source), nullptr,
-                           nullptr);
+    if (held) *held = &cut;
+    document->LoadDocument(OpenFlag::OnDemand | OpenFlag::ReadInPlace | OpenFlag::Public | extra, std::move(source),
+                           nullptr, nullptr);
     ULARGE_INTEGER kept;
     kept.QuadPart = file.find("6 0 obj");
     cut.SetSize(kept);
@@ -162,6 +164,31 @@ TEST(LateLoad, ASaveLabelsThePagesItWritesAsTheyWereLabelled) {
     // Page 3 is the third written: a range of its own, numbered III as before.
     const std::regex third(R"("index": 2,\s*"label": \{\s*"/P": "u:",\s*"/S": "/R",\s*"/St": 3)");
     EXPECT_TRUE(std::regex_search(labels, third)) << labels;
+}
+
+// The cut took the source's cross-reference section with it, so that an update cannot build on it: it holds every
+// object that can still be read, and its page tree only the pages that it writes.
+TEST(LateLoad, AnUpdateOfTheCutSourceHoldsWhatCanBeRead) {
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "to another stream");
+        CMemoryStream* source = nullptr;
+        auto document = OpenThenCut(OpenFlag::TrackChanges, &source);
+        document->GetPageAt(0)->SetKey("Rotate", document->New<CPDFNumber>(90));
+        const std::string cut = TextOf(*source);
+        CMemoryStream other;
+        CMemoryStream& target = inPlace ? *source : other;
+        ASSERT_EQ(document->SaveIncremental(*source, target, nullptr, false), IncrementalResult::Saved);
+        const std::string updated = TextOf(target);
+        EXPECT_EQ(updated.substr(0, cut.size()), cut);
+
+        ScratchFolder folder;
+        folder.Write("out.pdf", updated);
+        const CommandResult check = folder.Run("qpdf --check out.pdf");
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        EXPECT_EQ(check.out.find("WARNING"), std::string::npos) << check.out;
+        EXPECT_EQ(folder.Output("qpdf --show-npages out.pdf"), "1\n");
+        EXPECT_NE(folder.Output("qpdf --show-object=4 out.pdf").find("/Rotate 90"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LateLoad, PagesThatCannotBeLoaded, testing::ValuesIn(kChanges),
