@@ -40,6 +40,9 @@ CPDFDictionary* DocumentActions::GetFirstAction(uint32_t trigger) const {
 const std::vector<CPDFDictionary*>& DocumentActions::GetTree(uint32_t trigger) {
     CPDFDictionary* first = GetFirstAction(trigger);
     bool same = trigger == m_trigger && first == m_first && !m_tree.empty();
+    // Walking the links on every call would make reading a long tree by index take the square of its length.
+    const uint64_t changes = m_document.GetChangeCount();
+    if (same && changes == m_changes) return m_tree;
     size_t link = 0;
     if (same) {
         VisitLinks(m_tree, [&](const CPDFObject* next) {
@@ -54,6 +57,7 @@ const std::vector<CPDFDictionary*>& DocumentActions::GetTree(uint32_t trigger) {
         m_links.clear();
         VisitLinks(m_tree, [&](const CPDFObject* next) { m_links.push_back(next); });
     }
+    m_changes = m_document.GetChangeCount();
     return m_tree;
 }
 

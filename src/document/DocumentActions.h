@@ -2,6 +2,7 @@
 
 #include <mvpdf/engine/Actions.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace PDF {
@@ -32,6 +33,8 @@ private:
     std::vector<CPDFDictionary*> m_tree;
     /// The /Next entries of the tree's actions as they were collected, each array's elements after it.
     std::vector<const CPDFObject*> m_links;
+    /// The document's change count when the links were last compared.
+    uint64_t m_changes = 0;
 };
 
 }  // namespace PDF

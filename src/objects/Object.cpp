@@ -117,6 +117,7 @@ CPDFObject* CPDFObject::CloneToDocument(IPDFObjectFilter* filter, CPDFObject* so
 void CPDFObject::FillCopy(CPDFObject&, IPDFObjectFilter*, CloneMap&) {}
 
 void CPDFObject::MarkModified() {
+    ++m_store->m_changes;
     if (UpdateCacheRecord* const record = GetUpdateRecord()) record->modified = true;
 }
 

@@ -95,6 +95,8 @@ public:
     void BeginUpdateCache();
     void EndUpdateCache();
     bool HasUpdateCache() const { return m_hasUpdateCache; }
+    /// How many changes objects of the store have marked so far: while it stays the same, no object has changed.
+    uint64_t GetChangeCount() const { return m_changes; }
     /// Records `object` and the direct objects in it as unmodified. Does nothing without an update cache.
     void RecordLoadedObject(CPDFObject& object, uint32_t number, uint32_t generation);
 
@@ -121,6 +123,7 @@ private:
     std::vector<SaveEntry> m_saveEntries;
     std::deque<UpdateCacheRecord> m_updateRecords;
     bool m_hasUpdateCache = false;
+    uint64_t m_changes = 0;
     /// Keyed by the object and a tag of the view's class.
     std::map<std::pair<const CPDFObject*, const void*>, std::shared_ptr<void>> m_views;
     /// The arrays and dictionaries that are being written, outermost first.

@@ -128,6 +128,24 @@ TEST(DocumentActions, FollowChangesInsideTheTree) {
     EXPECT_EQ(order(), "AD");
 }
 
+TEST(DocumentActions, ALongOpenTreeIsReadByIndexInLinearTime) {
+    constexpr uint32_t kActions = 20000;
+    auto builder = PdfBuilder::Pages(1, "/OpenAction 20 0 R");
+    for (uint32_t index = 0; index < kActions; ++index) {
+        const std::string next = index + 1 < kActions ? " /Next " + std::to_string(21 + index) + " 0 R" : "";
+        builder.Object(20 + index, "<< /S /URI /URI (A)" + next + " >>");
+    }
+    auto document = OpenDocument(builder);
+    PDFQUORVEL::IActions& actions = document->GetActions();
+    uint32_t found = 0;
+    for (uint32_t index = 0; index < actions.GetActionCount(0x1000); ++index)
+        found += actions.GetAction(0x1000, index) != nullptr;
+    EXPECT_EQ(found, kActions);
+    // A change after the walk is still seen.
+    LoadAs<CPDFDictionary>(*document, 20 + kActions / 2)->RemoveKey("Next");
+    EXPECT_EQ(actions.GetActionCount(0x1000), kActions / 2 + 1);
+}
+
 TEST(DocumentActions, AScriptSetForATriggerBecomesItsJavaScriptAction) {
     auto document = OpenDocument(PdfBuilder::Pages(1, "/OpenAction << /S /URI /URI (old) >>"));
     document->SetJavaScriptAction(0x1000, L"app.alert(1)");
