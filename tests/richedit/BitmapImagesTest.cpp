@@ -52,17 +52,31 @@ struct WrittenPage {
     size_t images = 0;
 };
 
-WrittenPage Write(IContentObject* object) {
-    const auto document = Testing::OpenDocument(Testing::PdfBuilder::OnePage(""));
+/// An empty page of a new document, and a writer into its content.
+struct EmptyPage {
+    static PDF::Content::Page& Cleared(PDF::Content::Page& content) {
+        content.Clear();
+        return content;
+    }
+
+    void Write(IContentObject* object) {
+        AsContentTools(object)->WriteContent(writer, state);
+        object->DeleteIfUnreferenced();
+    }
+    std::string Text() { return Squeezed(PDF::AsText(content.Write())); }
+
+    std::unique_ptr<PDF::CPDFDocument> document = Testing::OpenDocument(Testing::PdfBuilder::OnePage(""));
     PDF::CPDFPage& page = *document->GetPageAt(0);
-    PDF::Content::Page& content = page.GetLoadedContent();
-    content.Clear();
-    Writer writer(content.GetContentStream(), page);
+    PDF::Content::Page& content = Cleared(page.GetLoadedContent());
+    Writer writer{content.GetContentStream(), page};
     WriterState state;
-    AsContentTools(object)->WriteContent(writer, state);
-    object->DeleteIfUnreferenced();
-    WrittenPage written{Squeezed(PDF::AsText(content.Write()))};
-    if (PDF::CPDFDictionary* resources = page.GetResources(false)) {
+};
+
+WrittenPage Write(IContentObject* object) {
+    EmptyPage target;
+    target.Write(object);
+    WrittenPage written{target.Text()};
+    if (PDF::CPDFDictionary* resources = target.page.GetResources(false)) {
         if (PDF::CPDFDictionary* states = resources->GetDictionary("ExtGState"))
             for (const auto& [name, value] : *states)
                 written.fillOpacity = states->GetDictionary(name)->GetNumberOr("ca", -1);
@@ -117,23 +131,16 @@ TEST_F(BitmapImages, PixelsThatABrushPaintsAreWrittenAsAStencil) {
     auto* bitmap = static_cast<IBitmapEx*>(Library().CreateBitmap());
     bitmap->SetGdiplusBitmap(&pixels);
 
-    const auto document = Testing::OpenDocument(Testing::PdfBuilder::OnePage(""));
-    PDF::CPDFPage& page = *document->GetPageAt(0);
-    PDF::Content::Page& content = page.GetLoadedContent();
-    content.Clear();
-    Writer writer(content.GetContentStream(), page);
-    WriterState state;
+    EmptyPage target;
     IBitmapImage* painted = NewImage();
     painted->SetBitmap(bitmap);
     painted->SetBrush(Library().CreateSolidBrush(PDF_Color{kColorRGB, 0x0000FF}));
     IBitmapImage* plain = NewImage();
     plain->SetBitmap(bitmap);
-    for (IBitmapImage* image : {painted, plain}) {
-        AsContentTools(image)->WriteContent(writer, state);
-        image->DeleteIfUnreferenced();
-    }
-    EXPECT_EQ(Squeezed(PDF::AsText(content.Write())), "q 3 0 0 1 0 0 cm 1 0 0 rg/I1 Do Q q 3 0 0 1 0 0 cm/I2 Do Q");
-    PDF::CPDFDictionary* images = page.GetResources(false)->GetDictionary("XObject");
+    for (IBitmapImage* image : {painted, plain})
+        target.Write(image);
+    EXPECT_EQ(target.Text(), "q 3 0 0 1 0 0 cm 1 0 0 rg/I1 Do Q q 3 0 0 1 0 0 cm/I2 Do Q");
+    PDF::CPDFDictionary* images = target.page.GetResources(false)->GetDictionary("XObject");
     auto* stencil = PDF::As<PDF::CPDFImage>(images->Get("I1"));
     ASSERT_NE(stencil, nullptr);
     EXPECT_TRUE(stencil->IsImageMask());
