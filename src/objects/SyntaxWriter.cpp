@@ -10,9 +10,13 @@
 namespace PDF {
 namespace {
 
+// Control bytes are regular characters in the file format, but other readers take some of them (0x0B among them)
+// for white space and would split the name there, so every byte outside the printable range is escaped.
 bool NeedsEscapeInName(char byte) {
+    constexpr uint8_t kFirstPrintable = 0x21;
+    constexpr uint8_t kLastPrintable = 0x7E;
     const auto value = static_cast<uint8_t>(byte);
-    return value == '#' || value >= 0x80 || !IsRegular(value);
+    return value == '#' || value < kFirstPrintable || value > kLastPrintable || !IsRegular(value);
 }
 
 }  // namespace

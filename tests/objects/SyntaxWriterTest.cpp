@@ -40,10 +40,10 @@ TEST(SyntaxWriter, WritesNumbersCompactly) {
 
 TEST(SyntaxWriter, EscapesNamesAndStrings) {
     BufferOutput output;
-    WriteName(output, "a b#\xE9\x01{\0cut"sv);
+    WriteName(output, "a b#\xE9\x01\x0B\x7F{\0cut"sv);
     WriteLiteralString(output, "a(b\r\n\\\x80");
     WriteHexString(output, "\x01\xAB");
-    EXPECT_EQ(output.GetText(), "/a#20b#23#E9\x01#7B(a\\(b\\r\\n\\\\\x80)<01AB>");
+    EXPECT_EQ(output.GetText(), "/a#20b#23#E9#01#0B#7F#7B(a\\(b\\r\\n\\\\\x80)<01AB>");
 }
 
 TEST(SyntaxWriter, EveryByteSurvivesWritingAndParsing) {
