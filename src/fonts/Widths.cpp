@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Limits.h"
+#include "fonts/FontDescription.h"
 #include "fonts/encodings/StandardFonts.h"
 #include "objects/Objects.h"
 
@@ -14,6 +15,17 @@ constexpr double kDefaultOriginY = 880;
 constexpr double kDefaultVerticalAdvance = -1000;
 /// The advance and the two coordinates of the origin.
 constexpr size_t kVerticalValues = 3;
+
+FontLooks GetLooks(const CPDFDictionary* descriptor) {
+    constexpr int64_t kForceBold = 0x40000;
+    constexpr double kBoldWeight = 600;
+    if (!descriptor) return {};
+    const int64_t flags = descriptor->GetIntOr("Flags");
+    const auto has = [flags](DescriptorFlag flag) { return (flags & static_cast<int64_t>(flag)) != 0; };
+    return {has(DescriptorFlag::FixedPitch), has(DescriptorFlag::Serif),
+            (flags & kForceBold) != 0 || descriptor->GetNumberOr("FontWeight") >= kBoldWeight,
+            has(DescriptorFlag::Italic)};
+}
 
 }  // namespace
 
@@ -76,9 +88,15 @@ void FontWidths::ReadSimpleWidths() {
     const double missingWidth = descriptor ? descriptor->GetNumberOr("MissingWidth") : 0;
     m_defaultWidth = missingWidth / kUnitsPerEm;
     m_standardFont = FindStandardFont(m_font.GetNameOr("BaseFont"));
-    if (m_font.GetFontType() == FontType::Type3) m_scale = kUnitsPerEm * m_font.GetMatrix("FontMatrix").a;
+    const FontType type = m_font.GetFontType();
+    if (type == FontType::Type3) m_scale = kUnitsPerEm * m_font.GetMatrix("FontMatrix").a;
 
     const CPDFArray* const widths = m_font.GetArray("Widths");
+    if (!widths && !m_standardFont && type != FontType::Type3 && !m_font.HasFontProgram(type, true)) {
+        // A font that gives neither widths nor a program would draw every glyph in one place; other readers advance
+        // by the metrics of the standard font that they draw in its place, and so does this one.
+        m_standardFont = &FindNearestStandardFont(m_font.GetNameOr("BaseFont"), GetLooks(descriptor));
+    }
     if (!widths) return;
     const int first = static_cast<uint8_t>(m_font.GetIntOr("FirstChar"));
     const int count = static_cast<int>(std::min(widths->GetCount(), kByteCodeCount));

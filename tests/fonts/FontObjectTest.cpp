@@ -56,6 +56,26 @@ TEST_F(FontObject, SimpleWidthsComeFromTheArrayThenTheDefaults) {
     }
 }
 
+TEST_F(FontObject, FontWithNeitherWidthsNorProgramAdvancesByTheNearestStandardFont) {
+    const struct {
+        std::string_view dictionary;
+        CharCode code;
+        double advance;  // from the standard fonts' metrics
+    } cases[] = {
+        {"/BaseFont /Times-Italics", 'P', 0.611},
+        {"/BaseFont /ABCDEF+ArialMT,Bold", 'i', 0.278},
+        {"/BaseFont /Foo /FontDescriptor << /Type /FontDescriptor /Flags 33 >>", 'i', 0.6},
+        {"/BaseFont /Foo /FontDescriptor << /Type /FontDescriptor /Flags 34 /FontWeight 700 >>", 'i', 0.278},
+        {"/BaseFont /Foo", 'm', 0.833},
+        {"/BaseFont /Foo /FirstChar 109 /Widths [100]", 'm', 0.1},
+    };
+    for (const auto& [dictionary, code, advance] : cases) {
+        const std::string text =
+            "<< /Type /Font /Subtype /TrueType /Encoding /WinAnsiEncoding " + std::string(dictionary) + " >>";
+        EXPECT_NEAR(Font(text).GetGlyphMetrics(code).advance, advance, 1e-9) << dictionary;
+    }
+}
+
 TEST_F(FontObject, CIDWidthsReadGroupsUntilOneIsMisshapen) {
     CPDFFont& plain = Font("<< /Type /Font /Subtype /Type0 /Encoding /Identity-H /DescendantFonts [6 0 R] >>",
                            "<< /Type /Font /Subtype /CIDFontType2 /DW 500 >>");

@@ -1,6 +1,8 @@
 #include "fonts/encodings/StandardFonts.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 namespace PDF {
 namespace {
@@ -39,6 +41,48 @@ const StandardFont* FindStandardFont(std::string_view baseFont) {
         if (font.name == baseFont || font.alias == baseFont) return &font;
     }
     return nullptr;
+}
+
+namespace {
+
+constexpr size_t kSubsetTagLength = 6;
+
+std::string LowerCaseFamily(std::string_view baseFont) {
+    if (baseFont.size() > kSubsetTagLength && baseFont[kSubsetTagLength] == '+') {
+        baseFont.remove_prefix(kSubsetTagLength + 1);
+    }
+    std::string lower(baseFont);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+bool HasAnyWord(const std::string& name, std::initializer_list<std::string_view> words) {
+    return std::ranges::any_of(words, [&name](std::string_view word) { return name.find(word) != std::string::npos; });
+}
+
+/// The first of the four styles of a family in the table: regular, italic, bold, bold italic.
+enum class Family : size_t { Courier = 0, Helvetica = 4, Times = 8 };
+
+}  // namespace
+
+const StandardFont& FindNearestStandardFont(std::string_view baseFont, FontLooks looks) {
+    constexpr size_t kSymbol = 12;
+    constexpr size_t kDingbats = 13;
+    const std::string name = LowerCaseFamily(baseFont);
+    if (HasAnyWord(name, {"dingbat"})) return kStandardFonts[kDingbats];
+    if (HasAnyWord(name, {"symbol"})) return kStandardFonts[kSymbol];
+
+    Family family = looks.fixedPitch ? Family::Courier : looks.serif ? Family::Times : Family::Helvetica;
+    if (HasAnyWord(name, {"courier", "mono"})) {
+        family = Family::Courier;
+    } else if (HasAnyWord(name, {"arial", "helvetica", "sans", "gothic", "verdana", "tahoma"})) {
+        family = Family::Helvetica;
+    } else if (HasAnyWord(name, {"times", "roman", "serif", "georgia", "garamond"})) {
+        family = Family::Times;
+    }
+    const bool italic = looks.italic || HasAnyWord(name, {"italic", "oblique"});
+    const bool bold = looks.bold || HasAnyWord(name, {"bold", "black", "heavy", "semibold", "demi"});
+    return kStandardFonts[static_cast<size_t>(family) + (italic ? 1 : 0) + (bold ? 2 : 0)];
 }
 
 double GetStandardWidth(std::string_view glyphName, std::string_view baseFont) {

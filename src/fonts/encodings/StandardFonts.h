@@ -26,6 +26,19 @@ struct StandardFont {
 /// Null unless `baseFont` is exactly a standard font's name or alias.
 const StandardFont* FindStandardFont(std::string_view baseFont);
 
+/// What a font's name and descriptor say of its looks, for choosing the standard font nearest to it.
+struct FontLooks {
+    bool fixedPitch = false;
+    bool serif = false;
+    bool bold = false;
+    bool italic = false;
+};
+
+/// The standard font whose metrics stand in for a font that gives neither widths nor a program, as other readers
+/// choose it: by the family and style words of `baseFont` first (a subset tag is passed over), by `looks` where the
+/// name has none. Never null.
+const StandardFont& FindNearestStandardFont(std::string_view baseFont, FontLooks looks);
+
 /// In ems; 0 for an unknown font or glyph.
 double GetStandardWidth(std::string_view glyphName, std::string_view baseFont);
 
