@@ -103,9 +103,9 @@ public:
                  const ConvertOptions& options);
     ~EmfConverter();
 
-    /// `pixelsPerMillimetre` is the resolution of the reference device.
+    /// `pixelsPerMillimetre` is the resolution of the reference device, `millimetres` its size.
     void Run(HENHMETAFILE metafile, const RECT& frame, uint32_t recordCount, double pixelsPerMillimetreX,
-             double pixelsPerMillimetreY);
+             double pixelsPerMillimetreY, Point millimetres);
 
 private:
     static int CALLBACK OnRecord(HDC dc, HANDLETABLE* handles, const ENHMETARECORD* record, int handleCount,
