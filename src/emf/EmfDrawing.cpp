@@ -154,6 +154,12 @@ PenInfo ReadPen(HGDIOBJ pen) {
     return info;
 }
 
+/// Points that differ by less than a thousandth of a point in each direction.
+bool NearlyEqual(const Point& a, const Point& b) {
+    constexpr double kTolerance = 0.001;
+    return std::abs(a.x - b.x) < kTolerance && std::abs(a.y - b.y) < kTolerance;
+}
+
 }  // namespace
 
 COLORREF EmfConverter::ResolveColor(COLORREF color) const {
@@ -436,6 +442,10 @@ DevicePath EmfConverter::CaptureShape(HANDLETABLE* handles, const ENHMETARECORD&
 
 void EmfConverter::WritePath(const DevicePath& path) {
     const size_t count = path.points.size();
+    // A figure is closed by a line back to its start rather than by h, and a move to where the path already is
+    // starts no new figure, so that polylines that meet stay one subpath.
+    std::optional<Point> current;
+    Point figureStart;
     for (size_t i = 0; i < count; ++i) {
         const BYTE type = path.types[i] & ~PT_CLOSEFIGURE;
         if (type == PT_BEZIERTO && i + 2 < count) {
@@ -444,14 +454,20 @@ void EmfConverter::WritePath(const DevicePath& path) {
             const Point c = ToPage(m_pathCorrection.Apply(path.points[i + 2]));
             m_output.CurveTo(a.x, a.y, b.x, b.y, c.x, c.y);
             i += 2;
+            current = c;
         } else if (type == PT_LINETO || type == PT_BEZIERTO) {
             const Point a = ToPage(m_pathCorrection.Apply(path.points[i]));
             m_output.LineTo(a.x, a.y);
+            current = a;
         } else {
             const Point a = ToPage(m_pathCorrection.Apply(path.points[i]));
-            m_output.MoveTo(a.x, a.y);
+            if (!current || !NearlyEqual(*current, a)) m_output.MoveTo(a.x, a.y);
+            current = figureStart = a;
         }
-        if (path.types[i] & PT_CLOSEFIGURE) m_output.ClosePath();
+        if (path.types[i] & PT_CLOSEFIGURE) {
+            m_output.LineTo(figureStart.x, figureStart.y);
+            current = figureStart;
+        }
     }
 }
 
@@ -473,15 +489,15 @@ void EmfConverter::PaintDevicePath(const DevicePath& path, bool fill, bool strok
     // Colours and line state come first: PDF allows nothing between the pieces of a path and its paint.
     const bool filled = fill && SetFillFromBrush();
     const bool stroked = stroke && SetStrokeFromPen();
-    if (filled || stroked) {
-        WritePath(path);
-        if (filled && stroked) {
-            m_output.FillStroke(CurrentFillRule());
-        } else if (filled) {
-            m_output.Fill(CurrentFillRule());
-        } else {
-            m_output.Stroke();
-        }
+    WritePath(path);
+    if (filled && stroked) {
+        m_output.FillStroke(CurrentFillRule());
+    } else if (filled) {
+        m_output.Fill(CurrentFillRule());
+    } else if (stroked) {
+        m_output.Stroke();
+    } else {
+        m_output.EndPath();
     }
     if (!blend.empty()) m_output.RestoreState();
 }

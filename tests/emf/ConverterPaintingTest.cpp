@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -243,6 +244,54 @@ TEST(Converter, PatternFillsTakeTheOpacityOfAOneBitBrushBetweenThem) {
     const std::string file = folder.Read("plain.pdf");
     EXPECT_NE(file.find("/ca .25"), std::string::npos) << file;
     EXPECT_NE(PageContent(folder, "pattern.pdf").find(".0784314 .627451 .235294 rg"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Testing;
+
+TEST(Converter, PathsCloseWithALineJoinMeetingPolylinesAndEndUnpaintedWithNothingToPaint) {
+    struct Case {
+        const char* what;
+        std::function<void(HDC)> draw;
+        std::string expected;  // a pattern of the page's content
+    };
+    const std::vector<Case> cases = {
+        // A closed figure goes back to its start with l, never h.
+        {"a closed figure",
+         [](HDC dc) {
+             const POINT points[] = {{10, 10}, {100, 10}, {50, 80}};
+             Polygon(dc, points, 3);
+         },
+         "(-?[0-9.]+ ){2}m( -?[0-9.]+){2} l( -?[0-9.]+){2} l( -?[0-9.]+){2} l B[*]"},
+        // The second polyline starts where the first ends: one subpath, one m.
+        {"polylines that meet",
+         [](HDC dc) {
+             const POINT points[] = {{10, 10}, {100, 10}, {100, 10}, {100, 90}};
+             const DWORD counts[] = {2, 2};
+             PolyPolyline(dc, points, counts, 2);
+         },
+         "^stream\\s[^m]* m [^m]* S"},
+        // A shape with neither pen nor brush still writes its path, ended by n.
+        {"nothing to paint",
+         [](HDC dc) {
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             SelectObject(dc, GetStockObject(NULL_BRUSH));
+             const POINT points[] = {{10, 10}, {100, 10}, {50, 80}};
+             Polygon(dc, points, 3);
+         },
+         " l n"},
+    };
+    for (const Case& test : cases) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, test.draw);
+        ScratchFolder folder;
+        ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "page.pdf").empty()) << test.what;
+        const std::string content = PageContent(folder, "page.pdf");
+        EXPECT_TRUE(std::regex_search(content, std::regex(test.expected))) << test.what << ": " << content;
+        EXPECT_EQ(content.find(" h "), std::string::npos) << test.what << ": " << content;
+    }
 }
 
 }  // namespace
