@@ -382,7 +382,17 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
         return;
     }
     if (type == RecordType::DeleteObject) TrackPatternBrush(type, record, handles, handleCount);
-    if (type == RecordType::CreateDIBPatternBrushPt) NoteMonoPatternBrush(record);
+    if (type == RecordType::CreateDIBPatternBrushPt) {
+        NoteMonoPatternBrush(record);
+        // GDI takes the colours of palette indexes from the palette selected when the brush is made; played
+        // as it stands, such a record may make no brush, and the one before fills in its place.
+        const Bytes resolved = PatternBrushInPaletteColors(record);
+        if (!resolved.empty()) {
+            Play(handles, *reinterpret_cast<const ENHMETARECORD*>(resolved.data()), handleCount);
+            TrackPatternBrush(type, resolved, handles, handleCount);
+            return;
+        }
+    }
     Play(handles, header, handleCount);
     if (type == RecordType::CreateDIBPatternBrushPt || type == RecordType::CreateMonoBrush)
         TrackPatternBrush(type, record, handles, handleCount);

@@ -162,6 +162,55 @@ bool NearlyEqual(const Point& a, const Point& b) {
 
 }  // namespace
 
+Bytes EmfConverter::PatternBrushInPaletteColors(ByteSpan record) const {
+    EMRCREATEDIBPATTERNBRUSHPT fields{};
+    if (record.size() < sizeof fields) return {};
+    std::memcpy(&fields, record.data(), sizeof fields);
+    if (fields.iUsage != DIB_PAL_COLORS || fields.offBits > record.size() ||
+        record.size() - fields.offBits < fields.cbBits)
+        return {};
+    const Bytes info = WithPaletteColors(record, fields.offBmi, fields.cbBmi);
+    if (info.empty()) return {};
+    // The bits follow the header and its colours at once, as GDI reads a packed bitmap.
+    const size_t paddedBits = (size_t{fields.cbBits} + 3) / 4 * 4;
+    Bytes copy(sizeof fields + info.size() + paddedBits);
+    fields.emr.nSize = static_cast<DWORD>(copy.size());
+    fields.iUsage = DIB_RGB_COLORS;
+    fields.offBmi = sizeof fields;
+    fields.cbBmi = static_cast<DWORD>(info.size());
+    std::memcpy(copy.data() + fields.offBmi, info.data(), info.size());
+    std::memcpy(copy.data() + fields.offBmi + info.size(), record.data() + fields.offBits, fields.cbBits);
+    fields.offBits = static_cast<DWORD>(sizeof fields + info.size());
+    std::memcpy(copy.data(), &fields, sizeof fields);
+    return copy;
+}
+
+Bytes EmfConverter::WithPaletteColors(ByteSpan record, uint32_t infoOffset, uint32_t infoSize) const {
+    constexpr uint32_t kIndexedBits = 8;
+    if (infoSize < sizeof(BITMAPINFOHEADER) || infoOffset > record.size() || record.size() - infoOffset < infoSize)
+        return {};
+    BITMAPINFOHEADER header{};
+    std::memcpy(&header, record.data() + infoOffset, sizeof header);
+    if (header.biSize < sizeof header || header.biSize > infoSize || header.biBitCount > kIndexedBits ||
+        header.biBitCount == 0)
+        return {};
+    const uint32_t most = 1u << header.biBitCount;
+    const uint32_t entries = header.biClrUsed != 0 && header.biClrUsed < most ? header.biClrUsed : most;
+    if ((infoSize - header.biSize) / sizeof(WORD) < entries) return {};
+    // The table holds indexes into the palette of the device context.
+    HGDIOBJ palette = GetCurrentObject(m_dc.Get(), OBJ_PAL);
+    Bytes info(record.begin() + infoOffset, record.begin() + infoOffset + header.biSize);
+    for (uint32_t i = 0; i < entries; ++i) {
+        WORD index = 0;
+        std::memcpy(&index, record.data() + infoOffset + header.biSize + i * sizeof index, sizeof index);
+        PALETTEENTRY entry{};
+        if (!palette || GetPaletteEntries(static_cast<HPALETTE>(palette), index, 1, &entry) != 1) entry = {};
+        const uint8_t quad[4] = {entry.peBlue, entry.peGreen, entry.peRed, 0};
+        info.insert(info.end(), quad, quad + sizeof quad);
+    }
+    return info;
+}
+
 COLORREF EmfConverter::ResolveColor(COLORREF color) const {
     constexpr COLORREF kKind = 0xFF000000;
     constexpr COLORREF kPaletteIndex = 0x01000000;
