@@ -7,6 +7,7 @@
 #include <mvpdf/Pages.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -34,8 +35,35 @@ bool EndsWith(std::wstring_view path, std::wstring_view ending) {
                                 static_cast<int>(ending.size()), TRUE) == CSTR_EQUAL;
 }
 
+/// A metafile that the system does not open because it is shorter than its header says, as a file cut short is,
+/// opened with the size it has: the library reads the records that are whole.
+HENHMETAFILE OpenShortMetafile(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    LARGE_INTEGER size{};
+    std::string bytes;
+    constexpr LONGLONG kLargest = 1 << 30;
+    if (GetFileSizeEx(file, &size) && size.QuadPart >= LONGLONG{sizeof(ENHMETAHEADER)} && size.QuadPart <= kLargest) {
+        bytes.resize(static_cast<size_t>(size.QuadPart) & ~size_t{3});
+        DWORD read = 0;
+        if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size())
+            bytes.clear();
+    }
+    CloseHandle(file);
+    if (bytes.empty()) return nullptr;
+    ENHMETAHEADER header{};
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (header.iType != EMR_HEADER || header.dSignature != ENHMETA_SIGNATURE || header.nBytes <= bytes.size())
+        return nullptr;
+    header.nBytes = static_cast<DWORD>(bytes.size());
+    std::memcpy(bytes.data(), &header, sizeof header);
+    return SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), reinterpret_cast<const BYTE*>(bytes.data()));
+}
+
 void ConvertMetafile(Command& command, LibraryDocument& document) {
-    const Metafile metafile(GetEnhMetaFileW(command.Path(0).c_str()));
+    HENHMETAFILE opened = GetEnhMetaFileW(command.Path(0).c_str());
+    if (!opened) opened = OpenShortMetafile(command.Path(0));
+    const Metafile metafile(opened);
     if (!metafile) throw Refusal(command.Argument(0) + L": not an enhanced metafile that can be read");
     // A metafile recorded through GDI+ carries its drawing twice: as EMF+ records, which GDI+ plays, and as GDI
     // records for programs that read no EMF+. Read it as GDI+ would; a metafile without EMF+ reads as before.

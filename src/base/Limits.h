@@ -55,6 +55,8 @@ inline constexpr uint64_t kSourceRereads = 8;
 
 // Pages and document structure
 
+/// The longest side of a page made from a metafile, in points: the largest that PDF readers show (200 inches).
+inline constexpr double kMetafilePageSide = 14400;
 /// A page that the page tree lists again is copied, unless its dictionary has more entries than this.
 inline constexpr size_t kRepeatedPageEntries = 64;
 

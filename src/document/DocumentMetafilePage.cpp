@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "base/Limits.h"
 #include "document/Document.h"
 #include "emf/MetafileImport.h"
 #include "objects/Objects.h"
@@ -33,8 +34,14 @@ Rect MeasureMetafile(HENHMETAFILE metafile, double& dpiX, double& dpiY) {
     }
     const double deviceTop = header.szlDevice.cy * kPointsPerInch / dpiY;
     const RECTL& frame = header.rclFrame;
-    return {frame.left * kPointsPerFrameUnit, deviceTop - frame.bottom * kPointsPerFrameUnit,
-            frame.right * kPointsPerFrameUnit, deviceTop - frame.top * kPointsPerFrameUnit};
+    const Rect box{frame.left * kPointsPerFrameUnit, deviceTop - frame.bottom * kPointsPerFrameUnit,
+                   frame.right * kPointsPerFrameUnit, deviceTop - frame.top * kPointsPerFrameUnit};
+    if (std::abs(box.Width()) <= limits::kMetafilePageSide && std::abs(box.Height()) <= limits::kMetafilePageSide)
+        return box;
+    // A frame beyond any page is a writer's mistake: the page shows the reference device instead, whose
+    // coordinates the records are drawn in.
+    const double deviceRight = header.szlDevice.cx * kPointsPerInch / dpiX;
+    return {0, 0, deviceRight, deviceTop};
 }
 
 }  // namespace

@@ -246,7 +246,8 @@ void ConvertEmfToContent(HENHMETAFILE source, IPDFDrawable& drawable, Content::I
                      toPixels(header.rclFrame.bottom, header.szlDevice.cy, header.szlMillimeters.cy)};
     EmfConverter converter(drawable, output, *mapping, options);
     converter.Run(metafile, frame, header.nRecords, double(header.szlDevice.cx) / header.szlMillimeters.cx,
-                  double(header.szlDevice.cy) / header.szlMillimeters.cy);
+                  double(header.szlDevice.cy) / header.szlMillimeters.cy,
+                  {double(header.szlMillimeters.cx), double(header.szlMillimeters.cy)});
 }
 
 EmfConverter::EmfConverter(IPDFDrawable& drawable, Content::IContentStream& output, const PageMapping& mapping,
@@ -260,9 +261,9 @@ EmfConverter::EmfConverter(IPDFDrawable& drawable, Content::IContentStream& outp
 EmfConverter::~EmfConverter() = default;
 
 void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t recordCount, double pixelsPerMillimetreX,
-                       double pixelsPerMillimetreY) {
+                       double pixelsPerMillimetreY, Point millimetres) {
     m_recordCount = recordCount;
-    m_logical.emplace(pixelsPerMillimetreX, pixelsPerMillimetreY);
+    m_logical.emplace(pixelsPerMillimetreX, pixelsPerMillimetreY, millimetres);
     m_patternOrigin = ToPage({double(frame.left), double(frame.top)});
     m_mirrorAxis = double(frame.left) + frame.right;
     m_dc.Reset(CreateCompatibleDC(nullptr));
@@ -381,7 +382,17 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
         return;
     }
     if (type == RecordType::DeleteObject) TrackPatternBrush(type, record, handles, handleCount);
-    if (type == RecordType::CreateDIBPatternBrushPt) NoteMonoPatternBrush(record);
+    if (type == RecordType::CreateDIBPatternBrushPt) {
+        NoteMonoPatternBrush(record);
+        // GDI takes the colours of palette indexes from the palette selected when the brush is made; played
+        // as it stands, such a record may make no brush, and the one before fills in its place.
+        const Bytes resolved = PatternBrushInPaletteColors(record);
+        if (!resolved.empty()) {
+            Play(handles, *reinterpret_cast<const ENHMETARECORD*>(resolved.data()), handleCount);
+            TrackPatternBrush(type, resolved, handles, handleCount);
+            return;
+        }
+    }
     Play(handles, header, handleCount);
     if (type == RecordType::CreateDIBPatternBrushPt || type == RecordType::CreateMonoBrush)
         TrackPatternBrush(type, record, handles, handleCount);

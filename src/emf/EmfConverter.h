@@ -103,9 +103,9 @@ public:
                  const ConvertOptions& options);
     ~EmfConverter();
 
-    /// `pixelsPerMillimetre` is the resolution of the reference device.
+    /// `pixelsPerMillimetre` is the resolution of the reference device, `millimetres` its size.
     void Run(HENHMETAFILE metafile, const RECT& frame, uint32_t recordCount, double pixelsPerMillimetreX,
-             double pixelsPerMillimetreY);
+             double pixelsPerMillimetreY, Point millimetres);
 
 private:
     static int CALLBACK OnRecord(HDC dc, HANDLETABLE* handles, const ENHMETARECORD* record, int handleCount,
@@ -150,6 +150,10 @@ private:
     void SetFillColor(COLORREF color);
     /// The colour that a palette index stands for in the palette of the device context; others as they are.
     COLORREF ResolveColor(COLORREF color) const;
+    /// A DIB pattern brush record whose colour table holds indexes into the palette of the device context, with
+    /// the colours they stand for in their place; empty for any other record.
+    Bytes PatternBrushInPaletteColors(ByteSpan record) const;
+    Bytes WithPaletteColors(ByteSpan record, uint32_t infoOffset, uint32_t infoSize) const;
     /// Fills with a tiling pattern of the hatch style in `color` over the background of the device context.
     void SelectHatchPattern(DWORD style, COLORREF color);
     /// Fills with a tiling pattern of the bitmap of a DIB pattern brush; false when the brush is not one

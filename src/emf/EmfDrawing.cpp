@@ -154,7 +154,62 @@ PenInfo ReadPen(HGDIOBJ pen) {
     return info;
 }
 
+/// Points that differ by less than a thousandth of a point in each direction.
+bool NearlyEqual(const Point& a, const Point& b) {
+    constexpr double kTolerance = 0.001;
+    return std::abs(a.x - b.x) < kTolerance && std::abs(a.y - b.y) < kTolerance;
+}
+
 }  // namespace
+
+Bytes EmfConverter::PatternBrushInPaletteColors(ByteSpan record) const {
+    EMRCREATEDIBPATTERNBRUSHPT fields{};
+    if (record.size() < sizeof fields) return {};
+    std::memcpy(&fields, record.data(), sizeof fields);
+    if (fields.iUsage != DIB_PAL_COLORS || fields.offBits > record.size() ||
+        record.size() - fields.offBits < fields.cbBits)
+        return {};
+    const Bytes info = WithPaletteColors(record, fields.offBmi, fields.cbBmi);
+    if (info.empty()) return {};
+    // The bits follow the header and its colours at once, as GDI reads a packed bitmap.
+    const size_t paddedBits = (size_t{fields.cbBits} + 3) / 4 * 4;
+    Bytes copy(sizeof fields + info.size() + paddedBits);
+    fields.emr.nSize = static_cast<DWORD>(copy.size());
+    fields.iUsage = DIB_RGB_COLORS;
+    fields.offBmi = sizeof fields;
+    fields.cbBmi = static_cast<DWORD>(info.size());
+    std::memcpy(copy.data() + fields.offBmi, info.data(), info.size());
+    std::memcpy(copy.data() + fields.offBmi + info.size(), record.data() + fields.offBits, fields.cbBits);
+    fields.offBits = static_cast<DWORD>(sizeof fields + info.size());
+    std::memcpy(copy.data(), &fields, sizeof fields);
+    return copy;
+}
+
+Bytes EmfConverter::WithPaletteColors(ByteSpan record, uint32_t infoOffset, uint32_t infoSize) const {
+    constexpr uint32_t kIndexedBits = 8;
+    if (infoSize < sizeof(BITMAPINFOHEADER) || infoOffset > record.size() || record.size() - infoOffset < infoSize)
+        return {};
+    BITMAPINFOHEADER header{};
+    std::memcpy(&header, record.data() + infoOffset, sizeof header);
+    if (header.biSize < sizeof header || header.biSize > infoSize || header.biBitCount > kIndexedBits ||
+        header.biBitCount == 0)
+        return {};
+    const uint32_t most = 1u << header.biBitCount;
+    const uint32_t entries = header.biClrUsed != 0 && header.biClrUsed < most ? header.biClrUsed : most;
+    if ((infoSize - header.biSize) / sizeof(WORD) < entries) return {};
+    // The table holds indexes into the palette of the device context.
+    HGDIOBJ palette = GetCurrentObject(m_dc.Get(), OBJ_PAL);
+    Bytes info(record.begin() + infoOffset, record.begin() + infoOffset + header.biSize);
+    for (uint32_t i = 0; i < entries; ++i) {
+        WORD index = 0;
+        std::memcpy(&index, record.data() + infoOffset + header.biSize + i * sizeof index, sizeof index);
+        PALETTEENTRY entry{};
+        if (!palette || GetPaletteEntries(static_cast<HPALETTE>(palette), index, 1, &entry) != 1) entry = {};
+        const uint8_t quad[4] = {entry.peBlue, entry.peGreen, entry.peRed, 0};
+        info.insert(info.end(), quad, quad + sizeof quad);
+    }
+    return info;
+}
 
 COLORREF EmfConverter::ResolveColor(COLORREF color) const {
     constexpr COLORREF kKind = 0xFF000000;
@@ -436,6 +491,10 @@ DevicePath EmfConverter::CaptureShape(HANDLETABLE* handles, const ENHMETARECORD&
 
 void EmfConverter::WritePath(const DevicePath& path) {
     const size_t count = path.points.size();
+    // A figure is closed by a line back to its start rather than by h, and a move to where the path already is
+    // starts no new figure, so that polylines that meet stay one subpath.
+    std::optional<Point> current;
+    Point figureStart;
     for (size_t i = 0; i < count; ++i) {
         const BYTE type = path.types[i] & ~PT_CLOSEFIGURE;
         if (type == PT_BEZIERTO && i + 2 < count) {
@@ -444,14 +503,20 @@ void EmfConverter::WritePath(const DevicePath& path) {
             const Point c = ToPage(m_pathCorrection.Apply(path.points[i + 2]));
             m_output.CurveTo(a.x, a.y, b.x, b.y, c.x, c.y);
             i += 2;
+            current = c;
         } else if (type == PT_LINETO || type == PT_BEZIERTO) {
             const Point a = ToPage(m_pathCorrection.Apply(path.points[i]));
             m_output.LineTo(a.x, a.y);
+            current = a;
         } else {
             const Point a = ToPage(m_pathCorrection.Apply(path.points[i]));
-            m_output.MoveTo(a.x, a.y);
+            if (!current || !NearlyEqual(*current, a)) m_output.MoveTo(a.x, a.y);
+            current = figureStart = a;
         }
-        if (path.types[i] & PT_CLOSEFIGURE) m_output.ClosePath();
+        if (path.types[i] & PT_CLOSEFIGURE) {
+            m_output.LineTo(figureStart.x, figureStart.y);
+            current = figureStart;
+        }
     }
 }
 
@@ -473,15 +538,15 @@ void EmfConverter::PaintDevicePath(const DevicePath& path, bool fill, bool strok
     // Colours and line state come first: PDF allows nothing between the pieces of a path and its paint.
     const bool filled = fill && SetFillFromBrush();
     const bool stroked = stroke && SetStrokeFromPen();
-    if (filled || stroked) {
-        WritePath(path);
-        if (filled && stroked) {
-            m_output.FillStroke(CurrentFillRule());
-        } else if (filled) {
-            m_output.Fill(CurrentFillRule());
-        } else {
-            m_output.Stroke();
-        }
+    WritePath(path);
+    if (filled && stroked) {
+        m_output.FillStroke(CurrentFillRule());
+    } else if (filled) {
+        m_output.Fill(CurrentFillRule());
+    } else if (stroked) {
+        m_output.Stroke();
+    } else {
+        m_output.EndPath();
     }
     if (!blend.empty()) m_output.RestoreState();
 }

@@ -29,22 +29,25 @@ Matrix MatrixAt(ByteSpan record, size_t offset) {
     return {values[0], values[1], values[2], values[3], values[4], values[5]};
 }
 
-/// Millimetres per logical unit of the fixed modes, and whether y runs upwards.
-double MillimetresPerUnit(MapMode mode) {
+/// Logical units per millimetre of the modes whose extents GDI sets; 0 for the others.
+double UnitsPerMillimetre(MapMode mode) {
     switch (mode) {
-        case MapMode::LoMetric: return 0.1;
-        case MapMode::HiMetric: return 0.01;
-        case MapMode::LoEnglish: return 0.254;
-        case MapMode::HiEnglish: return 0.0254;
-        case MapMode::Twips: return 25.4 / 1440;
+        case MapMode::LoMetric:
+        case MapMode::Isotropic: return 10;
+        case MapMode::HiMetric: return 100;
+        case MapMode::LoEnglish: return 100 / 25.4;
+        case MapMode::HiEnglish: return 1000 / 25.4;
+        case MapMode::Twips: return 1440 / 25.4;
         default: return 0;
     }
 }
 
 }  // namespace
 
-Mapping::Mapping(double pixelsPerMillimetreX, double pixelsPerMillimetreY)
-    : m_pixelsPerMillimetreX(pixelsPerMillimetreX), m_pixelsPerMillimetreY(pixelsPerMillimetreY) {}
+Mapping::Mapping(double pixelsPerMillimetreX, double pixelsPerMillimetreY, Point millimetres)
+    : m_pixelsPerMillimetreX(pixelsPerMillimetreX),
+      m_pixelsPerMillimetreY(pixelsPerMillimetreY),
+      m_millimetres(millimetres) {}
 
 bool Mapping::ExtentsApply() const {
     return m_state.mode == MapMode::Isotropic || m_state.mode == MapMode::Anisotropic;
@@ -52,15 +55,18 @@ bool Mapping::ExtentsApply() const {
 
 void Mapping::SetMode(MapMode mode) {
     if (mode < MapMode::Text || mode > MapMode::Anisotropic) return;
-    const double millimetres = MillimetresPerUnit(mode);
+    const double units = UnitsPerMillimetre(mode);
     m_state.mode = mode;
     if (mode == MapMode::Text) {
+        // As GDI does: a later anisotropic mode starts from one unit a pixel.
         m_state.windowExtent = m_state.viewportExtent = {1, 1};
-    } else if (millimetres != 0) {
-        // One logical unit is `millimetres` long, and y runs upwards.
-        m_state.windowExtent = {1, 1};
-        m_state.viewportExtent = {millimetres * m_pixelsPerMillimetreX, -millimetres * m_pixelsPerMillimetreY};
-    } else if (mode == MapMode::Isotropic) {
+    } else if (units != 0) {
+        // As GDI sets them, in whole units: the reference device in logical units, and in pixels with y upwards.
+        // An isotropic mapping starts as the metric one, so that a window extent alone gives it a scale.
+        m_state.windowExtent = {std::trunc(m_millimetres.x * units), std::trunc(m_millimetres.y * units)};
+        m_state.viewportExtent = {std::trunc(m_millimetres.x * m_pixelsPerMillimetreX),
+                                  -std::trunc(m_millimetres.y * m_pixelsPerMillimetreY)};
+        if (m_state.windowExtent.x == 0 || m_state.windowExtent.y == 0) m_state.windowExtent = {1, 1};
         AdjustIsotropic();
     }
 }
@@ -101,9 +107,15 @@ void Mapping::OnRecord(RecordType type, ByteSpan record) {
             const int32_t xDenom = I32At(record, kFirstWord + 4);
             const int32_t yNum = I32At(record, kFirstWord + 8);
             const int32_t yDenom = I32At(record, kFirstWord + 12);
-            if (xDenom == 0 || yDenom == 0 || xNum == 0 || yNum == 0) break;
             Point& extent = type == RecordType::ScaleWindowExtEx ? m_state.windowExtent : m_state.viewportExtent;
-            extent = {extent.x * xNum / xDenom, extent.y * yNum / yDenom};
+            // Each axis with a denominator is scaled, in whole units; one that would shrink to nothing keeps its
+            // extent, which would otherwise map every point to infinity.
+            const auto scaled = [](double length, int32_t num, int32_t denom) {
+                if (denom == 0) return length;
+                const double result = std::trunc(length * num / denom);
+                return result == 0 ? length : result;
+            };
+            extent = {scaled(extent.x, xNum, xDenom), scaled(extent.y, yNum, yDenom)};
             AdjustIsotropic();
             break;
         }

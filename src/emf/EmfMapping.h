@@ -25,8 +25,8 @@ enum class MapMode : int32_t {
 /// viewport, the world transform, and the saved states that hold them. Records it does not know leave it alone.
 class Mapping {
 public:
-    /// `pixelsPerMillimetre` is the resolution of the reference device.
-    Mapping(double pixelsPerMillimetreX, double pixelsPerMillimetreY);
+    /// `pixelsPerMillimetre` is the resolution of the reference device, `millimetres` its size.
+    Mapping(double pixelsPerMillimetreX, double pixelsPerMillimetreY, Point millimetres);
 
     /// Takes a well-formed record into account.
     void OnRecord(RecordType type, ByteSpan record);
@@ -53,6 +53,7 @@ private:
 
     double m_pixelsPerMillimetreX;
     double m_pixelsPerMillimetreY;
+    Point m_millimetres;
     State m_state;
     std::vector<State> m_saved;
 };

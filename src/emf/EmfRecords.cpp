@@ -231,6 +231,27 @@ bool MonoBrushFits(ByteSpan record) {
     return dib && dib->bitCount == 1;
 }
 
+size_t PaletteEntries(uint16_t bitCount, uint32_t used);
+
+/// A pattern brush's bitmap whose colour table holds 16-bit indexes into the palette rather than colours.
+bool PaletteBrushFits(ByteSpan record) {
+    const uint32_t infoOffset = U32At(record, 16);
+    const uint32_t infoSize = U32At(record, 20);
+    const uint32_t bitsOffset = U32At(record, 24);
+    const uint32_t bitsSize = U32At(record, 28);
+    if (infoSize < kInfoHeaderSize || !Fits(record, infoOffset, 1, infoSize) || !Fits(record, bitsOffset, 1, bitsSize))
+        return false;
+    const uint32_t headerSize = U32At(record, infoOffset);
+    if (headerSize < kInfoHeaderSize || headerSize > infoSize) return false;
+    const size_t entries = PaletteEntries(U16At(record, infoOffset + 14), U32At(record, infoOffset + 32));
+    if (entries > (infoSize - headerSize) / sizeof(uint16_t)) return false;
+    // The same bitmap with a table of colours in place of the indexes.
+    Bytes info(record.begin() + infoOffset, record.begin() + infoOffset + headerSize);
+    info.resize(info.size() + entries * 4);
+    const std::optional<DibView> dib = ReadDib(info, record.subspan(bitsOffset, bitsSize));
+    return dib && dib->bitCount <= 8;
+}
+
 /// SetDIBitsToDevice's bits hold only the scan lines that it names, however tall its header says the bitmap is.
 bool DeviceBandFits(ByteSpan record) {
     const uint32_t infoOffset = U32At(record, 48);
@@ -248,6 +269,9 @@ bool BlitFits(ByteSpan record, const BlitLayout& layout, RecordType type) {
     if (record.size() < layout.minimum) return false;
     if (type == RecordType::CreateMonoBrush) return MonoBrushFits(record);
     if (type == RecordType::SetDIBitsToDevice) return DeviceBandFits(record);
+    constexpr uint32_t kPaletteIndexes = 1;  // DIB_PAL_COLORS
+    if (type == RecordType::CreateDIBPatternBrushPt && U32At(record, 12) == kPaletteIndexes)
+        return PaletteBrushFits(record);
     if (type == RecordType::ExtCreatePen) {
         constexpr size_t kEntriesAt = 52;
         if (!Fits(record, kEntriesAt, U32At(record, 48), 4)) return false;

@@ -3,8 +3,10 @@
 #include <float.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -109,6 +111,78 @@ TEST(Converter, PatternBrushesTileTheirBitmap) {
     ASSERT_FALSE(ours.empty());
     const std::vector<uint8_t> played = PlayedPixels(metafile.Get());
     EXPECT_LT(BestShiftedShare(ours, played), 0.03);
+}
+
+/// The metafile with its palette records made anew from `colours`: Wine records a palette without its entries.
+Win::UniqueMetafile WithPalette(HENHMETAFILE recorded, std::span<const PALETTEENTRY> colours) {
+    std::vector<uint8_t> bits(GetEnhMetaFileBits(recorded, 0, nullptr));
+    GetEnhMetaFileBits(recorded, static_cast<UINT>(bits.size()), bits.data());
+    std::vector<uint8_t> copy;
+    for (size_t at = 0; at + 8 <= bits.size();) {
+        EMR head{};
+        std::memcpy(&head, &bits[at], sizeof head);
+        if (head.nSize < 8 || head.nSize > bits.size() - at) break;
+        if (head.iType == EMR_CREATEPALETTE) {
+            const size_t size = 16 + colours.size() * sizeof(PALETTEENTRY);
+            const uint32_t words[3] = {EMR_CREATEPALETTE, static_cast<uint32_t>(size), 0};
+            const uint16_t version[2] = {0x300, static_cast<uint16_t>(colours.size())};
+            const size_t start = copy.size();
+            copy.resize(start + size);
+            std::memcpy(&copy[start], words, 8);
+            std::memcpy(&copy[start + 8], &bits[at + 8], 4);  // the palette's index
+            std::memcpy(&copy[start + 12], version, sizeof version);
+            std::memcpy(&copy[start + 16], colours.data(), colours.size_bytes());
+        } else {
+            copy.insert(copy.end(), bits.begin() + at, bits.begin() + at + head.nSize);
+        }
+        at += head.nSize;
+    }
+    const auto size = static_cast<uint32_t>(copy.size());
+    std::memcpy(&copy[offsetof(ENHMETAHEADER, nBytes)], &size, sizeof size);
+    return Win::UniqueMetafile(SetEnhMetaFileBits(size, copy.data()));
+}
+
+TEST(Converter, PatternBrushesOfPaletteIndexesTileInThePaletteColours) {
+    constexpr int kSide = 8;
+    struct PackedDib {
+        BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), kSide, kSide, 1, 8, BI_RGB, 0, 0, 0, 2};
+        WORD indexes[2] = {0, 1};
+        uint8_t pixels[kSide * kSide] = {};
+    } dib;
+    // The left half of each tile takes the palette's first colour, the right half its second.
+    for (int i = 0; i < kSide * kSide; ++i)
+        dib.pixels[i] = i % kSide < kSide / 2 ? 0 : 1;
+    const PALETTEENTRY colours[2] = {{220, 20, 20, 0}, {20, 20, 220, 0}};
+    struct {
+        WORD version = 0x300;
+        WORD count = 2;
+        PALETTEENTRY entries[2];
+    } palette{0x300, 2, {colours[0], colours[1]}};
+    const auto recorded = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        HPALETTE made = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&palette));
+        SelectPalette(dc, made, FALSE);
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        HGDIOBJ old = SelectObject(dc, CreateDIBPatternBrushPt(&dib, DIB_PAL_COLORS));
+        Rectangle(dc, 40, 40, 360, 260);
+        DeleteObject(SelectObject(dc, old));
+        SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+        DeleteObject(made);
+    });
+    const auto metafile = WithPalette(recorded.Get(), colours);
+    ASSERT_TRUE(metafile);
+    ScratchFolder folder;
+    const std::vector<uint8_t> pixels = RenderedPixels(metafile.Get(), folder);
+    ASSERT_FALSE(pixels.empty());
+    int red = 0, blue = 0, all = 0;
+    for (int y = 60; y < 240; ++y) {
+        for (int x = 60; x < 340; ++x, ++all) {
+            const uint8_t* pixel = &pixels[(size_t(y) * kWidth + x) * 3];
+            red += pixel[0] > 150 && pixel[2] < 100;
+            blue += pixel[2] > 150 && pixel[0] < 100;
+        }
+    }
+    EXPECT_GT(red, all / 3);
+    EXPECT_GT(blue, all / 3);
 }
 
 TEST(Converter, MonochromePatternBrushesTileInTheTextAndBackgroundColours) {
@@ -243,6 +317,54 @@ TEST(Converter, PatternFillsTakeTheOpacityOfAOneBitBrushBetweenThem) {
     const std::string file = folder.Read("plain.pdf");
     EXPECT_NE(file.find("/ca .25"), std::string::npos) << file;
     EXPECT_NE(PageContent(folder, "pattern.pdf").find(".0784314 .627451 .235294 rg"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Testing;
+
+TEST(Converter, PathsCloseWithALineJoinMeetingPolylinesAndEndUnpaintedWithNothingToPaint) {
+    struct Case {
+        const char* what;
+        std::function<void(HDC)> draw;
+        std::string expected;  // a pattern of the page's content
+    };
+    const std::vector<Case> cases = {
+        // A closed figure goes back to its start with l, never h.
+        {"a closed figure",
+         [](HDC dc) {
+             const POINT points[] = {{10, 10}, {100, 10}, {50, 80}};
+             Polygon(dc, points, 3);
+         },
+         "(-?[0-9.]+ ){2}m( -?[0-9.]+){2} l( -?[0-9.]+){2} l( -?[0-9.]+){2} l B[*]"},
+        // The second polyline starts where the first ends: one subpath, one m.
+        {"polylines that meet",
+         [](HDC dc) {
+             const POINT points[] = {{10, 10}, {100, 10}, {100, 10}, {100, 90}};
+             const DWORD counts[] = {2, 2};
+             PolyPolyline(dc, points, counts, 2);
+         },
+         "^stream\\s[^m]* m [^m]* S"},
+        // A shape with neither pen nor brush still writes its path, ended by n.
+        {"nothing to paint",
+         [](HDC dc) {
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             SelectObject(dc, GetStockObject(NULL_BRUSH));
+             const POINT points[] = {{10, 10}, {100, 10}, {50, 80}};
+             Polygon(dc, points, 3);
+         },
+         " l n"},
+    };
+    for (const Case& test : cases) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, test.draw);
+        ScratchFolder folder;
+        ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "page.pdf").empty()) << test.what;
+        const std::string content = PageContent(folder, "page.pdf");
+        EXPECT_TRUE(std::regex_search(content, std::regex(test.expected))) << test.what << ": " << content;
+        EXPECT_EQ(content.find(" h "), std::string::npos) << test.what << ": " << content;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "document/Settings.h"
 #include "emf/ConverterFixtures.h"
 #include "emf/EmfConverter.h"
+#include "pages/Page.h"
 #include "support/EmfPlusWriter.h"
 
 namespace {
@@ -718,6 +719,31 @@ TEST(Converter, TextMirrorsWithTheWorld) {
     });
     ScratchFolder folder;
     EXPECT_LT(DifferenceFromPlayback(metafile.Get(), folder), 0.03);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Testing;
+
+TEST(Converter, AFrameBeyondAnyPageGivesThePageOfTheReferenceDevice) {
+    const auto recorded = RecordMetafile(kWidth, kHeight, [](HDC dc) { Rectangle(dc, 10, 10, 100, 100); });
+    std::vector<uint8_t> bits(GetEnhMetaFileBits(recorded.Get(), 0, nullptr));
+    GetEnhMetaFileBits(recorded.Get(), static_cast<UINT>(bits.size()), bits.data());
+    ENHMETAHEADER header{};
+    std::memcpy(&header, bits.data(), sizeof header);
+    // Kilometres wide, and upside down: as a writer that left the frame unset gave it.
+    header.rclFrame = {354335290, 514898743, 373079806, 264444444};
+    std::memcpy(bits.data(), &header, sizeof header);
+    const Win::UniqueMetafile metafile(SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data()));
+    ASSERT_TRUE(metafile);
+    PDF::CPDFDocument document;
+    PDF::CPDFPage* page = document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile.Get());
+    ASSERT_NE(page, nullptr);
+    const PDF::Rect box = page->GetBox("MediaBox");
+    EXPECT_NEAR(box.Width(), header.szlMillimeters.cx * 72 / 25.4, 0.01);
+    EXPECT_NEAR(box.Height(), header.szlMillimeters.cy * 72 / 25.4, 0.01);
 }
 
 }  // namespace

@@ -232,6 +232,12 @@ private:
     /// `opaque` sets the opacity of the paint to 1.
     void SelectPattern(const std::string& name, Paint paint, bool opaque = false);
     void SetOpacity(Paint paint, double opacity);
+    /// Selects the fill of a shape, whose path follows and is painted by FillShapePath.
+    void SelectShapeFill(const Record& record, uint32_t paint);
+    /// Fills the path just written. A pattern is painted in the space of the picture, clipped to the path: under
+    /// a transform that shrinks world units to a tiny fraction of a point, as metafiles in device-independent units
+    /// have, readers take the transform for a singular one and paint no pattern at all.
+    void FillShapePath(FillRule rule);
 
     IGraphics& m_output;
     IPlayerResources& m_resources;
@@ -242,6 +248,9 @@ private:
     double m_emfPlusDpiX;
     double m_emfPlusDpiY;
     Matrix m_current;
+    /// A shape's fill is being selected; a pattern selected for it under a tiny transform has opened a group.
+    bool m_selectingShapeFill = false;
+    bool m_patternFillGroup = false;
     std::map<double, std::string> m_fillOpacityNames;
     std::map<double, std::string> m_strokeOpacityNames;
     GraphicsState m_state;

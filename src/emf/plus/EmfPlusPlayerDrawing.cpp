@@ -211,13 +211,13 @@ void Player::Clear(const Record& record) {
 void Player::FillRects(const Record& record) {
     const std::vector<Point> corners = ReadRecordPoints(record);
     if (corners.empty()) return;
-    SelectFill(record, record.Reader().Read<uint32_t>());
+    SelectShapeFill(record, record.Reader().Read<uint32_t>());
     for (size_t i = 0; i < corners.size(); i += 4) {
         const Point rect[] = {corners[i + 3], corners[i], corners[i + 1], corners[i + 2]};
         EmitPolygon(rect, m_output);
         m_output.ClosePath();
     }
-    m_output.Fill(RuleOf(record));
+    FillShapePath(RuleOf(record));
 }
 
 void Player::DrawRects(const Record& record) {
@@ -237,7 +237,7 @@ void Player::DrawRects(const Record& record) {
 void Player::FillPolygon(const Record& record) {
     const std::vector<Point> points = ReadRecordPoints(record);
     if (points.empty()) return;
-    SelectFill(record, record.Reader().Read<uint32_t>());
+    SelectShapeFill(record, record.Reader().Read<uint32_t>());
     if (points.size() == 2) {
         EmitPolygon(points, m_output);
     } else {
@@ -245,7 +245,7 @@ void Player::FillPolygon(const Record& record) {
         for (const Point& point : points)
             m_output.LineTo(point.x, point.y);
     }
-    m_output.Fill(RuleOf(record));
+    FillShapePath(RuleOf(record));
 }
 
 void Player::DrawLines(const Record& record) {
@@ -298,9 +298,9 @@ void Player::FillShape(const Record& record) {
         }
     }
     if (figures.Empty()) return;
-    SelectFill(record, paint);
+    SelectShapeFill(record, paint);
     figures.Emit(m_output);
-    m_output.Fill(RuleOf(record));
+    FillShapePath(RuleOf(record));
 }
 
 void Player::DrawShape(const Record& record) {
@@ -342,8 +342,8 @@ void Player::DrawShape(const Record& record) {
 void Player::FillRegion(const Record& record) {
     const auto found = m_regions.find(record.LowByte());
     if (found == m_regions.end() || !found->second) return;
-    SelectFill(record, record.Reader().Read<uint32_t>());
-    m_output.Fill(EmitOutline(*found->second, Matrix{}, m_output, m_resources));
+    SelectShapeFill(record, record.Reader().Read<uint32_t>());
+    FillShapePath(EmitOutline(*found->second, Matrix{}, m_output, m_resources));
 }
 
 void Player::FillPath(const Record& record) {
@@ -351,9 +351,9 @@ void Player::FillPath(const Record& record) {
     if (found == m_paths.end() || !found->second) return;
     const PathData& path = *found->second;
     if (path.points.empty() || path.types.empty()) return;
-    SelectFill(record, record.Reader().Read<uint32_t>());
+    SelectShapeFill(record, record.Reader().Read<uint32_t>());
     PlayPath(path.points, Matrix{}, path.points.size(), path.types, m_output);
-    m_output.Fill(path.fill ? FillRule::NonZero : FillRule::EvenOdd);
+    FillShapePath(path.fill ? FillRule::NonZero : FillRule::EvenOdd);
 }
 
 void Player::DrawPath(const Record& record) {
@@ -494,7 +494,32 @@ void Player::ApplyTexture(const BrushData& brush, Paint paint) {
     SelectPattern(name, paint, true);
 }
 
+void Player::SelectShapeFill(const Record& record, uint32_t paint) {
+    m_selectingShapeFill = true;
+    SelectFill(record, paint);
+    m_selectingShapeFill = false;
+}
+
+void Player::FillShapePath(FillRule rule) {
+    if (!m_patternFillGroup) return m_output.Fill(rule);
+    m_patternFillGroup = false;
+    m_output.Clip(rule);
+    m_output.EndPath();
+    m_output.ConcatMatrix(*m_current.Inverted());
+    m_output.Rectangle(m_setup.frameLeft, m_setup.frameTop, m_setup.frameWidth, m_setup.frameHeight);
+    m_output.Fill(FillRule::NonZero);
+    m_output.RestoreState();
+}
+
 void Player::SelectPattern(const std::string& name, Paint paint, bool opaque) {
+    // Readers refuse to tile a pattern where a unit square of user space covers less than about a millionth of a
+    // pixel; the area of a point at 20 dpi is 0.08 of one.
+    constexpr double kSmallestPatternArea = 1e-4;
+    if (paint == Paint::Fill && m_selectingShapeFill && !m_patternFillGroup &&
+        std::abs(m_current.Determinant()) < kSmallestPatternArea && m_current.Inverted()) {
+        m_output.SaveState();
+        m_patternFillGroup = true;
+    }
     // Images and gradients carry what opacity they have in their pattern: the paint is opaque, whatever the last
     // one left.
     if (opaque) SetOpacity(paint, 1);

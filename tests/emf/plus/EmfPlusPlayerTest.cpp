@@ -442,6 +442,18 @@ TEST_F(EmfPlusPlayer, FillsWithHatchPatternsMadeOncePerBrush) {
     EXPECT_EQ(squares, 64u);
 }
 
+TEST_F(EmfPlusPlayer, FillsWithPatternsInThePicturesSpaceUnderATinyTransform) {
+    // Readers tile no pattern where a unit of user space is a small fraction of a point: the path becomes the clip
+    // of a fill of the frame in the picture's own space.
+    const Bytes cross =
+        EmfPlusRecord(kObject, 0x0100 | 5, EmfPlusData().U32(kVersion).U32(1).U32(4).U32(0xFF000000).U32(0xFFFFFFFF));
+    const Bytes tiny = EmfPlusRecord(kSetWorldTransform, 0, EmfPlusData().Floats({1 / 128.0f, 0, 0, 1 / 128.0f, 0, 0}));
+    const Bytes fill = EmfPlusRecord(kFillRects, 0, EmfPlusData().U32(5).U32(1).Floats({0, 0, 10, 10}));
+    EXPECT_EQ(Play({cross, tiny, fill}),
+              kBracket + std::string(" .0078125 0 0 .0078125 0 0 cm /ca1 gs /CA1 gs q /Pattern cs /P1 scn") +
+                  " 0 10 m 0 0 l 10 0 l 10 10 l h W* n 128 0 0 128 0 0 cm 0 0 50 100 re f Q Q");
+}
+
 TEST_F(EmfPlusPlayer, TilesTextureBrushesWithTheirBitmapMirroredByTheWrapMode) {
     constexpr uint32_t kArgb32 = 0x0026200A;
     const auto texture = [](uint8_t id, uint32_t wrap) {
