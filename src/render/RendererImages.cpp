@@ -155,7 +155,8 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     }
     // Inline images, which are small as a rule, are kept sharp too: without /Interpolate the standard asks for no
     // smoothing.
-    if (width == 1 || height == 1 || (!interpolate && width <= kSharpImageSide && height <= kSharpImageSide)) {
+    const bool small = inlineImage || (width <= kSharpImageSide && height <= kSharpImageSide);
+    if (width == 1 || height == 1 || (!interpolate && small)) {
         m_target->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
         m_target->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     }

@@ -179,6 +179,15 @@ TEST(Images, KeepSmallImagesSharpUnlessTheyAskForInterpolation) {
     EXPECT_FALSE(middle("/I true"));
 }
 
+TEST(Images, KeepInlineImagesSharpWhateverTheirSize) {
+    // 20 red samples and then 20 blue ones, two rows of them, the boundary a pixel to the right of the one read.
+    std::string row;
+    for (int i = 0; i < 40; ++i)
+        row += i < 20 ? "\xFF\x00\x00"sv : "\x00\x00\xFF"sv;
+    const std::string content = "q 200 0 0 200 0 0 cm BI /W 40 /H 2 /CS /RGB /BPC 8 ID " + row + row + " EI Q";
+    EXPECT_EQ(RenderedPage(PdfBuilder::OnePage(content)).At(99, 100), kRed);
+}
+
 }  // namespace
 
 namespace {
