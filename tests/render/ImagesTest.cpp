@@ -188,6 +188,15 @@ TEST(Images, KeepInlineImagesSharpWhateverTheirSize) {
     EXPECT_EQ(RenderedPage(PdfBuilder::OnePage(content)).At(99, 100), kRed);
 }
 
+TEST(Images, KeepOneBitImagesSharpWhereTheyAreEnlarged) {
+    // 20 black samples and then 20 white ones, on each of two rows.
+    const std::string row = "\x00\x00\x0F\xFF\xFF"s;
+    const auto file =
+        PdfBuilder::OnePage("q 200 0 0 200 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>")
+            .Stream(5, "/Subtype /Image /Width 40 /Height 2 /BitsPerComponent 1 /ColorSpace /DeviceGray", row + row);
+    EXPECT_EQ(RenderedPage(file).At(99, 100), kBlack);
+}
+
 }  // namespace
 
 namespace {
