@@ -224,7 +224,8 @@ struct IPDFConverter {
     /// ConverterPixelFormat parts.
     virtual uint32_t GetPixelFormat() = 0;
     virtual void SetPixelFormat(uint32_t format) = 0;
-    /// An ARGB value that exported images are cleared with; 0, transparent, at first.
+    /// An ARGB value that exported images are cleared with; 0, transparent, at first. Pixel formats without alpha
+    /// take it laid over white.
     virtual uint32_t GetExportBackground() = 0;
     virtual void SetExportBackground(uint32_t argb) = 0;
     /// Of exported JPEG files; 100 at first.

@@ -41,8 +41,11 @@ CPDFImage* IPDFDrawable::GetInlineImage(const Content::InlineImageData& image) {
     CPDFDictionary& dictionary = result->GetDictionary();
     dictionary.SetName("Type", "XObject");
     dictionary.SetName("Subtype", "Image");
-    for (const auto& [name, value] : Content::ParseInlineDictionary(image.dictionary)) {
+    const Dictionary entries = Content::ParseInlineDictionary(image.dictionary);
+    for (const auto& [name, value] : entries) {
         const std::string_view longKey = Content::ExpandInlineImageKey(name);
+        // Where a writer gives both forms of a key, the long one holds.
+        if (longKey != name && entries.Get(longKey)) continue;
         CPDFObject* object = document->CreateObjectFromValue(*value);
         if (longKey == "ColorSpace") {
             // A name that is no device space names a ColorSpace resource.

@@ -49,6 +49,15 @@ Gdiplus::Status DrawInUnitSquare(Gdiplus::Graphics& target, Gdiplus::Bitmap& bit
                             ToReal(bitmap.GetHeight()), Gdiplus::UnitPixel, &used);
 }
 
+bool IsOneBit(const CPDFImage& image) {
+    return image.IsImageMask() || image.GetBitsPerComponent() == 1;
+}
+
+/// Whether the unit square under `toDevice` gives each of `width` by `height` samples at least a device pixel.
+bool IsEnlarged(const Matrix& toDevice, UINT width, UINT height) {
+    return std::hypot(toDevice.a, toDevice.b) >= width && std::hypot(toDevice.c, toDevice.d) >= height;
+}
+
 /// Rounds halves away from zero.
 double RoundHalfAway(double value) {
     return value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5);
@@ -155,7 +164,11 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     }
     // Inline images, which are small as a rule, are kept sharp too: without /Interpolate the standard asks for no
     // smoothing.
-    if (width == 1 || height == 1 || (!interpolate && width <= kSharpImageSide && height <= kSharpImageSide)) {
+    // So are images of one bit a sample that are shown larger than their samples: readers keep their pixels black
+    // and white. Shown smaller, they are averaged, so that thin lines stay.
+    const bool sharp = inlineImage || (IsOneBit(image) && IsEnlarged(GetDeviceTransform(*m_target), width, height)) ||
+                       (width <= kSharpImageSide && height <= kSharpImageSide);
+    if (width == 1 || height == 1 || (!interpolate && sharp)) {
         m_target->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
         m_target->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     }

@@ -11,6 +11,7 @@
 #include "objects/Array.h"
 #include "objects/StreamObject.h"
 #include "platform/LockedBits.h"
+#include "platform/Supersampling.h"
 #include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
 #include "render/Shadings.h"
@@ -37,44 +38,6 @@ int GetSupersampling(double width, double height) {
     const double wanted = std::ceil(kSmallCellSide / std::min(width, height));
     const double fits = std::floor(std::sqrt(kLargestCellArea / (width * height)));
     return static_cast<int>(std::clamp(std::min(wanted, fits), 1.0, kLargestSupersampling));
-}
-
-/// Each pixel of the result is the average of `factor` by `factor` pixels of `large`, their colours weighted by their
-/// alpha. Null when the pixels cannot be read.
-std::unique_ptr<Gdiplus::Bitmap> AverageDown(Gdiplus::Bitmap& large, int factor) {
-    const INT width = static_cast<INT>(large.GetWidth()) / factor;
-    const INT height = static_cast<INT>(large.GetHeight()) / factor;
-    auto small = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
-    if (small->GetLastStatus() != Gdiplus::Ok) return nullptr;
-    const Win::LockedBits from(large, {0, 0, width * factor, height * factor}, Gdiplus::ImageLockModeRead,
-                               PixelFormat32bppARGB);
-    const Win::LockedBits to(*small, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
-    if (!from || !to) return nullptr;
-    const double samples = static_cast<double>(factor) * factor;
-    for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
-        auto* const row = reinterpret_cast<DOM::Tools::Argb*>(to.Row(y).data());
-        for (INT x = 0; x < width; ++x) {
-            double alpha = 0;
-            std::array<double, 3> weighted{};
-            for (uint32_t j = 0; j < static_cast<uint32_t>(factor); ++j) {
-                const auto* const line = reinterpret_cast<const DOM::Tools::Argb*>(from.Row(y * factor + j).data());
-                for (INT i = 0; i < factor; ++i) {
-                    const DOM::Tools::Argb color = line[x * factor + i];
-                    const double a = DOM::Tools::AlphaOf(color);
-                    alpha += a;
-                    weighted[0] += a * DOM::Tools::RedOf(color);
-                    weighted[1] += a * DOM::Tools::GreenOf(color);
-                    weighted[2] += a * DOM::Tools::BlueOf(color);
-                }
-            }
-            const auto channel = [&](double sum) { return static_cast<uint8_t>(std::lround(sum / alpha)); };
-            row[x] = alpha == 0 ? 0
-                                : DOM::Tools::WithAlpha(DOM::Tools::MakeArgb(channel(weighted[0]), channel(weighted[1]),
-                                                                             channel(weighted[2])),
-                                                        static_cast<uint8_t>(std::lround(alpha / samples)));
-        }
-    }
-    return small;
 }
 
 void ScaleBitmapAlpha(Gdiplus::Bitmap& bitmap, uint32_t alpha) {
@@ -203,7 +166,7 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
             }
         }
     }
-    if (supersampling > 1) cell = AverageDown(*cell, supersampling);
+    if (supersampling > 1) cell = Win::AverageDown(*cell, supersampling);
     if (!cell) return {};
     ScaleBitmapAlpha(*cell, alpha);
     auto brush = std::make_unique<Gdiplus::TextureBrush>(cell.get(), Gdiplus::WrapModeTile);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "api/ApiFixtures.h"
+#include "support/PdfBuilder.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -358,6 +359,20 @@ TEST(Converter, RasterExportsAreReadByOtherTools) {
                   "1 1")
             << c.name;
     }
+}
+
+// With the settings as they are at first, a picture without alpha shows the page on white, with its thin stems, and
+// smooth: a black hairline a third of a pixel high, and a diagonal edge.
+TEST(Converter, ExportsWithTheFirstSettingsAreSmoothPagesOnWhite) {
+    LibraryDocument document;
+    document.Open(Testing::PdfBuilder::OnePage("0 0 0 rg 10 10 80 0.3 re f 10 30 m 90 50 l 90 30 l f", "",
+                                               "/MediaBox [0 0 100 100]")
+                      .Build());
+    ScratchFolder folder;
+    ConverterOf(document).ExportImageToFile(folder.Path("page.png").c_str(), 0, 1, nullptr);
+    // The corner, the hairline, and the number of greys.
+    EXPECT_EQ(folder.Output("convert page.png -format '%[fx:int(255*p{2,2}.r)] %[fx:p{50,89}.r<0.85]' info:"), "255 1");
+    EXPECT_GT(std::stoi(folder.Output("convert page.png -format '%k' info:")), 4);
 }
 
 /// The depths of exported images, as their files' headers give them and ImageMagick reads them.

@@ -73,13 +73,19 @@ TEST(Colour, EveryFamilyAndFunctionShowsAsPopplerShowsIt) {
         .Object(34, StreamText("/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
                                "/Resources << >>",
                                "0 0 10 10 re f"))
-        .Object(20, "[/CalCMYK << >>]");
+        .Object(20, "[/CalCMYK << >>]")
+        .Object(21,
+                "[/CalRGB << /WhitePoint [0.9505 1 1.089] /Gamma [0.5 1.2 1.9] "
+                "/Matrix [0.4497 0.2446 0.0252 0.3163 0.492 0.1412 0.3845 0.0833 0.9227] >>]");
     const Swatch swatches[] = {
         {"gray", 5, {0.3}},
         {"rgb", 6, {0.1, 0.6, 0.9}},
         // Gray is neutral under any white point: Y = 0.5^2.2 = 0.218 is 0.503 in sRGB. Poppler tints it.
         {"cal gray", 8, {0.5}, 1, 0xFF808080},
         {"cal rgb", 9, {0.2, 0.5, 0.8}},
+        // Columns that do not add up to the white point are taken as they are.
+        {"cal rgb of any matrix", 21, {1, 1, 0}},
+        {"cal rgb of any matrix", 21, {0, 0, 1}},
         // Little CMS takes Lab as relative to its own white, which is adapting by scaling XYZ; poppler converts with
         // the white point given. Out of gamut, the two clip differently.
         {"lab", 10, {50, 20, -30}, 7},

@@ -51,6 +51,29 @@ TEST(InlineImages, EqualImagesShareOneImageObjectAndOthersGetTheirOwn) {
     EXPECT_EQ(colors, (std::vector<DOM::Tools::Argb>{0xFF00FF00, 0xFFFFFFFF}));
 }
 
+TEST(InlineImages, TheLongFormOfAKeyHoldsOverTheAbbreviatedOne) {
+    // The data reads as both hexadecimal and ASCII base-85; read as the former, it ends at the first '>'.
+    const auto document = Testing::OpenDocument(Testing::PdfBuilder::OnePage(
+        "BI /W 1 /Width 2 /H 1 /BPC 8 /CS /G /D [0 1] /Decode [1 0] /F /AHx /Filter /A85 /DP null ID 0001> EI "
+        "BI /Width 2 /W 1 /H 1 /BPC 8 /CS /G /F [/AHx /Fl] /DP [null << /Predictor 12 /Columns 1 >>] "
+        "/DecodeParms [null null] ID 789c636060000000040001> EI"s));
+    CPDFPage& page = *document->GetPageAt(0);
+    const std::vector<CPDFImage*> images = InlineImages(page);
+    ASSERT_EQ(images.size(), 2U);
+    ASSERT_TRUE(images[0] && images[1]);
+    EXPECT_EQ(images[0]->GetWidth(), 2);
+    EXPECT_EQ(images[1]->GetWidth(), 2) << "whichever comes first";
+    const CPDFName* filter = As<CPDFName>(images[0]->GetDictionary().Get("Filter"));
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(filter->GetValue(), "A85");
+    const CPDFArray* parameters = As<CPDFArray>(images[1]->GetDictionary().Get("DecodeParms"));
+    ASSERT_TRUE(parameters);
+    EXPECT_FALSE(parameters->GetDictionary(1)) << "no predictor";
+    const CPDFArray* decode = As<CPDFArray>(images[0]->GetDictionary().Get("Decode"));
+    ASSERT_TRUE(decode);
+    EXPECT_EQ(decode->GetNumberOr(0, -1), 1);
+}
+
 TEST(DrawableImages, DecodedPixelsThatAreHeldMoveToTemporaryFiles) {
     const auto document = Testing::OpenDocument(
         Testing::PdfBuilder::OnePage("/Fm Do", "/XObject << /Fm 5 0 R >>")

@@ -179,6 +179,24 @@ TEST(Images, KeepSmallImagesSharpUnlessTheyAskForInterpolation) {
     EXPECT_FALSE(middle("/I true"));
 }
 
+TEST(Images, KeepInlineImagesSharpWhateverTheirSize) {
+    // 20 red samples and then 20 blue ones, two rows of them, the boundary a pixel to the right of the one read.
+    std::string row;
+    for (int i = 0; i < 40; ++i)
+        row += i < 20 ? "\xFF\x00\x00"sv : "\x00\x00\xFF"sv;
+    const std::string content = "q 200 0 0 200 0 0 cm BI /W 40 /H 2 /CS /RGB /BPC 8 ID " + row + row + " EI Q";
+    EXPECT_EQ(RenderedPage(PdfBuilder::OnePage(content)).At(99, 100), kRed);
+}
+
+TEST(Images, KeepOneBitImagesSharpWhereTheyAreEnlarged) {
+    // 20 black samples and then 20 white ones, on each of two rows.
+    const std::string row = "\x00\x00\x0F\xFF\xFF"s;
+    const auto file =
+        PdfBuilder::OnePage("q 200 0 0 200 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>")
+            .Stream(5, "/Subtype /Image /Width 40 /Height 2 /BitsPerComponent 1 /ColorSpace /DeviceGray", row + row);
+    EXPECT_EQ(RenderedPage(file).At(99, 100), kBlack);
+}
+
 }  // namespace
 
 namespace {

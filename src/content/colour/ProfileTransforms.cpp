@@ -29,6 +29,19 @@ bool IsFinite(const cmsCIExyY& color) {
     return std::isfinite(color.x) && std::isfinite(color.y);
 }
 
+/// Little CMS makes the primaries of their chromaticities, scaled so that they add up to the white point. The
+/// matrix of a CalRGB space need not add up so: its columns are the colours of the three components as they
+/// stand, brought to the profile connection space's white as Little CMS brings its own.
+void WriteColorants(cmsHPROFILE profile, const ProfileSource& source) {
+    const cmsCIEXYZ white{source.whitePoint[0], source.whitePoint[1], source.whitePoint[2]};
+    constexpr cmsTagSignature kTags[] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+    for (size_t i = 0; i < std::size(kTags); ++i) {
+        const cmsCIEXYZ color{source.matrix[3 * i], source.matrix[3 * i + 1], source.matrix[3 * i + 2]};
+        cmsCIEXYZ adapted;
+        if (cmsAdaptToIlluminant(&adapted, &white, cmsD50_XYZ(), &color)) cmsWriteTag(profile, kTags[i], &adapted);
+    }
+}
+
 Lcms::Profile CreateCalibratedProfile(const ProfileSource& source) {
     const cmsCIExyY white = ToChromaticity(source.whitePoint.data());
     if (!IsFinite(white)) return nullptr;
@@ -45,7 +58,9 @@ Lcms::Profile CreateCalibratedProfile(const ProfileSource& source) {
                                     ToChromaticity(&source.matrix[6])};
     if (!IsFinite(primaries.Red) || !IsFinite(primaries.Green) || !IsFinite(primaries.Blue)) return nullptr;
     cmsToneCurve* const channelCurves[] = {curves[0].get(), curves[1].get(), curves[2].get()};
-    return Lcms::Profile(cmsCreateRGBProfile(&white, &primaries, channelCurves));
+    Lcms::Profile profile(cmsCreateRGBProfile(&white, &primaries, channelCurves));
+    if (profile) WriteColorants(profile.get(), source);
+    return profile;
 }
 
 /// Little CMS takes such channels, when given as doubles, in percent.

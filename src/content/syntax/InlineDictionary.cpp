@@ -48,8 +48,8 @@ std::string_view ExpandInlineColorSpaceName(std::string_view name) {
 }
 
 const IObject* GetInlineImageEntry(const Dictionary& image, std::string_view abbreviation) {
-    const IObject* value = image.Get(abbreviation);
-    return value ? value : image.Get(ExpandInlineImageKey(abbreviation));
+    const IObject* value = image.Get(ExpandInlineImageKey(abbreviation));
+    return value ? value : image.Get(abbreviation);
 }
 
 bool HasInlineFilter(const Dictionary& image, std::initializer_list<std::string_view> names) {

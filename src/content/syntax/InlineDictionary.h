@@ -20,7 +20,8 @@ std::string_view ExpandInlineImageKey(std::string_view key);
 /// The long form of G, RGB, CMYK and I; any other name as it is.
 std::string_view ExpandInlineColorSpaceName(std::string_view name);
 
-/// The entry under the abbreviated key, or else under its long form.
+/// The entry under the long form of the key, or else under the abbreviated one: where a writer gives both, readers
+/// take the long form.
 const IObject* GetInlineImageEntry(const Dictionary& image, std::string_view abbreviation);
 
 /// Whether the image's first filter is one of `names`; with no names, whether it has a filter entry.

@@ -87,8 +87,10 @@ Extent ParseInlineImage(std::string_view dictionary, std::string_view text, IPDF
 
     const size_t start = SkipSeparator(text);
     if (HasInlineFilter(image, {"A85", "ASCII85Decode"})) {
+        // Without its end marker the data is read up to the EI that ends it, as for other data.
         const size_t tilde = text.find('~', start);
-        return tilde != kNotFound ? EndAt(text, start, tilde + 2) : std::nullopt;
+        if (tilde != kNotFound) return EndAt(text, start, tilde + 2);
+        return SearchForEnd(text, start);
     }
     const double size = HasInlineFilter(image, {}) ? 0 : GetUnfilteredSize(image, owner);
     if (size > 0 && size <= static_cast<double>(text.size() - start))

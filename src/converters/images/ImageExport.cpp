@@ -3,6 +3,8 @@
 #include <mvpdf/Callbacks.h>
 #include <mvpdf/Exceptions.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/Checked.h"
@@ -17,6 +19,7 @@
 #include "platform/Com.h"
 #include "platform/Handles.h"
 #include "platform/LockedBits.h"
+#include "platform/Supersampling.h"
 #include "render/bitmap/Quantizer.h"
 
 namespace PDF::Converters {
@@ -27,6 +30,9 @@ constexpr double kDefaultMetafileDpi = 96;
 constexpr double kMillimetresPerInch = 25.4;
 constexpr uint32_t kAllAnnotations = 0xFFFFFFFF;
 constexpr size_t kRgbBytes = 3;
+/// Where GDI+ draws without smoothing, pages are drawn at most this many times larger, within the pixels below.
+constexpr int kLargestSupersampling = 3;
+constexpr double kLargestDrawingPixels = 24e6;
 
 bool IsMetafileFormat(ImageFormat format) {
     return format >= ImageFormat::Emf && format <= ImageFormat::Wmf;
@@ -215,14 +221,51 @@ std::unique_ptr<Gdiplus::Bitmap> NewBitmap(PixelSize size, const ImageExportSett
     return bitmap;
 }
 
+/// What a bitmap of the settings' pixel format is cleared with: the background, or, where the pixels hold no alpha,
+/// the background laid over white, since a transparent black would leave them black.
+uint32_t ClearColour(const ImageExportSettings& settings) {
+    if (DepthOf(settings.pixelFormat) == Depth::Argb32) return settings.background;
+    const uint32_t alpha = settings.background >> 24;
+    uint32_t opaque = 0xFF000000;
+    for (const int shift : {0, 8, 16}) {
+        const uint32_t channel = (settings.background >> shift) & 0xFF;
+        opaque |= ((channel * alpha + 0xFF * (0xFF - alpha) + 0x7F) / 0xFF) << shift;
+    }
+    return opaque;
+}
+
+/// How many times larger a page is drawn and averaged down, where GDI+ draws its paths and text without smoothing,
+/// so that the picture is smooth and thin stems are not lost.
+int GetSupersampling(PixelSize size) {
+    if (Win::SmoothsPaths()) return 1;
+    const double room = std::sqrt(kLargestDrawingPixels / (static_cast<double>(size.width) * size.height));
+    return std::clamp(static_cast<int>(room), 1, kLargestSupersampling);
+}
+
 /// Null when the bitmap cannot be made.
 std::unique_ptr<Gdiplus::Bitmap> RenderPageToBitmap(CPDFPage& page, const ImageExportSettings& settings) {
     const PixelSize size = PageSize(page, settings);
     std::unique_ptr<Gdiplus::Bitmap> bitmap = NewBitmap(size, settings);
     if (!bitmap) return nullptr;
+    const int factor = GetSupersampling(size);
+    if (factor == 1) {
+        Gdiplus::Graphics graphics(bitmap.get());
+        DrawPageOn(graphics, page, size, ClearColour(settings), true);
+        return Finish(std::move(bitmap), settings, true);
+    }
+    const PixelSize large{size.width * factor, size.height * factor};
+    Gdiplus::Bitmap drawing(large.width, large.height, PixelFormat32bppPARGB);
+    if (drawing.GetLastStatus() != Gdiplus::Ok) return nullptr;
+    {
+        Gdiplus::Graphics graphics(&drawing);
+        DrawPageOn(graphics, page, large, ClearColour(settings), true);
+    }
+    const std::unique_ptr<Gdiplus::Bitmap> averaged = Win::AverageDown(drawing, factor);
+    if (!averaged) return nullptr;
     {
         Gdiplus::Graphics graphics(bitmap.get());
-        DrawPageOn(graphics, page, size, settings.background, true);
+        graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        graphics.DrawImage(averaged.get(), 0, 0, size.width, size.height);
     }
     return Finish(std::move(bitmap), settings, true);
 }
@@ -379,7 +422,7 @@ std::unique_ptr<Gdiplus::Bitmap> RenderMetafileToBitmap(HENHMETAFILE handle, con
     if (!bitmap) return nullptr;
     {
         Gdiplus::Graphics graphics(bitmap.get());
-        DrawMetafileOn(graphics, *metafile, size, settings.background, true);
+        DrawMetafileOn(graphics, *metafile, size, ClearColour(settings), true);
     }
     return Finish(std::move(bitmap), settings, false);
 }
