@@ -260,6 +260,8 @@ private:
     void PaintSmallText();
 
     CPDFDictionary* GetCategory(std::string_view key) const;
+    /// What `ask` answers for the graphics, asked once for each drawing where it is the one the drawing began on.
+    bool AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer, bool (*ask)(Gdiplus::Graphics&)) const;
 
     /// An uncoloured pattern is made again for every colour it is painted in.
     struct PatternKey {

@@ -118,6 +118,12 @@ struct RenderContext {
     std::map<const CPDFFont*, double> descents;
     /// The ink of each glyph that was drawn too small to show its shape, by font and code.
     std::map<std::pair<const CPDFFont*, uint32_t>, GlyphInk> glyphInks;
+    /// The graphics that the drawing began on, which outlives every renderer of it, and what its device context
+    /// answered: asking for the context of a graphics over a bitmap may cost a copy of the whole bitmap, and each
+    /// glyph procedure and form of a page has a renderer of its own.
+    Gdiplus::Graphics* deviceGraphics = nullptr;
+    std::optional<bool> deviceIsPrinter;
+    std::optional<bool> deviceIsReadable;
     /// The glyph outlines that the Direct2D renderers of this drawing have made into geometries.
     std::shared_ptr<D2DGlyphCache> d2dGlyphs;
 
