@@ -122,17 +122,9 @@ bool EMFGraphics::FillWithDevicePixels(const Gdiplus::Brush& brush, Gdiplus::Gra
     // Overprint mixes inks with what lies below, which the brush's own fill does.
     if (!placement.devicePixels || !m_target || m_target != m_graphics) return false;
     if (fill ? state.fillOverprint : state.strokeOverprint) return false;
-    Gdiplus::Bitmap& pixels = *placement.devicePixels;
     const Win::SavedGraphicsState saved(*m_target);
     m_target->SetClip(&path, Gdiplus::CombineModeIntersect);
-    m_target->ResetTransform();
-    m_target->SetPageUnit(Gdiplus::UnitPixel);
-    m_target->SetPageScale(1);
-    m_target->SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
-    // One pixel for one: GDI+ copies them without sampling.
-    const Gdiplus::Rect where(placement.deviceOrigin.X, placement.deviceOrigin.Y, static_cast<INT>(pixels.GetWidth()),
-                              static_cast<INT>(pixels.GetHeight()));
-    return m_target->DrawImage(&pixels, where) == Gdiplus::Ok;
+    return DrawDevicePixels(*m_target, *placement.devicePixels, placement.deviceOrigin) == Gdiplus::Ok;
 }
 
 void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const EMFGraphicsState& state,
