@@ -162,6 +162,17 @@ Gdiplus::Rect GetDeviceClipBounds(Gdiplus::Graphics& graphics) {
     return bounds;
 }
 
+Gdiplus::Status DrawDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& pixels, Gdiplus::Point origin) {
+    const Win::SavedGraphicsState saved(graphics);
+    graphics.ResetTransform();
+    graphics.SetPageUnit(Gdiplus::UnitPixel);
+    graphics.SetPageScale(1);
+    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+    const Gdiplus::Rect where(origin.X, origin.Y, static_cast<INT>(pixels.GetWidth()),
+                              static_cast<INT>(pixels.GetHeight()));
+    return graphics.DrawImage(&pixels, where);
+}
+
 std::optional<Gdiplus::Rect> GetDeviceClipRect(Gdiplus::Graphics& graphics) {
     Gdiplus::Region clip;
     if (graphics.GetClip(&clip) != Gdiplus::Ok) return std::nullopt;

@@ -18,6 +18,9 @@ int CountCurveLines(Point p0, Point p1, Point p2, Point p3, double tolerance, do
 
 /// The visible clip in whole device pixels.
 Gdiplus::Rect GetDeviceClipBounds(Gdiplus::Graphics& graphics);
+/// Draws the bitmap with its first pixel at the device pixel `origin`, one pixel for one, inside the clip: GDI+
+/// then copies the pixels rather than sampling the bitmap for each of them.
+Gdiplus::Status DrawDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& pixels, Gdiplus::Point origin);
 /// The clip in device pixels, when it is a rectangle upright on the device, or the visible part of the device where
 /// there is none; nothing when the clip has another shape.
 std::optional<Gdiplus::Rect> GetDeviceClipRect(Gdiplus::Graphics& graphics);

@@ -55,7 +55,10 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
       m_options(options),
       m_ownContext(context ? nullptr : std::make_unique<RenderContext>()),
       m_context(context ? context : m_ownContext.get()) {
-    if (graphics && Has(options, RenderOption::Overprint)) m_deviceReadable = IsDeviceReadable(*graphics);
+    if (graphics && !m_context->deviceGraphics) m_context->deviceGraphics = graphics;
+    if (graphics && Has(options, RenderOption::Overprint)) {
+        m_deviceReadable = AskDevice(*graphics, m_context->deviceIsReadable, IsDeviceReadable);
+    }
     m_defaultSpaces = DOM::Tools::ReadDefaultColorSpaces(m_named.colorSpaces);
     if (m_defaultSpaces.gray) {
         m_state.strokeSpace = m_defaultSpaces.gray;
@@ -66,6 +69,13 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
 }
 
 EMFGraphics::~EMFGraphics() = default;
+
+bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer,
+                            bool (*ask)(Gdiplus::Graphics&)) const {
+    if (&graphics != m_context->deviceGraphics) return ask(graphics);
+    if (!answer) answer = ask(graphics);
+    return *answer;
+}
 
 bool EMFGraphics::AcceptGlyph(const Rect&) {
     return true;

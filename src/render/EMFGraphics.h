@@ -206,6 +206,10 @@ private:
                         const std::array<bool, 4>& present);
     /// Places a pattern brush for the current user space.
     void PrepareBrush(Gdiplus::Brush& brush) const;
+    /// Draws the device pixels that a pattern brush holds inside the path, where the brush has them and the fill
+    /// goes to the renderer's own device; false when it is left to the brush.
+    bool FillWithDevicePixels(const Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const EMFGraphicsState& state,
+                              bool fill);
     /// Fills with a pattern brush inside what its shading covers.
     void FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const EMFGraphicsState& state, bool fill);
 
@@ -219,8 +223,15 @@ private:
     /// `base` is the underlying space of an uncoloured pattern, in which `components` are given.
     Gdiplus::Brush* GetPatternBrush(std::string_view name, uint32_t alpha, Components components,
                                     const DOM::Tools::ColorSpacePtr& base);
+    /// `visible` is the device rectangle that the brush has to paint; where the device shows only a few cells, the
+    /// brush holds just that rectangle, and `covered` becomes it.
     PlacedBrush CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, Components components,
-                                  const DOM::Tools::ColorSpacePtr& base);
+                                  const DOM::Tools::ColorSpacePtr& base, const std::optional<Gdiplus::Rect>& visible,
+                                  std::optional<Gdiplus::Rect>& covered);
+    /// Draws the cells of a tiling pattern that reach into `visible` as the device shows them; null when there
+    /// are too many of them or the rectangle is too large.
+    std::unique_ptr<Gdiplus::Bitmap> DrawVisibleCells(CPDFStream& pattern, const EMFGraphicsState& state,
+                                                      const Gdiplus::Rect& visible) const;
     void PurgePatternBrushes();
 
     // Images (RendererImages.cpp)
@@ -228,6 +239,9 @@ private:
     /// How many samples of the image in each direction one pixel of its bitmap stands for.
     uint32_t GetImageStep(const CPDFImage& image) const;
     void DrawImageInUnitSquare(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap, uint32_t alpha);
+    /// Draws an opaque image, upright on the renderer's own device, from a bitmap of the pixels it covers there;
+    /// false when it is left to GDI+ to scale.
+    bool DrawShownImage(CPDFImage& image);
     void DrawPatternMask(Gdiplus::Bitmap& bitmap);
     /// Paints the stencil through GDI, as printers take it best, when the target is a printer.
     bool PrintStencil(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap);
@@ -260,20 +274,30 @@ private:
     void PaintSmallText();
 
     CPDFDictionary* GetCategory(std::string_view key) const;
+    /// What `ask` answers for the graphics, asked once for each drawing where it is the one the drawing began on.
+    bool AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer, bool (*ask)(Gdiplus::Graphics&)) const;
 
-    /// An uncoloured pattern is made again for every colour it is painted in.
+    /// An uncoloured pattern is made again for every colour it is painted in, and a tiling pattern drawn only where
+    /// the device shows it again for each place that its brush does not hold.
     struct PatternKey {
         std::string name;
         uint32_t alpha = kOpaque;
         std::vector<double> components;
+        /// The device rectangle that the brush holds, as x, y, width and height; all 0 for the whole pattern.
+        std::array<INT, 4> covered{};
         auto operator<=>(const PatternKey&) const = default;
     };
     std::map<PatternKey, std::unique_ptr<Gdiplus::Brush>> m_patternBrushes;
+    /// The pixels of the cells that the cached tiling brushes hold.
+    uint64_t m_patternPixels = 0;
     /// Where each pattern brush lies in the space of this content.
     struct BrushPlacement {
         Matrix placement;
         std::optional<Rect> clip;
         Matrix clipPlacement;
+        uint64_t pixels = 0;
+        std::shared_ptr<Gdiplus::Bitmap> devicePixels;
+        Gdiplus::Point deviceOrigin;
     };
     std::map<const Gdiplus::Brush*, BrushPlacement> m_brushPlacements;
     Gdiplus::Graphics* m_target;

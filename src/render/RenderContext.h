@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "base/Flags.h"
@@ -75,10 +76,14 @@ public:
     Gdiplus::Bitmap* GetBitmap(CPDFImage& image, uint32_t extraStep = 0);
     /// The image at a fraction of its size, each pixel the average of a block of `step` by `step` samples.
     Gdiplus::Bitmap* GetReducedBitmap(CPDFImage& image, uint32_t step);
+    /// The image resampled to `width` by `height` pixels of 32 bits, which GDI+ draws one for one without sampling
+    /// each pixel again. `interpolation` is a GDI+ interpolation mode. Null when the image cannot be decoded.
+    Gdiplus::Bitmap* GetShownBitmap(CPDFImage& image, uint32_t width, uint32_t height, int interpolation);
     void Remove(CPDFImage& image);
 
 private:
     std::map<const CPDFImage*, std::unique_ptr<Gdiplus::Bitmap>> m_bitmaps;
+    std::map<std::tuple<const CPDFImage*, uint32_t, uint32_t, int>, std::unique_ptr<Gdiplus::Bitmap>> m_shownBitmaps;
     std::map<std::pair<const CPDFImage*, uint32_t>, std::unique_ptr<Gdiplus::Bitmap>> m_reducedBitmaps;
 };
 
@@ -118,6 +123,12 @@ struct RenderContext {
     std::map<const CPDFFont*, double> descents;
     /// The ink of each glyph that was drawn too small to show its shape, by font and code.
     std::map<std::pair<const CPDFFont*, uint32_t>, GlyphInk> glyphInks;
+    /// The graphics that the drawing began on, which outlives every renderer of it, and what its device context
+    /// answered: asking for the context of a graphics over a bitmap may cost a copy of the whole bitmap, and each
+    /// glyph procedure and form of a page has a renderer of its own.
+    Gdiplus::Graphics* deviceGraphics = nullptr;
+    std::optional<bool> deviceIsPrinter;
+    std::optional<bool> deviceIsReadable;
     /// The glyph outlines that the Direct2D renderers of this drawing have made into geometries.
     std::shared_ptr<D2DGlyphCache> d2dGlyphs;
 

@@ -13,6 +13,7 @@
 #include "render/EMFGraphics.h"
 #include "render/GdiStencils.h"
 #include "render/OptionalContent.h"
+#include "render/bitmap/BitmapScaling.h"
 #include "render/bitmap/ImageSamples.h"
 
 namespace PDF::Content {
@@ -29,6 +30,11 @@ constexpr uint32_t kSharpImageSide = 32;
 /// Images that the surface of a drawing shows far smaller than their samples are decoded at a fraction of their
 /// size that leaves at least this many samples across each device pixel.
 constexpr double kSamplesPerDevicePixel = 2;
+/// Images shown upright on the renderer's device in no more pixels than this, nor more than so many times what the
+/// clip shows, are resampled by the renderer to the pixels they cover: GDI+ would sample them again for every pixel of
+/// every drawing, at many times the cost.
+constexpr double kLargestShownImage = 32 * 1024 * 1024;
+constexpr double kShownImageReach = 4;
 
 Gdiplus::REAL ToReal(double value) {
     return static_cast<Gdiplus::REAL>(value);
@@ -90,8 +96,54 @@ Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, uint32_t step) 
     return bitmap.get();
 }
 
+Gdiplus::Bitmap* BitmapCache::GetShownBitmap(CPDFImage& image, uint32_t width, uint32_t height, int interpolation) {
+    const auto [entry, added] = m_shownBitmaps.try_emplace({&image, width, height, interpolation});
+    if (!added) return entry->second.get();
+    const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = image.GetPixelSource();
+    if (!pixels || !pixels->HasPixels()) return nullptr;
+    auto bitmap =
+        std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    {
+        const Win::LockedBits bits(*bitmap, {0, 0, static_cast<INT>(width), static_cast<INT>(height)},
+                                   Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+        if (!bits) return nullptr;
+        uint32_t row = 0;
+        DOM::Tools::ResampleColors(*pixels, {width, height}, static_cast<DOM::Tools::Interpolation>(interpolation),
+                                   [&](std::span<Argb> colors) {
+                                       if (row < height)
+                                           std::ranges::copy(colors, reinterpret_cast<Argb*>(bits.Row(row).data()));
+                                       ++row;
+                                   });
+    }
+    return (entry->second = std::move(bitmap)).get();
+}
+
 void BitmapCache::Remove(CPDFImage& image) {
     m_bitmaps.erase(&image);
+}
+
+bool EMFGraphics::DrawShownImage(CPDFImage& image) {
+    if (!m_target || m_target != m_graphics) return false;
+    const Matrix toDevice = GetDeviceTransform(*m_target);
+    // Upright, and with its first row at the top, as pages show images.
+    if (toDevice.b != 0 || toDevice.c != 0 || !(toDevice.a > 0) || !(toDevice.d < 0)) return false;
+    const double left = std::round(toDevice.e);
+    const double top = std::round(toDevice.f + toDevice.d);
+    const double right = std::round(toDevice.e + toDevice.a);
+    const double bottom = std::round(toDevice.f);
+    const double pixels = (right - left) * (bottom - top);
+    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const double shown = static_cast<double>(visible.Width) * visible.Height;
+    if (!(pixels >= 1) || pixels > kLargestShownImage || pixels > kShownImageReach * shown) return false;
+    if (std::abs(left) > kLargestShownImage || std::abs(top) > kLargestShownImage) return false;
+    const auto width = static_cast<uint32_t>(right - left);
+    const auto height = static_cast<uint32_t>(bottom - top);
+    Gdiplus::Bitmap* const bitmap =
+        m_context->bitmaps.GetShownBitmap(image, width, height, m_target->GetInterpolationMode());
+    if (!bitmap) return false;
+    const Gdiplus::Point origin(static_cast<INT>(left), static_cast<INT>(top));
+    return DrawDevicePixels(*m_target, *bitmap, origin) == Gdiplus::Ok;
 }
 
 void EMFGraphics::PaintXObject(std::string_view name) {
@@ -184,6 +236,8 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
         DrawPatternMask(*bitmap);
     } else if (mask) {
         DrawImageInUnitSquare(m_state.GetFillColor(), *bitmap, kOpaque);
+    } else if (!exact && DrawShownImage(image)) {
+        // Resampled once by the renderer, at the size the device shows it.
     } else if (DrawInUnitSquare(*m_target, *bitmap, nullptr) != Gdiplus::Ok && !inlineImage) {
         for (uint32_t extra = 1; extra <= kCoarserAttempts; ++extra) {
             cache.Remove(image);
@@ -246,7 +300,7 @@ void EMFGraphics::DrawPatternMask(Gdiplus::Bitmap& mask) {
 }
 
 bool EMFGraphics::PrintStencil(Argb color, Gdiplus::Bitmap& bitmap) {
-    if (!m_printer) m_printer = IsPrinterGraphics(*m_target);
+    if (!m_printer) m_printer = AskDevice(*m_target, m_context->deviceIsPrinter, IsPrinterGraphics);
     if (!*m_printer) return false;
     const UINT width = bitmap.GetWidth();
     const UINT height = bitmap.GetHeight();

@@ -114,8 +114,22 @@ void EMFGraphics::PrepareBrush(Gdiplus::Brush& brush) const {
     SetBrushTransform(brush, Win::ToGdiPlus(found->second.placement * m_baseTransform * *toUser));
 }
 
+bool EMFGraphics::FillWithDevicePixels(const Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path,
+                                       const EMFGraphicsState& state, bool fill) {
+    const auto found = m_brushPlacements.find(&brush);
+    if (found == m_brushPlacements.end()) return false;
+    const BrushPlacement& placement = found->second;
+    // Overprint mixes inks with what lies below, which the brush's own fill does.
+    if (!placement.devicePixels || !m_target || m_target != m_graphics) return false;
+    if (fill ? state.fillOverprint : state.strokeOverprint) return false;
+    const Win::SavedGraphicsState saved(*m_target);
+    m_target->SetClip(&path, Gdiplus::CombineModeIntersect);
+    return DrawDevicePixels(*m_target, *placement.devicePixels, placement.deviceOrigin) == Gdiplus::Ok;
+}
+
 void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const EMFGraphicsState& state,
                                   bool fill) {
+    if (FillWithDevicePixels(brush, path, state, fill)) return;
     PrepareBrush(brush);
     const auto found = m_brushPlacements.find(&brush);
     if (found == m_brushPlacements.end() || !found->second.clip) return FillWithOverprint(brush, path, state, fill);

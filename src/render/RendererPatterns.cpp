@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,6 +33,24 @@ constexpr int kCellOverlap = 2;
 /// Cells with a side of fewer pixels are drawn larger and averaged down, at most so many times larger.
 constexpr double kSmallCellSide = 16;
 constexpr double kLargestSupersampling = 16;
+/// Where the device shows no more than this many cells, and no more pixels than this, they are drawn as it shows
+/// them rather than tiled from one cell.
+constexpr double kLargestVisibleCellCount = 16;
+constexpr double kLargestVisibleCells = 16 * 1024 * 1024;
+/// Pixels of pattern cells kept before the brushes that no state paints with are let go.
+constexpr uint64_t kCachedPatternPixels = 16 * 1024 * 1024;
+
+/// Whether a brush that holds the device rectangle `covered` (all 0 for everywhere) paints all of `visible`.
+bool Covers(const std::array<INT, 4>& covered, const std::optional<Gdiplus::Rect>& visible) {
+    if (covered == std::array<INT, 4>{}) return true;
+    if (!visible) return false;
+    const Gdiplus::Rect area(covered[0], covered[1], covered[2], covered[3]);
+    return area.Contains(*visible) != FALSE;
+}
+
+uint64_t CountPixels(Gdiplus::Bitmap& bitmap) {
+    return uint64_t{bitmap.GetWidth()} * bitmap.GetHeight();
+}
 
 /// How many times larger a cell of `width` by `height` pixels is drawn.
 int GetSupersampling(double width, double height) {
@@ -78,17 +97,29 @@ Gdiplus::Brush* EMFGraphics::GetPatternBrush(std::string_view name, uint32_t alp
                                              const DOM::Tools::ColorSpacePtr& base) {
     PatternKey key{std::string(name), alpha, {}};
     if (base) key.components.assign(components.begin(), components.end());
-    if (const auto found = m_patternBrushes.find(key); found != m_patternBrushes.end()) return found->second.get();
-    if (m_patternBrushes.size() >= kPatternBrushCacheSize) PurgePatternBrushes();
+    // Only the renderer's own device is known to lie where the base transform puts it.
+    std::optional<Gdiplus::Rect> visible;
+    if (m_target && m_target == m_graphics) visible = GetDeviceClipBounds(*m_target);
+    PatternKey first = key;
+    first.covered.fill(std::numeric_limits<INT>::min());
+    for (auto found = m_patternBrushes.lower_bound(first); found != m_patternBrushes.end(); ++found) {
+        const PatternKey& cached = found->first;
+        if (cached.name != key.name || cached.alpha != key.alpha || cached.components != key.components) break;
+        if (Covers(cached.covered, visible)) return found->second.get();
+    }
+    if (m_patternBrushes.size() >= kPatternBrushCacheSize || m_patternPixels > kCachedPatternPixels) {
+        PurgePatternBrushes();
+    }
 
     CPDFObject* const object = m_named.patterns ? m_named.patterns->Get(name) : nullptr;
     CPDFStream* const stream = As<CPDFStream>(object);
     const CPDFDictionary* const pattern = stream ? &stream->GetDictionary() : As<CPDFDictionary>(object);
     if (!pattern) return nullptr;
     PlacedBrush brush;
+    std::optional<Gdiplus::Rect> covered;
     switch (pattern->GetIntOr("PatternType")) {
         case kTilingPattern:
-            if (stream) brush = CreateTilingBrush(*stream, alpha, components, base);
+            if (stream) brush = CreateTilingBrush(*stream, alpha, components, base, visible, covered);
             break;
         case kShadingPattern:
             brush = CreateShadingBrush(pattern->Get("Shading"), pattern->GetMatrix(), alpha, m_baseTransform);
@@ -96,7 +127,10 @@ Gdiplus::Brush* EMFGraphics::GetPatternBrush(std::string_view name, uint32_t alp
         default: break;
     }
     if (!brush) return nullptr;
-    m_brushPlacements[brush.brush.get()] = {brush.placement, brush.clip, brush.clipPlacement};
+    if (covered) key.covered = {covered->X, covered->Y, covered->Width, covered->Height};
+    m_patternPixels += brush.pixels;
+    m_brushPlacements[brush.brush.get()] = {brush.placement, brush.clip,         brush.clipPlacement,
+                                            brush.pixels,    brush.devicePixels, brush.deviceOrigin};
     return (m_patternBrushes[std::move(key)] = std::move(brush.brush)).get();
 }
 
@@ -108,19 +142,48 @@ void EMFGraphics::PurgePatternBrushes() {
     }
     std::erase_if(m_patternBrushes, [this, &inUse](const auto& entry) {
         if (inUse.contains(entry.second.get())) return false;
-        m_brushPlacements.erase(entry.second.get());
+        const auto placement = m_brushPlacements.find(entry.second.get());
+        if (placement != m_brushPlacements.end()) {
+            m_patternPixels -= placement->second.pixels;
+            m_brushPlacements.erase(placement);
+        }
         return true;
     });
 }
 
 PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, Components components,
-                                           const DOM::Tools::ColorSpacePtr& base) {
+                                           const DOM::Tools::ColorSpacePtr& base,
+                                           const std::optional<Gdiplus::Rect>& visible,
+                                           std::optional<Gdiplus::Rect>& covered) {
     const CPDFDictionary& dictionary = pattern.GetDictionary();
     const Rect box = dictionary.GetBBox().Normalized();
     const double xStep = std::abs(dictionary.GetNumberOr("XStep"));
     const double yStep = std::abs(dictionary.GetNumberOr("YStep"));
     if (box.IsEmpty() || !(xStep > 0) || !(yStep > 0) || !std::isfinite(xStep) || !std::isfinite(yStep)) {
         return {};
+    }
+    EMFGraphicsState state;
+    if (dictionary.GetIntOr("PaintType") == kUncolouredPaint && base) {
+        state.strokeSpace = state.fillSpace = base;
+        state.SetColorComponents(components, true);
+        state.SetColorComponents(components, false);
+    }
+
+    // Cells far larger than what the device shows of them are drawn only there, at the device's own pixels.
+    if (visible) {
+        if (std::shared_ptr<Gdiplus::Bitmap> cells = DrawVisibleCells(pattern, state, *visible)) {
+            ScaleBitmapAlpha(*cells, alpha);
+            auto brush = std::make_unique<Gdiplus::TextureBrush>(cells.get(), Gdiplus::WrapModeTile);
+            const std::optional<Matrix> fromDevice = m_baseTransform.Inverted();
+            if (brush->GetLastStatus() != Gdiplus::Ok || !fromDevice) return {};
+            const Matrix pixelsToBase = Matrix::Translation(visible->X, visible->Y) * *fromDevice;
+            const Gdiplus::Matrix transform = Win::ToGdiPlus(pixelsToBase);
+            brush->SetTransform(&transform);
+            covered = visible;
+            // The brush holds a copy of the pixels.
+            const uint64_t pixels = 2 * CountPixels(*cells);
+            return {std::move(brush), pixelsToBase, {}, {}, pixels, std::move(cells), {visible->X, visible->Y}};
+        }
     }
 
     // One cell at the resolution that the device shows it in.
@@ -141,13 +204,6 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
     auto cell = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(width) * supersampling,
                                                   static_cast<INT>(height) * supersampling, PixelFormat32bppARGB);
     if (cell->GetLastStatus() != Gdiplus::Ok) return {};
-
-    EMFGraphicsState state;
-    if (dictionary.GetIntOr("PaintType") == kUncolouredPaint && base) {
-        state.strokeSpace = state.fillSpace = base;
-        state.SetColorComponents(components, true);
-        state.SetColorComponents(components, false);
-    }
     {
         Gdiplus::Graphics graphics(cell.get());
         graphics.SetPageUnit(Gdiplus::UnitPixel);
@@ -175,7 +231,48 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
                                    Matrix::Translation(box.left, box.bottom) * dictionary.GetMatrix();
     const Gdiplus::Matrix transform = Win::ToGdiPlus(pixelsToPattern);
     brush->SetTransform(&transform);
-    return {std::move(brush), pixelsToPattern};
+    return {std::move(brush), pixelsToPattern, {}, {}, CountPixels(*cell)};
+}
+
+std::unique_ptr<Gdiplus::Bitmap> EMFGraphics::DrawVisibleCells(CPDFStream& pattern, const EMFGraphicsState& state,
+                                                               const Gdiplus::Rect& visible) const {
+    const CPDFDictionary& dictionary = pattern.GetDictionary();
+    const Rect box = dictionary.GetBBox().Normalized();
+    const double xStep = std::abs(dictionary.GetNumberOr("XStep"));
+    const double yStep = std::abs(dictionary.GetNumberOr("YStep"));
+    const double pixels = static_cast<double>(visible.Width) * visible.Height;
+    if (visible.Width < 1 || visible.Height < 1 || pixels > kLargestVisibleCells) return nullptr;
+    const Matrix toDevice = dictionary.GetMatrix() * m_baseTransform;
+    const std::optional<Matrix> toPattern = toDevice.Inverted();
+    if (!toPattern) return nullptr;
+    const Rect shown = toPattern->Apply(Rect{double(visible.X), double(visible.Y), double(visible.X) + visible.Width,
+                                             double(visible.Y) + visible.Height});
+    // The cells whose boxes reach into what is shown.
+    const double firstColumn = std::ceil((shown.left - box.right) / xStep);
+    const double lastColumn = std::floor((shown.right - box.left) / xStep);
+    const double firstRow = std::ceil((shown.bottom - box.top) / yStep);
+    const double lastRow = std::floor((shown.top - box.bottom) / yStep);
+    const double cells = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1);
+    if (!std::isfinite(cells) || cells < 1 || cells > kLargestVisibleCellCount) return nullptr;
+    // Drawing them would take longer than tiling a cell of as many pixels.
+    const double cellPixels = std::abs(xStep * yStep * (toDevice.a * toDevice.d - toDevice.b * toDevice.c));
+    if (cellPixels < pixels / cells) return nullptr;
+
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(visible.Width, visible.Height, PixelFormat32bppARGB);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    Gdiplus::Graphics graphics(bitmap.get());
+    graphics.SetPageUnit(Gdiplus::UnitPixel);
+    if (m_graphics) graphics.SetSmoothingMode(m_graphics->GetSmoothingMode());
+    const Matrix toPixels = toDevice * Matrix::Translation(-visible.X, -visible.Y);
+    for (double row = firstRow; row <= lastRow; ++row) {
+        for (double column = firstColumn; column <= lastColumn; ++column) {
+            const Gdiplus::Matrix transform =
+                Win::ToGdiPlus(Matrix::Translation(column * xStep, row * yStep) * toPixels);
+            graphics.SetTransform(&transform);
+            RenderStream(graphics, pattern, m_resources, &state, m_options, *m_context, false);
+        }
+    }
+    return bitmap;
 }
 
 void EMFGraphics::PaintShading(std::string_view name) {

@@ -52,6 +52,12 @@ struct PlacedBrush {
     /// A shading's /BBox, which clips it, and what takes it to the space the brush paints in.
     std::optional<Rect> clip;
     Matrix clipPlacement;
+    /// The pixels of the images that the brush holds, which its cache counts.
+    uint64_t pixels = 0;
+    /// For a brush that holds what the device shows of a pattern at the device's own pixels: those pixels, and the
+    /// device pixel where they begin. A fill draws them there rather than sampling the brush for each pixel.
+    std::shared_ptr<Gdiplus::Bitmap> devicePixels;
+    Gdiplus::Point deviceOrigin;
 
     explicit operator bool() const { return brush != nullptr; }
 };

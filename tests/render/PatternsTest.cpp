@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "render/RenderFixture.h"
 
 namespace {
@@ -125,6 +127,23 @@ TEST(Patterns, PaintUncolouredPatternsInEachColourTheyAreGiven) {
     RenderedPage page(file);
     EXPECT_EQ(page.At(50, 100), kRed);
     EXPECT_EQ(page.At(150, 100), kBlue);
+}
+
+TEST(Patterns, ShowTheDetailOfCellsFarLargerThanThePage) {
+    // One cell covers the page many times over: its bars of one unit stay sharp and in place, each clip shows its
+    // own part of the cell, and a fill paints only its own path.
+    PdfBuilder file = PdfBuilder::OnePage(
+        "q 0 0 100 200 re W n /Pattern cs /P scn 0 0 200 200 re f Q "
+        "q 100 0 100 200 re W n /Pattern cs /P scn 100 0 50 200 re f Q",
+        "/Pattern << /P 5 0 R >>");
+    file.Stream(5, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 6000 6000] /XStep 6000 /YStep 6000",
+                "0 0 1 rg 50 0 1 200 re f 1 0 0 rg 120 0 1 200 re f");
+    RenderedPage page(file);
+    const std::pair<double, PDF::DOM::Tools::Argb> across[] = {{49.5, kWhite},  {50.5, kBlue}, {51.5, kWhite},
+                                                               {119.5, kWhite}, {120.5, kRed}, {121.5, kWhite}};
+    for (const auto& [x, colour] : across)
+        EXPECT_EQ(page.At(x, 100), colour) << "at x " << x;
+    EXPECT_EQ(page.CountPainted({150, 0, 200, 200}), 0);
 }
 
 TEST(Patterns, StopAtCellsThatPaintWithThemselves) {
