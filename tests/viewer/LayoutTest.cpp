@@ -243,6 +243,21 @@ TEST(Layout, HistoryGoesBackAndForward) {
     EXPECT_EQ(host.layout->GetCurrentPage(), 4u);
 }
 
+TEST(Layout, HistoryKeepsAsManyOlderViewsAsItsLength) {
+    SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(6, {100, 200}));
+    ViewerHost host;
+    host.layout->GetPreferences()->SetHistoryLength(3);
+    host.layout->SetDocument(&document);
+    for (unsigned page = 1; page < 6; ++page)
+        host.layout->SetCurrentPage(page);
+    // Pages 2, 3 and 4 are behind page 5; page 1 and the first view are gone.
+    for (const unsigned older : {4u, 3u, 2u}) {
+        ASSERT_TRUE(host.layout->Navigate(kGoBack));
+        EXPECT_EQ(host.layout->GetCurrentPage(), older);
+    }
+    EXPECT_FALSE(host.layout->Navigate(kCanGoBack));
+}
+
 TEST(Layout, ANullCoordinateOfADestinationKeepsWhatTheViewShowsOnThatAxis) {
     SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(3, {800, 600}));
     for (const int rotation : {0, 90, 180}) {
