@@ -172,13 +172,14 @@ double CLayoutManager::FitZoom() const {
     const double g = preferences.GetPageGap();
     const double availableWidth = m_clientWidth - (m_maxY == 0 ? m_scrollBarSize : 0);
     const double availableHeight = m_clientHeight - (m_maxX == 0 ? m_scrollBarSize : 0);
+    // The sizes with their fractions: whole points would make the page a pixel wider than the window it fits.
     auto widthOf = [&](unsigned page) {
         const PageRecord& record = m_pages[page];
-        return std::trunc(m_quarterTurn ? record.heightPoints : record.widthPoints);
+        return m_quarterTurn ? record.heightPoints : record.widthPoints;
     };
     auto heightOf = [&](unsigned page) {
         const PageRecord& record = m_pages[page];
-        return std::trunc(m_quarterTurn ? record.widthPoints : record.heightPoints);
+        return m_quarterTurn ? record.widthPoints : record.heightPoints;
     };
     const unsigned k = RowStart(m_currentPage < m_pageCount ? m_currentPage : 0);
     const bool aloneRow = m_firstPageAlone && k == 0;

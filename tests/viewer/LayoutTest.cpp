@@ -99,6 +99,18 @@ TEST(Layout, ZoomsAreClampedAndFitsFollowTheWindow) {
     EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 0.001);
 }
 
+// A page whose width has a fraction of a point fits the window as it is, with no horizontal scrolling left.
+TEST(Layout, FitWidthLeavesNothingToScrollSidewaysForPagesOfFractionalWidth) {
+    SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(3, {595.9, 842}));
+    ViewerHost host(400, 300, kScrollBarsWhenNeeded);
+    host.layout->SetDocument(&document);
+    host.layout->SetZoomMode(kZoomFitWidth);
+    EXPECT_EQ(host.layout->GetMaxScrollX(), 0u);
+    RECT client{};
+    GetClientRect(host.window->Handle(), &client);
+    EXPECT_EQ(host.PageRect(0).right - host.PageRect(0).left, client.right - 2 * 7);
+}
+
 // Scrolling onto a page of another width in fit-width changes the zoom; the view's corner stays at the same place
 // of that page, scaled.
 TEST(Layout, ScrollingOntoAPageThatFitsAnotherZoomKeepsThePlaceInIt) {
