@@ -261,7 +261,8 @@ void CLayoutManager::UpdateScrollBars(bool keepPosition) {
     SetScrollBar(SB_HORZ, m_clientWidth, m_maxX);
     if (visible) SendMessageW(window, WM_SETREDRAW, TRUE, 0);
     ScrollTo(x, y);
-    if (visible) InvalidateRect(window, nullptr, FALSE);
+    // With redrawing off, a bar that appeared or went away was not drawn, and what lay there stays on the screen.
+    if (visible) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
 void CLayoutManager::PlaceVirtualRows() {
