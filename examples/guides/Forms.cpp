@@ -17,7 +17,18 @@ bool Fill(IDocument& document, const wchar_t* name, const std::wstring& value) {
     if (!field || field->GetControls()->Count() == 0) return false;
     IFormControl* widget = field->GetControls()->Get(0);
     if (auto* text = dynamic_cast<ITextInfo*>(widget)) return text->SetValue(value.c_str());
-    if (auto* choice = dynamic_cast<IChoiceInfo*>(widget)) return choice->SetValue(value.c_str());
+    if (auto* choice = dynamic_cast<IChoiceInfo*>(widget)) {
+        for (int32_t i = 0; i < choice->GetItemCount(); ++i) {
+            const BSTR exported = choice->GetItemExportValue(i);
+            const bool same = value == choice->GetItemText(i) || value == (exported ? exported : L"");
+            SysFreeString(exported);
+            if (!same) continue;
+            if (choice->GetKind() == kControlListBox && choice->GetMultiSelect()) return choice->SelectItem(i, true);
+            return choice->SetSelectedIndex(i);
+        }
+        // Text that is no item: only a combo box that takes typed text holds it.
+        return choice->GetKind() == kControlComboBox && choice->GetEditable() && choice->SetValue(value.c_str());
+    }
     bool found = false;
     for (int32_t i = 0; i < field->GetControls()->Count(); ++i) {
         auto* button = dynamic_cast<IButtonInfo*>(field->GetControls()->Get(i));

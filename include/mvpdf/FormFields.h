@@ -172,7 +172,9 @@ struct IChoiceInfo : IFormControl {
     /// Combo boxes select the item whatever `selected` says; a list box that lets one alone be selected raises
     /// IExceptionInvalidUse. False when the event handler refused it.
     virtual bool SelectItem(int32_t index, bool selected) = 0;
-    /// Combo boxes that take typed text: the text; false when the box takes none or the handler refused it.
+    /// Combo boxes that take typed text (GetEditable): the text becomes the value as it stands, whether or not an
+    /// item shows it. False for a combo box that takes no typed text, even when `value` is one of its items, and
+    /// when the event handler refused it; a list box raises IExceptionInvalidUse. SetSelectedIndex chooses an item.
     virtual bool SetValue(const wchar_t* value) = 0;
 };
 

@@ -225,6 +225,9 @@ void CInputManager::FormButtonPressed(CDocumentManager& documents, bool filling,
 
 void CInputManager::FormButtonReleased(CDocumentManager& documents, bool filling, CPDFAnnotation* underPointer,
                                        unsigned keyFlags) {
+    // Releasing the capture reports its loss at once, which forgets the pressed widget.
+    CPDFAnnotation* pressed = m_pressedWidget;
+    m_pressedWidget = nullptr;
     if (m_trackingControl) {
         m_trackingControl = false;
         if (GetCapture() == m_window->Handle()) ReleaseCapture();
@@ -233,9 +236,8 @@ void CInputManager::FormButtonReleased(CDocumentManager& documents, bool filling
     }
     CPDFAnnotation* focusedWidget = documents.GetFocusedAnnotation();
     CPDFControl* focused = CDocumentManager::GetFormControl(focusedWidget);
-    const bool clicked = filling && focused && m_pressedWidget == focusedWidget && underPointer == focusedWidget &&
+    const bool clicked = filling && focused && pressed == focusedWidget && underPointer == focusedWidget &&
                          m_hitPage == documents.GetFocusPage() && !IsReadOnly(focused);
-    m_pressedWidget = nullptr;
     if (!clicked) {
         UpdateButtonLook();
         return;

@@ -76,8 +76,8 @@ void CLayoutManager::ChangeCurrentPage(unsigned page) {
 
 void CLayoutManager::PushHistory() {
     if (m_historyIndex + 1 < static_cast<int>(m_history.size())) m_history.resize(m_historyIndex + 1);
-    const size_t longest = std::max<unsigned>(m_preferences->GetHistoryLength(), 1);
-    while (m_history.size() >= longest) {
+    // The length counts the views behind the one pushed now, which is kept beside them.
+    while (m_history.size() > m_preferences->GetHistoryLength()) {
         m_history.erase(m_history.begin());
         --m_historyIndex;
     }

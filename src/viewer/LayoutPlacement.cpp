@@ -172,13 +172,14 @@ double CLayoutManager::FitZoom() const {
     const double g = preferences.GetPageGap();
     const double availableWidth = m_clientWidth - (m_maxY == 0 ? m_scrollBarSize : 0);
     const double availableHeight = m_clientHeight - (m_maxX == 0 ? m_scrollBarSize : 0);
+    // The sizes with their fractions: whole points would make the page a pixel wider than the window it fits.
     auto widthOf = [&](unsigned page) {
         const PageRecord& record = m_pages[page];
-        return std::trunc(m_quarterTurn ? record.heightPoints : record.widthPoints);
+        return m_quarterTurn ? record.heightPoints : record.widthPoints;
     };
     auto heightOf = [&](unsigned page) {
         const PageRecord& record = m_pages[page];
-        return std::trunc(m_quarterTurn ? record.widthPoints : record.heightPoints);
+        return m_quarterTurn ? record.widthPoints : record.heightPoints;
     };
     const unsigned k = RowStart(m_currentPage < m_pageCount ? m_currentPage : 0);
     const bool aloneRow = m_firstPageAlone && k == 0;
@@ -260,7 +261,8 @@ void CLayoutManager::UpdateScrollBars(bool keepPosition) {
     SetScrollBar(SB_HORZ, m_clientWidth, m_maxX);
     if (visible) SendMessageW(window, WM_SETREDRAW, TRUE, 0);
     ScrollTo(x, y);
-    if (visible) InvalidateRect(window, nullptr, FALSE);
+    // With redrawing off, a bar that appeared or went away was not drawn, and what lay there stays on the screen.
+    if (visible) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
 void CLayoutManager::PlaceVirtualRows() {

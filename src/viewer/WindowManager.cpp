@@ -178,6 +178,15 @@ LRESULT CWindowManager::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 m_input->OnMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), point.x, point.y);
             return TRUE;
         }
+        case WM_MOUSEHWHEEL: {
+            // A tilt to the right scrolls right, as the wheel with Ctrl held scrolls sideways.
+            POINT point = PointOf(lParam);
+            ScreenToClient(Handle(), &point);
+            if (m_input)
+                m_input->OnMouseWheel(GET_KEYSTATE_WPARAM(wParam) | MK_CONTROL, -GET_WHEEL_DELTA_WPARAM(wParam),
+                                      point.x, point.y);
+            return TRUE;
+        }
         default: break;
     }
     if (!m_input) return Default(message, wParam, lParam);

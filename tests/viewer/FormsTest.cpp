@@ -70,7 +70,7 @@ std::string Saved(PDF::CPDFDocument& document) {
 
 /// A viewer on the form page with form filling on, at a zoom of 1.
 struct FormViewer {
-    FormViewer() : document(Testing::OpenDocument(FormPage())), host(400, 400) {
+    explicit FormViewer(const std::string& file = FormPage()) : document(Testing::OpenDocument(file)), host(400, 400) {
         host.layout->GetPreferences()->SetFormFilling(true);
         host.layout->GetPreferences()->SetHitTestMask(MV_PDF_LIB::kAnnotationLink | MV_PDF_LIB::kAnnotationWidget);
         host.layout->SetDocument(document->GetPages());
@@ -291,6 +291,7 @@ namespace {
 /// A text note (5) with an open note window (6).
 std::string NotePage() {
     return PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]")
+        .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [5 0 R 6 0 R] >>")
         .Object(5,
                 "<< /Type /Annot /Subtype /Text /Rect [10 170 30 190] /Contents (Hi) /T (Ann) /Popup 6 0 R "
                 "/C [1 1 0] >>")
@@ -338,10 +339,11 @@ TEST(Forms, ANoteMovesByItsFrameAndResizesByItsGripButNeverBelowItsSmallestSize)
         double dx, dy;
         PDF::DOM::Annotations::AnnotRect rect;  // the popup's rectangle after closing: left, top, right, bottom
     } cases[] = {
-        {"title bar", 60, 10, 30, 20, {70, 140, 220, 0}},
+        // The note, 150 points wide in the file, opens at the smallest width of 200.
+        {"title bar", 60, 10, 30, 20, {70, 140, 270, 0}},
         // At least 200 wide and 100 high, whatever the drag.
         {"grip", -8, -8, -100, -100, {40, 160, 240, 60}},
-        {"text", 60, 45, 30, 20, {40, 160, 190, 20}},
+        {"text", 60, 45, 30, 20, {40, 160, 240, 20}},
     };
     for (const auto& each : cases) {
         const auto document = Testing::OpenDocument(NotePage());
@@ -477,3 +479,55 @@ TEST(Forms, AFindResultTakesTheFocusFromAFieldBeingFilled) {
 }
 
 }  // namespace
+
+/// A check box (5) and two radio buttons (7, 8) whose states are drawn as the files of form editors draw them: the
+/// on state in red, the off state empty, and the pressed looks in grey.
+std::string ToggleAppearancesPage() {
+    return PdfBuilder::OnePage("", "", "/Annots [5 0 R 7 0 R 8 0 R]",
+                               "/AcroForm << /Fields [5 0 R 6 0 R] /DR << /Font << /ZaDb 20 0 R >> >> >>")
+        .Object(5,
+                "<< /Type /Annot /Subtype /Widget /FT /Btn /T (box) /Rect [20 160 40 180] /AS /Off "
+                "/DA (/ZaDb 0 Tf 0 g) /AP << /N << /Off 30 0 R /Yes 31 0 R >> /D << /Off 32 0 R /Yes 32 0 R >> >> >>")
+        .Object(6, "<< /FT /Btn /Ff 49152 /T (pick) /Kids [7 0 R 8 0 R] /DA (/ZaDb 0 Tf 0 g) >>")
+        .Object(7,
+                "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [20 100 40 120] /AS /Off "
+                "/AP << /N << /Off 30 0 R /A 31 0 R >> /D << /Off 32 0 R /A 32 0 R >> >> >>")
+        .Object(8,
+                "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [60 100 80 120] /AS /Off "
+                "/AP << /N << /Off 30 0 R /B 31 0 R >> /D << /Off 32 0 R /B 32 0 R >> >> >>")
+        .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>")
+        .Stream(30, "/Subtype /Form /BBox [0 0 20 20]", "")
+        .Stream(31, "/Subtype /Form /BBox [0 0 20 20]", "1 0 0 rg 0 0 20 20 re f")
+        .Stream(32, "/Subtype /Form /BBox [0 0 20 20]", "0.5 g 0 0 20 20 re f")
+        .Build();
+}
+
+TEST(Forms, AClickOrSpaceChecksAndUnchecksAToggleAndShowsItsNormalLookOnceReleased) {
+    FormViewer viewer(ToggleAppearancesPage());
+    PDF::CPDFDocument& document = *viewer.document;
+    auto& box = static_cast<CPDFToggleButton&>(*ControlOf(Widget(document, 5)));
+    const auto shown = [&](double x, double y) {
+        const POINT point = viewer.At(x, y);
+        return viewer.host.PixelAt(point.x, point.y);
+    };
+    constexpr uint32_t kOn = 0xFF0000;
+    constexpr uint32_t kOff = 0xFFFFFF;
+    viewer.Click(30, 170);
+    EXPECT_TRUE(box.IsChecked());
+    EXPECT_EQ(box.GetAppearanceMode(), 0);
+    EXPECT_EQ(shown(30, 170), kOn);
+    viewer.Click(30, 170);
+    EXPECT_FALSE(box.IsChecked());
+    EXPECT_EQ(shown(30, 170), kOff);
+    viewer.Key(VK_SPACE);
+    EXPECT_TRUE(box.IsChecked());
+    EXPECT_EQ(shown(30, 170), kOn);
+
+    // A radio button is turned on by its click, and its sibling off, each in its normal look.
+    viewer.Click(30, 110);
+    viewer.Click(70, 110);
+    EXPECT_EQ(Widget(document, 7).GetAppearanceState(), "Off");
+    EXPECT_EQ(Widget(document, 8).GetAppearanceState(), "B");
+    EXPECT_EQ(shown(30, 110), kOff);
+    EXPECT_EQ(shown(70, 110), kOn);
+}

@@ -232,6 +232,13 @@ TEST(Input, TheWheelScrollsAndTheHandDrags) {
     host.layout->SetZoom(5);
     Click(host, {200, 100});
     EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 5);
+    // A tilt of the wheel to the right scrolls right, and back to the left.
+    const unsigned x = host.layout->GetScrollX();
+    SendMessageW(window, WM_MOUSEHWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+    EXPECT_EQ(host.layout->GetScrollX(), x + 60);
+    SendMessageW(window, WM_MOUSEHWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                 MAKELPARAM(screen.x, screen.y));
+    EXPECT_EQ(host.layout->GetScrollX(), x);
 }
 
 TEST(Input, ADraggedRectangleIsReportedInThePagesCoordinates) {

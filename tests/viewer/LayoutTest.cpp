@@ -99,6 +99,18 @@ TEST(Layout, ZoomsAreClampedAndFitsFollowTheWindow) {
     EXPECT_DOUBLE_EQ(host.layout->GetZoom(), 0.001);
 }
 
+// A page whose width has a fraction of a point fits the window as it is, with no horizontal scrolling left.
+TEST(Layout, FitWidthLeavesNothingToScrollSidewaysForPagesOfFractionalWidth) {
+    SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(3, {595.9, 842}));
+    ViewerHost host(400, 300, kScrollBarsWhenNeeded);
+    host.layout->SetDocument(&document);
+    host.layout->SetZoomMode(kZoomFitWidth);
+    EXPECT_EQ(host.layout->GetMaxScrollX(), 0u);
+    RECT client{};
+    GetClientRect(host.window->Handle(), &client);
+    EXPECT_EQ(host.PageRect(0).right - host.PageRect(0).left, client.right - 2 * 7);
+}
+
 // Scrolling onto a page of another width in fit-width changes the zoom; the view's corner stays at the same place
 // of that page, scaled.
 TEST(Layout, ScrollingOntoAPageThatFitsAnotherZoomKeepsThePlaceInIt) {
@@ -241,6 +253,21 @@ TEST(Layout, HistoryGoesBackAndForward) {
     // Pages past the end are not shown.
     host.layout->SetCurrentPage(5);
     EXPECT_EQ(host.layout->GetCurrentPage(), 4u);
+}
+
+TEST(Layout, HistoryKeepsAsManyOlderViewsAsItsLength) {
+    SizedDocument document(std::vector<MV_PDF_LIB::PDF_Size>(6, {100, 200}));
+    ViewerHost host;
+    host.layout->GetPreferences()->SetHistoryLength(3);
+    host.layout->SetDocument(&document);
+    for (unsigned page = 1; page < 6; ++page)
+        host.layout->SetCurrentPage(page);
+    // Pages 2, 3 and 4 are behind page 5; page 1 and the first view are gone.
+    for (const unsigned older : {4u, 3u, 2u}) {
+        ASSERT_TRUE(host.layout->Navigate(kGoBack));
+        EXPECT_EQ(host.layout->GetCurrentPage(), older);
+    }
+    EXPECT_FALSE(host.layout->Navigate(kCanGoBack));
 }
 
 TEST(Layout, ANullCoordinateOfADestinationKeepsWhatTheViewShowsOnThatAxis) {

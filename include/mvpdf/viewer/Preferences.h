@@ -88,7 +88,7 @@ struct ILayoutPreferences {
     virtual void SetKeyboardScrolling(bool on) = 0;
     virtual bool GetWheelScrolling() = 0;
     virtual void SetWheelScrolling(bool on) = 0;
-    /// The most views that the history keeps (100).
+    /// The most views that the history keeps behind the newest one (100).
     virtual unsigned GetHistoryLength() = 0;
     virtual void SetHistoryLength(unsigned views) = 0;
     /// Text and picture selections and find results, with their alpha 0 to 255 (80).
