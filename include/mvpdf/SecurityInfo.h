@@ -27,7 +27,8 @@ enum KeyLength : uint32_t {
 struct ISecurityInfo {
     /// Whether the document is encrypted, or will be when it is saved.
     virtual bool IsEncrypted() = 0;
-    /// True encrypts with RC4 and 128 bits. False saves the document unencrypted; that needs owner rights.
+    /// True encrypts with RC4 and 128 bits. False saves the document unencrypted; that needs owner rights, as does
+    /// a PDF/A save (IDocument::SaveAsPDFAToFile), which writes no encryption.
     virtual void SetEncrypted(bool encrypted) = 0;
 
     /// The length of the key in bits.

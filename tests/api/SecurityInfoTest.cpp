@@ -75,8 +75,17 @@ TEST(SecurityInfo, OnlyTheOwnerChangesWhatTheFileAllows) {
         // Dropping the encryption would take every restriction away.
         EXPECT_EQ(CodeOf([&] { security.SetEncrypted(false); }), kErrorDeniedPerm) << bits;
         EXPECT_TRUE(security.IsEncrypted());
+        // So would a PDF/A file, which holds no encryption.
+        const Testing::ScratchFolder folder;
+        const std::wstring archive = folder.Path("a.pdf");
+        EXPECT_EQ(CodeOf([&] { document->SaveAsPDFAToFile(archive.c_str(), kPdfA1b, nullptr, nullptr); }),
+                  kErrorDeniedPerm)
+            << bits;
+        EXPECT_FALSE(folder.Exists("a.pdf")) << bits;
 
         document.Open(file, L"owner");
+        document->SaveAsPDFAToFile(archive.c_str(), kPdfA1b, nullptr, nullptr);
+        EXPECT_EQ(folder.Read("a.pdf").find("/Encrypt"), std::string::npos) << bits;
         document->GetSecurityInfo()->SetEncrypted(false);
         LibraryDocument plain;
         plain.Open(document.Save());
