@@ -138,4 +138,32 @@ TEST(SecurityInfo, FilesOfAnotherWriterOpenWithEitherPasswordAndOursReadThere) {
     }
 }
 
+TEST(SecurityInfo, RevisionTwoGrantsTheFinePermissionsWithTheCoarseOnes) {
+    const Testing::ScratchFolder folder;
+    folder.Write("plain.pdf", PdfBuilder::Pages(1).Build());
+    // Revision 2 keeps bits 9 to 12 set; a reader takes each from the bit that governs it there.
+    const struct {
+        const char* options;
+        bool print, modify, copy, annotate;
+    } cases[] = {
+        {"--print=n --annotate=n", false, true, true, false},
+        {"--modify=n --extract=n", true, false, false, true},
+    };
+    for (const auto& test : cases) {
+        const std::string options = test.options;
+        folder.Output("qpdf --allow-weak-crypto --encrypt user owner 40 " + options + " -- plain.pdf r2.pdf");
+        LibraryDocument document;
+        document.Open(folder.Read("r2.pdf"), L"user");
+        ISecurityInfo& security = *document->GetSecurityInfo();
+        EXPECT_EQ(security.GetAllowPrint(), test.print) << options;
+        EXPECT_EQ(security.GetAllowHighQualityPrint(), test.print) << options;
+        EXPECT_EQ(security.GetAllowModify(), test.modify) << options;
+        EXPECT_EQ(security.GetAllowAssemble(), test.modify) << options;
+        EXPECT_EQ(security.GetAllowCopy(), test.copy) << options;
+        EXPECT_EQ(security.GetAllowAccessibility(), test.copy) << options;
+        EXPECT_EQ(security.GetAllowAnnotations(), test.annotate) << options;
+        EXPECT_EQ(security.GetAllowFillForms(), test.annotate) << options;
+    }
+}
+
 }  // namespace
