@@ -145,7 +145,8 @@ struct IDocument {
 
     /// As SaveToStream and SaveToFile, prepared for PDF/A-1 at a PdfALevel (any other value means A). Raises
     /// IExceptionInvalidUse, and writes nothing, when a font that the document uses has no program in the file
-    /// and the system has none to embed for it, since the file would not be one.
+    /// and the system has none to embed for it, since the file would not be one. A PDF/A file is never encrypted:
+    /// an encrypted document opened without owner rights raises IExceptionDeniedPerm and writes nothing.
     virtual void SaveAsPDFAToStream(::IStream* target, int32_t level, IProgress* progress,
                                     ISignatureCallback* signature) = 0;
     virtual void SaveAsPDFAToFile(const wchar_t* path, int32_t level, IProgress* progress,

@@ -23,11 +23,14 @@ enum KeyLength : uint32_t {
 /// setter, and GetOwnerPassword, raises IExceptionDeniedPerm when the document was opened without owner
 /// rights: with the user password, where the owner password differs.
 ///
-/// The permissions say what someone who opens the document with the user password may do.
+/// The permissions say what someone who opens the document with the user password may do. A file of revision 2
+/// cannot withhold the last four alone: there, high-quality printing follows printing, assembling follows
+/// modifying, accessibility follows copying and filling forms follows annotating, and the getters say so.
 struct ISecurityInfo {
     /// Whether the document is encrypted, or will be when it is saved.
     virtual bool IsEncrypted() = 0;
-    /// True encrypts with RC4 and 128 bits. False saves the document unencrypted; that needs owner rights.
+    /// True encrypts with RC4 and 128 bits. False saves the document unencrypted; that needs owner rights, as does
+    /// a PDF/A save (IDocument::SaveAsPDFAToFile), which writes no encryption.
     virtual void SetEncrypted(bool encrypted) = 0;
 
     /// The length of the key in bits.

@@ -390,6 +390,7 @@ decltype(auto) CallSaving(Call&& call) {
 template <class Failure, class Save>
 void CPDFDocument::SaveFull(IProgress* progress, Save save) {
     if (m_engine->GetPageCount() == 0) throw IExceptionInvalidUse();
+    if (m_engine->IsPdfA() && !m_engine->MayDropEncryption()) throw IExceptionDeniedPerm();
     const bool saved = CallSaving([&] {
         m_info.PrepareForSave(false);
         PDF::CPDFProgress reporter(progress);

@@ -167,6 +167,8 @@ public:
                                             DOM::Controls::IPDFSignCallback* signer = nullptr);
     IncrementalResult SaveIncrementalToStream(::IStream* source, ::IStream* target, IProgress* progress,
                                               DOM::Controls::IPDFSignCallback* signer = nullptr);
+    /// Whether a save may leave the encryption out, as a PDF/A save does: only with owner rights.
+    bool MayDropEncryption() const;
     /// What the above come down to. Both throw StreamError. `verify` is for a source that the caller supplied.
     void SaveDocument(Stream& output, IProgress* progress, FileKind kind,
                       DOM::Controls::IPDFSignCallback* signer = nullptr);

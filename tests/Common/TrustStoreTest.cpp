@@ -34,6 +34,19 @@ public:
             "issue Chain-Direct root 30\n"
             // Its time ran out a day before it was made.
             "issue Chain-Expired root -1\n"
+            // Issuers that may not issue: an end certificate, an authority whose path length allows no other
+            // below it, one whose key may not sign certificates; and an end certificate that may not sign.
+            "issue Chain-Under-End Chain-End 30\n"
+            "printf 'basicConstraints=critical,CA:TRUE,pathlen:0\\nkeyUsage=critical,keyCertSign\\n' >limited.ext\n"
+            "issue Chain-Limited root 30 '-extfile limited.ext'\n"
+            "issue Chain-Under-Limited Chain-Limited 30 '-extfile ca.ext'\n"
+            "issue Chain-Too-Deep Chain-Under-Limited 30\n"
+            "issue Chain-Deep-Enough Chain-Limited 30\n"
+            "printf 'basicConstraints=critical,CA:TRUE\\nkeyUsage=critical,digitalSignature\\n' >nosign.ext\n"
+            "issue Chain-No-Cert-Sign root 30 '-extfile nosign.ext'\n"
+            "issue Chain-Under-No-Cert-Sign Chain-No-Cert-Sign 30\n"
+            "printf 'keyUsage=critical,keyEncipherment\\n' >encipher.ext\n"
+            "issue Chain-Enciphers root 30 '-extfile encipher.ext'\n"
             "for signer in Bundle-Signer Other-Signer; do\n"
             "  openssl req -x509 -newkey rsa:1024 -nodes -keyout $signer.key -out $signer.pem -days 30 "
             "-subj /CN=$signer 2>/dev/null\n"
@@ -98,6 +111,31 @@ TEST_F(TrustStoreTest, ChainsThroughIntermediatesToARoot) {
     CTrustStore noRoot;
     noRoot.AddStore(StoreWith({intermediate.Get(), root.Get()}).Get(), false);
     EXPECT_FALSE(noRoot.IsTrusted(end.Get())) << "the root is only an intermediate here";
+}
+
+TEST_F(TrustStoreTest, OnlyAuthoritiesIssueWithinTheirPathLengthAndKeyUsage) {
+    const char* kAuthorities[] = {"Chain-Intermediate", "Chain-End", "Chain-Limited", "Chain-Under-Limited",
+                                  "Chain-No-Cert-Sign"};
+    std::vector<Win::UniqueCertificate> authorities;
+    for (const char* name : kAuthorities)
+        authorities.push_back(chain.Load(name));
+    const Win::UniqueCertificateStore store(
+        CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, CERT_STORE_CREATE_NEW_FLAG, nullptr));
+    for (const Win::UniqueCertificate& authority : authorities)
+        CertAddCertificateContextToStore(store.Get(), authority.Get(), CERT_STORE_ADD_ALWAYS, nullptr);
+    CTrustStore trust;
+    trust.AddStore(store.Get(), false);
+    trust.AddStore(StoreWith({chain.Load("root").Get()}).Get(), true);
+    const struct {
+        const char* name;
+        bool trusted;
+    } kCases[] = {
+        {"Chain-End", true},       {"Chain-Under-End", false},          {"Chain-Deep-Enough", true},
+        {"Chain-Too-Deep", false}, {"Chain-Under-No-Cert-Sign", false}, {"Chain-Enciphers", false},
+    };
+    for (const auto& test : kCases) {
+        EXPECT_EQ(trust.IsTrusted(chain.Load(test.name).Get()), test.trusted) << test.name;
+    }
 }
 
 TEST_F(TrustStoreTest, AnExpiredCertificateIsNotTrusted) {

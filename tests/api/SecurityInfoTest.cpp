@@ -75,8 +75,17 @@ TEST(SecurityInfo, OnlyTheOwnerChangesWhatTheFileAllows) {
         // Dropping the encryption would take every restriction away.
         EXPECT_EQ(CodeOf([&] { security.SetEncrypted(false); }), kErrorDeniedPerm) << bits;
         EXPECT_TRUE(security.IsEncrypted());
+        // So would a PDF/A file, which holds no encryption.
+        const Testing::ScratchFolder folder;
+        const std::wstring archive = folder.Path("a.pdf");
+        EXPECT_EQ(CodeOf([&] { document->SaveAsPDFAToFile(archive.c_str(), kPdfA1b, nullptr, nullptr); }),
+                  kErrorDeniedPerm)
+            << bits;
+        EXPECT_FALSE(folder.Exists("a.pdf")) << bits;
 
         document.Open(file, L"owner");
+        document->SaveAsPDFAToFile(archive.c_str(), kPdfA1b, nullptr, nullptr);
+        EXPECT_EQ(folder.Read("a.pdf").find("/Encrypt"), std::string::npos) << bits;
         document->GetSecurityInfo()->SetEncrypted(false);
         LibraryDocument plain;
         plain.Open(document.Save());
@@ -126,6 +135,34 @@ TEST(SecurityInfo, FilesOfAnotherWriterOpenWithEitherPasswordAndOursReadThere) {
         EXPECT_EQ(folder.Output("qpdf --decrypt --password=owner ours.pdf clear.pdf && qpdf --show-npages clear.pdf"),
                   "2\n")
             << options;
+    }
+}
+
+TEST(SecurityInfo, RevisionTwoGrantsTheFinePermissionsWithTheCoarseOnes) {
+    const Testing::ScratchFolder folder;
+    folder.Write("plain.pdf", PdfBuilder::Pages(1).Build());
+    // Revision 2 keeps bits 9 to 12 set; a reader takes each from the bit that governs it there.
+    const struct {
+        const char* options;
+        bool print, modify, copy, annotate;
+    } cases[] = {
+        {"--print=n --annotate=n", false, true, true, false},
+        {"--modify=n --extract=n", true, false, false, true},
+    };
+    for (const auto& test : cases) {
+        const std::string options = test.options;
+        folder.Output("qpdf --allow-weak-crypto --encrypt user owner 40 " + options + " -- plain.pdf r2.pdf");
+        LibraryDocument document;
+        document.Open(folder.Read("r2.pdf"), L"user");
+        ISecurityInfo& security = *document->GetSecurityInfo();
+        EXPECT_EQ(security.GetAllowPrint(), test.print) << options;
+        EXPECT_EQ(security.GetAllowHighQualityPrint(), test.print) << options;
+        EXPECT_EQ(security.GetAllowModify(), test.modify) << options;
+        EXPECT_EQ(security.GetAllowAssemble(), test.modify) << options;
+        EXPECT_EQ(security.GetAllowCopy(), test.copy) << options;
+        EXPECT_EQ(security.GetAllowAccessibility(), test.copy) << options;
+        EXPECT_EQ(security.GetAllowAnnotations(), test.annotate) << options;
+        EXPECT_EQ(security.GetAllowFillForms(), test.annotate) << options;
     }
 }
 

@@ -268,6 +268,27 @@ TEST_F(SignatureVerifyTest, AnUpdateAppendedAfterSigningIsReported) {
     }
 }
 
+TEST_F(SignatureVerifyTest, OnlySignedBytesThatEndTheirRevisionLeaveRoomForAnUpdate) {
+    const std::string honest = Sign("adbe.pkcs7.detached");
+    const uint64_t contents = honest.find("/Contents <") + 10, after = contents + 2 * kValueRoom + 2;
+    const uint64_t xref = honest.rfind("\nxref") + 1, marker = honest.rfind("%%EOF");
+    const struct {
+        const char* what;
+        uint64_t end;
+        SignatureStatus status;
+    } kEnds[] = {
+        // The signed revision's own table and trailer could be changed at will.
+        {"before its cross-reference table", xref, SignatureStatus::Invalid},
+        {"before its end-of-file marker", marker, SignatureStatus::Invalid},
+        {"at its end-of-file marker", marker + 5, SignatureStatus::Changed},
+    };
+    for (const auto& end : kEnds) {
+        const std::string file =
+            Sign("adbe.pkcs7.detached", std::array<uint64_t, 4>{0, contents, after, end.end - after});
+        EXPECT_EQ(Verified(file).status, end.status) << end.what;
+    }
+}
+
 TEST_F(SignatureVerifyTest, ACertificationGivesItsPermission) {
     const struct {
         const char* reference;

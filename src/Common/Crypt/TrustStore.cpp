@@ -126,6 +126,39 @@ void CTrustBundleReader::FillStores(HCERTSTORE roots, HCERTSTORE intermediates) 
     }
 }
 
+/// What basicConstraints says of a certificate; nothing when it has no such extension or it cannot be read.
+std::optional<CERT_BASIC_CONSTRAINTS2_INFO> BasicConstraints(PCCERT_CONTEXT certificate) {
+    const CERT_INFO& info = *certificate->pCertInfo;
+    const CERT_EXTENSION* extension = CertFindExtension(szOID_BASIC_CONSTRAINTS2, info.cExtension, info.rgExtension);
+    if (!extension) return std::nullopt;
+    CERT_BASIC_CONSTRAINTS2_INFO constraints{};
+    DWORD size = sizeof constraints;
+    if (!CryptDecodeObject(kEncoding, X509_BASIC_CONSTRAINTS2, extension->Value.pbData, extension->Value.cbData, 0,
+                           &constraints, &size)) {
+        // Unreadable constraints allow nothing.
+        return CERT_BASIC_CONSTRAINTS2_INFO{};
+    }
+    return constraints;
+}
+
+/// Whether the certificate's key usage, when it states one, allows any of `usages`.
+bool KeyUsageAllows(PCCERT_CONTEXT certificate, BYTE usages) {
+    BYTE stated = 0;
+    if (!CertGetIntendedKeyUsage(kEncoding, certificate->pCertInfo, &stated, sizeof stated)) return true;
+    return (stated & usages) != 0;
+}
+
+/// Whether `issuer` may issue a certificate above `below` certificate authorities of the chain: it is a
+/// certificate authority whose path length allows that many below it, and whose key may sign certificates. A root
+/// of the old form, without basicConstraints, is taken as the authority that it was made to be.
+bool MayIssue(PCCERT_CONTEXT issuer, size_t below, bool isRoot) {
+    const std::optional<CERT_BASIC_CONSTRAINTS2_INFO> constraints = BasicConstraints(issuer);
+    if (!constraints) return isRoot;
+    if (!constraints->fCA) return false;
+    if (constraints->fPathLenConstraint && below > constraints->dwPathLenConstraint) return false;
+    return KeyUsageAllows(issuer, CERT_KEY_CERT_SIGN_KEY_USAGE);
+}
+
 Win::UniqueCertificateStore NewMemoryStore() {
     return Win::UniqueCertificateStore(
         CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, CERT_STORE_CREATE_NEW_FLAG, nullptr));
@@ -174,6 +207,9 @@ bool CTrustStore::AddSignedBundle(const wchar_t* path, std::string_view signerKe
 }
 
 bool CTrustStore::IsTrusted(PCCERT_CONTEXT certificate) const {
+    // The end of the chain signs documents and time stamps.
+    if (!certificate || !KeyUsageAllows(certificate, CERT_DIGITAL_SIGNATURE_KEY_USAGE | CERT_NON_REPUDIATION_KEY_USAGE))
+        return false;
     std::vector<PCCERT_CONTEXT> chain;
     return IsTrusted(certificate, chain);
 }
@@ -186,7 +222,9 @@ bool CTrustStore::IsTrusted(PCCERT_CONTEXT certificate, std::vector<PCCERT_CONTE
         DWORD flags = kIssuerChecks;
         const Win::UniqueCertificate issuer(
             CertGetIssuerCertificateFromStore(entry.store.Get(), certificate, nullptr, &flags));
-        if (!issuer || flags != 0) continue;
+        // The certificate authorities between the issuer and the end of the chain.
+        const size_t below = chain.size() - 1;
+        if (!issuer || flags != 0 || !MayIssue(issuer.Get(), below, entry.isRoot)) continue;
         if (entry.isRoot) {
             trusted = true;
         } else {

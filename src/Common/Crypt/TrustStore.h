@@ -42,7 +42,10 @@ public:
     void AddStore(HCERTSTORE store, bool isRoot);
 
     /// Whether `certificate` chains, through issuers whose signatures check and who were valid at their time of
-    /// use, to a certificate of a root store. Revocation is not checked.
+    /// use, to a certificate of a root store. Each issuer must be a certificate authority (basicConstraints) whose
+    /// path length allows the authorities below it and whose key usage, when stated, allows signing certificates;
+    /// a root without basicConstraints counts as one. The key usage of `certificate`, when stated, must allow
+    /// signatures. Revocation is not checked.
     bool IsTrusted(PCCERT_CONTEXT certificate) const;
 
     void Clear() { m_entries.clear(); }

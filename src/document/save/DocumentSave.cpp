@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 
+#include <mvpdf/Exceptions.h>
+
 #include "base/ScopeExit.h"
 #include "document/Document.h"
 #include "document/FormatInfo.h"
@@ -95,8 +97,16 @@ constexpr uint32_t kDidSave = 0x8000;
 
 }  // namespace
 
+bool CPDFDocument::MayDropEncryption() const {
+    const SecurityHandler& security = GetSecurity();
+    PDFQUORVEL::IStandardSecuritySettings* settings = security ? security->GetSettings() : nullptr;
+    return !settings || settings->HasFullAccess();
+}
+
 void CPDFDocument::SaveDocument(Stream& output, IProgress* progress, FileKind kind,
                                 DOM::Controls::IPDFSignCallback* signer) {
+    // A PDF/A file holds no encryption: saving one would give everyone what the owner password guards.
+    if (kind == FileKind::Pdf && IsPdfA() && !MayDropEncryption()) throw MV_PDF_LIB::IExceptionDeniedPerm();
     DOM::Actions::CPDFEvent willSave(kWillSave, &GetActions());
     FireEvent(willSave);
     ClearConversionNotices();

@@ -102,6 +102,21 @@ bool CoversAllButContents(const CPDFArray& ranges, Stream& source, std::string_v
     return true;
 }
 
+/// Whether the signed bytes that end at `end` end a revision: its "%%EOF" and the line break after it. Bytes of the
+/// signed revision beyond that end (its cross-reference table, its trailer) would be unsigned, yet read with it.
+bool EndsRevision(Stream& source, uint64_t end) {
+    constexpr std::string_view kMarker = "%%EOF";
+    // The marker, and up to two line breaks of CR LF after it.
+    constexpr uint64_t kLongestTail = kMarker.size() + 4;
+    const uint64_t start = end - std::min(end, kLongestTail);
+    Bytes tail(static_cast<size_t>(end - start));
+    if (source.ReadAt(start, tail) != tail.size()) return false;
+    std::string_view text(reinterpret_cast<const char*>(tail.data()), tail.size());
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text.ends_with(kMarker);
+}
+
 /// The bytes of the segments, in memory, as the message checks want them.
 std::vector<Bytes> ReadSignedBytes(Stream& source, const std::vector<Segment>& segments) {
     std::vector<Bytes> pieces;
@@ -348,7 +363,9 @@ bool CPDFSignature::Verify(Stream* source) {
         end = std::max(end, segment.offset + segment.length);
     state.changedAfterSigning = size > end;
     const std::string_view bytes = ContentsOf(*contents);
-    const bool coversAll = CoversAllButContents(*ranges, *source, bytes);
+    // What follows the signed bytes counts as a later update only when they end a revision.
+    const bool coversAll =
+        CoversAllButContents(*ranges, *source, bytes) && (!state.changedAfterSigning || EndsRevision(*source, end));
     // Ranges that overlap could name the file many times over; what they cover is never read.
     if (!coversAll) segments.clear();
 

@@ -71,6 +71,20 @@ void CStandardSecurityHandler::ChangeBits(uint32_t& bits, uint32_t values, uint3
     m_settingsChanged = true;
 }
 
+uint32_t CStandardSecurityHandler::GetPermissions(uint32_t mask) {
+    if (m_keys.revision != 2) return m_permissions & mask;
+    using namespace PDFQUORVEL;
+    uint32_t permissions = m_permissions & ~kFinePermissions;
+    const auto follow = [&](uint32_t coarse, uint32_t fine) {
+        if ((permissions & coarse) != 0) permissions |= fine;
+    };
+    follow(kPermitPrint, kPermitPrintHighQuality);
+    follow(kPermitModify, kPermitAssemble);
+    follow(kPermitCopy, kPermitAccessibility);
+    follow(kPermitAnnotate, kPermitFillForms);
+    return permissions & mask;
+}
+
 void CStandardSecurityHandler::SetPermissions(uint32_t values, uint32_t mask) {
     ChangeBits(m_permissions, values, mask, kFinePermissions);
 }

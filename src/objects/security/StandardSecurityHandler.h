@@ -33,7 +33,8 @@ public:
     const wchar_t* GetUserPassword() override { return m_userPassword ? m_userPassword->c_str() : L""; }
     void SetUserPassword(const wchar_t* password) override;
     void SetMethod(int32_t method, uint32_t keyLength) override;
-    uint32_t GetPermissions(uint32_t mask) override { return m_permissions & mask; }
+    /// At revision 2, which has no fine permissions, each of them follows the coarse one that governs it there.
+    uint32_t GetPermissions(uint32_t mask) override;
     void SetPermissions(uint32_t values, uint32_t mask) override;
     void GrantFullAccess() override { m_fullAccess = true; }
     uint32_t GetEncryptedScope(uint32_t mask) override { return m_scope & mask; }
