@@ -103,10 +103,11 @@ struct IDocument {
 
     /// These replace the document's content by the document in `source` and return 0.
     /// `passwordCallback`, when given, is asked instead of using `password`; it is asked only when the
-    /// empty password does not open the document. Raise IExceptionBadFormat for data that is not a PDF
-    /// or is damaged beyond repair, IExceptionBadPass when the password opens nothing, IExceptionBadPtr
-    /// for a stream that cannot be read (OpenStream), IExceptionBadPath for a file that cannot be opened
-    /// (OpenFile), and IExceptionOutOfMemory for anything else, a null source or empty path among it.
+    /// empty password does not open the document. Raise IExceptionBadFormat for data that is not a PDF,
+    /// is damaged beyond repair, has no page or is encrypted in a way that the library cannot read,
+    /// IExceptionBadPass when the password opens nothing, IExceptionBadPtr for a null stream or one that
+    /// cannot be read (OpenStream), IExceptionBadPath for a null or empty path or a file that cannot be
+    /// opened (OpenFile), and IExceptionOutOfMemory for anything else, a cancelled open among it.
     /// After a failure the document is empty.
     virtual int32_t OpenStream(::IStream* source, const wchar_t* password, IPassword* passwordCallback,
                                IProgress* progress) = 0;
