@@ -116,7 +116,9 @@ struct IDocument {
 
     /// Write the whole document. A document without pages raises IExceptionInvalidUse; a stream that
     /// cannot be written raises IExceptionBadPtr, a file IExceptionBadPath, and then the file that was
-    /// at `path` is left as it was. The Producer entry is set to this library's name and version.
+    /// at `path` is left as it was and GetLastError says why (ERROR_DISK_FULL when the disk is full).
+    /// A `path` that is a link saves into the file that it leads to, and the link stays. Saving onto the
+    /// opened file, by any name, is allowed. The Producer entry is set to this library's name and version.
     /// The signature callback of this and the other saves is asked about each signature field that holds a
     /// certificate; those it answers true for are signed in the save. Null signs none.
     virtual void SaveToStream(::IStream* target, IProgress* progress, ISignatureCallback* signature) = 0;

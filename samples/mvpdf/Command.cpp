@@ -16,7 +16,11 @@ std::wstring Quoted(std::wstring_view text) {
 
 }  // namespace
 
-std::wstring Describe(const MV_PDF_LIB::IExceptionPDF& exception) {
+std::wstring Describe(const MV_PDF_LIB::IExceptionPDF& exception, unsigned long lastError) {
+    const bool isDiskFull = lastError == ERROR_DISK_FULL || lastError == ERROR_HANDLE_DISK_FULL;
+    if (exception.GetCode() == MV_PDF_LIB::kErrorBadPath && isDiskFull) {
+        return L"the disk is full; the file was left as it was";
+    }
     switch (exception.GetCode()) {
         case MV_PDF_LIB::kErrorInvalidUse: return L"the library does not allow this here";
         case MV_PDF_LIB::kErrorDeniedPerm: return L"the document's security forbids this without the owner password";

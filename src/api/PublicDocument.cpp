@@ -400,6 +400,7 @@ void CPDFDocument::SaveFull(IProgress* progress, Save save) {
         PDF::CPDFProgress reporter(progress);
         return save(&reporter);
     });
+    // The engine leaves the cause of a failure in the thread's last error, for the host to read when it catches.
     if (!saved) throw Failure();
 }
 

@@ -25,12 +25,17 @@ namespace {
 /// Tells programs that carry the file that it is not text.
 constexpr std::string_view kBinaryComment = "%\xE2\xE3\xCF\xD3\n";
 
-/// The result of `save`, or `failure` when a file or stream lets it down.
+/// The result of `save`, or `failure` when a file or stream lets it down. The thread's last error then says why, as
+/// ERROR_DISK_FULL does, where the stream's error has a system code.
 template <class Result, class Save>
 Result OrOnStreamError(Result failure, Save save) {
     try {
         return save();
-    } catch (const StreamError&) {
+    } catch (const StreamError& error) {
+        const HRESULT result = error.GetResult();
+        const bool isSystemCode =
+            HRESULT_FACILITY(result) == FACILITY_WIN32 || HRESULT_FACILITY(result) == FACILITY_STORAGE;
+        if (isSystemCode) SetLastError(HRESULT_CODE(result));
         return failure;
     }
 }
@@ -48,14 +53,15 @@ void WriteLayout(BodyWriter& body, FileKind kind) {
     return useObjectStreams ? WriteCompressed(body) : WriteClassic(body);
 }
 
-/// Puts a finished file in place. When the document holds that very file open, it has to let go of it first.
-bool CommitFile(CPDFDocument& document, ReplacementFile& file, const std::wstring& path) {
-    if (file.Commit()) return true;
+/// Puts a finished file in place. When the document holds that very file open, by whatever name, it lets go of it
+/// first: a file held open cannot be replaced, and a failed try may leave a file of the system's behind.
+bool CommitFile(CPDFDocument& document, ReplacementFile& file) {
     DOM::CPDFXRefTable* xref = document.GetXRefTable();
-    if (!xref || !xref->GetSource() || !IsSameFile(path, document.GetSettings().filePath)) return false;
-    xref->LoadAllObjects(nullptr);
-    xref->ReleaseSource();
-    document.GetSettings().readOnly = true;
+    if (xref && xref->GetSource() && IsSameFile(file.GetPath(), document.GetSettings().filePath)) {
+        xref->LoadAllObjects(nullptr);
+        xref->ReleaseSource();
+        document.GetSettings().readOnly = true;
+    }
     return file.Commit();
 }
 
@@ -159,7 +165,7 @@ bool CPDFDocument::SaveToFile(const wchar_t* path, IProgress* progress, DOM::Con
     return path && *path && OrOnStreamError(false, [&] {
                ReplacementFile file(path);
                SaveDocument(file.GetStream(), progress, FileKind::Pdf, signer);
-               return CommitFile(*this, file, path);
+               return CommitFile(*this, file);
            });
 }
 
@@ -194,7 +200,7 @@ IncrementalResult CPDFDocument::SaveIncrementalToFile(const wchar_t* targetPath,
         ReplacementFile file(targetPath);
         const IncrementalResult result = SaveIncremental(*source, file.GetStream(), progress, verify, signer);
         given.reset();
-        return result != IncrementalResult::Saved || CommitFile(*this, file, targetPath) ? result : kBadFile;
+        return result != IncrementalResult::Saved || CommitFile(*this, file) ? result : kBadFile;
     });
 }
 
