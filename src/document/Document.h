@@ -340,6 +340,8 @@ private:
     void OpenEncryption(MV_PDF_LIB::IPassword* password, OpenFlag flags);
     void RecordOriginal();
     void BuildFormControls(OpenFlag flags);
+    /// Tells the document's actions that a save is about to write, or has written, of the event type given.
+    void FireSaveEvent(uint32_t type);
 
     std::unique_ptr<Win::GdiPlusSession> m_gdiPlus;
     std::unique_ptr<Gdiplus::PrivateFontCollection> m_privateFonts;

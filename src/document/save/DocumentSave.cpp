@@ -101,10 +101,14 @@ constexpr uint32_t kDidSave = 0x8000;
 
 }  // namespace
 
+void CPDFDocument::FireSaveEvent(uint32_t type) {
+    DOM::Actions::CPDFEvent event(type, &GetActions());
+    FireEvent(event);
+}
+
 void CPDFDocument::SaveDocument(Stream& output, IProgress* progress, FileKind kind,
                                 DOM::Controls::IPDFSignCallback* signer) {
-    DOM::Actions::CPDFEvent willSave(kWillSave, &GetActions());
-    FireEvent(willSave);
+    FireSaveEvent(kWillSave);
     ClearConversionNotices();
     if (m_xref) m_xref->LoadAllObjects(nullptr);
     SaveSession session(*this, progress);
@@ -118,13 +122,13 @@ void CPDFDocument::SaveDocument(Stream& output, IProgress* progress, FileKind ki
     WriteLayout(body, kind);
     file.Flush();
     session.Finish();
-    DOM::Actions::CPDFEvent didSave(kDidSave, &GetActions());
-    FireEvent(didSave);
+    FireSaveEvent(kDidSave);
 }
 
 IncrementalResult CPDFDocument::SaveIncremental(Stream& source, Stream& target, IProgress* progress, bool verify,
                                                 DOM::Controls::IPDFSignCallback* signer) {
     if (!m_xref || (verify && !IsSourceUnchanged(source))) return IncrementalResult::SourceChanged;
+    FireSaveEvent(kWillSave);
     const UpdateBase base = FindUpdateBase(*m_xref, source);
     // Such an update cannot refer to objects of the source, so it holds them all.
     if (!base.xrefOffset || !HasUpdateCache()) m_xref->LoadAllObjects(nullptr);
@@ -150,6 +154,7 @@ IncrementalResult CPDFDocument::SaveIncremental(Stream& source, Stream& target, 
     file.Flush();
     session.Finish();
     cutBack.Dismiss();
+    FireSaveEvent(kDidSave);
     return IncrementalResult::Saved;
 }
 
