@@ -143,6 +143,9 @@ struct IDocument {
     /// of it followed by the changes. With both paths the changes go from the source file into the target
     /// file, in place when they are the same. Raises IExceptionBadPath for a file that cannot be opened,
     /// read or written, and IExceptionInvalidUse when the source is not what the document was opened from.
+    /// After OpenFile or OpenStream, which keep no record of what changes, the update written from the opened
+    /// file holds every object of the document again, under new numbers: the target then grows by about the
+    /// document's size. Open with OpenFileForUpdate for an update that holds only the changes.
     virtual void SaveIncrementalToFile(const wchar_t* sourcePath, const wchar_t* targetPath, IProgress* progress,
                                        ISignatureCallback* signature) = 0;
 
