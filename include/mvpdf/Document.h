@@ -103,10 +103,11 @@ struct IDocument {
 
     /// These replace the document's content by the document in `source` and return 0.
     /// `passwordCallback`, when given, is asked instead of using `password`; it is asked only when the
-    /// empty password does not open the document. Raise IExceptionBadFormat for data that is not a PDF
-    /// or is damaged beyond repair, IExceptionBadPass when the password opens nothing, IExceptionBadPtr
-    /// for a stream that cannot be read (OpenStream), IExceptionBadPath for a file that cannot be opened
-    /// (OpenFile), and IExceptionOutOfMemory for anything else, a null source or empty path among it.
+    /// empty password does not open the document. Raise IExceptionBadFormat for data that is not a PDF,
+    /// is damaged beyond repair, has no page or is encrypted in a way that the library cannot read,
+    /// IExceptionBadPass when the password opens nothing, IExceptionBadPtr for a null stream or one that
+    /// cannot be read (OpenStream), IExceptionBadPath for a null or empty path or a file that cannot be
+    /// opened (OpenFile), and IExceptionOutOfMemory for anything else, a cancelled open among it.
     /// After a failure the document is empty.
     virtual int32_t OpenStream(::IStream* source, const wchar_t* password, IPassword* passwordCallback,
                                IProgress* progress) = 0;
@@ -115,7 +116,9 @@ struct IDocument {
 
     /// Write the whole document. A document without pages raises IExceptionInvalidUse; a stream that
     /// cannot be written raises IExceptionBadPtr, a file IExceptionBadPath, and then the file that was
-    /// at `path` is left as it was. The Producer entry is set to this library's name and version.
+    /// at `path` is left as it was and GetLastError says why (ERROR_DISK_FULL when the disk is full).
+    /// A `path` that is a link saves into the file that it leads to, and the link stays. Saving onto the
+    /// opened file, by any name, is allowed. The Producer entry is set to this library's name and version.
     /// The signature callback of this and the other saves is asked about each signature field that holds a
     /// certificate; those it answers true for are signed in the save. Null signs none.
     virtual void SaveToStream(::IStream* target, IProgress* progress, ISignatureCallback* signature) = 0;
@@ -140,6 +143,9 @@ struct IDocument {
     /// of it followed by the changes. With both paths the changes go from the source file into the target
     /// file, in place when they are the same. Raises IExceptionBadPath for a file that cannot be opened,
     /// read or written, and IExceptionInvalidUse when the source is not what the document was opened from.
+    /// After OpenFile or OpenStream, which keep no record of what changes, the update written from the opened
+    /// file holds every object of the document again, under new numbers: the target then grows by about the
+    /// document's size. Open with OpenFileForUpdate for an update that holds only the changes.
     virtual void SaveIncrementalToFile(const wchar_t* sourcePath, const wchar_t* targetPath, IProgress* progress,
                                        ISignatureCallback* signature) = 0;
 

@@ -16,7 +16,11 @@ std::wstring Quoted(std::wstring_view text) {
 
 }  // namespace
 
-std::wstring Describe(const MV_PDF_LIB::IExceptionPDF& exception) {
+std::wstring Describe(const MV_PDF_LIB::IExceptionPDF& exception, unsigned long lastError) {
+    const bool isDiskFull = lastError == ERROR_DISK_FULL || lastError == ERROR_HANDLE_DISK_FULL;
+    if (exception.GetCode() == MV_PDF_LIB::kErrorBadPath && isDiskFull) {
+        return L"the disk is full; the file was left as it was";
+    }
     switch (exception.GetCode()) {
         case MV_PDF_LIB::kErrorInvalidUse: return L"the library does not allow this here";
         case MV_PDF_LIB::kErrorDeniedPerm: return L"the document's security forbids this without the owner password";
@@ -25,7 +29,9 @@ std::wstring Describe(const MV_PDF_LIB::IExceptionPDF& exception) {
         case MV_PDF_LIB::kErrorBadPath: return L"the file cannot be opened, created or written";
         case MV_PDF_LIB::kErrorBadPtr: return L"the library was given no object, or one of another collection";
         case MV_PDF_LIB::kErrorBadHandle: return L"a Windows handle or a page cannot be used";
-        case MV_PDF_LIB::kErrorBadFormat: return L"this is not a PDF, or it is damaged beyond reading";
+        case MV_PDF_LIB::kErrorBadFormat:
+            return L"this is not a PDF, or it is damaged beyond reading, has no page or is encrypted in a way that "
+                   L"the library cannot read";
         case MV_PDF_LIB::kErrorBadPass: return L"the password does not open the document";
         default: return L"the library failed with code " + std::to_wstring(exception.GetCode());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <mvpdf/Callbacks.h>
 #include <mvpdf/Exceptions.h>
 
@@ -31,8 +33,9 @@ public:
     using Refusal::Refusal;
 };
 
-/// What a library exception means, in words, as "the password does not open the document".
-std::wstring Describe(const MV_PDF_LIB::IExceptionPDF& exception);
+/// What a library exception means, in words, as "the password does not open the document". `lastError` is the
+/// thread's last error when the exception was caught: a file that cannot be written says why there.
+std::wstring Describe(const MV_PDF_LIB::IExceptionPDF& exception, unsigned long lastError);
 
 /// Runs `work`, and turns a library exception into a refusal that names `subject`, as "in.pdf: the password does
 /// not open the document".
@@ -41,7 +44,8 @@ decltype(auto) Attempt(std::wstring_view subject, Work&& work) {
     try {
         return std::forward<Work>(work)();
     } catch (const MV_PDF_LIB::IExceptionPDF& exception) {
-        throw Refusal(std::wstring(subject) + L": " + Describe(exception));
+        const unsigned long lastError = GetLastError();
+        throw Refusal(std::wstring(subject) + L": " + Describe(exception, lastError));
     }
 }
 

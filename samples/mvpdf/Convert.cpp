@@ -137,7 +137,15 @@ void ConvertImage(Command& command, LibraryDocument& document) {
     }
     ProgressLine progress(L"converting");
     const std::wstring source = command.Path(0);
-    Attempt(command.Argument(0), [&] { converter.ConvertImageFile(source.c_str(), 0, &progress); });
+    Attempt(command.Argument(0), [&] {
+        try {
+            converter.ConvertImageFile(source.c_str(), 0, &progress);
+        } catch (const IExceptionBadFormat&) {
+            throw Refusal(command.Argument(0) +
+                          L": not an image that can be read here: neither the system's codecs nor the library's own "
+                          L"readers decode this kind of image");
+        }
+    });
 }
 
 void RunConvert(Command& command) {
@@ -154,6 +162,12 @@ void RunConvert(Command& command) {
         ConvertText(command, document, kTextFormatHtml);
     } else {
         ConvertImage(command, document);
+    }
+    if (document->GetPages()->GetCount() == 0) {
+        const bool isHtml = EndsWith(input, L".htm") || EndsWith(input, L".html");
+        throw Refusal(input + (isHtml ? L": no page was made: the system has no browser engine to lay out HTML, or "
+                                        L"the page would not load"
+                                      : L": no page was made of it"));
     }
     Attempt(command.Argument(1), [&] { document->SaveToFile(target.c_str(), nullptr, nullptr); });
 }

@@ -92,7 +92,7 @@ void RunCopy(Command& command) {
             throw Refusal(command.Argument(1) +
                           L": it cannot be made PDF/A: a font has no program to embed, or there is no page");
         } catch (const MV_PDF_LIB::IExceptionPDF& exception) {
-            throw Refusal(command.Argument(1) + L": " + Describe(exception));
+            throw Refusal(command.Argument(1) + L": " + Describe(exception, GetLastError()));
         }
         return;
     }

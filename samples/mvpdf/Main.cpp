@@ -103,7 +103,7 @@ int wmain(int argc, wchar_t** argv) {
         PrintError(L"mvpdf: " + refusal.Why() + L"\n");
         return kRefused;
     } catch (const MV_PDF_LIB::IExceptionPDF& exception) {
-        PrintError(L"mvpdf: " + Describe(exception) + L"\n");
+        PrintError(L"mvpdf: " + Describe(exception, GetLastError()) + L"\n");
         return kRefused;
     } catch (const std::bad_alloc&) {
         PrintError(L"mvpdf: there is not enough memory\n");

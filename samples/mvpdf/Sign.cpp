@@ -180,7 +180,7 @@ void SignWith(Command& command, PCCERT_CONTEXT certificate) {
     } catch (const MV_PDF_LIB::IExceptionBadFormat&) {
         throw Refusal(command.Argument(1) + L": the signature could not be made, so nothing was written");
     } catch (const MV_PDF_LIB::IExceptionPDF& exception) {
-        throw Refusal(command.Argument(1) + L": " + Describe(exception));
+        throw Refusal(command.Argument(1) + L": " + Describe(exception, GetLastError()));
     }
     if (field->GetSignatureStatus() < MV_PDF_LIB::kSignatureChangedSinceSigning)
         throw Refusal(command.Argument(1) + L": the field was not signed: the certificate cannot sign");

@@ -310,7 +310,8 @@ private:
                     try {
                         frame->OnCommand(LOWORD(wParam));
                     } catch (const MV_PDF_LIB::IExceptionPDF& exception) {
-                        MessageBoxW(window, Describe(exception).c_str(), frame->m_name.c_str(), MB_ICONWARNING);
+                        MessageBoxW(window, Describe(exception, GetLastError()).c_str(), frame->m_name.c_str(),
+                                    MB_ICONWARNING);
                     }
                 }
                 return 0;

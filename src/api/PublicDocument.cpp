@@ -308,9 +308,14 @@ int32_t CPDFDocument::OpenSource(const wchar_t* password, IPassword* passwordCal
     switch (result) {
         case OpenResult::Opened:
         case OpenResult::UnknownVersion: return 0;
-        case OpenResult::BadFormat: throw IExceptionBadFormat();
+        // A file without a page, or with an encryption that cannot be read, is not one that can be worked on.
+        case OpenResult::BadFormat:
+        case OpenResult::NoPages:
+        case OpenResult::UnsupportedEncryption: throw IExceptionBadFormat();
         case OpenResult::WrongPassword: throw IExceptionBadPass();
-        case OpenResult::CannotOpenFile: throw BadSource();
+        // A null or empty path, or a null stream, names no source.
+        case OpenResult::CannotOpenFile:
+        case OpenResult::NoSource: throw BadSource();
         default: throw IExceptionOutOfMemory();
     }
 }
@@ -396,6 +401,7 @@ void CPDFDocument::SaveFull(IProgress* progress, Save save) {
         PDF::CPDFProgress reporter(progress);
         return save(&reporter);
     });
+    // The engine leaves the cause of a failure in the thread's last error, for the host to read when it catches.
     if (!saved) throw Failure();
 }
 

@@ -342,6 +342,11 @@ private:
     void OpenEncryption(MV_PDF_LIB::IPassword* password, OpenFlag flags);
     void RecordOriginal();
     void BuildFormControls(OpenFlag flags);
+    /// A page tree that leads to no page, by a loop or kids that are missing, may still leave the file's pages
+    /// behind: those that no tree holds become the pages, in the order of their numbers.
+    void AdoptLostPages();
+    /// Tells the document's actions that a save is about to write, or has written, of the event type given.
+    void FireSaveEvent(uint32_t type);
 
     std::unique_ptr<Win::GdiPlusSession> m_gdiPlus;
     std::unique_ptr<Gdiplus::PrivateFontCollection> m_privateFonts;

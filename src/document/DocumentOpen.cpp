@@ -11,6 +11,8 @@
 #include "objects/streams/ComStream.h"
 #include "objects/streams/FileStream.h"
 #include "objects/xref/XRefTable.h"
+#include "pages/Page.h"
+#include "pages/PageTreeNode.h"
 
 namespace PDF {
 namespace {
@@ -138,9 +140,20 @@ bool CPDFDocument::IsSourceUnchanged(Stream& source) {
            DigestStart(source, m_settings->digestLength) == m_settings->sourceDigest;
 }
 
+void CPDFDocument::AdoptLostPages() {
+    if (GetPageCount() != 0 || !m_xref || !m_xref->GetSource()) return;
+    CPDFPageTreeNode* root = GetPageTreeRoot();
+    // With no page listed, no page is in the tree.
+    for (CPDFObject* object : m_xref->ListAllObjects()) {
+        if (auto* page = As<CPDFPage>(object)) root->InsertPage(page, root->GetCount(), 0);
+    }
+    RebuildPageList();
+}
+
 void CPDFDocument::BuildFormControls(OpenFlag flags) {
     m_format->ApplyCatalogVersion();
     RebuildPageList();
+    AdoptLostPages();
     UpdateThumbnailDefaults();
     if (Has(flags, OpenFlag::DataOnly)) return;
     // Loading on demand reads no page that the host does not ask for.

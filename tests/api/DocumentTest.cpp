@@ -19,6 +19,13 @@ using Testing::PdfBuilder;
 TEST(Document, OpenFailuresRaiseWhatTheyStandFor) {
     const Testing::ScratchFolder folder;
     const std::wstring garbage = folder.Write("garbage.pdf", "this is no PDF at all, not even close");
+    const std::wstring pageless = folder.Write("pageless.pdf", PdfBuilder::Pages(0).Build());
+    // A revision of the standard security handler that does not exist.
+    const std::wstring unreadable = folder.Write(
+        "unreadable.pdf", PdfBuilder::Pages(1)
+                              .Object(20, "<< /Filter /Standard /V 9 /R 9 /Length 128 /O <00> /U <00> /P -4 >>")
+                              .Trailer("/Encrypt 20 0 R /ID [<01> <01>]")
+                              .Build());
     LibraryDocument document;
     struct Case {
         const char* what;
@@ -28,9 +35,12 @@ TEST(Document, OpenFailuresRaiseWhatTheyStandFor) {
     const Case cases[] = {
         {"missing file", [&] { document->OpenFile(folder.Path("missing.pdf").c_str(), nullptr, nullptr, nullptr); },
          kErrorBadPath},
-        {"empty path", [&] { document->OpenFile(L"", nullptr, nullptr, nullptr); }, kErrorOutOfMemory},
-        {"null stream", [&] { document->OpenStream(nullptr, nullptr, nullptr, nullptr); }, kErrorOutOfMemory},
+        {"empty path", [&] { document->OpenFile(L"", nullptr, nullptr, nullptr); }, kErrorBadPath},
+        {"null stream", [&] { document->OpenStream(nullptr, nullptr, nullptr, nullptr); }, kErrorBadPtr},
         {"not a PDF", [&] { document->OpenFile(garbage.c_str(), nullptr, nullptr, nullptr); }, kErrorBadFormat},
+        {"no page", [&] { document->OpenFile(pageless.c_str(), nullptr, nullptr, nullptr); }, kErrorBadFormat},
+        {"unreadable encryption", [&] { document->OpenFile(unreadable.c_str(), nullptr, nullptr, nullptr); },
+         kErrorBadFormat},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(CodeOf(test.open), test.code) << test.what;

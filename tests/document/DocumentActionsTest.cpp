@@ -202,6 +202,22 @@ TEST(DocumentEvents, ReachTheHandlerOnlyForTypesInTheMask) {
     document->SetEventHandler(nullptr, 0);
 }
 
+TEST(DocumentEvents, AnUpdateTellsTheHandlerBeforeAndAfterItWritesAndARefusedOneDoesNot) {
+    const std::string source = PdfBuilder::Pages(1).Build();
+    auto document = OpenDocument(source, OpenFlag::TrackChanges);
+    RecordingHandler handler;
+    document->SetEventHandler(&handler, 0x4000 | 0x8000);
+    DOM::Tools::CMemoryStream other(ToBytes(PdfBuilder::Pages(2).Build()));
+    DOM::Tools::CMemoryStream output;
+    EXPECT_EQ(document->SaveIncremental(other, output, nullptr, true), IncrementalResult::SourceChanged);
+    EXPECT_TRUE(handler.types.empty());
+
+    DOM::Tools::CMemoryStream input(ToBytes(source));
+    EXPECT_EQ(document->SaveIncremental(input, output, nullptr, true), IncrementalResult::Saved);
+    EXPECT_EQ(handler.types, (std::vector<uint32_t>{0x4000, 0x8000}));
+    document->SetEventHandler(nullptr, 0);
+}
+
 /// The host's bookmarks as a public document would give them: one per outline item, children made when asked.
 class MirrorBookmarks final : public MV_PDF_LIB::IBookmarks {
 public:

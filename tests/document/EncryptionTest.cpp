@@ -2,6 +2,7 @@
 #include <mvpdf/Exceptions.h>
 
 #include <regex>
+#include <stdexcept>
 
 #include "document/FormatInfo.h"
 #include "objects/Objects.h"
@@ -156,6 +157,43 @@ std::string EncryptNew(Configure configure) {
     auto* settings = document->SetSecurityHandler(nullptr)->GetSettings();
     configure(*settings);
     return SaveToBytes(*document);
+}
+
+/// `file` with the first `from` after the encryption dictionary's /Filter replaced by `to`, of the same length.
+std::string Respelled(std::string file, std::string_view from, std::string_view to) {
+    const size_t at = file.find(from, file.find("/Filter /Standard") - 200);
+    if (at == std::string::npos || from.size() != to.size()) throw std::invalid_argument("no such text");
+    return file.replace(at, from.size(), to);
+}
+
+TEST(KeyLength, IsTakenInBitsOrBytesAndFromTheCryptFilterBeforeTheFile) {
+    const ScratchFolder folder;
+    folder.Write("plain.pdf", PdfBuilder::Pages(2).Build());
+    folder.Output("qpdf --allow-weak-crypto --encrypt user owner 128 --use-aes=n -- plain.pdf v2.pdf");
+    folder.Output("qpdf --allow-weak-crypto --encrypt user owner 128 --use-aes=n --force-V4 -- plain.pdf v4.pdf");
+    const std::string v2 = folder.Read("v2.pdf");
+    const std::string v4 = folder.Read("v4.pdf");
+    struct Case {
+        const char* name;
+        std::string file;
+        OpenResult result;
+    };
+    const Case cases[] = {
+        {"bits", v2, OpenResult::Opened},
+        {"bytes", Respelled(v2, "/Length 128", "/Length 16 "), OpenResult::Opened},
+        {"no key length", Respelled(v2, "/Length 128", "/Length 12x"), OpenResult::UnsupportedEncryption},
+        {"the filter's only", Respelled(v4, "/Standard /Length 128", "/Standard /Foo    128"), OpenResult::Opened},
+        {"the file's in bytes", Respelled(v4, "/Standard /Length 128", "/Standard /Length 16 "), OpenResult::Opened},
+        {"the file's only", Respelled(v4, "/V2 /Length 16", "/V2 /Length 99"), OpenResult::Opened},
+    };
+    for (const Case& test : cases) {
+        CPDFDocument document;
+        EXPECT_EQ(Open(document, test.file, OpenFlag::None, L"user"), test.result) << test.name;
+        if (test.result != OpenResult::Opened) continue;
+        // The content decrypts with the key of that length.
+        const ByteSpan content = document.GetPageAt(1)->GetStream("Contents")->GetData();
+        EXPECT_NE(std::string(content.begin(), content.end()).find("(Page 2)"), std::string::npos) << test.name;
+    }
 }
 
 TEST(NewEncryption, AnEmptyOwnerPasswordStandsForTheUserPasswordAtEveryRevision) {

@@ -43,6 +43,12 @@ std::string SourceFile() {
 /// What one run of a scenario came to: empty when it succeeded, else the failure that it reported.
 using Outcome = std::string;
 
+/// A public error, and whether the thread's last error says that the disk is full, as a host reads it.
+Outcome PublicError(const MV_PDF_LIB::IExceptionPDF& exception) {
+    const bool isDiskFull = GetLastError() == ERROR_DISK_FULL;
+    return "public error " + std::to_string(exception.GetCode()) + (isDiskFull ? " (disk full)" : "");
+}
+
 void Edit(CPDFDocument& document) {
     document.GetPageAt(0)->SetKey("Rotate", document.New<CPDFNumber>(90));
     document.GetInfoDictionary(true)->SetKey("Title", document.New<CPDFString>("Edited"));
@@ -57,7 +63,7 @@ Outcome SaveAsHostDoes(const ScratchFolder& folder) {
         document.SaveFile(folder.Path("target.pdf").c_str(), nullptr);
         return {};
     } catch (const MV_PDF_LIB::IExceptionPDF& exception) {
-        return "public error " + std::to_string(exception.GetCode());
+        return PublicError(exception);
     } catch (const std::bad_alloc&) {
         return "out of memory";
     }
@@ -74,7 +80,7 @@ Outcome SaveIntoHostStream(const ScratchFolder& folder) {
         document.SaveStream(target.get(), nullptr);
         return {};
     } catch (const MV_PDF_LIB::IExceptionPDF& exception) {
-        return "public error " + std::to_string(exception.GetCode());
+        return PublicError(exception);
     } catch (const std::bad_alloc&) {
         return "out of memory";
     }
@@ -124,9 +130,9 @@ const Fault kFaults[] = {
     {"Write",
      [](long count) { CFileStream::FailWriteAfter(count); },
      CFileStream::HasFailedWrite,
-     // A save that cannot write the file or the stream, or update the file.
-     {"public error " + std::to_string(MV_PDF_LIB::kErrorBadPath),
-      "public error " + std::to_string(MV_PDF_LIB::kErrorBadPtr),
+     // A save that cannot write the file or the stream, saying why, or update the file.
+     {"public error " + std::to_string(MV_PDF_LIB::kErrorBadPath) + " (disk full)",
+      "public error " + std::to_string(MV_PDF_LIB::kErrorBadPtr) + " (disk full)",
       "save result " + std::to_string(static_cast<int>(IncrementalResult::BadFile))}},
     {"Allocation",
      FailAllocationAfter,

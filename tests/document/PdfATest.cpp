@@ -151,6 +151,26 @@ TEST(PdfA, LevelBAddsNoStructureAndImageMasksGetTheirDepth) {
     EXPECT_FALSE(stencil->GetDictionary().HasKey("BitsPerComponent"));
 }
 
+TEST(PdfA, AnnotationAppearancesLoseTransparencyAndTheirImageMasksGetTheirDepth) {
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R]")
+            .Object(5, "<< /Type /Annot /Subtype /Stamp /Rect [0 0 50 20] /F 4 /AP << /N 6 0 R >> >>")
+            .Stream(6,
+                    "/Subtype /Form /BBox [0 0 50 20] /Resources << /ExtGState << /GS << /BM /Multiply /ca 0.5 >> >> "
+                    "/XObject << /M 7 0 R >> >>",
+                    "/GS gs /M Do")
+            .Stream(7, "/Subtype /Image /Width 1 /Height 1 /ImageMask true", "\x80"));
+    document->GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::PdfA1b);
+    const ScratchFolder folder;
+    folder.Write("a.pdf", SaveToText(*document));
+    folder.Run("qpdf --qdf --object-streams=disable a.pdf a-plain.pdf");
+    const std::string written = folder.Read("a-plain.pdf");
+    for (const char* gone : {"/BM", "/ca"})
+        EXPECT_EQ(written.find(gone), std::string::npos) << gone;
+    EXPECT_THAT(written, HasSubstr("/ImageMask true"));
+    EXPECT_THAT(written, HasSubstr("/BitsPerComponent 1"));
+}
+
 }  // namespace
 }  // namespace Testing
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/ScopeExit.h"
 #include "document/FormatInfo.h"
 #include "document/Settings.h"
 #include "objects/Objects.h"
@@ -159,6 +160,26 @@ TEST(SaveOntoSource, AFullSaveOntoTheOpenedFileSucceedsAndCanBeUpdatedLater) {
         // The document still has all of itself.
         EXPECT_TRUE(document.SaveToFile(folder.Path("again.pdf").c_str(), nullptr));
         EXPECT_EQ(folder.Output("qpdf --show-npages again.pdf"), "3\n");
+    }
+}
+
+TEST(SaveOntoSource, ALinkToTheOpenedFileIsFollowedAndNothingIsLeftBehind) {
+    ScratchFolder folder;
+    const std::wstring path = folder.Write("doc.pdf", PdfBuilder::Pages(2).Build());
+    folder.Run("ln -s doc.pdf link.pdf");
+    // The folder is emptied through the system's calls, which cannot take a link away once its file is gone.
+    const ScopeExit unlink([&] { folder.Run("rm link.pdf"); });
+    for (const OpenFlag flags : {OpenFlag::ReadInPlace, OpenFlag::None}) {
+        for (const char* target : {"link.pdf", "doc.pdf"}) {
+            CPDFDocument document;
+            ASSERT_EQ(document.OpenFile(path.c_str(), nullptr, nullptr, flags), OpenResult::Opened);
+            ASSERT_TRUE(document.SaveToFile(folder.Path(target).c_str(), nullptr)) << target;
+            document.Clear();
+            // The folder's own files, which record the commands run in it, start with "_".
+            EXPECT_EQ(folder.Output("ls -A | grep -v '^_'; readlink link.pdf; qpdf --show-npages doc.pdf"),
+                      "doc.pdf\nlink.pdf\ndoc.pdf\n2\n")
+                << target;
+        }
     }
 }
 

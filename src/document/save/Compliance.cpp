@@ -58,13 +58,6 @@ void LeaveOutTransparency(CPDFDocument& document, IPDFDrawable& drawable) {
     }
 }
 
-DrawableSet CollectPageDrawables(CPDFDocument& document) {
-    DrawableSet drawables;
-    for (CPDFPage* page : document.GetPageList())
-        page->CollectDrawables(drawables);
-    return drawables;
-}
-
 /// Calls `visit` for each field of the form's tree, walked with a loop and each field once.
 template <class Visit>
 void ForEachField(const CPDFDictionary& form, Visit visit) {
@@ -267,9 +260,9 @@ struct OutputIntentProfile {
 
 }  // namespace
 
-void ApplyComplianceMode(CPDFDocument& document) {
+void ApplyComplianceMode(CPDFDocument& document, const DrawableSet& drawables) {
     if (document.IsPdfA()) {
-        ConvertToPdfA1(document);
+        ConvertToPdfA1(document, drawables);
         return;
     }
     if (document.GetFormat().GetComplianceMode() == PDFQUORVEL::ComplianceMode::StrictKeys) StripUnknownKeys(document);
@@ -280,7 +273,7 @@ void ApplyComplianceMode(CPDFDocument& document) {
     if (!settings.keepAcroForm) LeaveOut(catalog, {"AcroForm"});
 }
 
-void ConvertToPdfA1(CPDFDocument& document) {
+void ConvertToPdfA1(CPDFDocument& document, const DrawableSet& drawables) {
     if (CPDFDictionary* catalog = document.GetCatalog(false)) {
         LeaveOut(catalog, {"Version", "OCProperties", "SpiderInfo", "AA", "Collection"});
         LeaveOut(catalog->GetDictionary("Names"), {"EmbeddedFiles", "JavaScript"});
@@ -291,7 +284,6 @@ void ConvertToPdfA1(CPDFDocument& document) {
             LeaveOutFieldActions(*form);
         }
     }
-    const DrawableSet drawables = CollectPageDrawables(document);
     for (IPDFDrawable* drawable : drawables)
         LeaveOutTransparency(document, *drawable);
     CompleteImageMasks(drawables);

@@ -27,12 +27,17 @@ namespace {
 /// Tells programs that carry the file that it is not text.
 constexpr std::string_view kBinaryComment = "%\xE2\xE3\xCF\xD3\n";
 
-/// The result of `save`, or `failure` when a file or stream lets it down.
+/// The result of `save`, or `failure` when a file or stream lets it down. The thread's last error then says why, as
+/// ERROR_DISK_FULL does, where the stream's error has a system code.
 template <class Result, class Save>
 Result OrOnStreamError(Result failure, Save save) {
     try {
         return save();
-    } catch (const StreamError&) {
+    } catch (const StreamError& error) {
+        const HRESULT result = error.GetResult();
+        const bool isSystemCode =
+            HRESULT_FACILITY(result) == FACILITY_WIN32 || HRESULT_FACILITY(result) == FACILITY_STORAGE;
+        if (isSystemCode) SetLastError(HRESULT_CODE(result));
         return failure;
     }
 }
@@ -50,14 +55,15 @@ void WriteLayout(BodyWriter& body, FileKind kind) {
     return useObjectStreams ? WriteCompressed(body) : WriteClassic(body);
 }
 
-/// Puts a finished file in place. When the document holds that very file open, it has to let go of it first.
-bool CommitFile(CPDFDocument& document, ReplacementFile& file, const std::wstring& path) {
-    if (file.Commit()) return true;
+/// Puts a finished file in place. When the document holds that very file open, by whatever name, it lets go of it
+/// first: a file held open cannot be replaced, and a failed try may leave a file of the system's behind.
+bool CommitFile(CPDFDocument& document, ReplacementFile& file) {
     DOM::CPDFXRefTable* xref = document.GetXRefTable();
-    if (!xref || !xref->GetSource() || !IsSameFile(path, document.GetSettings().filePath)) return false;
-    xref->LoadAllObjects(nullptr);
-    xref->ReleaseSource();
-    document.GetSettings().readOnly = true;
+    if (xref && xref->GetSource() && IsSameFile(file.GetPath(), document.GetSettings().filePath)) {
+        xref->LoadAllObjects(nullptr);
+        xref->ReleaseSource();
+        document.GetSettings().readOnly = true;
+    }
     return file.Commit();
 }
 
@@ -103,12 +109,16 @@ bool CPDFDocument::MayDropEncryption() const {
     return !settings || settings->HasFullAccess();
 }
 
+void CPDFDocument::FireSaveEvent(uint32_t type) {
+    DOM::Actions::CPDFEvent event(type, &GetActions());
+    FireEvent(event);
+}
+
 void CPDFDocument::SaveDocument(Stream& output, IProgress* progress, FileKind kind,
                                 DOM::Controls::IPDFSignCallback* signer) {
     // A PDF/A file holds no encryption: saving one would give everyone what the owner password guards.
     if (kind == FileKind::Pdf && IsPdfA() && !MayDropEncryption()) throw MV_PDF_LIB::IExceptionDeniedPerm();
-    DOM::Actions::CPDFEvent willSave(kWillSave, &GetActions());
-    FireEvent(willSave);
+    FireSaveEvent(kWillSave);
     ClearConversionNotices();
     if (m_xref) m_xref->LoadAllObjects(nullptr);
     SaveSession session(*this, progress);
@@ -122,13 +132,13 @@ void CPDFDocument::SaveDocument(Stream& output, IProgress* progress, FileKind ki
     WriteLayout(body, kind);
     file.Flush();
     session.Finish();
-    DOM::Actions::CPDFEvent didSave(kDidSave, &GetActions());
-    FireEvent(didSave);
+    FireSaveEvent(kDidSave);
 }
 
 IncrementalResult CPDFDocument::SaveIncremental(Stream& source, Stream& target, IProgress* progress, bool verify,
                                                 DOM::Controls::IPDFSignCallback* signer) {
     if (!m_xref || (verify && !IsSourceUnchanged(source))) return IncrementalResult::SourceChanged;
+    FireSaveEvent(kWillSave);
     const UpdateBase base = FindUpdateBase(*m_xref, source);
     // Such an update cannot refer to objects of the source, so it holds them all.
     if (!base.xrefOffset || !HasUpdateCache()) m_xref->LoadAllObjects(nullptr);
@@ -154,6 +164,7 @@ IncrementalResult CPDFDocument::SaveIncremental(Stream& source, Stream& target, 
     file.Flush();
     session.Finish();
     cutBack.Dismiss();
+    FireSaveEvent(kDidSave);
     return IncrementalResult::Saved;
 }
 
@@ -169,7 +180,7 @@ bool CPDFDocument::SaveToFile(const wchar_t* path, IProgress* progress, DOM::Con
     return path && *path && OrOnStreamError(false, [&] {
                ReplacementFile file(path);
                SaveDocument(file.GetStream(), progress, FileKind::Pdf, signer);
-               return CommitFile(*this, file, path);
+               return CommitFile(*this, file);
            });
 }
 
@@ -204,7 +215,7 @@ IncrementalResult CPDFDocument::SaveIncrementalToFile(const wchar_t* targetPath,
         ReplacementFile file(targetPath);
         const IncrementalResult result = SaveIncremental(*source, file.GetStream(), progress, verify, signer);
         given.reset();
-        return result != IncrementalResult::Saved || CommitFile(*this, file, targetPath) ? result : kBadFile;
+        return result != IncrementalResult::Saved || CommitFile(*this, file) ? result : kBadFile;
     });
 }
 

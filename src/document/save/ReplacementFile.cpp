@@ -17,6 +17,27 @@ std::wstring FolderOf(const std::wstring& path) {
     return end == std::wstring::npos ? L"." : path.substr(0, end + 1);
 }
 
+/// The file that `path` leads to, spelled as the system spells it: a link is followed to its target, so that the
+/// target is replaced and the link kept. `path` itself when nothing is there yet.
+std::wstring ResolveTarget(const std::wstring& path) {
+    const auto file = CFileStream::Open(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (!file) return path;
+    constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD capacity = GetFinalPathNameByHandleW(file->GetHandle(), nullptr, 0, kFlags);
+    if (capacity == 0) return path;
+    std::wstring resolved(capacity, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(file->GetHandle(), resolved.data(), capacity, kFlags);
+    if (length == 0 || length >= capacity) return path;
+    resolved.resize(length);
+    // The answer is in the long form, which some calls take and others do not.
+    constexpr std::wstring_view kNetworkPrefix = L"\\\\?\\UNC\\";
+    constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
+    if (resolved.starts_with(kNetworkPrefix)) return L"\\\\" + resolved.substr(kNetworkPrefix.size());
+    if (resolved.starts_with(kLongPrefix) && resolved.size() < MAX_PATH + kLongPrefix.size())
+        return resolved.substr(kLongPrefix.size());
+    return resolved;
+}
+
 std::optional<std::array<DWORD, 3>> GetFileIdentity(const std::wstring& path) {
     const auto file = CFileStream::Open(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
     BY_HANDLE_FILE_INFORMATION information;
@@ -26,7 +47,7 @@ std::optional<std::array<DWORD, 3>> GetFileIdentity(const std::wstring& path) {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::wstring path) : m_path(std::move(path)) {
+ReplacementFile::ReplacementFile(const std::wstring& path) : m_path(ResolveTarget(path)) {
     const DWORD attributes = GetFileAttributesW(m_path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
         throw StreamError(STG_E_ACCESSDENIED);

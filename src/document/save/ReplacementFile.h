@@ -12,17 +12,20 @@ class CFileStream;
 class Stream;
 
 /// A file that is written beside `path` and takes its place only when complete. Without Commit it is deleted, and
-/// whatever was at `path` is untouched.
+/// whatever was at `path` is untouched. When `path` is a link, the file that it leads to is the one replaced, and the
+/// link stays.
 class ReplacementFile {
 public:
     /// Throws StreamError when the file cannot be made.
-    explicit ReplacementFile(std::wstring path);
+    explicit ReplacementFile(const std::wstring& path);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     /// Valid until Commit.
     Stream& GetStream() const;
+    /// The file that Commit replaces: `path` with any link followed.
+    const std::wstring& GetPath() const { return m_path; }
     /// False when the file at `path` is open elsewhere or protected; it may then be tried again.
     bool Commit();
 

@@ -91,9 +91,9 @@ void SaveSession::PrepareCatalog(FileKind kind) {
 
     // Before the drawables are collected, so that the fonts of the new appearances are prepared with the others.
     DOM::Controls::BuildDroppedAppearances(m_document);
-    const DrawableSet drawables = CollectDrawables(m_document);
-    const std::vector<CPDFFont*> fonts = PrepareFonts(m_document, drawables);
-    PrepareContent(drawables);
+    m_drawables = CollectDrawables(m_document);
+    const std::vector<CPDFFont*> fonts = PrepareFonts(m_document, m_drawables);
+    PrepareContent(m_drawables);
     MatchPageCounts();
     if (format.GetVersion() < PDFQUORVEL::kVersion1_6) FlattenWatermarks(m_document);
     m_document.WritePageLabels();
@@ -182,7 +182,7 @@ void SaveSession::UseEncryptionOfSource(SecurityHandler source) {
 
 void SaveSession::MarkObjects() {
     m_document.BuildObjectNumberTable();
-    ApplyComplianceMode(m_document);
+    ApplyComplianceMode(m_document, m_drawables);
     MarkObjectsToSave(m_document);
 }
 

@@ -32,7 +32,7 @@ public:
     void PrepareEncryption(FileKind kind);
     /// For an update: encrypts as the source is encrypted, whatever has been set since it was opened.
     void UseEncryptionOfSource(SecurityHandler source);
-    /// The last step: an object that is made after it is not written.
+    /// The last step, after PrepareCatalog: an object that is made after it is not written.
     void MarkObjects();
     /// Undoes the preparation and reports 100 percent.
     void Finish();
@@ -58,6 +58,8 @@ private:
     IProgress* m_progress;
     std::vector<KeptEntry> m_keptEntries;
     std::optional<SecurityHandler> m_keptSecurity;
+    /// What the save writes content of, collected once by PrepareCatalog for every step that looks at content.
+    std::unordered_set<IPDFDrawable*> m_drawables;
 };
 
 }  // namespace PDF

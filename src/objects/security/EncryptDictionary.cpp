@@ -34,6 +34,16 @@ bool ReadScope(const CPDFDictionary& encrypt, std::string_view key, uint32_t bit
     return filter == kStandardFilter || filter == kIdentityFilter;
 }
 
+/// The RC4 key length that /Length gives: in bits as the standard has it, or in bytes, as crypt filters have it and
+/// some writers give it for the whole file too. 0 when it is missing or no whole number of bytes from 40 to 128 bits.
+uint32_t ReadRc4KeyBits(const CPDFDictionary& dictionary) {
+    constexpr int64_t kFewestBytes = 5;
+    constexpr int64_t kMostBytes = 16;
+    const int64_t given = dictionary.GetIntOr("Length", 0);
+    const int64_t bits = given >= kFewestBytes && given <= kMostBytes ? given * 8 : given;
+    return bits >= kFewestBytes * 8 && bits <= kMostBytes * 8 && bits % 8 == 0 ? static_cast<uint32_t>(bits) : 0;
+}
+
 }  // namespace
 
 bool CStandardSecurityHandler::ReadEncryptDictionary(const CPDFDictionary& trailer) {
@@ -60,13 +70,13 @@ bool CStandardSecurityHandler::ReadEncryptDictionary(const CPDFDictionary& trail
 
 bool CStandardSecurityHandler::ReadAlgorithm(const CPDFDictionary& encrypt) {
     m_algorithm = static_cast<Algorithm>(encrypt.GetIntOr("V"));
-    m_keyBits = static_cast<uint32_t>(encrypt.GetIntOr("Length", kShortKey));
+    // Without /Length the key has 40 bits; with one that cannot be a key length, the file cannot be read.
+    m_keyBits = encrypt.HasKey("Length") ? ReadRc4KeyBits(encrypt) : kShortKey;
     const int revision = m_keys.revision = encrypt.GetIntOr("R");
     const bool hasCryptFilters = ReadCryptFilters(encrypt);
     switch (m_algorithm) {
         case Algorithm::ShortKey: m_keyBits = kShortKey; [[fallthrough]];
-        case Algorithm::VariableKey:
-            return (revision == 2 || revision == 3) && (m_keyBits == kShortKey || m_keyBits == kMediumKey);
+        case Algorithm::VariableKey: return (revision == 2 || revision == 3) && m_keyBits != 0;
         case Algorithm::CryptFilters:
         case Algorithm::LongKey:
             return hasCryptFilters && revision == ToUnderlying(m_algorithm) && ReadStandardFilter(encrypt);
@@ -87,12 +97,16 @@ bool CStandardSecurityHandler::ReadCryptFilters(const CPDFDictionary& encrypt) {
 }
 
 bool CStandardSecurityHandler::ReadStandardFilter(const CPDFDictionary& encrypt) {
-    const std::string_view method = encrypt.GetDictionary("CF")->GetDictionary(kStandardFilter)->GetNameOr("CFM");
+    const CPDFDictionary& standard = *encrypt.GetDictionary("CF")->GetDictionary(kStandardFilter);
+    const std::string_view method = standard.GetNameOr("CFM");
     if (method == (m_algorithm == Algorithm::LongKey ? "AESV3" : "AESV2")) {
         m_method = kEncryptionAES;
         m_keyBits = m_algorithm == Algorithm::LongKey ? kLongKey : kMediumKey;
-    } else if (method != "V2" || m_algorithm == Algorithm::LongKey ||
-               (m_keyBits != kShortKey && m_keyBits != kMediumKey)) {
+    } else if (method == "V2" && m_algorithm != Algorithm::LongKey) {
+        // The filter's own length rules; some writers give only the file's.
+        if (const uint32_t filterBits = ReadRc4KeyBits(standard)) m_keyBits = filterBits;
+        if (m_keyBits == 0) return false;
+    } else {
         return false;
     }
     return ReadScope(encrypt, "StrF", kEncryptStrings, m_scope) &&

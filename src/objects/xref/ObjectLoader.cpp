@@ -160,6 +160,20 @@ void CPDFXRefTable::LoadAllObjects(IProgress* progress) {
     m_allLoaded = true;
 }
 
+std::vector<CPDFObject*> CPDFXRefTable::ListAllObjects() {
+    LoadAllObjects(nullptr);
+    std::vector<const CPDFXRefEntry*> shown;
+    for (const CPDFXRefEntry* entry : ListEntries()) {
+        if (entry->object && FindXRefEntry(entry->number, entry->GetGeneration()) == entry) shown.push_back(entry);
+    }
+    std::ranges::stable_sort(shown, {}, &CPDFXRefEntry::number);
+    std::vector<CPDFObject*> objects;
+    objects.reserve(shown.size());
+    for (const CPDFXRefEntry* entry : shown)
+        objects.push_back(entry->object);
+    return objects;
+}
+
 void CPDFXRefTable::RecordLoadedObjects() {
     for (const CPDFXRefEntry* entry : ListEntries()) {
         if (entry->object) GetDocument().RecordLoadedObject(*entry->object, entry->number, entry->GetGeneration());

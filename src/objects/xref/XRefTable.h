@@ -74,6 +74,9 @@ public:
     void LoadAllObjects(IProgress* progress);
     /// Enters the objects loaded so far into the document's update cache. Later ones enter it as they are loaded.
     void RecordLoadedObjects();
+    /// Every object that the file defines and that can be read, loaded, by ascending number: for repairs that look
+    /// for what no reference leads to. Throws as LoadAllObjects does.
+    std::vector<CPDFObject*> ListAllObjects();
     /// The object behind the first object header of the source, or null.
     CPDFObject* ParseFirstObject();
 
