@@ -355,6 +355,8 @@ private:
         uint32_t width = 0;
         uint32_t height = 0;
         CPDFImage* mask = nullptr;
+        /// The clear share of a one-bit pattern brush made while the image waits.
+        double opacity = 1;
         bool pending = false;
     };
     PendingImage m_pendingImage;
