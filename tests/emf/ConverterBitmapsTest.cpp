@@ -674,8 +674,7 @@ TEST(Converter, AOneBitPatternBrushMadeWhileAnImageWaitsGivesItTheBrushesClearSh
     });
     ScratchFolder folder;
     ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "held.pdf").empty());
-    folder.Output("qpdf --qdf --object-streams=disable held.pdf plain.pdf");
-    const std::string file = folder.Read("plain.pdf");
+    const std::string file = PlainFile(folder, "held.pdf");
     EXPECT_NE(file.find("/ca .75"), std::string::npos) << file;
 }
 

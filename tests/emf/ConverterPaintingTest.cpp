@@ -313,8 +313,7 @@ TEST(Converter, PatternFillsTakeTheOpacityOfAOneBitBrushBetweenThem) {
     });
     ScratchFolder folder;
     ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "pattern.pdf").empty());
-    folder.Output("qpdf --qdf --object-streams=disable pattern.pdf plain.pdf");
-    const std::string file = folder.Read("plain.pdf");
+    const std::string file = PlainFile(folder, "pattern.pdf");
     EXPECT_NE(file.find("/ca .25"), std::string::npos) << file;
     EXPECT_NE(PageContent(folder, "pattern.pdf").find(".0784314 .627451 .235294 rg"), std::string::npos);
 }
