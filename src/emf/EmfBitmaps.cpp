@@ -520,11 +520,20 @@ void EmfConverter::ToggleMonoFill(const Point& topLeft, const Point& topRight, c
 }
 
 void EmfConverter::NoteMonoPatternBrush(ByteSpan record) {
-    if (!HasMonoFills()) return;
-    if (const std::optional<double> share = ClearShareOfPatternBrush(record)) {
+    const std::optional<double> share = ClearShareOfPatternBrush(record);
+    if (!share) return;
+    if (HasMonoFills()) {
         m_monoAlpha = *share;
         m_monoAlphaPending = true;
+        return;
     }
+    if (!m_pendingImage.pending) return;
+    // A brush of the image's own size masks it pixel by pixel, which one opacity cannot say: the image stays
+    // opaque. A smaller brush, repeated, lets its clear share of the image show.
+    const std::optional<DibView> dib = DibAt(record, 16);
+    const bool imageSize = dib && dib->width == int64_t{m_pendingImage.width} &&
+                           std::abs(int64_t{dib->height}) == int64_t{m_pendingImage.height};
+    m_pendingImage.opacity = imageSize ? 1 : *share;
 }
 
 void EmfConverter::WriteMonoFills() {
@@ -558,7 +567,7 @@ void EmfConverter::WritePendingImage(std::string_view blend) {
         m_output.SaveState();
         m_output.SetExtGState(BlendState(blend));
     }
-    PlaceImage(*held.image, held.corners[0], held.corners[1], held.corners[2], 1);
+    PlaceImage(*held.image, held.corners[0], held.corners[1], held.corners[2], held.opacity);
     if (!blend.empty()) m_output.RestoreState();
 }
 

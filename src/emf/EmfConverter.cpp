@@ -460,10 +460,20 @@ void EmfConverter::DrawPaintRecord(RecordType type, ByteSpan record, HANDLETABLE
         case RecordType::InvertRgn:
         case RecordType::PaintRgn: PaintRegionRecord(type, record, handles); break;
         case RecordType::SetPixelV: {
+            // A line one logical unit long and as wide, to the right of the pixel, in the pixel's colour: the pen
+            // and the mix mode are not GDI's for a pixel, so neither leaves it out.
             const auto* pixel = reinterpret_cast<const EMRSETPIXELV*>(record.data());
-            const Point a = LogicalToDevice(pixel->ptlPixel.x, pixel->ptlPixel.y);
+            const double x = pixel->ptlPixel.x, y = pixel->ptlPixel.y;
+            const Point start = LogicalToPage(x, y);
+            const Point end = LogicalToPage(x + 1, y);
             SyncClip();
-            FillDevicePolygon(a, {a.x + 1, a.y}, {a.x, a.y + 1}, pixel->crColor);
+            m_output.SaveState();
+            m_output.SetLineWidth(std::abs(end.x - start.x));
+            SetStrokeColor(pixel->crColor);
+            m_output.MoveTo(start.x, start.y);
+            m_output.LineTo(end.x, end.y);
+            m_output.Stroke();
+            m_output.RestoreState();
             break;
         }
         default: DrawBlit(type, record); break;

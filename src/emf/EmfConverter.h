@@ -139,10 +139,13 @@ private:
     DevicePath CaptureShape(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount);
     /// The path that the device context holds, in device pixels.
     DevicePath ReadCurrentPath();
-    void WritePath(const DevicePath& path);
+    /// `rectangle`: the path of a Rectangle record, written as one re while its sides stay upright.
+    void WritePath(const DevicePath& path, bool rectangle = false);
+    /// Writes `re` for a path of one closed figure of four upright sides; false for any other.
+    bool WriteUprightRectangle(const DevicePath& path);
     void WriteRectangle(const Point& a, const Point& b, const Point& c, const Point& d);
     /// Paints the path as the pen and brush of the device context ask, inside the current clip.
-    void PaintDevicePath(const DevicePath& path, bool fill, bool stroke);
+    void PaintDevicePath(const DevicePath& path, bool fill, bool stroke, bool rectangle = false);
     bool SetFillFromBrush();
     /// The same for a brush that need not be selected.
     bool SetFillFromBrushObject(HGDIOBJ brush);
@@ -352,6 +355,8 @@ private:
         uint32_t width = 0;
         uint32_t height = 0;
         CPDFImage* mask = nullptr;
+        /// The clear share of a one-bit pattern brush made while the image waits.
+        double opacity = 1;
         bool pending = false;
     };
     PendingImage m_pendingImage;

@@ -489,7 +489,38 @@ DevicePath EmfConverter::CaptureShape(HANDLETABLE* handles, const ENHMETARECORD&
     return path;
 }
 
-void EmfConverter::WritePath(const DevicePath& path) {
+namespace {
+
+/// Writes `re` for four corners on the page whose sides are upright; false for others.
+bool WriteUprightCorners(Content::IContentStream& output, const std::array<Point, 4>& c) {
+    const auto same = [](double a, double b) { return NearlyEqual({a, 0}, {b, 0}); };
+    // The sides run down then across, or across then down.
+    const bool downFirst = same(c[0].x, c[1].x) && same(c[1].y, c[2].y) && same(c[2].x, c[3].x) && same(c[3].y, c[0].y);
+    const bool acrossFirst =
+        same(c[0].y, c[1].y) && same(c[1].x, c[2].x) && same(c[2].y, c[3].y) && same(c[3].x, c[0].x);
+    if (!downFirst && !acrossFirst) return false;
+    output.Rectangle(c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y);
+    return true;
+}
+
+}  // namespace
+
+bool EmfConverter::WriteUprightRectangle(const DevicePath& path) {
+    constexpr size_t kCorners = 4;
+    size_t count = path.points.size();
+    if (count == kCorners + 1 && path.points.front() == path.points.back()) --count;
+    if (count != kCorners || (path.types[0] & ~PT_CLOSEFIGURE) != PT_MOVETO) return false;
+    if (!(path.types[path.points.size() - 1] & PT_CLOSEFIGURE)) return false;
+    std::array<Point, kCorners> corners;
+    for (size_t i = 0; i < kCorners; ++i) {
+        if (i > 0 && (path.types[i] & ~PT_CLOSEFIGURE) != PT_LINETO) return false;
+        corners[i] = ToPage(m_pathCorrection.Apply(path.points[i]));
+    }
+    return WriteUprightCorners(m_output, corners);
+}
+
+void EmfConverter::WritePath(const DevicePath& path, bool rectangle) {
+    if (rectangle && WriteUprightRectangle(path)) return;
     const size_t count = path.points.size();
     // A figure is closed by a line back to its start rather than by h, and a move to where the path already is
     // starts no new figure, so that polylines that meet stay one subpath.
@@ -520,7 +551,7 @@ void EmfConverter::WritePath(const DevicePath& path) {
     }
 }
 
-void EmfConverter::PaintDevicePath(const DevicePath& path, bool fill, bool stroke) {
+void EmfConverter::PaintDevicePath(const DevicePath& path, bool fill, bool stroke, bool rectangle) {
     if (path.IsEmpty()) return;
     SyncClip();
     if (fill && HoldsBackPaint() && BrushPaintsBlack()) {
@@ -538,7 +569,7 @@ void EmfConverter::PaintDevicePath(const DevicePath& path, bool fill, bool strok
     // Colours and line state come first: PDF allows nothing between the pieces of a path and its paint.
     const bool filled = fill && SetFillFromBrush();
     const bool stroked = stroke && SetStrokeFromPen();
-    WritePath(path);
+    WritePath(path, rectangle);
     if (filled && stroked) {
         m_output.FillStroke(CurrentFillRule());
     } else if (filled) {
@@ -585,19 +616,15 @@ void EmfConverter::InvertDevicePolygon(const Point& topLeft, const Point& topRig
 }
 
 void EmfConverter::DrawShape(HANDLETABLE* handles, const ENHMETARECORD& record, int handleCount, bool fill) {
-    PaintDevicePath(CaptureShape(handles, record, handleCount), fill, true);
+    PaintDevicePath(CaptureShape(handles, record, handleCount), fill, true, record.iType == EMR_RECTANGLE);
 }
 
 void EmfConverter::WriteRectangle(const Point& a, const Point& b, const Point& c, const Point& d) {
-    const Point pa = ToPage(a);
-    const Point pb = ToPage(b);
-    const Point pc = ToPage(c);
-    const Point pd = ToPage(d);
-    m_output.MoveTo(pa.x, pa.y);
-    m_output.LineTo(pb.x, pb.y);
-    m_output.LineTo(pc.x, pc.y);
-    m_output.LineTo(pd.x, pd.y);
-    m_output.ClosePath();
+    const std::array<Point, 4> corners = {ToPage(a), ToPage(b), ToPage(c), ToPage(d)};
+    if (WriteUprightCorners(m_output, corners)) return;
+    m_output.MoveTo(corners[0].x, corners[0].y);
+    for (size_t i = 1; i <= corners.size(); ++i)
+        m_output.LineTo(corners[i % corners.size()].x, corners[i % corners.size()].y);
 }
 
 void EmfConverter::FillDevicePolygon(const Point& topLeft, const Point& topRight, const Point& bottomLeft,

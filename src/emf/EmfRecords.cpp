@@ -213,21 +213,34 @@ std::optional<BlitLayout> LayoutOf(RecordType type) {
     }
 }
 
-/// A monochrome brush's bitmap, which takes its two colours from the device context and may come without them.
-bool MonoBrushFits(ByteSpan record) {
+/// Where a brush record's bitmap header and bits lie; nothing when either leaves the record.
+struct BrushBitmap {
+    uint32_t infoOffset = 0;
+    uint32_t infoSize = 0;
+    ByteSpan bits;
+};
+
+std::optional<BrushBitmap> BrushBitmapOf(ByteSpan record) {
     const uint32_t infoOffset = U32At(record, 16);
     const uint32_t infoSize = U32At(record, 20);
     const uint32_t bitsOffset = U32At(record, 24);
     const uint32_t bitsSize = U32At(record, 28);
     if (infoSize < kInfoHeaderSize || !Fits(record, infoOffset, 1, infoSize) || !Fits(record, bitsOffset, 1, bitsSize))
-        return false;
-    Bytes info(record.begin() + infoOffset, record.begin() + infoOffset + kInfoHeaderSize);
+        return std::nullopt;
+    return BrushBitmap{infoOffset, infoSize, record.subspan(bitsOffset, bitsSize)};
+}
+
+/// A monochrome brush's bitmap, which takes its two colours from the device context and may come without them.
+bool MonoBrushFits(ByteSpan record) {
+    const std::optional<BrushBitmap> bitmap = BrushBitmapOf(record);
+    if (!bitmap) return false;
+    Bytes info(record.begin() + bitmap->infoOffset, record.begin() + bitmap->infoOffset + kInfoHeaderSize);
     const uint32_t colors[2] = {0x000000, 0xFFFFFF};
     const auto* table = reinterpret_cast<const uint8_t*>(colors);
     info.insert(info.end(), table, table + sizeof colors);
     const uint32_t headerSize = kInfoHeaderSize;
     std::memcpy(info.data(), &headerSize, sizeof headerSize);
-    const std::optional<DibView> dib = ReadDib(info, record.subspan(bitsOffset, bitsSize));
+    const std::optional<DibView> dib = ReadDib(info, bitmap->bits);
     return dib && dib->bitCount == 1;
 }
 
@@ -235,20 +248,17 @@ size_t PaletteEntries(uint16_t bitCount, uint32_t used);
 
 /// A pattern brush's bitmap whose colour table holds 16-bit indexes into the palette rather than colours.
 bool PaletteBrushFits(ByteSpan record) {
-    const uint32_t infoOffset = U32At(record, 16);
-    const uint32_t infoSize = U32At(record, 20);
-    const uint32_t bitsOffset = U32At(record, 24);
-    const uint32_t bitsSize = U32At(record, 28);
-    if (infoSize < kInfoHeaderSize || !Fits(record, infoOffset, 1, infoSize) || !Fits(record, bitsOffset, 1, bitsSize))
-        return false;
-    const uint32_t headerSize = U32At(record, infoOffset);
-    if (headerSize < kInfoHeaderSize || headerSize > infoSize) return false;
-    const size_t entries = PaletteEntries(U16At(record, infoOffset + 14), U32At(record, infoOffset + 32));
-    if (entries > (infoSize - headerSize) / sizeof(uint16_t)) return false;
+    const std::optional<BrushBitmap> bitmap = BrushBitmapOf(record);
+    if (!bitmap) return false;
+    const uint32_t headerSize = U32At(record, bitmap->infoOffset);
+    if (headerSize < kInfoHeaderSize || headerSize > bitmap->infoSize) return false;
+    const size_t entries =
+        PaletteEntries(U16At(record, bitmap->infoOffset + 14), U32At(record, bitmap->infoOffset + 32));
+    if (entries > (bitmap->infoSize - headerSize) / sizeof(uint16_t)) return false;
     // The same bitmap with a table of colours in place of the indexes.
-    Bytes info(record.begin() + infoOffset, record.begin() + infoOffset + headerSize);
+    Bytes info(record.begin() + bitmap->infoOffset, record.begin() + bitmap->infoOffset + headerSize);
     info.resize(info.size() + entries * 4);
-    const std::optional<DibView> dib = ReadDib(info, record.subspan(bitsOffset, bitsSize));
+    const std::optional<DibView> dib = ReadDib(info, bitmap->bits);
     return dib && dib->bitCount <= 8;
 }
 

@@ -649,3 +649,33 @@ TEST(Converter, SmallTextIsWidenedByTheRatioOfItsScales) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Testing;
+
+TEST(Converter, AOneBitPatternBrushMadeWhileAnImageWaitsGivesItTheBrushesClearShareAsOpacity) {
+    // Eight by eight pixels with 16 bits set: three quarters are clear.
+    struct PackedDib {
+        BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 0, 0, 0, 2};
+        RGBQUAD colours[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+        uint32_t rows[8] = {0xC3, 0xC3, 0, 0, 0, 0, 0xC3, 0xC3};
+    } dib;
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        MemoryBitmap picture(dc, 64, 24, PaintPicture);
+        MemoryBitmap mask(dc, 64, 1, PaintDiscMask);
+        StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+        HBRUSH brush = CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
+        HGDIOBJ old = SelectObject(dc, brush);
+        StretchBlt(dc, 100, 80, 128, 128, mask.dc, 0, 0, 64, 64, SRCAND);
+        StretchBlt(dc, 100, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+        SelectObject(dc, old);
+        DeleteObject(brush);
+    });
+    ScratchFolder folder;
+    ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "held.pdf").empty());
+    const std::string file = PlainFile(folder, "held.pdf");
+    EXPECT_NE(file.find("/ca .75"), std::string::npos) << file;
+}
+
+}  // namespace

@@ -183,10 +183,15 @@ inline void PaintDiscMask(HDC dc) {
     Ellipse(dc, 4, 4, 60, 60);
 }
 
+/// The file `name` of the folder, its streams uncompressed.
+inline std::string PlainFile(const ScratchFolder& folder, const std::string& name) {
+    folder.Output("qpdf --qdf --object-streams=disable " + name + " plain.pdf");
+    return folder.Read("plain.pdf");
+}
+
 /// The content of the first page, uncompressed.
 inline std::string PageContent(const ScratchFolder& folder, const std::string& name) {
-    folder.Output("qpdf --qdf --object-streams=disable " + name + " plain.pdf");
-    const std::string file = folder.Read("plain.pdf");
+    const std::string file = PlainFile(folder, name);
     const size_t begin = file.find("stream\n", file.find("%% Contents for page 1"));
     const size_t end = file.find("endstream", begin);
     return begin == std::string::npos || end == std::string::npos ? std::string() : file.substr(begin, end - begin);

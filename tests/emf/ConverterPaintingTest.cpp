@@ -313,8 +313,7 @@ TEST(Converter, PatternFillsTakeTheOpacityOfAOneBitBrushBetweenThem) {
     });
     ScratchFolder folder;
     ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "pattern.pdf").empty());
-    folder.Output("qpdf --qdf --object-streams=disable pattern.pdf plain.pdf");
-    const std::string file = folder.Read("plain.pdf");
+    const std::string file = PlainFile(folder, "pattern.pdf");
     EXPECT_NE(file.find("/ca .25"), std::string::npos) << file;
     EXPECT_NE(PageContent(folder, "pattern.pdf").find(".0784314 .627451 .235294 rg"), std::string::npos);
 }
@@ -347,6 +346,23 @@ TEST(Converter, PathsCloseWithALineJoinMeetingPolylinesAndEndUnpaintedWithNothin
              PolyPolyline(dc, points, counts, 2);
          },
          "^stream\\s[^m]* m [^m]* S"},
+        // An upright rectangle is one re; turned by the world, four lines.
+        {"an upright rectangle", [](HDC dc) { Rectangle(dc, 10, 10, 100, 80); }, "^stream\\s[^m]* re B[*]"},
+        {"a turned rectangle",
+         [](HDC dc) {
+             SetGraphicsMode(dc, GM_ADVANCED);
+             const XFORM turn{0.8f, 0.6f, -0.6f, 0.8f, 100, 0};
+             SetWorldTransform(dc, &turn);
+             Rectangle(dc, 10, 10, 100, 80);
+         },
+         "m( -?[0-9.]+){2} l( -?[0-9.]+){2} l( -?[0-9.]+){2} l( -?[0-9.]+){2} l B[*]"},
+        // A pixel is a stroked line of one unit to its right, in its colour, whatever the pen.
+        {"a pixel",
+         [](HDC dc) {
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             SetPixelV(dc, 20, 30, RGB(255, 0, 0));
+         },
+         "q 1 0 0 RG [.0-9]+ w( -?[0-9.]+){2} m( -?[0-9.]+){2} l S Q"},
         // A shape with neither pen nor brush still writes its path, ended by n.
         {"nothing to paint",
          [](HDC dc) {
