@@ -61,6 +61,7 @@ set(MVPDF_PORTABLE
     src/objects/filters/Jbig2.cpp
     src/objects/filters/Jpeg.cpp
     src/objects/filters/Jpeg2000.cpp
+    src/objects/filters/PngCheck.cpp
     src/objects/filters/Predictor.cpp
     src/objects/VirtualHeap.cpp
     tests/base/*.cpp
@@ -84,6 +85,7 @@ set(MVPDF_PORTABLE
     tests/fonts/programs/readers/*.cpp
     tests/objects/DocumentObjectsTest.cpp
     tests/objects/ParserTest.cpp
+    tests/objects/filters/PngCheckTest.cpp
     tests/objects/SyntaxWriterTest.cpp
     tests/objects/TextTest.cpp
     tests/objects/ValuesTest.cpp

@@ -17,6 +17,7 @@
 #include "objects/Array.h"
 #include "objects/Dictionary.h"
 #include "objects/StreamObject.h"
+#include "objects/filters/PngCheck.h"
 #include "pages/Drawable.h"
 #include "pages/Image.h"
 #include "pages/StreamDrawable.h"
@@ -312,7 +313,9 @@ private:
     static std::unique_ptr<Gdiplus::Bitmap> Decode(const Content::EMFPlus::ImageData& image) {
         if (image.compressed) {
             Win::ComPtr<::IStream> stream;
-            if (image.pixels.empty() || FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()))) return nullptr;
+            if (image.pixels.empty() || DOM::Tools::IsDamagedPng(image.pixels) ||
+                FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put())))
+                return nullptr;
             ULONG written = 0;
             if (FAILED(stream->Write(image.pixels.data(), static_cast<ULONG>(image.pixels.size()), &written)) ||
                 written != image.pixels.size())

@@ -8,6 +8,7 @@
 #include "converters/images/RasterFiles.h"
 #include "objects/filters/Jbig2.h"
 #include "objects/filters/Jpeg2000.h"
+#include "objects/filters/PngCheck.h"
 #include "pages/ConverterBuffers.h"
 #include "platform/LockedBits.h"
 
@@ -43,6 +44,18 @@ std::optional<Bytes> ReadAll(IStream& stream) {
         return std::nullopt;
     }
 }
+
+}  // namespace
+
+bool IsDamagedPng(IStream& stream) {
+    const LARGE_INTEGER start{};
+    stream.Seek(start, STREAM_SEEK_SET, nullptr);
+    const std::optional<Bytes> file = ReadAll(stream);
+    stream.Seek(start, STREAM_SEEK_SET, nullptr);
+    return file && DOM::Tools::IsDamagedPng(*file);
+}
+
+namespace {
 
 std::unique_ptr<Gdiplus::Bitmap> ReadOwnFormat(IStream& stream, void (*decode)(ByteSpan, RgbaSink&)) {
     const std::optional<Bytes> file = ReadAll(stream);

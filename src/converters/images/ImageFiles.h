@@ -9,6 +9,9 @@ namespace PDF::Converters {
 
 /// Each reader takes the stream whole from its start and gives a new bitmap, or null when the data cannot be
 /// read. None of them throws to its caller.
+/// Whether the stream, read from its start, is a PNG file that does not hold together (DOM::Tools::IsSoundPng).
+bool IsDamagedPng(IStream& stream);
+
 std::unique_ptr<Gdiplus::Bitmap> ReadTGA(IStream& stream);
 std::unique_ptr<Gdiplus::Bitmap> ReadPCX(IStream& stream);
 std::unique_ptr<Gdiplus::Bitmap> ReadPhotoCD(IStream& stream);

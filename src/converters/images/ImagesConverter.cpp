@@ -121,6 +121,7 @@ void CImagesConverter::Load(IStream* stream) {
     m_source = stream;
     m_image.reset();
     m_dib.reset();
+    if (IsDamagedPng(*stream)) throw MV_PDF_LIB::IExceptionBadFormat();
     // A metafile is asked for first: a bitmap decoder may take a metafile too, and draw it into pixels.
     m_image = Decoded<Gdiplus::Metafile>(*stream);
     if (!m_image) m_image = Decoded<Gdiplus::Bitmap>(*stream);

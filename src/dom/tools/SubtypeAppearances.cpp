@@ -9,6 +9,7 @@
 #include "dom/tools/MarkupAppearance.h"
 #include "dom/tools/StdAnnotsTemplates.h"
 #include "objects/Objects.h"
+#include "objects/filters/PngCheck.h"
 #include "platform/Com.h"
 #include "platform/GdiPlus.h"
 #include "platform/Handles.h"
@@ -77,7 +78,7 @@ std::unique_ptr<Gdiplus::Bitmap> LoadMoviePoster(CPDFDocument& document) {
     const std::optional<Bytes> bytes = GetStandardTemplates(document).ReadNamedStream("Movie", "Poster");
     if (!bytes || bytes->empty()) return nullptr;
     Win::UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes->size()));
-    if (!memory) return nullptr;
+    if (!memory || IsDamagedPng(*bytes)) return nullptr;
     void* locked = GlobalLock(memory.Get());
     if (!locked) return nullptr;
     std::memcpy(locked, bytes->data(), bytes->size());
