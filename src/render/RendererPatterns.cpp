@@ -199,6 +199,7 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
                 const Gdiplus::Matrix transform =
                     Win::ToGdiPlus(Matrix::Translation(i * xStep, j * yStep) * cellToPixels);
                 graphics.SetTransform(&transform);
+                if (!m_context->TakeExpansion()) break;
                 RenderStream(graphics, pattern, m_resources, &state, m_options, *m_context, false);
             }
         }
