@@ -224,6 +224,10 @@ void EMFGraphics::SimulateOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath
     const Gdiplus::Rect area = GetDeviceArea(*m_target, path);
     if (area.Width <= 0 || area.Height <= 0) return;
     Gdiplus::Bitmap paint(area.Width, area.Height, PixelFormat32bppARGB);
+    if (paint.GetLastStatus() != Gdiplus::Ok) {
+        m_target->FillPath(&brush, &path);
+        return;
+    }
     CreateMatchingGraphics(paint, *m_target, {area.X, area.Y})->FillPath(&brush, &path);
 
     // The backdrop, read once for the whole area. Where it cannot be read, the paint goes on as it is.

@@ -256,7 +256,7 @@ void EMFGraphics::DrawDriverGlyph(CPDFFont& font, CharCode code, const Matrix& g
 void EMFGraphics::AddGlyphOutline(const Gdiplus::GraphicsPath& outline, const Matrix& glyphToUser, bool clip,
                                   bool paint) {
     std::unique_ptr<Gdiplus::GraphicsPath> copy(outline.Clone());
-    if (!copy) return;
+    if (!copy || copy->GetLastStatus() != Gdiplus::Ok) return;
     const Gdiplus::Matrix transform = Win::ToGdiPlus(glyphToUser);
     copy->Transform(&transform);
     if (paint) m_text.paintPath.AddPath(copy.get(), FALSE);
