@@ -58,6 +58,18 @@ TEST(Shadings, FillTheWholeClipWhereUserSpaceIsLarge) {
     EXPECT_NEAR(GrayAt(page, 100, 20), 128, 8);
 }
 
+TEST(Shadings, ExtendAnAxisOneUnitLongAcrossThePage) {
+    // GDI+ repeats a gradient beyond its line: the line must reach past the page, however short the axis.
+    PdfBuilder file = PdfBuilder::OnePage("/Sh sh", "/Shading << /Sh 5 0 R >>");
+    file.Object(5,
+                "<< /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [10 0 11 0] /Extend [true true] "
+                "/Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 1] /C1 [0 0 0 0] /N 1 >> >>");
+    RenderedPage page(file);
+    for (const double x : {40.0, 100.0, 150.0, 195.0})
+        EXPECT_EQ(page.At(x, 100), kWhite) << x;
+    EXPECT_LT(GrayAt(page, 5, 100), 64);
+}
+
 TEST(Shadings, PaintRadialGradientsFromTheInnerCircleOut) {
     PdfBuilder file = PdfBuilder::OnePage("1 0 0 rg 0 0 200 200 re f /Sh sh", "/Shading << /Sh 5 0 R >>");
     file.Object(5,
