@@ -92,6 +92,16 @@ TEST(Shadings, PaintRadialGradientsFromTheInnerCircleOut) {
     EXPECT_EQ(extendedPage.At(195, 195), kWhite);
 }
 
+TEST(Patterns, WhoseBoxHoldsMoreStepsThanAnIntCountsLetThePageGoOn) {
+    // A box of ten billion steps.
+    PdfBuilder file = PdfBuilder::OnePage("/Pattern cs /P scn 0 0 100 100 re f 1 0 0 rg 150 150 20 20 re f",
+                                          "/Pattern << /P 5 0 R >>");
+    file.Stream(5, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10000000000 10000000000] /XStep 1 /YStep 1",
+                "0 0 1 rg 0 0 1 1 re f");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(160, 160), kRed);
+}
+
 TEST(Patterns, FillWithShadingsPlacedInThePageSpace) {
     // The pattern space stays where the page put it, whatever cm does before the fill.
     PdfBuilder file =
