@@ -69,4 +69,9 @@ struct Matrix {
     }
 };
 
+/// How far the transform can stretch a distance: its larger singular value.
+double LargestStretch(const Matrix& m);
+/// How many straight lines stand for the cubic curve within `tolerance` of it: from 1 to `most`.
+int CountCurveLines(Point p0, Point p1, Point p2, Point p3, double tolerance, double most);
+
 }  // namespace PDF

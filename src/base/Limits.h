@@ -71,6 +71,10 @@ inline constexpr size_t kFormDepth = 32;
 /// Forms that one reading of a page's content enters, each time it is painted counted again: forms that paint
 /// others twice over, a few dozen deep, would otherwise take for ever.
 inline constexpr size_t kFormsEntered = 100'000;
+/// Forms, pattern cells and soft-mask groups that one drawing of a page expands, each time it is painted counted
+/// again. Drawing one costs a clip and a saved state of GDI+, some tenths of a millisecond under emulation, so the
+/// bound is tighter than the readers'.
+inline constexpr size_t kFormsDrawn = 10'000;
 
 // Document structure
 

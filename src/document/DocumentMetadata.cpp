@@ -56,17 +56,32 @@ std::wstring MakePdfAPacket(const DocumentInfoStrings& info, std::wstring_view c
     return packet + L"\t</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";
 }
 
-/// Thumbnails are drawn anew for the pages whose range asks for them, and dropped elsewhere.
+/// The page drawn anew as its thumbnail, or null. A page that cannot be drawn costs the save nothing more than its
+/// thumbnail, whatever the drawing throws.
+Gdiplus::Bitmap* DrawThumbnail(CPDFPage& page) {
+    try {
+        return page.GetThumbnail(true);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+/// Thumbnails are drawn anew for the pages whose range asks for them, and dropped elsewhere. A page whose new
+/// thumbnail cannot be made keeps the one it had.
 void UpdateThumbnails(CPDFDocument& document) {
     for (size_t index = 0; index < document.GetPageCount(); ++index) {
         CPDFPage* page = document.GetPageAt(index);
         if (!page) continue;
+        CPDFObject* const previous = page->GetRaw("Thumb");
         page->RemoveKey("Thumb");
         if (!document.GetThumbnailSettingsForPage(index).enabled) continue;
-        Gdiplus::Bitmap* const thumbnail = page->GetThumbnail(true);
-        if (!thumbnail) continue;
-        auto* const image = document.New<CPDFImage>();
-        if (image->SetBitmap(*thumbnail)) page->SetReference("Thumb", image);
+        Gdiplus::Bitmap* const thumbnail = DrawThumbnail(*page);
+        auto* const image = thumbnail ? document.New<CPDFImage>() : nullptr;
+        if (image && image->SetBitmap(*thumbnail)) {
+            page->SetReference("Thumb", image);
+        } else if (previous) {
+            page->SetKey("Thumb", previous);
+        }
     }
 }
 

@@ -1,5 +1,10 @@
 #include "platform/GdiPlus.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
 namespace Win {
 
 GdiPlusSession::GdiPlusSession() {
@@ -54,6 +59,97 @@ void CopyGraphicsState(Gdiplus::Graphics& source, Gdiplus::Graphics& target, int
     target.SetSmoothingMode(source.GetSmoothingMode());
     target.SetInterpolationMode(source.GetInterpolationMode());
     target.SetPixelOffsetMode(source.GetPixelOffsetMode());
+}
+
+void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance, double mostLinesPerCurve) {
+    const INT count = path.GetPointCount();
+    if (count <= 0 || !(tolerance > 0)) return;
+    std::vector<Gdiplus::PointF> points(static_cast<size_t>(count));
+    std::vector<BYTE> types(points.size());
+    if (path.GetPathPoints(points.data(), count) != Gdiplus::Ok ||
+        path.GetPathTypes(types.data(), count) != Gdiplus::Ok) {
+        return;
+    }
+    const auto isCurve = [](BYTE type) {
+        return (type & Gdiplus::PathPointTypePathTypeMask) == Gdiplus::PathPointTypeBezier;
+    };
+    if (std::ranges::none_of(types, isCurve)) return;
+
+    std::vector<Gdiplus::PointF> flatPoints;
+    std::vector<BYTE> flatTypes;
+    flatPoints.reserve(points.size());
+    flatTypes.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const bool wholeCurve =
+            i > 0 && i + 2 < points.size() && isCurve(types[i]) && isCurve(types[i + 1]) && isCurve(types[i + 2]);
+        if (!wholeCurve) {
+            flatPoints.push_back(points[i]);
+            flatTypes.push_back(types[i]);
+            continue;
+        }
+        const PDF::Point p0 = Win::FromGdiPlus(points[i - 1]);
+        const PDF::Point p1 = Win::FromGdiPlus(points[i]);
+        const PDF::Point p2 = Win::FromGdiPlus(points[i + 1]);
+        const PDF::Point p3 = Win::FromGdiPlus(points[i + 2]);
+        const int lines = PDF::CountCurveLines(p0, p1, p2, p3, tolerance, mostLinesPerCurve);
+        for (int line = 1; line <= lines; ++line) {
+            const double t = static_cast<double>(line) / lines;
+            const double u = 1 - t;
+            const PDF::Point at = p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
+            flatPoints.push_back(line == lines ? points[i + 2] : Win::ToGdiPlus(at));
+            // The last line keeps the flags of the curve's end, which may close the figure.
+            const BYTE flags = line == lines ? types[i + 2] & ~Gdiplus::PathPointTypePathTypeMask : 0;
+            flatTypes.push_back(static_cast<BYTE>(Gdiplus::PathPointTypeLine | flags));
+        }
+        i += 2;
+    }
+    const Gdiplus::GraphicsPath flat(flatPoints.data(), flatTypes.data(), static_cast<INT>(flatPoints.size()),
+                                     path.GetFillMode());
+    if (flat.GetLastStatus() != Gdiplus::Ok) return;
+    path.Reset();
+    path.AddPath(&flat, FALSE);
+}
+
+namespace {
+
+/// The flatness with which GDI+ strokes by default, in device pixels.
+constexpr double kStrokeFlatness = 0.25;
+/// The most lines that stand for one curve of a stroke.
+constexpr double kStrokeLinesPerCurve = 256;
+
+bool HasCurves(const Gdiplus::GraphicsPath& path) {
+    const INT count = path.GetPointCount();
+    if (count <= 0) return false;
+    std::vector<BYTE> types(static_cast<size_t>(count));
+    if (path.GetPathTypes(types.data(), count) != Gdiplus::Ok) return false;
+    return std::ranges::any_of(
+        types, [](BYTE type) { return (type & Gdiplus::PathPointTypePathTypeMask) == Gdiplus::PathPointTypeBezier; });
+}
+
+/// The tolerance in the path's units that stays within `flatness` after `matrix`.
+double ToleranceThrough(const PDF::Matrix& matrix, double flatness) {
+    const double stretch = PDF::LargestStretch(matrix);
+    return stretch > 0 && std::isfinite(stretch) ? flatness / stretch : flatness;
+}
+
+}  // namespace
+
+Gdiplus::Status StrokePath(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const Gdiplus::GraphicsPath& path) {
+    auto* const drawn = const_cast<Gdiplus::GraphicsPath*>(&path);
+    if (!HasCurves(path)) return graphics.DrawPath(&pen, drawn);
+    const std::unique_ptr<Gdiplus::GraphicsPath> flat(path.Clone());
+    if (!flat || flat->GetLastStatus() != Gdiplus::Ok) return Gdiplus::OutOfMemory;
+    FlattenCurves(*flat, ToleranceThrough(WorldToDevice(graphics), kStrokeFlatness), kStrokeLinesPerCurve);
+    return graphics.DrawPath(&pen, flat.get());
+}
+
+Gdiplus::Status WidenPath(Gdiplus::GraphicsPath& path, const Gdiplus::Pen& pen, const Gdiplus::Matrix* matrix,
+                          float flatness) {
+    if (HasCurves(path)) {
+        const PDF::Matrix through = matrix ? FromGdiPlus(*matrix) : PDF::Matrix{};
+        FlattenCurves(path, ToleranceThrough(through, flatness), kStrokeLinesPerCurve);
+    }
+    return path.Widen(&pen, matrix, flatness);
 }
 
 bool PathGradientsDrawPresets() {

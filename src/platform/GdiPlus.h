@@ -67,6 +67,21 @@ PDF::Matrix PageToDevice(Gdiplus::Graphics& graphics);
 /// device pixel (x, y) of `source` is the origin of `target`. `target` then counts in pixels at scale 1.
 void CopyGraphicsState(Gdiplus::Graphics& source, Gdiplus::Graphics& target, int x, int y);
 
+/// Replaces the curves of `path` by lines that stray from them by at most `tolerance`, in the path's own units, with
+/// at most `mostLinesPerCurve` lines for each curve.
+void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance, double mostLinesPerCurve);
+
+/// Strokes `path` with `pen` as `Graphics::DrawPath` does, with its curves first flattened here to a quarter of a
+/// device pixel, which is what GDI+ flattens them to before it widens them. Some GDI+ flattens by halving a curve
+/// until a test of its bend passes, and on a curve a few hundredths of a pixel long rounding keeps that test from
+/// ever passing: the halving goes on until the stack is gone, and no status comes back to choose another way by.
+/// Lines it widens as they are. `path` stays as it was.
+Gdiplus::Status StrokePath(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const Gdiplus::GraphicsPath& path);
+/// Replaces `path` by the outline of its stroke with `pen`, as `GraphicsPath::Widen` does, with its curves first
+/// flattened here to `flatness` after `matrix` (none: the path's own units), for the same reason.
+Gdiplus::Status WidenPath(Gdiplus::GraphicsPath& path, const Gdiplus::Pen& pen, const Gdiplus::Matrix* matrix,
+                          float flatness);
+
 /// Whether the path gradients of this GDI+ draw their preset colours; tried once.
 bool PathGradientsDrawPresets();
 

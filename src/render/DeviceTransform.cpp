@@ -135,23 +135,6 @@ Matrix GetDeviceTransform(Gdiplus::Graphics& graphics) {
             points[0].Y};
 }
 
-double LargestStretch(const Matrix& m) {
-    const double sum = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
-    const double determinant = m.a * m.d - m.b * m.c;
-    return std::sqrt((sum + std::sqrt(std::max(sum * sum - 4 * determinant * determinant, 0.0))) / 2);
-}
-
-int CountCurveLines(Point p0, Point p1, Point p2, Point p3, double tolerance, double most) {
-    // The second differences of the control points bound how far the curve bends between two of its lines.
-    const double bendX = std::max(std::abs(p0.x - 2 * p1.x + p2.x), std::abs(p1.x - 2 * p2.x + p3.x));
-    const double bendY = std::max(std::abs(p0.y - 2 * p1.y + p2.y), std::abs(p1.y - 2 * p2.y + p3.y));
-    const double bend = std::sqrt(bendX * bendX + bendY * bendY);
-    // One line is near enough wherever the bend stays within four thirds of the tolerance.
-    if (bend <= tolerance / 0.75) return 1;
-    const double needed = std::ceil(std::sqrt(0.75 * bend / tolerance));
-    return std::isfinite(needed) ? static_cast<int>(std::clamp(needed, 1.0, most)) : 1;
-}
-
 Gdiplus::Rect GetDeviceClipBounds(Gdiplus::Graphics& graphics) {
     const Win::SavedGraphicsState saved(graphics);
     graphics.SetPageUnit(Gdiplus::UnitPixel);

@@ -11,11 +11,6 @@ namespace PDF::Content {
 /// From the world space of the Graphics to its device pixels: the world transform, the page unit and the scale.
 Matrix GetDeviceTransform(Gdiplus::Graphics& graphics);
 
-/// How far the transform can stretch a distance: its larger singular value.
-double LargestStretch(const Matrix& m);
-/// How many straight lines stand for the cubic curve within `tolerance` of it: from 1 to `most`.
-int CountCurveLines(Point p0, Point p1, Point p2, Point p3, double tolerance, double most);
-
 /// The visible clip in whole device pixels.
 Gdiplus::Rect GetDeviceClipBounds(Gdiplus::Graphics& graphics);
 /// Draws the bitmap with its first pixel at the device pixel `origin`, one pixel for one, inside the clip: GDI+

@@ -119,6 +119,7 @@ bool IsPrinterGraphics(Gdiplus::Graphics& graphics) {
 MonoStencil MakeStencil(const Gdiplus::GraphicsPath& path, Gdiplus::Point origin, uint32_t width, uint32_t height) {
     MonoStencil stencil(width, height);
     Gdiplus::Bitmap canvas(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
+    if (canvas.GetLastStatus() != Gdiplus::Ok) return stencil;
     {
         Gdiplus::Graphics graphics(&canvas);
         graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-origin.X), static_cast<Gdiplus::REAL>(-origin.Y));

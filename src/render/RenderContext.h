@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/Flags.h"
+#include "base/Limits.h"
 #include "base/NestingGuard.h"
 #include "render/bitmap/CoverageMask.h"
 
@@ -106,6 +107,9 @@ struct RenderContext {
     BitmapCache bitmaps;
     NestingStack nesting;
     uint64_t operatorsLeft = kOperatorBudget;
+    /// Forms, pattern cells and soft-mask groups that the page may still expand, each time it paints one counted
+    /// again: nesting cuts cycles and depth, but not forms that paint the next one twice, a few dozen deep.
+    size_t expansionsLeft = limits::kFormsDrawn;
     /// The pixels of the bitmap that the graphics draws on, when the caller has them. Small fill-only text is then
     /// filled by its coverage straight into them, which costs a fraction of a path fill of GDI+ for each string.
     PixelSurface* surface = nullptr;
@@ -134,6 +138,13 @@ struct RenderContext {
 
     /// Made on first use.
     D2DGlyphCache& D2DGlyphs();
+
+    /// Takes one expansion from what the page has left; false once none is left, and then the stream is not drawn.
+    bool TakeExpansion() {
+        if (expansionsLeft == 0) return false;
+        --expansionsLeft;
+        return true;
+    }
 };
 
 }  // namespace PDF::Content

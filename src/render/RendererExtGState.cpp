@@ -131,7 +131,7 @@ void EMFGraphics::SetExtGState(std::string_view name) {
 }
 
 void EMFGraphics::DrawForm(CPDFStream& form) {
-    if (!m_target) return;
+    if (!m_target || !m_context->TakeExpansion()) return;
     SaveState();
     const CPDFDictionary* const group = form.GetDictionary().GetDictionary("Group");
     const bool transparency = group && group->GetNameOr("S") == "Transparency";
@@ -177,7 +177,7 @@ void EMFGraphics::PaintWithSoftMask(const std::function<void()>& paint) {
         const Gdiplus::Matrix transform = Win::ToGdiPlus(m_state.softMaskTransform * Matrix::Translation(-x, -y));
         maskGraphics.SetTransform(&transform);
         maskGraphics.SetSmoothingMode(m_target->GetSmoothingMode());
-        RenderStream(maskGraphics, *group, m_resources, nullptr, m_options, *m_context);
+        if (m_context->TakeExpansion()) RenderStream(maskGraphics, *group, m_resources, nullptr, m_options, *m_context);
     }
     {
         // What is painted goes into the bitmap, without the mask, which applies to the whole of it.

@@ -68,7 +68,7 @@ void EMFGraphics::AddGdiGlyph(CPDFFont& font, CharCode code, const Matrix& glyph
 
 void EMFGraphics::AddStencilGlyph(const Gdiplus::GraphicsPath& outline, const Matrix& glyphToUser) {
     std::unique_ptr<Gdiplus::GraphicsPath> copy(outline.Clone());
-    if (!copy) return;
+    if (!copy || copy->GetLastStatus() != Gdiplus::Ok) return;
     const Gdiplus::Matrix toDevice = Win::ToGdiPlus(glyphToUser * GetDeviceTransform(*m_target));
     copy->Transform(&toDevice);
     m_gdiRun.stencil.AddPath(copy.get(), FALSE);

@@ -15,6 +15,9 @@
 namespace PDF::Content {
 namespace {
 
+/// How far the outline of a stroke painted as a fill may stray from the curves it follows, in user space.
+constexpr float kWidenFlatness = 0.25f;
+
 /// Adds the dot that a round cap makes of each subpath that never leaves its first point (two points or more in
 /// one place, or a closed single point), which GDI+ strokes as nothing. Answers whether there was one.
 bool AddDegenerateDots(Gdiplus::GraphicsPath& path, double width, Gdiplus::GraphicsPath& dots) {
@@ -103,7 +106,7 @@ void EMFGraphics::DrawThinPath(Gdiplus::GraphicsPath& path, const EMFGraphicsSta
     m_target->SetPageScale(1);
     m_target->ResetTransform();
     const std::unique_ptr<Gdiplus::Pen> pen = scaled.CreatePen(dashPhase, thinSolid && state.line.width < 1);
-    m_target->DrawPath(pen.get(), &copy);
+    if (pen) Win::StrokePath(*m_target, *pen, copy);
 }
 
 void EMFGraphics::PrepareBrush(Gdiplus::Brush& brush) const {
@@ -171,14 +174,14 @@ void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& whole, const EMFGra
         }
         if (state.line.width < 1 && WidensThinPens()) return DrawThinPath(path, state, dashPhase, thinSolid);
         const std::unique_ptr<Gdiplus::Pen> pen = state.CreatePen(dashPhase, thinSolid);
-        m_target->DrawPath(pen.get(), &path);
+        if (pen) Win::StrokePath(*m_target, *pen, path);
         return;
     }
     // A pattern or overprint paints the outline of the stroke as a fill.
     Gdiplus::GraphicsPath outline(Gdiplus::FillModeWinding);
     outline.AddPath(&path, FALSE);
     const std::unique_ptr<Gdiplus::Pen> pen = state.CreatePen(dashPhase, thinSolid);
-    outline.Widen(pen.get(), nullptr, 0.25f);
+    if (!pen || Win::WidenPath(outline, *pen, nullptr, kWidenFlatness) != Gdiplus::Ok) return;
     if (hasDots) outline.AddPath(&dots, FALSE);
     outline.SetFillMode(Gdiplus::FillModeWinding);
     if (state.strokePatternBrush) {
@@ -235,6 +238,10 @@ void EMFGraphics::SimulateOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath
     const Gdiplus::Rect area = GetDeviceArea(*m_target, path);
     if (area.Width <= 0 || area.Height <= 0) return;
     Gdiplus::Bitmap paint(area.Width, area.Height, PixelFormat32bppARGB);
+    if (paint.GetLastStatus() != Gdiplus::Ok) {
+        m_target->FillPath(&brush, &path);
+        return;
+    }
     CreateMatchingGraphics(paint, *m_target, {area.X, area.Y})->FillPath(&brush, &path);
 
     // The backdrop, read once for the whole area. Where it cannot be read, the paint goes on as it is.

@@ -211,13 +211,18 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
         const Matrix cellToPixels = Matrix::Translation(-box.left, -box.bottom) *
                                     Matrix::Scaling(width * supersampling / xStep, height * supersampling / yStep);
         // A box larger than the step reaches into the neighbouring cells, which are drawn over this one.
-        const int reachX = std::min(kCellOverlap, static_cast<int>(std::ceil(box.Width() / xStep)));
-        const int reachY = std::min(kCellOverlap, static_cast<int>(std::ceil(box.Height() / yStep)));
+        // The ratio may be beyond what an int holds, so it is bounded before it becomes one.
+        const auto reach = [](double length, double step) {
+            return static_cast<int>(std::min<double>(kCellOverlap, std::ceil(length / step)));
+        };
+        const int reachX = reach(box.Width(), xStep);
+        const int reachY = reach(box.Height(), yStep);
         for (int j = -reachY; j <= 0; ++j) {
             for (int i = -reachX; i <= 0; ++i) {
                 const Gdiplus::Matrix transform =
                     Win::ToGdiPlus(Matrix::Translation(i * xStep, j * yStep) * cellToPixels);
                 graphics.SetTransform(&transform);
+                if (!m_context->TakeExpansion()) break;
                 RenderStream(graphics, pattern, m_resources, &state, m_options, *m_context, false);
             }
         }

@@ -18,7 +18,6 @@ constexpr CharCode kSpace = 32;
 /// How far a synthetic italic leans, and how wide the pen of a synthetic bold is, in ems.
 constexpr double kItalicShear = 0.3;
 constexpr double kBoldPenWidth = 0.02;
-constexpr BYTE kCurvePoint = Gdiplus::PathPointTypeBezier;
 
 enum RenderMode : int {
     kFill = 0,
@@ -30,56 +29,6 @@ enum RenderMode : int {
     kFillStrokeClip = 6,
     kClip = 7,
 };
-
-/// Replaces the curves of the path by lines that stray from them by at most `tolerance`, as the fill itself would.
-/// Small text is then filled for a fraction of the cost, thumbnails above all: Wine's GDI+ lays out every curve of
-/// every glyph again through GDI when it fills.
-void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance) {
-    const INT count = path.GetPointCount();
-    if (count <= 0 || !(tolerance > 0)) return;
-    std::vector<Gdiplus::PointF> points(static_cast<size_t>(count));
-    std::vector<BYTE> types(points.size());
-    if (path.GetPathPoints(points.data(), count) != Gdiplus::Ok ||
-        path.GetPathTypes(types.data(), count) != Gdiplus::Ok) {
-        return;
-    }
-    const auto isCurve = [](BYTE type) { return (type & Gdiplus::PathPointTypePathTypeMask) == kCurvePoint; };
-    if (std::ranges::none_of(types, isCurve)) return;
-
-    std::vector<Gdiplus::PointF> flatPoints;
-    std::vector<BYTE> flatTypes;
-    flatPoints.reserve(points.size());
-    flatTypes.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const bool wholeCurve =
-            i > 0 && i + 2 < points.size() && isCurve(types[i]) && isCurve(types[i + 1]) && isCurve(types[i + 2]);
-        if (!wholeCurve) {
-            flatPoints.push_back(points[i]);
-            flatTypes.push_back(types[i]);
-            continue;
-        }
-        const Point p0 = Win::FromGdiPlus(points[i - 1]);
-        const Point p1 = Win::FromGdiPlus(points[i]);
-        const Point p2 = Win::FromGdiPlus(points[i + 1]);
-        const Point p3 = Win::FromGdiPlus(points[i + 2]);
-        const int lines = CountCurveLines(p0, p1, p2, p3, tolerance, kLinesPerCurve);
-        for (int line = 1; line <= lines; ++line) {
-            const double t = static_cast<double>(line) / lines;
-            const double u = 1 - t;
-            const Point at = p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
-            flatPoints.push_back(line == lines ? points[i + 2] : Win::ToGdiPlus(at));
-            // The last line keeps the flags of the curve's end, which may close the figure.
-            const BYTE flags = line == lines ? types[i + 2] & ~Gdiplus::PathPointTypePathTypeMask : 0;
-            flatTypes.push_back(static_cast<BYTE>(Gdiplus::PathPointTypeLine | flags));
-        }
-        i += 2;
-    }
-    const Gdiplus::GraphicsPath flat(flatPoints.data(), flatTypes.data(), static_cast<INT>(flatPoints.size()),
-                                     path.GetFillMode());
-    if (flat.GetLastStatus() != Gdiplus::Ok) return;
-    path.Reset();
-    path.AddPath(&flat, FALSE);
-}
 
 bool Fills(int mode) {
     return mode == kFill || mode == kFillStroke || mode == kFillClip || mode == kFillStrokeClip;
@@ -307,7 +256,7 @@ void EMFGraphics::DrawDriverGlyph(CPDFFont& font, CharCode code, const Matrix& g
 void EMFGraphics::AddGlyphOutline(const Gdiplus::GraphicsPath& outline, const Matrix& glyphToUser, bool clip,
                                   bool paint) {
     std::unique_ptr<Gdiplus::GraphicsPath> copy(outline.Clone());
-    if (!copy) return;
+    if (!copy || copy->GetLastStatus() != Gdiplus::Ok) return;
     const Gdiplus::Matrix transform = Win::ToGdiPlus(glyphToUser);
     copy->Transform(&transform);
     if (paint) m_text.paintPath.AddPath(copy.get(), FALSE);
@@ -325,7 +274,7 @@ void EMFGraphics::PaintTextPath() {
             const double em = m_state.fontSize * std::max(std::abs(m_state.horizontalScaling), 1.0);
             const double stretch = LargestStretch(toDevice);
             if (em * LargestStretch(textToDevice) <= kSmallEm && stretch > 0) {
-                FlattenCurves(m_text.paintPath, kFlatness / stretch);
+                Win::FlattenCurves(m_text.paintPath, kFlatness / stretch, kLinesPerCurve);
             }
         }
         PaintWithSoftMask([&] {
@@ -342,7 +291,7 @@ void EMFGraphics::PaintTextPath() {
                 const Gdiplus::Matrix transform = Win::ToGdiPlus(glyphToUser * Win::FromGdiPlus(world));
                 m_target->SetTransform(&transform);
                 // Drawing leaves the font's path as it is.
-                m_target->DrawPath(&pen, const_cast<Gdiplus::GraphicsPath*>(outline));
+                Win::StrokePath(*m_target, pen, *outline);
             }
         }
     }

@@ -14,9 +14,15 @@ namespace {
 
 using DOM::Tools::Argb;
 
-/// How far each side of an axial gradient runs on beyond the axis, in lengths of the axis. GDI+ repeats a linear
-/// gradient beyond its line, and this keeps the repetition off the page.
+/// How far each side of an axial gradient runs on beyond the axis, in lengths of the axis, at the least. GDI+ repeats
+/// a linear gradient beyond its line, and this keeps the repetition off the page.
 constexpr double kAxialOverrun = 20;
+/// Device pixels that each side runs on beyond the axis at the least, however short the axis: a page a few thousand
+/// pixels wide then never shows the repetition.
+constexpr double kAxialReach = 1 << 16;
+/// The most lengths of the axis that a side runs on, so that the stops along the axis stay apart in the float
+/// positions of GDI+.
+constexpr double kLargestAxialOverrun = 4096;
 /// The side of the bitmap that stands in for a radial gradient where GDI+ cannot draw one.
 constexpr double kLargestRadialBitmap = 1536;
 /// An extended radial gradient covers the plane; the bitmap covers its circles this many times over.
@@ -130,19 +136,28 @@ double CoordOr(const std::vector<double>& coords, size_t index) {
     return index < coords.size() && std::isfinite(coords[index]) ? coords[index] : 0;
 }
 
-PlacedBrush CreateAxialBrush(const ShadingColors& colors, const Matrix& matrix) {
+/// How many lengths of the axis each side of an axial gradient runs on.
+double AxialOverrun(Point axis, const Matrix& shadingToDevice) {
+    const Point onDevice = shadingToDevice.ApplyToVector(axis);
+    const double length = std::hypot(onDevice.x, onDevice.y);
+    if (!(length > 0) || !std::isfinite(length)) return kAxialOverrun;
+    return std::clamp(kAxialReach / length, kAxialOverrun, kLargestAxialOverrun);
+}
+
+PlacedBrush CreateAxialBrush(const ShadingColors& colors, const Matrix& matrix, const Matrix& toDevice) {
     const Point p0{CoordOr(colors.coords, 0), CoordOr(colors.coords, 1)};
     const Point p1{CoordOr(colors.coords, 2), CoordOr(colors.coords, 3)};
     if (p0 == p1) return {};
     const Point axis = p1 - p0;
-    const Point start = p0 - axis * kAxialOverrun;
-    const Point end = p1 + axis * kAxialOverrun;
+    const double overrun = AxialOverrun(axis, matrix * toDevice);
+    const Point start = p0 - axis * overrun;
+    const Point end = p1 + axis * overrun;
 
     // The axis lies in the middle of the longer line; what lies beyond it is the end colour or nothing.
-    const double span = 2 * kAxialOverrun + 1;
-    const double first = kAxialOverrun / span;
-    const double last = (kAxialOverrun + 1) / span;
-    const double edge = 1e-6;
+    const double span = 2 * overrun + 1;
+    const double first = overrun / span;
+    const double last = (overrun + 1) / span;
+    const double edge = std::min(1e-6, 0.01 / span);
     std::vector<Gdiplus::Color> stops;
     std::vector<Gdiplus::REAL> positions;
     const auto add = [&](Argb color, double position) {
@@ -316,7 +331,7 @@ PlacedBrush CreateShadingBrush(CPDFObject* shadingObject, const Matrix& matrix, 
     if (type != kAxialShading && type != kRadialShading) return {};
     const std::optional<ShadingColors> colors = SampleShading(*shading, kGradientSteps, alpha);
     if (!colors) return {};
-    PlacedBrush brush = type == kAxialShading ? CreateAxialBrush(*colors, matrix)
+    PlacedBrush brush = type == kAxialShading ? CreateAxialBrush(*colors, matrix, toDevice)
                         : Win::PathGradientsDrawPresets() && !colors->extendStart
                             ? CreateRadialPathBrush(*colors, matrix)
                             : CreateRadialBitmapBrush(*colors, matrix, toDevice);

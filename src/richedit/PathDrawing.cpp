@@ -47,8 +47,9 @@ void DrawPath(IPen* pen, DrawState& state, Gdiplus::Graphics& graphics, IBrush* 
         if (gdiplusPen && strokeBrush && strokeBrush->GetType() == kBrushSolid && strokeBrush->GetOpacity() < 1) {
             const Win::SavedGraphicsState saved(graphics);
             std::unique_ptr<Gdiplus::GraphicsPath> stroke(path.Clone());
-            stroke->Widen(gdiplusPen.get(), nullptr, kWidenFlatness);
-            graphics.SetClip(stroke.get(), Gdiplus::CombineModeExclude);
+            if (stroke && Win::WidenPath(*stroke, *gdiplusPen, nullptr, kWidenFlatness) == Gdiplus::Ok) {
+                graphics.SetClip(stroke.get(), Gdiplus::CombineModeExclude);
+            }
             FillPathWithBrush(path, *brush, graphics, state);
         } else {
             FillPathWithBrush(path, *brush, graphics, state);
@@ -57,11 +58,12 @@ void DrawPath(IPen* pen, DrawState& state, Gdiplus::Graphics& graphics, IBrush* 
     if (!gdiplusPen) return;
     if (strokeBrush->GetType() != kBrushSolid) {
         std::unique_ptr<Gdiplus::GraphicsPath> stroke(path.Clone());
-        stroke->Widen(gdiplusPen.get(), nullptr, kWidenFlatness);
-        FillPathWithBrush(*stroke, *strokeBrush, graphics, state);
+        if (stroke && Win::WidenPath(*stroke, *gdiplusPen, nullptr, kWidenFlatness) == Gdiplus::Ok) {
+            FillPathWithBrush(*stroke, *strokeBrush, graphics, state);
+        }
         return;
     }
-    graphics.DrawPath(gdiplusPen.get(), &path);
+    Win::StrokePath(graphics, *gdiplusPen, path);
 }
 
 }  // namespace MV_PDF_LIB::RichEdit

@@ -17,6 +17,7 @@
 #include "fonts/programs/windows/GdiplusGlyphs.h"
 #include "fonts/system/FontFinder.h"
 #include "fonts/system/GdiFont.h"
+#include "platform/GdiPlus.h"
 #include "render/GraphicsState.h"
 #include "render/RenderStream.h"
 #include "richedit/Brush.h"
@@ -623,7 +624,7 @@ bool CTextStyle::DrawGlyph(Gdiplus::Graphics& graphics, uint16_t code, uint32_t,
         const double rowLength = std::hypot(glyph.c, glyph.d);
         const Gdiplus::Pen bold(Gdiplus::Color(static_cast<ISolidBrush*>(brush)->GetColor()),
                                 static_cast<Gdiplus::REAL>(kSyntheticBoldWidth * rowLength));
-        graphics.DrawPath(&bold, path.get());
+        Win::StrokePath(graphics, bold, *path);
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "objects/Objects.h"
 #include "pages/Page.h"
 #include "pages/PageRecords.h"
+#include "platform/GdiPlus.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
 
@@ -276,6 +277,20 @@ TEST(NewObjects, ObjectsMadeWhileSavingGetNumbersOfTheirOwn) {
     folder.Write("out.pdf", TextOf(output));
     EXPECT_EQ(folder.Output("qpdf --check out.pdf").find("WARNING"), std::string::npos);
     EXPECT_NE(folder.Output("qpdf --json --json-key=pagelabels out.pdf").find("/R"), std::string::npos);
+}
+
+TEST(Thumbnails, APageWhoseThumbnailCannotBeDrawnAnewKeepsTheOneItHadAndTheSaveGoesOn) {
+    const Win::GdiPlusSession gdiPlus;
+    auto document = OpenDocument(PdfBuilder::OnePage("0 0 9 9 re f", "", "/Thumb 5 0 R")
+                                     .Stream(5, "/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", "A"));
+    // No pixels can be had for a thumbnail of that size.
+    document->SetThumbnailRange(0, 0, {true, 100000, 100000});
+    CMemoryStream output;
+    document->SaveDocument(output, nullptr, FileKind::Pdf);
+    const auto saved = OpenDocument(TextOf(output));
+    CPDFStream* const thumbnail = saved->GetPageAt(0)->GetStream("Thumb");
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(DataOf(thumbnail), "A");
 }
 
 /// The number after `key` in the text, or -1.

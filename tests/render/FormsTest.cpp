@@ -30,6 +30,23 @@ TEST(Forms, StopAtFormsThatDrawThemselves) {
     EXPECT_EQ(page.At(10, 10), kBlue);
 }
 
+TEST(Forms, ThatEachDrawTheNextTwiceAreDrawnOnlyUpToTheBudgetOfThePage) {
+    // Forty forms, each painting the next twice: nesting cuts them at its depth, but the forms above it would still
+    // be drawn millions of times. The page goes on after them.
+    constexpr int kFirst = 5;
+    constexpr int kForms = 40;
+    PdfBuilder file = PdfBuilder::OnePage("/F Do 1 0 0 rg 100 100 20 20 re f", "/XObject << /F 5 0 R >>");
+    for (int form = kFirst; form < kFirst + kForms; ++form) {
+        const std::string next = std::to_string(form + 1);
+        const bool last = form + 1 == kFirst + kForms;
+        file.Stream(form, "/Subtype /Form /BBox [0 0 200 200] /Resources << /XObject << /F " + next + " 0 R >> >>",
+                    last ? "0 0 1 rg 0 0 20 20 re f" : "0 0 1 rg 0 0 20 20 re f /F Do /F Do");
+    }
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(10, 10), kBlue);
+    EXPECT_EQ(page.At(110, 110), kRed);
+}
+
 struct AlphaCase {
     const char* content;
     PDF::DOM::Tools::Argb expected;

@@ -60,6 +60,18 @@ TEST(Shadings, FillTheWholeClipWhereUserSpaceIsLarge) {
     EXPECT_NEAR(GrayAt(page, 100, 20), 128, 8);
 }
 
+TEST(Shadings, ExtendAnAxisOneUnitLongAcrossThePage) {
+    // GDI+ repeats a gradient beyond its line: the line must reach past the page, however short the axis.
+    PdfBuilder file = PdfBuilder::OnePage("/Sh sh", "/Shading << /Sh 5 0 R >>");
+    file.Object(5,
+                "<< /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [10 0 11 0] /Extend [true true] "
+                "/Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 1] /C1 [0 0 0 0] /N 1 >> >>");
+    RenderedPage page(file);
+    for (const double x : {40.0, 100.0, 150.0, 195.0})
+        EXPECT_EQ(page.At(x, 100), kWhite) << x;
+    EXPECT_LT(GrayAt(page, 5, 100), 64);
+}
+
 TEST(Shadings, PaintRadialGradientsFromTheInnerCircleOut) {
     PdfBuilder file = PdfBuilder::OnePage("1 0 0 rg 0 0 200 200 re f /Sh sh", "/Shading << /Sh 5 0 R >>");
     file.Object(5,
@@ -80,6 +92,16 @@ TEST(Shadings, PaintRadialGradientsFromTheInnerCircleOut) {
     EXPECT_LT(GrayAt(extendedPage, 102, 100), 30);
     EXPECT_NEAR(GrayAt(extendedPage, 140, 100), 128, 12);
     EXPECT_EQ(extendedPage.At(195, 195), kWhite);
+}
+
+TEST(Patterns, WhoseBoxHoldsMoreStepsThanAnIntCountsLetThePageGoOn) {
+    // A box of ten billion steps.
+    PdfBuilder file = PdfBuilder::OnePage("/Pattern cs /P scn 0 0 100 100 re f 1 0 0 rg 150 150 20 20 re f",
+                                          "/Pattern << /P 5 0 R >>");
+    file.Stream(5, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10000000000 10000000000] /XStep 1 /YStep 1",
+                "0 0 1 rg 0 0 1 1 re f");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(160, 160), kRed);
 }
 
 TEST(Patterns, FillWithShadingsPlacedInThePageSpace) {

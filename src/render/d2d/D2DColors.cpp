@@ -169,7 +169,9 @@ Win::ComPtr<ID2D1Brush> D2DGraphics::CreateTilingBrush(CPDFStream& pattern, cons
         initial->strokePaint.space = base;
         initial->strokePaint.color = initial->fill.color;
     }
-    RenderStreamD2D(*cell.Get(), pattern, m_resources, initial.get(), m_options, *m_context, false);
+    if (m_context->TakeExpansion()) {
+        RenderStreamD2D(*cell.Get(), pattern, m_resources, initial.get(), m_options, *m_context, false);
+    }
     cell->EndDraw();
 
     Win::ComPtr<ID2D1Bitmap> bitmap;

@@ -73,6 +73,7 @@ void D2DGraphics::PaintXObject(std::string_view name) {
 }
 
 void D2DGraphics::DrawForm(CPDFStream& form) {
+    if (!m_context->TakeExpansion()) return;
     SaveState();
     const CPDFDictionary* const group = form.GetDictionary().GetDictionary("Group");
     if (group && group->GetNameOr("S") == "Transparency") {

@@ -101,7 +101,9 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     target->Clear(D2D1_COLOR_F{0, 0, 0, 0});
     const D2D1_MATRIX_3X2_F origin = ToD2D(Matrix::Translation(-left, -bottom));
     target->SetTransform(&origin);
-    RenderStreamD2D(*target.Get(), *group, m_resources, nullptr, m_options, *m_context, false);
+    if (m_context->TakeExpansion()) {
+        RenderStreamD2D(*target.Get(), *group, m_resources, nullptr, m_options, *m_context, false);
+    }
     if (FAILED(target->EndDraw(nullptr, nullptr))) return;
 
     CPDFObject* const transferEntry = mask->Get("TR");

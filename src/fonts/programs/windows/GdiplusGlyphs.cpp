@@ -24,10 +24,13 @@ public:
     }
     void ClosePath() override { m_types.back() |= Gdiplus::PathPointTypeCloseSubpath; }
 
+    /// Null when GDI+ cannot make the path.
     std::unique_ptr<Gdiplus::GraphicsPath> CreatePath() const {
-        if (m_points.empty()) return std::make_unique<Gdiplus::GraphicsPath>(Gdiplus::FillModeWinding);
-        return std::make_unique<Gdiplus::GraphicsPath>(m_points.data(), m_types.data(),
-                                                       static_cast<INT>(m_points.size()), Gdiplus::FillModeWinding);
+        auto path = m_points.empty() ? std::make_unique<Gdiplus::GraphicsPath>(Gdiplus::FillModeWinding)
+                                     : std::make_unique<Gdiplus::GraphicsPath>(m_points.data(), m_types.data(),
+                                                                               static_cast<INT>(m_points.size()),
+                                                                               Gdiplus::FillModeWinding);
+        return path->GetLastStatus() == Gdiplus::Ok ? std::move(path) : nullptr;
     }
 
 private:

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "platform/GdiPlus.h"
+
+namespace Win {
+namespace {
+
+/// A curve a few hundredths of a unit long, as ink strokes hold them, drawn under each scale that a page of 612 by
+/// 792 points takes at 50 to 300 dots an inch, three times over for smoothing.
+class TinyCurves : public testing::TestWithParam<double> {
+protected:
+    static void AddCurve(Gdiplus::GraphicsPath& path) {
+        path.AddBezier(Gdiplus::PointF(311.062469f, 426.861298f), Gdiplus::PointF(311.067871f, 426.861298f),
+                       Gdiplus::PointF(311.077301f, 426.861298f), Gdiplus::PointF(311.094849f, 426.861298f));
+    }
+
+    /// Draws on 32 bits, where some GDI+ widens a stroke itself rather than leave it to GDI.
+    template <typename Draw>
+    Gdiplus::ARGB DrawAtTheCurve(Draw draw) {
+        const double scale = GetParam();
+        const int width = static_cast<int>(612 * scale);
+        const int height = static_cast<int>(792 * scale);
+        Gdiplus::Bitmap bitmap(width, height, PixelFormat32bppPARGB);
+        {
+            Gdiplus::Graphics graphics(&bitmap);
+            graphics.SetPageUnit(Gdiplus::UnitPixel);
+            const auto s = static_cast<Gdiplus::REAL>(scale);
+            const Gdiplus::Matrix flip(s, 0, 0, -s, 0, static_cast<Gdiplus::REAL>(792 * scale));
+            graphics.SetTransform(&flip);
+            draw(graphics);
+        }
+        Gdiplus::Color color;
+        bitmap.GetPixel(static_cast<INT>(311.08 * scale), static_cast<INT>((792 - 426.86) * scale), &color);
+        return color.GetValue();
+    }
+
+    GdiPlusSession m_gdiPlus;
+};
+
+TEST_P(TinyCurves, AreStrokedAndWidenedWithTheirCaps) {
+    Gdiplus::GraphicsPath path;
+    AddCurve(path);
+    Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 3);
+    pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound, Gdiplus::DashCapRound);
+    EXPECT_EQ(DrawAtTheCurve([&](Gdiplus::Graphics& graphics) { StrokePath(graphics, pen, path); }), 0xFF000000u);
+    EXPECT_EQ(path.GetPointCount(), 4);
+
+    const Gdiplus::ARGB widened = DrawAtTheCurve([&](Gdiplus::Graphics& graphics) {
+        ASSERT_EQ(WidenPath(path, pen, nullptr, 0.25f), Gdiplus::Ok);
+        const Gdiplus::SolidBrush black(Gdiplus::Color(255, 0, 0, 0));
+        graphics.FillPath(&black, &path);
+    });
+    EXPECT_EQ(widened, 0xFF000000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, TinyCurves, testing::Values(50 / 72.0, 1.0, 1.5, 2.0, 3.0, 50 / 24.0, 4.0, 6.0));
+
+}  // namespace
+}  // namespace Win
