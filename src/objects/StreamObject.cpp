@@ -42,6 +42,7 @@ size_t Decode(DecodedData& data, std::span<const FilterStage> stages, DOM::Tools
         data = DecodedData(std::move(*result));
         data.bitsPerComponent = format.bitsPerComponent;
         data.componentCount = format.componentCount;
+        data.alphaCount = format.alphaCount;
     }
     return done;
 }

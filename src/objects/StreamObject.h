@@ -45,6 +45,8 @@ public:
     /// What a JPEG 2000 code stream says of its samples; 0 after other filters.
     int bitsPerComponent = 0;
     int componentCount = 0;
+    /// Of those, how many at the end are opacity.
+    int alphaCount = 0;
 
 private:
     ByteSpan m_borrowed;

@@ -82,6 +82,80 @@ TEST(Dependencies, Jbig2decFillsAPageWithItsDefaultPixel) {
     // PDF turns the polarity round: 0 is black.
     EXPECT_THAT(DecodeFilter(segment, "JBIG2Decode"), Optional(ElementsAre(0x00, 0x00)));
 }
+
+// jbig2dec decodes no intermediate generic region, and so no refinement of one. The refinement is decoded as it is
+// when the region is given as an immediate one in its place, which jbig2dec decodes: the page is not left blank.
+TEST(Dependencies, RefinementsOfIntermediateGenericRegionsAreDecoded) {
+    // The page: 16 by 4 pixels, white by default.
+    const std::string page =
+        "00000000"
+        "30"
+        "00"
+        "01"
+        "00000013"
+        "00000010"
+        "00000004"
+        "00000000"
+        "00000000"
+        "00"
+        "0000";
+    // A generic region of the whole page in MMR, its rows black; as an intermediate region, and as an immediate one
+    // that replaces what is under it.
+    const std::string region =
+        "00000016"
+        "00000010"
+        "00000004"
+        "00000000"
+        "00000000";
+    const std::string intermediate =
+        "00000001"
+        "24"
+        "00"
+        "01" +
+        region +
+        "00"
+        "01"
+        "26A0BFE0";
+    const std::string immediate =
+        "00000001"
+        "26"
+        "00"
+        "01" +
+        region +
+        "04"
+        "01"
+        "26A0BFE0";
+    // A refinement with template 1, whose arithmetic data are any bytes: of the intermediate region, and of the page
+    // in the same place.
+    const std::string refinement =
+        "0000001A"
+        "00000010"
+        "00000004"
+        "00000000"
+        "00000000";
+    const std::string data =
+        "01"
+        "5A3C9E17B2D4068F";
+    const std::string ofRegion =
+        "00000002"
+        "2A"
+        "20"
+        "01"
+        "01" +
+        refinement + "00" + data;
+    const std::string ofPage =
+        "00000002"
+        "2A"
+        "00"
+        "01" +
+        refinement + "04" + data;
+
+    const std::optional<Bytes> refined = DecodeFilter(FromHex(page + intermediate + ofRegion), "JBIG2Decode");
+    const std::optional<Bytes> expected = DecodeFilter(FromHex(page + immediate + ofPage), "JBIG2Decode");
+    ASSERT_TRUE(refined && expected);
+    EXPECT_EQ(*refined, *expected);
+    EXPECT_NE(*refined, Bytes(8, 0xFF)) << "blank";
+}
 #endif
 
 TEST(Dependencies, LittleCmsKeepsSrgbColoursThroughTheSrgbProfile) {

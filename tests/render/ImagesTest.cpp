@@ -87,28 +87,34 @@ TEST(Images, ShowInlineImagesToo) {
 
 /// A JP2 file of one row of 8-bit indexes whose header gives them a palette of its own: `palette` holds three bytes
 /// for each entry.
-std::string IndexedJpeg2000(std::string_view indexes, std::string_view palette) {
-    const auto encoded =
-        PDF::DOM::Tools::EncodeJpeg2000(PDF::AsBytes(indexes), static_cast<uint32_t>(indexes.size()), 1, 1);
+std::string Jpeg2000Box(std::string_view type, const std::string& body) {
+    const auto length = static_cast<uint32_t>(body.size() + 8);
+    std::string text{static_cast<char>(length >> 24), static_cast<char>(length >> 16), static_cast<char>(length >> 8),
+                     static_cast<char>(length)};
+    return text.append(type).append(body);
+}
+
+/// A JP2 file of 8-bit `samples`, with `boxes` added to its header.
+std::string Jpeg2000WithBoxes(std::string_view samples, uint32_t width, uint32_t componentCount,
+                              const std::string& boxes) {
+    const auto encoded = PDF::DOM::Tools::EncodeJpeg2000(PDF::AsBytes(samples), width, 1, componentCount);
     if (!encoded) return {};
     std::string file(PDF::AsText(*encoded));
-    const auto box = [](std::string_view type, const std::string& body) {
-        const uint32_t length = static_cast<uint32_t>(body.size() + 8);
-        std::string text{static_cast<char>(length >> 24), static_cast<char>(length >> 16),
-                         static_cast<char>(length >> 8), static_cast<char>(length)};
-        return text.append(type).append(body);
-    };
-    const auto entries = static_cast<char>(palette.size() / 3);
-    // Three channels of 8 bits, and a map that takes each of them from the palette of component 0.
-    const std::string pclr = box("pclr", std::string{0, entries, 3, 7, 7, 7}.append(palette));
-    const std::string cmap = box("cmap", std::string{0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 2});
     const size_t header = file.find("jp2h") - 4;
     const uint32_t length = static_cast<uint8_t>(file[header + 2]) << 8 | static_cast<uint8_t>(file[header + 3]);
-    file.insert(header + length, pclr + cmap);
-    const uint32_t grown = length + static_cast<uint32_t>(pclr.size() + cmap.size());
+    file.insert(header + length, boxes);
+    const uint32_t grown = length + static_cast<uint32_t>(boxes.size());
     file[header + 2] = static_cast<char>(grown >> 8);
     file[header + 3] = static_cast<char>(grown);
     return file;
+}
+
+std::string IndexedJpeg2000(std::string_view indexes, std::string_view palette) {
+    const auto entries = static_cast<char>(palette.size() / 3);
+    // Three channels of 8 bits, and a map that takes each of them from the palette of component 0.
+    const std::string pclr = Jpeg2000Box("pclr", std::string{0, entries, 3, 7, 7, 7}.append(palette));
+    const std::string cmap = Jpeg2000Box("cmap", std::string{0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 2});
+    return Jpeg2000WithBoxes(indexes, static_cast<uint32_t>(indexes.size()), 1, pclr + cmap);
 }
 
 TEST(Images, TakeTheColoursOfAnIndexedSpaceOverThoseOfTheirJpeg2000Palette) {
@@ -129,6 +135,38 @@ TEST(Images, TakeTheColoursOfAnIndexedSpaceOverThoseOfTheirJpeg2000Palette) {
     RenderedPage own(file);
     EXPECT_EQ(own.At(50, 100), kGreen);
     EXPECT_EQ(own.At(150, 100), kWhite);
+}
+
+TEST(Images, ShowThroughTheOpacityOfTheirJpeg2000DataWhenTheyAskForIt) {
+    // Red at half opacity, then opaque blue; the fourth channel is defined as opacity of the whole image.
+    const std::string definitions = Jpeg2000Box("cdef",
+                                                "\x00\x04"s
+                                                "\x00\x00\x00\x00\x00\x01"
+                                                "\x00\x01\x00\x00\x00\x02"
+                                                "\x00\x02\x00\x00\x00\x03"
+                                                "\x00\x03\x00\x01\x00\x00"s);
+    const std::string jpx = Jpeg2000WithBoxes("\xFF\x00\x00\x80\x00\x00\xFF\xFF"sv, 2, 4, definitions);
+    ASSERT_FALSE(jpx.empty());
+    struct Case {
+        const char* entries;
+        PDF::DOM::Tools::Argb left;
+    };
+    const Case cases[] = {
+        {"/ColorSpace /DeviceRGB /SMaskInData 1", 0xFF7F7F},
+        // The channel is opacity all the same: the colours are not taken for inks.
+        {"/SMaskInData 1", 0xFF7F7F},
+        {"/ColorSpace /DeviceRGB", kRed},
+        {"", kRed},
+    };
+    for (const Case& c : cases) {
+        PdfBuilder file = PdfBuilder::OnePage("q 200 0 0 200 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>");
+        file.Stream(5, "/Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /Filter /JPXDecode "s + c.entries, jpx);
+        const RenderedPage page(file);
+        EXPECT_NEAR(static_cast<int>(page.At(40, 100) >> 8 & 0xFF), static_cast<int>(c.left >> 8 & 0xFF), 2)
+            << c.entries;
+        EXPECT_EQ(page.At(40, 100) >> 16, c.left >> 16) << c.entries;
+        EXPECT_EQ(page.At(160, 100), kBlue) << c.entries;
+    }
 }
 
 TEST(Images, CentreEachSampleOnItsCellWhenTheyAreSmoothed) {

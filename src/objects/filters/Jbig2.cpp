@@ -7,6 +7,7 @@
 
 #include "base/Limits.h"
 #include "base/ScopeExit.h"
+#include "objects/filters/Jbig2Segments.h"
 
 #include <jbig2.h>
 // jbig2.h redefines the keyword for compilers that lack it.
@@ -58,7 +59,8 @@ std::optional<Jbig2Page> TakePage(Jbig2Ctx* context) {
 
 std::optional<Jbig2Page> DecodeEmbeddedJbig2(ByteSpan data, ByteSpan globals) {
     const Context globalContext = globals.empty() ? nullptr : Feed(globals, JBIG2_OPTIONS_EMBEDDED);
-    return TakePage(Feed(data, JBIG2_OPTIONS_EMBEDDED, globalContext.get()).get());
+    const std::optional<Bytes> resolved = ResolveIntermediateGenericRegions(data);
+    return TakePage(Feed(resolved ? ByteSpan(*resolved) : data, JBIG2_OPTIONS_EMBEDDED, globalContext.get()).get());
 }
 
 std::optional<Jbig2Page> DecodeJbig2File(ByteSpan file) {

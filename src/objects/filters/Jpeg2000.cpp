@@ -189,7 +189,8 @@ std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data, Jpeg2000Palette palette
     for (const opj_image_comp_t& source : Components(*image)) {
         if (!source.data) return std::nullopt;
         const std::span<const int32_t> samples(source.data, size_t{source.w} * source.h);
-        result.components.push_back({source.w, source.h, source.dx, source.dy, static_cast<int>(source.prec), samples});
+        result.components.push_back(
+            {source.w, source.h, source.dx, source.dy, static_cast<int>(source.prec), source.alpha != 0, samples});
     }
     if (result.components.empty()) return std::nullopt;
     result.colorSpace = ColorSpaceOf(*image);
@@ -202,7 +203,13 @@ std::optional<Bytes> DecodeJpeg2000(ByteSpan data, SampleFormat* format, Jpeg200
     if (!image) return std::nullopt;
     const std::vector<Jpeg2000Component>& components = image->components;
     const Jpeg2000Component& first = components.front();
-    if (format) *format = {first.precision, static_cast<int>(components.size())};
+    if (format) {
+        const auto colours = std::ranges::find_if(components, &Jpeg2000Component::alpha) - components.begin();
+        const auto trailingAlpha = std::all_of(components.begin() + colours, components.end(),
+                                               [](const Jpeg2000Component& component) { return component.alpha; });
+        *format = {first.precision, static_cast<int>(components.size()),
+                   trailingAlpha ? static_cast<int>(std::ssize(components) - colours) : 0};
+    }
     if (!CanInterleave(components)) return std::nullopt;
 
     const auto bits = static_cast<unsigned>(first.precision);

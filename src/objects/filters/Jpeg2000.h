@@ -15,6 +15,8 @@ struct Jpeg2000Component {
     uint32_t dx = 1;
     uint32_t dy = 1;
     int precision = 0;
+    /// Whether the file's channel definitions make it opacity rather than colour.
+    bool alpha = false;
     /// `width` times `height` values, row by row.
     std::span<const int32_t> samples;
 };

@@ -209,6 +209,15 @@ private:
     Bytes m_reduced;
 };
 
+/// The opacity of JPEG 2000 data that asks, by /SMaskInData, to be shown through it.
+CBitmapData DecodeOpacity(CPDFStream& image, uint32_t step) {
+    if (image.GetDictionary().GetIntOr("SMaskInData") == 0) return {};
+    std::optional<ImageSamples> samples = ImageSamples::ReadOpacity(image);
+    if (!samples) return {};
+    const uint64_t memoryLimit = image.GetDocument().GetSettings().memoryLimits.source;
+    return ImageDecoder(*samples, {}, memoryLimit, step).Decode();
+}
+
 CBitmapData DecodeColorData(CPDFStream& image, ImageMasks masks, uint32_t step) {
     std::optional<ImageSamples> samples = ImageSamples::Read(image);
     if (!samples) return {};
@@ -226,7 +235,12 @@ CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, uint
     try {
         CBitmapData pixels = DecodeColorData(image, masks, step);
         CPDFStream* mask = FindMaskImage(image.GetDictionary());
-        if (!mask || masks == ImageMasks::Ignore || !pixels.HasPixels()) return pixels;
+        if (masks == ImageMasks::Ignore || !pixels.HasPixels()) return pixels;
+        if (!mask) {
+            CBitmapData opacity = DecodeOpacity(image, step);
+            if (!opacity.HasPixels()) return pixels;
+            return ApplyMask(std::move(pixels), std::move(opacity), MaskKind::Soft);
+        }
         const MaskKind kind = IsImageMask(mask->GetDictionary()) ? MaskKind::Stencil : MaskKind::Soft;
         return ApplyMask(std::move(pixels), LoadFromImage(*mask, ImageMasks::Ignore, step), kind);
     } catch (const DataError&) {

@@ -42,6 +42,15 @@ std::optional<ImageSamples> ImageSamples::Read(CPDFStream& image) {
     return samples;
 }
 
+std::optional<ImageSamples> ImageSamples::ReadOpacity(CPDFStream& image) {
+    std::optional<ImageSamples> samples = Read(image);
+    if (!samples || samples->m_data.alphaCount != 1 || samples->samplesPerPixel < 2) return std::nullopt;
+    samples->space = CreateDeviceColorSpace(ColorFamily::DeviceGray);
+    samples->decode = samples->space->GetDefaultDecode(samples->bits);
+    samples->m_firstSample = samples->samplesPerPixel - 1;
+    return samples;
+}
+
 void ImageSamples::ReadDictionary(const CPDFDictionary& dictionary) {
     size = {GetUnsigned(dictionary, "Width"), GetUnsigned(dictionary, "Height")};
     intent = GetRenderingIntent(dictionary.GetNameOr("Intent"));
@@ -69,7 +78,9 @@ void ImageSamples::FollowCodec(CPDFStream& image) {
     const bool hasSpace = image.GetDictionary().HasKey("ColorSpace");
     matchesDictionary = hasSpace && count == samplesPerPixel && depth == bits && actualSize == size;
     const bool fits = count == samplesPerPixel || (!jpeg && hasSpace && count == samplesPerPixel + 1);
-    if (!fits) space = CreateDeviceColorSpace(GetDeviceFamily(count == 2 ? 1 : count));
+    // Channels that the data itself marks as opacity are no colours.
+    const size_t colours = count - std::min(count - 1, static_cast<size_t>(std::max(m_data.alphaCount, 0)));
+    if (!fits) space = CreateDeviceColorSpace(GetDeviceFamily(colours == 2 ? 1 : colours));
     samplesPerPixel = count;
     bits = depth;
     size = actualSize;
@@ -100,7 +111,7 @@ ByteSpan ImageSamples::GetPackedRow(uint32_t y) {
 ByteSpan ImageSamples::GetRow(uint32_t y) {
     const ByteSpan packed = GetPackedRow(y);
     const size_t componentCount = decode.size();
-    if (bits == 8 && componentCount == samplesPerPixel) return packed;
+    if (bits == 8 && componentCount == samplesPerPixel && m_firstSample == 0) return packed;
 
     m_unpacked.resize(size.width * samplesPerPixel);
     if (bits == kDeepestSample) {
@@ -109,9 +120,9 @@ ByteSpan ImageSamples::GetRow(uint32_t y) {
     } else {
         UnpackSamples(packed, bits, m_unpacked);
     }
-    for (size_t x = 1; componentCount != samplesPerPixel && x < size.width; ++x) {
+    for (size_t x = m_firstSample == 0 ? 1 : 0; componentCount != samplesPerPixel && x < size.width; ++x) {
         for (size_t i = 0; i < componentCount; ++i)
-            m_unpacked[x * componentCount + i] = m_unpacked[x * samplesPerPixel + i];
+            m_unpacked[x * componentCount + i] = m_unpacked[x * samplesPerPixel + m_firstSample + i];
     }
     return ByteSpan(m_unpacked).first(size.width * componentCount);
 }

@@ -17,6 +17,9 @@ public:
     /// Nothing when the image has no data, no usable size, depth or colour space, or lacks more data than may be made
     /// up. The result may borrow the stream's bytes.
     static std::optional<ImageSamples> Read(CPDFStream& image);
+    /// The opacity that JPEG 2000 data carries beside its colours, as the samples of one grey component; nothing
+    /// where it carries none.
+    static std::optional<ImageSamples> ReadOpacity(CPDFStream& image);
 
     /// Row `y` as it is packed, with zeros for what the data lacks. Valid until the next call.
     ByteSpan GetPackedRow(uint32_t y);
@@ -46,6 +49,8 @@ private:
     uint64_t GetPackedLength() const;
 
     DecodedData m_data;
+    /// The sample of each pixel that GetRow starts at.
+    size_t m_firstSample = 0;
     Bytes m_padded;
     Bytes m_unpacked;
 };
