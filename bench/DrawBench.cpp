@@ -1,10 +1,11 @@
-// How the time of drawing a text page divides between our renderer and GDI+.
+// How the time of drawing a page divides between our renderer, GDI+ and the image codecs.
 //
 // Each case draws page 1 of a document onto a 32-bit bitmap at 150 dpi, as a host's DrawPage does, with a fresh
 // document each time, so that parsing the content and loading its fonts count as drawing. "Timed" cases run with
 // the GDI+ calls timed apart (bench/GdiPlusTiming.h) and report our share of the time; the plain cases show what
-// the timing costs. Set MVPDF_BENCH_PDFS to a folder that holds the documents named below to draw those too;
-// without it, only the generated pages are drawn.
+// the timing costs. Before a timed drawing the images of the page are decoded apart, and held while it draws, so
+// that the codecs' time is counted on its own. Set MVPDF_BENCH_PDFS to a folder that holds the documents named
+// below to draw those too; without it, only the generated pages are drawn.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -18,6 +19,8 @@
 
 #include "GdiPlusTiming.h"
 #include "document/Document.h"
+#include "objects/Dictionary.h"
+#include "pages/Image.h"
 #include "pages/Page.h"
 #include "pages/PageDrawing.h"
 #include "platform/GdiPlus.h"
@@ -42,6 +45,28 @@ constexpr const char* kTextPages[] = {
     "issue10640.pdf",
     "cweb.pdf",
 };
+
+/// Pages of other kinds, each slow once for a reason of its own.
+constexpr const char* kOtherPages[] = {
+    "tiling-pattern-box.pdf",    // tiling patterns whose cells are far larger than the page
+    "issue918.pdf",              // Type 3 glyphs that are image masks
+    "bug1513120_reduced.pdf",    // Type 3 glyphs
+    "bitmap-template1.pdf",      // a JBIG2 image
+    "issue5481.pdf",             // a JPEG 2000 image
+    "AcroFormsBasicFields.pdf",  // form fields
+};
+
+/// Decodes the images that the page names, as drawing would, and keeps their pixels for it.
+std::vector<std::shared_ptr<const PDF::DOM::Tools::CBitmapData>> DecodeImages(PDF::CPDFPage& page) {
+    std::vector<std::shared_ptr<const PDF::DOM::Tools::CBitmapData>> decoded;
+    const PDF::CPDFDictionary* const resources = page.GetResources(false);
+    const PDF::CPDFDictionary* const xobjects = resources ? resources->GetDictionary("XObject") : nullptr;
+    if (!xobjects) return decoded;
+    for (const auto& [name, value] : *xobjects) {
+        if (auto* const image = PDF::ResolveAs<PDF::CPDFImage>(value)) decoded.push_back(image->GetPixelSource());
+    }
+    return decoded;
+}
 
 /// A Letter page of `kLines` lines of 80 characters in a standard font, or in a TrueType font of the system.
 std::string MakeLines(bool system) {
@@ -95,6 +120,7 @@ void Draw(benchmark::State& state, const std::string& file, bool timed) {
     uint64_t drawingTicks = 0;
     uint64_t gdiPlusTicks = 0;
     uint64_t gdiPlusCalls = 0;
+    uint64_t codecTicks = 0;
     std::unique_ptr<PDF::CPDFDocument> document;
     std::unique_ptr<Canvas> canvas;
     for (auto _ : state) {
@@ -105,10 +131,14 @@ void Draw(benchmark::State& state, const std::string& file, bool timed) {
         PDF::CPDFPage& page = *document->GetPageAt(0);
         canvas = std::make_unique<Canvas>(page);
         state.ResumeTiming();
-        if (timing) timing->Reset();
+        std::vector<std::shared_ptr<const PDF::DOM::Tools::CBitmapData>> images;
+        const uint64_t decoding = Bench::GdiPlusTiming::Now();
+        if (timing) images = DecodeImages(page);
         const uint64_t start = Bench::GdiPlusTiming::Now();
+        if (timing) timing->Reset();
         canvas->Draw(page);
-        drawingTicks += Bench::GdiPlusTiming::Now() - start;
+        drawingTicks += Bench::GdiPlusTiming::Now() - decoding;
+        codecTicks += start - decoding;
         if (timing) {
             gdiPlusTicks += timing->GetTicks();
             gdiPlusCalls += timing->GetCalls();
@@ -116,8 +146,10 @@ void Draw(benchmark::State& state, const std::string& file, bool timed) {
     }
     if (!timing || drawingTicks == 0) return;
     const auto gdiPlus = static_cast<double>(gdiPlusTicks);
-    const double ours = static_cast<double>(drawingTicks) - gdiPlus;
+    const auto codecs = static_cast<double>(codecTicks);
+    const double ours = static_cast<double>(drawingTicks) - gdiPlus - codecs;
     state.counters["ours %"] = 100 * ours / static_cast<double>(drawingTicks);
+    state.counters["codecs %"] = 100 * codecs / static_cast<double>(drawingTicks);
     state.counters["ours/GDI+"] = ours / gdiPlus;
     state.counters["GDI+ calls"] =
         benchmark::Counter(static_cast<double>(gdiPlusCalls), benchmark::Counter::kAvgIterations);
@@ -138,22 +170,26 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
-void Register(const std::string& name, const std::string& file) {
+void Register(const std::string& group, const std::string& name, const std::string& file) {
     for (const bool timed : {false, true}) {
-        benchmark::RegisterBenchmark(("DrawTextPage/" + name + (timed ? "/timed" : "")).c_str(),
+        benchmark::RegisterBenchmark((group + "/" + name + (timed ? "/timed" : "")).c_str(),
                                      [file, timed](benchmark::State& state) { Draw(state, file, timed); })
             ->Unit(benchmark::kMillisecond);
     }
 }
 
 const bool registered = [] {
-    Register("lines-standard-font", MakeLines(false));
-    Register("lines-system-font", MakeLines(true));
+    Register("DrawTextPage", "lines-standard-font", MakeLines(false));
+    Register("DrawTextPage", "lines-system-font", MakeLines(true));
     if (const char* folder = std::getenv("MVPDF_BENCH_PDFS")) {
-        for (const char* name : kTextPages) {
+        const auto add = [folder](const std::string& group, const char* name) {
             const std::string file = ReadFile(std::string(folder) + "/" + name);
-            if (!file.empty()) Register(name, file);
-        }
+            if (!file.empty()) Register(group, name, file);
+        };
+        for (const char* name : kTextPages)
+            add("DrawTextPage", name);
+        for (const char* name : kOtherPages)
+            add("DrawPage", name);
     }
     return true;
 }();

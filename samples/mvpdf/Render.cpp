@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,6 +100,20 @@ bool Downsample(Gdiplus::Bitmap& drawing, Gdiplus::Bitmap& picture, int factor) 
     return true;
 }
 
+/// Makes every pixel opaque white: Graphics::Clear fills pixel by pixel where GDI+ draws on bitmaps in software.
+bool PaintWhite(Gdiplus::Bitmap& bitmap) {
+    const Gdiplus::Rect whole(0, 0, static_cast<INT>(bitmap.GetWidth()), static_cast<INT>(bitmap.GetHeight()));
+    Gdiplus::BitmapData pixels{};
+    if (bitmap.LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &pixels) != Gdiplus::Ok) {
+        return false;
+    }
+    constexpr int kWhite = 0xFF;
+    constexpr size_t kPixelBytes = 4;
+    for (INT y = 0; y < whole.Height; ++y)
+        std::memset(static_cast<BYTE*>(pixels.Scan0) + y * pixels.Stride, kWhite, size_t{pixels.Width} * kPixelBytes);
+    return bitmap.UnlockBits(&pixels) == Gdiplus::Ok;
+}
+
 bool FindPngEncoder(CLSID& encoder) {
     UINT count = 0;
     UINT size = 0;
@@ -145,9 +160,10 @@ void RunRender(Command& command) {
     // stroke where the path lies.
     Gdiplus::Bitmap drawing(width * factor, height * factor, PixelFormat32bppPARGB);
     if (drawing.GetLastStatus() != Gdiplus::Ok) throw Refusal(L"the page is too large to draw at that resolution");
+    const bool white = PaintWhite(drawing);
     {
         Gdiplus::Graphics graphics(&drawing);
-        graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+        if (!white) graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
         graphics.SetPageUnit(Gdiplus::UnitPixel);
         Attempt(command.Argument(0), [&] {
             pages.DrawPage(index, &graphics, {0, 0}, scale * factor * 100, rotation, kAllAnnotations);

@@ -22,8 +22,7 @@ struct Window {
     bool Holds(const Gdiplus::PointF& p) const { return p.X >= left && p.X <= right && p.Y >= top && p.Y <= bottom; }
 };
 
-Window VisibleWindow(Gdiplus::Graphics& graphics) {
-    const Gdiplus::Rect clip = GetDeviceClipBounds(graphics);
+Window VisibleWindow(const Gdiplus::Rect& clip) {
     const auto bound = [](double value) {
         return static_cast<float>(std::clamp<double>(value, -kTrustedReach, kTrustedReach));
     };
@@ -145,17 +144,6 @@ Gdiplus::Rect GetDeviceClipBounds(Gdiplus::Graphics& graphics) {
     return bounds;
 }
 
-Gdiplus::Status DrawDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& pixels, Gdiplus::Point origin) {
-    const Win::SavedGraphicsState saved(graphics);
-    graphics.ResetTransform();
-    graphics.SetPageUnit(Gdiplus::UnitPixel);
-    graphics.SetPageScale(1);
-    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
-    const Gdiplus::Rect where(origin.X, origin.Y, static_cast<INT>(pixels.GetWidth()),
-                              static_cast<INT>(pixels.GetHeight()));
-    return graphics.DrawImage(&pixels, where);
-}
-
 std::optional<Gdiplus::Rect> GetDeviceClipRect(Gdiplus::Graphics& graphics) {
     Gdiplus::Region clip;
     if (graphics.GetClip(&clip) != Gdiplus::Ok) return std::nullopt;
@@ -171,13 +159,23 @@ std::optional<Gdiplus::Rect> GetDeviceClipRect(Gdiplus::Graphics& graphics) {
     return scan;
 }
 
-Gdiplus::GraphicsPath& BoundToDevice(Gdiplus::Graphics& graphics, Gdiplus::GraphicsPath& path,
-                                     Gdiplus::GraphicsPath& storage, PathPaint paint) {
+Gdiplus::GraphicsPath& BoundToDevice(Gdiplus::Graphics& graphics, const ClipBoundsSource& clip,
+                                     Gdiplus::GraphicsPath& path, Gdiplus::GraphicsPath& storage, PathPaint paint) {
     const Gdiplus::Matrix toDevice = Win::ToGdiPlus(GetDeviceTransform(graphics));
     Gdiplus::RectF reach;
     path.GetBounds(&reach, &toDevice);
     const auto trusted = [](float value) { return std::isfinite(value) && std::fabs(value) <= kTrustedReach; };
-    if (trusted(reach.X) && trusted(reach.Y) && trusted(reach.GetRight()) && trusted(reach.GetBottom())) return path;
+    const bool nearby = trusted(reach.X) && trusted(reach.Y) && trusted(reach.GetRight()) && trusted(reach.GetBottom());
+    // A fill that lies wholly outside the clip paints nothing, but GDI+ would still take its time over it. The
+    // clip is asked for only where it has to be for the cut below.
+    const std::optional<Gdiplus::Rect> visible = clip(!nearby);
+    if (visible && paint == PathPaint::Fill &&
+        (reach.GetRight() < visible->X || reach.X > visible->GetRight() || reach.GetBottom() < visible->Y ||
+         reach.Y > visible->GetBottom())) {
+        storage.Reset();
+        return storage;
+    }
+    if (nearby) return path;
 
     storage.Reset();
     storage.SetFillMode(path.GetFillMode());
@@ -194,7 +192,7 @@ Gdiplus::GraphicsPath& BoundToDevice(Gdiplus::Graphics& graphics, Gdiplus::Graph
         point = Win::ToGdiPlus(deviceTransform.Apply(Win::FromGdiPlus(point)));
     }
 
-    const Window window = VisibleWindow(graphics);
+    const Window window = VisibleWindow(visible.value_or(Gdiplus::Rect()));
     std::vector<Gdiplus::PointF> figure;
     bool closed = false;
     const auto finishFigure = [&] {
@@ -252,14 +250,14 @@ std::unique_ptr<Gdiplus::Graphics> CreateMatchingGraphics(Gdiplus::Bitmap& bitma
     return graphics;
 }
 
-void DrawAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area) {
+Gdiplus::Status DrawAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area) {
     const Win::SavedGraphicsState saved(graphics);
     graphics.SetPageUnit(Gdiplus::UnitPixel);
     graphics.SetPageScale(1);
     graphics.ResetTransform();
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
-    graphics.DrawImage(&bitmap, area, 0, 0, area.Width, area.Height, Gdiplus::UnitPixel);
+    return graphics.DrawImage(&bitmap, area, 0, 0, area.Width, area.Height, Gdiplus::UnitPixel);
 }
 
 }  // namespace PDF::Content

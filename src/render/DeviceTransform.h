@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -13,9 +15,6 @@ Matrix GetDeviceTransform(Gdiplus::Graphics& graphics);
 
 /// The visible clip in whole device pixels.
 Gdiplus::Rect GetDeviceClipBounds(Gdiplus::Graphics& graphics);
-/// Draws the bitmap with its first pixel at the device pixel `origin`, one pixel for one, inside the clip: GDI+
-/// then copies the pixels rather than sampling the bitmap for each of them.
-Gdiplus::Status DrawDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& pixels, Gdiplus::Point origin);
 /// The clip in device pixels, when it is a rectangle upright on the device, or the visible part of the device where
 /// there is none; nothing when the clip has another shape.
 std::optional<Gdiplus::Rect> GetDeviceClipRect(Gdiplus::Graphics& graphics);
@@ -25,15 +24,19 @@ enum class PathPaint { Fill, Stroke };
 
 /// GDI+ turns paths into regions with integer arithmetic that overflows far outside any device, and one version ends
 /// the process there. A path that reaches that far is cut, in `storage`, to a window around the visible clip, which
-/// changes nothing that can be seen. Returns the path to paint: `path` itself, when it stays near enough.
-Gdiplus::GraphicsPath& BoundToDevice(Gdiplus::Graphics& graphics, Gdiplus::GraphicsPath& path,
-                                     Gdiplus::GraphicsPath& storage, PathPaint paint);
+/// changes nothing that can be seen. Returns the path to paint: `path` itself, when it stays near enough, and an
+/// empty one for a fill that lies outside the clip. `clip` gives the device bounds of the clip, as GetDeviceClipBounds
+/// does, or what a caller keeps of them: always when asked with true, and when they are already known with false.
+using ClipBoundsSource = std::function<std::optional<Gdiplus::Rect>(bool ask)>;
+Gdiplus::GraphicsPath& BoundToDevice(Gdiplus::Graphics& graphics, const ClipBoundsSource& clip,
+                                     Gdiplus::GraphicsPath& path, Gdiplus::GraphicsPath& storage, PathPaint paint);
 
 /// A Graphics on `bitmap` whose pixel (0, 0) is the device pixel `origin` of `model`, with the same world space.
 std::unique_ptr<Gdiplus::Graphics> CreateMatchingGraphics(Gdiplus::Bitmap& bitmap, Gdiplus::Graphics& model,
                                                           Gdiplus::Point origin);
 
-/// Draws the bitmap onto the device pixels `area` of the Graphics, whatever its transform.
-void DrawAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area);
+/// Draws the bitmap onto the device pixels `area` of the Graphics, whatever its transform. One pixel for one, GDI+
+/// copies the pixels rather than sampling the bitmap for each of them.
+Gdiplus::Status DrawAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area);
 
 }  // namespace PDF::Content

@@ -70,6 +70,14 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
 
 EMFGraphics::~EMFGraphics() = default;
 
+std::optional<Gdiplus::Rect> EMFGraphics::GetClipBounds(bool ask) {
+    if (!m_knownClip || m_knownClip->target != m_target || m_knownClip->at != m_context->clipChanges) {
+        if (!ask || !m_target) return std::nullopt;
+        m_knownClip = ClipBounds{m_target, m_context->clipChanges, GetDeviceClipBounds(*m_target)};
+    }
+    return m_knownClip->bounds;
+}
+
 bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer,
                             bool (*ask)(Gdiplus::Graphics&)) const {
     if (&graphics != m_context->deviceGraphics) return ask(graphics);
@@ -190,7 +198,8 @@ void EMFGraphics::FinishPath() {
     if (m_clipPending && m_target) {
         m_path.SetFillMode(m_clipRule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
         Gdiplus::GraphicsPath storage;
-        m_target->SetClip(&BoundToDevice(*m_target, m_path, storage, PathPaint::Fill), Gdiplus::CombineModeIntersect);
+        m_target->SetClip(&BoundToDevice(*m_target, m_clipBounds, m_path, storage, PathPaint::Fill),
+                          Gdiplus::CombineModeIntersect);
         ++m_context->clipChanges;
     }
     m_path.Reset();

@@ -11,6 +11,7 @@
 
 #include "content/Graphics.h"
 #include "fonts/Font.h"
+#include "render/DeviceTransform.h"
 #include "render/GraphicsState.h"
 #include "render/RenderContext.h"
 #include "render/RenderStream.h"
@@ -274,6 +275,8 @@ private:
     void PaintSmallText();
 
     CPDFDictionary* GetCategory(std::string_view key) const;
+    /// The device bounds of the clip; without `ask`, only when they are known already.
+    std::optional<Gdiplus::Rect> GetClipBounds(bool ask);
     /// What `ask` answers for the graphics, asked once for each drawing where it is the one the drawing began on.
     bool AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer, bool (*ask)(Gdiplus::Graphics&)) const;
 
@@ -332,6 +335,15 @@ private:
     GdiTextRun m_gdiRun;
     SmallTextRun m_smallText;
     std::optional<bool> m_printer;
+    /// The device bounds of the clip on the current target, asked of GDI+ again only after the clip may have changed:
+    /// asking costs more than filling a path where the clip is not a rectangle.
+    struct ClipBounds {
+        const Gdiplus::Graphics* target = nullptr;
+        uint64_t at = 0;
+        Gdiplus::Rect bounds;
+    };
+    std::optional<ClipBounds> m_knownClip;
+    ClipBoundsSource m_clipBounds = [this](bool ask) { return GetClipBounds(ask); };
     bool m_deviceReadable = false;
 };
 

@@ -185,9 +185,12 @@ void EMFGraphics::PaintWithSoftMask(const std::function<void()>& paint) {
             CreateMatchingGraphics(contentBitmap, *m_target, {x, y});
         Gdiplus::Graphics* const target = m_target;
         CPDFDictionary* const mask = std::exchange(m_state.softMask, nullptr);
+        // Another target is another clip, whatever its address.
+        ++m_context->clipChanges;
         m_target = contentGraphics.get();
         paint();
         m_target = target;
+        ++m_context->clipChanges;
         m_state.softMask = mask;
     }
     CPDFObject* const transfer = softMask.Get("TR");

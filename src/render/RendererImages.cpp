@@ -142,8 +142,9 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image) {
     Gdiplus::Bitmap* const bitmap =
         m_context->bitmaps.GetShownBitmap(image, width, height, m_target->GetInterpolationMode());
     if (!bitmap) return false;
-    const Gdiplus::Point origin(static_cast<INT>(left), static_cast<INT>(top));
-    return DrawDevicePixels(*m_target, *bitmap, origin) == Gdiplus::Ok;
+    const Gdiplus::Rect area(static_cast<INT>(left), static_cast<INT>(top), static_cast<INT>(width),
+                             static_cast<INT>(height));
+    return DrawAtDevicePixels(*m_target, *bitmap, area) == Gdiplus::Ok;
 }
 
 void EMFGraphics::PaintXObject(std::string_view name) {

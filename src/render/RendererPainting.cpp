@@ -127,7 +127,10 @@ bool EMFGraphics::FillWithDevicePixels(const Gdiplus::Brush& brush, Gdiplus::Gra
     if (fill ? state.fillOverprint : state.strokeOverprint) return false;
     const Win::SavedGraphicsState saved(*m_target);
     m_target->SetClip(&path, Gdiplus::CombineModeIntersect);
-    return DrawDevicePixels(*m_target, *placement.devicePixels, placement.deviceOrigin) == Gdiplus::Ok;
+    Gdiplus::Bitmap& pixels = *placement.devicePixels;
+    const Gdiplus::Rect area(placement.deviceOrigin.X, placement.deviceOrigin.Y, static_cast<INT>(pixels.GetWidth()),
+                             static_cast<INT>(pixels.GetHeight()));
+    return DrawAtDevicePixels(*m_target, pixels, area) == Gdiplus::Ok;
 }
 
 void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const EMFGraphicsState& state,
@@ -150,7 +153,8 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
 void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& whole, const EMFGraphicsState& state) {
     if (!m_target) return;
     Gdiplus::GraphicsPath storage;
-    Gdiplus::GraphicsPath& path = BoundToDevice(*m_target, whole, storage, PathPaint::Fill);
+    Gdiplus::GraphicsPath& path = BoundToDevice(*m_target, m_clipBounds, whole, storage, PathPaint::Fill);
+    if (&path == &storage && storage.GetPointCount() == 0) return;
     if (state.fillPatternBrush) {
         FillWithPattern(*state.fillPatternBrush, path, state, true);
         return;
@@ -162,7 +166,7 @@ void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& whole, const EMFGraph
 void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& whole, const EMFGraphicsState& state) {
     if (!m_target) return;
     Gdiplus::GraphicsPath storage;
-    Gdiplus::GraphicsPath& path = BoundToDevice(*m_target, whole, storage, PathPaint::Stroke);
+    Gdiplus::GraphicsPath& path = BoundToDevice(*m_target, m_clipBounds, whole, storage, PathPaint::Stroke);
     const bool dashPhase = !Has(m_options, RenderOption::NoDashPhase);
     const bool thinSolid = Has(m_options, RenderOption::ThinLinesSolid);
     Gdiplus::GraphicsPath dots(Gdiplus::FillModeWinding);
