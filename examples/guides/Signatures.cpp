@@ -52,7 +52,12 @@ void Verify(IDocument& document) {
             auto* signature = dynamic_cast<ISignatureInfo*>(controls.Get(control));
             if (!signature || signature->GetSignatureStatus() == kSignatureNotSigned) continue;
             const bool intact = signature->GetSignatureStatus() >= kSignatureValid;
-            std::wprintf(L"%ls: signed by %ls, %ls\n", fields.Get(index)->GetFullName(), signature->GetSignerName(),
+            // The signer is the subject of the certificate that made the signature; the value's /Name
+            // (GetSignerName) is only what the file claims.
+            wchar_t signer[256] = L"";
+            if (const CERT_CONTEXT* certificate = signature->GetCertificate())
+                CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, signer, 256);
+            std::wprintf(L"%ls: signed by %ls, %ls\n", fields.Get(index)->GetFullName(), signer,
                          intact ? L"unchanged since" : L"not valid, or changed since");
         }
     }

@@ -284,8 +284,9 @@ enum PDF_LaunchOperation : int32_t {
     kLaunchPrint = 1,
 };
 
-/// Names a program or document to start. The library only stores it; a host that carries it out decides
-/// for itself whether the file may be started.
+/// Names a program or document to start. The library only stores it, and its viewer never starts it; a host that
+/// carries it out asks the user first, and decides for itself whether the file may be started: a file named by a
+/// document may be a program, a share of another computer or a device.
 struct IActionLaunch : IAction {
     /// These three are the Windows entries; valid until the next call, null when absent.
     virtual const wchar_t* GetFileName() = 0;

@@ -13,7 +13,10 @@ struct IEmbFile {
     virtual SYSTEMTIME GetModDate() = 0;
     /// The size in bytes that the file's parameters record; 0 when they record none.
     virtual uint32_t GetSize() = 0;
-    /// Valid until the name changes.
+    /// Valid until the name changes. The name is whatever the document says, and it may be a path: one that climbs
+    /// out of a folder ("..\\..\\Startup\\run.bat"), an absolute one ("C:\\Windows\\System32\\x.dll"), a share of
+    /// another computer, or a device name. A host that writes the file out must not use it as a path: it takes at
+    /// most the last part as a suggestion that the user confirms, and chooses the folder itself.
     virtual const wchar_t* GetName() = 0;
     virtual void SetName(const wchar_t* name) = 0;
     /// Replaces what `target` holds by the file's data. Raises IExceptionBadPtr for null.

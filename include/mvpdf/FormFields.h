@@ -223,7 +223,8 @@ struct ITextInfo : IFormControl {
 /// allows to: SetCertificate prepares it. Without a control the getters answer empty, 0 or -1 and the setters do
 /// nothing, but GetTimeStampTime and SetTimeStampServer raise IExceptionInvalidUse.
 struct ISignatureInfo : IFormControl {
-    /// /Name of the value: who signed it. Empty when the field is not signed.
+    /// /Name of the value: the name that the signature claims, which whoever wrote the file chose. The signer is the
+    /// subject of GetCertificate. Empty when the field is not signed.
     virtual const wchar_t* GetSignerName() = 0;
     /// The reason for signing, the place, and how to reach the signer, as the signature's value holds them; the
     /// setters write them there.
@@ -254,10 +255,11 @@ struct ISignatureInfo : IFormControl {
     virtual void SetCertificate(const _CERT_CONTEXT* certificate) = 0;
     /// A PDF_TimeStampStatus (mvpdf/Signatures.h).
     virtual int32_t GetTimeStampStatus() = 0;
-    /// UTC. Raises IExceptionInvalidUse unless the time stamp is valid.
+    /// UTC: the time that the time stamp states. Raises IExceptionInvalidUse unless the time stamp is valid.
     virtual SYSTEMTIME GetTimeStampTime() = 0;
-    /// An RFC 3161 server, spoken to over HTTP, that stamps the signature when it is made; null turns stamps off.
-    /// A stamp that fails leaves the signature without one and the save goes on.
+    /// An RFC 3161 server, spoken to over HTTP or HTTPS, that stamps the signature when it is made; null turns stamps
+    /// off. `user` and `password` are sent only over HTTPS: with them, an HTTP server is not asked. A stamp that fails,
+    /// or whose token would not verify, leaves the signature without one and the save goes on.
     virtual void SetTimeStampServer(const wchar_t* address, const wchar_t* user, const wchar_t* password) = 0;
 };
 

@@ -56,12 +56,23 @@ std::wstring Time(const SYSTEMTIME& time) {
     return text;
 }
 
+/// The subject of the certificate that made the signature: the signer, whatever the signature's value claims.
+std::wstring SubjectOf(const CERT_CONTEXT* certificate) {
+    if (!certificate) return L"unknown";
+    wchar_t subject[256] = {};
+    CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, subject, std::size(subject));
+    return subject;
+}
+
 std::wstring Describe(const std::wstring& name, ISignatureInfo& signature) {
     const int32_t status = signature.GetSignatureStatus();
     std::wstring text = name + L": " + SignatureWord(status) + L"\n";
     if (status == kSignatureNotSigned) return text;
-    text += std::wstring(L"  signer: ") + signature.GetSignerName() + L" (" +
-            CertificateWord(signature.GetCertificateStatus()) + L")\n";
+    const std::wstring subject = SubjectOf(signature.GetCertificate());
+    text += L"  signer: " + subject + L" (" + CertificateWord(signature.GetCertificateStatus()) + L")\n";
+    // /Name is whatever the file says; it is shown as a claim only where it is not the certificate's.
+    const std::wstring claimed = signature.GetSignerName();
+    if (!claimed.empty() && claimed != subject) text += L"  names itself: " + claimed + L"\n";
     text += L"  signed: " + Time(signature.GetSigningTime()) + L"\n";
     const int32_t stamp = signature.GetTimeStampStatus();
     text += std::wstring(L"  time stamp: ") + TimeStampWord(stamp);

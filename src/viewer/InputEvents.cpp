@@ -62,10 +62,10 @@ bool CInputManager::RunAction(CPDFEvent& event, CPDFAction& action, int index) {
             RefreshCursor();
             return true;
         }
-        case Types::kLaunch: {
-            const Types::ActionContext context{Types::kLaunchContextKind, nullptr};
-            return action.Execute(&context);
-        }
+        case Types::kLaunch:
+            // A file that the document names is started only by a host that its event callback asked, above:
+            // nothing here would let the user confirm it.
+            return false;
         case Types::kURI: {
             const std::wstring address = action.GetText("URI");
             if (address.empty()) return false;

@@ -13,13 +13,18 @@ Bytes FromHex(std::string_view hex) {
     return bytes;
 }
 
-TEST(Der, TheRequestIsTheFixedFortyThreeBytes) {
+TEST(Der, TheRequestCarriesTheImprintAndTheNonce) {
     Bytes digest(20);
     for (size_t at = 0; at < digest.size(); ++at)
         digest[at] = static_cast<uint8_t>(at);
-    EXPECT_EQ(TimeStampRequest(digest),
-              FromHex("30290201013021300906052B0E03021A05000414000102030405060708090A0B0C0D0E0F101112130101FF"));
-    EXPECT_TRUE(TimeStampRequest(Bytes(32)).empty());
+    const Bytes nonce = FromHex("4142434445464748");
+    EXPECT_EQ(TimeStampRequest(digest, nonce),
+              FromHex("30330201013021300906052B0E03021A05000414000102030405060708090A0B0C0D0E0F10111213"
+                      "020841424344454647480101FF"));
+    EXPECT_TRUE(TimeStampRequest(Bytes(32), nonce).empty());
+    EXPECT_TRUE(TimeStampRequest(digest, {}).empty());
+    EXPECT_TRUE(TimeStampRequest(digest, FromHex("80")).empty()) << "negative";
+    EXPECT_TRUE(TimeStampRequest(digest, FromHex("0001")).empty()) << "not the shortest form";
 }
 
 TEST(Der, ReadsOnlyWellFormedHeaders) {
@@ -60,18 +65,31 @@ TEST(Der, TakesTheTokenOfAGrantedReplyUpToTheLimit) {
 }
 
 TEST(Der, ReadsTheImprintOfATstInfo) {
-    // version 1, policy 1.2.3, imprint SHA-256 over 32 bytes of 0xAB, serial 5.
-    const Bytes info = FromHex(
-        "303B020101060"
+    // version 1, policy 1.2.3, imprint SHA-256 over 32 bytes of 0xAB, serial 5; then genTime, accuracy and a nonce.
+    const std::string fields =
+        "020101060"
         "22A03"
         "302F300B0609608648016503040201"
         "0420ABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABAB"
-        "020105");
+        "020105";
+    const std::string rest =
+        "181332303131303131373232353331382E3532365A"
+        "3003020101"
+        "020442434445";
+    const Bytes info = FromHex("303B" + fields);
     const std::optional<MessageImprint> imprint = ReadMessageImprint(info);
     ASSERT_TRUE(imprint);
     EXPECT_EQ(imprint->algorithm, "2.16.840.1.101.3.4.2.1");
     EXPECT_EQ(imprint->hashedMessage.size(), 32u);
     EXPECT_FALSE(ReadMessageImprint(ByteSpan(info).first(20)));
+    EXPECT_FALSE(ReadTstInfo(info)) << "no genTime";
+
+    const Bytes full = FromHex("305B" + fields + rest);
+    const std::optional<TstInfo> read = ReadTstInfo(full);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->genTime, "20110117225318.526Z");
+    EXPECT_EQ(Bytes(read->nonce.begin(), read->nonce.end()), FromHex("42434445"));
+    EXPECT_EQ(read->imprint.hashedMessage.size(), 32u);
 }
 
 }  // namespace

@@ -139,7 +139,9 @@ TEST_F(TimeStampTest, RefusedOrForeignTokensAreNotAttached) {
         {"status rejection", Address("/rejected")},
         {"token over another digest", Address("/other-imprint")},
         {"reply past the limit", Address("/huge")},
-        {"HTTPS", Address("/ok", "https://")},
+        {"token whose signature does not check", Address("/bad-signature")},
+        {"token for another request", Address("/other-nonce")},
+        {"HTTPS to a server that speaks HTTP", Address("/ok", "https://")},
         {"nobody listening", L"http://127.0.0.1:9/ok"},
     };
     for (const auto& failure : kFailures) {
@@ -147,6 +149,52 @@ TEST_F(TimeStampTest, RefusedOrForeignTokensAreNotAttached) {
         EXPECT_FALSE(AddTimeStamp(stamped, failure.address.c_str(), nullptr, nullptr)) << failure.what;
         EXPECT_EQ(stamped, signedData) << failure.what;
     }
+}
+
+TEST_F(TimeStampTest, ALoginIsNeverSentOverHttp) {
+    Bytes stamped = signedData;
+    EXPECT_FALSE(AddTimeStamp(stamped, Address("/ok").c_str(), L"user", L"secret"));
+    EXPECT_FALSE(AddTimeStamp(stamped, Address("/ok", "http://user:secret@").c_str(), nullptr, nullptr));
+    EXPECT_FALSE(folder.Exists("requests")) << folder.Read("requests");
+    EXPECT_EQ(stamped, signedData);
+}
+
+TEST_F(TimeStampTest, ATokenTellsItsOwnTimeAndCountsOnlyFromAnAuthority) {
+    // A token of the authority, and the same TSTInfo with another genTime, signed again without signed attributes
+    // (so without a signing time) by the authority and by a signer without the time-stamping usage.
+    Bytes stamped = signedData;
+    ASSERT_TRUE(AddTimeStamp(stamped, Address("/ok").c_str(), nullptr, nullptr));
+    const mv_crypt::BlobPtr token = mv_crypt::GetUnsignedAttribute(Decode(stamped).Get(), kTimeStampToken, false);
+    ASSERT_TRUE(token);
+    folder.Write("token.der", AsText(token->Span()));
+    folder.Output("openssl cms -verify -noverify -binary -inform DER -in token.der -out tst.der 2>/dev/null");
+    std::string tstInfo = folder.Read("tst.der");
+    const size_t genTime = tstInfo.find("\x18\x0f");
+    ASSERT_NE(genTime, std::string::npos);
+    tstInfo.replace(genTime + 2, 15, "20110117225318Z");
+    folder.Write("tst.der", tstInfo);
+    const auto resigned = [&](const std::string& who) {
+        folder.Output(
+            "openssl cms -sign -binary -nodetach -noattr -econtent_type 1.2.840.113549.1.9.16.1.4 -in tst.der "
+            "-signer " +
+            who + ".pem -inkey " + who + ".key -outform DER -out resigned.der");
+        const std::optional<Bytes> attached = TimeStamps::AttachToken(signedData, AsBytes(folder.Read("resigned.der")));
+        return attached ? Decode(*attached) : Win::UniqueCryptMessage();
+    };
+
+    const Win::UniqueCryptMessage byAuthority = resigned("tsa");
+    ASSERT_TRUE(byAuthority);
+    EXPECT_EQ(VerifyTimeStamp(byAuthority.Get(), nullptr), TimeStampStatus::Valid);
+    SYSTEMTIME time{};
+    const FILETIME stated = GetTimeStampTime(byAuthority.Get());
+    ASSERT_TRUE(FileTimeToSystemTime(&stated, &time));
+    EXPECT_EQ(std::vector<WORD>({time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond}),
+              std::vector<WORD>({2011, 1, 17, 22, 53, 18}));
+
+    const Win::UniqueCryptMessage bySigner = resigned("signer");
+    ASSERT_TRUE(bySigner);
+    const CTrustStore trust = TrustingTheRoot();
+    EXPECT_EQ(VerifyTimeStamp(bySigner.Get(), &trust), TimeStampStatus::Invalid);
 }
 
 TEST_F(TimeStampTest, AnImprintOfAnotherDigestChecksAgainstThatDigest) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "platform/Text.h"
 #include "support/Certificates.h"
@@ -125,6 +126,41 @@ TEST(Host, FillTakesFieldNamesThatHoldAnEqualsSign) {
     EXPECT_THAT(json, HasSubstr("\"value\": \"u:c=d\""));
     EXPECT_THAT(Host({L"fill", source, folder.Path("out.pdf"), L"key=2"}).err,
                 HasSubstr("key: the form has no such field"));
+}
+
+/// `file` with an update that rewrites the value of its last signature with /Name `name` and nothing else changed.
+std::string WithClaimedName(const std::string& file, const std::string& name) {
+    const size_t type = file.rfind("/Sig");
+    const size_t header = file.rfind(" obj", type);
+    const size_t start = file.find_last_of("\r\n", header) + 1;
+    std::string object = file.substr(start, file.find("endobj", type) + 6 - start);
+    object = std::regex_replace(object, std::regex(R"(/Name\s*\([^)]*\))"), "");
+    object.insert(object.find("<<") + 2, " /Name (" + name + ")");
+    const std::string number = file.substr(start, file.find(' ', start) - start);
+    const size_t startxref = file.rfind("startxref");
+    const std::string previous =
+        file.substr(startxref + 10, file.find_first_of("\r\n", startxref + 10) - startxref - 10);
+    const size_t rootAt = file.rfind("/Root") + 5;
+    const std::string root = file.substr(rootAt, file.find('R', rootAt) + 1 - rootAt);
+    const std::string offset = std::to_string(file.size() + 1);
+    const std::string xref = "xref\n0 1\n0000000000 65535 f \n" + number + " 1\n" +
+                             std::string(10 - offset.size(), '0') + offset + " 00000 n \n";
+    return file + "\n" + object + "\n" + xref + "trailer\n<< /Size 1000 /Root " + root + " /Prev " + previous +
+           " >>\nstartxref\n" + std::to_string(file.size() + 1 + object.size() + 1) + "\n%%EOF\n";
+}
+
+TEST(Host, VerifyNamesTheCertificatesSubjectAsTheSignerAndTheValuesNameOnlyAsAClaim) {
+    const Testing::ScratchFolder folder;
+    const Testing::TestCertificates certificates(folder);
+    folder.Write("in.pdf", Testing::PdfBuilder::OnePage("0 0 m 100 100 l S").Build());
+    Testing::SignWithPdfsig(folder, "in.pdf", "signed.pdf");
+    const Testing::CommandResult claimed =
+        Host({L"verify", folder.Write("claimed.pdf", WithClaimedName(folder.Read("signed.pdf"), "Someone Else"))});
+    EXPECT_EQ(claimed.exitCode, 0) << claimed.err;
+    EXPECT_THAT(claimed.out, StartsWith("Signature1: valid, but the file was changed after signing\n"
+                                        "  signer: Test Signer (not trusted)\n"
+                                        "  names itself: Someone Else\n"));
+    EXPECT_THAT(Host({L"verify", folder.Path("signed.pdf")}).out, testing::Not(HasSubstr("names itself")));
 }
 
 TEST(Host, VerifyTellsWhatEachSignatureIsWorth) {

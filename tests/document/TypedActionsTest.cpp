@@ -5,6 +5,7 @@
 #include "dom/actions/Media.h"
 #include "objects/Objects.h"
 #include "objects/Output.h"
+#include "platform/Text.h"
 #include "support/Documents.h"
 
 namespace Testing {
@@ -154,6 +155,32 @@ TEST(TypedActions, LaunchRefusesAWrongContextAndFilesThatCouldRunCode) {
     launch->RemoveKey("Win");
     launch->SetString("F", "calc.exe");
     EXPECT_FALSE(launch->Execute(nullptr));
+}
+
+TEST(TypedActions, LaunchTakesOnlyLocalDocumentsOfARegisteredTypeAndTheirOwnVerbs) {
+    const struct {
+        const wchar_t* file;
+        const wchar_t* operation;
+        bool allowed;
+    } kCases[] = {
+        {L"C:\\notes.pdf", L"", true},
+        {L"notes.pdf", L"open", true},
+        {L"\\\\server\\share\\notes.pdf", L"", false},
+        {L"//server/share/notes.pdf", L"", false},
+        {L"\\\\?\\C:\\notes.pdf", L"", false},
+        {L"\\\\.\\PhysicalDrive0", L"", false},
+        {L"C:\\folder\\CON.pdf", L"", false},
+        {L"nul.pdf", L"", false},
+        {L"COM1.pdf", L"", false},
+        {L"screen.scr", L"", false},
+        {L"notes.type-that-nothing-opens", L"", false},
+        {L"notes.pdf", L"runas", false},
+        {L"notes.pdf", L"edit", false},
+    };
+    for (const auto& test : kCases) {
+        EXPECT_EQ(MayLaunch(test.file, test.operation), test.allowed)
+            << Win::ToUtf8(test.file) << " " << Win::ToUtf8(test.operation);
+    }
 }
 
 TEST(MediaClips, AreReachedThroughSectionsAndEndOnSectionsThatLeadBack) {

@@ -432,6 +432,27 @@ TEST_F(Signing, NothingIsPreparedUnlessTheCallbackAccepts) {
     }
 }
 
+TEST_F(Signing, ASignatureReadFromTheFileIsNeverMadeAgainEvenWhenItsSignerIsTheUsers) {
+    auto document = OpenDocument(SignatureFields());
+    ASSERT_TRUE(SignatureOn(*document, 0).PrepareSignature(signer.Get(), SignatureKind::Detached));
+    SignAll all;
+    ASSERT_TRUE(document->SaveToFile(folder.Path("once.pdf").c_str(), nullptr, &all));
+    // Saved again in the same session, the signature is made again over the new bytes.
+    EXPECT_EQ(document->PrepareSignatures(&all, false), 1u);
+
+    auto reopened = OpenDocument(folder.Read("once.pdf"));
+    CPDFSignature& read = SignatureOn(*reopened, 0);
+    ASSERT_EQ(read.GetStatus(), SignatureStatus::Valid);
+    // As when the signer's certificate is in the user's own store.
+    read.GetState().ownCertificate = true;
+    SignAll again;
+    EXPECT_EQ(reopened->PrepareSignatures(&again, false), 0u);
+    EXPECT_EQ(again.asked, 0);
+    reopened->GetFormat().SetLinearize(true);
+    reopened->DisableLinearizationIfSigned();
+    EXPECT_TRUE(reopened->GetFormat().GetLinearize());
+}
+
 TEST_F(Signing, TheRawKindCarriesTheSignerAndReservesTheModulusAndItsHeader) {
     auto document = OpenDocument(SignatureFields());
     CPDFSignature& signature = SignatureOn(*document, 0);

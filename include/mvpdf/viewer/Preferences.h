@@ -108,7 +108,8 @@ struct ILayoutPreferences {
     /// Event type bits that the viewer acts on (0x1, mouse up).
     virtual unsigned GetEventMask() = 0;
     virtual void SetEventMask(unsigned mask) = 0;
-    /// Action type bits that the viewer carries out (0x21, GoTo and URI).
+    /// Action type bits that the viewer carries out (0x21, GoTo and URI). URIs open without confirmation; a launch
+    /// action (0x8) reaches only the host's event callback, which carries it out if it will.
     virtual unsigned GetActionMask() = 0;
     virtual void SetActionMask(unsigned mask) = 0;
     /// Whether form fields can be filled (off).

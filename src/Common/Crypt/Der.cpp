@@ -76,14 +76,22 @@ std::optional<std::vector<Element>> Children(const Element& element) {
     return children;
 }
 
-Bytes TimeStampRequest(ByteSpan sha1Digest) {
-    constexpr std::array<uint8_t, 20> kHead = {0x30, 0x29, 0x02, 0x01, 0x01, 0x30, 0x21, 0x30, 0x09, 0x06,
-                                               0x05, 0x2B, 0x0E, 0x03, 0x02, 0x1A, 0x05, 0x00, 0x04, 0x14};
+Bytes TimeStampRequest(ByteSpan sha1Digest, ByteSpan nonce) {
+    constexpr std::array<uint8_t, 18> kImprintHead = {0x02, 0x01, 0x01, 0x30, 0x21, 0x30, 0x09, 0x06, 0x05,
+                                                      0x2B, 0x0E, 0x03, 0x02, 0x1A, 0x05, 0x00, 0x04, 0x14};
     constexpr std::array<uint8_t, 3> kCertificateRequested = {0x01, 0x01, 0xFF};
     constexpr size_t kSha1Size = 20;
-    if (sha1Digest.size() != kSha1Size) return {};
-    Bytes request(kHead.begin(), kHead.end());
+    constexpr size_t kLongestShortForm = 0x7F;
+    const bool isShortest = nonce.size() < 2 || nonce[0] != 0 || (nonce[1] & 0x80) != 0;
+    if (sha1Digest.size() != kSha1Size || nonce.empty() || (nonce[0] & 0x80) != 0 || !isShortest) return {};
+    const size_t content = kImprintHead.size() + kSha1Size + 2 + nonce.size() + kCertificateRequested.size();
+    if (content > kLongestShortForm) return {};
+    Bytes request{static_cast<uint8_t>(Tag::Sequence) | kConstructedBit, static_cast<uint8_t>(content)};
+    Append(request, kImprintHead);
     Append(request, sha1Digest);
+    request.push_back(static_cast<uint8_t>(Tag::Integer));
+    request.push_back(static_cast<uint8_t>(nonce.size()));
+    Append(request, nonce);
     Append(request, kCertificateRequested);
     return request;
 }
@@ -120,6 +128,27 @@ std::optional<MessageImprint> ReadMessageImprint(ByteSpan tstInfo) {
     MessageImprint result{ObjectIdentifierText(algorithm->front().content), (*imprint)[1].content};
     if (result.algorithm.empty()) return std::nullopt;
     return result;
+}
+
+std::optional<TstInfo> ReadTstInfo(ByteSpan tstInfo) {
+    constexpr uint32_t kGeneralizedTime = 24;
+    const std::optional<MessageImprint> imprint = ReadMessageImprint(tstInfo);
+    if (!imprint) return std::nullopt;
+    ByteSpan rest = tstInfo;
+    const auto fields = Children(*Read(rest));
+    // version, policy, messageImprint, serialNumber, genTime, then accuracy, ordering and nonce, each optional.
+    constexpr size_t kTimeIndex = 4;
+    if (!fields || fields->size() <= kTimeIndex) return std::nullopt;
+    const Element& time = (*fields)[kTimeIndex];
+    if (time.tagClass != 0 || time.constructed || time.tag != kGeneralizedTime) return std::nullopt;
+    TstInfo info{*imprint, std::string(AsText(time.content)), {}};
+    for (size_t at = kTimeIndex + 1; at < fields->size(); ++at) {
+        if ((*fields)[at].Is(Tag::Integer)) {
+            info.nonce = (*fields)[at].content;
+            break;
+        }
+    }
+    return info;
 }
 
 std::string ObjectIdentifierText(ByteSpan content) {

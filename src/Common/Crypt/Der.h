@@ -38,9 +38,10 @@ std::optional<Element> Read(ByteSpan& rest);
 /// The elements inside a constructed element, in order; nothing when one of them is malformed.
 std::optional<std::vector<Element>> Children(const Element& element);
 
-/// The request for a token over a SHA-1 digest: version 1, the imprint and a request for the authority's
-/// certificate; no policy, nonce or extensions. 43 bytes.
-Bytes TimeStampRequest(ByteSpan sha1Digest);
+/// The request for a token over a SHA-1 digest: version 1, the imprint, the nonce and a request for the authority's
+/// certificate; no policy or extensions. `nonce` is the content of a positive INTEGER in its shortest form, of 1 to
+/// 127 bytes; empty when the digest or the nonce is not of that form.
+Bytes TimeStampRequest(ByteSpan sha1Digest, ByteSpan nonce);
 
 /// The token of a reply: the ContentInfo that follows the PKIStatusInfo. Nothing unless the status is granted
 /// (0) or granted with modifications (1), and the token is a SEQUENCE of at most `maxTokenSize` bytes.
@@ -53,7 +54,17 @@ struct MessageImprint {
     ByteSpan hashedMessage;
 };
 
+/// What a TSTInfo says: what it stamped, when, and the nonce of the request that it answers.
+struct TstInfo {
+    MessageImprint imprint;
+    /// The characters of genTime, a GeneralizedTime in UTC: "YYYYMMDDhhmmss", perhaps a fraction, then "Z".
+    std::string genTime;
+    /// The content of the nonce INTEGER; empty when there is none.
+    ByteSpan nonce;
+};
+
 std::optional<MessageImprint> ReadMessageImprint(ByteSpan tstInfo);
+std::optional<TstInfo> ReadTstInfo(ByteSpan tstInfo);
 
 /// The dotted form of an object identifier's content; empty when it is malformed.
 std::string ObjectIdentifierText(ByteSpan content);

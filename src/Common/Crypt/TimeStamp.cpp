@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include <ntsecapi.h>
 #include <wininet.h>
 
 #include "Common/Crypt/CmsFallback.h"
@@ -95,12 +96,24 @@ std::optional<Bytes> ReadReply(HINTERNET request) {
     return reply;
 }
 
-unsigned CheckToken(ByteSpan token, HCRYPTMSG message, const CTrustStore* trust) {
+bool HasUsage(PCCERT_CONTEXT certificate, const char* usage);
+
+/// Checks `token` as a time stamp of signer 0 of `message`: its signature, its signer's time-stamping usage, its
+/// imprint, and, when `nonce` is given, that it answers the request of that nonce.
+unsigned CheckToken(ByteSpan token, HCRYPTMSG message, const CTrustStore* trust, ByteSpan nonce = {}) {
     const mv_crypt::BlobPtr tokenBlob = mv_crypt::MakeBlob(token);
     const Win::UniqueCryptMessage tokenMessage = mv_crypt::DecodeMessage(tokenBlob.get());
     if (!tokenMessage) return 0;
     const SignerCheck check = VerifySignedData(token, false, {});
-    if (!check.valid || !TimeStamps::IsTokenFor(token, message)) return kStampPresent;
+    if (!check.valid || !check.signer || !HasUsage(check.signer.Get(), kTimeStampingUsage) ||
+        !TimeStamps::IsTokenFor(token, message)) {
+        return kStampPresent;
+    }
+    if (!nonce.empty()) {
+        const Bytes tstInfo = InnerContent(tokenMessage.Get());
+        const std::optional<Der::TstInfo> info = Der::ReadTstInfo(tstInfo);
+        if (!info || !std::ranges::equal(info->nonce, nonce)) return kStampPresent;
+    }
     unsigned result = kStampPresent | kStampValid;
     if (trust && trust->IsTrusted(check.signer.Get())) result |= kStampTrusted;
     return result;
@@ -190,17 +203,61 @@ std::optional<Bytes> AttachWithCryptoApi(ByteSpan signedData, ByteSpan token) {
     return encoded->bytes;
 }
 
+/// The UTC time of a GeneralizedTime's characters, "YYYYMMDDhhmmss" with perhaps a fraction of a second and "Z".
+std::optional<SYSTEMTIME> ReadGeneralizedTime(std::string_view text) {
+    constexpr size_t kDigits = 14;
+    if (text.size() < kDigits + 1 || text.back() != 'Z') return std::nullopt;
+    const auto number = [&](size_t at, size_t count) -> std::optional<WORD> {
+        WORD value = 0;
+        for (size_t i = at; i < at + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') return std::nullopt;
+            value = static_cast<WORD>(value * 10 + (text[i] - '0'));
+        }
+        return value;
+    };
+    const auto year = number(0, 4), month = number(4, 2), day = number(6, 2);
+    const auto hour = number(8, 2), minute = number(10, 2), second = number(12, 2);
+    if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+    SYSTEMTIME time{};
+    time.wYear = *year;
+    time.wMonth = *month;
+    time.wDay = *day;
+    time.wHour = *hour;
+    time.wMinute = *minute;
+    time.wSecond = *second;
+    const std::string_view fraction = text.substr(kDigits, text.size() - kDigits - 1);
+    if (!fraction.empty()) {
+        if (fraction.front() != '.' || fraction.size() < 2) return std::nullopt;
+        // Milliseconds: the first three digits, padded.
+        std::string digits(fraction.substr(1, 3));
+        digits.resize(3, '0');
+        const std::string_view all = fraction.substr(1);
+        if (!std::ranges::all_of(all, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+        time.wMilliseconds = static_cast<WORD>(std::stoi(digits));
+    }
+    return time;
+}
+
 }  // namespace
 
 namespace TimeStamps {
 
-Bytes BuildRequest(HCRYPTMSG message) {
+Bytes MakeNonce() {
+    constexpr size_t kNonceSize = 8;
+    Bytes nonce(kNonceSize);
+    if (!RtlGenRandom(nonce.data(), static_cast<ULONG>(nonce.size()))) return {};
+    // Positive, and with its top byte set, so that the INTEGER keeps all eight bytes.
+    nonce[0] = static_cast<uint8_t>((nonce[0] & 0x7F) | 0x40);
+    return nonce;
+}
+
+Bytes BuildRequest(HCRYPTMSG message, ByteSpan nonce) {
     const Bytes signature = EncryptedDigest(message);
     if (signature.empty()) return {};
     const mv_crypt::BlobPtr value = mv_crypt::MakeBlob(signature);
     const mv_crypt::BlobPtr digest = mv_crypt::HashData(value.get(), CALG_SHA1);
     if (!digest) return {};
-    return Der::TimeStampRequest(digest->Span());
+    return Der::TimeStampRequest(digest->Span(), nonce);
 }
 
 std::optional<Bytes> PostRequest(ByteSpan request, const wchar_t* server, const wchar_t* user,
@@ -221,20 +278,22 @@ std::optional<Bytes> PostRequest(ByteSpan request, const wchar_t* server, const 
     parts.dwUserNameLength = std::size(addressUser);
     parts.lpszPassword = addressPassword;
     parts.dwPasswordLength = std::size(addressPassword);
-    if (!InternetCrackUrlW(address.c_str(), 0, 0, &parts) || parts.nScheme != INTERNET_SCHEME_HTTP) {
-        return std::nullopt;
-    }
+    if (!InternetCrackUrlW(address.c_str(), 0, 0, &parts)) return std::nullopt;
+    const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    if (!secure && parts.nScheme != INTERNET_SCHEME_HTTP) return std::nullopt;
     const wchar_t* connectUser = user && *user ? user : *addressUser ? addressUser : nullptr;
     const wchar_t* connectPassword = password && *password ? password : *addressPassword ? addressPassword : nullptr;
+    // A login goes only where no one on the way can read it.
+    if (!secure && (connectUser || connectPassword)) return std::nullopt;
 
     const UniqueInternet session(InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session) return std::nullopt;
     const UniqueInternet connection(
         InternetConnectW(session.Get(), host, parts.nPort, connectUser, connectPassword, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return std::nullopt;
-    const UniqueInternet post(HttpOpenRequestW(connection.Get(), L"POST", *path ? path : L"/", nullptr, nullptr,
-                                               nullptr, INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_CACHE_WRITE,
-                                               0));
+    const UniqueInternet post(HttpOpenRequestW(
+        connection.Get(), L"POST", *path ? path : L"/", nullptr, nullptr, nullptr,
+        INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_CACHE_WRITE | (secure ? INTERNET_FLAG_SECURE : 0), 0));
     if (!post) return std::nullopt;
     if (!HttpSendRequestW(post.Get(), kRequestHeader, static_cast<DWORD>(wcslen(kRequestHeader)),
                           const_cast<uint8_t*>(request.data()), static_cast<DWORD>(request.size()))) {
@@ -274,9 +333,11 @@ bool AddTimeStamp(Bytes& signedData, const wchar_t* server, const wchar_t* user,
     const mv_crypt::BlobPtr blob = mv_crypt::MakeBlob(signedData);
     const Win::UniqueCryptMessage message = mv_crypt::DecodeMessage(blob.get());
     if (!message) return false;
-    const Bytes request = TimeStamps::BuildRequest(message.Get());
+    const Bytes nonce = TimeStamps::MakeNonce();
+    const Bytes request = TimeStamps::BuildRequest(message.Get(), nonce);
     const std::optional<Bytes> token = TimeStamps::PostRequest(request, server, user, password);
-    if (!token || !TimeStamps::IsTokenFor(*token, message.Get())) return false;
+    // Only a token that would verify is embedded: one that is not would spoil the signature's verdict.
+    if (!token || !(CheckToken(*token, message.Get(), nullptr, nonce) & kStampValid)) return false;
     std::optional<Bytes> stamped = TimeStamps::AttachToken(signedData, *token);
     if (!stamped) return false;
     signedData = std::move(*stamped);
@@ -301,12 +362,11 @@ FILETIME GetTimeStampTime(HCRYPTMSG message) {
     const mv_crypt::BlobPtr token = message ? mv_crypt::GetUnsignedAttribute(message, kTimeStampToken, false) : nullptr;
     const Win::UniqueCryptMessage tokenMessage = mv_crypt::DecodeMessage(token.get());
     if (!tokenMessage) return time;
-    const mv_crypt::BlobPtr attributes = mv_crypt::CryptMsgGetParam(CMSG_SIGNER_AUTH_ATTR_PARAM, tokenMessage.Get());
-    const auto* list = ViewOf<CRYPT_ATTRIBUTES>(attributes);
-    if (!list) return time;
-    const mv_crypt::BlobPtr value = mv_crypt::FindAttribute(*list, szOID_RSA_signingTime, false);
-    const mv_crypt::BlobPtr decoded = mv_crypt::DecodeObject(value.get(), szOID_RSA_signingTime);
-    if (decoded && decoded->Length() == sizeof time) std::memcpy(&time, decoded->bytes.data(), sizeof time);
+    const Bytes tstInfo = InnerContent(tokenMessage.Get());
+    const std::optional<Der::TstInfo> info = Der::ReadTstInfo(tstInfo);
+    if (!info) return time;
+    const std::optional<SYSTEMTIME> stated = ReadGeneralizedTime(info->genTime);
+    if (!stated || !SystemTimeToFileTime(&*stated, &time)) return {};
     return time;
 }
 

@@ -12,7 +12,8 @@ using DOM::Controls::SignatureKind;
 namespace {
 
 bool IsToBeSigned(const CPDFSignature& signature) {
-    return signature.GetCertificate() && signature.GetState().ownCertificate;
+    // Whoever made a signature read from the file, one of the user's own certificates included, it stays as made.
+    return signature.GetCertificate() && signature.GetState().signOnSave;
 }
 
 /// A signature made by an earlier save is made again with its own certificate, in the form it had.

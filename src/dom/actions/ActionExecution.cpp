@@ -84,34 +84,75 @@ bool HasExtensionIn(std::wstring_view extension, std::wstring_view list) {
     return false;
 }
 
-/// Whether the shell may open `file` for a document: a path (no URL or other scheme) of a type that can not run
-/// code. The system's own tests decide what runs code: the executable extensions of PATHEXT, and the types that
-/// the shell counts as dangerous. A name without an extension would be looked up along the search path.
-bool MayLaunch(const std::wstring& file) {
-    const size_t colon = file.find(L':');
-    if (file.empty() || (colon != std::wstring::npos && colon != 1)) return false;
-    const std::wstring_view extension = PathFindExtensionW(file.c_str());
+/// Whether `name`, without its extension, is one of the names by which DOS devices are reached in any folder.
+bool IsDeviceName(std::wstring_view name) {
+    const std::wstring_view stem = name.substr(0, name.find(L'.'));
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
+        if (CompareStringOrdinal(stem.data(), static_cast<int>(stem.size()), device, -1, TRUE) == CSTR_EQUAL)
+            return true;
+    }
+    const bool numbered = stem.size() == 4 && stem[3] >= L'0' && stem[3] <= L'9';
+    return numbered && (CompareStringOrdinal(stem.data(), 3, L"COM", 3, TRUE) == CSTR_EQUAL ||
+                        CompareStringOrdinal(stem.data(), 3, L"LPT", 3, TRUE) == CSTR_EQUAL);
+}
+
+/// Whether the shell opens files of `extension` with a program of their own: the command of the verb's
+/// registration exists, and it does not start the file itself, as the one of a program does.
+bool IsRegisteredDocumentType(std::wstring_view extension, const wchar_t* verb) {
+    const std::wstring type(extension);
+    wchar_t command[2048] = {};
+    DWORD length = static_cast<DWORD>(std::size(command));
+    if (FAILED(AssocQueryStringW(ASSOCF_NOTRUNCATE | ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_COMMAND, type.c_str(),
+                                 verb ? verb : L"open", command, &length)) ||
+        command[0] == L'\0') {
+        return false;
+    }
+    std::wstring_view program = command;
+    while (!program.empty() && (program.front() == L' ' || program.front() == L'"'))
+        program.remove_prefix(1);
+    return !program.starts_with(L"%1") && !program.starts_with(L"%L") && !program.starts_with(L"%l");
+}
+
+}  // namespace
+
+bool MayLaunch(std::wstring_view file, std::wstring_view operation) {
+    if (!operation.empty() && operation != L"open" && operation != L"print") return false;
+    const std::wstring path(file);
+    const size_t colon = path.find(L':');
+    if (path.empty() || path.find(L'\0') != std::wstring::npos || (colon != std::wstring::npos && colon != 1))
+        return false;
+    // Another computer's share, a device, or a path of the raw namespaces (\\?\, \\.\).
+    if (path.starts_with(L"\\\\") || path.starts_with(L"//") || path.starts_with(L"\\/") || path.starts_with(L"/\\") ||
+        PathIsUNCW(path.c_str()) || IsDeviceName(PathFindFileNameW(path.c_str())))
+        return false;
+    const std::wstring_view extension = PathFindExtensionW(path.c_str());
     if (extension.size() < 2) return false;
     wchar_t executable[1024] = {};
     const DWORD length = GetEnvironmentVariableW(L"PATHEXT", executable, static_cast<DWORD>(std::size(executable)));
-    const std::wstring_view fallback = L".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC;.PS1";
+    const std::wstring_view fallback =
+        L".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC;.PS1;.SCR;.PIF;.CPL;.HTA;.LNK;.URL";
     const std::wstring_view list =
         length > 0 && length < std::size(executable) ? std::wstring_view(executable, length) : fallback;
-    return !HasExtensionIn(extension, list) && !HasExtensionIn(extension, fallback) && !AssocIsDangerous(file.c_str());
+    if (HasExtensionIn(extension, list) || HasExtensionIn(extension, fallback) || AssocIsDangerous(path.c_str()))
+        return false;
+    const std::wstring verb(operation);
+    return IsRegisteredDocumentType(extension, verb.empty() ? nullptr : verb.c_str());
 }
 
-/// Launching hands a file named by the document to the shell; one that could run code is refused, so that
-/// following a link never starts a program.
+namespace {
+
+/// Launching hands a file named by the document to the shell: only a document of a registered type, on this
+/// computer, opened or printed by the program registered for it. The document's parameters are not passed on,
+/// since a document takes none, and they would reach that program's command line.
 bool Launch(CPDFAction& action, const ActionContext* context) {
     if (context && context->kind != kLaunchContextKind) return false;
     const CPDFDictionary* win = action.GetDictionary("Win");
     std::wstring file = context && context->prefix ? context->prefix : L"";
     file += win ? win->GetText("F") : ReadFileSpec(action.Get("F")).fileName;
-    if (!MayLaunch(file)) return false;
     const std::wstring operation = GetWinText(win, "O");
-    const std::wstring parameters = GetWinText(win, "P");
+    if (!MayLaunch(file, operation)) return false;
     const std::wstring directory = GetWinText(win, "D");
-    const HINSTANCE result = ShellExecuteW(nullptr, NullWhenEmpty(operation), file.c_str(), NullWhenEmpty(parameters),
+    const HINSTANCE result = ShellExecuteW(nullptr, NullWhenEmpty(operation), file.c_str(), nullptr,
                                            NullWhenEmpty(directory), SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > kShellErrorLimit;
 }

@@ -110,6 +110,7 @@ SignatureKind CPDFSignature::GetSubFilterKind() const {
 bool CPDFSignature::PrepareSignature(PCCERT_CONTEXT certificate, SignatureKind kind) {
     if (!certificate) {
         m_certificate.Reset();
+        m_state.signOnSave = false;
         return true;
     }
     const bool keyInProperty = HasStoredPrivateKey(certificate);
@@ -134,6 +135,7 @@ bool CPDFSignature::PrepareSignature(PCCERT_CONTEXT certificate, SignatureKind k
 
     m_state.trusted = false;
     m_state.ownCertificate = true;
+    m_state.signOnSave = true;
     m_state.isSigned = false;
     m_state.valid = false;
     m_state.changedAfterSigning = false;

@@ -48,6 +48,9 @@ struct SignatureState {
     bool changedAfterSigning = false;
     /// The certificate is one of the user's own, or was chosen to sign with.
     bool ownCertificate = false;
+    /// The certificate was given to sign with at the next save (PrepareSignature); never so for a signature that
+    /// was read from the file, whoever made it.
+    bool signOnSave = false;
     bool docMdp = false;
     /// 1, 2 or 3; -1 for any other value read.
     int32_t docMdpPermission = 1;

@@ -343,7 +343,7 @@ bool CPDFSignature::Verify(Stream* source) {
     SignatureState& state = GetState();
     ReadDocMdp(*this, state);
     state.isSigned = state.valid = state.trustChecked = state.trusted = state.changedAfterSigning = false;
-    state.ownCertificate = false;
+    state.ownCertificate = state.signOnSave = false;
     state.timeStampStatus = TimeStampStatus::None;
     state.timeStampTime = {};
     SetCertificate({});

@@ -12,6 +12,10 @@ when it is asked for /quit. The path of a request chooses the answer:
     /other-imprint  a granted token over another digest
     /no-length      a granted token, sent without Content-Length and ended by closing the connection
     /huge           more bytes than any honest reply
+    /bad-signature  a granted token whose last byte, of its signature, is changed
+    /other-nonce    a granted token for a request of another nonce
+
+Each request's path is appended to FOLDER/requests.
 """
 
 import http.server
@@ -28,21 +32,30 @@ def reply_for(request, path):
     if path == "/other-imprint":
         request = bytearray(request)
         request[20] ^= 0xFF
+    if path == "/other-nonce":
+        # The last byte of the nonce, which follows the imprint as an INTEGER of eight bytes.
+        request = bytearray(request)
+        request[49] ^= 0x01
     query = os.path.join(FOLDER, "query.tsq")
     with open(query, "wb") as file:
         file.write(request)
     if path == "/rejected":
         # A TimeStampResp of status rejection (2) and no token.
         return bytes.fromhex("3005300302 0102".replace(" ", ""))
-    return subprocess.run(
+    reply = subprocess.run(
         ["openssl", "ts", "-reply", "-config", "tsa.cnf", "-queryfile", "query.tsq"],
         cwd=FOLDER, check=True, capture_output=True).stdout
+    if path == "/bad-signature":
+        reply = reply[:-1] + bytes([reply[-1] ^ 0x01])
+    return reply
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.0"
 
     def do_POST(self):
+        with open(os.path.join(FOLDER, "requests"), "a") as file:
+            file.write(self.path + "\n")
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
         if self.path == "/huge":
             reply = b"\x30" * (1 << 20)
