@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/LockedBits.h"
+
 namespace Win {
 
 GdiPlusSession::GdiPlusSession() {
@@ -170,6 +172,55 @@ bool PathGradientsDrawPresets() {
         return pixel.GetBlue() > 200 && pixel.GetRed() < 50;
     }();
     return drawn;
+}
+
+bool SmoothsPathEdges() {
+    static const bool smooths = [] {
+        Gdiplus::Bitmap bitmap(4, 1, PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        const Gdiplus::SolidBrush black(Gdiplus::Color(255, 0, 0, 0));
+        // Half a pixel wide, between pixel centres: smoothing leaves some pixel partly covered, and without it each
+        // pixel is either covered or not.
+        graphics.FillRectangle(&black, Gdiplus::RectF(0.25f, 0, 0.5f, 1));
+        for (INT x = 0; x < 4; ++x) {
+            Gdiplus::Color color;
+            bitmap.GetPixel(x, 0, &color);
+            if (color.GetAlpha() > 0 && color.GetAlpha() < 255) return true;
+        }
+        return false;
+    }();
+    return smooths;
+}
+
+bool DownsampleByBoxes(Gdiplus::Bitmap& drawing, Gdiplus::Bitmap& picture, int factor) {
+    constexpr int kChannels = 3;
+    const auto width = static_cast<INT>(picture.GetWidth());
+    const auto height = static_cast<INT>(picture.GetHeight());
+    if (factor < 1 || static_cast<INT>(drawing.GetWidth()) < width * factor ||
+        static_cast<INT>(drawing.GetHeight()) < height * factor)
+        return false;
+    const LockedBits samples(drawing, {0, 0, width * factor, height * factor}, Gdiplus::ImageLockModeRead,
+                             PixelFormat24bppRGB);
+    const LockedBits pixels(picture, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat24bppRGB);
+    if (!samples || !pixels) return false;
+    const int area = factor * factor;
+    std::vector<int> sums(static_cast<size_t>(width) * kChannels);
+    for (INT y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int row = 0; row < factor; ++row) {
+            const std::span<uint8_t> line = samples.Row(static_cast<uint32_t>(y * factor + row));
+            size_t sample = 0;
+            for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+                for (int column = 0; column < factor; ++column)
+                    for (int channel = 0; channel < kChannels; ++channel)
+                        sums[x * kChannels + channel] += line[sample++];
+        }
+        const std::span<uint8_t> out = pixels.Row(static_cast<uint32_t>(y));
+        for (size_t i = 0; i < sums.size(); ++i)
+            out[i] = static_cast<uint8_t>((sums[i] + area / 2) / area);
+    }
+    return true;
 }
 
 }  // namespace Win

@@ -85,4 +85,12 @@ Gdiplus::Status WidenPath(Gdiplus::GraphicsPath& path, const Gdiplus::Pen& pen, 
 /// Whether the path gradients of this GDI+ draw their preset colours; tried once.
 bool PathGradientsDrawPresets();
 
+/// Whether this GDI+ smooths the edges of filled paths when asked to; tried once. Where it does not, a stem
+/// thinner than a pixel that covers no pixel's centre is not drawn at all.
+bool SmoothsPathEdges();
+
+/// Gives each pixel of `picture` the mean of its `factor` by `factor` samples in `drawing`, which is `factor`
+/// times as wide and high. False when a bitmap cannot be read or written.
+bool DownsampleByBoxes(Gdiplus::Bitmap& drawing, Gdiplus::Bitmap& picture, int factor);
+
 }  // namespace Win

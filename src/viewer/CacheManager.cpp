@@ -11,6 +11,10 @@ namespace {
 
 constexpr uint64_t kBytesPerPixel = 4;
 constexpr uint32_t kPercentWhole = 100;
+/// Where GDI+ does not smooth edges, a page is drawn this many times larger and scaled down, so that thin stems
+/// and the edges of letters keep their share of each pixel; within the pixels below, which cost 3 bytes each.
+constexpr int kLargestSupersampling = 3;
+constexpr double kLargestSupersampledPixels = 12e6;
 
 /// Pixels, never negative, from a product that a file's page size and a zoom can make as large as they like.
 uint32_t PixelsOf(double length) {
@@ -82,6 +86,30 @@ size_t CCacheManager::GetEntryCount() const {
 
 void CCacheManager::Render(unsigned page, Gdiplus::Graphics& graphics, int rotation, uint32_t flags, double zoom) {
     m_documents->DrawPage(page, graphics, {0, 0}, rotation, 0, flags, zoom);
+}
+
+bool CCacheManager::RenderSmoothed(unsigned page, Gdiplus::Graphics& target, int rotation, uint32_t flags, double zoom,
+                                   uint32_t width, uint32_t height) {
+    if (Win::SmoothsPathEdges()) return false;
+    const double pixels = static_cast<double>(width) * height;
+    int factor = kLargestSupersampling;
+    while (factor > 1 && pixels * factor * factor > kLargestSupersampledPixels)
+        --factor;
+    if (factor == 1) return false;
+    Gdiplus::Bitmap drawing(static_cast<INT>(width) * factor, static_cast<INT>(height) * factor, PixelFormat24bppRGB);
+    Gdiplus::Bitmap picture(static_cast<INT>(width), static_cast<INT>(height), PixelFormat24bppRGB);
+    if (drawing.GetLastStatus() != Gdiplus::Ok || picture.GetLastStatus() != Gdiplus::Ok) return false;
+    {
+        Gdiplus::Graphics graphics(&drawing);
+        graphics.Clear(Gdiplus::Color(OpaqueArgb(ColorRefOf(m_documents->GetPageColor()))));
+        Render(page, graphics, rotation, flags, zoom * factor);
+    }
+    if (!Win::DownsampleByBoxes(drawing, picture, factor)) return false;
+    const Win::SavedGraphicsState saved(target);
+    target.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+    target.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    target.DrawImage(&picture, 0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    return true;
 }
 
 void CCacheManager::DrawCachedPage(unsigned page, Gdiplus::Graphics& graphics, bool allowBuild, double x, double y,
@@ -192,7 +220,7 @@ CCacheManager::Entry* CCacheManager::Build(unsigned page, int rotation, uint32_t
         if (recording) {
             target->DrawImage(recording.get(), 0, 0, static_cast<INT>(zoomedWidth), static_cast<INT>(zoomedHeight));
             recording.reset();
-        } else {
+        } else if (!RenderSmoothed(page, *target, rotation, flags, zoom, zoomedWidth, zoomedHeight)) {
             Render(page, *target, rotation, flags, zoom);
         }
         std::unique_ptr<Gdiplus::Bitmap> bitmap = memory.GetBitmap();

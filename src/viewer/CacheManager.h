@@ -66,6 +66,10 @@ private:
                        double x, double y, double zoom);
     Entry* Build(unsigned page, int rotation, uint32_t flags, double zoom);
     void Render(unsigned page, Gdiplus::Graphics& graphics, int rotation, uint32_t flags, double zoom);
+    /// Draws the page larger and scales it down onto `target`, a bitmap of width by height, where GDI+ draws
+    /// without smoothing; false where it smooths or the page is too large for it, and nothing was drawn.
+    bool RenderSmoothed(unsigned page, Gdiplus::Graphics& target, int rotation, uint32_t flags, double zoom,
+                        uint32_t width, uint32_t height);
     void Remove(std::map<unsigned, Entry>::iterator entry);
     void Evict();
     Store& GetStore();

@@ -480,6 +480,26 @@ TEST(ControlInterfaces, ANewCheckBoxShowsTheStateOfItsValue) {
     }
 }
 
+// An /AP of empty dictionaries in place of streams shows nothing: the box gets its four state streams, under the
+// state name that the file gave it, as a box without /AP would.
+TEST(ControlInterfaces, ACheckBoxWhoseAppearancesHoldNoStreamGetsThemBuilt) {
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R]", "/AcroForm << /Fields [5 0 R] >>")
+                                     .Object(5,
+                                             "<< /Type /Annot /Subtype /Widget /FT /Btn /T (c) /Rect [0 0 20 20] "
+                                             "/AS /Off /V /Off /MK << /BC [1 0 0] >> /AP << /N << /On << >> >> >> >>"));
+    CPDFAnnotation& widget = *AsAnnotation(LoadObject(*document, 5));
+    EXPECT_TRUE(UpdateWidgetAppearance(widget));
+    for (const std::string_view mode : {"N", "D"}) {
+        const CPDFDictionary* states = widget.GetDictionary("AP")->GetDictionary(mode);
+        ASSERT_NE(states, nullptr) << mode;
+        EXPECT_NE(states->GetStream("Off"), nullptr) << mode;
+        EXPECT_NE(states->GetStream("On"), nullptr) << mode;
+    }
+    auto& box = static_cast<CPDFToggleButton&>(*ControlOf(widget));
+    box.Toggle();
+    EXPECT_EQ(widget.GetNameOr("AS"), "On");
+}
+
 TEST(ControlInterfaces, ANewControlTakesTheStandardLookOfItsKind) {
     auto document = OpenDocument(
         PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]", "/AcroForm << /Fields [5 0 R 6 0 R] >>")

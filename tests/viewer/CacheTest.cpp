@@ -98,3 +98,21 @@ TEST(Cache, CachedBitmapsKeepThePageColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stem of 0.4 pixels that covers no pixel's centre still darkens the pixels it crosses, whether or not GDI+
+// smooths edges itself.
+TEST(Cache, AStemThinnerThanAPixelIsDrawnInTheCachedPage) {
+    const auto document = Testing::OpenDocument(Testing::PdfBuilder::OnePage("0 g 10.55 0 0.4 200 re f").Build());
+    ViewerHost host(300, 300);
+    host.layout->SetDocument(document->GetPages());
+    host.layout->SetZoom(1);
+    ASSERT_DOUBLE_EQ(host.layout->GetScale(), 1);
+    const POINT stem = host.DevicePoint(0, 10.75, 100);
+    const uint32_t shown = host.PixelAt(stem.x, stem.y);
+    EXPECT_LT(shown & 0xFF, 0xF0u);
+    EXPECT_GT(shown & 0xFF, 0x40u);
+}
+
+}  // namespace

@@ -268,6 +268,34 @@ void CPDFControl::DropFieldAppearances() {
     }
 }
 
+namespace {
+
+/// Whether /AP holds a stream for some mode or state. Some writers leave an empty dictionary in place of a state's
+/// stream: such an /AP shows nothing and is built anew like a missing one.
+bool HoldsAppearanceStream(const CPDFAnnotation& widget) {
+    const CPDFDictionary* appearances = widget.GetDictionary("AP");
+    if (!appearances) return false;
+    for (const std::string_view mode : {"N", "D", "R"}) {
+        CPDFObject* entry = appearances->Get(mode);
+        if (As<CPDFStream>(entry)) return true;
+        const auto* states = As<CPDFDictionary>(entry);
+        if (!states) continue;
+        for (const auto& [state, value] : *states)
+            if (ResolveAs<CPDFStream>(value)) return true;
+    }
+    return false;
+}
+
+/// Whether a button's appearances stand as they are; an /AP without any stream is dropped first.
+bool KeepsButtonAppearance(CPDFAnnotation& widget) {
+    if (!widget.HasKey("AP")) return false;
+    if (HoldsAppearanceStream(widget)) return true;
+    widget.RemoveKey("AP");
+    return false;
+}
+
+}  // namespace
+
 void CPDFControl::UpdateAppearance(bool remove, bool themed) {
     if (remove) {
         m_widget.RemoveKey("AP");
@@ -278,23 +306,24 @@ void CPDFControl::UpdateAppearance(bool remove, bool themed) {
     const ControlKind kind = GetKind();
     switch (kind) {
         case ControlKind::PushButton:
-            if (m_widget.HasKey("AP")) return;
+            if (KeepsButtonAppearance(m_widget)) return;
             BuildAppearanceState({}, themed, 0);
             BuildAppearanceState({}, themed, 2);
             BuildAppearanceState({}, themed, 1);
             break;
         case ControlKind::CheckBox:
         case ControlKind::RadioButton: {
-            if (m_widget.HasKey("AP")) return;
             const auto& toggle = static_cast<const CPDFToggleButton&>(*this);
+            // Taken before an /AP without streams is dropped, so that the state keeps the name that the file gave it.
+            const std::string on = toggle.GetOnStateName();
+            if (KeepsButtonAppearance(m_widget)) return;
             BuildAppearanceState("Off", themed, 0);
             BuildAppearanceState("Off", themed, 1);
-            BuildAppearanceState(toggle.GetOnStateName(), themed, 0);
-            BuildAppearanceState(toggle.GetOnStateName(), themed, 1);
+            BuildAppearanceState(on, themed, 0);
+            BuildAppearanceState(on, themed, 1);
             // States without /AS show nothing in any reader; the field's value tells which one is meant.
             if (m_widget.GetAppearanceState().empty()) {
                 const CPDFName* value = ResolveAs<CPDFName>(GetInherited("V"));
-                const std::string on = toggle.GetOnStateName();
                 m_widget.SetAppearanceState(value && value->GetValue() == on ? std::string_view(on) : "Off");
             }
             break;
