@@ -198,7 +198,7 @@ void EMFGraphics::FinishPath() {
     if (m_clipPending && m_target) {
         m_path.SetFillMode(m_clipRule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
         Gdiplus::GraphicsPath storage;
-        m_target->SetClip(&BoundToDevice(*m_target, m_clipBounds, m_path, storage, PathPaint::Fill),
+        m_target->SetClip(&BoundToDevice(*m_target, KnownClip(), m_path, storage, PathPaint::Fill),
                           Gdiplus::CombineModeIntersect);
         ++m_context->clipChanges;
     }

@@ -277,6 +277,9 @@ private:
     CPDFDictionary* GetCategory(std::string_view key) const;
     /// The device bounds of the clip; without `ask`, only when they are known already.
     std::optional<Gdiplus::Rect> GetClipBounds(bool ask);
+    ClipBoundsSource KnownClip() {
+        return [this](bool ask) { return GetClipBounds(ask); };
+    }
     /// What `ask` answers for the graphics, asked once for each drawing where it is the one the drawing began on.
     bool AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer, bool (*ask)(Gdiplus::Graphics&)) const;
 
@@ -343,7 +346,7 @@ private:
         Gdiplus::Rect bounds;
     };
     std::optional<ClipBounds> m_knownClip;
-    ClipBoundsSource m_clipBounds = [this](bool ask) { return GetClipBounds(ask); };
+
     bool m_deviceReadable = false;
 };
 

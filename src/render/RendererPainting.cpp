@@ -153,7 +153,7 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
 void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& whole, const EMFGraphicsState& state) {
     if (!m_target) return;
     Gdiplus::GraphicsPath storage;
-    Gdiplus::GraphicsPath& path = BoundToDevice(*m_target, m_clipBounds, whole, storage, PathPaint::Fill);
+    Gdiplus::GraphicsPath& path = BoundToDevice(*m_target, KnownClip(), whole, storage, PathPaint::Fill);
     if (&path == &storage && storage.GetPointCount() == 0) return;
     if (state.fillPatternBrush) {
         FillWithPattern(*state.fillPatternBrush, path, state, true);
@@ -166,7 +166,7 @@ void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& whole, const EMFGraph
 void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& whole, const EMFGraphicsState& state) {
     if (!m_target) return;
     Gdiplus::GraphicsPath storage;
-    Gdiplus::GraphicsPath& path = BoundToDevice(*m_target, m_clipBounds, whole, storage, PathPaint::Stroke);
+    Gdiplus::GraphicsPath& path = BoundToDevice(*m_target, KnownClip(), whole, storage, PathPaint::Stroke);
     const bool dashPhase = !Has(m_options, RenderOption::NoDashPhase);
     const bool thinSolid = Has(m_options, RenderOption::ThinLinesSolid);
     Gdiplus::GraphicsPath dots(Gdiplus::FillModeWinding);

@@ -92,7 +92,7 @@ void EMFGraphics::EndText() {
     PaintTextPath();
     if (m_text.clipPath.GetPointCount() > 0 && m_target) {
         Gdiplus::GraphicsPath storage;
-        m_target->SetClip(&BoundToDevice(*m_target, m_clipBounds, m_text.clipPath, storage, PathPaint::Fill),
+        m_target->SetClip(&BoundToDevice(*m_target, KnownClip(), m_text.clipPath, storage, PathPaint::Fill),
                           Gdiplus::CombineModeIntersect);
         ++m_context->clipChanges;
     }
