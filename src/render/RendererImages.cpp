@@ -215,12 +215,11 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
             m_target->SetTransform(&*exact);
         }
     }
-    // Inline images, which are small as a rule, are kept sharp too: without /Interpolate the standard asks for no
-    // smoothing.
-    // So are images of one bit a sample that are shown larger than their samples: readers keep their pixels black
-    // and white. Shown smaller, they are averaged, so that thin lines stay.
-    const bool sharp = inlineImage || (IsOneBit(image) && IsEnlarged(GetDeviceTransform(*m_target), width, height)) ||
-                       (width <= kSharpImageSide && height <= kSharpImageSide);
+    // Without /Interpolate the standard asks for no smoothing. Small images are kept sharp, and so are inline images
+    // and images of one bit a sample where they are shown larger than their samples: readers keep such pixels
+    // whole. Shown smaller, they are averaged, so that thin lines stay.
+    const bool enlarged = (inlineImage || IsOneBit(image)) && IsEnlarged(GetDeviceTransform(*m_target), width, height);
+    const bool sharp = enlarged || (width <= kSharpImageSide && height <= kSharpImageSide);
     if (width == 1 || height == 1 || (!interpolate && sharp)) {
         m_target->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
         m_target->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);

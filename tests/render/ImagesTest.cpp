@@ -217,7 +217,7 @@ TEST(Images, KeepSmallImagesSharpUnlessTheyAskForInterpolation) {
     EXPECT_FALSE(middle("/I true"));
 }
 
-TEST(Images, KeepInlineImagesSharpWhateverTheirSize) {
+TEST(Images, KeepInlineImagesSharpWhereTheyAreEnlarged) {
     // 20 red samples and then 20 blue ones, two rows of them, the boundary a pixel to the right of the one read.
     std::string row;
     for (int i = 0; i < 40; ++i)
