@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "fonts/programs/IPDFFont.h"
@@ -19,6 +22,10 @@ constexpr CharCode kSpace = 32;
 constexpr double kItalicShear = 0.3;
 constexpr double kBoldPenWidth = 0.02;
 constexpr BYTE kCurvePoint = Gdiplus::PathPointTypeBezier;
+/// The most points of glyph outlines that are filled as one path. Filling takes time that grows with the square of
+/// a path's figures under Wine's GDI+, and a string that a damaged file leaves open can run to the end of the
+/// content.
+constexpr size_t kLargestTextPath = 8192;
 
 enum RenderMode : int {
     kFill = 0,
@@ -34,15 +41,8 @@ enum RenderMode : int {
 /// Replaces the curves of the path by lines that stray from them by at most `tolerance`, as the fill itself would.
 /// Small text is then filled for a fraction of the cost, thumbnails above all: Wine's GDI+ lays out every curve of
 /// every glyph again through GDI when it fills.
-void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance) {
-    const INT count = path.GetPointCount();
-    if (count <= 0 || !(tolerance > 0)) return;
-    std::vector<Gdiplus::PointF> points(static_cast<size_t>(count));
-    std::vector<BYTE> types(points.size());
-    if (path.GetPathPoints(points.data(), count) != Gdiplus::Ok ||
-        path.GetPathTypes(types.data(), count) != Gdiplus::Ok) {
-        return;
-    }
+void FlattenCurves(std::vector<Gdiplus::PointF>& points, std::vector<BYTE>& types, double tolerance) {
+    if (points.empty() || !(tolerance > 0)) return;
     const auto isCurve = [](BYTE type) { return (type & Gdiplus::PathPointTypePathTypeMask) == kCurvePoint; };
     if (std::ranges::none_of(types, isCurve)) return;
 
@@ -74,11 +74,8 @@ void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance) {
         }
         i += 2;
     }
-    const Gdiplus::GraphicsPath flat(flatPoints.data(), flatTypes.data(), static_cast<INT>(flatPoints.size()),
-                                     path.GetFillMode());
-    if (flat.GetLastStatus() != Gdiplus::Ok) return;
-    path.Reset();
-    path.AddPath(&flat, FALSE);
+    points = std::move(flatPoints);
+    types = std::move(flatTypes);
 }
 
 bool Fills(int mode) {
@@ -147,7 +144,8 @@ void EMFGraphics::EndText() {
                           Gdiplus::CombineModeIntersect);
         ++m_context->clipChanges;
     }
-    m_text.paintPath.Reset();
+    m_text.paintPoints.clear();
+    m_text.paintTypes.clear();
     m_text.clipPath.Reset();
     m_text.textMatrix = {};
     m_text.lineMatrix = {};
@@ -258,6 +256,8 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
                     if ((synthetic & IPDFFont::kStyleBold) && mode == kFill) {
                         m_boldGlyphs.push_back({outline.path, italic * glyphToUser});
                     }
+                    // Each glyph is painted on its own all the same, so that a long string may be painted in parts.
+                    if (m_text.paintPoints.size() > kLargestTextPath) PaintTextPath();
                 }
             }
         }
@@ -306,18 +306,37 @@ void EMFGraphics::DrawDriverGlyph(CPDFFont& font, CharCode code, const Matrix& g
 
 void EMFGraphics::AddGlyphOutline(const Gdiplus::GraphicsPath& outline, const Matrix& glyphToUser, bool clip,
                                   bool paint) {
+    if (paint) {
+        const INT count = outline.GetPointCount();
+        std::vector<Gdiplus::PointF>& points = m_text.paintPoints;
+        std::vector<BYTE>& types = m_text.paintTypes;
+        const size_t first = points.size();
+        if (count > 0) {
+            points.resize(first + static_cast<size_t>(count));
+            types.resize(points.size());
+            if (outline.GetPathPoints(&points[first], count) == Gdiplus::Ok &&
+                outline.GetPathTypes(&types[first], count) == Gdiplus::Ok) {
+                for (size_t i = first; i < points.size(); ++i)
+                    points[i] = Win::ToGdiPlus(glyphToUser.Apply(Win::FromGdiPlus(points[i])));
+                // Each glyph starts a figure of its own.
+                types[first] = Gdiplus::PathPointTypeStart;
+            } else {
+                points.resize(first);
+                types.resize(first);
+            }
+        }
+    }
+    if (!clip) return;
     std::unique_ptr<Gdiplus::GraphicsPath> copy(outline.Clone());
     if (!copy) return;
     const Gdiplus::Matrix transform = Win::ToGdiPlus(glyphToUser);
     copy->Transform(&transform);
-    if (paint) m_text.paintPath.AddPath(copy.get(), FALSE);
-    if (clip) m_text.clipPath.AddPath(copy.get(), FALSE);
+    m_text.clipPath.AddPath(copy.get(), FALSE);
 }
 
 void EMFGraphics::PaintTextPath() {
     const int mode = m_state.renderMode;
-    if (m_target && m_text.paintPath.GetPointCount() > 0) {
-        m_text.paintPath.SetFillMode(Gdiplus::FillModeWinding);
+    if (m_target && !m_text.paintPoints.empty()) {
         // A stroke keeps its curves, or the corners of its lines would show.
         if (!Strokes(mode)) {
             const Matrix toDevice = GetDeviceTransform(*m_target);
@@ -325,13 +344,17 @@ void EMFGraphics::PaintTextPath() {
             const double em = m_state.fontSize * std::max(std::abs(m_state.horizontalScaling), 1.0);
             const double stretch = LargestStretch(toDevice);
             if (em * LargestStretch(textToDevice) <= kSmallEm && stretch > 0) {
-                FlattenCurves(m_text.paintPath, kFlatness / stretch);
+                FlattenCurves(m_text.paintPoints, m_text.paintTypes, kFlatness / stretch);
             }
         }
-        PaintWithSoftMask([&] {
-            if (Fills(mode)) FillPathWithState(m_text.paintPath, m_state);
-            if (Strokes(mode)) StrokePathWithState(m_text.paintPath, m_state);
-        });
+        Gdiplus::GraphicsPath path(m_text.paintPoints.data(), m_text.paintTypes.data(),
+                                   static_cast<INT>(m_text.paintPoints.size()), Gdiplus::FillModeWinding);
+        if (path.GetLastStatus() == Gdiplus::Ok) {
+            PaintWithSoftMask([&] {
+                if (Fills(mode)) FillPathWithState(path, m_state);
+                if (Strokes(mode)) StrokePathWithState(path, m_state);
+            });
+        }
         if (!m_boldGlyphs.empty() && !m_state.fillPatternBrush) {
             // A face that lacks the bold style is thickened by an outline in the fill colour.
             Gdiplus::Pen pen(ToGdiPlusColor(m_state.GetFillColor()), static_cast<Gdiplus::REAL>(kBoldPenWidth));
@@ -347,7 +370,8 @@ void EMFGraphics::PaintTextPath() {
         }
     }
     m_boldGlyphs.clear();
-    m_text.paintPath.Reset();
+    m_text.paintPoints.clear();
+    m_text.paintTypes.clear();
     PaintSmallText();
 }
 
