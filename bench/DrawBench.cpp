@@ -68,21 +68,35 @@ std::vector<std::shared_ptr<const PDF::DOM::Tools::CBitmapData>> DecodeImages(PD
     return decoded;
 }
 
-/// A Letter page of `kLines` lines of 80 characters in a standard font, or in a TrueType font of the system.
-std::string MakeLines(bool system) {
+/// A Letter page of this content in a standard font, or in a TrueType font of the system.
+std::string MakeTextPage(const std::string& content, bool system) {
     const std::string font = system
                                  ? "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /FirstChar 32 /LastChar 126 "
                                    "/Encoding /WinAnsiEncoding >>"
                                  : "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    return Testing::PdfBuilder::OnePage(content, "/Font << /F1 5 0 R >>", "/MediaBox [0 0 612 792]")
+        .Object(5, font)
+        .Build();
+}
+
+/// `kLines` lines of 80 characters.
+std::string MakeLines(bool system) {
     std::string content = "BT /F1 9 Tf 11 TL 54 740 Td";
     for (int line = 0; line < kLines; ++line) {
         content += " (Line " + std::to_string(line + 1) +
                    ": Pack my box with five dozen liquor jugs; the quick brown fox jumps over it.) '";
     }
-    content += " ET";
-    return Testing::PdfBuilder::OnePage(content, "/Font << /F1 5 0 R >>", "/MediaBox [0 0 612 792]")
-        .Object(5, font)
-        .Build();
+    return MakeTextPage(content + " ET", system);
+}
+
+/// One string of 10,000 characters in 14 points, most of them beyond the page, as a damaged file leaves a string
+/// that is never closed.
+std::string MakeLongString() {
+    std::string content = "BT /F1 14 Tf 2 580 Td (";
+    for (int word = 0; word < 500; ++word) {
+        content += "word Tj 47.994 0 Td ";
+    }
+    return MakeTextPage(content + ") Tj ET", true);
 }
 
 /// A bitmap the size of a page at kDpi, cleared to white, and a Graphics on it set up as the public DrawPage sets
@@ -181,6 +195,7 @@ void Register(const std::string& group, const std::string& name, const std::stri
 const bool registered = [] {
     Register("DrawTextPage", "lines-standard-font", MakeLines(false));
     Register("DrawTextPage", "lines-system-font", MakeLines(true));
+    Register("DrawTextPage", "long-string-system-font", MakeLongString());
     if (const char* folder = std::getenv("MVPDF_BENCH_PDFS")) {
         const auto add = [folder](const std::string& group, const char* name) {
             const std::string file = ReadFile(std::string(folder) + "/" + name);

@@ -39,6 +39,19 @@ inline constexpr int kFaxColumns = 1 << 20;
 inline constexpr int kJpegScans = 256;
 /// Samples of a JPEG 2000 image in all components; the codec keeps four bytes for each.
 inline constexpr size_t kJpeg2000Samples = 128 * kMegabyte;
+/// Pixels of a JBIG2 page or of one of its regions, pattern collections and halftone grids, whatever the image
+/// says: jbig2dec decodes every pixel of a region that it is asked for, data or no data.
+inline constexpr uint64_t kJbig2RegionPixels = uint64_t{1} << 28;
+/// Where the image's own size is known, a page or region may hold this many times its pixels, and a few more.
+inline constexpr uint64_t kJbig2PixelsPerImagePixel = 4;
+inline constexpr uint64_t kJbig2ExtraPixels = uint64_t{1} << 20;
+/// Symbols that one symbol dictionary makes or exports, and symbols that one text region places.
+inline constexpr uint32_t kJbig2Symbols = 1 << 20;
+/// Bytes that jbig2dec may allocate, in all, for one stream and its global segments: every bitmap that it decodes
+/// (pages, regions, symbols, patterns) is allocated first, so this bounds its work. It may take this many times
+/// the bytes of the image's own 1-bit pixels, beyond a floor for the symbol dictionaries of a small image.
+inline constexpr uint64_t kJbig2BytesPerImageByte = 8;
+inline constexpr uint64_t kJbig2SmallestBudget = 16 * kMegabyte;
 
 // Cross-reference data and loading
 

@@ -29,15 +29,24 @@ DOM::Tools::Jpeg2000Palette GetJpeg2000Palette(const CPDFDictionary& dictionary)
     return indexed ? DOM::Tools::Jpeg2000Palette::Ignore : DOM::Tools::Jpeg2000Palette::Apply;
 }
 
+/// The width times the height of an image's dictionary, or 0: what its JBIG2 data may be measured against.
+uint64_t GetImagePixels(const CPDFDictionary& dictionary) {
+    const int width = dictionary.GetIntOr("Width");
+    const int height = dictionary.GetIntOr("Height");
+    return width > 0 && height > 0 ? uint64_t(width) * uint64_t(height) : 0;
+}
+
 /// Undoes filters from the front until one fails, and returns how many it undid.
-size_t Decode(DecodedData& data, std::span<const FilterStage> stages, DOM::Tools::Jpeg2000Palette palette) {
+size_t Decode(DecodedData& data, std::span<const FilterStage> stages, const CPDFDictionary& dictionary) {
+    const DOM::Tools::Jpeg2000Palette palette = GetJpeg2000Palette(dictionary);
+    const uint64_t imagePixels = GetImagePixels(dictionary);
     size_t done = 0;
     for (; done < stages.size() && As<CPDFName>(stages[done].filter); ++done) {
         if (data.GetBytes().empty()) continue;
         DOM::Tools::SampleFormat format;
         const auto* const parameters = ResolveAs<CPDFDictionary>(stages[done].parameters);
         std::optional<Bytes> result =
-            DOM::Tools::DecodeFilter(data.GetBytes(), NameOf(stages[done]), parameters, &format, palette);
+            DOM::Tools::DecodeFilter(data.GetBytes(), NameOf(stages[done]), parameters, &format, palette, imagePixels);
         if (!result) break;
         data = DecodedData(std::move(*result));
         data.bitsPerComponent = format.bitsPerComponent;
@@ -78,7 +87,7 @@ Stream& CPDFStream::GetDataStream() {
 std::optional<DecodedData> CPDFStream::GetDecodedData() {
     const std::vector<FilterStage> stages = ReadFilterChain(m_dictionary);
     DecodedData data = PeekStoredData();
-    if (Decode(data, stages, GetJpeg2000Palette(m_dictionary)) < stages.size()) return std::nullopt;
+    if (Decode(data, stages, m_dictionary) < stages.size()) return std::nullopt;
     return data;
 }
 
@@ -141,8 +150,7 @@ void CPDFStream::DecodeInPlace(uint64_t memoryLimit) {
 
     const std::vector<FilterStage> stages = ReadFilterChain(m_dictionary);
     DecodedData data = PeekStoredData();
-    const size_t done =
-        data.GetBytes().empty() ? stages.size() : Decode(data, stages, GetJpeg2000Palette(m_dictionary));
+    const size_t done = data.GetBytes().empty() ? stages.size() : Decode(data, stages, m_dictionary);
     m_undecodable = done < stages.size();
     if (done != 0) {
         StoreData(data.Take(), memoryLimit);

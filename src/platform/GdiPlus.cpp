@@ -63,19 +63,13 @@ void CopyGraphicsState(Gdiplus::Graphics& source, Gdiplus::Graphics& target, int
     target.SetPixelOffsetMode(source.GetPixelOffsetMode());
 }
 
-void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance, double mostLinesPerCurve) {
-    const INT count = path.GetPointCount();
-    if (count <= 0 || !(tolerance > 0)) return;
-    std::vector<Gdiplus::PointF> points(static_cast<size_t>(count));
-    std::vector<BYTE> types(points.size());
-    if (path.GetPathPoints(points.data(), count) != Gdiplus::Ok ||
-        path.GetPathTypes(types.data(), count) != Gdiplus::Ok) {
-        return;
-    }
+bool FlattenCurves(std::vector<Gdiplus::PointF>& points, std::vector<BYTE>& types, double tolerance,
+                   double mostLinesPerCurve) {
+    if (points.empty() || points.size() != types.size() || !(tolerance > 0)) return false;
     const auto isCurve = [](BYTE type) {
         return (type & Gdiplus::PathPointTypePathTypeMask) == Gdiplus::PathPointTypeBezier;
     };
-    if (std::ranges::none_of(types, isCurve)) return;
+    if (std::ranges::none_of(types, isCurve)) return false;
 
     std::vector<Gdiplus::PointF> flatPoints;
     std::vector<BYTE> flatTypes;
@@ -105,8 +99,22 @@ void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance, double mostLin
         }
         i += 2;
     }
-    const Gdiplus::GraphicsPath flat(flatPoints.data(), flatTypes.data(), static_cast<INT>(flatPoints.size()),
-                                     path.GetFillMode());
+    points = std::move(flatPoints);
+    types = std::move(flatTypes);
+    return true;
+}
+
+void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance, double mostLinesPerCurve) {
+    const INT count = path.GetPointCount();
+    if (count <= 0 || !(tolerance > 0)) return;
+    std::vector<Gdiplus::PointF> points(static_cast<size_t>(count));
+    std::vector<BYTE> types(points.size());
+    if (path.GetPathPoints(points.data(), count) != Gdiplus::Ok ||
+        path.GetPathTypes(types.data(), count) != Gdiplus::Ok) {
+        return;
+    }
+    if (!FlattenCurves(points, types, tolerance, mostLinesPerCurve)) return;
+    const Gdiplus::GraphicsPath flat(points.data(), types.data(), static_cast<INT>(points.size()), path.GetFillMode());
     if (flat.GetLastStatus() != Gdiplus::Ok) return;
     path.Reset();
     path.AddPath(&flat, FALSE);

@@ -4,6 +4,8 @@
 
 #include <gdiplus.h>
 
+#include <vector>
+
 #include "base/Geometry.h"
 
 namespace Win {
@@ -70,6 +72,10 @@ void CopyGraphicsState(Gdiplus::Graphics& source, Gdiplus::Graphics& target, int
 /// Replaces the curves of `path` by lines that stray from them by at most `tolerance`, in the path's own units, with
 /// at most `mostLinesPerCurve` lines for each curve.
 void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance, double mostLinesPerCurve);
+
+/// The same for the points and point types of a path; false where there was nothing to flatten.
+bool FlattenCurves(std::vector<Gdiplus::PointF>& points, std::vector<BYTE>& types, double tolerance,
+                   double mostLinesPerCurve);
 
 /// Strokes `path` with `pen` as `Graphics::DrawPath` does, with its curves first flattened here to a quarter of a
 /// device pixel, which is what GDI+ flattens them to before it widens them. Some GDI+ flattens by halving a curve

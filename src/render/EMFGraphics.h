@@ -92,8 +92,11 @@ struct EMFTextState {
     Matrix lineMatrix;
     /// The TJ number that moves the next string, in thousandths of text space.
     double pendingAdjustment = 0;
-    /// Outlines of the current string that are filled or stroked when it ends, in user space.
-    Gdiplus::GraphicsPath paintPath{Gdiplus::FillModeWinding};
+    /// Outlines of the current string that are filled or stroked when it ends, in user space. They are gathered
+    /// here and handed to GDI+ as one path: a path that GDI+ lengthens glyph by glyph is reallocated over and
+    /// over, and in the 32-bit Wine that left its heap damaged.
+    std::vector<Gdiplus::PointF> paintPoints;
+    std::vector<BYTE> paintTypes;
     /// Outlines of the text object that clip when it ends.
     Gdiplus::GraphicsPath clipPath{Gdiplus::FillModeWinding};
     bool inTextObject = false;

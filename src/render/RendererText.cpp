@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "fonts/programs/IPDFFont.h"
@@ -18,6 +21,10 @@ constexpr CharCode kSpace = 32;
 /// How far a synthetic italic leans, and how wide the pen of a synthetic bold is, in ems.
 constexpr double kItalicShear = 0.3;
 constexpr double kBoldPenWidth = 0.02;
+/// The most points of glyph outlines that are filled as one path. Filling takes time that grows with the square of
+/// a path's figures under Wine's GDI+, and a string that a damaged file leaves open can run to the end of the
+/// content.
+constexpr size_t kLargestTextPath = 8192;
 
 enum RenderMode : int {
     kFill = 0,
@@ -96,7 +103,8 @@ void EMFGraphics::EndText() {
                           Gdiplus::CombineModeIntersect);
         ++m_context->clipChanges;
     }
-    m_text.paintPath.Reset();
+    m_text.paintPoints.clear();
+    m_text.paintTypes.clear();
     m_text.clipPath.Reset();
     m_text.textMatrix = {};
     m_text.lineMatrix = {};
@@ -207,6 +215,8 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
                     if ((synthetic & IPDFFont::kStyleBold) && mode == kFill) {
                         m_boldGlyphs.push_back({outline.path, italic * glyphToUser});
                     }
+                    // Each glyph is painted on its own all the same, so that a long string may be painted in parts.
+                    if (m_text.paintPoints.size() > kLargestTextPath) PaintTextPath();
                 }
             }
         }
@@ -255,18 +265,37 @@ void EMFGraphics::DrawDriverGlyph(CPDFFont& font, CharCode code, const Matrix& g
 
 void EMFGraphics::AddGlyphOutline(const Gdiplus::GraphicsPath& outline, const Matrix& glyphToUser, bool clip,
                                   bool paint) {
+    if (paint) {
+        const INT count = outline.GetPointCount();
+        std::vector<Gdiplus::PointF>& points = m_text.paintPoints;
+        std::vector<BYTE>& types = m_text.paintTypes;
+        const size_t first = points.size();
+        if (count > 0) {
+            points.resize(first + static_cast<size_t>(count));
+            types.resize(points.size());
+            if (outline.GetPathPoints(&points[first], count) == Gdiplus::Ok &&
+                outline.GetPathTypes(&types[first], count) == Gdiplus::Ok) {
+                for (size_t i = first; i < points.size(); ++i)
+                    points[i] = Win::ToGdiPlus(glyphToUser.Apply(Win::FromGdiPlus(points[i])));
+                // Each glyph starts a figure of its own.
+                types[first] = Gdiplus::PathPointTypeStart;
+            } else {
+                points.resize(first);
+                types.resize(first);
+            }
+        }
+    }
+    if (!clip) return;
     std::unique_ptr<Gdiplus::GraphicsPath> copy(outline.Clone());
     if (!copy || copy->GetLastStatus() != Gdiplus::Ok) return;
     const Gdiplus::Matrix transform = Win::ToGdiPlus(glyphToUser);
     copy->Transform(&transform);
-    if (paint) m_text.paintPath.AddPath(copy.get(), FALSE);
-    if (clip) m_text.clipPath.AddPath(copy.get(), FALSE);
+    m_text.clipPath.AddPath(copy.get(), FALSE);
 }
 
 void EMFGraphics::PaintTextPath() {
     const int mode = m_state.renderMode;
-    if (m_target && m_text.paintPath.GetPointCount() > 0) {
-        m_text.paintPath.SetFillMode(Gdiplus::FillModeWinding);
+    if (m_target && !m_text.paintPoints.empty()) {
         // A stroke keeps its curves, or the corners of its lines would show.
         if (!Strokes(mode)) {
             const Matrix toDevice = GetDeviceTransform(*m_target);
@@ -274,13 +303,17 @@ void EMFGraphics::PaintTextPath() {
             const double em = m_state.fontSize * std::max(std::abs(m_state.horizontalScaling), 1.0);
             const double stretch = LargestStretch(toDevice);
             if (em * LargestStretch(textToDevice) <= kSmallEm && stretch > 0) {
-                Win::FlattenCurves(m_text.paintPath, kFlatness / stretch, kLinesPerCurve);
+                Win::FlattenCurves(m_text.paintPoints, m_text.paintTypes, kFlatness / stretch, kLinesPerCurve);
             }
         }
-        PaintWithSoftMask([&] {
-            if (Fills(mode)) FillPathWithState(m_text.paintPath, m_state);
-            if (Strokes(mode)) StrokePathWithState(m_text.paintPath, m_state);
-        });
+        Gdiplus::GraphicsPath path(m_text.paintPoints.data(), m_text.paintTypes.data(),
+                                   static_cast<INT>(m_text.paintPoints.size()), Gdiplus::FillModeWinding);
+        if (path.GetLastStatus() == Gdiplus::Ok) {
+            PaintWithSoftMask([&] {
+                if (Fills(mode)) FillPathWithState(path, m_state);
+                if (Strokes(mode)) StrokePathWithState(path, m_state);
+            });
+        }
         if (!m_boldGlyphs.empty() && !m_state.fillPatternBrush) {
             // A face that lacks the bold style is thickened by an outline in the fill colour.
             Gdiplus::Pen pen(ToGdiPlusColor(m_state.GetFillColor()), static_cast<Gdiplus::REAL>(kBoldPenWidth));
@@ -296,7 +329,8 @@ void EMFGraphics::PaintTextPath() {
         }
     }
     m_boldGlyphs.clear();
-    m_text.paintPath.Reset();
+    m_text.paintPoints.clear();
+    m_text.paintTypes.clear();
     PaintSmallText();
 }
 

@@ -225,6 +225,25 @@ Recording Record(std::string_view content, uint32_t flags, HDC reference = nullp
     return recording;
 }
 
+// A string of thousands of glyphs, as a damaged file leaves one that is never closed, is filled in parts, and every
+// part is drawn: it comes out as the same string shown a hundred glyphs at a time.
+TEST(Text, LongStringsAreFilledWhole) {
+    std::string glyphs;
+    for (int i = 0; i < 2000; ++i) {
+        glyphs += "HIO"[i % 3];
+    }
+    std::string pieces;
+    for (size_t start = 0; start < glyphs.size(); start += 100) {
+        pieces += "(" + glyphs.substr(start, 100) + ") Tj ";
+    }
+    const std::string setup = "BT /F 40 Tf 0.3 Tz 10 80 Td ";
+    const RenderedPage whole(
+        PdfBuilder::OnePage(setup + "(" + glyphs + ") Tj ET", kHelvetica).Object(5, kHelveticaFont));
+    const RenderedPage parts(PdfBuilder::OnePage(setup + pieces + "ET", kHelvetica).Object(5, kHelveticaFont));
+    EXPECT_GT(whole.CountPainted({120, 70, 150, 130}), 100);
+    EXPECT_EQ(whole.CountPainted({0, 0, 200, 200}), parts.CountPainted({0, 0, 200, 200}));
+}
+
 TEST(Text, GdiTextOutputDrawsEachUprightOpaqueStringAtOnce) {
     const std::string twoStrings = "BT /F 24 Tf 10 100 Td (Hello) Tj 0 -40 Td [(Wor) -200 (ld)] TJ ET";
     EXPECT_EQ(Record(twoStrings, kGdiText).Count(EMR_EXTTEXTOUTW), 2);

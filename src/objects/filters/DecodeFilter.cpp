@@ -50,12 +50,12 @@ FaxParameters ReadFaxParameters(const CPDFDictionary* parameters) {
     return read;
 }
 
-std::optional<Bytes> DecodeJbig2(ByteSpan data, const CPDFDictionary* parameters) {
+std::optional<Bytes> DecodeJbig2(ByteSpan data, const CPDFDictionary* parameters, uint64_t imagePixels) {
     CPDFStream* globalsStream = parameters ? parameters->GetStream("JBIG2Globals") : nullptr;
     // Globals that are JBIG2 images themselves could lead back here without end.
     if (globalsStream && globalsStream->HasFilter("JBIG2Decode")) return std::nullopt;
     const std::optional<DecodedData> globals = globalsStream ? globalsStream->GetDecodedData() : std::nullopt;
-    std::optional<Jbig2Page> page = DecodeEmbeddedJbig2(data, globals ? globals->GetBytes() : ByteSpan());
+    std::optional<Jbig2Page> page = DecodeEmbeddedJbig2(data, globals ? globals->GetBytes() : ByteSpan(), imagePixels);
     if (!page) return std::nullopt;
     // In PDF, 0 is black.
     for (uint8_t& byte : page->rows) {
@@ -84,7 +84,7 @@ std::optional<Bytes> DecodeBuffer(ByteSpan data, FilterCode code, const CPDFDict
 }
 
 std::optional<Bytes> DecodeFilter(ByteSpan data, std::string_view filterName, const CPDFDictionary* parameters,
-                                  SampleFormat* format, Jpeg2000Palette palette) {
+                                  SampleFormat* format, Jpeg2000Palette palette, uint64_t imagePixels) {
     if (data.empty()) return std::nullopt;
     for (const auto& [name, abbreviation, code] : kNamedFilters) {
         if (filterName == name || filterName == abbreviation) return DecodeBuffer(data, code, parameters);
@@ -93,7 +93,7 @@ std::optional<Bytes> DecodeFilter(ByteSpan data, std::string_view filterName, co
         if (filterName == "DCTDecode" || filterName == "DCT") return DecodeJpeg(data);
         if (filterName == "CCITTFaxDecode" || filterName == "CCF")
             return DecodeFax(data, ReadFaxParameters(parameters));
-        if (filterName == "JBIG2Decode") return DecodeJbig2(data, parameters);
+        if (filterName == "JBIG2Decode") return DecodeJbig2(data, parameters, imagePixels);
         if (filterName == "JPXDecode") return DecodeJpeg2000(data, format, palette);
     } catch (const DataError&) {
     }

@@ -10,6 +10,7 @@
 #include "objects/filters/DecodeFilter.h"
 #include "objects/filters/Encoders.h"
 #include "objects/filters/Flate.h"
+#include "objects/filters/Jbig2.h"
 #include "objects/filters/Jpeg2000.h"
 #include "objects/streams/MemoryStream.h"
 #include "support/PdfBuilder.h"
@@ -20,6 +21,7 @@ namespace PDF {
 namespace {
 
 using namespace Testing;
+using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 /// Bytes with runs and repeats in them, as images and text have, so that every code path of a coder is taken.
@@ -431,6 +433,54 @@ TEST(Filters, Jbig2TakesThePatternsOfItsGlobals) {
     // Without them the region has no patterns, and the page stays white.
     const std::optional<Bytes> alone = DOM::Tools::DecodeFilter(AsBytes(kPage), "JBIG2Decode", nullptr);
     EXPECT_TRUE(!alone || AsText(*alone) != expected);
+}
+
+std::string BigEndian(std::initializer_list<uint32_t> values) {
+    std::string bytes;
+    for (const uint32_t value : values) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>(value >> shift & 0xFF);
+    }
+    return bytes;
+}
+
+/// A segment as a PDF stream holds it: number, type, no referred segments, page 1, length, then its data.
+std::string Jbig2Segment(uint32_t number, char type, std::string_view data) {
+    return BigEndian({number}) + type + "\0\x01"s + BigEndian({static_cast<uint32_t>(data.size())}) + std::string(data);
+}
+
+/// A page of this size, and an arithmetically coded generic region that covers it.
+std::string Jbig2Page(uint32_t width, uint32_t height) {
+    const std::string page = BigEndian({width, height, 0, 0}) + std::string(3, '\0');
+    const std::string region = BigEndian({width, height, 0, 0}) + std::string(1, '\0') +
+                               "\0\x03\xFF\xFD\xFF\x02\xFE\xFE\xFE\x00\x12\x34\x56\xFF\xAC"s;
+    return Jbig2Segment(0, 48, page) + Jbig2Segment(1, 38, region) + Jbig2Segment(2, 49, "");
+}
+
+// A few bytes can ask jbig2dec for bitmaps of billions of pixels and keep it busy for minutes; such streams are
+// refused before it starts, while a page of the image's own size decodes.
+TEST(Filters, Jbig2RefusesWhatOutgrowsItsImage) {
+    using DOM::Tools::DecodeEmbeddedJbig2;
+    const std::string manySymbols = Jbig2Segment(0, 0, "\x00\x01"s + BigEndian({1, 1 << 24}));
+    const std::string manyInstances =
+        Jbig2Page(64, 64) + Jbig2Segment(3, 6, BigEndian({64, 64, 0, 0}) + "\0\0\0"s + BigEndian({1 << 24}));
+    EXPECT_TRUE(DecodeEmbeddedJbig2(AsBytes(Jbig2Page(64, 64)), {}, 64 * 64));
+    EXPECT_TRUE(DecodeEmbeddedJbig2(AsBytes(Jbig2Page(64, 64))));
+    EXPECT_FALSE(DecodeEmbeddedJbig2(AsBytes(Jbig2Page(20000, 20000)), {}, 64 * 64));
+    EXPECT_FALSE(DecodeEmbeddedJbig2(AsBytes(Jbig2Page(64, 64)), AsBytes(Jbig2Page(20000, 20000)), 64 * 64));
+    EXPECT_FALSE(DecodeEmbeddedJbig2(AsBytes(Jbig2Page(40000, 40000))));
+    EXPECT_FALSE(DecodeEmbeddedJbig2(AsBytes(manySymbols + Jbig2Page(64, 64))));
+    EXPECT_FALSE(DecodeEmbeddedJbig2(AsBytes(manyInstances)));
+
+    // A stream measures its data against its own dictionary's size.
+    TestStore store;
+    for (const int side : {64, 2000}) {
+        auto* const image = store.New<CPDFStream>(ToBytes(AsBytes(Jbig2Page(2000, 2000))));
+        image->GetDictionary().SetName("Filter", "JBIG2Decode");
+        image->GetDictionary().SetNumber("Width", side);
+        image->GetDictionary().SetNumber("Height", side);
+        EXPECT_EQ(image->GetDecodedData().has_value(), side == 2000) << side;
+    }
 }
 #endif
 
