@@ -474,9 +474,10 @@ TEST(PopupAnnotations, OpenAndCloseWithoutEverStoringClosed) {
 TEST(PopupAnnotations, KeepTheirNoteWindowInsideTheVisibleArea) {
     CPDFDocument document;
     auto& popup = New<CPDFPopupAnnotation>(document);
-    const RECT client{0, 0, 300, 200};
-    // One page unit a device pixel, y upwards: the visible area is x 0 to 300, y 0 to 200.
-    const Matrix toDevice{1, 0, 0, -1, 0, 200};
+    const RECT client{0, 0, 600, 400};
+    // One page unit a device pixel, y upwards: the visible area is x 0 to 600, y 0 to 400. Every window is at
+    // least the smallest note window, 200 by 100.
+    const Matrix toDevice{1, 0, 0, -1, 0, 400};
     struct Case {
         AnnotRect window;
         double zoom;
@@ -484,12 +485,12 @@ TEST(PopupAnnotations, KeepTheirNoteWindowInsideTheVisibleArea) {
         AnnotRect placed;
     };
     const Case cases[] = {
-        {{100, 150, 200, 100}, 1, 0, {100, 150, 200, 100}},
-        {{250, 150, 350, 100}, 1, 0, {200, 150, 300, 100}},  // moved left until its right edge is inside
-        {{-50, 150, 450, 100}, 1, 0, {0, 150, 500, 100}},    // wider than the view: its left edge wins
-        {{250, 150, 450, 50}, 2, 0, {200, 150, 400, 50}},    // 200 by 100 covers 100 by 50 at zoom 2
-        {{100, 180, 200, 130}, 1, 90, {100, 100, 200, 50}},  // turned, it reaches 100 up from its corner
-        {{100, 150, 200, 100}, 1, -360, {100, 150, 200, 100}},
+        {{200, 300, 400, 200}, 1, 0, {200, 300, 400, 200}},
+        {{500, 300, 700, 200}, 1, 0, {400, 300, 600, 200}},   // moved left until its right edge is inside
+        {{-100, 300, 900, 200}, 1, 0, {0, 300, 1000, 200}},   // wider than the view: its left edge wins
+        {{500, 300, 900, 100}, 2, 0, {400, 300, 800, 100}},   // 400 by 200 covers 200 by 100 at zoom 2
+        {{200, 360, 400, 260}, 1, 90, {200, 200, 400, 100}},  // turned, it reaches 200 up from its corner
+        {{200, 300, 400, 200}, 1, -360, {200, 300, 400, 200}},
     };
     for (const Case& test : cases) {
         CPDFPopupAnnotation& fresh = New<CPDFPopupAnnotation>(document);
