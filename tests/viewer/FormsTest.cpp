@@ -291,6 +291,7 @@ namespace {
 /// A text note (5) with an open note window (6).
 std::string NotePage() {
     return PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]")
+        .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [5 0 R 6 0 R] >>")
         .Object(5,
                 "<< /Type /Annot /Subtype /Text /Rect [10 170 30 190] /Contents (Hi) /T (Ann) /Popup 6 0 R "
                 "/C [1 1 0] >>")
@@ -338,10 +339,11 @@ TEST(Forms, ANoteMovesByItsFrameAndResizesByItsGripButNeverBelowItsSmallestSize)
         double dx, dy;
         PDF::DOM::Annotations::AnnotRect rect;  // the popup's rectangle after closing: left, top, right, bottom
     } cases[] = {
-        {"title bar", 60, 10, 30, 20, {70, 140, 220, 0}},
+        // The note, 150 points wide in the file, opens at the smallest width of 200.
+        {"title bar", 60, 10, 30, 20, {70, 140, 270, 0}},
         // At least 200 wide and 100 high, whatever the drag.
         {"grip", -8, -8, -100, -100, {40, 160, 240, 60}},
-        {"text", 60, 45, 30, 20, {40, 160, 190, 20}},
+        {"text", 60, 45, 30, 20, {40, 160, 240, 20}},
     };
     for (const auto& each : cases) {
         const auto document = Testing::OpenDocument(NotePage());

@@ -79,6 +79,8 @@ void CPDFPopupAnnotation::SetOpen(bool open) {
 void CPDFPopupAnnotation::CacheState() {
     if (m_cached) return;
     m_window = GetAnnotRect();
+    m_window.right = std::max(m_window.right, m_window.left + kSmallestWidth);
+    m_window.bottom = std::min(m_window.bottom, m_window.top - kSmallestHeight);
     m_open = GetOpen();
     m_cached = true;
 }

@@ -12,8 +12,8 @@ namespace PDF::DOM::Annotations {
 
 /// The note window of a markup annotation, its /Parent. The engine never draws it with the page: the viewer paints
 /// open notes on top through Draw below, and keeps its own copy of the window's place and open state while the user
-/// moves, resizes, opens and closes it. That copy is taken from /Rect and /Open on first use and never written back
-/// here.
+/// moves, resizes, opens and closes it. That copy is taken from /Rect and /Open on first use, grown to the smallest
+/// window, and never written back here.
 class CPDFPopupAnnotation : public CPDFAnnotation {
 public:
     static constexpr AnnotationType kSubtype = AnnotationType::Popup;
@@ -24,6 +24,10 @@ public:
     /// viewer's note editor hit-tests the same boxes.
     static constexpr double kCloseButtonInset = 9;
     static constexpr double kGripInset = 5;
+    /// The smallest note window, in page units at zoom 1: room for the subject, author, a line of text and the date.
+    /// A smaller /Rect opens at this size from its top-left corner, and the grip resizes no smaller.
+    static constexpr double kSmallestWidth = 200;
+    static constexpr double kSmallestHeight = 100;
 
     /// /Parent when it is a markup annotation, else null.
     CPDFMarkupAnnotation* GetParentAnnotation() const;
@@ -32,6 +36,10 @@ public:
     void SetOpen(bool open);
 
     void CacheState();
+    AnnotRect GetCachedRect() {
+        CacheState();
+        return m_window;
+    }
     void SetCachedRect(const AnnotRect& rect);
     void SetCachedOpen(bool open);
     bool IsCachedOpen() {

@@ -15,8 +15,6 @@ using DOM::Annotations::AnnotRect;
 
 constexpr float kNoteBarWidth = 16;
 constexpr double kRichLineFactor = 1.2;
-constexpr double kSmallestWidth = 200;
-constexpr double kSmallestHeight = 100;
 constexpr uint32_t kTextDrawFlags = Text::DrawFlag::kGdiPlus | Text::DrawFlag::kDrawString;
 /// The window is this much higher than its text box: the title bar and the margins.
 constexpr double kTextBoxInset = 58;
@@ -48,8 +46,7 @@ CPopupControl::CPopupControl(DOM::Annotations::CPDFAnnotation* popup, CPDFPage* 
     SetScrollBarWidth(m_popup->GetDocument(), kNoteBarWidth);
     const COLORREF system = GetSysColor(COLOR_HIGHLIGHT);
     m_highlight = 0x7F000000 | (GetRValue(system) << 16) | (GetGValue(system) << 8) | GetBValue(system);
-    m_popup->CacheState();
-    m_rect = m_popup->GetAnnotRect();
+    m_rect = m_popup->GetCachedRect();
     m_rich = m_popup->FillNoteText(m_block);
     m_loadedText = ShownText();
     UpdateLayout();
@@ -257,8 +254,8 @@ void CPopupControl::DragTo(PDF::Point inPage) {
             case 270: rect.right -= sy, rect.bottom += sx; break;
             default: rect.right += sx, rect.bottom += sy; break;
         }
-        rect.right = std::max(rect.right, rect.left + kSmallestWidth);
-        rect.bottom = std::min(rect.bottom, rect.top - kSmallestHeight);
+        rect.right = std::max(rect.right, rect.left + DOM::Annotations::CPDFPopupAnnotation::kSmallestWidth);
+        rect.bottom = std::min(rect.bottom, rect.top - DOM::Annotations::CPDFPopupAnnotation::kSmallestHeight);
     } else {
         rect = {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
     }
