@@ -98,6 +98,15 @@ TEST(NumberFormat, ConsumesOneFiniteNumber) {
     EXPECT_FALSE(ConsumeReal(text));
 }
 
+TEST(LineEnds, CrLfIsOneBreakAndEveryLineIsKept) {
+    using Lines = std::vector<std::wstring>;
+    EXPECT_EQ(SplitLines(L"a\r\nb\rc\n\nd"), (Lines{L"a", L"b", L"c", L"", L"d"}));
+    EXPECT_EQ(SplitLines(L"a\n"), (Lines{L"a", L""}));
+    EXPECT_EQ(SplitLines(L""), (Lines{L""}));
+    EXPECT_EQ(SplitLines(L"\n\r"), (Lines{L"", L"", L""}));
+    EXPECT_EQ(NormaliseLineEnds(L"a\r\nb\rc\n\r\n"), L"a\nb\nc\n\n");
+}
+
 TEST(ReplaceAll, GoesOnBehindEachReplacement) {
     const struct {
         const wchar_t* text;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/Strings.h"
 #include "content/Graphics.h"
 #include "content/Operators.h"
 #include "document/Document.h"
@@ -44,20 +45,6 @@ constexpr std::string_view kTextFontName = "F1";
 RGB SystemColor(int index) {
     const COLORREF color = GetSysColor(index);
     return {GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0};
-}
-
-std::vector<std::wstring> SplitLines(const std::wstring& text) {
-    std::vector<std::wstring> lines(1);
-    for (size_t at = 0; at < text.size(); ++at) {
-        const wchar_t c = text[at];
-        if (c == L'\r' || c == L'\n') {
-            if (c == L'\r' && at + 1 < text.size() && text[at + 1] == L'\n') ++at;
-            lines.emplace_back();
-        } else {
-            lines.back() += c;
-        }
-    }
-    return lines;
 }
 
 /// Refills the lines wider than `available` word by word; a word wider than the box keeps a line of its own. Every
