@@ -1,7 +1,8 @@
 #pragma once
 
-/// Gives the scoped enumeration `Enum`, whose enumerators are bits, the operators `|`, `&`, `~`, `|=` and `&=`, and
-/// `Has(flags, wanted)`, which tells whether any bit of `wanted` is set. Use it in the enumeration's own namespace.
+/// Gives the scoped enumeration `Enum`, whose enumerators are bits, the operators `|`, `&`, `~`, `|=` and `&=`,
+/// `Has(flags, wanted)`, which tells whether every bit of `wanted` is set, and `HasAny(flags, wanted)`, which tells
+/// whether any of them is. Use it in the enumeration's own namespace.
 // The argument names a type, which takes no parentheses.
 // NOLINTBEGIN(bugprone-macro-parentheses)
 #define MVPDF_FLAGS(Enum)                                                              \
@@ -21,6 +22,9 @@
         return a = a & b;                                                              \
     }                                                                                  \
     constexpr bool Has(Enum flags, Enum wanted) {                                      \
+        return (flags & wanted) == wanted;                                             \
+    }                                                                                  \
+    constexpr bool HasAny(Enum flags, Enum wanted) {                                   \
         return (flags & wanted) != Enum{};                                             \
     }                                                                                  \
     static_assert(sizeof(Enum) <= sizeof(unsigned))

@@ -136,6 +136,19 @@ protected:
     void SetText(std::string_view key, const wchar_t* text) {
         CallEngine([&] { m_action.SetText(key, text ? text : L""); });
     }
+    /// A script is kept as a text string or, when long, as a stream of its text.
+    const wchar_t* GetScriptOrNull() {
+        const bool found = CallEngine([&] {
+            if (PDF::CPDFStream* stream = m_action.GetStream("JS")) {
+                m_text = stream->GetText();
+                return true;
+            }
+            if (!m_action.GetString("JS")) return false;
+            m_text = m_action.GetText("JS");
+            return true;
+        });
+        return found ? m_text.c_str() : nullptr;
+    }
 
     CPDFDictionary& m_action;
     std::wstring m_text;
@@ -381,7 +394,7 @@ public:
     void SetOperation(int32_t operation) override {
         CallEngine([&] { m_action.SetNumber("OP", operation); });
     }
-    const wchar_t* GetScript() override { return GetTextOrNull("JS"); }
+    const wchar_t* GetScript() override { return GetScriptOrNull(); }
     void SetScript(const wchar_t* script) override { SetText("JS", script); }
 
     IRendition* GetRendition() override {
@@ -497,18 +510,7 @@ class CPDFActionJS final : public CPDFActionT<IActionJS> {
 public:
     using CPDFActionT::CPDFActionT;
 
-    const wchar_t* GetScript() override {
-        const bool found = CallEngine([&] {
-            if (PDF::CPDFStream* stream = m_action.GetStream("JS")) {
-                m_text = stream->GetText();
-                return true;
-            }
-            if (!m_action.GetString("JS")) return false;
-            m_text = m_action.GetText("JS");
-            return true;
-        });
-        return found ? m_text.c_str() : nullptr;
-    }
+    const wchar_t* GetScript() override { return GetScriptOrNull(); }
     void SetScript(const wchar_t* script) override {
         CallEngine([&] { m_action.SetText("JS", script ? script : L""); });
     }
@@ -518,7 +520,7 @@ class CPDFActionSound final : public CPDFActionT<IActionSound> {
 public:
     using CPDFActionT::CPDFActionT;
 
-    double GetVolume() override { return m_action.GetNumberOr("Volume", 1); }
+    double GetVolume() override { return std::clamp(m_action.GetNumberOr("Volume", 1), -1.0, 1.0); }
     void SetVolume(double volume) override {
         CallEngine([&] { m_action.SetNumber("Volume", std::clamp(volume, -1.0, 1.0)); });
     }

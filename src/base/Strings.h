@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace PDF {
 
@@ -18,11 +19,37 @@ inline void ReplaceAll(std::wstring& text, std::wstring_view pattern, std::wstri
     text = result.append(rest);
 }
 
-/// CR LF and a lone CR become LF, so that each line end is one line feed.
-inline std::wstring NormaliseLineEnds(std::wstring text) {
-    ReplaceAll(text, L"\r\n", L"\n");
-    std::ranges::replace(text, L'\r', L'\n');
-    return text;
+/// The length of the line end that starts at `at`: 2 for CR LF, 1 for a lone CR or LF, 0 for anything else. Every
+/// reader of plain text breaks its lines by this one rule.
+inline size_t LineEndAt(std::wstring_view text, size_t at) {
+    if (at >= text.size()) return 0;
+    if (text[at] == L'\n') return 1;
+    if (text[at] != L'\r') return 0;
+    return at + 1 < text.size() && text[at + 1] == L'\n' ? 2 : 1;
+}
+
+/// The lines between the line ends, empty ones included: a text that ends in a line end ends with an empty line,
+/// and an empty text is one empty line.
+inline std::vector<std::wstring> SplitLines(std::wstring_view text) {
+    std::vector<std::wstring> lines(1);
+    for (size_t at = 0; at < text.size();) {
+        if (const size_t end = LineEndAt(text, at)) {
+            lines.emplace_back();
+            at += end;
+        } else {
+            lines.back() += text[at++];
+        }
+    }
+    return lines;
+}
+
+/// Each line end becomes one line feed.
+inline std::wstring NormaliseLineEnds(std::wstring_view text) {
+    const std::vector<std::wstring> lines = SplitLines(text);
+    std::wstring normalised = lines.front();
+    for (size_t index = 1; index < lines.size(); ++index)
+        normalised.append(1, L'\n').append(lines[index]);
+    return normalised;
 }
 
 }  // namespace PDF

@@ -101,7 +101,7 @@ void CPDFDocument::ReadSource(OpenFlag flags, IProgress* progress, MV_PDF_LIB::I
     if (!Has(flags, OpenFlag::OnDemand)) m_xref->LoadAllObjects(progress);
     if (Has(flags, OpenFlag::TrackChanges)) RecordOriginal();
     BuildFormControls(flags);
-    if (!Has(flags, OpenFlag::OnDemand | OpenFlag::TrackChanges | OpenFlag::ReadInPlace)) m_xref->ReleaseSource();
+    if (!HasAny(flags, OpenFlag::OnDemand | OpenFlag::TrackChanges | OpenFlag::ReadInPlace)) m_xref->ReleaseSource();
     if (progress) progress->SetProgress(100);
 }
 

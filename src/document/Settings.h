@@ -157,7 +157,7 @@ struct DocumentSettings {
     uint32_t defaultFontStyle = 0;
 
     ImageOutputSettings imageOutput;
-    /// Gradients drawn through Direct2D sample their function at so many even steps.
+    /// Gradients sample their function at so many even steps, through GDI+ and Direct2D alike.
     uint32_t gradientSteps = 16;
     ImageResampling imageResampling = ImageResampling::None;
     FontEmbeddingSettings fontEmbedding;

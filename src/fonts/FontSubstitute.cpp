@@ -31,7 +31,7 @@ double CPDFFont::FindSubstitute(LOGFONTW& logFont) {
 }
 
 void CPDFFont::ResolveSystemFont() {
-    if (Has(m_flags, FontFlag::Created | FontFlag::SubstituteResolved)) return;
+    if (HasAny(m_flags, FontFlag::Created | FontFlag::SubstituteResolved)) return;
     m_substituteMatch = FindSubstitute(GetStoredLogFont());
     m_flags |= FontFlag::SubstituteResolved | FontFlag::MatchKnown;
 }
@@ -42,7 +42,7 @@ const LOGFONTW* CPDFFont::GetLogFontPtr() {
 }
 
 void CPDFFont::GetLogFont(LOGFONTW& logFont) {
-    if (Has(m_flags, FontFlag::Created | FontFlag::SubstituteResolved)) {
+    if (HasAny(m_flags, FontFlag::Created | FontFlag::SubstituteResolved)) {
         logFont = GetStoredLogFont();
     } else {
         FindSubstitute(logFont);

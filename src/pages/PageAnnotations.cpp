@@ -54,9 +54,15 @@ SYSTEMTIME Now() {
     return now;
 }
 
+/// A markup annotation whose /IRT names the annotation with the relation of a reply, not of a group member.
 bool IsReplyTo(const CPDFAnnotation& reply, const CPDFAnnotation& annotation) {
     const CPDFMarkupAnnotation* markup = AsMarkup(const_cast<CPDFAnnotation*>(&reply));
     return markup && markup->GetInReplyTo() == &annotation && markup->GetReplyType() == ReplyType::Reply;
+}
+
+/// A reply that is not a state reply: what a reader sees as the discussion of the annotation.
+bool IsPlainReplyTo(const CPDFAnnotation& reply, const CPDFAnnotation& annotation) {
+    return IsReplyTo(reply, annotation) && !IsStateReply(reply);
 }
 
 }  // namespace
@@ -136,7 +142,7 @@ void CPDFPage::RemoveAnnotation(CPDFAnnotation* annotation, bool removeReplies) 
     }
     if (!removeReplies) {
         for (CPDFAnnotation* reply : onPage) {
-            if (IsReplyTo(*reply, *annotation) && !IsStateReply(*reply)) reply->RemoveKey("IRT");
+            if (IsPlainReplyTo(*reply, *annotation)) reply->RemoveKey("IRT");
         }
     }
     // Replies can name each other in a ring; each annotation is collected once, so the walk ends.
@@ -164,7 +170,7 @@ void CPDFPage::EnumReplies(const CPDFAnnotation& annotation,
     if (!annotations) return;
     for (CPDFObject* element : *annotations) {
         CPDFAnnotation* reply = ResolveAs<CPDFAnnotation>(element);
-        if (reply && IsReplyTo(*reply, annotation) && !IsStateReply(*reply) && !callback(*reply)) return;
+        if (reply && IsPlainReplyTo(*reply, annotation) && !callback(*reply)) return;
     }
 }
 
@@ -228,16 +234,16 @@ void CPDFPage::RemoveReplies(CPDFAnnotation& annotation, const wchar_t* author, 
     for (size_t index = 0; index < GetAnnotationCount(); ++index) {
         CPDFAnnotation* reply = GetAnnotation(index);
         if (!reply || !IsReplyTo(*reply, annotation) || !IsTitled(*reply, author)) continue;
-        const bool chosen = mask == 0 ? !IsStateReply(*reply) : (StateOf(*reply) & mask) != 0;
+        const bool chosen = mask == 0 ? IsPlainReplyTo(*reply, annotation) : (StateOf(*reply) & mask) != 0;
         if (chosen) collected.push_back(reply);
     }
     if (mask != 0) {
         for (CPDFAnnotation* removed : collected) {
             const CPDFAnnotation* target = RepliedTo(*removed);
             for (size_t index = 0; index < GetAnnotationCount(); ++index) {
-                CPDFMarkupAnnotation* reply = AsMarkup(GetAnnotation(index));
-                if (reply && reply->GetInReplyTo() == removed) {
-                    reply->SetInReplyTo(const_cast<CPDFAnnotation*>(target));
+                CPDFAnnotation* reply = GetAnnotation(index);
+                if (reply && IsReplyTo(*reply, *removed)) {
+                    AsMarkup(reply)->SetInReplyTo(const_cast<CPDFAnnotation*>(target));
                 }
             }
         }

@@ -38,8 +38,8 @@ bool IsLinkWithDestination(const CPDFAnnotation& annotation) {
     return annotation.IsType(AnnotationType::Link) && annotation.HasDest();
 }
 
-/// Copies annotations to another page. Pages are never copied with them: without a page map, links that lead to
-/// a page stay behind and every other destination loses its page; with one, destinations lead to the page that it
+/// Copies annotations to another page. Pages are never copied with them: without a page map, a destination loses
+/// its page, and a link met through a reference stays behind; with one, destinations lead to the page that it
 /// answers.
 class CPDFAnnotationCloneFilter final : public IPDFObjectFilter {
 public:
@@ -148,7 +148,7 @@ public:
         std::vector<CPDFAnnotation*> copies;
         for (size_t index = 0; index < m_page.GetAnnotationCount(); ++index) {
             CPDFAnnotation* annotation = m_page.GetAnnotation(index);
-            if (!annotation || !(annotation->GetTypeCode() & types) || !filter.Filter(*annotation)) continue;
+            if (!annotation || !(annotation->GetTypeCode() & types)) continue;
             const bool fresh = !batch || (pageMap && batch->Find(annotation));
             auto* copy = As<CPDFAnnotation>(annotation->Clone(targetDocument, &filter, fresh ? own : *batch));
             if (copy) copies.push_back(copy);

@@ -32,7 +32,6 @@ Gdiplus::REAL ToReal(double value) {
     return static_cast<Gdiplus::REAL>(value);
 }
 
-using DOM::Annotations::AnnotationFlag;
 using DOM::Annotations::AnnotationType;
 using DOM::Annotations::CPDFAnnotation;
 
@@ -59,11 +58,7 @@ void DrawAnnotations(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annot
         const Win::SavedGraphicsState saved(graphics);
         // An appearance made now may move the rectangle: a file's rectangle can be far from the marks it frames.
         if (!annotation->GetAppearanceStream()) annotation->UpdateAppearance();
-        // An annotation that stays upright is turned about the corner of its own rectangle as it is drawn, so it is
-        // placed by that rectangle rather than by the one it covers once turned.
-        const bool upright = (annotation->GetFlags() & static_cast<uint32_t>(AnnotationFlag::NoRotate)) != 0;
-        const DOM::Annotations::AnnotRect rect = annotation->GetDisplayRect(&page, zoom, upright ? 0 : rotation);
-        annotation->Draw(&graphics, rect, &page, zoom, rotation, 0);
+        CPDFAnnotation::DrawAnnotation(*annotation, &graphics, &page, zoom, rotation);
         if (IsWidget(*annotation))
             DOM::Controls::DrawControlOverlay(*annotation, graphics, HasFlag(flags, PageDrawFlag::SignatureControls));
         if (callback && IsWidget(*annotation)) callback->AfterDrawAnnotation(&graphics, &annotation->GetInterface());

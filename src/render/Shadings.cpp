@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "content/functions/Function.h"
+#include "document/Document.h"
+#include "document/Settings.h"
 #include "objects/Array.h"
 #include "objects/Scalars.h"
 #include "objects/StreamObject.h"
@@ -329,7 +331,8 @@ PlacedBrush CreateShadingBrush(CPDFObject* shadingObject, const Matrix& matrix, 
     if (!shading) return {};
     const int type = shading->GetIntOr("ShadingType");
     if (type != kAxialShading && type != kRadialShading) return {};
-    const std::optional<ShadingColors> colors = SampleShading(*shading, kGradientSteps, alpha);
+    const std::optional<ShadingColors> colors =
+        SampleShading(*shading, shading->GetDocument().GetSettings().gradientSteps, alpha);
     if (!colors) return {};
     PlacedBrush brush = type == kAxialShading ? CreateAxialBrush(*colors, matrix, toDevice)
                         : Win::PathGradientsDrawPresets() && !colors->extendStart

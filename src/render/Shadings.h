@@ -16,8 +16,6 @@ namespace PDF::Content {
 
 inline constexpr int kAxialShading = 2;
 inline constexpr int kRadialShading = 3;
-/// The function of a gradient is sampled at so many even steps, and interpolated between them.
-inline constexpr size_t kGradientSteps = 64;
 
 /// A colour of a gradient at a fraction of its parameter's domain.
 struct ColorStop {

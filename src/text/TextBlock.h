@@ -246,6 +246,8 @@ public:
 
     /// In ems, for the layout: a tab is 0, a marked record without font information measures its source text.
     double MeasureGlyph(const CTextChar& record);
+    /// How far the record moves the pen along its line: its glyph, its spacing and the horizontal scaling.
+    double MeasureAdvance(const CTextChar& record);
     /// Whether the record separates words: a space or a tab. Lines wrap between words, and a separator may hang
     /// past the box at the end of its line.
     bool IsWordSeparator(int index) const;

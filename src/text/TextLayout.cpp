@@ -161,6 +161,10 @@ double CTextBlock::MeasureGlyph(const CTextChar& record) {
     return m_widths->GetWidth(style, static_cast<wchar_t>(record.code));
 }
 
+double CTextBlock::MeasureAdvance(const CTextChar& record) {
+    return LineAdvance(record, MeasureGlyph(record));
+}
+
 bool CTextBlock::IsWordSeparator(int index) const {
     return m_chars[index].IsTab() || (m_chars[index].style && GetChar(index) == L' ');
 }
@@ -170,7 +174,7 @@ double CTextBlock::MeasureWord(int index) {
     for (int i = index; i < GetLength() && !IsWordSeparator(i); ++i) {
         const CTextChar& record = m_chars[i];
         if (!record.style || record.IsLineBreak() || ColumnFont(*record.style.Get())) break;
-        advance += LineAdvance(record, MeasureGlyph(record));
+        advance += MeasureAdvance(record);
     }
     return advance;
 }
@@ -332,7 +336,7 @@ double CTextBlock::GetLineWidth(int line) {
     for (int i = start; i < GetLength() && !m_chars[i].IsLineBreak(); ++i) {
         const CTextChar& record = m_chars[i];
         if (!record.style || ColumnFont(*record.style.Get())) continue;
-        width += LineAdvance(record, MeasureGlyph(record));
+        width += MeasureAdvance(record);
     }
     return width;
 }

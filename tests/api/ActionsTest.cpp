@@ -263,6 +263,21 @@ TEST(Actions, ALongChainIsAppendedAndWalkedByIndexInLinearTime) {
     EXPECT_EQ(named, kActions);
 }
 
+TEST(Actions, VolumesReadWithinTheirRangeAndScriptsFromStreams) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1, "/OpenAction 20 0 R")
+                      .Object(20, "<< /S /Sound /Volume 3.5 /Next 21 0 R >>")
+                      .Object(21, "<< /S /Sound /Volume -7 /Next 22 0 R >>")
+                      .Object(22, "<< /S /Rendition /OP 0 /JS 23 0 R >>")
+                      .Stream(23, "", "play()")
+                      .Build());
+    IActions& actions = *document->GetActions(kTriggerDocumentOpen);
+    ASSERT_EQ(actions.GetCount(), 3u);
+    EXPECT_EQ(dynamic_cast<IActionSound&>(*actions.Get(0)).GetVolume(), 1.0);
+    EXPECT_EQ(dynamic_cast<IActionSound&>(*actions.Get(1)).GetVolume(), -1.0);
+    EXPECT_STREQ(dynamic_cast<IActionRendition&>(*actions.Get(2)).GetScript(), L"play()");
+}
+
 TEST(Actions, MediaHideAndEmbeddedGoToActionsReadTheirEntries) {
     LibraryDocument document;
     document.Open(PdfBuilder::Pages(1, "/OpenAction 20 0 R")

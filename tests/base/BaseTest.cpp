@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <mvpdf/Flags.h>
 
 #include <cmath>
 #include <limits>
@@ -14,6 +15,17 @@ namespace PDF {
 namespace {
 
 constexpr size_t kHuge = std::numeric_limits<size_t>::max();
+
+enum class Bits : unsigned { A = 1, B = 2, C = 4 };
+MVPDF_FLAGS(Bits);
+
+TEST(Flags, HasWantsEveryBitAndHasAnyOne) {
+    const Bits flags = Bits::A | Bits::C;
+    EXPECT_TRUE(Has(flags, Bits::A | Bits::C));
+    EXPECT_FALSE(Has(flags, Bits::A | Bits::B));
+    EXPECT_TRUE(HasAny(flags, Bits::A | Bits::B));
+    EXPECT_FALSE(HasAny(flags, Bits::B));
+}
 
 TEST(Checked, RefusesWhatDoesNotFitASize) {
     EXPECT_EQ(CheckedMul(3, 4u, int64_t{5}), 60u);
@@ -84,6 +96,15 @@ TEST(NumberFormat, ConsumesOneFiniteNumber) {
     EXPECT_EQ(text, "pt");
     text = "inf";
     EXPECT_FALSE(ConsumeReal(text));
+}
+
+TEST(LineEnds, CrLfIsOneBreakAndEveryLineIsKept) {
+    using Lines = std::vector<std::wstring>;
+    EXPECT_EQ(SplitLines(L"a\r\nb\rc\n\nd"), (Lines{L"a", L"b", L"c", L"", L"d"}));
+    EXPECT_EQ(SplitLines(L"a\n"), (Lines{L"a", L""}));
+    EXPECT_EQ(SplitLines(L""), (Lines{L""}));
+    EXPECT_EQ(SplitLines(L"\n\r"), (Lines{L"", L"", L""}));
+    EXPECT_EQ(NormaliseLineEnds(L"a\r\nb\rc\n\r\n"), L"a\nb\nc\n\n");
 }
 
 TEST(ReplaceAll, GoesOnBehindEachReplacement) {

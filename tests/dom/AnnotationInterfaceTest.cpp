@@ -17,6 +17,7 @@
 #include "objects/StreamInterface.h"
 #include "pages/Page.h"
 #include "platform/Com.h"
+#include "platform/GdiPlus.h"
 #include "support/Documents.h"
 #include "text/Selection.h"
 
@@ -215,7 +216,28 @@ TEST(AnnotationInterface, PagesFindTheTopmostAnnotationAtAPoint) {
     EXPECT_EQ(typeAt(100, 5, 0x1), 0x1u);
 }
 
-TEST(AnnotationInterface, CopiesLeaveLinksToPagesBehindWithoutAPageMap) {
+// An annotation drawn alone keeps its rectangle upright whatever the page's /Rotate, and needs no page to draw.
+TEST(AnnotationInterface, DrawingOnAPageIgnoresItsRotation) {
+    const Win::GdiPlusSession session;
+    auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Rotate 90 /Annots [5 0 R]")
+                                     .Object(5, "<< /Subtype /Square /F 16 /Rect [10 10 30 20] /AP << /N 6 0 R >> >>")
+                                     .Stream(6, "/Subtype /Form /BBox [0 0 20 10]", "1 0 0 rg 0 0 20 10 re f"));
+    PDFQUORVEL::IAnnotation& annotation = *AnnotationsOf(*document).Get(0);
+    for (const uint32_t pageIndex : {0u, 7u}) {
+        Gdiplus::Bitmap bitmap(40, 40, PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        EXPECT_TRUE(annotation.DrawOnPage(&graphics, pageIndex, 0)) << pageIndex;
+        Gdiplus::Color pixel;
+        bitmap.GetPixel(25, 15, &pixel);
+        EXPECT_EQ(pixel.GetValue(), 0xFFFF0000u) << pageIndex;
+        bitmap.GetPixel(15, 30, &pixel);
+        EXPECT_EQ(pixel.GetValue(), 0xFFFFFFFFu) << pageIndex;
+    }
+    EXPECT_FALSE(annotation.DrawOnPage(nullptr, 0, 0));
+}
+
+TEST(AnnotationInterface, CopiesWithoutAPageMapKeepLinksAndDropTheirPage) {
     auto source = OpenDocument(PageWithAnnotations({
         "<< /Subtype /Link /Rect [0 0 10 10] /Dest [3 0 R /Fit] >>",
         "<< /Subtype /Square /Rect [0 0 10 10] /Popup 7 0 R >>",
@@ -224,11 +246,18 @@ TEST(AnnotationInterface, CopiesLeaveLinksToPagesBehindWithoutAPageMap) {
     auto target = OpenDocument(PdfBuilder::OnePage());
     PDFQUORVEL::IMarkupRelations& copies = AnnotationsOf(*target);
     AnnotationsOf(*source).CopyAnnotationsTo(&copies, ~0u, nullptr, nullptr);
-    ASSERT_EQ(copies.GetCount(), 2u);
-    EXPECT_EQ(copies.Get(0)->GetType(), 0x800u);
-    EXPECT_EQ(copies.Get(1)->GetType(), 0x200000u);
-    EXPECT_EQ(static_cast<CPDFMarkupAnnotation*>(CPDFAnnotation::From(copies.Get(0)))->GetPopup(),
-              CPDFAnnotation::From(copies.Get(1)));
+    ASSERT_EQ(copies.GetCount(), 3u);
+    EXPECT_EQ(copies.Get(0)->GetType(), 0x1u);
+    EXPECT_EQ(copies.Get(1)->GetType(), 0x800u);
+    EXPECT_EQ(copies.Get(2)->GetType(), 0x200000u);
+    EXPECT_EQ(static_cast<CPDFMarkupAnnotation*>(CPDFAnnotation::From(copies.Get(1)))->GetPopup(),
+              CPDFAnnotation::From(copies.Get(2)));
+    // The source's page is not copied, so the destination no longer names it.
+    const CPDFArray* destination = CPDFAnnotation::From(copies.Get(0))->GetArray("Dest");
+    ASSERT_NE(destination, nullptr);
+    for (CPDFObject* element : *destination)
+        EXPECT_EQ(ResolveAs<CPDFPage>(element), nullptr);
+    EXPECT_EQ(target->GetPageCount(), 1u);
 }
 
 class FirstPage final : public PDFQUORVEL::IPageMap {

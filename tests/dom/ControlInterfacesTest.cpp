@@ -468,6 +468,28 @@ TEST(ControlInterfaces, TheTextOfAnAppearanceIsRebuiltInPlaceAndTheRestKept) {
     EXPECT_NE(after, std::string::npos) << content;
 }
 
+// The text takes every operator of /DA, in order, and finds its font under a name of the appearance's own.
+TEST(ControlInterfaces, TheTextOfAnAppearanceFollowsEveryOperatorOfItsDefaultAppearance) {
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R]",
+                            "/AcroForm << /Fields [5 0 R] /DR << /Font << /Helv 20 0 R >> >> >>")
+            .Object(5,
+                    "<< /Type /Annot /Subtype /Widget /FT /Tx /T (t) /V (New) /DA (/Helv 10 Tf 2 Tc 90 Tz 0 g) "
+                    "/Rect [0 0 100 20] /AP << /N 6 0 R >> >>")
+            .Stream(6, "/Subtype /Form /BBox [0 0 100 20] /Resources << /Font << /Helv 20 0 R /Old 20 0 R >> >>",
+                    "/Tx BMC EMC")
+            .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    CPDFAnnotation& widget = *AsAnnotation(LoadObject(*document, 5));
+    ControlOf(widget)->BuildContentAppearance(false);
+    auto& form = *LoadAs<CPDFStream>(*document, 6);
+    const std::string content = ContentOf(form);
+    EXPECT_NE(content.find("0 0 0 rg BT/F1 10 Tf 2 Tc 90 Tz 0 g 2 "), std::string::npos) << content;
+    const CPDFDictionary* fonts = form.GetDictionary().GetDictionary("Resources")->GetDictionary("Font");
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->GetCount(), 1u);
+    EXPECT_EQ(fonts->GetAs<CPDFFont>("F1"), LoadObject(*document, 20));
+}
+
 TEST(ControlInterfaces, ANewCheckBoxShowsTheStateOfItsValue) {
     for (const std::string_view value : {"", "/V /Yes"}) {
         auto document = OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R]", "/AcroForm << /Fields [5 0 R] >>")

@@ -2,7 +2,12 @@
 
 #include <utility>
 
+#include "document/Document.h"
+#include "document/Settings.h"
+#include "platform/GdiPlus.h"
 #include "render/RenderFixture.h"
+#include "render/Shadings.h"
+#include "support/Documents.h"
 
 namespace {
 
@@ -43,6 +48,23 @@ TEST(Shadings, ExtendTheEndColours) {
     RenderedPage page(file);
     EXPECT_EQ(page.At(20, 100), kBlack);
     EXPECT_EQ(page.At(190, 100), kWhite);
+}
+
+// The document's step count sets how finely a GDI+ gradient samples its function, as it does for Direct2D: each
+// step more is one blend entry more, beside those that the brush keeps for its ends.
+TEST(Shadings, GradientBrushesSampleTheDocumentsStepCount) {
+    const Win::GdiPlusSession session;
+    auto document = OpenDocument(PdfBuilder::OnePage().Object(5, Axial("")));
+    const auto entries = [&](uint32_t steps) {
+        document->GetSettings().gradientSteps = steps;
+        const PDF::Content::PlacedBrush placed =
+            PDF::Content::CreateShadingBrush(LoadObject(*document, 5), {}, 0xFF, {});
+        auto* gradient = dynamic_cast<Gdiplus::LinearGradientBrush*>(placed.brush.get());
+        return gradient ? gradient->GetInterpolationColorCount() : -1;
+    };
+    const INT few = entries(4);
+    ASSERT_GT(few, 4);
+    EXPECT_EQ(entries(16), few + 12);
 }
 
 TEST(Shadings, FillTheWholeClipWhereUserSpaceIsLarge) {

@@ -193,11 +193,12 @@ public:
 
     CPDFObject* GetObject() override { return &m_annotation; }
 
+    /// Draws the annotation upright at its own size: the page, null when there is none at that index, is only
+    /// passed on.
     bool DrawOnPage(Gdiplus::Graphics* graphics, uint32_t pageIndex, uint32_t flags) override {
         CPDFPage* page = m_annotation.GetDocument().GetPageAt(pageIndex);
-        if (!graphics || !page) return false;
-        const bool drawn = CPDFAnnotation::DrawAnnotation(m_annotation, graphics, page, 1, page->GetRotate());
-        if (m_annotation.IsType(AnnotationType::Widget))
+        const bool drawn = CPDFAnnotation::DrawAnnotation(m_annotation, graphics, page, 1, 0);
+        if (graphics && m_annotation.IsType(AnnotationType::Widget))
             Controls::DrawControlOverlay(m_annotation, *graphics, (flags & kDrawSignatureControls) != 0);
         return drawn;
     }

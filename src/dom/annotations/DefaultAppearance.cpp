@@ -173,6 +173,17 @@ CPDFString* SetDAFont(ObjectStore& store, const CPDFString* da, std::string_view
     return operators.Write(store);
 }
 
+void CopyDAOperators(Content::OpContentStream& sink, const CPDFString* da, std::string_view fontName, double size) {
+    const DAOperators operators(da);
+    for (const IOperator& op : operators.Get()) {
+        if (op.As<Op::Tf>()) {
+            sink.InsertOperator(Op::Tf::Create(sink.GetAllocator(), {fontName, size}));
+        } else {
+            sink.InsertCopy(op);
+        }
+    }
+}
+
 CPDFFont* FindFontResource(const CPDFDictionary* resources, const CPDFString* da) {
     const CPDFDictionary* fonts = resources ? resources->GetDictionary("Font") : nullptr;
     if (!fonts) return nullptr;

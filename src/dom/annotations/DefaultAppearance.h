@@ -11,6 +11,10 @@ namespace PDF {
 class CPDFFont;
 }
 
+namespace PDF::Content {
+class OpContentStream;
+}
+
 // Default-appearance strings (/DA): a few content operators, such as "/Helv 12 Tf 0 g", that tell an appearance
 // generator the font, size and colour of text. Readers walk the operators in order, so the last one of a kind
 // decides; writers rewrite the operators and answer a new string of the document, which the caller stores.
@@ -35,6 +39,10 @@ std::string GetDAFontName(const CPDFString* da);
 CPDFString* SetDAFontName(ObjectStore& store, const CPDFString* da, std::string_view name);
 /// Every Tf gives way to one at the end with `name` and `size`.
 CPDFString* SetDAFont(ObjectStore& store, const CPDFString* da, std::string_view name, double size);
+
+/// Inserts a copy of every operator of the string, in order, at the sink's cursor; each Tf names `fontName` at
+/// `size` instead. `fontName` must outlive the sink.
+void CopyDAOperators(Content::OpContentStream& sink, const CPDFString* da, std::string_view fontName, double size);
 
 /// The font that the last Tf names in the /Font dictionary of `resources`; null when either is missing.
 CPDFFont* FindFontResource(const CPDFDictionary* resources, const CPDFString* da);

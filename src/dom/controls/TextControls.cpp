@@ -5,11 +5,13 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/Strings.h"
 #include "content/Graphics.h"
 #include "content/Operators.h"
 #include "document/Document.h"
 #include "document/forms/FieldTree.h"
 #include "dom/actions/Event.h"
+#include "dom/annotations/DefaultAppearance.h"
 #include "dom/controls/Controls.h"
 #include "dom/tools/Appearance.h"
 #include "fonts/DocumentFonts.h"
@@ -37,24 +39,12 @@ constexpr wchar_t kPasswordMask = L'*';
 constexpr uint32_t kCommittedKeystroke = 9;
 /// The marked content that holds a field's variable text.
 constexpr std::string_view kVariableTextTag = "Tx";
+/// The name under which the variable text finds its font in the appearance's own resources.
+constexpr std::string_view kTextFontName = "F1";
 
 RGB SystemColor(int index) {
     const COLORREF color = GetSysColor(index);
     return {GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0};
-}
-
-std::vector<std::wstring> SplitLines(const std::wstring& text) {
-    std::vector<std::wstring> lines(1);
-    for (size_t at = 0; at < text.size(); ++at) {
-        const wchar_t c = text[at];
-        if (c == L'\r' || c == L'\n') {
-            if (c == L'\r' && at + 1 < text.size() && text[at + 1] == L'\n') ++at;
-            lines.emplace_back();
-        } else {
-            lines.back() += c;
-        }
-    }
-    return lines;
 }
 
 /// Refills the lines wider than `available` word by word; a word wider than the box keeps a line of its own. Every
@@ -404,6 +394,11 @@ void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
     const std::optional<TextLayout> layout = LayoutOf(*this);
     if (!layout) return;
 
+    // The text shows its font under a name of its own, whatever fonts the form held before.
+    CPDFDictionary* resources = StreamDrawable::Of(form).GetResources(true);
+    if (!resources) return;
+    CPDFDictionary* fonts = resources->SetNewDictionary("Font");
+
     Content::OpContentStream& sink = PrepareTextMarkedContent(form);
     // Whatever way the builder leaves, later drawing into the form goes to its end again.
     const struct CursorReset {
@@ -420,7 +415,7 @@ void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
         return;
     }
     CPDFFont& font = FontForLines(*fieldFont, lines, GetDocument());
-    const std::string fontName = StreamDrawable::Of(form).MakeResourceName(&font, ResourceCategory::Font);
+    fonts->SetReference(kTextFontName, &font);
 
     const BorderStyle style = GetBorderStyle();
     const double border = GetBorderWidth() * (style == BorderStyle::Beveled || style == BorderStyle::Inset ? 2 : 1);
@@ -453,7 +448,7 @@ void CPDFEditableControl::BuildTextContent(CPDFStream& form) {
     const RGB color = GetTextColor();
     sink.SetRGBColor(color.red, color.green, color.blue, Paint::Fill);
     sink.BeginText();
-    sink.SetFont(fontName, size);
+    Annotations::CopyDAOperators(sink, GetDefaultAppearance(), kTextFontName, size);
 
     const FontDescription description = font.GetFontDescription(false);
     const double extent = description.ascent - description.descent;

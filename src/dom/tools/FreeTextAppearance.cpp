@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwctype>
 
+#include "base/Strings.h"
 #include "content/OpContentStream.h"
 #include "document/Document.h"
 #include "dom/annotations/DefaultAppearance.h"
@@ -244,7 +245,7 @@ void CFreeTextAppearance::BreakLines(std::vector<std::wstring>& lines, double wi
                     restartLine({}, 0);
                 else
                     restartLine(word, wordWidth);
-                while (at < contents.size() && contents[at] != L'\r' && contents[at] != L'\n' && IsWhite(contents[at]))
+                while (at < contents.size() && !LineEndAt(contents, at) && IsWhite(contents[at]))
                     ++at;
             } else {
                 line += word;
@@ -253,11 +254,11 @@ void CFreeTextAppearance::BreakLines(std::vector<std::wstring>& lines, double wi
             word.clear();
             wordWidth = 0;
             // A carriage return, a line feed or both end the line.
-            if (c == L'\r' || c == L'\n') {
+            if (const size_t end = LineEndAt(contents, at - 1)) {
                 if (!line.empty() && line.back() == c) line.pop_back();
                 emit(line);
                 restartLine({}, 0);
-                if (c == L'\r' && at < contents.size() && contents[at] == L'\n') ++at;
+                at += end - 1;
             }
         } else if (wordWidth > width && word.size() > 1) {
             if (!line.empty()) emit(line);
