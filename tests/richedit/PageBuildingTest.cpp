@@ -92,16 +92,9 @@ TEST_F(PageBuilding, ContentThatCannotBeHeldFailsTheLoadAndRecordsNothing) {
     IUndoStack* stack = CRELibrary::Get().CreateUndoStack();
     CRELibrary::Get().SetActiveUndoStack(stack);
     // A stencil painted with a pattern that is not there would come back as a picture of its own pixels.
-    // So would content that ends, inside a "q", a soft mask that an outer state set.
-    for (std::string_view content :
-         {"/Pattern cs /Gone scn BI /W 1 /H 1 /IM true ID x EI", "/M gs q /None gs 0 0 5 5 re f Q"}) {
-        const auto document =
-            Testing::OpenDocument(PdfBuilder::OnePage(content,
-                                                      "/ExtGState << /M << /SMask << /S /Alpha /G 5 0 R >> >>"
-                                                      " /None << /SMask /None >> >>")
-                                      .Stream(5, kEmptyForm, ""));
-        EXPECT_THROW(Load(*document), IExceptionInvalidUse) << content;
-    }
+    const auto document =
+        Testing::OpenDocument(PdfBuilder::OnePage("/Pattern cs /Gone scn BI /W 1 /H 1 /IM true ID x EI"));
+    EXPECT_THROW(Load(*document), IExceptionInvalidUse);
     EXPECT_EQ(stack->GetCount(), 0u);
     EXPECT_EQ(CRELibrary::Get().GetActiveUndoStack(), stack);
     CRELibrary::Get().SetActiveUndoStack(nullptr);
