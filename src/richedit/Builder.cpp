@@ -625,6 +625,8 @@ void CPOMBuilder::FinishPath(bool fill, bool stroke, bool clip) {
         pen.Get()->SetBrush(strokeBrush.Get());
     }
     std::unique_ptr<Gdiplus::GraphicsPath> geometry = std::move(m_path);
+    // A clip to a path of lone moves shows nothing; the objects hold it as a line of no length.
+    if (clip && geometry->GetPointCount() == 0) geometry->AddLine(m_start, m_start);
     const Gdiplus::FillMode mode = geometry->GetFillMode();
     auto* path = new CPath(std::move(geometry), State().record);
     path->SetBrush(fillBrush.Get());

@@ -52,6 +52,17 @@ TEST_F(PageBuilding, UnpaintedClipsLeaveNothingBehind) {
     page->DeleteIfUnreferenced();
 }
 
+TEST_F(PageBuilding, AClipToALoneMoveHidesWhatItClips) {
+    const auto document = Testing::OpenDocument(PdfBuilder::OnePage("q 5 5 m W n 0 0 10 10 re f Q"));
+    IPageEx* page = Load(*document);
+    ASSERT_EQ(page->GetObjects()->GetCount(), 1u);
+    ASSERT_NE(page->GetObjects()->GetItem(0)->GetClip(), nullptr);
+    page->SaveToPage(document.get(), 0);
+    const std::string content = Squeezed(PDF::AsText(document->GetPageAt(0)->GetLoadedContent().Write()));
+    EXPECT_NE(content.find("5 5 m 5 5 l W n"), std::string::npos) << content;
+    page->DeleteIfUnreferenced();
+}
+
 TEST_F(PageBuilding, NestedClipsSurviveTidyingInOrder) {
     // Three clips around one form: each group that is left with one child gives way to it, and the clips
     // chain from the innermost out.
