@@ -4,6 +4,7 @@
 #include "base/Limits.h"
 #include "content/Page.h"
 #include "document/Document.h"
+#include "objects/Array.h"
 #include "objects/Dictionary.h"
 #include "pages/Page.h"
 #include "pages/StreamDrawable.h"
@@ -182,6 +183,22 @@ TEST_F(PageBuilding, SavingKeepsSharedResourcesAndAnUnchangedBox) {
     EXPECT_EQ(first.GetResources(false)->GetDictionary("XObject")->Get(written.substr(1, written.find(' ') - 1)),
               second.GetResources(false)->GetDictionary("XObject")->Get("Fm"))
         << written;
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(PageBuilding, DeviceColoursKeepTheDefaultSpacesTheyWereReadIn) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("1 0 0 rg 0 0 5 5 re f", "/ColorSpace << /DefaultRGB [/ICCBased 5 0 R] /Cs0 /DeviceGray >>")
+            .Stream(5, "/N 3", ""));
+    IPageEx* page = Load(*document);
+    page->SaveToPage(document.get(), 0);
+    const PDF::CPDFDictionary* spaces =
+        document->GetPageAt(0)->GetResourceCategory(PDF::ResourceCategory::ColorSpace, false);
+    ASSERT_NE(spaces, nullptr);
+    const auto* space = PDF::As<PDF::CPDFArray>(spaces->Get("DefaultRGB"));
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(PDF::CPDFObject::Resolve(space->Get(1)), Testing::LoadObject(*document, 5));
+    EXPECT_EQ(spaces->GetCount(), 1u);
     page->DeleteIfUnreferenced();
 }
 
