@@ -167,6 +167,8 @@ void CPOMBuilder::Build(const GraphicsState* initial, CCollectionBase& target) {
     // Content that ends inside a text object still shows that text.
     EndText();
     ResolvePendingTag();
+    while (m_targets.size() > 1)
+        Tidy(CloseGroup());
 }
 
 void CPOMBuilder::ResolvePendingTag() {
@@ -236,11 +238,13 @@ void CPOMBuilder::RestoreState() {
     m_newBlock = true;
     while (m_targets.size() > 1 && m_targets.back().depth > m_states.size())
         Tidy(CloseGroup());
+    FollowSoftMask();
 }
 
-void CPOMBuilder::OpenGroup(IGroup* group) {
+void CPOMBuilder::OpenGroup(IGroup* group, size_t depth) {
     if (m_budget.groupsOpen >= PDF::limits::kEditorGroupDepth) CannotHold();
-    m_targets.push_back(TargetEntry{static_cast<CCollectionBase*>(group->GetObjects()), group, m_states.size()});
+    m_targets.push_back(
+        TargetEntry{static_cast<CCollectionBase*>(group->GetObjects()), group, depth ? depth : m_states.size(), {}});
     ++m_budget.groupsOpen;
 }
 
@@ -253,7 +257,7 @@ CPOMBuilder::TargetEntry CPOMBuilder::CloseGroup() {
 
 void CPOMBuilder::Tidy(const TargetEntry& entry) {
     IGroup* group = entry.group;
-    if (!group || group->GetMask()) return;
+    if (!group) return;
     CCollectionBase& parent = Target();
     // The group is nearly always the newest object of its parent: it is looked for from the end, so that
     // tidying stays constant in time however many objects came before.
@@ -262,11 +266,12 @@ void CPOMBuilder::Tidy(const TargetEntry& entry) {
     if (found == siblings.rend()) return;
     const auto index = static_cast<uint32_t>(siblings.rend() - found - 1);
     IContentObjectCollection& children = *group->GetObjects();
+    // A group that nothing was drawn under leaves nothing behind, a masked one too.
     if (children.GetCount() == 0 && !group->GetTag()) {
         parent.Remove(index);
         return;
     }
-    if (children.GetCount() != 1) return;
+    if (group->GetMask() || children.GetCount() != 1) return;
     IContentObject* child = children.GetItem(0);
     if (group->GetTag() && child->GetTag()) return;
     auto* clone = static_cast<IContentObject*>(child->Clone());
@@ -422,28 +427,64 @@ void CPOMBuilder::ApplyExtGState(CPDFDictionary& state) {
     ReadDeviceEntries(state, record);
     if (CPDFObject* blend = state.Get("BM")) record.blendModes = BlendModesOf(*blend);
     boolean("AIS", record.alphaIsShape);
-    // A new soft mask replaces the one that this state set, and "/SMask /None" ends it: the objects that
-    // follow leave the masked group.
+    // A soft mask is one entry of the state: a new one replaces the one in force, and "/SMask /None" ends it.
     if (CPDFObject* mask = state.Get("SMask")) {
-        EndSoftMask();
-        // A mask set by an outer state would still hold the objects that follow, as the groups that carry
-        // masks nest; changing or ending it here is content that the objects cannot hold.
-        for (const TargetEntry& entry : m_targets)
-            if (entry.group && entry.group->GetMask()) CannotHold();
-        if (auto* entries = PDF::As<CPDFDictionary>(CPDFObject::Resolve(mask))) BeginSoftMask(*entries);
+        LeaveSoftMask();
+        CPDFDictionary* entries = PDF::As<CPDFDictionary>(CPDFObject::Resolve(mask));
+        current.softMask = entries ? SoftMaskRecord{entries, current.ctm} : SoftMaskRecord{};
+        if (entries) EnterSoftMask();
     }
 }
 
-void CPOMBuilder::EndSoftMask() {
-    while (m_targets.size() > 1) {
-        const TargetEntry& entry = m_targets.back();
-        if (entry.depth != m_states.size() || !entry.group || !entry.group->GetMask()) return;
-        // The objects of the group were placed in its space; those that follow are placed in the space that
-        // it carried.
-        Gdiplus::Matrix matrix;
-        entry.group->GetMatrix(&matrix);
-        State().ctm = State().ctm * Win::FromGdiPlus(matrix);
-        CloseGroup();
+void CPOMBuilder::FollowSoftMask() {
+    const auto masked = std::find_if(m_targets.begin(), m_targets.end(),
+                                     [](const TargetEntry& entry) { return entry.group && entry.group->GetMask(); });
+    const SoftMaskRecord& wanted = State().softMask;
+    if (masked == m_targets.end() ? !wanted.mask : masked->mask == wanted) return;
+    LeaveSoftMask();
+    if (wanted.mask) EnterSoftMask();
+}
+
+void CPOMBuilder::LeaveSoftMask() {
+    const auto masked = std::find_if(m_targets.begin(), m_targets.end(),
+                                     [](const TargetEntry& entry) { return entry.group && entry.group->GetMask(); });
+    if (masked == m_targets.end()) return;
+    const size_t index = static_cast<size_t>(masked - m_targets.begin());
+    const size_t firstState = masked->depth - 1;
+    Gdiplus::Matrix groupMatrix;
+    masked->group->GetMatrix(&groupMatrix);
+    const PDF::Matrix space = Win::FromGdiPlus(groupMatrix);
+    // The clips set inside the masked group still hold for what follows: each is copied into the space
+    // that the group carried before the groups close, as tidying may free them.
+    struct Reopened {
+        Unheld<IContentObject> clip;
+        size_t depth;
+    };
+    std::vector<Reopened> clips;
+    for (size_t above = index + 1; above < m_targets.size(); ++above) {
+        IContentObject* clip = m_targets[above].group ? m_targets[above].group->GetClip() : nullptr;
+        if (!clip) continue;
+        Unheld<IContentObject> copy = CloneOf(*clip);
+        Gdiplus::Matrix clipMatrix;
+        clip->GetMatrix(&clipMatrix);
+        Gdiplus::Matrix placed;
+        CopyToGdiplus(Win::FromGdiPlus(clipMatrix) * space, placed);
+        copy->SetMatrix(&placed);
+        AsBaseObjectEx(copy.get())->SetModified(false);
+        clips.push_back({std::move(copy), m_targets[above].depth});
+    }
+    while (m_targets.size() > index + 1)
+        Tidy(CloseGroup());
+    Tidy(CloseGroup());
+    // The states saved since the group opened placed their objects in its space.
+    for (size_t level = firstState; level < m_states.size(); ++level)
+        m_states[level].ctm = m_states[level].ctm * space;
+    for (Reopened& reopened : clips) {
+        auto* group = new CGroup();
+        Target().Add(group);
+        group->SetClip(reopened.clip.release());
+        AsBaseObjectEx(group)->SetModified(false);
+        OpenGroup(group, reopened.depth);
     }
 }
 
@@ -454,7 +495,15 @@ IDrawing* CPOMBuilder::BuildDrawing(CPDFStream& form, const GraphicsState& initi
     return CDrawing::Build(&form, m_cache, m_resources, initial, m_budget);
 }
 
-void CPOMBuilder::BeginSoftMask(CPDFDictionary& mask) {
+void CPOMBuilder::EnterSoftMask() {
+    GraphicsState& current = State();
+    const SoftMaskRecord record = current.softMask;
+    // Until the group opens, the state holds no mask: one that cannot be drawn is dropped for good.
+    current.softMask = {};
+    CPDFDictionary& mask = *record.mask;
+    const PDF::Matrix& placedAt = record.matrix;
+    const std::optional<PDF::Matrix> back = placedAt.Inverted();
+    if (!back) return;
     CPDFObject* reference = mask.GetRaw("G");
     auto* form = PDF::As<CPDFStream>(CPDFObject::Resolve(reference));
     if (!reference || reference->GetType() != PDF::ObjectType::Indirect || !form) return;
@@ -476,14 +525,20 @@ void CPOMBuilder::BeginSoftMask(CPDFDictionary& mask) {
         if (!drawing) return;
         m_cache->drawings[form] = drawing;
     }
-    auto* group = new CGroup(State().record);
+    auto* group = new CGroup(current.record);
     group->SetMaskExtras(transfer, std::move(backdrop));
     const auto* kind = PDF::As<PDF::CPDFName>(CPDFObject::Resolve(mask.Get("S")));
     group->SetMaskKind(kind && kind->GetValue() == "Luminosity" ? kMaskLuminosity : kMaskAlpha);
     group->SetMask(drawing.Get());
-    Place(group, true);
+    Gdiplus::Matrix matrix;
+    CopyToGdiplus(placedAt, matrix);
+    group->SetMatrix(&matrix);
+    Place(group, false);
     OpenGroup(group);
-    State().ctm = {};
+    m_targets.back().mask = record;
+    current.softMask = record;
+    // The objects that follow are placed in the group's space.
+    current.ctm = current.ctm == placedAt ? PDF::Matrix{} : current.ctm * *back;
 }
 
 IBrush* CPOMBuilder::MakePatternBrush(CPDFObject* pattern, const ColorRecord& color) {
@@ -570,6 +625,8 @@ void CPOMBuilder::FinishPath(bool fill, bool stroke, bool clip) {
         pen.Get()->SetBrush(strokeBrush.Get());
     }
     std::unique_ptr<Gdiplus::GraphicsPath> geometry = std::move(m_path);
+    // A clip to a path of lone moves shows nothing; the objects hold it as a line of no length.
+    if (clip && geometry->GetPointCount() == 0) geometry->AddLine(m_start, m_start);
     const Gdiplus::FillMode mode = geometry->GetFillMode();
     auto* path = new CPath(std::move(geometry), State().record);
     path->SetBrush(fillBrush.Get());
@@ -685,13 +742,12 @@ void CPOMBuilder::PaintXObject(std::string_view name) {
     Gdiplus::Matrix matrix;
     CopyToGdiplus(inherited.ctm, matrix);
     inherited.ctm = {};
+    inherited.softMask = {};
     if (CPDFDictionary* group = xobject->GetDictionary().GetDictionary("Group")) {
         if (const auto* kind = PDF::As<PDF::CPDFName>(group->Get("S")); kind && kind->GetValue() == "Transparency") {
             inherited.record.blendModes = {"Normal"};
             inherited.inheritedStrokeAlpha = inherited.strokeAlpha;
             inherited.inheritedFillAlpha = inherited.fillAlpha;
-            inherited.strokeAlpha = 1;
-            inherited.fillAlpha = 1;
         }
     }
     const Counted<IDrawing> drawing(BuildDrawing(*xobject, inherited));

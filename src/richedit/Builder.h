@@ -55,6 +55,15 @@ struct TextState {
     double pendingY = 0;
 };
 
+/// A soft mask in force: its dictionary and the matrix in force where it was set, in the space of the page or
+/// form.
+struct SoftMaskRecord {
+    PDF::CPDFDictionary* mask = nullptr;
+    PDF::Matrix matrix;
+
+    friend bool operator==(const SoftMaskRecord&, const SoftMaskRecord&) = default;
+};
+
 /// The graphics state as the builder tracks it.
 struct GraphicsState {
     PDF::Matrix ctm;
@@ -68,6 +77,8 @@ struct GraphicsState {
     PDF::CPDFObject* strokePattern = nullptr;
     PDF::CPDFObject* fillPattern = nullptr;
     GraphicsStateRecord record;
+    /// Saved and restored with the rest of the state; a form is drawn inside the masked group, not masked again.
+    SoftMaskRecord softMask;
     TextState text;
 };
 
@@ -156,6 +167,7 @@ private:
         CCollectionBase* collection;
         IGroup* group;  ///< the group whose children these are; null for the drawing's own objects
         size_t depth;
+        SoftMaskRecord mask;  ///< the mask of a masked group
     };
 
     GraphicsState& State() { return m_states.back(); }
@@ -163,9 +175,9 @@ private:
     /// carry matrices hold their objects in their own space.
     PDF::Matrix GroupSpace() const;
     CCollectionBase& Target() { return *m_targets.back().collection; }
-    /// Makes the group's children the target of the objects that follow, until the state is restored; content
-    /// that nests groups too deep cannot be held.
-    void OpenGroup(IGroup* group);
+    /// Makes the group's children the target of the objects that follow, until the state of `depth` is
+    /// restored (by default the current one); content that nests groups too deep cannot be held.
+    void OpenGroup(IGroup* group, size_t depth = 0);
     /// Ends the innermost group: the objects that follow go into its parent.
     TargetEntry CloseGroup();
     void Place(IContentObject* object, bool withMatrix);
@@ -175,10 +187,14 @@ private:
     /// A drawing of a form or pattern cell, or null when the forms nest too deep or too often.
     IDrawing* BuildDrawing(PDF::CPDFStream& form, const GraphicsState& initial);
     void AddImage(PDF::CPDFImage& image);
-    /// Ends the soft-mask group that this state opened, if any.
-    void EndSoftMask();
     void ApplyExtGState(PDF::CPDFDictionary& state);
-    void BeginSoftMask(PDF::CPDFDictionary& mask);
+    /// Makes the masked group that the objects go into hold the soft mask of the current state, or ends it.
+    void FollowSoftMask();
+    /// Ends the masked group, if one is open, wherever the state that opened it lies: the objects that follow
+    /// go beside it, inside groups carrying the clips that were set within it.
+    void LeaveSoftMask();
+    /// Opens a group masked by the soft mask of the current state; a mask that cannot be drawn is dropped.
+    void EnterSoftMask();
     void Tidy(const TargetEntry& entry);
     ITag* MakeTag(std::string_view name, const PDF::Content::Properties* properties);
     /// A section opened and not yet given to an object survives as an empty group carrying its tag.

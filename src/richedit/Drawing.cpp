@@ -122,6 +122,7 @@ void DrawingCore::LoadFrom(CPDFObject* source, IImportCache* cache, CPDFDictiona
     const UndoSuspension suspended;
     m_objects.Clear();
     m_pieceInfo.clear();
+    m_defaultSpaces.clear();
     m_group = nullptr;
     m_geometry.optionalContent = nullptr;
     m_source = page ? static_cast<CPDFObject*>(page) : form;
@@ -149,6 +150,14 @@ void DrawingCore::LoadFrom(CPDFObject* source, IImportCache* cache, CPDFDictiona
 
     CPOMBuilder builder(*drawable, cache, fallbackResources, budget);
     builder.Build(initial, m_objects);
+
+    // A form without resources of its own reads its colours through those of the page that draws it.
+    CPDFDictionary* resources = drawable->GetResources(false) ? drawable->GetResources(false) : fallbackResources;
+    if (CPDFDictionary* spaces = resources ? resources->GetDictionary("ColorSpace") : nullptr) {
+        for (std::string_view name : {"DefaultGray", "DefaultRGB", "DefaultCMYK"}) {
+            if (CPDFObject* space = spaces->Get(name)) m_defaultSpaces[std::string(name)] = space;
+        }
+    }
 
     if (CPDFDictionary* pieceInfo = dictionary->GetDictionary("PieceInfo")) {
         for (const auto entry : *pieceInfo) {
@@ -251,7 +260,16 @@ void DrawingCore::SaveTo(CPDFObject* target, bool) {
     if (m_group && &m_group->GetDocument() == &document && into.dictionary->Get("Group") != m_group)
         into.dictionary->SetReference("Group", m_group);
     WritePieceInfo(*into.dictionary);
+    WriteDefaultSpaces(*into.drawable);
     WriteObjects(*into.drawable);
+}
+
+void DrawingCore::WriteDefaultSpaces(PDF::IPDFDrawable& target) const {
+    for (const auto& [name, space] : m_defaultSpaces) {
+        if (&space->GetDocument() != &target.GetObject()->GetDocument()) continue;
+        if (CPDFDictionary* spaces = target.GetResourceCategory(PDF::ResourceCategory::ColorSpace, true))
+            spaces->SetReference(name, space);
+    }
 }
 
 void DrawingCore::WritePieceInfo(CPDFDictionary& target) const {

@@ -73,10 +73,14 @@ protected:
     PDF::CPDFDictionary* m_group = nullptr;
     PDF::CPDFObject* m_source = nullptr;
     std::map<std::string, PDF::CPDFObject*> m_pieceInfo;
+    /// The colour spaces that the source's device colours were read in (/DefaultGray, /DefaultRGB, /DefaultCMYK).
+    std::map<std::string, PDF::CPDFObject*> m_defaultSpaces;
 
 private:
     void WriteObjects(PDF::IPDFDrawable& target);
     void WritePieceInfo(PDF::CPDFDictionary& target) const;
+    /// Names the default colour spaces of the source again, so that device colours keep the colours they had.
+    void WriteDefaultSpaces(PDF::IPDFDrawable& target) const;
 };
 
 }  // namespace MV_PDF_LIB::RichEdit

@@ -3,6 +3,7 @@
 #include <mvpdf/RichEditPaint.h>
 #include <mvpdf/engine/DrawableDocument.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
 #include "richedit/Bitmap.h"
+#include "richedit/DrawingImage.h"
 #include "richedit/ImportCache.h"
 #include "richedit/Library.h"
 #include "richedit/Page.h"
@@ -172,6 +174,99 @@ TEST_F(ImageBuilding, SoftMasksBecomeMaskedGroupsUntilTheStateEndsThem) {
         EXPECT_NE(mask->Get("G"), nullptr);
         EXPECT_NE(mask->Get("BC"), nullptr);
     }
+    page->DeleteIfUnreferenced();
+}
+
+/// The objects as a tree: "M(...)" a masked group, "C(...)" a clipped one, "P" a path, "I" a drawing image.
+std::string TreeOf(IContentObjectCollection& objects) {
+    std::string tree;
+    for (uint32_t index = 0; index < objects.GetCount(); ++index) {
+        IContentObject* object = objects.GetItem(index);
+        if (!tree.empty()) tree += " ";
+        if (auto* group = dynamic_cast<IGroup*>(object)) {
+            tree += std::string(group->GetMask() ? "M" : "") + (group->GetClip() ? "C" : "") + "(" +
+                    TreeOf(*group->GetObjects()) + ")";
+        } else {
+            tree += object->GetKind() == kContentPath ? "P" : std::to_string(object->GetKind());
+        }
+    }
+    return tree;
+}
+
+TEST_F(ImageBuilding, SoftMasksFollowTheStateWhereverItChangesThem) {
+    // A mask ended two states down holds again when they are restored; the clip set inside the masked
+    // group still holds for the unmasked objects.
+    struct Case {
+        std::string_view content;
+        std::string_view tree;
+    };
+    const Case cases[] = {
+        {"/M gs q q /None gs 0 0 2 2 re f Q Q 0 0 1 1 re f", "P M(P)"},
+        {"q /M gs 0 0 10 10 re f q 0 0 8 8 re W n q /None gs 0 0 2 2 re f Q 0 0 3 3 re f Q 0 0 4 4 re f Q "
+         "0 0 1 1 re f",
+         "M(P) C(P M(P)) M(P) P"},
+        {"/M gs 0 0 10 10 re f q /M2 gs 0 0 2 2 re f Q 0 0 1 1 re f", "M(P) M(P) M(P)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        const auto document =
+            Testing::OpenDocument(PdfBuilder::OnePage(c.content,
+                                                      "/ExtGState << /M << /SMask << /S /Alpha /G 5 0 R >> >>"
+                                                      " /M2 << /SMask << /S /Luminosity /G 5 0 R >> >>"
+                                                      " /None << /SMask /None >> >>")
+                                      .Stream(5, "/Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f"));
+        IPageEx* page = Load(*document);
+        EXPECT_EQ(TreeOf(*page->GetObjects()), c.tree);
+        page->SaveToPage(document.get(), 0);
+        // Each masked group is written as one state that sets its mask.
+        const std::string written = Written(*document);
+        size_t states = 0;
+        for (size_t at = written.find(" gs"); at != std::string::npos; at = written.find(" gs", at + 1))
+            ++states;
+        EXPECT_EQ(states, static_cast<size_t>(std::count(c.tree.begin(), c.tree.end(), 'M'))) << written;
+        page->DeleteIfUnreferenced();
+    }
+}
+
+TEST_F(ImageBuilding, SoftMasksSetInsideAStateAreDrawnWhereTheyWereSet) {
+    // The mask, set under a move, is placed there; the objects drawn after the mask ends keep their place.
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("1 0 0 1 50 0 cm /M gs q 1 0 0 1 0 20 cm q /None gs 0 0 2 2 re f Q 0 0 3 3 re f Q",
+                            "/ExtGState << /M << /SMask << /S /Alpha /G 5 0 R >> >> /None << /SMask /None >> >>")
+            .Stream(5, "/Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f"));
+    IPageEx* page = Load(*document);
+    ASSERT_EQ(TreeOf(*page->GetObjects()), "P M(P)");
+    const auto placed = [](IContentObject* object) {
+        Gdiplus::Matrix matrix;
+        object->GetMatrix(&matrix);
+        Gdiplus::REAL values[6] = {};
+        matrix.GetElements(values);
+        return std::vector<float>(values + 4, values + 6);
+    };
+    EXPECT_EQ(placed(page->GetObjects()->GetItem(0)), (std::vector<float>{50, 20}));
+    auto* group = dynamic_cast<IGroup*>(page->GetObjects()->GetItem(1));
+    EXPECT_EQ(placed(group), (std::vector<float>{50, 0}));
+    EXPECT_EQ(placed(group->GetObjects()->GetItem(0)), (std::vector<float>{0, 20}));
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(ImageBuilding, TransparencyGroupsAreDrawnWithTheAlphaWhereTheyAreDrawn) {
+    // The group's objects take the alpha of its use, times their own.
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("/A gs /Fm Do", "/ExtGState << /A << /CA 0.6 /ca 0.6 >> >> /XObject << /Fm 5 0 R >>")
+            .Stream(5,
+                    "/Subtype /Form /BBox [0 0 9 9] /Group << /S /Transparency >>"
+                    " /Resources << /ExtGState << /H << /ca 0.5 >> >> >>",
+                    "0 0 9 9 re B /H gs 0 0 4 4 re f"));
+    IPageEx* page = Load(*document);
+    auto* image = dynamic_cast<IDrawingImage*>(page->GetObjects()->GetItem(0));
+    ASSERT_NE(image, nullptr);
+    IContentObjectCollection& drawn = *image->GetDrawing()->GetObjects();
+    ASSERT_EQ(drawn.GetCount(), 2u);
+    auto* opaque = static_cast<IPath*>(drawn.GetItem(0));
+    EXPECT_DOUBLE_EQ(opaque->GetBrush()->GetOpacity(), 0.6);
+    EXPECT_DOUBLE_EQ(opaque->GetPen()->GetBrush()->GetOpacity(), 0.6);
+    EXPECT_DOUBLE_EQ(static_cast<IPath*>(drawn.GetItem(1))->GetBrush()->GetOpacity(), 0.3);
     page->DeleteIfUnreferenced();
 }
 

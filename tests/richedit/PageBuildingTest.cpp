@@ -4,6 +4,7 @@
 #include "base/Limits.h"
 #include "content/Page.h"
 #include "document/Document.h"
+#include "objects/Array.h"
 #include "objects/Dictionary.h"
 #include "pages/Page.h"
 #include "pages/StreamDrawable.h"
@@ -52,6 +53,17 @@ TEST_F(PageBuilding, UnpaintedClipsLeaveNothingBehind) {
     page->DeleteIfUnreferenced();
 }
 
+TEST_F(PageBuilding, AClipToALoneMoveHidesWhatItClips) {
+    const auto document = Testing::OpenDocument(PdfBuilder::OnePage("q 5 5 m W n 0 0 10 10 re f Q"));
+    IPageEx* page = Load(*document);
+    ASSERT_EQ(page->GetObjects()->GetCount(), 1u);
+    ASSERT_NE(page->GetObjects()->GetItem(0)->GetClip(), nullptr);
+    page->SaveToPage(document.get(), 0);
+    const std::string content = Squeezed(PDF::AsText(document->GetPageAt(0)->GetLoadedContent().Write()));
+    EXPECT_NE(content.find("5 5 m 5 5 l W n"), std::string::npos) << content;
+    page->DeleteIfUnreferenced();
+}
+
 TEST_F(PageBuilding, NestedClipsSurviveTidyingInOrder) {
     // Three clips around one form: each group that is left with one child gives way to it, and the clips
     // chain from the innermost out.
@@ -92,16 +104,9 @@ TEST_F(PageBuilding, ContentThatCannotBeHeldFailsTheLoadAndRecordsNothing) {
     IUndoStack* stack = CRELibrary::Get().CreateUndoStack();
     CRELibrary::Get().SetActiveUndoStack(stack);
     // A stencil painted with a pattern that is not there would come back as a picture of its own pixels.
-    // So would content that ends, inside a "q", a soft mask that an outer state set.
-    for (std::string_view content :
-         {"/Pattern cs /Gone scn BI /W 1 /H 1 /IM true ID x EI", "/M gs q /None gs 0 0 5 5 re f Q"}) {
-        const auto document =
-            Testing::OpenDocument(PdfBuilder::OnePage(content,
-                                                      "/ExtGState << /M << /SMask << /S /Alpha /G 5 0 R >> >>"
-                                                      " /None << /SMask /None >> >>")
-                                      .Stream(5, kEmptyForm, ""));
-        EXPECT_THROW(Load(*document), IExceptionInvalidUse) << content;
-    }
+    const auto document =
+        Testing::OpenDocument(PdfBuilder::OnePage("/Pattern cs /Gone scn BI /W 1 /H 1 /IM true ID x EI"));
+    EXPECT_THROW(Load(*document), IExceptionInvalidUse);
     EXPECT_EQ(stack->GetCount(), 0u);
     EXPECT_EQ(CRELibrary::Get().GetActiveUndoStack(), stack);
     CRELibrary::Get().SetActiveUndoStack(nullptr);
@@ -178,6 +183,22 @@ TEST_F(PageBuilding, SavingKeepsSharedResourcesAndAnUnchangedBox) {
     EXPECT_EQ(first.GetResources(false)->GetDictionary("XObject")->Get(written.substr(1, written.find(' ') - 1)),
               second.GetResources(false)->GetDictionary("XObject")->Get("Fm"))
         << written;
+    page->DeleteIfUnreferenced();
+}
+
+TEST_F(PageBuilding, DeviceColoursKeepTheDefaultSpacesTheyWereReadIn) {
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("1 0 0 rg 0 0 5 5 re f", "/ColorSpace << /DefaultRGB [/ICCBased 5 0 R] /Cs0 /DeviceGray >>")
+            .Stream(5, "/N 3", ""));
+    IPageEx* page = Load(*document);
+    page->SaveToPage(document.get(), 0);
+    const PDF::CPDFDictionary* spaces =
+        document->GetPageAt(0)->GetResourceCategory(PDF::ResourceCategory::ColorSpace, false);
+    ASSERT_NE(spaces, nullptr);
+    const auto* space = PDF::As<PDF::CPDFArray>(spaces->Get("DefaultRGB"));
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(PDF::CPDFObject::Resolve(space->Get(1)), Testing::LoadObject(*document, 5));
+    EXPECT_EQ(spaces->GetCount(), 1u);
     page->DeleteIfUnreferenced();
 }
 
