@@ -177,6 +177,11 @@ TEST(TypedActions, LaunchTakesOnlyLocalDocumentsOfARegisteredTypeAndTheirOwnVerb
         {L"notes.type-that-nothing-opens", L"", false},
         {L"notes.pdf", L"runas", false},
         {L"notes.pdf", L"edit", false},
+        // Installers, help files and registry merges run code too, whatever the system says of them.
+        {L"setup.msi", L"", false},
+        {L"patch.msp", L"", false},
+        {L"help.chm", L"", false},
+        {L"settings.reg", L"", false},
         {L"notes.pdf", L"", true, L"C:\\folder"},
         {L"notes.pdf", L"", false, L"\\\\server\\share"},
         {L"notes.pdf", L"open", false, L"//server/share"},

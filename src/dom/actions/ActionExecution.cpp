@@ -134,11 +134,14 @@ bool MayLaunch(std::wstring_view file, std::wstring_view operation, std::wstring
     if (extension.size() < 2) return false;
     wchar_t executable[1024] = {};
     const DWORD length = GetEnvironmentVariableW(L"PATHEXT", executable, static_cast<DWORD>(std::size(executable)));
-    const std::wstring_view fallback =
-        L".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC;.PS1;.SCR;.PIF;.CPL;.HTA;.LNK;.URL";
+    // Types that run code when opened, refused whatever PATHEXT and the shell say: under some systems the shell
+    // counts none as dangerous.
+    const std::wstring_view runsCode =
+        L".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC;.PS1;.SCR;.PIF;.CPL;.HTA;.LNK;.URL;"
+        L".MSI;.MSP;.MST;.CHM;.REG;.INF;.JAR;.WS;.WSC;.SCT;.VB;.SCF;.APPLICATION;.GADGET";
     const std::wstring_view list =
-        length > 0 && length < std::size(executable) ? std::wstring_view(executable, length) : fallback;
-    if (HasExtensionIn(extension, list) || HasExtensionIn(extension, fallback) || AssocIsDangerous(path.c_str()))
+        length > 0 && length < std::size(executable) ? std::wstring_view(executable, length) : runsCode;
+    if (HasExtensionIn(extension, list) || HasExtensionIn(extension, runsCode) || AssocIsDangerous(path.c_str()))
         return false;
     const std::wstring verb(operation);
     return IsRegisteredDocumentType(extension, verb.empty() ? nullptr : verb.c_str());
