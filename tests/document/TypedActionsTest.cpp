@@ -162,6 +162,7 @@ TEST(TypedActions, LaunchTakesOnlyLocalDocumentsOfARegisteredTypeAndTheirOwnVerb
         const wchar_t* file;
         const wchar_t* operation;
         bool allowed;
+        const wchar_t* directory = L"";
     } kCases[] = {
         {L"C:\\notes.pdf", L"", true},
         {L"notes.pdf", L"open", true},
@@ -176,10 +177,19 @@ TEST(TypedActions, LaunchTakesOnlyLocalDocumentsOfARegisteredTypeAndTheirOwnVerb
         {L"notes.type-that-nothing-opens", L"", false},
         {L"notes.pdf", L"runas", false},
         {L"notes.pdf", L"edit", false},
+        // Installers, help files and registry merges run code too, whatever the system says of them.
+        {L"setup.msi", L"", false},
+        {L"patch.msp", L"", false},
+        {L"help.chm", L"", false},
+        {L"settings.reg", L"", false},
+        {L"notes.pdf", L"", true, L"C:\\folder"},
+        {L"notes.pdf", L"", false, L"\\\\server\\share"},
+        {L"notes.pdf", L"open", false, L"//server/share"},
+        {L"notes.pdf", L"", false, L"\\\\?\\UNC\\server\\share"},
     };
     for (const auto& test : kCases) {
-        EXPECT_EQ(MayLaunch(test.file, test.operation), test.allowed)
-            << Win::ToUtf8(test.file) << " " << Win::ToUtf8(test.operation);
+        EXPECT_EQ(MayLaunch(test.file, test.operation, test.directory), test.allowed)
+            << Win::ToUtf8(test.file) << " " << Win::ToUtf8(test.operation) << " " << Win::ToUtf8(test.directory);
     }
 }
 

@@ -110,10 +110,11 @@ CPDFAction* NewActionByName(ObjectStore& store, std::string_view name);
 /// that it names by full name.
 std::vector<CPDFDictionary*> CollectHideTargets(CPDFDictionary& action);
 
-/// Whether a launch action may hand `file` to the shell with the verb `operation` (empty for the default): a path
-/// on this computer (no scheme, share of another computer, device or raw namespace), of a type that runs no code
-/// and that a program is registered to open; and a verb that is empty, "open" or "print".
-bool MayLaunch(std::wstring_view file, std::wstring_view operation);
+/// Whether a launch action may hand `file` to the shell with the verb `operation` (empty for the default) and the
+/// working folder `directory` (empty for none): a path on this computer (no scheme, share of another computer,
+/// device or raw namespace), of a type that runs no code and that a program is registered to open; a folder on this
+/// computer; and a verb that is empty, "open" or "print".
+bool MayLaunch(std::wstring_view file, std::wstring_view operation, std::wstring_view directory = {});
 
 /// Carries out a Hide, Launch, SetOCGState, ResetForm or ImportData action; false for every other type. A submission
 /// is never sent by the engine: its data is written for the caller (FormActions.h).

@@ -113,27 +113,35 @@ bool IsRegisteredDocumentType(std::wstring_view extension, const wchar_t* verb) 
     return !program.starts_with(L"%1") && !program.starts_with(L"%L") && !program.starts_with(L"%l");
 }
 
+/// Whether `path` is a path on this computer: no scheme, no share of another computer, no device and no path of
+/// the raw namespaces (\\?\, \\.\).
+bool IsLocalPath(const std::wstring& path) {
+    const size_t colon = path.find(L':');
+    if (path.find(L'\0') != std::wstring::npos || (colon != std::wstring::npos && colon != 1)) return false;
+    return !path.starts_with(L"\\\\") && !path.starts_with(L"//") && !path.starts_with(L"\\/") &&
+           !path.starts_with(L"/\\") && !PathIsUNCW(path.c_str()) && !IsDeviceName(PathFindFileNameW(path.c_str()));
+}
+
 }  // namespace
 
-bool MayLaunch(std::wstring_view file, std::wstring_view operation) {
+bool MayLaunch(std::wstring_view file, std::wstring_view operation, std::wstring_view directory) {
     if (!operation.empty() && operation != L"open" && operation != L"print") return false;
     const std::wstring path(file);
-    const size_t colon = path.find(L':');
-    if (path.empty() || path.find(L'\0') != std::wstring::npos || (colon != std::wstring::npos && colon != 1))
-        return false;
-    // Another computer's share, a device, or a path of the raw namespaces (\\?\, \\.\).
-    if (path.starts_with(L"\\\\") || path.starts_with(L"//") || path.starts_with(L"\\/") || path.starts_with(L"/\\") ||
-        PathIsUNCW(path.c_str()) || IsDeviceName(PathFindFileNameW(path.c_str())))
+    // The folder too: the shell looks for a relative file there.
+    if (path.empty() || !IsLocalPath(path) || (!directory.empty() && !IsLocalPath(std::wstring(directory))))
         return false;
     const std::wstring_view extension = PathFindExtensionW(path.c_str());
     if (extension.size() < 2) return false;
     wchar_t executable[1024] = {};
     const DWORD length = GetEnvironmentVariableW(L"PATHEXT", executable, static_cast<DWORD>(std::size(executable)));
-    const std::wstring_view fallback =
-        L".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC;.PS1;.SCR;.PIF;.CPL;.HTA;.LNK;.URL";
+    // Types that run code when opened, refused whatever PATHEXT and the shell say: under some systems the shell
+    // counts none as dangerous.
+    const std::wstring_view runsCode =
+        L".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC;.PS1;.SCR;.PIF;.CPL;.HTA;.LNK;.URL;"
+        L".MSI;.MSP;.MST;.CHM;.REG;.INF;.JAR;.WS;.WSC;.SCT;.VB;.SCF;.APPLICATION;.GADGET";
     const std::wstring_view list =
-        length > 0 && length < std::size(executable) ? std::wstring_view(executable, length) : fallback;
-    if (HasExtensionIn(extension, list) || HasExtensionIn(extension, fallback) || AssocIsDangerous(path.c_str()))
+        length > 0 && length < std::size(executable) ? std::wstring_view(executable, length) : runsCode;
+    if (HasExtensionIn(extension, list) || HasExtensionIn(extension, runsCode) || AssocIsDangerous(path.c_str()))
         return false;
     const std::wstring verb(operation);
     return IsRegisteredDocumentType(extension, verb.empty() ? nullptr : verb.c_str());
@@ -150,8 +158,8 @@ bool Launch(CPDFAction& action, const ActionContext* context) {
     std::wstring file = context && context->prefix ? context->prefix : L"";
     file += win ? win->GetText("F") : ReadFileSpec(action.Get("F")).fileName;
     const std::wstring operation = GetWinText(win, "O");
-    if (!MayLaunch(file, operation)) return false;
     const std::wstring directory = GetWinText(win, "D");
+    if (!MayLaunch(file, operation, directory)) return false;
     const HINSTANCE result = ShellExecuteW(nullptr, NullWhenEmpty(operation), file.c_str(), nullptr,
                                            NullWhenEmpty(directory), SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > kShellErrorLimit;
