@@ -2,7 +2,7 @@
 
 file(GLOB host_sources CONFIGURE_DEPENDS samples/mvpdf/*.cpp)
 add_executable(mvpdf ${host_sources})
-target_link_libraries(mvpdf PRIVATE mv-pdf-lib gdiplus shlwapi msimg32 winspool crypt32)
+target_link_libraries(mvpdf PRIVATE mv-pdf-lib gdiplus shlwapi msimg32 crypt32)
 target_link_options(mvpdf PRIVATE -municode)
 # The tour's samples go beside the program.
 file(GLOB tour_samples CONFIGURE_DEPENDS samples/mvpdf/tour/*)
@@ -22,6 +22,12 @@ if(bench_sources AND NOT MVPDF_CHECKED)
     add_executable(large-file bench/LargeFile.cpp)
     target_link_libraries(large-file PRIVATE mv-pdf-lib psapi)
     target_link_options(large-file PRIVATE -municode)
+    # Times the loading of the library's imports, of the library, and its first steps: docs/performance.md. It loads
+    # the library at run time, so takes only its headers.
+    add_executable(start-up bench/StartUp.cpp)
+    target_include_directories(start-up PRIVATE $<TARGET_PROPERTY:mv-pdf-lib,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_link_options(start-up PRIVATE -municode)
+    add_dependencies(start-up mv-pdf-lib)
 endif()
 
 # Makes the signed certificate bundle StdStore.dat: see tools/trust-store/MakeTrustStore.cpp.

@@ -4,6 +4,7 @@
 #include <mvpdf/Pages.h>
 
 #include <string>
+#include <utility>
 
 #include "Command.h"
 #include "Console.h"
@@ -25,30 +26,52 @@ std::wstring PageText(MV_PDF_LIB::IPage& page) {
     return text;
 }
 
-void SaveText(const std::wstring& path, const std::string& bytes) {
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw Refusal(path + L": the file cannot be created");
-    DWORD written = 0;
-    const bool done =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    CloseHandle(file);
-    if (!done) throw Refusal(path + L": the file cannot be written");
-}
+/// The text file, written page by page so that the text of a long document is never held whole. A file left
+/// unfinished is removed.
+class TextFile {
+public:
+    explicit TextFile(std::wstring path)
+        : m_path(std::move(path)),
+          m_file(
+              CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        if (m_file == INVALID_HANDLE_VALUE) throw Refusal(m_path + L": the file cannot be created");
+    }
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile() {
+        CloseHandle(m_file);
+        if (!m_finished) DeleteFileW(m_path.c_str());
+    }
+
+    void Write(const std::string& bytes) {
+        DWORD written = 0;
+        if (!WriteFile(m_file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+            written != bytes.size()) {
+            throw Refusal(m_path + L": the file cannot be written");
+        }
+    }
+    void Finish() { m_finished = true; }
+
+private:
+    std::wstring m_path;
+    HANDLE m_file;
+    bool m_finished = false;
+};
 
 void RunText(Command& command) {
     LibraryDocument document;
     document.Open(command, 0);
-    std::string text;
+    TextFile file(command.Path(1));
     Attempt(command.Argument(0), [&] {
         MV_PDF_LIB::IPages* pages = document->GetPages();
         for (uint32_t index = 0; index < pages->GetCount(); ++index) {
-            text += ToUtf8(PageText(*pages->GetPage(index)));
+            std::string text = ToUtf8(PageText(*pages->GetPage(index)));
             text += "\r\n";
             text += kPageBreak;
+            file.Write(text);
         }
     });
-    SaveText(command.Path(1), text);
+    file.Finish();
 }
 
 void ShowText(Tour& tour) {

@@ -15,6 +15,27 @@ namespace {
 
 using namespace MV_PDF_LIB::QuickViewer;
 
+/// The system's default printer; empty when there is none. The spooler is loaded only here, when the viewer prints,
+/// so that starting the program does not wait for it.
+std::wstring DefaultPrinter() {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    const HMODULE spooler = LoadLibraryExW((std::wstring(folder, length) + L"\\winspool.drv").c_str(), nullptr,
+                                           LOAD_WITH_ALTERED_SEARCH_PATH);
+    const auto find = spooler ? reinterpret_cast<decltype(GetDefaultPrinterW)*>(
+                                    reinterpret_cast<void (*)()>(GetProcAddress(spooler, "GetDefaultPrinterW")))
+                              : nullptr;
+    std::wstring printer;
+    DWORD size = 0;
+    if (find) find(nullptr, &size);
+    printer.resize(size);
+    if (size == 0 || !find(printer.data(), &size)) printer.clear();
+    if (!printer.empty()) printer.resize(size - 1);
+    if (spooler) FreeLibrary(spooler);
+    return printer;
+}
+
 /// The menu's commands.
 enum MenuCommand : UINT {
     kSinglePage = 100,
@@ -230,15 +251,10 @@ private:
 
     void Print(bool asImage) {
         std::wstring printer = m_printer;
+        if (printer.empty()) printer = DefaultPrinter();
         if (printer.empty()) {
-            DWORD size = 0;
-            GetDefaultPrinterW(nullptr, &size);
-            printer.resize(size);
-            if (size == 0 || !GetDefaultPrinterW(printer.data(), &size)) {
-                MessageBoxW(m_frame, L"There is no printer.", m_name.c_str(), MB_ICONWARNING);
-                return;
-            }
-            printer.resize(size - 1);
+            MessageBoxW(m_frame, L"There is no printer.", m_name.c_str(), MB_ICONWARNING);
+            return;
         }
         IPrintManager& print = *m_viewer->GetLayoutManager()->GetPrintManager();
         print.SetupPrinter(printer.c_str(), nullptr);

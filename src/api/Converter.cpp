@@ -14,6 +14,7 @@
 #include "document/Document.h"
 #include "document/Library.h"
 #include "platform/Com.h"
+#include "platform/Spooler.h"
 
 namespace MV_PDF_LIB {
 namespace {
@@ -46,10 +47,10 @@ constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE;
 /// The name of the system's default printer; empty when there is none.
 std::wstring DefaultPrinter() {
     DWORD length = 0;
-    GetDefaultPrinterW(nullptr, &length);
+    Win::Spooler::GetDefaultPrinter(nullptr, &length);
     if (length == 0) return {};
     std::wstring name(length, L'\0');
-    if (!GetDefaultPrinterW(name.data(), &length)) return {};
+    if (!Win::Spooler::GetDefaultPrinter(name.data(), &length)) return {};
     name.resize(wcsnlen(name.c_str(), name.size()));
     return name;
 }

@@ -148,6 +148,12 @@ public:
     /// Adds the metafile's drawing to the content. `progress` may be null.
     void ImportEMF(HENHMETAFILE__* metafile, double dpiX, double dpiY, IProgress* progress);
     bool IsContentLoaded() const override;
+    /// Whether the content object has been made, loaded or not; a caller may hold it.
+    bool HasContentObject() const { return m_content != nullptr; }
+    /// Lets go of content that was read and not edited, so that a page drawn once does not keep its operators; the
+    /// next use reads them again. Nothing is dropped where a PDF/A save writes loaded content anew. Only a caller
+    /// that found no content object, and so made it, may call this: another may hold it.
+    void DropReadContent();
     bool ReadStoredContent(Content::Page& target) override;
     /// Makes /Contents a stream that is written from the content object.
     void BindContentStream();

@@ -63,6 +63,12 @@ bool CPDFPage::IsContentLoaded() const {
     return m_contentLoaded || IsContentEdited();
 }
 
+void CPDFPage::DropReadContent() {
+    if (IsContentEdited() || GetStore().IsPdfA()) return;
+    m_content.reset();
+    m_contentLoaded = false;
+}
+
 bool CPDFPage::ReadStoredContent(Content::Page& target) {
     const JoinedText joined = JoinStreams(GetStreams(Get("Contents")));
     target.Load(joined.text);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Checked.h"
+#include "base/ScopeExit.h"
 #include "document/Document.h"
 #include "dom/annotations/Annotation.h"
 #include "dom/controls/Control.h"
@@ -210,6 +211,11 @@ std::unique_ptr<Gdiplus::Bitmap> CreateThumbnail(CPDFPage& page) {
     }
     Content::PixelSurface surface{pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                   static_cast<size_t>(width)};
+    // A save draws the thumbnail of every page, and would otherwise keep the operators of the whole document.
+    const bool keepContent = page.HasContentObject();
+    const ScopeExit dropContent([&] {
+        if (!keepContent) page.DropReadContent();
+    });
     {
         Gdiplus::Bitmap canvas(width, height, width * static_cast<INT>(sizeof(uint32_t)), PixelFormat32bppARGB,
                                reinterpret_cast<BYTE*>(pixels.data()));

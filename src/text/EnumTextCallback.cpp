@@ -59,5 +59,7 @@ const std::wstring& CEnumTextCallback::GetText() {
         SpellOut(m_text);
     else
         std::ranges::replace(m_text, L'\0', L' ');
+    // The text stays with its page until the next call, and a host that reads every page of a book keeps them all.
+    m_text.shrink_to_fit();
     return m_text;
 }

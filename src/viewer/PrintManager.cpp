@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/Handles.h"
+#include "platform/Spooler.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/LayoutManager.h"
 
@@ -36,7 +37,7 @@ int ToPoints(double tenths) {
 struct PrinterHandle {
     HANDLE handle = nullptr;
     ~PrinterHandle() {
-        if (handle) ClosePrinter(handle);
+        if (handle) Win::Spooler::ClosePrinter(handle);
     }
 };
 
@@ -125,13 +126,14 @@ void CPrintManager::SetupPrinter(const wchar_t* deviceName, const _devicemodeW* 
     std::vector<uint8_t> copy;
     if (!deviceMode) {
         PrinterHandle printer;
-        if (OpenPrinterW(const_cast<wchar_t*>(deviceName), &printer.handle, nullptr)) {
+        if (Win::Spooler::OpenPrinter(deviceName, &printer.handle, nullptr)) {
             const LONG size =
-                DocumentPropertiesW(nullptr, printer.handle, const_cast<wchar_t*>(deviceName), nullptr, nullptr, 0);
+                Win::Spooler::DocumentProperties(nullptr, printer.handle, deviceName, nullptr, nullptr, 0);
             if (size > 0) {
                 copy.resize(static_cast<size_t>(size));
-                if (DocumentPropertiesW(nullptr, printer.handle, const_cast<wchar_t*>(deviceName),
-                                        reinterpret_cast<DEVMODEW*>(copy.data()), nullptr, DM_OUT_BUFFER) != IDOK)
+                if (Win::Spooler::DocumentProperties(nullptr, printer.handle, deviceName,
+                                                     reinterpret_cast<DEVMODEW*>(copy.data()), nullptr,
+                                                     DM_OUT_BUFFER) != IDOK)
                     copy.clear();
             }
         }
@@ -176,14 +178,14 @@ void CPrintManager::SetupPrinter(const wchar_t* deviceName, const _devicemodeW* 
 void CPrintManager::ReadPapers() {
     m_papers.clear();
     if (m_deviceMode.empty()) return;
-    const int count = DeviceCapabilitiesW(m_deviceName.c_str(), L"", DC_PAPERS, nullptr, nullptr);
+    const int count = Win::Spooler::DeviceCapabilities(m_deviceName.c_str(), L"", DC_PAPERS, nullptr, nullptr);
     if (count <= 0) return;
     std::vector<WORD> ids(static_cast<size_t>(count));
     std::vector<POINT> sizes(static_cast<size_t>(count));
-    const int idCount =
-        DeviceCapabilitiesW(m_deviceName.c_str(), L"", DC_PAPERS, reinterpret_cast<wchar_t*>(ids.data()), nullptr);
-    const int sizeCount =
-        DeviceCapabilitiesW(m_deviceName.c_str(), L"", DC_PAPERSIZE, reinterpret_cast<wchar_t*>(sizes.data()), nullptr);
+    const int idCount = Win::Spooler::DeviceCapabilities(m_deviceName.c_str(), L"", DC_PAPERS,
+                                                         reinterpret_cast<wchar_t*>(ids.data()), nullptr);
+    const int sizeCount = Win::Spooler::DeviceCapabilities(m_deviceName.c_str(), L"", DC_PAPERSIZE,
+                                                           reinterpret_cast<wchar_t*>(sizes.data()), nullptr);
     if (idCount != count || sizeCount != count) return;
     for (int i = 0; i < count; ++i)
         m_papers.push_back({static_cast<int16_t>(ids[i]), static_cast<int16_t>(sizes[i].x),

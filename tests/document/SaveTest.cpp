@@ -293,6 +293,30 @@ TEST(Thumbnails, APageWhoseThumbnailCannotBeDrawnAnewKeepsTheOneItHadAndTheSaveG
     EXPECT_EQ(DataOf(thumbnail), "A");
 }
 
+TEST(Thumbnails, ASaveDrawsEveryThumbnailAndKeepsOnlyTheContentThatWasInUseBefore) {
+    const Win::GdiPlusSession gdiPlus;
+    auto document = OpenDocument(PdfBuilder::Pages(2));
+    document->SetThumbnailRange(0, 1, {true, 20, 20});
+    CPDFPage* const drawnOnly = document->GetPageAt(0);
+    CPDFPage* const inUse = document->GetPageAt(1);
+    ASSERT_TRUE(inUse->LoadContent());
+    CMemoryStream output;
+    document->SaveDocument(output, nullptr, FileKind::Pdf);
+
+    // Drawing for the thumbnail read the first page's content, which nothing holds afterwards.
+    EXPECT_FALSE(drawnOnly->IsContentLoaded());
+    EXPECT_FALSE(drawnOnly->HasContentObject());
+    EXPECT_TRUE(inUse->IsContentLoaded());
+    const auto saved = OpenDocument(TextOf(output));
+    for (size_t index = 0; index < 2; ++index) {
+        const CPDFStream* const thumbnail = saved->GetPageAt(index)->GetStream("Thumb");
+        ASSERT_TRUE(thumbnail) << index;
+        EXPECT_EQ(thumbnail->GetDictionary().GetIntOr("Width"), 20) << index;
+    }
+    // Drawn again, the page reads its content anew.
+    EXPECT_TRUE(drawnOnly->LoadContent());
+}
+
 /// The number after `key` in the text, or -1.
 int64_t NumberAfter(const std::string& text, const std::string& key) {
     std::smatch match;

@@ -19,6 +19,7 @@
 #include "pages/Page.h"
 #include "platform/Com.h"
 #include "platform/Handles.h"
+#include "platform/Spooler.h"
 
 namespace PDF::Converters {
 
@@ -48,9 +49,9 @@ using Win::UniqueDC;
 /// be set up.
 UniqueDC PrinterWithPaper(const wchar_t* name, int32_t width, int32_t height) {
     HANDLE printer = nullptr;
-    if (!OpenPrinterW(const_cast<wchar_t*>(name), &printer, nullptr)) return {};
+    if (!Win::Spooler::OpenPrinter(name, &printer, nullptr)) return {};
     UniqueDC dc;
-    const LONG size = DocumentPropertiesW(nullptr, printer, const_cast<wchar_t*>(name), nullptr, nullptr, 0);
+    const LONG size = Win::Spooler::DocumentProperties(nullptr, printer, name, nullptr, nullptr, 0);
     if (size >= static_cast<LONG>(sizeof(DEVMODEW))) {
         std::vector<uint8_t> merged(static_cast<size_t>(size));
         DEVMODEW wanted{};
@@ -62,11 +63,11 @@ UniqueDC PrinterWithPaper(const wchar_t* name, int32_t width, int32_t height) {
         wanted.dmPaperWidth = static_cast<short>(width);
         wanted.dmPaperLength = static_cast<short>(height);
         auto* result = reinterpret_cast<DEVMODEW*>(merged.data());
-        if (DocumentPropertiesW(nullptr, printer, const_cast<wchar_t*>(name), result, &wanted,
-                                DM_IN_BUFFER | DM_OUT_BUFFER) == IDOK)
+        if (Win::Spooler::DocumentProperties(nullptr, printer, name, result, &wanted, DM_IN_BUFFER | DM_OUT_BUFFER) ==
+            IDOK)
             dc.Reset(CreateDCW(L"WINSPOOL", name, nullptr, result));
     }
-    ClosePrinter(printer);
+    Win::Spooler::ClosePrinter(printer);
     return dc;
 }
 
