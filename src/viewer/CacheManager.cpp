@@ -182,6 +182,7 @@ CCacheManager::Entry* CCacheManager::Build(unsigned page, int rotation, uint32_t
     const uint32_t zoomedHeight = PixelsOf(height * zoom);
     const uint32_t bytes = BitmapBytes(zoomedWidth, zoomedHeight);
     if (zoomedWidth == 0 || zoomedHeight == 0) return nullptr;
+    ++m_builds;
 
     Entry entry;
     entry.rotation = rotation;

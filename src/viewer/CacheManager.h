@@ -39,6 +39,8 @@ public:
     /// The bytes held, and how many pages.
     uint64_t GetTotalBytes() const;
     size_t GetEntryCount() const;
+    /// How many times a page was drawn into the cache.
+    uint64_t GetBuildCount() const { return m_builds; }
 
 private:
     enum class Kind { Metafile = 1, Bitmap = 2 };
@@ -80,6 +82,7 @@ private:
     int m_percent = 4;
     std::unique_ptr<Store> m_store;
     uint64_t m_useClock = 0;
+    uint64_t m_builds = 0;
 };
 
 }  // namespace MV_PDF_LIB::QuickViewer
