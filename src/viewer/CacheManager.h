@@ -35,6 +35,8 @@ public:
     void DrawCachedPage(unsigned page, Gdiplus::Graphics& graphics, bool allowBuild, double x, double y, double zoom,
                         int rotation, uint32_t drawingFlags);
     void DropPage(unsigned page);
+    /// Whether the page is held at the zoom and rotation, to be drawn without drawing the page itself.
+    bool Holds(unsigned page, double zoom, int rotation) const;
 
     /// The bytes held, and how many pages.
     uint64_t GetTotalBytes() const;
@@ -64,6 +66,7 @@ private:
         uint32_t BitmapLimit() const { return useBitmaps ? budget / 5 : 0; }
     };
 
+    bool IsReusable(const Entry& entry, double zoom, int rotation) const;
     bool DrawFromCache(unsigned page, Gdiplus::Graphics& graphics, int rotation, uint32_t flags, bool allowBuild,
                        double x, double y, double zoom);
     Entry* Build(unsigned page, int rotation, uint32_t flags, double zoom);
