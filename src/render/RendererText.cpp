@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -167,6 +168,20 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
 
     const bool smallText = AllowsSmallText(mode, type3, synthetic, driverStrings);
     const Matrix toDevice = smallText ? GetDeviceTransform(*m_target) : Matrix{};
+    // A glyph that lies wholly outside the clip paints nothing, but its outline would still be made and filled: a
+    // field's appearance may hold pages of text of which its box shows a few lines. Text that clips, and Type 3
+    // glyphs, whose procedures may paint anywhere, are always drawn.
+    const std::optional<Gdiplus::Rect> visible =
+        m_target && !type3 && !Clips(mode) ? m_clipBounds(true) : std::optional<Gdiplus::Rect>();
+    const Matrix userToDevice = visible ? GetDeviceTransform(*m_target) : Matrix{};
+    const auto outsideClip = [&](const Rect& box) {
+        if (!visible) return false;
+        // An em on every side: glyphs reach beyond their advance, by their accents, swashes and slant.
+        const double margin = std::max(std::abs(h), std::abs(v));
+        const Rect reach = (m_text.textMatrix * userToDevice).Apply(box.Inflated(margin, margin));
+        return reach.right < visible->X || reach.left > visible->GetRight() || reach.top < visible->Y ||
+               reach.bottom > visible->GetBottom();
+    };
 
     IPDFFontEncoding& encoding = font.GetEncoding();
     std::string_view rest = bytes;
@@ -187,7 +202,7 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
             box = {0, descent * v + rise, std::abs(metrics.advance) * h, descent * v + rise + v};
         }
 
-        if (AcceptGlyph(box) && m_target) {
+        if (AcceptGlyph(box) && m_target && !outsideClip(box)) {
             const Matrix glyphToUser = glyphToText * m_text.textMatrix;
             if (type3) {
                 // Invisible text stays invisible, whatever its glyphs are made of.

@@ -130,18 +130,25 @@ void CCacheManager::Remove(std::map<unsigned, Entry>::iterator entry) {
     m_store->entries.erase(entry);
 }
 
+bool CCacheManager::IsReusable(const Entry& entry, double zoom, int rotation) const {
+    if (entry.rotation != rotation) return false;
+    if (entry.kind == Kind::Bitmap) return SameZoom(entry.zoom, zoom);
+    return static_cast<double>(entry.unitBytes) * entry.zoom > m_store->BitmapLimit();
+}
+
+bool CCacheManager::Holds(unsigned page, double zoom, int rotation) const {
+    if (!m_store) return false;
+    const auto found = m_store->entries.find(page);
+    return found != m_store->entries.end() && IsReusable(found->second, zoom, rotation);
+}
+
 bool CCacheManager::DrawFromCache(unsigned page, Gdiplus::Graphics& graphics, int rotation, uint32_t flags,
                                   bool allowBuild, double x, double y, double zoom) {
     Store& store = GetStore();
     Entry* entry = nullptr;
     const auto found = store.entries.find(page);
     if (found != store.entries.end()) {
-        const Entry& existing = found->second;
-        bool reusable = existing.rotation == rotation;
-        if (reusable && existing.kind == Kind::Bitmap) reusable = SameZoom(existing.zoom, zoom);
-        if (reusable && existing.kind == Kind::Metafile)
-            reusable = static_cast<double>(existing.unitBytes) * existing.zoom > store.BitmapLimit();
-        if (reusable) {
+        if (IsReusable(found->second, zoom, rotation)) {
             entry = &found->second;
         } else {
             if (!allowBuild) return false;
@@ -182,6 +189,7 @@ CCacheManager::Entry* CCacheManager::Build(unsigned page, int rotation, uint32_t
     const uint32_t zoomedHeight = PixelsOf(height * zoom);
     const uint32_t bytes = BitmapBytes(zoomedWidth, zoomedHeight);
     if (zoomedWidth == 0 || zoomedHeight == 0) return nullptr;
+    ++m_builds;
 
     Entry entry;
     entry.rotation = rotation;

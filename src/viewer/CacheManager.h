@@ -35,10 +35,14 @@ public:
     void DrawCachedPage(unsigned page, Gdiplus::Graphics& graphics, bool allowBuild, double x, double y, double zoom,
                         int rotation, uint32_t drawingFlags);
     void DropPage(unsigned page);
+    /// Whether the page is held at the zoom and rotation, to be drawn without drawing the page itself.
+    bool Holds(unsigned page, double zoom, int rotation) const;
 
     /// The bytes held, and how many pages.
     uint64_t GetTotalBytes() const;
     size_t GetEntryCount() const;
+    /// How many times a page was drawn into the cache.
+    uint64_t GetBuildCount() const { return m_builds; }
 
 private:
     enum class Kind { Metafile = 1, Bitmap = 2 };
@@ -62,6 +66,7 @@ private:
         uint32_t BitmapLimit() const { return useBitmaps ? budget / 5 : 0; }
     };
 
+    bool IsReusable(const Entry& entry, double zoom, int rotation) const;
     bool DrawFromCache(unsigned page, Gdiplus::Graphics& graphics, int rotation, uint32_t flags, bool allowBuild,
                        double x, double y, double zoom);
     Entry* Build(unsigned page, int rotation, uint32_t flags, double zoom);
@@ -80,6 +85,7 @@ private:
     int m_percent = 4;
     std::unique_ptr<Store> m_store;
     uint64_t m_useClock = 0;
+    uint64_t m_builds = 0;
 };
 
 }  // namespace MV_PDF_LIB::QuickViewer

@@ -9,7 +9,6 @@
 #include "dom/annotations/Popup.h"
 #include "dom/controls/Controls.h"
 #include "pages/Page.h"
-#include "viewer/CacheManager.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/LayoutManager.h"
 #include "viewer/controls/FormControls.h"
@@ -59,10 +58,7 @@ void CDocumentManager::CloseControl() {
         m_control = nullptr;
         if (control->HasChanged()) m_changed = true;
         control->SetActive(false);
-        if (control->Close() && m_layout) {
-            if (CCacheManager* cache = m_layout->GetCache()) cache->DropPage(page);
-            m_layout->Repaint();
-        }
+        if (control->Close() && m_layout) m_layout->Repaint();
     }
     m_focused = nullptr;
     if (focused) FireAnnotationEvent(focused, kEventBlur, page);

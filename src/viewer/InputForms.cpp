@@ -141,17 +141,11 @@ void CInputManager::ActOnAnswer(int answer) {
             InvalidateRect(m_window->Handle(), nullptr, FALSE);
             UpdateWindow(m_window->Handle());
             break;
-        case PDF::Controls::kRepaintPage:
-            m_layout->DropCachedPage(documents->GetFocusPage());
-            m_layout->Repaint();
-            break;
-        case PDF::Controls::kClearFocus: {
-            const unsigned page = documents->GetFocusPage();
+        case PDF::Controls::kRepaintPage: m_layout->Repaint(); break;
+        case PDF::Controls::kClearFocus:
             documents->ClearFocus();
-            m_layout->DropCachedPage(page);
             m_layout->Repaint();
             break;
-        }
         default: break;
     }
 }
@@ -165,7 +159,6 @@ void CInputManager::UpdateButtonLook() {
     bool changed = false;
     SetLook(focused, over ? kLookDown : kLookNormal, changed);
     if (changed) {
-        m_layout->DropCachedPage(documents->GetFocusPage());
         m_layout->Repaint();
     }
 }
@@ -186,10 +179,8 @@ void CInputManager::FormButtons(UINT message, unsigned keyFlags) {
     }
 }
 
-void CInputManager::RedrawPageIfChanged(bool changed, unsigned page) {
-    if (!changed) return;
-    m_layout->DropCachedPage(page);
-    m_layout->Repaint();
+void CInputManager::RepaintIfChanged(bool changed) {
+    if (changed) m_layout->Repaint();
 }
 
 void CInputManager::FormButtonPressed(CDocumentManager& documents, bool filling, CPDFAnnotation* underPointer,
@@ -205,9 +196,8 @@ void CInputManager::FormButtonPressed(CDocumentManager& documents, bool filling,
         }
     } else if (documents.GetFocusKind() == Focus::Annotation) {
         // A press away from every field and note takes the focus from the one that had it.
-        const unsigned page = documents.GetFocusPage();
         documents.ClearFocus();
-        RedrawPageIfChanged(true, page);
+        m_layout->Repaint();
     }
     if (!documents.GetFocusedAnnotation()) return;
     PlaceFocusedControl();
@@ -254,7 +244,7 @@ void CInputManager::FormButtonReleased(CDocumentManager& documents, bool filling
         }
         SetLook(focused, kLookNormal, changed);
     }
-    RedrawPageIfChanged(changed, documents.GetFocusPage());
+    RepaintIfChanged(changed);
 }
 
 void CInputManager::FormButtonCaptureLost(CDocumentManager& documents) {
@@ -264,7 +254,7 @@ void CInputManager::FormButtonCaptureLost(CDocumentManager& documents) {
     bool changed = false;
     if (IsButton(focused) && !IsReadOnly(focused)) SetLook(focused, kLookNormal, changed);
     m_trackingControl = false;
-    RedrawPageIfChanged(changed, documents.GetFocusPage());
+    RepaintIfChanged(changed);
 }
 
 void CInputManager::FormPointerMoved(bool filling, CPDFAnnotation* underPointer, unsigned keyFlags) {
@@ -282,7 +272,7 @@ void CInputManager::FormPointerMoved(bool filling, CPDFAnnotation* underPointer,
             SetLook(now, kLookRollover, changed);
     }
     m_lastWidget = underPointer;
-    RedrawPageIfChanged(changed, m_hitPage);
+    RepaintIfChanged(changed);
     if (keyFlags & MK_LBUTTON) ForwardMouse(WM_MOUSEMOVE, keyFlags);
 }
 
@@ -300,7 +290,6 @@ void CInputManager::PressFocusedButton() {
             static_cast<PDF::DOM::Controls::CPDFToggleButton*>(control)->Toggle();
             documents->SetChanged();
             documents->SetModified();
-            m_layout->DropCachedPage(page);
             m_layout->Repaint();
         }
     } else if (control->GetKind() != ControlKind::PushButton) {

@@ -139,8 +139,8 @@ private:
                             PDF::DOM::Annotations::CPDFAnnotation* underPointer, unsigned keyFlags);
     void FormButtonCaptureLost(CDocumentManager& documents);
     void FormPointerMoved(bool filling, PDF::DOM::Annotations::CPDFAnnotation* underPointer, unsigned keyFlags);
-    /// Draws the page again when a look on it changed.
-    void RedrawPageIfChanged(bool changed, unsigned page);
+    /// Paints the window again when a look on a page changed: looks are drawn over the cached page on each paint.
+    void RepaintIfChanged(bool changed);
     /// Hands a mouse message to the focused control; true when it took it.
     bool ForwardMouse(UINT message, unsigned keyFlags);
     /// Hands a key or character to the focused control; true when it took it.

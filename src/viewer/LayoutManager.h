@@ -142,6 +142,10 @@ public:
     void PaintBackBuffer(HDC dc, void* bits, size_t bytes);
     /// Straight onto the window, before the back buffer: the background while there is nothing to show.
     void PaintWindow(HDC dc);
+    /// Where a page to be shown is not in the cache yet, paints the pages' backgrounds, frames and shadows onto
+    /// the window and answers true: the window is then painted again, so that the page's colour shows while the
+    /// page is drawn. False where the pages are painted at once.
+    bool PaintPlaceholders(HDC dc);
 
 private:
     struct PageRecord {
@@ -270,6 +274,8 @@ private:
     unsigned m_scrollY = 0;
     bool m_repaint = true;
     bool m_justRefreshed = false;
+    /// The placeholders of the pages were painted, and the pages themselves are to come with the next paint.
+    bool m_placeholdersShown = false;
     double m_positionX = 0;
     double m_positionY = 0;
     bool m_hasPosition = false;

@@ -84,6 +84,7 @@ bool CLayoutManager::PaintPages(HDC dc) {
             if (GetPageMatrix(page, matrix)) m_documents->DrawOpenPopups(graphics, matrix, page, client);
         }
     }
+    if (!m_justRefreshed) m_placeholdersShown = false;
     m_justRefreshed = false;
     const int64_t frame = preferences.GetFrameWidth();
     if (frame > 0) {
@@ -117,6 +118,20 @@ void CLayoutManager::PaintBackBuffer(HDC dc, void* bits, size_t bytes) {
         return;
     }
     if (bits && !m_paintedCopy.empty()) std::memcpy(bits, m_paintedCopy.data(), bytes);
+}
+
+bool CLayoutManager::PaintPlaceholders(HDC dc) {
+    if (!m_repaint || m_placeholdersShown || m_noPaintCopy || !m_documents || m_pageCount == 0 || !m_cache ||
+        !m_cache->IsEnabled())
+        return false;
+    bool missing = false;
+    for (unsigned page = GetFirstVisiblePage(); page < m_pageCount && !missing; page = GetNextVisiblePage(page))
+        missing = !m_cache->Holds(page, GetScale(), m_rotation);
+    if (!missing) return false;
+    m_justRefreshed = true;
+    if (!PaintPages(dc)) FillBackground(dc);
+    m_placeholdersShown = true;
+    return true;
 }
 
 void CLayoutManager::PaintWindow(HDC dc) {

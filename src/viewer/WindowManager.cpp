@@ -139,8 +139,12 @@ void CWindowManager::OnScroll(int bar, WPARAM wParam) {
 void CWindowManager::OnPaint() {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(Handle(), &paint);
-    if (dc && m_input) m_input->Paint(dc);
+    // A page that is not cached yet takes time to draw: its colour shows first, and the page comes with the next
+    // paint, once the window has been shown.
+    const bool placeholders = dc && m_input && m_layout && m_layout->PaintPlaceholders(dc);
+    if (dc && m_input && !placeholders) m_input->Paint(dc);
     EndPaint(Handle(), &paint);
+    if (placeholders) InvalidateRect(Handle(), nullptr, FALSE);
     if (m_layout && m_layout->GetTools()) m_layout->GetTools()->DrawRulers();
 }
 

@@ -137,6 +137,21 @@ TEST(Text, ClipsToTheGlyphsAtTheEndOfTheTextObject) {
     EXPECT_EQ(page.At(150, 100), kWhite);
 }
 
+TEST(Text, DrawsTheGlyphsThatReachIntoTheClipAndSkipsTheRest) {
+    // The clip is the lower half. A line above it and one far below it show nothing; a glyph whose foot
+    // reaches into it, one that leans in from the left, and one turned so that only its top reaches in still
+    // show their parts within it.
+    RenderedPage page(PdfBuilder::OnePage("0 0 200 100 re W n BT /F 100 Tf 20 300 Td (HHHH) Tj 20 -1000 Td (HHHH) Tj "
+                                          "1 0 0 1 20 90 Tm (H) Tj 1 0 1.5 1 -80 20 Tm (I) Tj "
+                                          "0 -1 1 0 150 160 Tm (H) Tj ET",
+                                          kHelvetica)
+                          .Object(5, kHelveticaFont));
+    EXPECT_GT(page.CountPainted({20, 90, 100, 100}), 50);
+    EXPECT_GT(page.CountPainted({0, 20, 20, 100}), 20);
+    EXPECT_GT(page.CountPainted({150, 85, 200, 100}), 50);
+    EXPECT_EQ(page.CountPainted({0, 100, 200, 200}), 0);
+}
+
 TEST(Text, FillsSmallGlyphsWhereTheirCurvesLie) {
     // Small text is filled from lines; its clip, which keeps the curves, shows where the glyphs lie.
     constexpr std::string_view kText = "/F 16 Tf 10 90 Td (OSB@ego) Tj ET";

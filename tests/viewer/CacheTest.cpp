@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "support/Documents.h"
+#include "viewer/CacheManager.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/LayoutPreferences.h"
 #include "viewer/ViewerFixture.h"
@@ -113,6 +114,27 @@ TEST(Cache, AStemThinnerThanAPixelIsDrawnInTheCachedPage) {
     const uint32_t shown = host.PixelAt(stem.x, stem.y);
     EXPECT_LT(shown & 0xFF, 0xF0u);
     EXPECT_GT(shown & 0xFF, 0x40u);
+}
+
+// The window's paint shows the colour of a page that is not cached yet at once, and draws the page with the next
+// paint, which it asks for; a page in the cache is painted at once.
+TEST(Cache, APageNotYetCachedShowsItsColourFirstAndIsDrawnWithTheNextPaint) {
+    const auto document = Testing::OpenDocument(Testing::PdfBuilder::OnePage("1 0 0 rg 0 0 200 200 re f"));
+    ViewerHost host;
+    host.layout->SetDocument(document->GetPages());
+    const HWND window = host.window->Handle();
+    const CCacheManager& cache = *host.layout->GetCache();
+    ShowWindow(window, SW_SHOWNA);
+    ValidateRect(window, nullptr);
+    SendMessageW(window, WM_PAINT, 0, 0);
+    EXPECT_EQ(cache.GetBuildCount(), 0u);
+    EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE));
+    SendMessageW(window, WM_PAINT, 0, 0);
+    EXPECT_EQ(cache.GetBuildCount(), 1u);
+    host.layout->Repaint();
+    SendMessageW(window, WM_PAINT, 0, 0);
+    EXPECT_EQ(cache.GetBuildCount(), 1u);
+    EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
 }
 
 }  // namespace

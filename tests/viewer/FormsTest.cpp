@@ -9,6 +9,7 @@
 #include "pages/Page.h"
 #include "platform/Window.h"
 #include "support/Documents.h"
+#include "viewer/CacheManager.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/ViewerFixture.h"
 #include "viewer/controls/FormControls.h"
@@ -152,6 +153,24 @@ TEST(Forms, TypingTabTogglingAndChoosingEndUpInTheSavedFile) {
     for (uint32_t i = 0; i < 6; ++i)
         EXPECT_EQ(list->IsSelected(i), i == 2) << i;
     EXPECT_EQ(static_cast<CPDFComboBox*>(ControlOf(ListedWidget(*reopened, 3)))->GetValue(), L"green");
+}
+
+// The cache holds the page without its fields, whose looks are drawn over it on each paint: filling a field, leaving
+// it and checking a box draw the page itself no more.
+TEST(Forms, FillingFieldsDrawsTheirLooksOverThePageDrawnOnce) {
+    FormViewer viewer;
+    const POINT field = viewer.At(60, 180);
+    viewer.host.PixelAt(field.x, field.y);
+    const CCacheManager& cache = *viewer.host.layout->GetCache();
+    ASSERT_EQ(cache.GetBuildCount(), 1u);
+    viewer.Click(20, 180);
+    viewer.Type(L"Ann");
+    viewer.Click(150, 90);
+    viewer.Click(130, 180);
+    viewer.Key(VK_SPACE);
+    viewer.host.PixelAt(field.x, field.y);
+    EXPECT_EQ(static_cast<CPDFEditBox*>(ControlOf(Widget(*viewer.document, 5)))->GetValue(), L"Ann");
+    EXPECT_EQ(cache.GetBuildCount(), 1u);
 }
 
 TEST(Forms, TabWalksTheFieldsBothWaysAndAReadOnlyFieldGetsNoControl) {
