@@ -172,7 +172,7 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
     // field's appearance may hold pages of text of which its box shows a few lines. Text that clips, and Type 3
     // glyphs, whose procedures may paint anywhere, are always drawn.
     const std::optional<Gdiplus::Rect> visible =
-        m_target && !type3 && !Clips(mode) ? m_clipBounds(true) : std::optional<Gdiplus::Rect>();
+        m_target && !type3 && !Clips(mode) ? GetClipBounds(true) : std::optional<Gdiplus::Rect>();
     const Matrix userToDevice = visible ? GetDeviceTransform(*m_target) : Matrix{};
     const auto outsideClip = [&](const Rect& box) {
         if (!visible) return false;

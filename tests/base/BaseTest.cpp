@@ -25,6 +25,10 @@ TEST(Flags, HasWantsEveryBitAndHasAnyOne) {
     EXPECT_FALSE(Has(flags, Bits::A | Bits::B));
     EXPECT_TRUE(HasAny(flags, Bits::A | Bits::B));
     EXPECT_FALSE(HasAny(flags, Bits::B));
+    Bits changed = flags;
+    changed |= Bits::B;
+    changed &= ~Bits::A;
+    EXPECT_EQ(changed, Bits::B | Bits::C);
 }
 
 TEST(Checked, RefusesWhatDoesNotFitASize) {
