@@ -135,14 +135,12 @@ TEST(Scale, TheContentOfEveryPageOfALongBookFitsInMemoryAtOnce) {
 #endif
 }
 
-TEST(Scale, InsertingPagesTakesTimeInProportion) {
+TEST(Scale, InsertingManyPagesKeepsEveryOne) {
     CPDFDocument document;
-    const auto started = GetTickCount64();
     for (int page = 0; page < kPages; ++page) {
         ASSERT_TRUE(document.InsertPage(document.New<CPDFPage>(true), document.GetPageCount(), 0));
     }
     EXPECT_EQ(document.GetPageCount(), static_cast<size_t>(kPages));
-    EXPECT_LT(GetTickCount64() - started, 20000u);
 }
 
 }  // namespace

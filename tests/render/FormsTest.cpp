@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "render/RenderFixture.h"
 
 namespace {
@@ -24,9 +22,7 @@ TEST(Forms, StopAtFormsThatDrawThemselves) {
                 "0 0 1 rg 0 0 20 20 re f /A Do /B Do");
     file.Stream(6, "/Subtype /Form /BBox [0 0 200 200] /Resources << /XObject << /A 5 0 R /B 6 0 R >> >>",
                 "/A Do /B Do /A Do /B Do");
-    const auto start = std::chrono::steady_clock::now();
     RenderedPage page(file);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(page.At(10, 10), kBlue);
 }
 

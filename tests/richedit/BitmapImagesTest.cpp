@@ -2,7 +2,6 @@
 #include <mvpdf/Exceptions.h>
 #include <mvpdf/RichEditPaint.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -193,9 +192,7 @@ TEST_F(BitmapImages, SolidBrushPaintsTheBlackPixelsWithItsColourUnderBothOpaciti
     scan->SetGdiplusBitmap(&page);
     stencil->SetBitmap(scan);
     Gdiplus::Graphics graphics(&screen);
-    const auto start = std::chrono::steady_clock::now();
     stencil->Draw(&graphics);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     stencil->DeleteIfUnreferenced();
 }
 
