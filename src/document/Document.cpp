@@ -45,8 +45,8 @@ void CPDFDocument::Release() {
     delete this;
 }
 
-Gdiplus::PrivateFontCollection& CPDFDocument::GetPrivateFonts() {
-    if (!m_privateFonts) m_privateFonts = std::make_unique<Gdiplus::PrivateFontCollection>();
+Win::MemoryFonts& CPDFDocument::GetPrivateFonts() {
+    if (!m_privateFonts) m_privateFonts = std::make_unique<Win::MemoryFonts>();
     return *m_privateFonts;
 }
 

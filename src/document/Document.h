@@ -14,13 +14,10 @@
 #include "objects/Dictionary.h"
 #include "objects/ObjectStore.h"
 
-namespace Gdiplus {
-class PrivateFontCollection;
-}
-
 namespace Win {
 class GdiPlusSession;
-}
+class MemoryFonts;
+}  // namespace Win
 
 namespace PDFQUORVEL {
 struct IActions;
@@ -102,7 +99,7 @@ public:
     /// Null unless the document was opened from a source.
     DOM::CPDFXRefTable* GetXRefTable() const { return m_xref.get(); }
     /// The document's fonts that were loaded into GDI+.
-    Gdiplus::PrivateFontCollection& GetPrivateFonts();
+    Win::MemoryFonts& GetPrivateFonts();
 
     /// A cache or other state that lasts as long as the present objects: a `State(*this)` or `State()`, made on
     /// first use and destroyed by Clear just before them.
@@ -349,7 +346,7 @@ private:
     void FireSaveEvent(uint32_t type);
 
     std::unique_ptr<Win::GdiPlusSession> m_gdiPlus;
-    std::unique_ptr<Gdiplus::PrivateFontCollection> m_privateFonts;
+    std::unique_ptr<Win::MemoryFonts> m_privateFonts;
     CPDFDictionary m_trailer;
     std::unique_ptr<DOM::Tools::CURLValidator> m_urlValidator;
     std::unique_ptr<DocumentSettings> m_settings;

@@ -463,9 +463,16 @@ Bytes SanitizeMetafile(ByteSpan metafile) {
             }
             constexpr size_t kBytesAt = 48;
             constexpr size_t kRecordsAt = 52;
+            constexpr size_t kHandlesAt = 56;
             const auto size = static_cast<uint32_t>(m_copy.size());
             std::memcpy(m_copy.data() + kBytesAt, &size, sizeof size);
             std::memcpy(m_copy.data() + kRecordsAt, &m_records, sizeof m_records);
+            // Handle 0 is the metafile's own, so the table has room for at least one: some GDI makes a table of
+            // the header's count and writes the first entry whatever the count, past a table of none.
+            uint16_t handles = 0;
+            std::memcpy(&handles, m_copy.data() + kHandlesAt, sizeof handles);
+            handles = std::max<uint16_t>(handles, 1);
+            std::memcpy(m_copy.data() + kHandlesAt, &handles, sizeof handles);
             return std::move(m_copy);
         }
 

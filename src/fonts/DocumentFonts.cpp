@@ -128,12 +128,9 @@ std::shared_ptr<const SfntFont> DocumentFonts::GetSystemProgram(const LOGFONTW& 
 }
 
 const Gdiplus::FontCollection& DocumentFonts::AddToPrivateCollection(const SfntFont& program) {
-    Gdiplus::PrivateFontCollection& collection = m_document.GetPrivateFonts();
-    if (m_privateFontNames.insert(program.GetPostScriptName()).second) {
-        const Bytes file = program.Write();
-        collection.AddMemoryFont(file.data(), static_cast<INT>(file.size()));
-    }
-    return collection;
+    Win::MemoryFonts& fonts = m_document.GetPrivateFonts();
+    if (m_privateFontNames.insert(program.GetPostScriptName()).second) fonts.Add(program.Write());
+    return fonts.GetCollection();
 }
 
 DOM::Tools::CD2DProvider& DocumentFonts::GetD2DProvider() {

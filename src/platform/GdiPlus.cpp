@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/LockedBits.h"
@@ -104,6 +105,16 @@ bool FlattenCurves(std::vector<Gdiplus::PointF>& points, std::vector<BYTE>& type
     return true;
 }
 
+Gdiplus::Status MemoryFonts::Add(std::vector<uint8_t> file) {
+    const std::vector<uint8_t>& kept = m_files.emplace_back(std::move(file));
+    return m_collection.AddMemoryFont(kept.data(), static_cast<INT>(kept.size()));
+}
+
+Gdiplus::Status AddPath(Gdiplus::GraphicsPath& path, const Gdiplus::GraphicsPath& added) {
+    if (added.GetPointCount() <= 0) return added.GetLastStatus();
+    return path.AddPath(&added, FALSE);
+}
+
 void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance, double mostLinesPerCurve) {
     const INT count = path.GetPointCount();
     if (count <= 0 || !(tolerance > 0)) return;
@@ -117,7 +128,7 @@ void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance, double mostLin
     const Gdiplus::GraphicsPath flat(points.data(), types.data(), static_cast<INT>(points.size()), path.GetFillMode());
     if (flat.GetLastStatus() != Gdiplus::Ok) return;
     path.Reset();
-    path.AddPath(&flat, FALSE);
+    AddPath(path, flat);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <gdiplus.h>
 
+#include <cstdint>
+#include <list>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -24,6 +26,21 @@ public:
 private:
     ULONG_PTR m_token = 0;
     bool m_started = false;
+};
+
+/// A private font collection that keeps the font files handed to it: GDI+ may go on reading a font's memory for as
+/// long as the collection lives. Make it while GDI+ runs.
+class MemoryFonts {
+public:
+    /// Adds the fonts of `file`, which is kept here whether GDI+ takes it or not.
+    Gdiplus::Status Add(std::vector<uint8_t> file);
+
+    Gdiplus::PrivateFontCollection& GetCollection() { return m_collection; }
+
+private:
+    /// Declared first so that the files outlive the collection.
+    std::list<std::vector<uint8_t>> m_files;
+    Gdiplus::PrivateFontCollection m_collection;
 };
 
 /// Puts back the transform, clip and modes of a graphics object when the scope is left.
@@ -68,6 +85,11 @@ PDF::Matrix PageToDevice(Gdiplus::Graphics& graphics);
 /// Gives `target` the transform and the smoothing, interpolation and pixel-offset modes of `source`, moved so that
 /// device pixel (x, y) of `source` is the origin of `target`. `target` then counts in pixels at scale 1.
 void CopyGraphicsState(Gdiplus::Graphics& source, Gdiplus::Graphics& target, int x, int y);
+
+/// Appends the figures of `added` to `path` as `GraphicsPath::AddPath` does, unconnected. Some GDI+ marks the first
+/// point of what it appends even when `added` is empty, one point type past the end of `path`: where `path` is full,
+/// that byte lands beyond its array, on the heap's own record of the next block. An empty `added` changes nothing here.
+Gdiplus::Status AddPath(Gdiplus::GraphicsPath& path, const Gdiplus::GraphicsPath& added);
 
 /// Replaces the curves of `path` by lines that stray from them by at most `tolerance`, in the path's own units, with
 /// at most `mostLinesPerCurve` lines for each curve.

@@ -71,7 +71,7 @@ void EMFGraphics::AddStencilGlyph(const Gdiplus::GraphicsPath& outline, const Ma
     if (!copy || copy->GetLastStatus() != Gdiplus::Ok) return;
     const Gdiplus::Matrix toDevice = Win::ToGdiPlus(glyphToUser * GetDeviceTransform(*m_target));
     copy->Transform(&toDevice);
-    m_gdiRun.stencil.AddPath(copy.get(), FALSE);
+    Win::AddPath(m_gdiRun.stencil, *copy);
     m_gdiRun.stencilColor = m_state.GetFillColor();
 }
 

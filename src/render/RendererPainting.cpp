@@ -98,7 +98,7 @@ void EMFGraphics::DrawThinPath(Gdiplus::GraphicsPath& path, const EMFGraphicsSta
         length *= scale;
     scaled.line.dashPhase *= scale;
     Gdiplus::GraphicsPath copy(Gdiplus::FillModeWinding);
-    copy.AddPath(&path, FALSE);
+    Win::AddPath(copy, path);
     const Gdiplus::Matrix toDevice = Win::ToGdiPlus(device);
     copy.Transform(&toDevice);
     const Win::SavedGraphicsState saved(*m_target);
@@ -183,10 +183,10 @@ void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& whole, const EMFGra
     }
     // A pattern or overprint paints the outline of the stroke as a fill.
     Gdiplus::GraphicsPath outline(Gdiplus::FillModeWinding);
-    outline.AddPath(&path, FALSE);
+    Win::AddPath(outline, path);
     const std::unique_ptr<Gdiplus::Pen> pen = state.CreatePen(dashPhase, thinSolid);
     if (!pen || Win::WidenPath(outline, *pen, nullptr, kWidenFlatness) != Gdiplus::Ok) return;
-    if (hasDots) outline.AddPath(&dots, FALSE);
+    if (hasDots) Win::AddPath(outline, dots);
     outline.SetFillMode(Gdiplus::FillModeWinding);
     if (state.strokePatternBrush) {
         FillWithPattern(*state.strokePatternBrush, outline, state, false);

@@ -305,7 +305,7 @@ void EMFGraphics::AddGlyphOutline(const Gdiplus::GraphicsPath& outline, const Ma
     if (!copy || copy->GetLastStatus() != Gdiplus::Ok) return;
     const Gdiplus::Matrix transform = Win::ToGdiPlus(glyphToUser);
     copy->Transform(&transform);
-    m_text.clipPath.AddPath(copy.get(), FALSE);
+    Win::AddPath(m_text.clipPath, *copy);
 }
 
 void EMFGraphics::PaintTextPath() {

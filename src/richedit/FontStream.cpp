@@ -9,6 +9,7 @@
 #include "fonts/programs/IGlyphs.h"
 #include "fonts/programs/sfnt/SfntFont.h"
 #include "fonts/programs/windows/GdiplusGlyphs.h"
+#include "platform/GdiPlus.h"
 
 namespace MV_PDF_LIB::RichEdit {
 
@@ -121,7 +122,7 @@ OutlineResult CFontStream::GetOutline(uint16_t code, Gdiplus::GraphicsPath* path
     if (!m_program || !m_gdiplus || !path) return OutlineResult::NoGlyph;
     const Gdiplus::GraphicsPath* glyph = m_gdiplus->GetGlyphPath(m_program->GetGlyphId(SwapBytes(code)));
     if (!glyph) return OutlineResult::NoGlyph;
-    path->AddPath(glyph, FALSE);
+    Win::AddPath(*path, *glyph);
     return OutlineResult::Made;
 }
 

@@ -163,7 +163,7 @@ public:
         if (!outline) return true;
         const Gdiplus::Matrix transform = Win::ToGdiPlus(glyph);
         outline->Transform(&transform);
-        m_path.AddPath(outline.get(), FALSE);
+        Win::AddPath(m_path, *outline);
         return true;
     }
 

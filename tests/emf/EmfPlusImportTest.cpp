@@ -6,6 +6,7 @@
 #include <string>
 
 #include "emf/MetafileFixtures.h"
+#include "platform/GdiPlus.h"
 #include "support/EmfPlusWriter.h"
 
 namespace {
@@ -343,13 +344,13 @@ TEST(EmfPlusImport, TakesFamiliesThatGdiplusDoesNotListFromTheProgramThatGdiFind
     PDF::CPDFDocument plain;
     plain.SetUseEmfPlus(true);
     plain.InsertPageFromEMF(0, nullptr, {}, 0, 0, listed.Get());
-    EXPECT_EQ(plain.GetPrivateFonts().GetFamilyCount(), 0);
+    EXPECT_EQ(plain.GetPrivateFonts().GetCollection().GetFamilyCount(), 0);
     // A family that GDI+ does not list: the program that GDI finds for its name goes into the collection.
     const auto substituted = StringInFamily(u"No Such Family");
     PDF::CPDFDocument document;
     document.SetUseEmfPlus(true);
     document.InsertPageFromEMF(0, nullptr, {}, 0, 0, substituted.Get());
-    EXPECT_GE(document.GetPrivateFonts().GetFamilyCount(), 1);
+    EXPECT_GE(document.GetPrivateFonts().GetCollection().GetFamilyCount(), 1);
 }
 
 TEST(EmfPlusImport, DrawsStringsAsSearchableTextWrappedInTheirRectangle) {

@@ -139,7 +139,7 @@ TEST(EmfRecords, ReadingStopsWhereARecordLeavesTheData) {
 }
 
 TEST(EmfRecords, GdiIsGivenOnlySoundRecordsAndAnEnd) {
-    std::vector<uint32_t> headerWords(20);  // 88 bytes with the type and size words
+    std::vector<uint32_t> headerWords(20);  // 88 bytes with the type and size words; nHandles 0
     std::vector<uint8_t> file = MakeRecord(RecordType::Header, headerWords);
     const auto keep = MakeRecord(RecordType::SaveDC, {});
     const auto drop = MakeRecord(RecordType::Polygon, Join(kBounds, {9}));
@@ -150,16 +150,21 @@ TEST(EmfRecords, GdiIsGivenOnlySoundRecordsAndAnEnd) {
         file.insert(file.end(), part->begin(), part->end());
 
     const PDF::Bytes sound = SanitizeMetafile(file);
-    uint32_t words[14];
+    uint32_t words[15];
     ASSERT_GE(sound.size(), sizeof words);
     std::memcpy(words, sound.data(), sizeof words);
     EXPECT_EQ(sound.size(), 88u + 2 * 8 + 20);
     EXPECT_EQ(words[12], sound.size());  // nBytes
     EXPECT_EQ(words[13], 4u);            // nRecords: the header, two saves and the end
+    EXPECT_EQ(words[14], 1u);            // nHandles: the metafile's own handle 0 at least
     uint32_t last[2];
     std::memcpy(last, sound.data() + sound.size() - 20, sizeof last);
     EXPECT_EQ(last[0], static_cast<uint32_t>(RecordType::Eof));
     EXPECT_TRUE(SanitizeMetafile(keep).empty());  // no header
+
+    file[56] = 7;
+    std::memcpy(words, SanitizeMetafile(file).data(), sizeof words);
+    EXPECT_EQ(words[14], 7u);
 }
 
 }  // namespace

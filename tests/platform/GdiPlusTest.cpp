@@ -55,5 +55,28 @@ TEST_P(TinyCurves, AreStrokedAndWidenedWithTheirCaps) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, TinyCurves, testing::Values(50 / 72.0, 1.0, 1.5, 2.0, 3.0, 50 / 24.0, 4.0, 6.0));
 
+/// Paths of every count up to 64 made from their points, which leaves some GDI+ no room to spare, and a new one.
+TEST(AddPath, AnEmptyPathAddedToAFullOneChangesNothingAndLeavesTheHeapSound) {
+    const GdiPlusSession gdiPlus;
+    const Gdiplus::GraphicsPath empty;
+    std::vector<Gdiplus::PointF> points;
+    std::vector<BYTE> types;
+    for (int count = 1; count <= 64; ++count) {
+        points.emplace_back(static_cast<float>(count), static_cast<float>(2 * count));
+        types.push_back(count == 1 ? Gdiplus::PathPointTypeStart : Gdiplus::PathPointTypeLine);
+        Gdiplus::GraphicsPath path(points.data(), types.data(), count);
+        EXPECT_EQ(AddPath(path, empty), Gdiplus::Ok);
+        EXPECT_EQ(path.GetPointCount(), count);
+        ASSERT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr)) << count << " points";
+    }
+    Gdiplus::GraphicsPath path;
+    EXPECT_EQ(AddPath(path, empty), Gdiplus::Ok);
+    ASSERT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+    Gdiplus::GraphicsPath line;
+    line.AddLine(0.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_EQ(AddPath(path, line), Gdiplus::Ok);
+    EXPECT_EQ(path.GetPointCount(), 2);
+}
+
 }  // namespace
 }  // namespace Win

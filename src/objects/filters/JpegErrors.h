@@ -23,7 +23,14 @@ public:
     /// pass through the library's C code, so the jump is the only way out.
     template <class Calls>
     [[gnu::noinline]] bool Try(const Calls& calls) {
+        // On 64-bit Windows, setjmp names its frame, and longjmp then unwinds to it as an exception would, frame
+        // by frame through the codec's C and assembly code by their unwind tables; those frames hold nothing to
+        // undo, and a jump that names no frame restores the registers and nothing more, as C's longjmp does.
+#ifdef _WIN64
+        if (_setjmp(m_exit, nullptr) != 0) return false;  // NOLINT(cert-err52-cpp)
+#else
         if (setjmp(m_exit) != 0) return false;  // NOLINT(cert-err52-cpp)
+#endif
         calls();
         return true;
     }

@@ -78,11 +78,11 @@ private:
     bool m_installed = false;
 };
 
-std::unique_ptr<Gdiplus::Font> LoadPrivateFont(ByteSpan file, Gdiplus::PrivateFontCollection& collection) {
+std::unique_ptr<Gdiplus::Font> LoadPrivateFont(Bytes file, Win::MemoryFonts& fonts) {
     Gdiplus::FontFamily family;
     INT found = 0;
-    if (collection.AddMemoryFont(file.data(), static_cast<INT>(file.size())) != Gdiplus::Ok ||
-        collection.GetFamilies(1, &family, &found) != Gdiplus::Ok || found == 0)
+    if (fonts.Add(std::move(file)) != Gdiplus::Ok ||
+        fonts.GetCollection().GetFamilies(1, &family, &found) != Gdiplus::Ok || found == 0)
         return nullptr;
     auto font = std::make_unique<Gdiplus::Font>(&family, 1.0F, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
     return font->GetLastStatus() == Gdiplus::Ok ? std::move(font) : nullptr;
@@ -94,7 +94,7 @@ struct GdiplusGlyphs::State {
     std::unordered_map<uint16_t, std::unique_ptr<Gdiplus::GraphicsPath>> paths;
     std::optional<InstalledFontFile> installedFile;
     /// Exists once the font has been tried.
-    std::optional<Gdiplus::PrivateFontCollection> collection;
+    std::optional<Win::MemoryFonts> collection;
     std::unique_ptr<Gdiplus::Font> font;
 };
 
@@ -116,10 +116,10 @@ Gdiplus::Font* GdiplusGlyphs::GetGdiplusFont(IPDFFont& font) {
     if (!font.GetDocumentFlag(true)) return nullptr;
     if (!m_state->collection) {
         m_state->collection.emplace();
-        const Bytes file = m_source.BuildSfnt(font, true);
+        Bytes file = m_source.BuildSfnt(font, true);
         if (file.empty()) return nullptr;
         if (font.GetDocumentFlag(false)) m_state->installedFile.emplace(file);
-        m_state->font = LoadPrivateFont(file, *m_state->collection);
+        m_state->font = LoadPrivateFont(std::move(file), *m_state->collection);
     }
     return m_state->font.get();
 }
