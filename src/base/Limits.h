@@ -127,6 +127,9 @@ inline constexpr size_t kEditorGroupDepth = 256;
 inline constexpr size_t kEditorTagDepth = 256;
 /// Device pixels of an editor object that is drawn through a soft mask: it takes two bitmaps of that size.
 inline constexpr size_t kSoftMaskPixels = 16'000'000;
+/// Device pixels of a page that blends with what lies under its paint, drawn on pixels of its own where those of the
+/// device cannot be read; a larger page paints its blended colours at half their alpha.
+inline constexpr size_t kBlendedPagePixels = 16'000'000;
 /// Cells of a tiling pattern that the editor draws one by one: a fill that holds more is tiled with one period of
 /// the pattern drawn into a bitmap, and a period that holds more shows only the first so many.
 inline constexpr size_t kPatternCellsDrawn = 1024;

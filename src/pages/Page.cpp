@@ -12,6 +12,10 @@ namespace PDF {
 namespace {
 
 constexpr int kQuarterTurn = 90;
+
+/// A page without a media box of its own or from its parents is taken as US Letter, as other readers take it; an
+/// empty box would draw nothing and give the page no size.
+constexpr Rect kDefaultMediaBox{0, 0, 612, 792};
 constexpr int kFullTurn = 360;
 
 constexpr std::string_view kResourceCategories[] = {"ExtGState", "ColorSpace", "Pattern",   "Shading",
@@ -70,11 +74,8 @@ Rect CPDFPage::GetBox(const CPDFDictionary& page, std::string_view name, int rot
     const CPDFArray* media = FindInheritedBox(page, "MediaBox");
     const CPDFArray* found = name == "MediaBox" ? media : page.GetArray(name);
     if (!found && name != "MediaBox") found = FindInheritedBox(page, "CropBox");
-    if (!found) found = media;
-    if (!found) return {};
-
-    const Rect whole = found->GetRect().Normalized();
-    const Rect box = media ? Cut(whole, media->GetRect().Normalized()) : whole;
+    const Rect mediaBox = media ? media->GetRect().Normalized() : kDefaultMediaBox;
+    const Rect box = found ? Cut(found->GetRect().Normalized(), mediaBox) : mediaBox;
     if (NormalizeRotation(rotation) % (2 * kQuarterTurn) == 0) return box;
     return {box.left, box.bottom, box.left + box.Height(), box.bottom + box.Width()};
 }

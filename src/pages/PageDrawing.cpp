@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "base/Checked.h"
@@ -16,8 +17,11 @@
 #include "pages/Image.h"
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
+#include "render/DeviceTransform.h"
+#include "render/EMFGraphics.h"
 #include "render/RenderContext.h"
 #include "render/RenderStream.h"
+#include "render/bitmap/BlendModes.h"
 #include "render/bitmap/CoverageMask.h"
 #include "render/d2d/D2DPage.h"
 #include "text/Selection.h"
@@ -66,6 +70,95 @@ void DrawAnnotations(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annot
     }
 }
 
+/// As the renderer reads /BM: a name, or the first name of an array.
+bool BlendsSeparably(const CPDFDictionary& state) {
+    if (const CPDFName* const name = state.GetName("BM")) return Content::FindSeparableBlend(name->GetValue());
+    const CPDFArray* const modes = state.GetArray("BM");
+    for (size_t i = 0; modes && i < modes->GetCount(); ++i) {
+        if (const CPDFName* const name = modes->GetName(i)) return Content::FindSeparableBlend(name->GetValue());
+    }
+    return false;
+}
+
+bool StatesBlend(const CPDFDictionary* resources) {
+    const CPDFDictionary* const states = resources ? resources->GetDictionary("ExtGState") : nullptr;
+    if (!states) return false;
+    for (const auto& [name, value] : *states) {
+        const CPDFDictionary* const state = ResolveAs<CPDFDictionary>(value);
+        if (state && BlendsSeparably(*state)) return true;
+    }
+    return false;
+}
+
+/// Whether the resources, or those of the forms that they name, hold a graphics state with a blend mode that mixes
+/// the paint with the backdrop.
+bool ResourcesBlend(const CPDFDictionary* resources) {
+    if (StatesBlend(resources)) return true;
+    const CPDFDictionary* const xobjects = resources ? resources->GetDictionary("XObject") : nullptr;
+    if (!xobjects) return false;
+    for (const auto& [name, value] : *xobjects) {
+        const CPDFStream* const form = ResolveAs<CPDFStream>(value);
+        if (form && form->GetDictionary().GetNameOr("Subtype") == "Form" &&
+            StatesBlend(form->GetDictionary().GetDictionary("Resources"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Whether the page or its annotations blend with what lies under them: text markup is multiplied with the page,
+/// also when its appearance is made as it is drawn.
+bool PageBlends(CPDFPage& page, uint32_t annotationMask) {
+    if (ResourcesBlend(page.GetResources(false))) return true;
+    const CPDFArray* const annotations = annotationMask ? page.GetArray("Annots") : nullptr;
+    if (!annotations) return false;
+    for (CPDFObject* element : *annotations) {
+        const CPDFAnnotation* const annotation = ResolveAs<CPDFAnnotation>(element);
+        if (!annotation || !(annotation->GetTypeCode() & annotationMask)) continue;
+        const CPDFStream* const appearance = annotation->GetAppearanceStream();
+        if (!appearance) {
+            if (DOM::Annotations::IsTextMarkup(annotation->GetAnnotationType())) return true;
+        } else if (ResourcesBlend(appearance->GetDictionary().GetDictionary("Resources"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Draws the page on pixels of its own, which its blend modes can read, and lays them over the graphics; false,
+/// with nothing drawn, where they cannot be had.
+bool DrawOnOwnPixels(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annotationMask, uint32_t flags, int rotation,
+                     double zoom, PDFQUORVEL::IDrawAnnotationCallback* callback) {
+    Gdiplus::Rect bounds;
+    {
+        const Win::SavedGraphicsState saved(graphics);
+        if (HasFlag(flags, PageDrawFlag::ClipToCropBox)) graphics.IntersectClip(Win::ToGdiPlus(page.GetVisibleBox()));
+        bounds = Content::GetDeviceClipBounds(graphics);
+    }
+    if (bounds.Width <= 0 || bounds.Height <= 0) return true;
+    const auto width = static_cast<size_t>(bounds.Width);
+    const auto height = static_cast<size_t>(bounds.Height);
+    if (width > limits::kBlendedPagePixels / height) return false;
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.assign(width * height, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    Gdiplus::Bitmap layer(bounds.Width, bounds.Height, bounds.Width * static_cast<INT>(sizeof(uint32_t)),
+                          PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels.data()));
+    if (layer.GetLastStatus() != Gdiplus::Ok) return false;
+    Content::PixelSurface surface{pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), width};
+    {
+        const std::unique_ptr<Gdiplus::Graphics> drawing =
+            Content::CreateMatchingGraphics(layer, graphics, {bounds.X, bounds.Y});
+        DrawPage(page, drawing.get(), annotationMask, flags, rotation, zoom, callback, &surface);
+        drawing->Flush(Gdiplus::FlushIntentionSync);
+    }
+    Content::DrawAtDevicePixels(graphics, layer, bounds);
+    return true;
+}
+
 /// Fills the quadrilaterals of the page's named selections in their colours, in the order of their names.
 void DrawSelections(const CPDFPage& page, Gdiplus::Graphics& graphics) {
     for (const auto& [name, selection] : page.GetSelections()) {
@@ -108,6 +201,13 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMa
     const bool content = !HasFlag(flags, PageDrawFlag::WithoutContent);
     if (content) page.LoadContent();
     if (!graphics || !page.GetContent()) return;
+    // Blend modes read the pixels under their paint, which a graphics over a bitmap of 32 bits may not show.
+    if (!surface && !HasFlag(flags, PageDrawFlag::ForPrint) &&
+        !Has(static_cast<Content::RenderOption>(flags), Content::RenderOption::Direct2D) &&
+        PageBlends(page, annotationMask) && !Content::IsDeviceReadable(*graphics) &&
+        DrawOnOwnPixels(page, *graphics, annotationMask, flags, rotation, zoom, callback)) {
+        return;
+    }
     const Win::SavedGraphicsState outer(*graphics);
     if (HasFlag(flags, PageDrawFlag::ClipToCropBox)) graphics->IntersectClip(Win::ToGdiPlus(page.GetVisibleBox()));
     if (content) {
@@ -125,7 +225,11 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMa
         if (!direct2D) Content::RenderContent(*graphics, *page.GetContent(), resources, options, nullptr, &context);
     }
     if (HasFlag(flags, PageDrawFlag::Selections)) DrawSelections(page, *graphics);
-    if (annotationMask != 0) DrawAnnotations(page, *graphics, annotationMask, flags, rotation, zoom, callback);
+    if (annotationMask == 0) return;
+    // Each annotation is drawn with a renderer of its own, which finds the pixels through the binding.
+    std::optional<Content::SurfaceBinding> binding;
+    if (surface) binding.emplace(*graphics, *surface);
+    DrawAnnotations(page, *graphics, annotationMask, flags, rotation, zoom, callback);
 }
 
 void DrawPageInRect(Gdiplus::Graphics* graphics, CPDFPage& page, const Gdiplus::Rect& rect, int rotation,

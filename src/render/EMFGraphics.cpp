@@ -4,6 +4,7 @@
 #include "objects/Scalars.h"
 #include "render/DeviceTransform.h"
 #include "render/OptionalContent.h"
+#include "render/bitmap/BlendModes.h"
 
 namespace PDF::Content {
 namespace {
@@ -36,6 +37,8 @@ bool IsOverArgbBitmap(HDC dc) {
            bitmap.bmBitsPixel == kArgbBits;
 }
 
+}  // namespace
+
 bool IsDeviceReadable(Gdiplus::Graphics& graphics) {
     const HDC dc = graphics.GetHDC();
     if (!dc) return false;
@@ -43,8 +46,6 @@ bool IsDeviceReadable(Gdiplus::Graphics& graphics) {
     graphics.ReleaseHDC(dc);
     return readable;
 }
-
-}  // namespace
 
 EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources, RenderOption options,
                          const EMFGraphicsState* parentState, RenderContext* context)
@@ -56,6 +57,12 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
       m_ownContext(context ? nullptr : std::make_unique<RenderContext>()),
       m_context(context ? context : m_ownContext.get()) {
     if (graphics && !m_context->deviceGraphics) m_context->deviceGraphics = graphics;
+    if (graphics && !m_context->surface) {
+        if (PixelSurface* const bound = SurfaceBinding::Find(*graphics)) {
+            m_context->surface = bound;
+            m_context->surfaceGraphics = graphics;
+        }
+    }
     if (graphics && Has(options, RenderOption::Overprint)) {
         m_deviceReadable = AskDevice(*graphics, m_context->deviceIsReadable, IsDeviceReadable);
     }
@@ -76,6 +83,13 @@ std::optional<Gdiplus::Rect> EMFGraphics::GetClipBounds(bool ask) {
         m_knownClip = ClipBounds{m_target, m_context->clipChanges, GetDeviceClipBounds(*m_target)};
     }
     return m_knownClip->bounds;
+}
+
+bool EMFGraphics::BlendsWithDevice(const EMFGraphicsState& state) {
+    if (!m_target || !FindSeparableBlend(state.blendMode)) return false;
+    if (m_deviceReadable || OnSurface()) return true;
+    if (!m_blendReadable) m_blendReadable = AskDevice(*m_target, m_context->deviceIsReadable, IsDeviceReadable);
+    return *m_blendReadable;
 }
 
 bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer,

@@ -16,6 +16,7 @@
 #include "render/RenderContext.h"
 #include "render/RenderStream.h"
 #include "render/Shadings.h"
+#include "render/bitmap/BlendModes.h"
 
 namespace PDF {
 class CPDFDictionary;
@@ -101,6 +102,9 @@ struct EMFTextState {
     Gdiplus::GraphicsPath clipPath{Gdiplus::FillModeWinding};
     bool inTextObject = false;
 };
+
+/// Whether the pixels of the graphics can be read through its device context.
+bool IsDeviceReadable(Gdiplus::Graphics& graphics);
 
 /// The GDI+ renderer: draws the operators of one content stream onto a Graphics. Forms, pattern cells, soft-mask
 /// groups and glyph procedures are drawn by renderers nested in it, which share its context.
@@ -204,6 +208,24 @@ private:
                            bool fill);
     void SimulateOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const std::array<double, 4>& inks,
                            const std::array<bool, 4>& present);
+    /// Paints the path with the brush onto pixels of its own, hands them with the device's pixels under them to
+    /// `mix`, and draws what it leaves in them; false, with nothing drawn, where the device cannot be read.
+    bool PaintOverBackdrop(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path,
+                           const std::function<bool(Gdiplus::Bitmap& paint, const DOM::Tools::Argb* backdrop)>& mix);
+    /// Whether the state's blend mode mixes each channel on its own and the device's pixels can be read, so that a
+    /// paint of one colour is blended with them rather than painted over them.
+    bool BlendsWithDevice(const EMFGraphicsState& state);
+    /// Whether the renderer draws straight onto the pixels that the drawing was handed.
+    bool OnSurface() const { return m_target && m_context->surface && m_target == m_context->surfaceGraphics; }
+    /// Blends `color` with the backdrop in each pixel of `paint` by the paint's coverage, and gives the pixels
+    /// that the paint leaves out the backdrop's; false when the paint cannot be read.
+    static bool MixBlended(Gdiplus::Bitmap& paint, const DOM::Tools::Argb* backdrop, DOM::Tools::Argb color,
+                           BlendFunction blend);
+    /// Reads the pixels of the drawing's surface under `area` into `backdrop`, those outside it transparent.
+    void ReadSurface(const Gdiplus::Rect& area, std::vector<DOM::Tools::Argb>& backdrop) const;
+    /// Paints the path in the side's colour blended with the device by the state's separable mode; false where
+    /// it is left to plain painting.
+    bool FillBlended(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state, bool fill);
     /// Puts the inks that a colour paints, weighted by the paint's coverage, over the backdrop's in each pixel of
     /// `paint`; false when the paint cannot be read.
     static bool MixInks(Gdiplus::Bitmap& paint, const DOM::Tools::Argb* backdrop, const std::array<double, 4>& inks,
@@ -351,6 +373,8 @@ private:
     std::optional<ClipBounds> m_knownClip;
 
     bool m_deviceReadable = false;
+    /// Whether the device's pixels can be read for blending, once a paint has asked.
+    std::optional<bool> m_blendReadable;
 };
 
 /// The bounds of the rectangle's corners under the matrix.

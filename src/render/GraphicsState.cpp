@@ -99,15 +99,22 @@ void EMFGraphicsState::Assign(const EMFGraphicsState& source, Copy what) {
 }
 
 Argb EMFGraphicsState::GetFillColor() const {
-    if (fillSpace && DOM::Tools::PaintsNothing(*fillSpace)) return DOM::Tools::WithAlpha(fillColor, 0);
     const bool blends = blendMode != "Normal" && blendMode != "Compatible";
-    return DOM::Tools::WithAlpha(fillColor, static_cast<uint8_t>(blends ? fillAlpha / 2 : fillAlpha));
+    const Argb color = GetBlendedColor(true);
+    return blends ? DOM::Tools::WithAlpha(color, static_cast<uint8_t>(DOM::Tools::AlphaOf(color) / 2)) : color;
 }
 
 Argb EMFGraphicsState::GetStrokeColor() const {
-    if (strokeSpace && DOM::Tools::PaintsNothing(*strokeSpace)) return DOM::Tools::WithAlpha(strokeColor, 0);
     const bool blends = blendMode != "Normal" && blendMode != "Compatible";
-    return DOM::Tools::WithAlpha(strokeColor, static_cast<uint8_t>(blends ? strokeAlpha / 2 : strokeAlpha));
+    const Argb color = GetBlendedColor(false);
+    return blends ? DOM::Tools::WithAlpha(color, static_cast<uint8_t>(DOM::Tools::AlphaOf(color) / 2)) : color;
+}
+
+Argb EMFGraphicsState::GetBlendedColor(bool fill) const {
+    const DOM::Tools::ColorSpacePtr& space = fill ? fillSpace : strokeSpace;
+    const Argb color = fill ? fillColor : strokeColor;
+    if (space && DOM::Tools::PaintsNothing(*space)) return DOM::Tools::WithAlpha(color, 0);
+    return DOM::Tools::WithAlpha(color, static_cast<uint8_t>(fill ? fillAlpha : strokeAlpha));
 }
 
 void EMFGraphicsState::SetColorComponents(std::span<const double> components, bool fill) {

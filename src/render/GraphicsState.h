@@ -40,9 +40,12 @@ struct EMFGraphicsState {
     enum class Copy { All, ColorsOnly };
     void Assign(const EMFGraphicsState& source, Copy what);
 
-    /// The fill colour as painted: a blend mode other than Normal and Compatible halves the alpha, for want of one.
+    /// The fill colour as painted plainly: a blend mode other than Normal and Compatible halves the alpha, where it
+    /// cannot be mixed with the backdrop.
     DOM::Tools::Argb GetFillColor() const;
     DOM::Tools::Argb GetStrokeColor() const;
+    /// The colour with its own alpha, for painting that mixes it with the backdrop by the blend mode.
+    DOM::Tools::Argb GetBlendedColor(bool fill) const;
     /// Converts the components through the side's space and sets them as the colour of that side.
     void SetColorComponents(std::span<const double> components, bool fill);
     /// A pen of the stroking colour or pattern and the line style. `dashPhase` tells whether the phase applies.

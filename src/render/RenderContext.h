@@ -147,4 +147,23 @@ struct RenderContext {
     }
 };
 
+/// Makes `surface` the pixels under `graphics` for each renderer made on it on this thread while the binding lives,
+/// as the context of a drawing hands them to its own renderers: the annotations of a page are drawn each with a
+/// context of its own. Bindings nest.
+class SurfaceBinding {
+public:
+    SurfaceBinding(Gdiplus::Graphics& graphics, PixelSurface& surface);
+    ~SurfaceBinding();
+    SurfaceBinding(const SurfaceBinding&) = delete;
+    SurfaceBinding& operator=(const SurfaceBinding&) = delete;
+
+    /// The pixels bound to the graphics, or null.
+    static PixelSurface* Find(const Gdiplus::Graphics& graphics);
+
+private:
+    Gdiplus::Graphics& m_graphics;
+    PixelSurface& m_surface;
+    const SurfaceBinding* m_outer;
+};
+
 }  // namespace PDF::Content

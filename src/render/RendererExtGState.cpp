@@ -36,6 +36,24 @@ Argb GetBackdropColor(const CPDFDictionary& softMask, CPDFStream& group) {
     return space->GetColor(components);
 }
 
+/// The mask's value for each of the 256 levels of its group, through the transfer function.
+std::array<uint8_t, 256> MaskLevels(const DOM::Tools::IFunction* transfer) {
+    std::array<uint8_t, 256> levels{};
+    std::vector<double> outputs;
+    for (size_t level = 0; level < levels.size(); ++level) {
+        levels[level] = static_cast<uint8_t>(level);
+        if (!transfer) continue;
+        const double input = level / 255.0;
+        transfer->Evaluate(std::span(&input, 1), outputs);
+        if (!outputs.empty()) levels[level] = DOM::Tools::UnitToByte(outputs[0]);
+    }
+    return levels;
+}
+
+uint32_t Luminosity(Argb color) {
+    return (DOM::Tools::RedOf(color) * 299 + DOM::Tools::GreenOf(color) * 587 + DOM::Tools::BlueOf(color) * 114) / 1000;
+}
+
 /// Multiplies the alpha of each content pixel by the mask's value there.
 void ApplyMask(Gdiplus::Bitmap& mask, Gdiplus::Bitmap& content, bool luminosity,
                const DOM::Tools::IFunction* transfer) {
@@ -46,24 +64,13 @@ void ApplyMask(Gdiplus::Bitmap& mask, Gdiplus::Bitmap& content, bool luminosity,
     if (!maskBits || !contentBits) return;
 
     // The transfer function is sampled once for each of the 256 levels.
-    std::array<uint8_t, 256> levels{};
-    std::vector<double> outputs;
-    for (size_t level = 0; level < levels.size(); ++level) {
-        levels[level] = static_cast<uint8_t>(level);
-        if (!transfer) continue;
-        const double input = level / 255.0;
-        transfer->Evaluate(std::span(&input, 1), outputs);
-        if (!outputs.empty()) levels[level] = DOM::Tools::UnitToByte(outputs[0]);
-    }
+    const std::array<uint8_t, 256> levels = MaskLevels(transfer);
     for (uint32_t y = 0; y < static_cast<uint32_t>(all.Height); ++y) {
         const auto* const maskRow = reinterpret_cast<const Argb*>(maskBits.Row(y).data());
         auto* const contentRow = reinterpret_cast<Argb*>(contentBits.Row(y).data());
         for (size_t x = 0; x < static_cast<size_t>(all.Width); ++x) {
             const Argb m = maskRow[x];
-            const uint32_t value =
-                luminosity
-                    ? (DOM::Tools::RedOf(m) * 299 + DOM::Tools::GreenOf(m) * 587 + DOM::Tools::BlueOf(m) * 114) / 1000
-                    : DOM::Tools::AlphaOf(m);
+            const uint32_t value = luminosity ? Luminosity(m) : DOM::Tools::AlphaOf(m);
             const uint32_t alpha = DOM::Tools::AlphaOf(contentRow[x]) * levels[value] / 255;
             contentRow[x] = DOM::Tools::WithAlpha(contentRow[x], static_cast<uint8_t>(alpha));
         }
@@ -158,8 +165,14 @@ void EMFGraphics::PaintWithSoftMask(const std::function<void()>& paint) {
     const Matrix maskDevice = group->GetDictionary().GetMatrix() * m_state.softMaskTransform;
     const Rect groupBounds = maskDevice.Apply(group->GetDictionary().GetBBox().Normalized());
     const Gdiplus::Rect clip = GetDeviceClipBounds(*m_target);
-    const Rect visible = groupBounds.Intersected(
-        {double(clip.X), double(clip.Y), double(clip.X) + clip.Width, double(clip.Y) + clip.Height});
+    const Rect clipBounds{double(clip.X), double(clip.Y), double(clip.X) + clip.Width, double(clip.Y) + clip.Height};
+    const bool luminosity = softMask.GetNameOr("S") == "Luminosity";
+    CPDFObject* const transfer = softMask.Get("TR");
+    const DOM::Tools::FunctionPtr function = As<CPDFName>(transfer) ? nullptr : DOM::Tools::CreateFunction(transfer);
+    const Argb backdrop = luminosity ? GetBackdropColor(softMask, *group) : DOM::Tools::kOpaqueBlack;
+    // Outside its box a luminosity group leaves its backdrop, which may let the paint show there too.
+    const bool showsOutside = luminosity && MaskLevels(function.get())[Luminosity(backdrop)] > 0;
+    const Rect visible = showsOutside ? clipBounds : groupBounds.Intersected(clipBounds);
     const auto x = static_cast<INT>(std::floor(visible.left));
     const auto y = static_cast<INT>(std::floor(visible.bottom));
     const auto width = static_cast<INT>(std::ceil(visible.right)) - x;
@@ -169,10 +182,9 @@ void EMFGraphics::PaintWithSoftMask(const std::function<void()>& paint) {
     Gdiplus::Bitmap maskBitmap(width, height, PixelFormat32bppARGB);
     Gdiplus::Bitmap contentBitmap(width, height, PixelFormat32bppARGB);
     if (maskBitmap.GetLastStatus() != Gdiplus::Ok || contentBitmap.GetLastStatus() != Gdiplus::Ok) return;
-    const bool luminosity = softMask.GetNameOr("S") == "Luminosity";
     {
         Gdiplus::Graphics maskGraphics(&maskBitmap);
-        if (luminosity) maskGraphics.Clear(ToGdiPlusColor(GetBackdropColor(softMask, *group)));
+        if (luminosity) maskGraphics.Clear(ToGdiPlusColor(backdrop));
         maskGraphics.SetPageUnit(Gdiplus::UnitPixel);
         const Gdiplus::Matrix transform = Win::ToGdiPlus(m_state.softMaskTransform * Matrix::Translation(-x, -y));
         maskGraphics.SetTransform(&transform);
@@ -193,8 +205,6 @@ void EMFGraphics::PaintWithSoftMask(const std::function<void()>& paint) {
         ++m_context->clipChanges;
         m_state.softMask = mask;
     }
-    CPDFObject* const transfer = softMask.Get("TR");
-    const DOM::Tools::FunctionPtr function = As<CPDFName>(transfer) ? nullptr : DOM::Tools::CreateFunction(transfer);
     ApplyMask(maskBitmap, contentBitmap, luminosity, function.get());
     DrawAtDevicePixels(*m_target, contentBitmap, {x, y, width, height});
 }

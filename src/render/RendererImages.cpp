@@ -215,12 +215,13 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
             m_target->SetTransform(&*exact);
         }
     }
-    // Without /Interpolate the standard asks for no smoothing. Small images are kept sharp, and so are inline images
-    // and images of one bit a sample where they are shown larger than their samples: readers keep such pixels
-    // whole. Shown smaller, they are averaged, so that thin lines stay.
+    // Without /Interpolate the standard asks for no smoothing. Small images are kept sharp, and so are images of one
+    // sample across, inline images and images of one bit a sample where they are shown larger than their samples:
+    // readers keep such pixels whole. Shown smaller, they are averaged, so that thin lines stay. An image that asks
+    // to be interpolated is, even one sample high, as a row of colours that fade into one another.
     const bool enlarged = (inlineImage || IsOneBit(image)) && IsEnlarged(GetDeviceTransform(*m_target), width, height);
-    const bool sharp = enlarged || (width <= kSharpImageSide && height <= kSharpImageSide);
-    if (width == 1 || height == 1 || (!interpolate && sharp)) {
+    const bool sharp = enlarged || width == 1 || height == 1 || (width <= kSharpImageSide && height <= kSharpImageSide);
+    if ((width == 1 && height == 1) || (!interpolate && sharp)) {
         m_target->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
         m_target->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     }

@@ -11,6 +11,7 @@
 #include "platform/LockedBits.h"
 #include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
+#include "render/bitmap/BlendModes.h"
 
 namespace PDF::Content {
 namespace {
@@ -159,6 +160,7 @@ void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& whole, const EMFGraph
         FillWithPattern(*state.fillPatternBrush, path, state, true);
         return;
     }
+    if (BlendsWithDevice(state) && FillBlended(path, state, true)) return;
     Gdiplus::SolidBrush brush(ToGdiPlusColor(state.GetFillColor()));
     FillWithOverprint(brush, path, state, true);
 }
@@ -171,7 +173,8 @@ void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& whole, const EMFGra
     const bool thinSolid = Has(m_options, RenderOption::ThinLinesSolid);
     Gdiplus::GraphicsPath dots(Gdiplus::FillModeWinding);
     const bool hasDots = state.line.cap == Gdiplus::LineCapRound && AddDegenerateDots(path, state.line.width, dots);
-    if (!state.strokePatternBrush && !state.strokeOverprint) {
+    const bool blends = !state.strokePatternBrush && BlendsWithDevice(state);
+    if (!state.strokePatternBrush && !state.strokeOverprint && !blends) {
         if (hasDots) {
             Gdiplus::SolidBrush brush(ToGdiPlusColor(state.GetStrokeColor()));
             m_target->FillPath(&brush, &dots);
@@ -192,6 +195,7 @@ void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& whole, const EMFGra
         FillWithPattern(*state.strokePatternBrush, outline, state, false);
         return;
     }
+    if (blends && FillBlended(outline, state, false)) return;
     Gdiplus::SolidBrush brush(ToGdiPlusColor(state.GetStrokeColor()));
     FillWithOverprint(brush, outline, state, false);
 }
@@ -239,21 +243,49 @@ void EMFGraphics::FillWithOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath
 
 void EMFGraphics::SimulateOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path,
                                     const std::array<double, 4>& inks, const std::array<bool, 4>& present) {
+    const bool painted = PaintOverBackdrop(brush, path, [&](Gdiplus::Bitmap& paint, const Argb* backdrop) {
+        return MixInks(paint, backdrop, inks, present);
+    });
+    if (!painted) m_target->FillPath(&brush, &path);
+}
+
+bool EMFGraphics::FillBlended(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state, bool fill) {
+    const BlendFunction blend = FindSeparableBlend(state.blendMode);
+    if (!blend) return false;
+    const Argb color = state.GetBlendedColor(fill);
+    Gdiplus::SolidBrush brush(ToGdiPlusColor(color));
+    return PaintOverBackdrop(brush, path, [&](Gdiplus::Bitmap& paint, const Argb* backdrop) {
+        return MixBlended(paint, backdrop, color, blend);
+    });
+}
+
+bool EMFGraphics::PaintOverBackdrop(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path,
+                                    const std::function<bool(Gdiplus::Bitmap& paint, const Argb* backdrop)>& mix) {
     const Gdiplus::Rect area = GetDeviceArea(*m_target, path);
-    if (area.Width <= 0 || area.Height <= 0) return;
+    if (area.Width <= 0 || area.Height <= 0) return true;
     Gdiplus::Bitmap paint(area.Width, area.Height, PixelFormat32bppARGB);
-    if (paint.GetLastStatus() != Gdiplus::Ok) {
-        m_target->FillPath(&brush, &path);
-        return;
-    }
+    if (paint.GetLastStatus() != Gdiplus::Ok) return false;
     CreateMatchingGraphics(paint, *m_target, {area.X, area.Y})->FillPath(&brush, &path);
 
-    // The backdrop, read once for the whole area. Where it cannot be read, the paint goes on as it is.
-    const HDC dc = m_target->GetHDC();
-    if (!dc) {
-        m_target->FillPath(&brush, &path);
-        return;
+    if (OnSurface()) {
+        std::vector<Argb> backdrop;
+        try {
+            ReadSurface(area, backdrop);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        if (mix(paint, backdrop.data())) {
+            // The mixed pixels hold the backdrop already, and those that the path leaves out keep it.
+            const Win::SavedGraphicsState saved(*m_target);
+            m_target->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+            DrawAtDevicePixels(*m_target, paint, area);
+        }
+        return true;
     }
+
+    // The backdrop, read once for the whole area.
+    const HDC dc = m_target->GetHDC();
+    if (!dc) return false;
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), area.Width, -area.Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
@@ -268,11 +300,69 @@ void EMFGraphics::SimulateOverprint(Gdiplus::Brush& brush, Gdiplus::GraphicsPath
         SelectObject(memory.Get(), old);
     }
     m_target->ReleaseHDC(dc);
-    if (!read) {
-        m_target->FillPath(&brush, &path);
-        return;
+    if (!read) return false;
+    // A device context keeps no alpha: what it shows is opaque.
+    auto* const pixels = static_cast<Argb*>(bits);
+    for (size_t i = 0; i < static_cast<size_t>(area.Width) * static_cast<size_t>(area.Height); ++i)
+        pixels[i] = DOM::Tools::WithAlpha(pixels[i], 255);
+    if (mix(paint, pixels)) DrawAtDevicePixels(*m_target, paint, area);
+    return true;
+}
+
+void EMFGraphics::ReadSurface(const Gdiplus::Rect& area, std::vector<Argb>& backdrop) const {
+    const PixelSurface& surface = *m_context->surface;
+    // What GDI+ drew before must be in the pixels before they are read.
+    m_target->Flush(Gdiplus::FlushIntentionSync);
+    const auto width = static_cast<size_t>(area.Width);
+    backdrop.assign(CheckedMul(width, static_cast<size_t>(area.Height)), 0);
+    for (INT y = 0; y < area.Height; ++y) {
+        const INT row = area.Y + y;
+        if (row < 0 || row >= static_cast<INT>(surface.height)) continue;
+        for (INT x = 0; x < area.Width; ++x) {
+            const INT column = area.X + x;
+            if (column < 0 || column >= static_cast<INT>(surface.width)) continue;
+            backdrop[static_cast<size_t>(y) * width + static_cast<size_t>(x)] =
+                surface.pixels[static_cast<size_t>(row) * surface.stride + static_cast<size_t>(column)];
+        }
     }
-    if (MixInks(paint, static_cast<const Argb*>(bits), inks, present)) DrawAtDevicePixels(*m_target, paint, area);
+}
+
+bool EMFGraphics::MixBlended(Gdiplus::Bitmap& paint, const Argb* backdropPixels, Argb color, BlendFunction blend) {
+    const auto width = static_cast<size_t>(paint.GetWidth());
+    const auto height = static_cast<uint32_t>(paint.GetHeight());
+    const Win::LockedBits locked(paint, {0, 0, static_cast<INT>(width), static_cast<INT>(height)},
+                                 Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+    if (!locked) return false;
+    const double source[] = {DOM::Tools::RedOf(color) / 255.0, DOM::Tools::GreenOf(color) / 255.0,
+                             DOM::Tools::BlueOf(color) / 255.0};
+    for (uint32_t y = 0; y < height; ++y) {
+        const Argb* const backdropRow = backdropPixels + y * width;
+        auto* const row = reinterpret_cast<Argb*>(locked.Row(y).data());
+        for (size_t x = 0; x < width; ++x) {
+            // The paint's alpha holds both the colour's own and how much of the pixel the path covers.
+            const double share = DOM::Tools::AlphaOf(row[x]) / 255.0;
+            const Argb under = backdropRow[x];
+            if (share <= 0) {
+                row[x] = under;
+                continue;
+            }
+            const double backdropAlpha = DOM::Tools::AlphaOf(under) / 255.0;
+            const double backdrop[] = {DOM::Tools::RedOf(under) / 255.0, DOM::Tools::GreenOf(under) / 255.0,
+                                       DOM::Tools::BlueOf(under) / 255.0};
+            // Where the backdrop is transparent the colour is painted as it is, and the alphas add up as in
+            // plain painting.
+            const double alpha = backdropAlpha + share - backdropAlpha * share;
+            double mixed[3];
+            for (size_t channel = 0; channel < 3; ++channel) {
+                const double blended =
+                    (1 - backdropAlpha) * source[channel] + backdropAlpha * blend(backdrop[channel], source[channel]);
+                mixed[channel] = ((1 - share) * backdropAlpha * backdrop[channel] + share * blended) / alpha;
+            }
+            row[x] = DOM::Tools::WithAlpha(DOM::Tools::DisplayColor(mixed[0], mixed[1], mixed[2]),
+                                           DOM::Tools::UnitToByte(alpha));
+        }
+    }
+    return true;
 }
 
 bool EMFGraphics::MixInks(Gdiplus::Bitmap& paint, const Argb* backdropPixels, const std::array<double, 4>& inks,

@@ -43,6 +43,32 @@ TEST(PagesInterface, SizesFollowRotationAndUserUnitAndIndexesAreChecked) {
     EXPECT_THROW(pages.GetPageRotation(1), MV_PDF_LIB::IExceptionOutOfRange);
 }
 
+TEST(PagesInterface, APageWithoutAMediaBoxIsUsLetter) {
+    struct Case {
+        const char* entries;
+        MV_PDF_LIB::PDF_Rect visible;
+    };
+    const Case cases[] = {
+        {"", {0, 792, 612, 0}},
+        {"/CropBox [100 100 700 500]", {100, 500, 612, 100}},
+        {"/MediaBox 7", {0, 792, 612, 0}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.entries);
+        auto document =
+            OpenDocument(PdfBuilder()
+                             .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+                             .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+                             .Object(3, std::string("<< /Type /Page /Parent 2 0 R ") + test.entries + " >>"));
+        MV_PDF_LIB::PDF_Rect box{};
+        document->GetPages()->GetPage(0)->GetBox(&box, PDFQUORVEL::kVisibleBox);
+        EXPECT_EQ(box.left, test.visible.left);
+        EXPECT_EQ(box.top, test.visible.top);
+        EXPECT_EQ(box.right, test.visible.right);
+        EXPECT_EQ(box.bottom, test.visible.bottom);
+    }
+}
+
 TEST(PagesInterface, CreatedPagesStandApartUntilInserted) {
     auto document = OpenDocument(PdfBuilder::Pages(2));
     IPages& pages = *document->GetPages();

@@ -54,6 +54,21 @@ TEST(MarkupAppearance, LinesLieNearTheBottomOrThroughTheMiddle) {
     }
 }
 
+TEST(MarkupAppearance, AHighlightsBoxHoldsTheEndsThatBulgeOutOfItsQuadrilateral) {
+    // The ends curve out by 0.2357 of the quadrilateral's height at their control points, here 3.7712.
+    CPDFDocument document;
+    CPDFAnnotation& highlight = NewMarkup(document, AnnotationType::Highlight);
+    BuiltAppearance(highlight);
+    const Rect box = NormalAppearance(highlight).GetDictionary().GetRect("BBox");
+    EXPECT_NEAR(box.left, -3.7712, 1e-3);
+    EXPECT_NEAR(box.right, 103.7712, 1e-3);
+    EXPECT_NEAR(box.bottom, 0, 1e-3);
+    EXPECT_NEAR(box.top, 16, 1e-3);
+    const AnnotRect rect = highlight.GetAnnotRect();
+    EXPECT_NEAR(rect.left, box.left, 1e-3);
+    EXPECT_NEAR(rect.right, box.right, 1e-3);
+}
+
 TEST(MarkupAppearance, WithoutQuadrilateralsTheRectangleStays) {
     CPDFDocument document;
     CPDFAnnotation& highlight = *CreateAnnotation(document, AnnotationType::Highlight);
@@ -132,7 +147,7 @@ TEST(MarkupAppearance, MarksWithoutAppearanceAreDrawnWhereTheirQuadrilateralsAre
     Gdiplus::Color mark, elsewhere;
     bitmap.GetPixel(50, 150, &mark);
     bitmap.GetPixel(170, 30, &elsewhere);
-    // Yellow, lightened where the renderer stands in for the blend mode.
+    // Yellow, multiplied with the white of the page.
     EXPECT_EQ(mark.GetValue() & 0xFFFF00, 0xFFFF00u);
     EXPECT_LT(mark.GetB(), 0xC0);
     EXPECT_EQ(elsewhere.GetValue() & 0xFFFFFF, 0xFFFFFFu);

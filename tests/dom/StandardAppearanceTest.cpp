@@ -192,6 +192,11 @@ TEST(StandardAppearance, NotesTakeTheIconsSizeAndStampsKeepTheirRectangle) {
     stamp.SetIconName("APPROVED");
     EXPECT_EQ(stamp.GetAnnotRect(), (AnnotRect{100, 150, 300, 100}));
     EXPECT_NE(stamp.GetAppearanceStream(), nullptr);
+    // So does a stamp of a file that has no appearance, which is given one as it is drawn.
+    CPDFAnnotation& bare = *CreateAnnotation(document, AnnotationType::Stamp);
+    bare.SetRect("Rect", {100, 100, 300, 150});
+    EXPECT_TRUE(bare.UpdateAppearance());
+    EXPECT_EQ(bare.GetAnnotRect(), (AnnotRect{100, 150, 300, 100}));
 }
 
 }  // namespace

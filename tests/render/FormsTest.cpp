@@ -84,6 +84,32 @@ TEST(Forms, ShowOnlyWhereTheLuminosityMaskIsLight) {
     EXPECT_EQ(page.At(150, 100), kWhite);
 }
 
+TEST(Forms, ShowOutsideTheBoxOfALuminosityMaskByItsBackdrop) {
+    // The group covers the left half and paints it black; beyond its box the mask is the luminosity of /BC, taken
+    // through the transfer function.
+    struct Case {
+        const char* entries;
+        PDF::DOM::Tools::Argb outside;
+    };
+    const Case cases[] = {
+        {"", kWhite},
+        {"/BC [1]", kRed},
+        {"/BC [1] /TR << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >>", kWhite},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.entries);
+        PdfBuilder file =
+            PdfBuilder::OnePage("/Mask gs /Fm Do", "/ExtGState << /Mask 5 0 R >> /XObject << /Fm 7 0 R >>");
+        file.Object(5, std::string("<< /SMask << /S /Luminosity /G 6 0 R ") + test.entries + " >> >>");
+        file.Stream(6, "/Subtype /Form /BBox [0 0 100 200] /Group << /S /Transparency /CS /DeviceGray >>",
+                    "0 g 0 0 100 200 re f");
+        file.Stream(7, "/Subtype /Form /BBox [0 0 200 200]", "1 0 0 rg 0 0 200 200 re f");
+        RenderedPage page(file);
+        EXPECT_EQ(page.At(50, 100), kWhite);
+        EXPECT_EQ(page.At(150, 100), test.outside);
+    }
+}
+
 TEST(Forms, ShowWhereTheAlphaMaskPaintsAtAll) {
     PdfBuilder file = PdfBuilder::OnePage("/Mask gs /Fm Do", "/ExtGState << /Mask 5 0 R >> /XObject << /Fm 7 0 R >>");
     file.Object(5, "<< /SMask << /S /Alpha /G 6 0 R >> >>");

@@ -206,15 +206,21 @@ using namespace Testing;
 using namespace std::literals;
 
 TEST(Images, KeepSmallImagesSharpUnlessTheyAskForInterpolation) {
-    // Red beside blue: sharp, the middle is one or the other; interpolated, a blend.
-    const auto middle = [](std::string_view entries) {
-        const std::string content = "q 200 0 0 200 0 0 cm BI /W 2 /H 2 /CS /RGB /BPC 8 " + std::string(entries) +
-                                    std::string(" ID \xFF\x00\x00\x00\x00\xFF\xFF\x00\x00\x00\x00\xFF EI Q"sv);
+    // Red beside blue, on two rows and on one: sharp, the middle is one or the other; interpolated, a blend.
+    const auto middle = [](std::string_view entries, int rows) {
+        std::string samples;
+        for (int row = 0; row < rows; ++row)
+            samples += "\xFF\x00\x00\x00\x00\xFF"sv;
+        const std::string content = "q 200 0 0 200 0 0 cm BI /W 2 /H " + std::to_string(rows) + " /CS /RGB /BPC 8 " +
+                                    std::string(entries) + " ID " + samples + " EI Q";
         const PDF::DOM::Tools::Argb color = RenderedPage(PdfBuilder::OnePage(content)).At(95, 100);
         return color == kRed || color == kBlue;
     };
-    EXPECT_TRUE(middle(""));
-    EXPECT_FALSE(middle("/I true"));
+    for (const int rows : {2, 1}) {
+        SCOPED_TRACE(rows);
+        EXPECT_TRUE(middle("", rows));
+        EXPECT_FALSE(middle("/I true", rows));
+    }
 }
 
 TEST(Images, KeepInlineImagesSharpWhereTheyAreEnlarged) {

@@ -109,7 +109,8 @@ bool CPDFAnnotation::UpdateIconAppearance(double opacity) {
     const bool built = BuildNormalAppearance([&](CPDFStream& stream) {
         return BuildStandardAppearance(stream, GetAnnotationType(), GetIconName(), GetColorRGB(), opacity);
     });
-    if (built) FitRectToAppearance();
+    // A stamp is drawn over the whole of its rectangle, as other readers draw one without an appearance.
+    if (built && GetAnnotationType() != AnnotationType::Stamp) FitRectToAppearance();
     return built;
 }
 

@@ -65,37 +65,49 @@ MarkLine GetMarkLine(const MV_PDF_LIB::PDF_Quad& quad, double place) {
     return {a - (a - q1) * place, b - (b - q2) * place, width};
 }
 
-void AddHighlightBand(IGraphics& sink, const MV_PDF_LIB::PDF_Quad& quad) {
+/// The band between the long sides of a quadrilateral, whose short ends bulge out along the curves from Q3 through
+/// c1 and c2 to Q2, and from Q1 through c3 and c4 to Q4.
+struct HighlightBand {
+    Point q1, q2, q3, q4;
+    Point c1, c2, c3, c4;
+};
+
+HighlightBand GetHighlightBand(const MV_PDF_LIB::PDF_Quad& quad) {
     const double x1 = quad.points[0].x, y1 = quad.points[0].y;
     const double x3 = quad.points[2].x, y3 = quad.points[2].y;
     const double x4 = quad.points[3].x, y4 = quad.points[3].y;
-    const Point q1 = ToPoint(quad.points[0]);
-    const Point q2 = ToPoint(quad.points[1]);
-    const Point q3 = ToPoint(quad.points[2]);
-    const Point q4 = ToPoint(quad.points[3]);
+    HighlightBand band;
+    band.q1 = ToPoint(quad.points[0]);
+    band.q2 = ToPoint(quad.points[1]);
+    band.q3 = ToPoint(quad.points[2]);
+    band.q4 = ToPoint(quad.points[3]);
     const double k = kHighlightBulge;
     const bool firstForm = (x4 < x3 && y1 < y4) || (x4 > x3 && y1 > y4) || (y4 < y3 && x4 < x1) || (y4 > y3 && x4 > x1);
-    Point c1, c2, c3, c4;
     if (firstForm) {
-        const Point d = q2 - q3;
-        const Point e = q4 - q1;
-        c1 = q3 + Point{d.x - d.y, d.x + d.y} * k;
-        c2 = q2 + Point{-d.x - d.y, d.x - d.y} * k;
-        c3 = q1 + Point{e.x - e.y, e.x + e.y} * k;
-        c4 = q4 + Point{-e.x - e.y, e.x - e.y} * k;
+        const Point d = band.q2 - band.q3;
+        const Point e = band.q4 - band.q1;
+        band.c1 = band.q3 + Point{d.x - d.y, d.x + d.y} * k;
+        band.c2 = band.q2 + Point{-d.x - d.y, d.x - d.y} * k;
+        band.c3 = band.q1 + Point{e.x - e.y, e.x + e.y} * k;
+        band.c4 = band.q4 + Point{-e.x - e.y, e.x - e.y} * k;
     } else {
-        const Point d = q3 - q2;
-        const Point e = q1 - q4;
-        c1 = q3 + Point{-d.x - d.y, d.x - d.y} * k;
-        c2 = q2 + Point{d.x - d.y, d.x + d.y} * k;
-        c3 = q1 + Point{-e.x - e.y, e.x - e.y} * k;
-        c4 = q4 + Point{e.x - e.y, e.x + e.y} * k;
+        const Point d = band.q3 - band.q2;
+        const Point e = band.q1 - band.q4;
+        band.c1 = band.q3 + Point{-d.x - d.y, d.x - d.y} * k;
+        band.c2 = band.q2 + Point{d.x - d.y, d.x + d.y} * k;
+        band.c3 = band.q1 + Point{-e.x - e.y, e.x - e.y} * k;
+        band.c4 = band.q4 + Point{e.x - e.y, e.x + e.y} * k;
     }
-    sink.MoveTo(q4.x, q4.y);
-    sink.LineTo(q3.x, q3.y);
-    sink.CurveTo(c1.x, c1.y, c2.x, c2.y, q2.x, q2.y);
-    sink.LineTo(q1.x, q1.y);
-    sink.CurveTo(c3.x, c3.y, c4.x, c4.y, q4.x, q4.y);
+    return band;
+}
+
+void AddHighlightBand(IGraphics& sink, const MV_PDF_LIB::PDF_Quad& quad) {
+    const HighlightBand band = GetHighlightBand(quad);
+    sink.MoveTo(band.q4.x, band.q4.y);
+    sink.LineTo(band.q3.x, band.q3.y);
+    sink.CurveTo(band.c1.x, band.c1.y, band.c2.x, band.c2.y, band.q2.x, band.q2.y);
+    sink.LineTo(band.q1.x, band.q1.y);
+    sink.CurveTo(band.c3.x, band.c3.y, band.c4.x, band.c4.y, band.q4.x, band.q4.y);
     sink.Fill(FillRule::NonZero);
 }
 
@@ -129,6 +141,26 @@ std::optional<Annotations::AnnotRect> CTextMarkupAppearance::GetQuadBound() cons
     return bound;
 }
 
+std::optional<Annotations::AnnotRect> CTextMarkupAppearance::GetMarkBound() const {
+    return GetQuadBound();
+}
+
+std::optional<Annotations::AnnotRect> CHighlightAppearance::GetMarkBound() const {
+    std::optional<Annotations::AnnotRect> bound = GetQuadBound();
+    if (!bound) return bound;
+    // The curves of the ends lie within their control points, which reach beyond the quadrilaterals.
+    for (const MV_PDF_LIB::PDF_Quad& quad : quads) {
+        const HighlightBand band = GetHighlightBand(quad);
+        for (const Point& p : {band.c1, band.c2, band.c3, band.c4}) {
+            bound->left = std::min(bound->left, p.x);
+            bound->right = std::max(bound->right, p.x);
+            bound->bottom = std::min(bound->bottom, p.y);
+            bound->top = std::max(bound->top, p.y);
+        }
+    }
+    return bound;
+}
+
 void CTextMarkupAppearance::WriteMultiplyState(CPDFStream& form) {
     auto* state = form.New<CPDFDictionary>();
     state->SetBoolean("AIS", false);
@@ -138,7 +170,7 @@ void CTextMarkupAppearance::WriteMultiplyState(CPDFStream& form) {
 
 void CTextMarkupAppearance::SetBoundsBox(CPDFStream& form) const {
     // Without a quadrilateral the mark has no place of its own, and keeps the annotation's.
-    const Annotations::AnnotRect box = GetQuadBound().value_or(m_fallback);
+    const Annotations::AnnotRect box = GetMarkBound().value_or(m_fallback);
     SetFormBBox(box.left, box.bottom, box.right, box.top, 0, form);
 }
 

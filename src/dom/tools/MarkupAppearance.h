@@ -25,6 +25,9 @@ public:
 
     /// The box around every point of every quadrilateral; nothing without a quadrilateral.
     std::optional<Annotations::AnnotRect> GetQuadBound() const;
+    /// The box around what the marks paint, which their rectangle and /BBox take: the quadrilaterals' unless the
+    /// marks reach beyond them.
+    virtual std::optional<Annotations::AnnotRect> GetMarkBound() const;
     /// A line across each quadrilateral: near its bottom for underlines (0x10000), through its middle otherwise.
     void BuildLines(CPDFStream& form, uint32_t typeCode);
 
@@ -47,6 +50,8 @@ class CHighlightAppearance final : public CTextMarkupAppearance {
 public:
     using CTextMarkupAppearance::CTextMarkupAppearance;
     void Build(CPDFStream* form, IProgress* progress) override;
+    /// With the ends that bulge out of each quadrilateral.
+    std::optional<Annotations::AnnotRect> GetMarkBound() const override;
 };
 
 class CUnderlineAppearance final : public CTextMarkupAppearance {

@@ -34,7 +34,7 @@ template <class Generator>
 GeneratedAppearance DrawTextMarkup(const CPDFAnnotation& annotation, CPDFStream& stream) {
     Generator generator(annotation);
     generator.Build(&stream, nullptr);
-    return {true, generator.GetQuadBound()};
+    return {true, generator.GetMarkBound()};
 }
 
 }  // namespace

@@ -27,7 +27,10 @@ constexpr std::pair<std::wstring_view, std::wstring_view> kAliases[] = {{L"Couri
 constexpr BYTE kFamilyMask = 0xF0;
 /// What GetGlyphIndicesW answers for a character that the font lacks.
 constexpr WORD kMissingGlyph = 0xFFFF;
+constexpr size_t kPanoseFamily = 0;
 constexpr size_t kPanoseWeight = 2;
+/// The PANOSE family of fonts whose glyphs are pictures and symbols rather than letters.
+constexpr uint8_t kPictorialFamily = 5;
 
 /// The bits of ulCodePageRange1 of which a font for the collection needs one; 0 when any font will do.
 uint32_t GetCodePageBits(CIDOrdering ordering) {
@@ -44,8 +47,12 @@ uint32_t GetCodePageBits(CIDOrdering ordering) {
 }
 
 /// Some fonts, East Asian ones above all, claim the Latin ranges in their OS/2 table and still lack the letters; so
-/// GDI is asked.
+/// GDI is asked. A font of symbols may answer for the letters with the symbols that it keeps at their codes: one of
+/// the symbol character set, or one whose PANOSE family is that of pictures.
 bool ShowsLatin(const CFontInfo& font) {
+    if (font.logFont.lfCharSet == SYMBOL_CHARSET || font.metrics.panose[kPanoseFamily] == kPictorialFamily) {
+        return false;
+    }
     if (!font.showsLatin) {
         constexpr wchar_t kLetters[] = L"Aa";
         WORD glyphs[2] = {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "fonts/system/FontFinder.h"
 #include "fonts/system/GdiFont.h"
 
@@ -87,6 +89,23 @@ TEST(FontMatch, GivesTextAFontThatHasLatinLetters) {
     description.flags = DescriptorFlag::Symbolic;
     MatchFont(records, description, CIDOrdering::Other, found);
     EXPECT_EQ(GetFaceName(found), L"Droid Sans Fallback");
+}
+
+TEST(FontMatch, GivesTextNoFontOfSymbolsThatKeepsThemAtTheLetters) {
+    // The symbol font of the tests maps the codes of Latin letters to Greek ones; its PANOSE family tells it.
+    constexpr uint8_t kPictorial = 5;
+    FontRecords records;
+    CFontInfo symbols = Installed(L"Standard Symbols PS", FW_NORMAL, false, FF_ROMAN);
+    symbols.metrics.panose[0] = kPictorial;
+    records.emplace(L"Standard Symbols PS", std::move(symbols));
+    records.emplace(L"Liberation Sans", Installed(L"Liberation Sans", FW_NORMAL, false, FF_SWISS));
+    FontDescription description;
+    description.fontName = L"CalistoMT";
+    description.weight = FW_NORMAL;
+    description.flags = DescriptorFlag::Serif | DescriptorFlag::Nonsymbolic;
+    LOGFONTW found{};
+    MatchFont(records, description, CIDOrdering::Other, found);
+    EXPECT_EQ(GetFaceName(found), L"Liberation Sans");
 }
 
 TEST(FontMatch, FindsInstalledFontsOfPostScriptOutlines) {

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "content/colour/ColorTypes.h"
+#include "pages/Page.h"
+#include "pages/PageDrawing.h"
+#include "platform/GdiPlus.h"
+#include "support/Documents.h"
+
+namespace {
+
+using namespace Testing;
+using PDF::DOM::Tools::Argb;
+
+constexpr uint32_t kEveryAnnotation = 0xFFFFFFFF;
+constexpr int kSize = 200;
+
+/// The page drawn at one pixel per point onto a white bitmap of the format, as a host draws it: a bitmap of 24 bits
+/// shows its pixels through its device context, one of 32 bits may not.
+class DrawnPage {
+public:
+    DrawnPage(const PdfBuilder& file, Gdiplus::PixelFormat format)
+        : m_document(OpenDocument(file)), m_bitmap(std::make_unique<Gdiplus::Bitmap>(kSize, kSize, format)) {
+        Gdiplus::Graphics graphics(m_bitmap.get());
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, static_cast<Gdiplus::REAL>(kSize));
+        graphics.SetTransform(&flip);
+        const auto flags = static_cast<uint32_t>(PDF::PageDrawFlag::ClipToCropBox);
+        PDF::DrawPage(*m_document->GetPageAt(0), &graphics, kEveryAnnotation, flags, 0, 1, nullptr);
+    }
+
+    Argb At(int x, int y) const {
+        Gdiplus::Color color;
+        m_bitmap->GetPixel(x, kSize - 1 - y, &color);
+        return color.GetValue() & PDF::DOM::Tools::kColorMask;
+    }
+
+private:
+    Win::GdiPlusSession m_gdiPlus;
+    std::unique_ptr<PDF::CPDFDocument> m_document;
+    std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
+};
+
+constexpr Gdiplus::PixelFormat kFormats[] = {PixelFormat24bppRGB, PixelFormat32bppARGB, PixelFormat32bppPARGB};
+
+TEST(BlendModes, MixThePaintWithTheBackdropOnEveryBitmap) {
+    // Yellow painted by the mode over cyan on the left and the page's white on the right; the results are the mode's
+    // formula worked by hand for each channel.
+    struct Case {
+        const char* mode;
+        Argb overCyan;
+        Argb overWhite;
+    };
+    const Case cases[] = {
+        {"Multiply", 0x00FF00, 0xFFFF00}, {"Screen", 0xFFFFFF, 0xFFFFFF},     {"Darken", 0x00FF00, 0xFFFF00},
+        {"Lighten", 0xFFFFFF, 0xFFFFFF},  {"Difference", 0xFF00FF, 0x0000FF}, {"Normal", 0xFFFF00, 0xFFFF00},
+    };
+    for (const Case& test : cases) {
+        PdfBuilder file =
+            PdfBuilder::OnePage("1 g 0 0 200 200 re f 0 1 1 rg 0 0 100 200 re f /M gs 1 1 0 rg 0 0 200 100 re f",
+                                "/ExtGState << /M 5 0 R >>");
+        file.Object(5, std::string("<< /BM /") + test.mode + " >>");
+        for (const Gdiplus::PixelFormat format : kFormats) {
+            SCOPED_TRACE(std::string(test.mode) + " on format " + std::to_string(format));
+            const DrawnPage page(file, format);
+            EXPECT_EQ(page.At(50, 50), test.overCyan);
+            EXPECT_EQ(page.At(150, 50), test.overWhite);
+            EXPECT_EQ(page.At(50, 150), 0x00FFFFu);
+        }
+    }
+}
+
+TEST(BlendModes, AHighlightWithoutAnAppearanceMultipliesTheTextItMarks) {
+    PdfBuilder file = PdfBuilder::OnePage("0 g 20 20 60 20 re f", "", "/Annots [5 0 R]");
+    file.Object(5,
+                "<< /Type /Annot /Subtype /Highlight /Rect [10 10 90 50] /C [1 1 0] "
+                "/QuadPoints [10 50 90 50 10 10 90 10] >>");
+    for (const Gdiplus::PixelFormat format : kFormats) {
+        SCOPED_TRACE(format);
+        const DrawnPage page(file, format);
+        EXPECT_EQ(page.At(50, 30), 0x000000u);
+        EXPECT_EQ(page.At(50, 45), 0xFFFF00u);
+        EXPECT_EQ(page.At(50, 100), 0xFFFFFFu);
+    }
+}
+
+}  // namespace
