@@ -64,20 +64,25 @@ uint16_t StoredCode(std::string_view bytes) {
     return code;
 }
 
-/// The codes as a composite font from a file reads them, one or two bytes each as its CMap says; none when a code
-/// is longer or would not be written back as it stands.
+/// The codes as a composite font from a file reads them, each as long as its CMap says: a code of three or four
+/// bytes, or one cut short, is kept as the font's stand-in for it. None when a code would not be written back as
+/// it stands.
 std::optional<std::vector<ShownCode>> SplitByCMap(CTextStyle& style, std::string_view bytes) {
     PDF::CPDFFont* font = style.GetEngineFont();
     if (!font || font->IsCreated()) return std::nullopt;
+    PDF::IPDFFontEncoding& encoding = font->GetEncoding();
     std::vector<ShownCode> codes;
     std::string_view rest = bytes;
     while (!rest.empty()) {
         std::string_view after = rest;
         PDF::CharCode read = 0;
-        const size_t length = font->GetEncoding().NextCode(after, read) ? rest.size() - after.size() : 0;
-        if (length == 0 || length > 2) return std::nullopt;
+        const size_t length = encoding.NextCode(after, read) ? rest.size() - after.size() : 0;
+        if (length == 0) return std::nullopt;
         const std::string_view piece = rest.substr(0, length);
-        const uint16_t code = StoredCode(piece);
+        const bool standsIn = length > 2 || encoding.GetCodeLength(read) != length;
+        const std::optional<uint16_t> standIn = standsIn ? font->GetStandInOfCode(piece) : std::nullopt;
+        if (standsIn && !standIn) return std::nullopt;
+        const uint16_t code = standIn ? *standIn : StoredCode(piece);
         if (style.CodeBytesOf(code) != piece) return std::nullopt;
         codes.push_back({code, length});
         rest = after;
