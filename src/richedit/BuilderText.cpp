@@ -140,6 +140,18 @@ CTextStyle* CPOMBuilder::ShownTextStyle(CTextBlock& block) {
     return style;
 }
 
+void CPOMBuilder::OpenImplicitText() {
+    if (m_inText) return;
+    m_inText = true;
+    m_implicitText = true;
+    m_positionChanged = true;
+    m_newBlock = true;
+}
+
+void CPOMBuilder::EndImplicitText() {
+    if (m_implicitText) EndText();
+}
+
 void CPOMBuilder::BeginText() {
     // A text object that was never ended is ended here, so that its text is kept.
     if (m_inText) EndText();
@@ -191,7 +203,6 @@ void CPOMBuilder::SetTextRenderMode(int32_t mode) {
 }
 
 void CPOMBuilder::SetTextMatrix(const PDF::Matrix& matrix) {
-    if (!m_inText) return;
     TextState& text = State().text;
     text.textMatrix = matrix;
     text.pendingX = 0;
@@ -203,7 +214,6 @@ void CPOMBuilder::SetTextMatrix(const PDF::Matrix& matrix) {
 void CPOMBuilder::MoveText(double tx, double ty, PDF::Content::TextMove move) {
     TextState& text = State().text;
     if (move == PDF::Content::TextMove::SetLeading) text.leading = -ty;
-    if (!m_inText) return;
     text.pendingX += tx;
     text.pendingY += ty;
     m_positionChanged = true;
@@ -325,7 +335,8 @@ void CPOMBuilder::ShowText(std::string_view bytes) {
 }
 
 void CPOMBuilder::ShowTextArray(std::span<const PDF::Content::TextArrayItem> items) {
-    if (!m_inText || !State().text.font) return;
+    if (!State().text.font) return;
+    OpenImplicitText();
     CTextBlock& block = CurrentTextBlock();
     const Counted<ITextStyle> style(ShownTextStyle(block));
     auto& editor = *static_cast<CTextStyle*>(style.Get());
@@ -347,6 +358,7 @@ void CPOMBuilder::ShowTextArray(std::span<const PDF::Content::TextArrayItem> ite
 void CPOMBuilder::EndText() {
     if (!m_inText) return;
     m_inText = false;
+    m_implicitText = false;
     m_shownStyle.Reset(nullptr);
     m_shownBlock = nullptr;
     m_positionChanged = true;

@@ -277,6 +277,19 @@ TEST_F(TextBuilding, ClippingTextHoldsWhatFollowsInAGroup) {
     EXPECT_NE(written.find("7 Tr(Clip)Tj ET"), std::string::npos) << written;
 }
 
+TEST_F(TextBuilding, TextShownOutsideATextObjectIsKeptInPlace) {
+    // As readers show it: under the text matrix in force, before what is drawn after it.
+    Load("/F1 12 Tf 1 0 0 1 10 20 Tm (ab) Tj (cd) Tj q 0 0 5 5 re f Q 1 0 0 1 50 20 Tm [(ef)] TJ");
+    IContentObjectCollection& objects = *m_page->GetObjects();
+    ASSERT_EQ(objects.GetCount(), 3u);
+    EXPECT_EQ(TextOf(Block(0)), L"abcd");
+    EXPECT_EQ(objects.GetItem(1)->GetKind(), kContentPath);
+    EXPECT_EQ(TextOf(Block(2)), L"ef");
+    const std::string written = Rewritten();
+    EXPECT_NE(written.find("1 0 0 1 10 20 Tm/F1 12 Tf 0 g(abcd)Tj ET"), std::string::npos) << written;
+    EXPECT_NE(written.find("h f BT 1 0 0 1 50 20 Tm 0 g(ef)Tj ET"), std::string::npos) << written;
+}
+
 TEST_F(TextBuilding, CodesOfACompositeFontAreAsLongAsItsCMapReadsThem) {
     // Codes of one byte below 0x80 and of two from 0x8140, as in the Shift-JIS CMaps.
     const std::string cmap = Testing::StreamText(
