@@ -154,6 +154,12 @@ public:
     bool CanEncodeAll(std::span<const std::wstring> texts);
     /// The two bytes that show a character in a Type 0 font.
     std::optional<CharCode> FindCodeForChar(wchar_t character);
+    /// For what holds codes in two bytes: the pair, first byte lowest, that stands for a code of a Type 0 font
+    /// whose bytes are more than two or fewer than its CMap asks for. The pair is one that no code of the font is
+    /// read from, the same for the same code; none once every such pair stands for a code.
+    std::optional<uint16_t> GetStandInOfCode(std::string_view bytes);
+    /// The bytes of the code that `pair` stands for; empty when it stands for none.
+    std::string_view GetCodeOfStandIn(uint16_t pair);
 
     // Characters in use with a created font (FontText.cpp)
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "fonts/encodings/BaseEncodings.h"
@@ -20,6 +21,10 @@ struct TextCodes {
     std::optional<UnicodeTable> table;
     /// A Type 0 font's two-byte codes by character.
     std::optional<std::unordered_map<uint16_t, uint16_t>> codes;
+    /// The codes that stand-ins of two bytes stand for, by stand-in, and the other way; the next pair to try.
+    std::unordered_map<uint16_t, std::string> longCodes;
+    std::unordered_map<std::string, uint16_t> standIns;
+    uint32_t nextPair = 0;
 };
 
 struct FontProgram {

@@ -109,6 +109,30 @@ std::optional<CharCode> CPDFFont::FindCodeForChar(wchar_t character) {
     return found->second;
 }
 
+std::optional<uint16_t> CPDFFont::GetStandInOfCode(std::string_view bytes) {
+    TextCodes& codes = GetTextCodes();
+    if (const auto found = codes.standIns.find(std::string(bytes)); found != codes.standIns.end()) return found->second;
+    IPDFFontEncoding& encoding = GetEncoding();
+    for (; codes.nextPair < kCodeCount; ++codes.nextPair) {
+        // A pair that begins a longer code is read from no code of the font: a string holds it only cut short.
+        const char pair[] = {static_cast<char>(codes.nextPair), static_cast<char>(codes.nextPair >> 8)};
+        std::string_view rest(pair, sizeof pair);
+        CharCode code = 0;
+        if (!encoding.NextCode(rest, code) || !rest.empty() || encoding.GetCodeLength(code) <= sizeof pair) continue;
+        const auto standIn = static_cast<uint16_t>(codes.nextPair++);
+        codes.longCodes.emplace(standIn, bytes);
+        codes.standIns.emplace(bytes, standIn);
+        return standIn;
+    }
+    return std::nullopt;
+}
+
+std::string_view CPDFFont::GetCodeOfStandIn(uint16_t pair) {
+    if (!m_textCodes) return {};
+    const auto found = m_textCodes->longCodes.find(pair);
+    return found != m_textCodes->longCodes.end() ? std::string_view(found->second) : std::string_view();
+}
+
 std::string CPDFFont::EncodeText(std::wstring_view text) {
     const bool createdType1 = Has(m_flags, FontFlag::CreatedType1);
     const bool twoBytes = !createdType1 && (IsCreated() ? ShouldEmbed(true) : IsType0());

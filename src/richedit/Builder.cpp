@@ -160,6 +160,7 @@ void CPOMBuilder::Build(const GraphicsState* initial, CCollectionBase& target) {
     m_targets.assign(1, TargetEntry{&target, nullptr, 1});
     ReleaseTextBlocks();
     m_inText = false;
+    m_implicitText = false;
     m_textShown = false;
     m_positionChanged = true;
     m_newBlock = true;
@@ -205,6 +206,7 @@ ITag* CPOMBuilder::MakeTag(std::string_view name, const PDF::Content::Properties
 }
 
 void CPOMBuilder::Place(IContentObject* object, bool withMatrix) {
+    EndImplicitText();
     ResolvePendingTag();
     object->SetTag(m_currentTag.Get());
     if (withMatrix) {
@@ -228,6 +230,7 @@ PDF::Matrix CPOMBuilder::GroupSpace() const {
 }
 
 void CPOMBuilder::SaveState() {
+    EndImplicitText();
     m_states.push_back(State());
 }
 
@@ -242,6 +245,7 @@ void CPOMBuilder::RestoreState() {
 }
 
 void CPOMBuilder::OpenGroup(IGroup* group, size_t depth) {
+    EndImplicitText();
     if (m_budget.groupsOpen >= PDF::limits::kEditorGroupDepth) CannotHold();
     m_targets.push_back(
         TargetEntry{static_cast<CCollectionBase*>(group->GetObjects()), group, depth ? depth : m_states.size(), {}});
@@ -727,6 +731,7 @@ void CPOMBuilder::CurveToV(double x1, double y1, double x2, double y2, PDF::Cont
 }
 
 void CPOMBuilder::ConcatMatrix(const PDF::Matrix& matrix) {
+    EndImplicitText();
     State().ctm = matrix * State().ctm;
     if (m_inText) m_textLineMatrix = matrix * m_textLineMatrix;
 }

@@ -181,6 +181,10 @@ private:
     /// Ends the innermost group: the objects that follow go into its parent.
     TargetEntry CloseGroup();
     void Place(IContentObject* object, bool withMatrix);
+    /// Text shown outside a text object is shown as readers show it, in a text object of its own that keeps the
+    /// text matrix in force.
+    void OpenImplicitText();
+    void EndImplicitText();
     void FinishPath(bool fill, bool stroke, bool clip);
     IBrush* MakeBrush(bool stroke);
     IBrush* MakePatternBrush(PDF::CPDFObject* pattern, const ColorRecord& color);
@@ -234,6 +238,8 @@ private:
     Counted<ITag> m_pendingTag;
 
     bool m_inText = false;
+    /// The text object was opened by text shown outside BT and ET: it ends before the next object or saved state.
+    bool m_implicitText = false;
     bool m_textShown = false;
     bool m_positionChanged = true;
     bool m_newBlock = true;

@@ -64,20 +64,25 @@ uint16_t StoredCode(std::string_view bytes) {
     return code;
 }
 
-/// The codes as a composite font from a file reads them, one or two bytes each as its CMap says; none when a code
-/// is longer or would not be written back as it stands.
+/// The codes as a composite font from a file reads them, each as long as its CMap says: a code of three or four
+/// bytes, or one cut short, is kept as the font's stand-in for it. None when a code would not be written back as
+/// it stands.
 std::optional<std::vector<ShownCode>> SplitByCMap(CTextStyle& style, std::string_view bytes) {
     PDF::CPDFFont* font = style.GetEngineFont();
     if (!font || font->IsCreated()) return std::nullopt;
+    PDF::IPDFFontEncoding& encoding = font->GetEncoding();
     std::vector<ShownCode> codes;
     std::string_view rest = bytes;
     while (!rest.empty()) {
         std::string_view after = rest;
         PDF::CharCode read = 0;
-        const size_t length = font->GetEncoding().NextCode(after, read) ? rest.size() - after.size() : 0;
-        if (length == 0 || length > 2) return std::nullopt;
+        const size_t length = encoding.NextCode(after, read) ? rest.size() - after.size() : 0;
+        if (length == 0) return std::nullopt;
         const std::string_view piece = rest.substr(0, length);
-        const uint16_t code = StoredCode(piece);
+        const bool standsIn = length > 2 || encoding.GetCodeLength(read) != length;
+        const std::optional<uint16_t> standIn = standsIn ? font->GetStandInOfCode(piece) : std::nullopt;
+        if (standsIn && !standIn) return std::nullopt;
+        const uint16_t code = standIn ? *standIn : StoredCode(piece);
         if (style.CodeBytesOf(code) != piece) return std::nullopt;
         codes.push_back({code, length});
         rest = after;
@@ -135,6 +140,18 @@ CTextStyle* CPOMBuilder::ShownTextStyle(CTextBlock& block) {
     return style;
 }
 
+void CPOMBuilder::OpenImplicitText() {
+    if (m_inText) return;
+    m_inText = true;
+    m_implicitText = true;
+    m_positionChanged = true;
+    m_newBlock = true;
+}
+
+void CPOMBuilder::EndImplicitText() {
+    if (m_implicitText) EndText();
+}
+
 void CPOMBuilder::BeginText() {
     // A text object that was never ended is ended here, so that its text is kept.
     if (m_inText) EndText();
@@ -186,7 +203,6 @@ void CPOMBuilder::SetTextRenderMode(int32_t mode) {
 }
 
 void CPOMBuilder::SetTextMatrix(const PDF::Matrix& matrix) {
-    if (!m_inText) return;
     TextState& text = State().text;
     text.textMatrix = matrix;
     text.pendingX = 0;
@@ -198,7 +214,6 @@ void CPOMBuilder::SetTextMatrix(const PDF::Matrix& matrix) {
 void CPOMBuilder::MoveText(double tx, double ty, PDF::Content::TextMove move) {
     TextState& text = State().text;
     if (move == PDF::Content::TextMove::SetLeading) text.leading = -ty;
-    if (!m_inText) return;
     text.pendingX += tx;
     text.pendingY += ty;
     m_positionChanged = true;
@@ -320,7 +335,8 @@ void CPOMBuilder::ShowText(std::string_view bytes) {
 }
 
 void CPOMBuilder::ShowTextArray(std::span<const PDF::Content::TextArrayItem> items) {
-    if (!m_inText || !State().text.font) return;
+    if (!State().text.font) return;
+    OpenImplicitText();
     CTextBlock& block = CurrentTextBlock();
     const Counted<ITextStyle> style(ShownTextStyle(block));
     auto& editor = *static_cast<CTextStyle*>(style.Get());
@@ -342,6 +358,7 @@ void CPOMBuilder::ShowTextArray(std::span<const PDF::Content::TextArrayItem> ite
 void CPOMBuilder::EndText() {
     if (!m_inText) return;
     m_inText = false;
+    m_implicitText = false;
     m_shownStyle.Reset(nullptr);
     m_shownBlock = nullptr;
     m_positionChanged = true;

@@ -510,6 +510,10 @@ bool CTextStyle::HasTwoByteCodes() {
 }
 
 std::string CTextStyle::CodeBytesOf(uint16_t code) {
+    if (m_engineFont && !m_engineFont->IsCreated()) {
+        if (const std::string_view standsFor = m_engineFont->GetCodeOfStandIn(code); !standsFor.empty())
+            return std::string(standsFor);
+    }
     std::string bytes = CodeBytes(code, HasTwoByteCodes());
     // Codes of a composite font from a file are as long as its CMap says. A code below 256 that the CMap reads
     // whole from its first byte is a code of one byte: no code of two bytes begins with that byte.

@@ -270,3 +270,27 @@ TEST(Extraction, KeepsAllThatAGlyphStandsFor) {
 
 }  // namespace
 }  // namespace PDF
+
+namespace PDF {
+namespace {
+
+TEST(Extraction, TakesAGlyphThatStandsForNoCharacterAsTheSpaceThatItLeaves) {
+    // The space is named for no character and left out of the map: only its width separates the words, as it does
+    // on the page. A glyph of no character and no width within a word leaves no gap that would split it.
+    const char* toUnicode =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <00> <FF> "
+        "endcodespacerange 1 beginbfrange <41> <7A> <0041> endbfrange endcmap "
+        "CMapName currentdict /CMap defineresource pop end end";
+    std::string widths;
+    for (int code = 1; code <= 'z'; ++code)
+        widths += code == 1 ? " 0" : " 500";
+    auto document = Testing::OpenDocument(
+        PageWith("BT /F1 10 Tf (Hello World) Tj 0 -20 Td [(Hel) (\\001lo) ( ) (World)] TJ ET")
+            .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 1 /LastChar 122 /Widths [" +
+                           widths + "] /Encoding << /Differences [1 /g2 32 /g3] >> /ToUnicode 6 0 R >>")
+            .Stream(6, "", toUnicode));
+    EXPECT_EQ(TextOf(*document->GetPageAt(0)), L"Hello\xFDFF World\nHel\xFDFFlo\xFDFF World");
+}
+
+}  // namespace
+}  // namespace PDF

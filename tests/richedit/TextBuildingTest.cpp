@@ -52,6 +52,21 @@ protected:
         m_page->SaveToPage(m_document.get(), 0);
         return Squeezed(PDF::AsText(m_document->GetPageAt(0)->GetLoadedContent().Write()));
     }
+    /// A page that shows `content` in a Type 0 font of the two maps, built into editor objects.
+    std::unique_ptr<PDF::CPDFDocument> OpenWithCompositeFont(std::string_view content, const std::string& cmap,
+                                                             const std::string& toUnicode) {
+        auto document = Testing::OpenDocument(
+            PdfBuilder::OnePage(content, kHelvetica)
+                .Object(5,
+                        "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding 6 0 R /ToUnicode 7 0 R /DescendantFonts "
+                        "[<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /CIDSystemInfo << /Registry (Adobe) "
+                        "/Ordering (Identity) /Supplement 0 >> >>] >>")
+                .Object(6, cmap)
+                .Object(7, toUnicode));
+        m_page = new CPage();
+        m_page->LoadFromPage(document.get(), 0, 0, nullptr);
+        return document;
+    }
     void TearDown() override {
         if (m_page) m_page->DeleteIfUnreferenced();
     }
@@ -262,6 +277,19 @@ TEST_F(TextBuilding, ClippingTextHoldsWhatFollowsInAGroup) {
     EXPECT_NE(written.find("7 Tr(Clip)Tj ET"), std::string::npos) << written;
 }
 
+TEST_F(TextBuilding, TextShownOutsideATextObjectIsKeptInPlace) {
+    // As readers show it: under the text matrix in force, before what is drawn after it.
+    Load("/F1 12 Tf 1 0 0 1 10 20 Tm (ab) Tj (cd) Tj q 0 0 5 5 re f Q 1 0 0 1 50 20 Tm [(ef)] TJ");
+    IContentObjectCollection& objects = *m_page->GetObjects();
+    ASSERT_EQ(objects.GetCount(), 3u);
+    EXPECT_EQ(TextOf(Block(0)), L"abcd");
+    EXPECT_EQ(objects.GetItem(1)->GetKind(), kContentPath);
+    EXPECT_EQ(TextOf(Block(2)), L"ef");
+    const std::string written = Rewritten();
+    EXPECT_NE(written.find("1 0 0 1 10 20 Tm/F1 12 Tf 0 g(abcd)Tj ET"), std::string::npos) << written;
+    EXPECT_NE(written.find("h f BT 1 0 0 1 50 20 Tm 0 g(ef)Tj ET"), std::string::npos) << written;
+}
+
 TEST_F(TextBuilding, CodesOfACompositeFontAreAsLongAsItsCMapReadsThem) {
     // Codes of one byte below 0x80 and of two from 0x8140, as in the Shift-JIS CMaps.
     const std::string cmap = Testing::StreamText(
@@ -274,16 +302,7 @@ TEST_F(TextBuilding, CodesOfACompositeFontAreAsLongAsItsCMapReadsThem) {
         "",
         "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <00> <FFFF> "
         "endcodespacerange 3 beginbfchar <20> <0020> <61> <0061> <82A0> <3042> endbfchar endcmap end end");
-    const auto document = Testing::OpenDocument(
-        PdfBuilder::OnePage("BT /F1 10 Tf 4 Tw <612082a0> Tj ET", kHelvetica)
-            .Object(5,
-                    "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding 6 0 R /ToUnicode 7 0 R /DescendantFonts "
-                    "[<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /CIDSystemInfo << /Registry (Adobe) "
-                    "/Ordering (Identity) /Supplement 0 >> >>] >>")
-            .Object(6, cmap)
-            .Object(7, toUnicode));
-    m_page = new CPage();
-    m_page->LoadFromPage(document.get(), 0, 0, nullptr);
+    const auto document = OpenWithCompositeFont("BT /F1 10 Tf 4 Tw <612082a0> Tj ET", cmap, toUnicode);
     ITextEx& block = Block(0);
     EXPECT_EQ(TextOf(block), L"a \u3042");
     ASSERT_EQ(block.GetLength(), 3);
@@ -295,6 +314,39 @@ TEST_F(TextBuilding, CodesOfACompositeFontAreAsLongAsItsCMapReadsThem) {
     const std::string written = Squeezed(PDF::AsText(document->GetPageAt(0)->GetLoadedContent().Write()));
     // The same three codes in one string, one, one and two bytes long.
     EXPECT_NE(written.find("4 Tw 0 g(a \x82\xa0)Tj ET"), std::string::npos);
+}
+
+TEST_F(TextBuilding, CodesOfThreeAndFourBytesAreKeptAndWrittenBackAsTheyStand) {
+    // The code space of the UTF-8 CMaps: one to four bytes. E0 E0 E0 begins a code of three bytes and lies in no
+    // range: it is kept as it stands too.
+    const std::string cmap = Testing::StreamText(
+        "/Type /CMap /CMapName /Utf8 /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>",
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Utf8 def /CMapType 1 def "
+        "4 begincodespacerange <00> <7F> <C080> <DFBF> <E08080> <EFBFBF> <F0808080> <F7BFBFBF> endcodespacerange "
+        "4 begincidchar <61> 1 <C3A9> 2 <E38182> 3 <F09F9880> 4 endcidchar endcmap "
+        "CMapName currentdict /CMap defineresource pop end end");
+    const std::string toUnicode = Testing::StreamText(
+        "",
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 4 begincodespacerange <00> <7F> <C080> <DFBF> "
+        "<E08080> <EFBFBF> <F0808080> <F7BFBFBF> endcodespacerange 4 beginbfchar <61> <0061> <C3A9> <00E9> "
+        "<E38182> <3042> <F09F9880> <D83DDE00> endbfchar endcmap end end");
+    const auto document =
+        OpenWithCompositeFont("BT /F1 10 Tf <61C3A9E38182F09F9880E38182E0E0E061> Tj ET", cmap, toUnicode);
+    ITextEx& block = Block(0);
+    ASSERT_EQ(block.GetLength(), 7);
+    EXPECT_EQ(TextOf(block).substr(0, 3), L"a\u00E9\u3042");
+    EXPECT_EQ(block.GetCharCode(0), 0x61);
+    EXPECT_EQ(block.GetCharCode(1), 0xA9C3);
+    // The same code has the same stand-in, and each code one of its own.
+    EXPECT_EQ(block.GetCharCode(2), block.GetCharCode(4));
+    EXPECT_NE(block.GetCharCode(2), block.GetCharCode(3));
+    EXPECT_NE(block.GetCharCode(2), block.GetCharCode(5));
+    m_page->SaveToPage(document.get(), 0);
+    const std::string written = Squeezed(PDF::AsText(document->GetPageAt(0)->GetLoadedContent().Write()));
+    EXPECT_NE(written.find("(a\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80\xE3\x81\x82\xE0\xE0\xE0"
+                           "a)Tj"),
+              std::string::npos)
+        << written;
 }
 
 TEST_F(TextBuilding, TwoByteStringsThatEndInTheMiddleOfACodeAreRefused) {

@@ -22,6 +22,19 @@ bool Contains(const WrittenRange& range, uint32_t written) {
     return true;
 }
 
+/// How many of the first bytes of `code`, first byte lowest, lie within the range's bounds for them.
+size_t CountLeadingBytesIn(const WrittenRange& range, CharCode code) {
+    const size_t length = range.low.length;
+    const uint32_t written = ReverseBytes(code, length);
+    size_t matched = 0;
+    for (; matched < length; ++matched) {
+        const size_t shift = 8 * (length - 1 - matched);
+        const uint32_t byte = written >> shift & 0xFF;
+        if (byte < (range.low.value >> shift & 0xFF) || byte > (range.high.value >> shift & 0xFF)) break;
+    }
+    return matched;
+}
+
 }  // namespace
 
 std::string_view CMapBase::Parse(std::string_view text) {
@@ -77,10 +90,26 @@ bool CMapBase::IsInCodeSpace(CharCode code, size_t length) const {
 
 size_t CMapBase::GetCodeLength(CharCode code) const {
     const CMapBase& owner = GetCodeSpaceOwner();
-    for (size_t length = owner.m_shortest; length < owner.m_longest; ++length) {
+    for (size_t length = owner.m_shortest; length <= owner.m_longest; ++length) {
         if (owner.IsInCodeSpace(code, length)) return length;
     }
-    return owner.m_longest;
+    return owner.GetLengthOfPartialMatch(code);
+}
+
+size_t CMapBase::GetLengthOfPartialMatch(CharCode code) const {
+    // A code that lies in no range is as long as the range that holds the most of its leading bytes, so that
+    // one bad code takes no more of the string than it can belong to; with none, it takes the fewest bytes.
+    size_t length = m_shortest;
+    size_t mostMatched = 0;
+    for (const WrittenRange& range : m_codeSpace) {
+        const size_t matched = CountLeadingBytesIn(range, code);
+        const bool better =
+            matched > mostMatched || (matched == mostMatched && matched != 0 && range.low.length < length);
+        if (!better) continue;
+        mostMatched = matched;
+        length = range.low.length;
+    }
+    return length;
 }
 
 bool CMapBase::NextCode(std::string_view& codes, CharCode& code) const {

@@ -44,6 +44,7 @@ private:
     void ReadCodeSpace(CMapLexer& lexer);
     const CMapBase& GetCodeSpaceOwner() const;
     bool IsInCodeSpace(CharCode code, size_t length) const;
+    size_t GetLengthOfPartialMatch(CharCode code) const;
 
     CodeRangeMap m_entries;
     std::shared_ptr<const CMapBase> m_parent;

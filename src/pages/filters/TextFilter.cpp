@@ -1,5 +1,6 @@
 #include "pages/filters/TextFilter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/Limits.h"
@@ -205,9 +206,17 @@ FilterDecision CPDFEnumTextFilter::ReplaceAt() {
     return FilterDecision::End;
 }
 
+bool CPDFEnumTextFilter::ShowsCharacter(size_t glyph) const {
+    const auto text = std::wstring_view(m_text).substr(GetOffset(glyph), GetOffset(glyph + 1) - GetOffset(glyph));
+    return std::ranges::any_of(text, [](wchar_t character) { return character != kNoUnicode; });
+}
+
 void CPDFEnumTextFilter::CountGlyph(const GlyphBox& glyph) {
+    const bool shows = m_replace || ShowsCharacter(m_glyphIndex);
     ++m_glyphIndex;
     ++m_counter;
+    if (!shows && m_endShowsCharacter) return;
+    m_endShowsCharacter = shows;
     const DrawingState& state = m_walk->GetDrawingState();
     m_glyphEnd = Matrix::Translation(glyph.advance.x, glyph.advance.y) * m_walk->GetTextToUser();
     m_glyphSize = std::abs(state.fontSize * (m_vertical ? 1 : state.horizontalScaling));

@@ -73,6 +73,8 @@ private:
     void DecodeText(const Content::IOperator& op);
     /// Where the glyph's text starts; the end of the text for a glyph beyond the last.
     size_t GetOffset(size_t glyph) const;
+    /// Whether the glyph's text holds a character: a glyph that stands for none shows the reader only space.
+    bool ShowsCharacter(size_t glyph) const;
     FilterDecision ReplaceAt();
     void CountGlyph(const GlyphBox& glyph);
     Gap MeasureGap();
@@ -106,9 +108,12 @@ private:
     bool m_newOperator = false;
     bool m_pending = false;
     bool m_vertical = false;
-    /// From the end of the last glyph counted to the drawable's user space, and that glyph's size.
+    /// From the end of the last glyph counted that showed a character to the drawable's user space, and that
+    /// glyph's size. Glyphs that show none are passed over, as space between the text around them, unless no
+    /// glyph before them showed one.
     std::optional<Matrix> m_glyphEnd;
     double m_glyphSize = 0;
+    bool m_endShowsCharacter = false;
     Content::IOperator* m_operator = nullptr;
     std::wstring m_text;
     /// For each glyph of the operator, where its text starts, and then the length of the text.

@@ -30,6 +30,12 @@ TEST(CMap, SplitsStringsByTheCodeSpace) {
         // As a number, in either byte order, 90 35 would lie within the two-byte range.
         {"<00> <80> <8100> <FE20> <8140> <FEFE> <81308130> <FE39FE39>", "\x90\x35\x81\x30\x41", {0x30813590, 0x41}},
         {"<00> <80> <8140> <9F> <A0> <DF>", "\xA0\xA1", {0xA0, 0xA1}},
+        // A code in no range is as long as the range that its first bytes begin, or else as short as any.
+        {"<00> <7F> <C080> <DFBF> <E08080> <EFBFBF> <F0808080> <F7BFBFBF>",
+         "\xE0\xE0\xE0"
+         "cm",
+         {0xE0E0E0, 'c', 'm'}},
+        {"<00> <7F> <C080> <DFBF> <E08080> <EFBFBF>", "\x80\xC2", {0x80, 0xC2}},
     };
     for (const auto& [ranges, bytes, codes] : cases) {
         EXPECT_EQ(Split(CMap("begincodespacerange "s.append(ranges)), bytes), codes) << ranges;
