@@ -59,7 +59,6 @@ set(MVPDF_PORTABLE
     src/objects/filters/Fax.cpp
     src/objects/filters/Flate.cpp
     src/objects/filters/Jbig2.cpp
-    src/objects/filters/Jbig2Segments.cpp
     src/objects/filters/Jpeg.cpp
     src/objects/filters/Jpeg2000.cpp
     src/objects/filters/PngCheck.cpp

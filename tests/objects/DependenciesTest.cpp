@@ -83,8 +83,8 @@ TEST(Dependencies, Jbig2decFillsAPageWithItsDefaultPixel) {
     EXPECT_THAT(DecodeFilter(segment, "JBIG2Decode"), Optional(ElementsAre(0x00, 0x00)));
 }
 
-// jbig2dec decodes no intermediate generic region, and so no refinement of one. The refinement is decoded as it is
-// when the region is given as an immediate one in its place, which jbig2dec decodes: the page is not left blank.
+// A refinement of an intermediate generic region is decoded as it is when the region is given as an immediate one in
+// its place: the page is not left blank.
 TEST(Dependencies, RefinementsOfIntermediateGenericRegionsAreDecoded) {
     // The page: 16 by 4 pixels, white by default.
     const std::string page =

@@ -13,7 +13,6 @@
 #include "base/Checked.h"
 #include "base/Limits.h"
 #include "base/ScopeExit.h"
-#include "objects/filters/Jbig2Segments.h"
 
 #include <jbig2.h>
 // jbig2.h redefines the keyword for compilers that lack it.
@@ -250,9 +249,7 @@ std::optional<Jbig2Page> DecodeEmbeddedJbig2(ByteSpan data, ByteSpan globals, ui
     if (!AreWithinLimits(globals, extent) || !AreWithinLimits(data, extent)) return std::nullopt;
     BudgetAllocator allocator = MakeAllocator(BudgetFor(imagePixels ? imagePixels : extent.page));
     const Context globalContext = globals.empty() ? nullptr : Feed(globals, JBIG2_OPTIONS_EMBEDDED, allocator);
-    const std::optional<Bytes> resolved = ResolveIntermediateGenericRegions(data);
-    return TakePage(
-        Feed(resolved ? ByteSpan(*resolved) : data, JBIG2_OPTIONS_EMBEDDED, allocator, globalContext.get()).get());
+    return TakePage(Feed(data, JBIG2_OPTIONS_EMBEDDED, allocator, globalContext.get()).get());
 }
 
 std::optional<Jbig2Page> DecodeJbig2File(ByteSpan file) {
