@@ -4,8 +4,9 @@
 // document each time, so that parsing the content and loading its fonts count as drawing. "Timed" cases run with
 // the GDI+ calls timed apart (bench/GdiPlusTiming.h) and report our share of the time; the plain cases show what
 // the timing costs. Before a timed drawing the images of the page are decoded apart, and held while it draws, so
-// that the codecs' time is counted on its own. Set MVPDF_BENCH_PDFS to a folder that holds the documents named
-// below to draw those too; without it, only the generated pages are drawn.
+// that the codecs' time is counted on its own. "DrawThumbnail" cases make the thumbnail that a save with thumbnails
+// makes for page 1 of pages of large images. Set MVPDF_BENCH_PDFS to a folder that holds the documents named below
+// to draw those too; without it, only the generated pages are drawn.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -54,6 +55,12 @@ constexpr const char* kOtherPages[] = {
     "bitmap-template1.pdf",      // a JBIG2 image
     "issue5481.pdf",             // a JPEG 2000 image
     "AcroFormsBasicFields.pdf",  // form fields
+};
+
+/// Pages of images far larger than their thumbnails, for each codec that can decode at a reduced size.
+constexpr const char* kThumbnailPages[] = {
+    "issue13931.pdf",  // a JPEG image of 2996 by 4256 samples
+    "issue5481.pdf",   // a JPEG 2000 image of 1090 by 725 samples
 };
 
 /// Decodes the images that the page names, as drawing would, and keeps their pixels for it.
@@ -179,6 +186,17 @@ void Draw(benchmark::State& state, const std::string& file, bool timed) {
     }
 }
 
+void DrawThumbnail(benchmark::State& state, const std::string& file) {
+    const Win::GdiPlusSession session;
+    std::unique_ptr<PDF::CPDFDocument> document;
+    for (auto _ : state) {
+        state.PauseTiming();
+        document = Testing::OpenDocument(file);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(PDF::CreateThumbnail(*document->GetPageAt(0)));
+    }
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream stream(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
@@ -205,6 +223,14 @@ const bool registered = [] {
             add("DrawTextPage", name);
         for (const char* name : kOtherPages)
             add("DrawPage", name);
+        for (const char* name : kThumbnailPages) {
+            const std::string file = ReadFile(std::string(folder) + "/" + name);
+            if (file.empty()) continue;
+            benchmark::RegisterBenchmark((std::string("DrawThumbnail/") + name).c_str(), [file](
+                                                                                             benchmark::State& state) {
+                DrawThumbnail(state, file);
+            })->Unit(benchmark::kMillisecond);
+        }
     }
     return true;
 }();

@@ -36,8 +36,10 @@ uint64_t GetImagePixels(const CPDFDictionary& dictionary) {
     return width > 0 && height > 0 ? uint64_t(width) * uint64_t(height) : 0;
 }
 
-/// Undoes filters from the front until one fails, and returns how many it undid.
-size_t Decode(DecodedData& data, std::span<const FilterStage> stages, const CPDFDictionary& dictionary) {
+/// Undoes filters from the front until one fails, and returns how many it undid. Only the last stage is asked for
+/// `reduction`: a codec's samples are what the stages before it made.
+size_t Decode(DecodedData& data, std::span<const FilterStage> stages, const CPDFDictionary& dictionary,
+              uint32_t reduction = 1) {
     const DOM::Tools::Jpeg2000Palette palette = GetJpeg2000Palette(dictionary);
     const uint64_t imagePixels = GetImagePixels(dictionary);
     size_t done = 0;
@@ -45,13 +47,17 @@ size_t Decode(DecodedData& data, std::span<const FilterStage> stages, const CPDF
         if (data.GetBytes().empty()) continue;
         DOM::Tools::SampleFormat format;
         const auto* const parameters = ResolveAs<CPDFDictionary>(stages[done].parameters);
-        std::optional<Bytes> result =
-            DOM::Tools::DecodeFilter(data.GetBytes(), NameOf(stages[done]), parameters, &format, palette, imagePixels);
+        const uint32_t asked = done + 1 == stages.size() ? reduction : 1;
+        std::optional<Bytes> result = DOM::Tools::DecodeFilter(data.GetBytes(), NameOf(stages[done]), parameters,
+                                                               &format, palette, imagePixels, asked);
         if (!result) break;
         data = DecodedData(std::move(*result));
         data.bitsPerComponent = format.bitsPerComponent;
         data.componentCount = format.componentCount;
         data.alphaCount = format.alphaCount;
+        data.reduction = format.reduction;
+        data.width = format.width;
+        data.height = format.height;
     }
     return done;
 }
@@ -84,10 +90,10 @@ Stream& CPDFStream::GetDataStream() {
     return *m_data;
 }
 
-std::optional<DecodedData> CPDFStream::GetDecodedData() {
+std::optional<DecodedData> CPDFStream::GetDecodedData(uint32_t reduction) {
     const std::vector<FilterStage> stages = ReadFilterChain(m_dictionary);
     DecodedData data = PeekStoredData();
-    if (Decode(data, stages, m_dictionary) < stages.size()) return std::nullopt;
+    if (Decode(data, stages, m_dictionary, reduction) < stages.size()) return std::nullopt;
     return data;
 }
 

@@ -47,6 +47,11 @@ public:
     int componentCount = 0;
     /// Of those, how many at the end are opacity.
     int alphaCount = 0;
+    /// How many times smaller than the coded image, across and down, an image codec made the samples, and their
+    /// size; 0 by 0 when the reduction is 1.
+    uint32_t reduction = 1;
+    uint32_t width = 0;
+    uint32_t height = 0;
 
 private:
     ByteSpan m_borrowed;
@@ -80,8 +85,9 @@ public:
     std::wstring GetText();
     /// The data as an IStream and an Output, which decodes first and marks the object modified when written.
     Stream& GetDataStream();
-    /// Nothing when a filter fails.
-    virtual std::optional<DecodedData> GetDecodedData();
+    /// Nothing when a filter fails. With a `reduction` of 2 or more, an image codec that is the last filter may
+    /// decode the image up to that many times smaller across and down; the result says what it did.
+    virtual std::optional<DecodedData> GetDecodedData(uint32_t reduction = 1);
     /// The bytes as they are held, in memory and encoded as /Filter says.
     ByteSpan GetStoredData();
     /// GetStoredData that leaves a temporary file where it is, and copies from it.

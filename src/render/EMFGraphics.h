@@ -266,8 +266,8 @@ private:
     uint32_t GetImageStep(const CPDFImage& image) const;
     void DrawImageInUnitSquare(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap, uint32_t alpha);
     /// Draws an opaque image, upright on the renderer's own device, from a bitmap of the pixels it covers there;
-    /// false when it is left to GDI+ to scale.
-    bool DrawShownImage(CPDFImage& image);
+    /// false when it is left to GDI+ to scale. `step` is the image's from GetImageStep.
+    bool DrawShownImage(CPDFImage& image, uint32_t step);
     void DrawPatternMask(Gdiplus::Bitmap& bitmap);
     /// Paints the stencil through GDI, as printers take it best, when the target is a printer.
     bool PrintStencil(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap);

@@ -17,6 +17,10 @@ class Bitmap;
 class Graphics;
 }  // namespace Gdiplus
 
+namespace PDF::DOM::Tools {
+class CBitmapData;
+}
+
 namespace PDF {
 class CPDFDictionary;
 class CPDFFont;
@@ -75,16 +79,24 @@ public:
     /// The image as a bitmap of every n-th row, where n grows with the decoded size beyond the limit and by
     /// `extraStep`. Null when the image cannot be decoded; that answer is kept too.
     Gdiplus::Bitmap* GetBitmap(CPDFImage& image, uint32_t extraStep = 0);
-    /// The image at a fraction of its size, each pixel the average of a block of `step` by `step` samples.
+    /// The image at a fraction of its size, each pixel the average of a block of at most `step` by `step` samples:
+    /// JPEG and JPEG 2000 data are decoded at the largest of their codec's reductions within the step, and the rest
+    /// of the step is averaged.
     Gdiplus::Bitmap* GetReducedBitmap(CPDFImage& image, uint32_t step);
     /// The image resampled to `width` by `height` pixels of 32 bits, which GDI+ draws one for one without sampling
-    /// each pixel again. `interpolation` is a GDI+ interpolation mode. Null when the image cannot be decoded.
-    Gdiplus::Bitmap* GetShownBitmap(CPDFImage& image, uint32_t width, uint32_t height, int interpolation);
+    /// each pixel again, from the pixels of GetReducedBitmap where `step` is above 1. `interpolation` is a GDI+
+    /// interpolation mode. Null when the image cannot be decoded.
+    Gdiplus::Bitmap* GetShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height,
+                                    int interpolation);
     void Remove(CPDFImage& image);
 
 private:
+    std::shared_ptr<const DOM::Tools::CBitmapData> GetReducedPixels(CPDFImage& image, uint32_t step);
+
+    std::map<std::pair<const CPDFImage*, uint32_t>, std::shared_ptr<const DOM::Tools::CBitmapData>> m_reducedPixels;
     std::map<const CPDFImage*, std::unique_ptr<Gdiplus::Bitmap>> m_bitmaps;
-    std::map<std::tuple<const CPDFImage*, uint32_t, uint32_t, int>, std::unique_ptr<Gdiplus::Bitmap>> m_shownBitmaps;
+    std::map<std::tuple<const CPDFImage*, uint32_t, uint32_t, uint32_t, int>, std::unique_ptr<Gdiplus::Bitmap>>
+        m_shownBitmaps;
     std::map<std::pair<const CPDFImage*, uint32_t>, std::unique_ptr<Gdiplus::Bitmap>> m_reducedBitmaps;
 };
 

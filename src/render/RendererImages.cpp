@@ -86,20 +86,31 @@ Gdiplus::Bitmap* BitmapCache::GetBitmap(CPDFImage& image, uint32_t extraStep) {
     return (m_bitmaps[&image] = std::move(bitmap)).get();
 }
 
+std::shared_ptr<const DOM::Tools::CBitmapData> BitmapCache::GetReducedPixels(CPDFImage& image, uint32_t step) {
+    std::shared_ptr<const DOM::Tools::CBitmapData>& pixels = m_reducedPixels[{&image, step}];
+    if (!pixels) {
+        pixels = std::make_shared<const DOM::Tools::CBitmapData>(
+            DOM::Tools::CBitmapData::LoadFromImage(image, DOM::Tools::ImageMasks::Apply, step));
+    }
+    return pixels;
+}
+
 Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, uint32_t step) {
     std::unique_ptr<Gdiplus::Bitmap>& bitmap = m_reducedBitmaps[{&image, step}];
     if (!bitmap) {
-        const DOM::Tools::CBitmapData pixels =
-            DOM::Tools::CBitmapData::LoadFromImage(image, DOM::Tools::ImageMasks::Apply, step);
-        if (pixels.HasPixels()) bitmap = pixels.CreateBitmap();
+        const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = GetReducedPixels(image, step);
+        if (pixels->HasPixels()) bitmap = pixels->CreateBitmap();
     }
     return bitmap.get();
 }
 
-Gdiplus::Bitmap* BitmapCache::GetShownBitmap(CPDFImage& image, uint32_t width, uint32_t height, int interpolation) {
-    const auto [entry, added] = m_shownBitmaps.try_emplace({&image, width, height, interpolation});
+Gdiplus::Bitmap* BitmapCache::GetShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height,
+                                             int interpolation) {
+    const auto [entry, added] = m_shownBitmaps.try_emplace({&image, step, width, height, interpolation});
     if (!added) return entry->second.get();
-    const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = image.GetPixelSource();
+    // Reduced pixels still give each device pixel several samples, and spare decoding the image whole.
+    const std::shared_ptr<const DOM::Tools::CBitmapData> pixels =
+        step > 1 ? GetReducedPixels(image, step) : image.GetPixelSource();
     if (!pixels || !pixels->HasPixels()) return nullptr;
     auto bitmap =
         std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
@@ -123,7 +134,7 @@ void BitmapCache::Remove(CPDFImage& image) {
     m_bitmaps.erase(&image);
 }
 
-bool EMFGraphics::DrawShownImage(CPDFImage& image) {
+bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step) {
     if (!m_target || m_target != m_graphics) return false;
     const Matrix toDevice = GetDeviceTransform(*m_target);
     // Upright, and with its first row at the top, as pages show images.
@@ -140,7 +151,7 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image) {
     const auto width = static_cast<uint32_t>(right - left);
     const auto height = static_cast<uint32_t>(bottom - top);
     Gdiplus::Bitmap* const bitmap =
-        m_context->bitmaps.GetShownBitmap(image, width, height, m_target->GetInterpolationMode());
+        m_context->bitmaps.GetShownBitmap(image, step, width, height, m_target->GetInterpolationMode());
     if (!bitmap) return false;
     const Gdiplus::Rect area(static_cast<INT>(left), static_cast<INT>(top), static_cast<INT>(width),
                              static_cast<INT>(height));
@@ -237,7 +248,7 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
         DrawPatternMask(*bitmap);
     } else if (mask) {
         DrawImageInUnitSquare(m_state.GetFillColor(), *bitmap, kOpaque);
-    } else if (!exact && DrawShownImage(image)) {
+    } else if (!exact && DrawShownImage(image, step)) {
         // Resampled once by the renderer, at the size the device shows it.
     } else if (DrawInUnitSquare(*m_target, *bitmap, nullptr) != Gdiplus::Ok && !inlineImage) {
         for (uint32_t extra = 1; extra <= kCoarserAttempts; ++extra) {

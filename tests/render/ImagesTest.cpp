@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "objects/filters/Encoders.h"
 #include "objects/filters/Jpeg2000.h"
+#include "objects/streams/MemoryStream.h"
 #include "render/RenderFixture.h"
 #include "render/bitmap/BitmapData.h"
 
@@ -301,6 +303,57 @@ TEST(Images, DecodeMasksAtTheFractionOfTheirImage) {
         const PDF::DOM::Tools::CBitmapData pixels = DecodeReduced(file, 2);
         ASSERT_EQ(pixels.GetWidth(), 1u) << test.name;
         EXPECT_EQ(PDF::DOM::Tools::AlphaOf(Colors(pixels).at(0)), test.alpha) << test.name;
+    }
+}
+
+std::string JpegOf(const std::string& samples, uint32_t width, uint32_t height) {
+    PDF::DOM::Tools::CMemoryStream sink;
+    {
+        PDF::DOM::Tools::CDCTEncoder encoder(sink, width, height, 1, 100);
+        encoder.WriteBytes(PDF::AsBytes(samples));
+        encoder.Finish();
+    }
+    return std::string(PDF::AsText(sink.GetBytes()));
+}
+
+TEST(Images, DecodeJpegAndJpeg2000SmallWhereTheyAreDrawnSmall) {
+    // A smooth grey gradient of 64 by 44 samples, stored plain and through each codec.
+    constexpr uint32_t kWidth = 64;
+    constexpr uint32_t kHeight = 44;
+    std::string samples;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x)
+            samples += static_cast<char>(2 * x + 3 * y);
+    }
+    const std::string entries = "/Subtype /Image /Width 64 /Height 44 /ColorSpace /DeviceGray /BitsPerComponent 8";
+    const std::string jpx(
+        PDF::AsText(PDF::DOM::Tools::EncodeJpeg2000(PDF::AsBytes(samples), kWidth, kHeight, 1).value()));
+    struct Case {
+        const char* name;
+        std::string filter;
+        std::string data;
+    };
+    const Case cases[] = {{"JPEG", " /Filter /DCTDecode", JpegOf(samples, kWidth, kHeight)},
+                          {"JPEG 2000", " /Filter /JPXDecode", jpx}};
+    const auto decode = [&](const std::string& filter, const std::string& data, uint32_t step) {
+        PdfBuilder file = PdfBuilder::OnePage("/Im Do", "/XObject << /Im 5 0 R >>");
+        file.Stream(5, entries + filter, data);
+        return Colors(DecodeReduced(file, step));
+    };
+    // A step of 6 is decoded at a quarter, the largest reduction within it, and is then not averaged further: each
+    // pixel still stands for no more samples than the step.
+    for (const auto& [step, reference] : {std::pair{4u, 4u}, std::pair{6u, 4u}, std::pair{8u, 8u}}) {
+        const std::vector<PDF::DOM::Tools::Argb> plain = decode("", samples, reference);
+        for (const Case& test : cases) {
+            const std::vector<PDF::DOM::Tools::Argb> reduced = decode(test.filter, test.data, step);
+            ASSERT_EQ(reduced.size(), plain.size()) << test.name << ", step " << step;
+            // JPEG 2000's coarser levels stand on the first sample of each block rather than on its middle.
+            const int tolerance = test.filter.ends_with("JPXDecode") ? 5 * static_cast<int>(reference) / 2 + 2 : 4;
+            for (size_t i = 0; i < plain.size(); ++i) {
+                ASSERT_NEAR(PDF::DOM::Tools::RedOf(reduced[i]), PDF::DOM::Tools::RedOf(plain[i]), tolerance)
+                    << test.name << ", step " << step << ", pixel " << i;
+            }
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "objects/filters/DecodeFilter.h"
 
+#include <algorithm>
+
 #include "objects/Dictionary.h"
 #include "objects/StreamObject.h"
 #include "objects/filters/Decoders.h"
@@ -64,6 +66,20 @@ std::optional<Bytes> DecodeJbig2(ByteSpan data, const CPDFDictionary* parameters
     return std::move(page->rows);
 }
 
+/// JPEG data decoded at the largest of the decoder's reductions that is no more than `reduction`.
+std::optional<Bytes> DecodeReducedJpeg(ByteSpan data, SampleFormat* format, uint32_t reduction) {
+    const auto used = std::ranges::find_if(kJpegReductions, [&](uint32_t step) { return step <= reduction; });
+    const uint32_t applied = used != std::end(kJpegReductions) ? *used : 1;
+    const std::optional<JpegHeader> header = applied > 1 ? ReadJpegHeader(data) : std::nullopt;
+    if (!header) return DecodeJpeg(data);
+    if (format) {
+        format->reduction = applied;
+        format->width = (header->width + applied - 1) / applied;
+        format->height = (header->height + applied - 1) / applied;
+    }
+    return DecodeJpeg(data, applied);
+}
+
 }  // namespace
 
 std::optional<Bytes> DecodeBuffer(ByteSpan data, FilterCode code, const CPDFDictionary* parameters) {
@@ -84,17 +100,18 @@ std::optional<Bytes> DecodeBuffer(ByteSpan data, FilterCode code, const CPDFDict
 }
 
 std::optional<Bytes> DecodeFilter(ByteSpan data, std::string_view filterName, const CPDFDictionary* parameters,
-                                  SampleFormat* format, Jpeg2000Palette palette, uint64_t imagePixels) {
+                                  SampleFormat* format, Jpeg2000Palette palette, uint64_t imagePixels,
+                                  uint32_t reduction) {
     if (data.empty()) return std::nullopt;
     for (const auto& [name, abbreviation, code] : kNamedFilters) {
         if (filterName == name || filterName == abbreviation) return DecodeBuffer(data, code, parameters);
     }
     try {
-        if (filterName == "DCTDecode" || filterName == "DCT") return DecodeJpeg(data);
+        if (filterName == "DCTDecode" || filterName == "DCT") return DecodeReducedJpeg(data, format, reduction);
         if (filterName == "CCITTFaxDecode" || filterName == "CCF")
             return DecodeFax(data, ReadFaxParameters(parameters));
         if (filterName == "JBIG2Decode") return DecodeJbig2(data, parameters, imagePixels);
-        if (filterName == "JPXDecode") return DecodeJpeg2000(data, format, palette);
+        if (filterName == "JPXDecode") return DecodeJpeg2000(data, format, palette, reduction);
     } catch (const DataError&) {
     }
     return std::nullopt;

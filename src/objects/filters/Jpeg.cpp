@@ -1,5 +1,7 @@
 #include "objects/filters/Jpeg.h"
 
+#include <algorithm>
+
 #include "base/Limits.h"
 #include "objects/filters/JpegErrors.h"
 
@@ -24,7 +26,10 @@ public:
         return JpegHeader{m_codec.image_width, m_codec.image_height, m_codec.num_components};
     }
 
-    std::optional<Bytes> ReadSamples() {
+    std::optional<Bytes> ReadSamples(uint32_t reduction) {
+        m_codec.scale_num = 1;
+        m_codec.scale_denom =
+            std::ranges::find(kJpegReductions, reduction) != std::end(kJpegReductions) ? reduction : 1;
         m_progress.progress_monitor = LimitScans;
         m_codec.progress = &m_progress;
         if (!m_errors.Try([&] { jpeg_start_decompress(&m_codec); })) return std::nullopt;
@@ -56,13 +61,13 @@ std::optional<JpegHeader> ReadJpegHeader(ByteSpan data) {
     return JpegReader().ReadHeader(data);
 }
 
-std::optional<Bytes> DecodeJpeg(ByteSpan data) {
+std::optional<Bytes> DecodeJpeg(ByteSpan data, uint32_t reduction) {
     JpegReader reader;
     const std::optional<JpegHeader> header = reader.ReadHeader(data);
     if (!header) return std::nullopt;
     const uint64_t size = uint64_t{header->width} * header->height * static_cast<unsigned>(header->componentCount);
     if (size > limits::kDecodedStreamSize) return std::nullopt;
-    return reader.ReadSamples();
+    return reader.ReadSamples(reduction);
 }
 
 }  // namespace PDF::DOM::Tools

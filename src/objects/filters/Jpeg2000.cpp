@@ -3,6 +3,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "base/ByteReader.h"
 #include "base/Checked.h"
@@ -164,9 +165,12 @@ Image CreateImage(ByteSpan samples, uint32_t width, uint32_t height, uint32_t co
     return image;
 }
 
-}  // namespace
+/// How many resolution levels the decoder leaves out for a reduction of `reduction`.
+uint32_t LevelsFor(uint32_t reduction) {
+    return reduction < 2 ? 0 : static_cast<uint32_t>(std::bit_width(reduction) - 1);
+}
 
-std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data, Jpeg2000Palette palette) {
+std::optional<Jpeg2000Image> ReadAtLevel(ByteSpan data, Jpeg2000Palette palette, uint32_t levels) {
     Bytes patched;
     MemoryFile file;
     file.input = WithTilePartsInBounds(data, patched);
@@ -182,8 +186,12 @@ std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data, Jpeg2000Palette palette
     opj_image_t* header = nullptr;
     const bool hasHeader = opj_read_header(stream.get(), codec.get(), &header);
     Image image(header, opj_image_destroy);
-    if (!hasHeader || !IsWithinLimit(*image) || !opj_decode(codec.get(), stream.get(), image.get()))
-        return std::nullopt;
+    if (!hasHeader || !IsWithinLimit(*image)) return std::nullopt;
+    // The library refuses to leave out as many levels as a component has, or more.
+    while (levels > 0 && !opj_set_decoded_resolution_factor(codec.get(), levels)) {
+        --levels;
+    }
+    if (!opj_decode(codec.get(), stream.get(), image.get())) return std::nullopt;
 
     Jpeg2000Image result;
     for (const opj_image_comp_t& source : Components(*image)) {
@@ -194,12 +202,23 @@ std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data, Jpeg2000Palette palette
     }
     if (result.components.empty()) return std::nullopt;
     result.colorSpace = ColorSpaceOf(*image);
+    result.reduction = uint32_t{1} << levels;
     result.storage = std::move(image);
     return result;
 }
 
-std::optional<Bytes> DecodeJpeg2000(ByteSpan data, SampleFormat* format, Jpeg2000Palette palette) {
-    const std::optional<Jpeg2000Image> image = ReadJpeg2000(data, palette);
+}  // namespace
+
+std::optional<Jpeg2000Image> ReadJpeg2000(ByteSpan data, Jpeg2000Palette palette, uint32_t reduction) {
+    const uint32_t levels = LevelsFor(reduction);
+    std::optional<Jpeg2000Image> image = ReadAtLevel(data, palette, levels);
+    // A tile may have fewer levels than the main header promises, which only the decoding finds.
+    if (!image && levels > 0) image = ReadAtLevel(data, palette, 0);
+    return image;
+}
+
+std::optional<Bytes> DecodeJpeg2000(ByteSpan data, SampleFormat* format, Jpeg2000Palette palette, uint32_t reduction) {
+    const std::optional<Jpeg2000Image> image = ReadJpeg2000(data, palette, reduction);
     if (!image) return std::nullopt;
     const std::vector<Jpeg2000Component>& components = image->components;
     const Jpeg2000Component& first = components.front();
@@ -209,6 +228,11 @@ std::optional<Bytes> DecodeJpeg2000(ByteSpan data, SampleFormat* format, Jpeg200
                                                [](const Jpeg2000Component& component) { return component.alpha; });
         *format = {first.precision, static_cast<int>(components.size()),
                    trailingAlpha ? static_cast<int>(std::ssize(components) - colours) : 0};
+        if (image->reduction > 1) {
+            format->reduction = image->reduction;
+            format->width = first.width;
+            format->height = first.height;
+        }
     }
     if (!CanInterleave(components)) return std::nullopt;
 

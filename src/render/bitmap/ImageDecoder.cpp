@@ -209,24 +209,34 @@ private:
     Bytes m_reduced;
 };
 
+/// What is left of `step` after the codec reduced the samples.
+uint32_t StepAfter(const ImageSamples& samples, uint32_t step) {
+    return std::max(step / samples.reduction, 1u);
+}
+
 /// The opacity of JPEG 2000 data that asks, by /SMaskInData, to be shown through it.
 CBitmapData DecodeOpacity(CPDFStream& image, uint32_t step) {
     if (image.GetDictionary().GetIntOr("SMaskInData") == 0) return {};
-    std::optional<ImageSamples> samples = ImageSamples::ReadOpacity(image);
+    std::optional<ImageSamples> samples = ImageSamples::ReadOpacity(image, step);
     if (!samples) return {};
     const uint64_t memoryLimit = image.GetDocument().GetSettings().memoryLimits.source;
-    return ImageDecoder(*samples, {}, memoryLimit, step).Decode();
+    return ImageDecoder(*samples, {}, memoryLimit, StepAfter(*samples, step)).Decode();
 }
 
 CBitmapData DecodeColorData(CPDFStream& image, ImageMasks masks, uint32_t step) {
-    std::optional<ImageSamples> samples = ImageSamples::Read(image);
+    // A codec that decodes at a reduced size does most of the averaging, at a fraction of the cost.
+    std::optional<ImageSamples> samples = ImageSamples::Read(image, step);
     if (!samples) return {};
     std::vector<KeyRange> keyRanges;
     if (masks == ImageMasks::Apply) keyRanges = ReadKeyRanges(image.GetDictionary(), *samples);
     // Keyed colours are told by the samples of one pixel, which an average would not keep.
-    if (!keyRanges.empty()) step = 1;
+    if (!keyRanges.empty()) {
+        step = 1;
+        if (samples->reduction > 1) samples = ImageSamples::Read(image);
+        if (!samples) return {};
+    }
     const uint64_t memoryLimit = image.GetDocument().GetSettings().memoryLimits.source;
-    return ImageDecoder(*samples, std::move(keyRanges), memoryLimit, step).Decode();
+    return ImageDecoder(*samples, std::move(keyRanges), memoryLimit, StepAfter(*samples, step)).Decode();
 }
 
 }  // namespace

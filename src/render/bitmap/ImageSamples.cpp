@@ -30,20 +30,21 @@ bool IsImageMask(const CPDFDictionary& image) {
     return image.GetBooleanOr("ImageMask");
 }
 
-std::optional<ImageSamples> ImageSamples::Read(CPDFStream& image) {
-    std::optional<DecodedData> data = image.GetDecodedData();
+std::optional<ImageSamples> ImageSamples::Read(CPDFStream& image, uint32_t reduction) {
+    std::optional<DecodedData> data = image.GetDecodedData(reduction);
     if (!data || data->GetBytes().empty()) return std::nullopt;
     ImageSamples samples(std::move(*data));
     samples.ReadDictionary(image.GetDictionary());
     samples.FollowCodec(image);
+    if (!samples.FollowReduction()) return Read(image);
     if (!samples.IsUsable()) return std::nullopt;
     samples.decode =
         ReadDecode(image.GetDictionary().GetArray("Decode"), samples.space->GetDefaultDecode(samples.bits));
     return samples;
 }
 
-std::optional<ImageSamples> ImageSamples::ReadOpacity(CPDFStream& image) {
-    std::optional<ImageSamples> samples = Read(image);
+std::optional<ImageSamples> ImageSamples::ReadOpacity(CPDFStream& image, uint32_t reduction) {
+    std::optional<ImageSamples> samples = Read(image, reduction);
     if (!samples || samples->m_data.alphaCount != 1 || samples->samplesPerPixel < 2) return std::nullopt;
     samples->space = CreateDeviceColorSpace(ColorFamily::DeviceGray);
     samples->decode = samples->space->GetDefaultDecode(samples->bits);
@@ -84,6 +85,18 @@ void ImageSamples::FollowCodec(CPDFStream& image) {
     samplesPerPixel = count;
     bits = depth;
     size = actualSize;
+}
+
+/// Takes the size of samples that the codec decoded smaller; false when they are not the image's size reduced, as
+/// where the dictionary gives another size than the data.
+bool ImageSamples::FollowReduction() {
+    const uint32_t by = m_data.reduction;
+    if (by <= 1) return true;
+    const PixelSize reduced = {(size.width + by - 1) / by, (size.height + by - 1) / by};
+    if (reduced.width != m_data.width || reduced.height > m_data.height) return false;
+    size = reduced;
+    reduction = by;
+    return true;
 }
 
 bool ImageSamples::IsUsable() const {

@@ -15,11 +15,12 @@ bool IsImageMask(const CPDFDictionary& image);
 class ImageSamples {
 public:
     /// Nothing when the image has no data, no usable size, depth or colour space, or lacks more data than may be made
-    /// up. The result may borrow the stream's bytes.
-    static std::optional<ImageSamples> Read(CPDFStream& image);
+    /// up. The result may borrow the stream's bytes. With a `reduction` of 2 or more, JPEG and JPEG 2000 data may be
+    /// decoded up to that many times smaller across and down; `reduction` then says by how much.
+    static std::optional<ImageSamples> Read(CPDFStream& image, uint32_t reduction = 1);
     /// The opacity that JPEG 2000 data carries beside its colours, as the samples of one grey component; nothing
     /// where it carries none.
-    static std::optional<ImageSamples> ReadOpacity(CPDFStream& image);
+    static std::optional<ImageSamples> ReadOpacity(CPDFStream& image, uint32_t reduction = 1);
 
     /// Row `y` as it is packed, with zeros for what the data lacks. Valid until the next call.
     ByteSpan GetPackedRow(uint32_t y);
@@ -39,12 +40,16 @@ public:
     RenderingIntent intent = RenderingIntent::RelativeColorimetric;
     /// Whether the dictionary describes the data as it is.
     bool matchesDictionary = true;
+    /// How many times smaller than the image, across and down, `size` is: each sample stands for a block of
+    /// `reduction` by `reduction` of the image's own.
+    uint32_t reduction = 1;
 
 private:
     explicit ImageSamples(DecodedData data) : m_data(std::move(data)) {}
 
     void ReadDictionary(const CPDFDictionary& dictionary);
     void FollowCodec(CPDFStream& image);
+    bool FollowReduction();
     bool IsUsable() const;
     uint64_t GetPackedLength() const;
 

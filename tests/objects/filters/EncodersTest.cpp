@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "objects/filters/Flate.h"
 #include "objects/filters/Jpeg.h"
 #include "objects/filters/Jpeg2000.h"
@@ -86,6 +89,86 @@ TEST(Encoders, DctTakesTheRowsItWasToldOf) {
     EXPECT_EQ(header->height, 1u);
     EXPECT_EQ(header->componentCount, 3);
     EXPECT_EQ(DecodeJpeg(AsBytes(encoded))->size(), 6u);
+}
+
+/// Grey samples of `width` by `height` that rise smoothly to the right and down.
+Bytes Gradient(uint32_t width, uint32_t height) {
+    Bytes samples;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x)
+            samples.push_back(static_cast<uint8_t>(2 * x + 3 * y));
+    }
+    return samples;
+}
+
+/// The mean of each `block` by `block` square of `samples`, the last ones cut short by the edges.
+Bytes BlockMeans(const Bytes& samples, uint32_t width, uint32_t height, uint32_t block) {
+    Bytes means;
+    for (uint32_t top = 0; top < height; top += block) {
+        for (uint32_t left = 0; left < width; left += block) {
+            unsigned sum = 0;
+            unsigned count = 0;
+            for (uint32_t y = top; y < std::min(top + block, height); ++y) {
+                for (uint32_t x = left; x < std::min(left + block, width); ++x, ++count)
+                    sum += samples[y * width + x];
+            }
+            means.push_back(static_cast<uint8_t>((sum + count / 2) / count));
+        }
+    }
+    return means;
+}
+
+/// The first sample of each `block` by `block` square of `samples`.
+Bytes BlockOrigins(const Bytes& samples, uint32_t width, uint32_t height, uint32_t block) {
+    Bytes origins;
+    for (uint32_t top = 0; top < height; top += block) {
+        for (uint32_t left = 0; left < width; left += block)
+            origins.push_back(samples[top * width + left]);
+    }
+    return origins;
+}
+
+void ExpectClose(const Bytes& actual, const Bytes& expected, int tolerance, const std::string& name) {
+    ASSERT_EQ(actual.size(), expected.size()) << name;
+    for (size_t i = 0; i < actual.size(); ++i)
+        ASSERT_NEAR(actual[i], expected[i], tolerance) << name << ", sample " << i;
+}
+
+TEST(Encoders, JpegAndJpeg2000DecodeSmallerToTheMeansOfTheirBlocks) {
+    constexpr uint32_t kWidth = 64;
+    constexpr uint32_t kHeight = 44;
+    const Bytes samples = Gradient(kWidth, kHeight);
+    const std::string jpeg = Encoded<CDCTEncoder>(AsText(samples), kWidth, kHeight, 1, 100);
+    const Bytes jpeg2000 = EncodeJpeg2000(samples, kWidth, kHeight, 1).value();
+    for (const uint32_t reduction : {2u, 4u, 8u}) {
+        const std::string name = "1/" + std::to_string(reduction);
+        const Bytes means = BlockMeans(samples, kWidth, kHeight, reduction);
+        // Rounded up: 44 rows are 6 at an eighth.
+        ASSERT_EQ(means.size(), size_t{(kWidth + reduction - 1) / reduction} * ((kHeight + reduction - 1) / reduction));
+        ExpectClose(DecodeJpeg(AsBytes(jpeg), reduction).value(), means, 4, "JPEG " + name);
+        SampleFormat format;
+        // The coarser levels of JPEG 2000 stand on the first sample of each block, not on its middle.
+        ExpectClose(DecodeJpeg2000(jpeg2000, &format, Jpeg2000Palette::Apply, reduction).value(),
+                    BlockOrigins(samples, kWidth, kHeight, reduction), 6, "JPEG 2000 " + name);
+        EXPECT_EQ(format.reduction, reduction) << name;
+        EXPECT_EQ(format.width, (kWidth + reduction - 1) / reduction) << name;
+    }
+    // A JPEG decoder reduces by 2, 4 and 8 only; JPEG 2000 by the powers of 2 up to the request.
+    EXPECT_EQ(DecodeJpeg(AsBytes(jpeg), 3).value().size(), samples.size());
+    SampleFormat format;
+    EXPECT_EQ(DecodeJpeg2000(jpeg2000, &format, Jpeg2000Palette::Apply, 7).value().size(), 16u * 11);
+    EXPECT_EQ(format.reduction, 4u);
+}
+
+TEST(Encoders, Jpeg2000DecodesNoSmallerThanItsCoarsestLevel) {
+    // Two by two samples have two resolution levels: the image and a quarter of it.
+    const Bytes samples = {0, 100, 200, 40};
+    const Bytes encoded = EncodeJpeg2000(samples, 2, 2, 1).value();
+    const std::optional<Jpeg2000Image> image = ReadJpeg2000(encoded, Jpeg2000Palette::Apply, 8);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->reduction, 2u);
+    ASSERT_EQ(image->components.front().width, 1u);
+    EXPECT_NEAR(image->components.front().samples[0], 85, 2);
 }
 
 TEST(Encoders, ReportASinkThatRefuses) {
