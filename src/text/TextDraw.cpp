@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/GdiPlus.h"
@@ -48,12 +49,18 @@ private:
 class CTextDrawCallback final : public ITextCallback {
 public:
     CTextDrawCallback(Gdiplus::Graphics* graphics, ITextSource* source, uint32_t flags)
-        : m_graphics(graphics), m_source(source), m_flags(flags) {}
+        : m_graphics(graphics), m_source(source), m_flags(flags) {
+        if (!graphics || !(flags & DrawFlag::kSkipClippedGlyphs)) return;
+        Gdiplus::RectF visible;
+        if (graphics->GetVisibleClipBounds(&visible) != Gdiplus::Ok) return;
+        m_visible = Rect{visible.X, visible.Y, visible.X + visible.Width, visible.Y + visible.Height};
+    }
 
-    bool OnChar(int, const CTextChar& record, double, const Matrix& glyph) override {
+    bool OnChar(int, const CTextChar& record, double width, const Matrix& glyph) override {
         if (!m_graphics) return false;
         if ((record.flags & (CharFlag::kLineBreak | CharFlag::kTab)) || !record.style) return true;
         const CTextStyle& style = *record.style.Get();
+        if (IsClippedOut(style, width, glyph)) return true;
         std::unique_ptr<Win::SavedGraphicsState> saved;
         if (!style.matrix.IsIdentity()) {
             saved = std::make_unique<Win::SavedGraphicsState>(*m_graphics);
@@ -78,6 +85,15 @@ public:
     }
 
 private:
+    /// Whether the glyph's em box, grown by an em on every side for the parts of glyphs that reach out of it, lies
+    /// wholly outside the visible clip.
+    bool IsClippedOut(const CTextStyle& style, double width, const Matrix& glyph) const {
+        if (!m_visible || !style.matrix.IsIdentity()) return false;
+        const Rect reach = glyph.Apply(Rect{-1, -2, width + 1, 1});
+        return reach.right < m_visible->left || reach.left > m_visible->right || reach.top < m_visible->bottom ||
+               reach.bottom > m_visible->top;
+    }
+
     std::wstring TextOf(const CTextChar& record, IFontInfo* fontInfo) const {
         if ((record.flags & CharFlag::kMarked) && !fontInfo && m_source) return m_source->GetMarkedText(record.code);
         return std::wstring(1, fontInfo ? fontInfo->MapChar(record.code) : static_cast<wchar_t>(record.code));
@@ -148,6 +164,8 @@ private:
     ITextSource* m_source;
     uint32_t m_flags;
     CachedFont m_font;
+    /// In world units, when glyphs outside it are passed over.
+    std::optional<Rect> m_visible;
 };
 
 /// Gathers the glyph outlines of the reported characters.

@@ -25,14 +25,22 @@ public:
 
 class TextDraw : public ::testing::Test {
 protected:
-    /// The block drawn at (10, 10) of a white bitmap whose y axis points up, as block space does.
-    std::unique_ptr<Gdiplus::Bitmap> Draw(CTextBlock& block, uint32_t flags, const char* name) {
+    /// The block drawn at (10, 10) of a white bitmap whose y axis points up, as block space does, inside `clip` (in
+    /// pixels) and turned by `turn` degrees about the bitmap's centre.
+    std::unique_ptr<Gdiplus::Bitmap> Draw(CTextBlock& block, uint32_t flags, const char* name,
+                                          const Gdiplus::Rect* clip = nullptr, float turn = 0) {
         auto bitmap = std::make_unique<Gdiplus::Bitmap>(kWidth, kHeight, PixelFormat32bppARGB);
         Gdiplus::Graphics graphics(bitmap.get());
         graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
         graphics.SetPageUnit(Gdiplus::UnitPixel);
         const Gdiplus::Matrix flip(1, 0, 0, -1, 0, kHeight);
         graphics.SetTransform(&flip);
+        if (clip) graphics.SetClip(*clip);
+        if (turn != 0) {
+            graphics.TranslateTransform(kWidth / 2.0f, kHeight / 2.0f);
+            graphics.RotateTransform(turn);
+            graphics.TranslateTransform(-kWidth / 2.0f, -kHeight / 2.0f);
+        }
         block.DrawInBox(&graphics, {10, 10}, flags);
         if (const char* folder = std::getenv("MVPDF_TEXT_PICTURES")) {
             CLSID png;
@@ -41,6 +49,18 @@ protected:
             if (PDF::GetEncoderClsid(L"image/png", png) >= 0) bitmap->Save(path.c_str(), &png, nullptr);
         }
         return bitmap;
+    }
+
+    static bool SamePixels(Gdiplus::Bitmap& a, Gdiplus::Bitmap& b) {
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                Gdiplus::Color first, second;
+                a.GetPixel(x, y, &first);
+                b.GetPixel(x, y, &second);
+                if (first.GetValue() != second.GetValue()) return false;
+            }
+        }
+        return true;
     }
 
     /// Dark pixels in the columns [left, right).
@@ -107,6 +127,33 @@ TEST_F(TextDraw, DrawsTheSourcesTextForAMarkedCharacter) {
     const PDF::Text::CharBox marked = block.GetCharBox(1);
     EXPECT_GT(marked.width, block.GetCharBox(0).width * 2);  // measured as "MM"
     EXPECT_GT(DarkPixels(*bitmap, static_cast<int>(10 + marked.x + marked.width * 0.6), kWidth), 20);
+}
+
+TEST_F(TextDraw, PassingOverClippedGlyphsDrawsAllThatTheClipShows) {
+    // Lines of which the clips (in the block's space, y upwards) show parts: the lower half of the first line and
+    // the top of the second, a column across both, thin strips across the feet and descenders of the second and across
+    // the tops of the capitals and ascenders of the first, and
+    // the right half of the block turned under the clip.
+    block.SetText(L"Hello World\nqypg jumps\nthird line");
+    const struct {
+        Gdiplus::Rect clip;
+        float turn;
+    } cases[] = {
+        {{0, 30, kWidth, 20}, 0},
+        {{40, 0, 60, kHeight}, 0},
+        {{0, 21, kWidth, 4}, 0},
+        {{0, 63, kWidth, 4}, 0},
+        {{kWidth / 2, 0, kWidth / 2, kHeight}, 30},
+    };
+    for (const auto& each : cases) {
+        for (const uint32_t flags : {DrawFlag::kGdiPlus, DrawFlag::kGdiPlus | DrawFlag::kDrawString}) {
+            const auto all = Draw(block, flags, "clipped-all", &each.clip, each.turn);
+            const auto skipped =
+                Draw(block, flags | DrawFlag::kSkipClippedGlyphs, "clipped-skipped", &each.clip, each.turn);
+            EXPECT_GT(DarkPixels(*all), 10) << each.clip.Y << " " << each.turn;
+            EXPECT_TRUE(SamePixels(*all, *skipped)) << each.clip.Y << " " << each.turn;
+        }
+    }
 }
 
 }  // namespace
