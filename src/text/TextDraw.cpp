@@ -9,6 +9,7 @@
 #include "platform/GdiPlus.h"
 #include "platform/Handles.h"
 #include "text/TextBlock.h"
+#include "text/TextLayoutCache.h"
 
 namespace PDF::Text {
 
@@ -33,6 +34,12 @@ public:
         const int bits = style.styleFlags & (CTextStyle::kBold | CTextStyle::kItalic);
         if (!m_font || m_face != style.faceName || m_bits != bits) {
             m_font = std::make_unique<Gdiplus::Font>(style.faceName.c_str(), 1.0f, bits, Gdiplus::UnitPoint);
+            // GDI+ knows installed families only, where the layout measured with the face that Windows shows in
+            // place of one that is not installed: the text is drawn in that face too, rather than not at all.
+            if (m_font->GetLastStatus() != Gdiplus::Ok) {
+                const std::wstring shown = ShownFace(style);
+                m_font = std::make_unique<Gdiplus::Font>(shown.c_str(), 1.0f, bits, Gdiplus::UnitPoint);
+            }
             m_face = style.faceName;
             m_bits = bits;
         }
@@ -40,6 +47,13 @@ public:
     }
 
 private:
+    static std::wstring ShownFace(const CTextStyle& style) {
+        const FontMetricsDC font(LogFontOf(style));
+        wchar_t face[LF_FACESIZE] = {};
+        if (!font.GetDC() || GetTextFaceW(font.GetDC(), LF_FACESIZE, face) <= 0) return {};
+        return face;
+    }
+
     std::unique_ptr<Gdiplus::Font> m_font;
     std::wstring m_face;
     int m_bits = 0;

@@ -14,6 +14,8 @@ constexpr LONG kWeightBold = 700;
 constexpr LONG kWeightNormal = 400;
 constexpr BYTE kDefaultCharset = 1;
 
+}  // namespace
+
 LOGFONTW LogFontOf(const CTextStyle& style) {
     LOGFONTW logFont{};
     SetFaceName(logFont, std::wstring_view(style.faceName).substr(0, kMaxFaceName));
@@ -22,6 +24,8 @@ LOGFONTW LogFontOf(const CTextStyle& style) {
     logFont.lfCharSet = kDefaultCharset;
     return logFont;
 }
+
+namespace {
 
 double DescentShare(double ascent, double descent) {
     return ascent == descent ? 0 : descent / (ascent - descent);

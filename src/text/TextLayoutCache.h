@@ -10,6 +10,9 @@
 
 namespace PDF::Text {
 
+/// The Windows font that measures and draws a style without font information.
+LOGFONTW LogFontOf(const CTextStyle& style);
+
 /// The Windows fonts of the styles without font information that the layout measured, with the widths that each
 /// gave: a layout measures every character of the block, and a long field's text is laid out again with each edit.
 class CTextBlock::WidthCache {

@@ -99,6 +99,23 @@ TEST_F(TextDraw, DrawsTextWithGdiPlusAndWithGdi) {
     }
 }
 
+TEST_F(TextDraw, DrawsAFaceThatIsNotInstalledInTheFaceThatWindowsShowsForIt) {
+    // As rich text names fonts of other systems: the layout measures the face shown in its place, and the text is
+    // drawn in it.
+    auto* style = new CTextStyle;
+    style->faceName = L"Grande Unheard Of Face";
+    style->size = 24;
+    style->lineHeight = 28;
+    block.SetStyle(0, 0, style);
+    block.SetText(L"Hello World");
+    for (const auto& [flags, name] : {std::pair{DrawFlag::kGdiPlus, "missing-gdiplus"},
+                                      std::pair{DrawFlag::kGdiPlus | DrawFlag::kDrawString, "missing-drawstring"},
+                                      std::pair{uint32_t{0}, "missing-gdi"}}) {
+        const auto bitmap = Draw(block, flags, name);
+        EXPECT_GT(DarkPixels(*bitmap), 100) << name;
+    }
+}
+
 TEST_F(TextDraw, DrawsNothingForAHiddenBlockAndAClearBackgroundByDefault) {
     block.SetText(L"Hidden");
     const uint32_t red = 0xFFFF0000;
