@@ -173,4 +173,35 @@ TEST_F(TextDraw, PassingOverClippedGlyphsDrawsAllThatTheClipShows) {
     }
 }
 
+TEST_F(TextDraw, GlyphsDrawnTogetherLandWhereEachDrawnAloneDoes) {
+    // The same text twice: once in one style, whose glyphs GDI+ draws in one call, and once with every other
+    // character a shade away in colour, so that each is drawn alone; plain and turned.
+    const std::wstring text = L"Hello World\nqypg jumps";
+    block.SetText(text);
+    CTextBlock alone;
+    alone.SetBoxSize(220, 60);
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto* style = new CTextStyle;
+        style->size = 24;
+        style->lineHeight = 28;
+        style->color = i % 2 ? 0xFF010101 : 0xFF000000;
+        alone.AppendTextWithStyle(std::wstring_view(text).substr(i, 1), style);
+    }
+    for (const float turn : {0.0f, 30.0f}) {
+        const auto together = Draw(block, DrawFlag::kGdiPlus, "together", nullptr, turn);
+        const auto each = Draw(alone, DrawFlag::kGdiPlus, "alone", nullptr, turn);
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                Gdiplus::Color a, b;
+                together->GetPixel(x, y, &a);
+                each->GetPixel(x, y, &b);
+                if (std::abs(a.GetR() - b.GetR()) > 1 || std::abs(a.GetG() - b.GetG()) > 1) ++differing;
+            }
+        }
+        EXPECT_GT(DarkPixels(*together), 100) << turn;
+        EXPECT_EQ(differing, 0) << turn;
+    }
+}
+
 }  // namespace
