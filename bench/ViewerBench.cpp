@@ -169,4 +169,54 @@ void MoveTheMouseOverFormsAndNotes(benchmark::State& state) {
 }
 BENCHMARK(MoveTheMouseOverFormsAndNotes)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 
+/// A letter page with one multiline rich-text field (5) whose value is `paragraphs` paragraphs of about 60 words,
+/// of which its box shows a few lines.
+std::string LongRichTextField(int paragraphs) {
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "lorem ipsum dolor sit amet ";
+    std::string rich = "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\">";
+    for (int i = 0; i < paragraphs; ++i)
+        rich += "<p>" + text + "</p>";
+    rich += "</body>";
+    return Testing::PdfBuilder::OnePage("", "", "/MediaBox [0 0 612 792] /Annots [5 0 R]",
+                                        "/AcroForm << /Fields [5 0 R] /DA (/Helv 12 Tf 0 g) >>")
+        .Object(5,
+                "<< /Type /Annot /Subtype /Widget /FT /Tx /T (story) /Ff 33558528 /Rect [300 100 580 700] "
+                "/DS (font: Helvetica 12pt) /V (" +
+                    text + ") /RV (" + rich + ") >>")
+        .Build();
+}
+
+// A click into a long rich-text field and a click out of it, each painted: the field is laid out and its shown
+// lines drawn on the way in, and its appearance rebuilt on the way out.
+void ClickIntoALongRichTextField(benchmark::State& state) {
+    const auto document = Testing::OpenDocument(LongRichTextField(static_cast<int>(state.range(0))));
+    ViewerHost host(800, 800);
+    host.layout->GetPreferences()->SetFormFilling(true);
+    host.layout->GetPreferences()->SetHitTestMask(MV_PDF_LIB::kAnnotationWidget);
+    host.layout->SetDocument(document->GetPages());
+    host.layout->SetZoom(1);
+    SetFocus(host.window->Handle());
+    host.Paint();
+    const auto click = [&](double x, double y) {
+        const POINT point = host.DevicePoint(0, x, 792 - y);
+        const LPARAM at = MAKELPARAM(point.x, point.y);
+        SendMessageW(host.window->Handle(), WM_MOUSEMOVE, 0, at);
+        SendMessageW(host.window->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(host.window->Handle(), WM_LBUTTONUP, 0, at);
+        host.Paint();
+    };
+    int64_t focused = 0;
+    for (auto _ : state) {
+        click(400, 400);
+        if (host.input->GetFocusedControl(nullptr)) ++focused;
+        state.PauseTiming();
+        click(100, 400);
+        state.ResumeTiming();
+    }
+    state.counters["focused"] = static_cast<double>(focused) / static_cast<double>(state.iterations());
+}
+BENCHMARK(ClickIntoALongRichTextField)->Arg(15)->Unit(benchmark::kMillisecond);
+
 }  // namespace

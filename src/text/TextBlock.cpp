@@ -101,6 +101,8 @@ void CTextBlock::GetBoxSize(float& width, float& height) const {
 }
 
 void CTextBlock::SetBoxSize(float width, float height) {
+    // The viewer sets the box of a field's text again each time the page moves: the same box keeps the layout.
+    if (width == m_boxWidth && height == m_boxHeight) return;
     m_boxWidth = width;
     m_boxHeight = height;
     MarkDirty();

@@ -159,6 +159,9 @@ inline constexpr uint32_t kGlyphHint = 0x1000;
 inline constexpr uint32_t kGdiPlus = 0x4000;
 /// With kGdiPlus: each character as a string rather than a driver string.
 inline constexpr uint32_t kDrawString = 0x20000;
+/// Glyphs that lie wholly outside the graphics' visible clip are passed over, for drawing on a screen or a bitmap
+/// (a metafile being recorded has no visible bounds to judge by).
+inline constexpr uint32_t kSkipClippedGlyphs = 0x40000;
 }  // namespace DrawFlag
 
 /// Draws `text` with its layout box's corner at `origin`; a failure is left as the graphics' last status.

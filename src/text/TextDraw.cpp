@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/GdiPlus.h"
 #include "platform/Handles.h"
 #include "text/TextBlock.h"
+#include "text/TextLayoutCache.h"
 
 namespace PDF::Text {
 
@@ -25,37 +27,64 @@ Gdiplus::Color ToColor(uint32_t argb) {
     return Gdiplus::Color(static_cast<Gdiplus::ARGB>(argb));
 }
 
-/// The GDI+ font of the last style without one of its own, at an em of one point.
-class CachedFont {
+/// The GDI+ fonts of the styles without one of their own, at an em of one point, kept for the drawing: a run of
+/// glyphs waiting to be drawn holds one of them.
+class CachedFonts {
 public:
     Gdiplus::Font* For(const CTextStyle& style) {
         const int bits = style.styleFlags & (CTextStyle::kBold | CTextStyle::kItalic);
-        if (!m_font || m_face != style.faceName || m_bits != bits) {
-            m_font = std::make_unique<Gdiplus::Font>(style.faceName.c_str(), 1.0f, bits, Gdiplus::UnitPoint);
-            m_face = style.faceName;
-            m_bits = bits;
+        if (!m_fonts.empty() && m_fonts.back().Matches(style.faceName, bits)) return m_fonts.back().font.get();
+        for (Entry& entry : m_fonts) {
+            if (entry.Matches(style.faceName, bits)) return entry.font.get();
         }
-        return m_font.get();
+        auto font = std::make_unique<Gdiplus::Font>(style.faceName.c_str(), 1.0f, bits, Gdiplus::UnitPoint);
+        // GDI+ knows installed families only, where the layout measured with the face that Windows shows in place of
+        // one that is not installed: the text is drawn in that face too, rather than not at all.
+        if (font->GetLastStatus() != Gdiplus::Ok) {
+            const std::wstring shown = ShownFace(style);
+            font = std::make_unique<Gdiplus::Font>(shown.c_str(), 1.0f, bits, Gdiplus::UnitPoint);
+        }
+        m_fonts.push_back({style.faceName, bits, std::move(font)});
+        return m_fonts.back().font.get();
     }
 
 private:
-    std::unique_ptr<Gdiplus::Font> m_font;
-    std::wstring m_face;
-    int m_bits = 0;
+    struct Entry {
+        std::wstring face;
+        int bits = 0;
+        std::unique_ptr<Gdiplus::Font> font;
+        bool Matches(const std::wstring& name, int styleBits) const { return bits == styleBits && face == name; }
+    };
+
+    static std::wstring ShownFace(const CTextStyle& style) {
+        const FontMetricsDC font(LogFontOf(style));
+        wchar_t face[LF_FACESIZE] = {};
+        if (!font.GetDC() || GetTextFaceW(font.GetDC(), LF_FACESIZE, face) <= 0) return {};
+        return face;
+    }
+
+    std::vector<Entry> m_fonts;
 };
 
 /// Draws each reported character on a GDI+ graphics.
 class CTextDrawCallback final : public ITextCallback {
 public:
     CTextDrawCallback(Gdiplus::Graphics* graphics, ITextSource* source, uint32_t flags)
-        : m_graphics(graphics), m_source(source), m_flags(flags) {}
+        : m_graphics(graphics), m_source(source), m_flags(flags) {
+        if (!graphics || !(flags & DrawFlag::kSkipClippedGlyphs)) return;
+        Gdiplus::RectF visible;
+        if (graphics->GetVisibleClipBounds(&visible) != Gdiplus::Ok) return;
+        m_visible = Rect{visible.X, visible.Y, visible.X + visible.Width, visible.Y + visible.Height};
+    }
 
-    bool OnChar(int, const CTextChar& record, double, const Matrix& glyph) override {
+    bool OnChar(int, const CTextChar& record, double width, const Matrix& glyph) override {
         if (!m_graphics) return false;
         if ((record.flags & (CharFlag::kLineBreak | CharFlag::kTab)) || !record.style) return true;
         const CTextStyle& style = *record.style.Get();
+        if (IsClippedOut(style, width, glyph)) return true;
         std::unique_ptr<Win::SavedGraphicsState> saved;
         if (!style.matrix.IsIdentity()) {
+            Flush();
             saved = std::make_unique<Win::SavedGraphicsState>(*m_graphics);
             const Gdiplus::Matrix styleMatrix = Win::ToGdiPlus(style.matrix);
             m_graphics->MultiplyTransform(&styleMatrix);
@@ -63,6 +92,7 @@ public:
         IFontInfo* fontInfo = style.GetFontInfo();
         Gdiplus::Font* font = nullptr;
         if (fontInfo) {
+            Flush();
             if (fontInfo->DrawGlyph(*m_graphics, record.code, m_flags, glyph)) return true;
             font = fontInfo->GetGdiplusFont();
         }
@@ -77,7 +107,28 @@ public:
         return true;
     }
 
+    /// Draws the glyphs that wait in the run.
+    void Flush() {
+        if (m_run.glyphs.empty()) return;
+        const Gdiplus::SolidBrush brush(ToColor(m_run.color));
+        const Gdiplus::Matrix shape = Win::ToGdiPlus(m_run.shape);
+        m_graphics->DrawDriverString(reinterpret_cast<const UINT16*>(m_run.glyphs.c_str()),
+                                     static_cast<INT>(m_run.glyphs.size()), m_run.font, &brush, m_run.positions.data(),
+                                     Gdiplus::DriverStringOptionsCmapLookup, &shape);
+        m_run.glyphs.clear();
+        m_run.positions.clear();
+    }
+
 private:
+    /// Whether the glyph's em box, grown by an em on every side for the parts of glyphs that reach out of it, lies
+    /// wholly outside the visible clip.
+    bool IsClippedOut(const CTextStyle& style, double width, const Matrix& glyph) const {
+        if (!m_visible || !style.matrix.IsIdentity()) return false;
+        const Rect reach = glyph.Apply(Rect{-1, -2, width + 1, 1});
+        return reach.right < m_visible->left || reach.left > m_visible->right || reach.top < m_visible->bottom ||
+               reach.bottom > m_visible->top;
+    }
+
     std::wstring TextOf(const CTextChar& record, IFontInfo* fontInfo) const {
         if ((record.flags & CharFlag::kMarked) && !fontInfo && m_source) return m_source->GetMarkedText(record.code);
         return std::wstring(1, fontInfo ? fontInfo->MapChar(record.code) : static_cast<wchar_t>(record.code));
@@ -85,13 +136,30 @@ private:
 
     void DrawWithGdiPlus(const CTextStyle& style, const Gdiplus::Font& font, const std::wstring& text,
                          const Matrix& glyph) {
-        const Gdiplus::SolidBrush brush(ToColor(style.color));
         Matrix drawing = glyph;
         const bool deviceUnits = IsDeviceUnit(m_graphics->GetPageUnit());
         if (deviceUnits) {
             drawing = Matrix::Scaling(kPointsPerInch / m_graphics->GetDpiX(), kPointsPerInch / m_graphics->GetDpiY()) *
                       drawing;
         }
+        const Gdiplus::PointF position(static_cast<Gdiplus::REAL>(drawing.e), static_cast<Gdiplus::REAL>(drawing.f));
+        Matrix shape = drawing;
+        shape.e = shape.f = 0;
+        // One character at a time, GDI+ takes most of a long text's drawing in its calls: the characters that share
+        // a font, a colour and a shape go in one call, each at its own position.
+        if (!(m_flags & DrawFlag::kDrawString) && text.size() == 1 && style.matrix.IsIdentity()) {
+            if (m_run.glyphs.empty() || m_run.font != &font || m_run.color != style.color || !(m_run.shape == shape)) {
+                Flush();
+                m_run.font = &font;
+                m_run.color = style.color;
+                m_run.shape = shape;
+            }
+            m_run.glyphs.push_back(text[0]);
+            m_run.positions.push_back(position);
+            return;
+        }
+        Flush();
+        const Gdiplus::SolidBrush brush(ToColor(style.color));
         if (m_flags & DrawFlag::kDrawString) {
             const Win::SavedGraphicsState saved(*m_graphics);
             const double em = deviceUnits ? m_graphics->GetDpiY() / kPointsPerInch : 1;
@@ -103,15 +171,15 @@ private:
         // The glyphs go to their position, and the matrix only shapes them: not every GDI+ moves glyphs by
         // the matrix's translation.
         std::vector<Gdiplus::PointF> positions(text.size());
-        positions[0] = Gdiplus::PointF(static_cast<Gdiplus::REAL>(drawing.e), static_cast<Gdiplus::REAL>(drawing.f));
-        drawing.e = drawing.f = 0;
-        const Gdiplus::Matrix shape = Win::ToGdiPlus(drawing);
+        positions[0] = position;
+        const Gdiplus::Matrix shaping = Win::ToGdiPlus(shape);
         m_graphics->DrawDriverString(reinterpret_cast<const UINT16*>(text.c_str()), static_cast<INT>(text.size()),
-                                     &font, &brush, positions.data(), kDriverStringOptions, &shape);
+                                     &font, &brush, positions.data(), kDriverStringOptions, &shaping);
     }
 
     void DrawWithGdi(const CTextStyle& style, const Gdiplus::Font& font, const std::wstring& text,
                      const Matrix& glyph) {
+        Flush();
         const Win::SavedGraphicsState saved(*m_graphics);
         const Gdiplus::Matrix world = Win::ToGdiPlus(glyph);
         m_graphics->MultiplyTransform(&world);
@@ -147,7 +215,17 @@ private:
     Gdiplus::Graphics* m_graphics;
     ITextSource* m_source;
     uint32_t m_flags;
-    CachedFont m_font;
+    CachedFonts m_font;
+    /// Glyphs of one font, colour and shape that wait to be drawn in one call.
+    struct {
+        const Gdiplus::Font* font = nullptr;
+        uint32_t color = 0;
+        Matrix shape;
+        std::wstring glyphs;
+        std::vector<Gdiplus::PointF> positions;
+    } m_run;
+    /// In world units, when glyphs outside it are passed over.
+    std::optional<Rect> m_visible;
 };
 
 /// Gathers the glyph outlines of the reported characters.
@@ -214,6 +292,7 @@ int CTextBlock::Draw(Gdiplus::Graphics* graphics, const Matrix* matrix, uint32_t
     if (m_flags & kHidden) return m_flags;
     CTextDrawCallback visitor(graphics, m_textSource, drawFlags);
     Layout(matrix, visitor);
+    visitor.Flush();
     return m_flags;
 }
 

@@ -14,6 +14,8 @@ constexpr LONG kWeightBold = 700;
 constexpr LONG kWeightNormal = 400;
 constexpr BYTE kDefaultCharset = 1;
 
+}  // namespace
+
 LOGFONTW LogFontOf(const CTextStyle& style) {
     LOGFONTW logFont{};
     SetFaceName(logFont, std::wstring_view(style.faceName).substr(0, kMaxFaceName));
@@ -22,6 +24,8 @@ LOGFONTW LogFontOf(const CTextStyle& style) {
     logFont.lfCharSet = kDefaultCharset;
     return logFont;
 }
+
+namespace {
 
 double DescentShare(double ascent, double descent) {
     return ascent == descent ? 0 : descent / (ascent - descent);
@@ -106,12 +110,29 @@ private:
 
 }  // namespace
 
-double CTextBlock::WidthCache::GetWidth(const CTextStyle& style, wchar_t character) {
-    if (!m_widths || !m_widthFace.Matches(style)) {
-        m_widths = std::make_unique<GlyphWidthSource>(nullptr, LogFontOf(style));
-        m_widthFace = {style.faceName, style.styleFlags};
+CTextBlock::WidthCache::MeasuredFace& CTextBlock::WidthCache::FaceOf(const CTextStyle& style) {
+    // The face measured last is kept at the back, where runs of one style find it first.
+    if (!m_faces.empty() && m_faces.back().face.Matches(style)) return m_faces.back();
+    const auto found =
+        std::ranges::find_if(m_faces, [&](const MeasuredFace& entry) { return entry.face.Matches(style); });
+    MeasuredFace entry;
+    if (found != m_faces.end()) {
+        entry = std::move(*found);
+        m_faces.erase(found);
+    } else {
+        if (m_faces.size() == kMaxFaces) m_faces.erase(m_faces.begin());
+        entry.face = {style.faceName, style.styleFlags};
+        entry.source = std::make_unique<GlyphWidthSource>(nullptr, LogFontOf(style));
     }
-    return m_widths->GetWidth(character);
+    m_faces.push_back(std::move(entry));
+    return m_faces.back();
+}
+
+double CTextBlock::WidthCache::GetWidth(const CTextStyle& style, wchar_t character) {
+    MeasuredFace& face = FaceOf(style);
+    const auto [slot, added] = face.widths.try_emplace(character, 0.0);
+    if (added) slot->second = face.source->GetWidth(character);
+    return slot->second;
 }
 
 double CTextBlock::WidthCache::GetDescentShare(const CTextStyle& style) {

@@ -2,14 +2,19 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "fonts/system/GdiFont.h"
 #include "text/TextStyle.h"
 
 namespace PDF::Text {
 
-/// The Windows font of the last style without font information that the layout measured, kept while
-/// the following records ask for the same one.
+/// The Windows font that measures and draws a style without font information.
+LOGFONTW LogFontOf(const CTextStyle& style);
+
+/// The Windows fonts of the styles without font information that the layout measured, with the widths that each
+/// gave: a layout measures every character of the block, and a long field's text is laid out again with each edit.
 class CTextBlock::WidthCache {
 public:
     /// In ems.
@@ -23,9 +28,17 @@ private:
         int styleFlags = -1;
         bool Matches(const CTextStyle& style) const { return styleFlags == style.styleFlags && name == style.faceName; }
     };
+    struct MeasuredFace {
+        Face face;
+        std::unique_ptr<GlyphWidthSource> source;
+        std::unordered_map<wchar_t, double> widths;
+    };
+    /// Blocks hold a few faces; past this many the one measured longest ago makes room.
+    static constexpr size_t kMaxFaces = 8;
 
-    Face m_widthFace;
-    std::unique_ptr<GlyphWidthSource> m_widths;
+    MeasuredFace& FaceOf(const CTextStyle& style);
+
+    std::vector<MeasuredFace> m_faces;
     Face m_metricsFace;
     double m_descentShare = 0;
 };

@@ -198,7 +198,9 @@ void CDocumentManager::UpdateFocusedFieldAppearances() {
 }
 
 void CDocumentManager::RefreshFormControls() {
-    if (m_engine) PDF::RegenerateAppearances(*m_engine, false);
+    // The content only: text and choice fields show their new values, and buttons keep the looks that the file gave
+    // them.
+    if (m_engine) PDF::RegenerateAppearances(*m_engine, true);
 }
 
 double CDocumentManager::AnnotationZoom(unsigned page) const {

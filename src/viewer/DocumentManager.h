@@ -126,7 +126,7 @@ public:
     /// The topmost open note whose window holds the page-space point.
     PDF::DOM::Annotations::CPDFAnnotation* PopupAt(unsigned page, const Gdiplus::Matrix& matrix, PDF_Point point,
                                                    const RECT& client);
-    /// Rebuilds the appearances of every field, after a reset or an import.
+    /// Rebuilds the content of every text and choice field, after a reset or an import; buttons keep their looks.
     void RefreshFormControls();
     /// Whether a field was changed through the viewer.
     bool HasChangedFields() const;

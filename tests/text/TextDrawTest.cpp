@@ -25,14 +25,22 @@ public:
 
 class TextDraw : public ::testing::Test {
 protected:
-    /// The block drawn at (10, 10) of a white bitmap whose y axis points up, as block space does.
-    std::unique_ptr<Gdiplus::Bitmap> Draw(CTextBlock& block, uint32_t flags, const char* name) {
+    /// The block drawn at (10, 10) of a white bitmap whose y axis points up, as block space does, inside `clip` (in
+    /// pixels) and turned by `turn` degrees about the bitmap's centre.
+    std::unique_ptr<Gdiplus::Bitmap> Draw(CTextBlock& block, uint32_t flags, const char* name,
+                                          const Gdiplus::Rect* clip = nullptr, float turn = 0) {
         auto bitmap = std::make_unique<Gdiplus::Bitmap>(kWidth, kHeight, PixelFormat32bppARGB);
         Gdiplus::Graphics graphics(bitmap.get());
         graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
         graphics.SetPageUnit(Gdiplus::UnitPixel);
         const Gdiplus::Matrix flip(1, 0, 0, -1, 0, kHeight);
         graphics.SetTransform(&flip);
+        if (clip) graphics.SetClip(*clip);
+        if (turn != 0) {
+            graphics.TranslateTransform(kWidth / 2.0f, kHeight / 2.0f);
+            graphics.RotateTransform(turn);
+            graphics.TranslateTransform(-kWidth / 2.0f, -kHeight / 2.0f);
+        }
         block.DrawInBox(&graphics, {10, 10}, flags);
         if (const char* folder = std::getenv("MVPDF_TEXT_PICTURES")) {
             CLSID png;
@@ -41,6 +49,18 @@ protected:
             if (PDF::GetEncoderClsid(L"image/png", png) >= 0) bitmap->Save(path.c_str(), &png, nullptr);
         }
         return bitmap;
+    }
+
+    static bool SamePixels(Gdiplus::Bitmap& a, Gdiplus::Bitmap& b) {
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                Gdiplus::Color first, second;
+                a.GetPixel(x, y, &first);
+                b.GetPixel(x, y, &second);
+                if (first.GetValue() != second.GetValue()) return false;
+            }
+        }
+        return true;
     }
 
     /// Dark pixels in the columns [left, right).
@@ -79,6 +99,23 @@ TEST_F(TextDraw, DrawsTextWithGdiPlusAndWithGdi) {
     }
 }
 
+TEST_F(TextDraw, DrawsAFaceThatIsNotInstalledInTheFaceThatWindowsShowsForIt) {
+    // As rich text names fonts of other systems: the layout measures the face shown in its place, and the text is
+    // drawn in it.
+    auto* style = new CTextStyle;
+    style->faceName = L"Grande Unheard Of Face";
+    style->size = 24;
+    style->lineHeight = 28;
+    block.SetStyle(0, 0, style);
+    block.SetText(L"Hello World");
+    for (const auto& [flags, name] : {std::pair{DrawFlag::kGdiPlus, "missing-gdiplus"},
+                                      std::pair{DrawFlag::kGdiPlus | DrawFlag::kDrawString, "missing-drawstring"},
+                                      std::pair{uint32_t{0}, "missing-gdi"}}) {
+        const auto bitmap = Draw(block, flags, name);
+        EXPECT_GT(DarkPixels(*bitmap), 100) << name;
+    }
+}
+
 TEST_F(TextDraw, DrawsNothingForAHiddenBlockAndAClearBackgroundByDefault) {
     block.SetText(L"Hidden");
     const uint32_t red = 0xFFFF0000;
@@ -107,6 +144,64 @@ TEST_F(TextDraw, DrawsTheSourcesTextForAMarkedCharacter) {
     const PDF::Text::CharBox marked = block.GetCharBox(1);
     EXPECT_GT(marked.width, block.GetCharBox(0).width * 2);  // measured as "MM"
     EXPECT_GT(DarkPixels(*bitmap, static_cast<int>(10 + marked.x + marked.width * 0.6), kWidth), 20);
+}
+
+TEST_F(TextDraw, PassingOverClippedGlyphsDrawsAllThatTheClipShows) {
+    // Lines of which the clips (in the block's space, y upwards) show parts: the lower half of the first line and
+    // the top of the second, a column across both, thin strips across the feet and descenders of the second and across
+    // the tops of the capitals and ascenders of the first, and
+    // the right half of the block turned under the clip.
+    block.SetText(L"Hello World\nqypg jumps\nthird line");
+    const struct {
+        Gdiplus::Rect clip;
+        float turn;
+    } cases[] = {
+        {{0, 30, kWidth, 20}, 0},
+        {{40, 0, 60, kHeight}, 0},
+        {{0, 21, kWidth, 4}, 0},
+        {{0, 63, kWidth, 4}, 0},
+        {{kWidth / 2, 0, kWidth / 2, kHeight}, 30},
+    };
+    for (const auto& each : cases) {
+        for (const uint32_t flags : {DrawFlag::kGdiPlus, DrawFlag::kGdiPlus | DrawFlag::kDrawString}) {
+            const auto all = Draw(block, flags, "clipped-all", &each.clip, each.turn);
+            const auto skipped =
+                Draw(block, flags | DrawFlag::kSkipClippedGlyphs, "clipped-skipped", &each.clip, each.turn);
+            EXPECT_GT(DarkPixels(*all), 10) << each.clip.Y << " " << each.turn;
+            EXPECT_TRUE(SamePixels(*all, *skipped)) << each.clip.Y << " " << each.turn;
+        }
+    }
+}
+
+TEST_F(TextDraw, GlyphsDrawnTogetherLandWhereEachDrawnAloneDoes) {
+    // The same text twice: once in one style, whose glyphs GDI+ draws in one call, and once with every other
+    // character a shade away in colour, so that each is drawn alone; plain and turned.
+    const std::wstring text = L"Hello World\nqypg jumps";
+    block.SetText(text);
+    CTextBlock alone;
+    alone.SetBoxSize(220, 60);
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto* style = new CTextStyle;
+        style->size = 24;
+        style->lineHeight = 28;
+        style->color = i % 2 ? 0xFF010101 : 0xFF000000;
+        alone.AppendTextWithStyle(std::wstring_view(text).substr(i, 1), style);
+    }
+    for (const float turn : {0.0f, 30.0f}) {
+        const auto together = Draw(block, DrawFlag::kGdiPlus, "together", nullptr, turn);
+        const auto each = Draw(alone, DrawFlag::kGdiPlus, "alone", nullptr, turn);
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                Gdiplus::Color a, b;
+                together->GetPixel(x, y, &a);
+                each->GetPixel(x, y, &b);
+                if (std::abs(a.GetR() - b.GetR()) > 1 || std::abs(a.GetG() - b.GetG()) > 1) ++differing;
+            }
+        }
+        EXPECT_GT(DarkPixels(*together), 100) << turn;
+        EXPECT_EQ(differing, 0) << turn;
+    }
 }
 
 }  // namespace

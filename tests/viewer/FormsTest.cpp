@@ -126,6 +126,31 @@ void SetClipboardText(HWND window, std::wstring_view text) {
     CloseClipboard();
 }
 
+TEST(Forms, AResetRebuildsTheContentOfTextFieldsAndKeepsTheLooksOfButtons) {
+    // A link that resets the form (12), over a text field that holds a value (5) and a push button whose look the
+    // file draws (6).
+    FormViewer viewer(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R 12 0 R]",
+                            "/AcroForm << /Fields [5 0 R 6 0 R] /DR << /Font << /Helv 20 0 R >> >> "
+                            "/DA (/Helv 10 Tf 0 g) >>")
+            .Object(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [10 170 110 190] /V (typed) >>")
+            .Object(6,
+                    "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (go) /Rect [120 170 190 190] "
+                    "/MK << /CA (Go) >> /AP << /N 30 0 R >> >>")
+            .Object(12, "<< /Type /Annot /Subtype /Link /Rect [10 10 60 40] /A << /S /ResetForm >> >>")
+            .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")
+            .Stream(30, "/Subtype /Form /BBox [0 0 70 20]", "1 0 0 rg 0 0 70 20 re f")
+            .Build());
+    viewer.host.layout->GetPreferences()->SetActionMask(0xFFFFFFFF);
+    PDF::CPDFStream* buttonLook = Widget(*viewer.document, 6).GetAppearanceStream();
+    ASSERT_NE(buttonLook, nullptr);
+    viewer.Click(30, 25);
+    auto& text = static_cast<CPDFEditBox&>(*ControlOf(Widget(*viewer.document, 5)));
+    EXPECT_EQ(text.GetValue(), L"");
+    EXPECT_NE(Widget(*viewer.document, 5).GetAppearanceStream(), nullptr);
+    EXPECT_EQ(Widget(*viewer.document, 6).GetAppearanceStream(), buttonLook);
+}
+
 TEST(Forms, TypingTabTogglingAndChoosingEndUpInTheSavedFile) {
     FormViewer viewer;
     viewer.Click(20, 180);

@@ -20,7 +20,8 @@ using DOM::Controls::FieldFlag;
 constexpr float kMultilineBarWidth = 12;
 constexpr double kLineFactor = 1.35;
 constexpr double kAutoSizeCap = 12;
-constexpr uint32_t kDrawFlags = Text::DrawFlag::kGdiPlus;
+// A long field shows a few of its lines: the rest are not drawn.
+constexpr uint32_t kDrawFlags = Text::DrawFlag::kGdiPlus | Text::DrawFlag::kSkipClippedGlyphs;
 
 bool KeyDown(int key) {
     return GetKeyState(key) < 0;

@@ -15,7 +15,8 @@ using DOM::Annotations::AnnotRect;
 
 constexpr float kNoteBarWidth = 16;
 constexpr double kRichLineFactor = 1.2;
-constexpr uint32_t kTextDrawFlags = Text::DrawFlag::kGdiPlus | Text::DrawFlag::kDrawString;
+constexpr uint32_t kTextDrawFlags =
+    Text::DrawFlag::kGdiPlus | Text::DrawFlag::kDrawString | Text::DrawFlag::kSkipClippedGlyphs;
 /// The window is this much higher than its text box: the title bar and the margins.
 constexpr double kTextBoxInset = 58;
 /// Where the mouse reaches the text, in window units with y downwards: the margin on the left and right, and the
