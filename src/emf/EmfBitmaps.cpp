@@ -323,6 +323,15 @@ CBitmapData WithAlpha(const CBitmapData& source, Opacity opacity) {
 
 }  // namespace
 
+std::string EmfConverter::NameResource(IPDFDrawable& holder, CPDFObject* object, ResourceCategory category) {
+    switch (category) {
+        case ResourceCategory::ExtGState: return holder.MakeResourceName(object, category, "GS", m_nextStateNumber);
+        case ResourceCategory::Pattern: return holder.MakeResourceName(object, category, "P", m_nextPatternNumber);
+        case ResourceCategory::XObject: return holder.MakeResourceName(object, category, "I", m_nextImageNumber);
+        default: return holder.MakeResourceName(object, category);
+    }
+}
+
 std::string EmfConverter::OpacityState(double opacity) {
     auto [found, inserted] = m_opacityStates.try_emplace(opacity);
     if (inserted) {
@@ -330,7 +339,7 @@ std::string EmfConverter::OpacityState(double opacity) {
         state->SetName("Type", "ExtGState");
         state->SetNumber("CA", opacity);
         state->SetNumber("ca", opacity);
-        found->second = m_drawable.MakeResourceName(state, ResourceCategory::ExtGState);
+        found->second = NameResource(m_drawable, state, ResourceCategory::ExtGState);
     }
     return found->second;
 }
@@ -341,7 +350,7 @@ std::string EmfConverter::BlendState(std::string_view blend) {
         auto* state = m_document.New<CPDFDictionary>();
         state->SetName("Type", "ExtGState");
         state->SetName("BM", blend);
-        found->second = m_drawable.MakeResourceName(state, ResourceCategory::ExtGState);
+        found->second = NameResource(m_drawable, state, ResourceCategory::ExtGState);
     }
     return found->second;
 }
@@ -361,7 +370,7 @@ Matrix EmfConverter::ImageToPage(Point topLeft, Point topRight, Point bottomLeft
 }
 
 void EmfConverter::PlaceImage(CPDFImage& image, Point topLeft, Point topRight, Point bottomLeft, double opacity) {
-    const std::string name = m_drawable.MakeResourceName(&image, ResourceCategory::XObject);
+    const std::string name = NameResource(m_drawable, &image, ResourceCategory::XObject);
     if (name.empty()) return;
     const Matrix placement = ImageToPage(topLeft, topRight, bottomLeft);
     SyncClip();
@@ -374,7 +383,7 @@ void EmfConverter::PlaceImage(CPDFImage& image, Point topLeft, Point topRight, P
 
 void EmfConverter::PaintStencil(CPDFImage& stencil, Point topLeft, Point topRight, Point bottomLeft,
                                 std::optional<COLORREF> color) {
-    const std::string name = m_drawable.MakeResourceName(&stencil, ResourceCategory::XObject);
+    const std::string name = NameResource(m_drawable, &stencil, ResourceCategory::XObject);
     if (name.empty()) return;
     const Matrix placement = ImageToPage(topLeft, topRight, bottomLeft);
     SyncClip();

@@ -294,7 +294,6 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
     if (m_emfPlus) m_emfPlus->Finish();
     m_strips.Reset();
     SettleGdiDrawing();
-    if (m_options.progress && m_reportedPercent != 100) m_options.progress->SetProgress(100);
 }
 
 void EmfConverter::SettleGdiDrawing() {
@@ -316,10 +315,7 @@ int CALLBACK EmfConverter::OnRecord(HDC, HANDLETABLE* handles, const ENHMETARECO
 void EmfConverter::ReportProgress() {
     ++m_recordIndex;
     if (!m_options.progress || m_recordCount == 0) return;
-    // Each whole percentage is reported once, however many records it takes.
-    const auto percent = static_cast<uint32_t>(std::min<uint64_t>(100, uint64_t{m_recordIndex} * 100 / m_recordCount));
-    if (percent == m_reportedPercent) return;
-    m_reportedPercent = percent;
+    // A header that counts too few records does not take the share past the whole.
     m_options.progress->SetProgress(std::min(100.0, 100.0 * m_recordIndex / m_recordCount));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -32,6 +33,8 @@ class StreamDrawable;
 class IPDFDrawable;
 class IProgress;
 class CPDFFont;
+class CPDFObject;
+enum class ResourceCategory;
 namespace Content {
 class IContentStream;
 enum class FillRule;
@@ -263,6 +266,9 @@ private:
     /// Inverts what lies below the parallelogram.
     void InvertDevicePolygon(const Point& topLeft, const Point& topRight, const Point& bottomLeft);
     std::string OpacityState(double opacity);
+    /// Registers an ExtGState, pattern or image under the converter's own names, "GS", "P" and "I" numbered from 0
+    /// in each conversion, passing over names that the drawable holds already.
+    std::string NameResource(IPDFDrawable& holder, CPDFObject* object, ResourceCategory category);
     /// A state with the blend mode of that name.
     std::string BlendState(std::string_view blend);
     /// The blend mode that the mix mode of the device context needs; empty for none.
@@ -318,7 +324,6 @@ private:
     int m_pathDepth = 0;
     uint32_t m_recordIndex = 0;
     uint32_t m_recordCount = 0;
-    uint32_t m_reportedPercent = 0;
 
     /// The clip region written for the content drawn now, as its rectangles; empty while nothing clips.
     std::vector<RECT> m_writtenClip;
@@ -336,6 +341,9 @@ private:
     bool m_clipChanged = true;
     StripImageMerger m_strips;
     std::map<double, std::string> m_opacityStates;
+    int64_t m_nextStateNumber = 0;
+    int64_t m_nextPatternNumber = 0;
+    int64_t m_nextImageNumber = 0;
     /// Hatch patterns made so far, by style, colour, background colour and transparent background.
     std::map<std::tuple<DWORD, COLORREF, COLORREF, bool>, std::string> m_hatchPatterns;
     /// The records of the DIB pattern brushes now in the handle table, and the patterns made of them.

@@ -345,9 +345,9 @@ bool EmfConverter::SelectImagePattern(HGDIOBJ brush) {
         Content::IContentStream& out = content.GetContentStream();
         // The cell's y axis runs down the page: the image's top row goes to the top of the cell.
         out.ConcatMatrix({cellWidth, 0, 0, -cellHeight, 0, cellHeight});
-        out.PaintXObject(cell.MakeResourceName(image, ResourceCategory::XObject));
+        out.PaintXObject(NameResource(cell, image, ResourceCategory::XObject));
         content.MarkEdited();
-        found->second = m_drawable.MakeResourceName(stream, ResourceCategory::Pattern);
+        found->second = NameResource(m_drawable, stream, ResourceCategory::Pattern);
     }
     m_output.SetColorSpace("Pattern", Paint::Fill);
     m_output.SetColorN(found->second, {}, Paint::Fill);
@@ -396,7 +396,7 @@ void EmfConverter::SelectHatchPattern(DWORD style, COLORREF color) {
         out.SetLineWidth(1);
         DrawHatchLines(out, style);
         content.MarkEdited();
-        found->second = m_drawable.MakeResourceName(stream, ResourceCategory::Pattern);
+        found->second = NameResource(m_drawable, stream, ResourceCategory::Pattern);
     }
     m_output.SetColorSpace("Pattern", Paint::Fill);
     m_output.SetColorN(found->second, {}, Paint::Fill);
