@@ -264,7 +264,6 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
                        double pixelsPerMillimetreY, Point millimetres) {
     m_recordCount = recordCount;
     m_logical.emplace(pixelsPerMillimetreX, pixelsPerMillimetreY, millimetres);
-    m_patternOrigin = ToPage({double(frame.left), double(frame.top)});
     m_mirrorAxis = double(frame.left) + frame.right;
     m_dc.Reset(CreateCompatibleDC(nullptr));
     if (!m_dc) throw std::bad_alloc();

@@ -351,7 +351,6 @@ private:
     /// By brush and, for monochrome brushes, the text and background colours they were drawn in.
     std::map<std::tuple<HGDIOBJ, COLORREF, COLORREF>, std::string> m_imagePatterns;
     /// The top-left corner of the picture on the page.
-    Point m_patternOrigin;
     GlyphCodes m_glyphCodes;
 
     /// A bitmap drawn with SRCINVERT, held back until the mask or shape comes that makes it transparent, as

@@ -363,9 +363,10 @@ StreamDrawable& EmfConverter::NewTilingPattern(CPDFStream& stream, double width,
     entries.SetRect("BBox", {0, 0, width, height});
     entries.SetNumber("XStep", width);
     entries.SetNumber("YStep", height);
-    // Cells start at the top-left corner of the picture, as GDI's brushes start at that of the device they are
-    // played on, and their rows run down the page as those of the metafile do.
-    entries.SetMatrix({1, 0, 0, -1, m_patternOrigin.x, m_patternOrigin.y});
+    // Cells start at the top-left corner of the reference device, as GDI's brushes start at that of the device
+    // they are played on, wherever the picture's frame lies; their rows run down the page as the metafile's do.
+    const Point origin = ToPage({0, 0});
+    entries.SetMatrix({1, 0, 0, -1, origin.x, origin.y});
     StreamDrawable& cell = StreamDrawable::Of(stream);
     cell.GetResources(true);
     return cell;

@@ -19,6 +19,7 @@
 #include "emf/ConverterFixtures.h"
 #include "emf/EmfConverter.h"
 #include "emf/MetafileImport.h"
+#include "objects/StreamObject.h"
 #include "pages/Page.h"
 #include "support/EmfPlusWriter.h"
 
@@ -797,6 +798,37 @@ TEST(Converter, ResourcesAreNumberedFromZeroInEachImportPastTheNamesTaken) {
     EXPECT_EQ(KeysOf(*page, PDF::ResourceCategory::ExtGState), (Names{"GS0", "GS1"}));
     EXPECT_EQ(KeysOf(*page, PDF::ResourceCategory::Pattern), (Names{"P0", "P1"}));
     EXPECT_EQ(page->GetResource(PDF::ResourceCategory::ExtGState, "GS0"), firstState);
+}
+
+}  // namespace
+
+namespace {
+
+// GDI starts a brush's tiles at the corner of the device it plays on, wherever the picture's frame lies on it.
+TEST(Converter, PatternCellsStartAtTheCornerOfTheReferenceDevice) {
+    HDC screen = GetDC(nullptr);
+    const int pixelsX = GetDeviceCaps(screen, HORZRES);
+    const int millimetresX = GetDeviceCaps(screen, HORZSIZE);
+    ReleaseDC(nullptr, screen);
+    const LONG across = kWidth * millimetresX * 100 / pixelsX;
+    const RECT frame{across / 4, across / 8, across, across};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    DeleteObject(SelectObject(dc, CreateHatchBrush(HS_CROSS, RGB(255, 0, 0))));
+    Rectangle(dc, 150, 120, 250, 220);
+    const Win::UniqueMetafile metafile(CloseEnhMetaFile(dc));
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(metafile.Get(), sizeof header, &header);
+    PDF::CPDFDocument document;
+    PDF::CPDFPage* page = document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile.Get());
+    ASSERT_NE(page, nullptr);
+    const auto* pattern = PDF::As<PDF::CPDFStream>(page->GetResource(PDF::ResourceCategory::Pattern, "P0"));
+    ASSERT_NE(pattern, nullptr);
+    const PDF::Matrix matrix = pattern->GetDictionary().GetMatrix();
+    const double deviceHeight = header.szlMillimeters.cy * 72 / 25.4;
+    EXPECT_NEAR(matrix.a, 1, 1e-9);
+    EXPECT_NEAR(matrix.d, -1, 1e-9);
+    EXPECT_NEAR(matrix.e, 0, 1e-6);
+    EXPECT_NEAR(matrix.f, deviceHeight, 1e-6);
 }
 
 }  // namespace
