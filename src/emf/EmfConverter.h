@@ -253,6 +253,12 @@ private:
     CPDFImage* ImageFromDib(const DibView& dib, int32_t x, int32_t y, int32_t width, int32_t height,
                             uint32_t rasterOperation, bool alpha, const uint8_t* transparent,
                             const MaskBits* mask = nullptr, bool shareable = true);
+    /// The pixels that ImageFromDib gives its image; none when the bitmap cannot be read.
+    DOM::Tools::CBitmapData PixelsFromDib(const DibView& dib, int32_t x, int32_t y, int32_t width, int32_t height,
+                                          uint32_t rasterOperation, bool alpha, const uint8_t* transparent,
+                                          const MaskBits* mask);
+    /// A new image of the pixels, drawn smoothed when `interpolate` is set; null when they cannot be kept.
+    CPDFImage* NewImage(DOM::Tools::CBitmapData pixels, bool interpolate);
     /// The pixels of a bitmap that CBitmapData does not read, as GDI converts them.
     DOM::Tools::CBitmapData ConvertedDib(const DibView& dib, const DOM::Tools::DibSource& source) const;
     /// A stencil of a one-bit bitmap's rectangle, `y` counted from the top: it paints where the bitmap is dark.
@@ -357,7 +363,11 @@ private:
     /// programs draw a transparent bitmap with XOR, AND and XOR again, or with XOR, a black shape and XOR.
     struct PendingImage {
         /// Kept after it is written, until the closing XOR of the same size has come.
+        std::shared_ptr<DOM::Tools::CBitmapData> pixels;
+        /// Made when the image is written: one with the same pixels, when it needs no mask and the document has
+        /// one to reuse, or else a new one.
         CPDFImage* image = nullptr;
+        bool interpolate = false;
         Point corners[3];
         uint32_t width = 0;
         uint32_t height = 0;
