@@ -388,6 +388,7 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
             return;
         }
     }
+    if (type == RecordType::SetMiterLimit) NoteMiterLimit(record);
     Play(handles, header, handleCount);
     if (type == RecordType::CreateDIBPatternBrushPt || type == RecordType::CreateMonoBrush)
         TrackPatternBrush(type, record, handles, handleCount);

@@ -153,6 +153,8 @@ private:
     /// The same for a brush that need not be selected.
     bool SetFillFromBrushObject(HGDIOBJ brush);
     bool SetStrokeFromPen();
+    /// Keeps the limit of a SetMiterLimit record for the strokes that follow.
+    void NoteMiterLimit(ByteSpan record);
     void SetFillColor(COLORREF color);
     /// The colour that a palette index stands for in the palette of the device context; others as they are.
     COLORREF ResolveColor(COLORREF color) const;
@@ -347,6 +349,7 @@ private:
     bool m_clipChanged = true;
     StripImageMerger m_strips;
     std::map<double, std::string> m_opacityStates;
+    double m_miterLimit = 10;
     int64_t m_nextStateNumber = 0;
     int64_t m_nextPatternNumber = 0;
     int64_t m_nextImageNumber = 0;

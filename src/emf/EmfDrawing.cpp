@@ -403,6 +403,14 @@ void EmfConverter::SelectHatchPattern(DWORD style, COLORREF color) {
     m_output.SetColorN(found->second, {}, Paint::Fill);
 }
 
+void EmfConverter::NoteMiterLimit(ByteSpan record) {
+    // GDI refuses a limit below 1 and keeps the one before; the page takes PDF's default then.
+    constexpr double kDefaultMiterLimit = 10;
+    if (record.size() < sizeof(EMRSETMITERLIMIT)) return;
+    const double limit = reinterpret_cast<const EMRSETMITERLIMIT*>(record.data())->eMiterLimit;
+    m_miterLimit = std::isfinite(limit) && limit >= 1 ? limit : kDefaultMiterLimit;
+}
+
 bool EmfConverter::SetStrokeFromPen() {
     const PenInfo pen = ReadPen(GetCurrentObject(m_dc.Get(), OBJ_PEN));
     if (!pen.visible) return false;
@@ -416,9 +424,7 @@ bool EmfConverter::SetStrokeFromPen() {
     m_output.SetLineWidth(width);
     m_output.SetLineCap(pen.geometric || pen.width > 1 ? CapOf(pen.style) : 0);
     m_output.SetLineJoin(pen.geometric || pen.width > 1 ? JoinOf(pen.style) : 1);
-    FLOAT miter = 10;
-    GetMiterLimit(m_dc.Get(), &miter);
-    m_output.SetMiterLimit(std::max<double>(miter, 1));
+    m_output.SetMiterLimit(m_miterLimit);
     Content::DashPattern dash;
     const DWORD style = pen.style & PS_STYLE_MASK;
     if (style == PS_USERSTYLE) {
