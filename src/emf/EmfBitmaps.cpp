@@ -323,6 +323,15 @@ CBitmapData WithAlpha(const CBitmapData& source, Opacity opacity) {
 
 }  // namespace
 
+std::string EmfConverter::NameResource(IPDFDrawable& holder, CPDFObject* object, ResourceCategory category) {
+    switch (category) {
+        case ResourceCategory::ExtGState: return holder.MakeResourceName(object, category, "GS", m_nextStateNumber);
+        case ResourceCategory::Pattern: return holder.MakeResourceName(object, category, "P", m_nextPatternNumber);
+        case ResourceCategory::XObject: return holder.MakeResourceName(object, category, "I", m_nextImageNumber);
+        default: return holder.MakeResourceName(object, category);
+    }
+}
+
 std::string EmfConverter::OpacityState(double opacity) {
     auto [found, inserted] = m_opacityStates.try_emplace(opacity);
     if (inserted) {
@@ -330,7 +339,7 @@ std::string EmfConverter::OpacityState(double opacity) {
         state->SetName("Type", "ExtGState");
         state->SetNumber("CA", opacity);
         state->SetNumber("ca", opacity);
-        found->second = m_drawable.MakeResourceName(state, ResourceCategory::ExtGState);
+        found->second = NameResource(m_drawable, state, ResourceCategory::ExtGState);
     }
     return found->second;
 }
@@ -341,7 +350,7 @@ std::string EmfConverter::BlendState(std::string_view blend) {
         auto* state = m_document.New<CPDFDictionary>();
         state->SetName("Type", "ExtGState");
         state->SetName("BM", blend);
-        found->second = m_drawable.MakeResourceName(state, ResourceCategory::ExtGState);
+        found->second = NameResource(m_drawable, state, ResourceCategory::ExtGState);
     }
     return found->second;
 }
@@ -361,7 +370,7 @@ Matrix EmfConverter::ImageToPage(Point topLeft, Point topRight, Point bottomLeft
 }
 
 void EmfConverter::PlaceImage(CPDFImage& image, Point topLeft, Point topRight, Point bottomLeft, double opacity) {
-    const std::string name = m_drawable.MakeResourceName(&image, ResourceCategory::XObject);
+    const std::string name = NameResource(m_drawable, &image, ResourceCategory::XObject);
     if (name.empty()) return;
     const Matrix placement = ImageToPage(topLeft, topRight, bottomLeft);
     SyncClip();
@@ -374,7 +383,7 @@ void EmfConverter::PlaceImage(CPDFImage& image, Point topLeft, Point topRight, P
 
 void EmfConverter::PaintStencil(CPDFImage& stencil, Point topLeft, Point topRight, Point bottomLeft,
                                 std::optional<COLORREF> color) {
-    const std::string name = m_drawable.MakeResourceName(&stencil, ResourceCategory::XObject);
+    const std::string name = NameResource(m_drawable, &stencil, ResourceCategory::XObject);
     if (name.empty()) return;
     const Matrix placement = ImageToPage(topLeft, topRight, bottomLeft);
     SyncClip();
@@ -393,6 +402,21 @@ void EmfConverter::PaintStencil(CPDFImage& stencil, Point topLeft, Point topRigh
 CPDFImage* EmfConverter::ImageFromDib(const DibView& dib, int32_t x, int32_t y, int32_t width, int32_t height,
                                       uint32_t rasterOperation, bool alpha, const uint8_t* transparent,
                                       const MaskBits* mask, bool shareable) {
+    CBitmapData pixels = PixelsFromDib(dib, x, y, width, height, rasterOperation, alpha, transparent, mask);
+    if (!pixels.HasPixels()) return nullptr;
+    auto& reusable = m_document.GetState<ReusableImages>();
+    if (shareable) {
+        if (CPDFImage* found = reusable.Find(pixels)) return found;
+    }
+    // GDI smooths a stretched bitmap only in its halftone mode; otherwise pixels stay sharp.
+    CPDFImage* image = NewImage(std::move(pixels), GetStretchBltMode(m_dc.Get()) == HALFTONE);
+    if (image && shareable) reusable.Add(*image);
+    return image;
+}
+
+CBitmapData EmfConverter::PixelsFromDib(const DibView& dib, int32_t x, int32_t y, int32_t width, int32_t height,
+                                        uint32_t rasterOperation, bool alpha, const uint8_t* transparent,
+                                        const MaskBits* mask) {
     DibSource source;
     source.info = dib.info;
     source.bits = dib.bits;
@@ -402,7 +426,7 @@ CPDFImage* EmfConverter::ImageFromDib(const DibView& dib, int32_t x, int32_t y, 
     source.rasterOperation = rasterOperation;
     CBitmapData pixels = CBitmapData::LoadFromDIB(source);
     if (!pixels.HasPixels()) pixels = ConvertedDib(dib, source);
-    if (!pixels.HasPixels()) return nullptr;
+    if (!pixels.HasPixels()) return pixels;
     if (transparent) {
         const Argb key = Argb{transparent[2]} | Argb{transparent[1]} << 8 | Argb{transparent[0]} << 16;
         pixels = WithAlpha(pixels, [key](uint32_t, uint32_t, Argb color) { return (color & ~kAlphaMask) != key; });
@@ -413,15 +437,13 @@ CPDFImage* EmfConverter::ImageFromDib(const DibView& dib, int32_t x, int32_t y, 
             return !bit || *bit == mask->setBitShows;
         });
     }
-    auto& reusable = m_document.GetState<ReusableImages>();
-    if (shareable) {
-        if (CPDFImage* found = reusable.Find(pixels)) return found;
-    }
+    return pixels;
+}
+
+CPDFImage* EmfConverter::NewImage(CBitmapData pixels, bool interpolate) {
     auto* image = m_document.New<CPDFImage>();
     if (!image->SetPixelSource(std::move(pixels))) return nullptr;
-    // GDI smooths a stretched bitmap only in its halftone mode; otherwise pixels stay sharp.
-    image->GetDictionary().SetBoolean("Interpolate", GetStretchBltMode(m_dc.Get()) == HALFTONE);
-    if (shareable) reusable.Add(*image);
+    image->GetDictionary().SetBoolean("Interpolate", interpolate);
     return image;
 }
 
@@ -556,8 +578,12 @@ void EmfConverter::WriteMonoFills() {
 
 void EmfConverter::WritePendingImage(std::string_view blend) {
     PendingImage& held = m_pendingImage;
-    if (!held.pending || !held.image) return;
+    if (!held.pending || !held.pixels) return;
     held.pending = false;
+    // An image with the same pixels may stand in for it, unless it takes a mask that the other has not.
+    if (!held.mask) held.image = m_document.GetState<ReusableImages>().Find(*held.pixels);
+    if (!held.image) held.image = NewImage(std::move(*held.pixels), held.interpolate);
+    if (!held.image) return;
     if (held.mask) {
         held.image->GetDictionary().SetReference("Mask", held.mask);
         held.image->GetDictionary().RemoveKey("SMask");
@@ -763,7 +789,7 @@ void EmfConverter::DrawSourceImage(RecordType type, const Blit& blit, const DibV
 void EmfConverter::HoldBackImage(const DibView& dib, int64_t x, int64_t memoryRow, int64_t width, int64_t height,
                                  const std::array<Point, 3>& corners) {
     PendingImage& held = m_pendingImage;
-    if (held.image && held.width == width && held.height == height) {
+    if (held.pixels && held.width == width && held.height == height) {
         // The closing XOR: the image, masked or cut out by the shape between, has been drawn, or is drawn now.
         WritePendingImage();
         held = {};
@@ -771,12 +797,13 @@ void EmfConverter::HoldBackImage(const DibView& dib, int64_t x, int64_t memoryRo
     }
     // An image that no second XOR has followed is drawn where it was put, not lost.
     FlushPendingImage();
-    CPDFImage* image =
-        ImageFromDib(dib, static_cast<int32_t>(x), static_cast<int32_t>(memoryRow), static_cast<int32_t>(width),
-                     static_cast<int32_t>(height), kSrcCopy, false, nullptr, nullptr, false);
+    CBitmapData pixels =
+        PixelsFromDib(dib, static_cast<int32_t>(x), static_cast<int32_t>(memoryRow), static_cast<int32_t>(width),
+                      static_cast<int32_t>(height), kSrcCopy, false, nullptr, nullptr);
     held = {};
-    if (!image) return;
-    held.image = image;
+    if (!pixels.HasPixels()) return;
+    held.pixels = std::make_shared<CBitmapData>(std::move(pixels));
+    held.interpolate = GetStretchBltMode(m_dc.Get()) == HALFTONE;
     std::copy(corners.begin(), corners.end(), held.corners);
     held.width = static_cast<uint32_t>(width);
     held.height = static_cast<uint32_t>(height);

@@ -264,7 +264,6 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
                        double pixelsPerMillimetreY, Point millimetres) {
     m_recordCount = recordCount;
     m_logical.emplace(pixelsPerMillimetreX, pixelsPerMillimetreY, millimetres);
-    m_patternOrigin = ToPage({double(frame.left), double(frame.top)});
     m_mirrorAxis = double(frame.left) + frame.right;
     m_dc.Reset(CreateCompatibleDC(nullptr));
     if (!m_dc) throw std::bad_alloc();
@@ -294,7 +293,6 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
     if (m_emfPlus) m_emfPlus->Finish();
     m_strips.Reset();
     SettleGdiDrawing();
-    if (m_options.progress && m_reportedPercent != 100) m_options.progress->SetProgress(100);
 }
 
 void EmfConverter::SettleGdiDrawing() {
@@ -316,10 +314,7 @@ int CALLBACK EmfConverter::OnRecord(HDC, HANDLETABLE* handles, const ENHMETARECO
 void EmfConverter::ReportProgress() {
     ++m_recordIndex;
     if (!m_options.progress || m_recordCount == 0) return;
-    // Each whole percentage is reported once, however many records it takes.
-    const auto percent = static_cast<uint32_t>(std::min<uint64_t>(100, uint64_t{m_recordIndex} * 100 / m_recordCount));
-    if (percent == m_reportedPercent) return;
-    m_reportedPercent = percent;
+    // A header that counts too few records does not take the share past the whole.
     m_options.progress->SetProgress(std::min(100.0, 100.0 * m_recordIndex / m_recordCount));
 }
 
@@ -393,6 +388,7 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
             return;
         }
     }
+    if (type == RecordType::SetMiterLimit) NoteMiterLimit(record);
     Play(handles, header, handleCount);
     if (type == RecordType::CreateDIBPatternBrushPt || type == RecordType::CreateMonoBrush)
         TrackPatternBrush(type, record, handles, handleCount);

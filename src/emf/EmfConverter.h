@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -32,6 +33,8 @@ class StreamDrawable;
 class IPDFDrawable;
 class IProgress;
 class CPDFFont;
+class CPDFObject;
+enum class ResourceCategory;
 namespace Content {
 class IContentStream;
 enum class FillRule;
@@ -150,6 +153,8 @@ private:
     /// The same for a brush that need not be selected.
     bool SetFillFromBrushObject(HGDIOBJ brush);
     bool SetStrokeFromPen();
+    /// Keeps the limit of a SetMiterLimit record for the strokes that follow.
+    void NoteMiterLimit(ByteSpan record);
     void SetFillColor(COLORREF color);
     /// The colour that a palette index stands for in the palette of the device context; others as they are.
     COLORREF ResolveColor(COLORREF color) const;
@@ -250,6 +255,12 @@ private:
     CPDFImage* ImageFromDib(const DibView& dib, int32_t x, int32_t y, int32_t width, int32_t height,
                             uint32_t rasterOperation, bool alpha, const uint8_t* transparent,
                             const MaskBits* mask = nullptr, bool shareable = true);
+    /// The pixels that ImageFromDib gives its image; none when the bitmap cannot be read.
+    DOM::Tools::CBitmapData PixelsFromDib(const DibView& dib, int32_t x, int32_t y, int32_t width, int32_t height,
+                                          uint32_t rasterOperation, bool alpha, const uint8_t* transparent,
+                                          const MaskBits* mask);
+    /// A new image of the pixels, drawn smoothed when `interpolate` is set; null when they cannot be kept.
+    CPDFImage* NewImage(DOM::Tools::CBitmapData pixels, bool interpolate);
     /// The pixels of a bitmap that CBitmapData does not read, as GDI converts them.
     DOM::Tools::CBitmapData ConvertedDib(const DibView& dib, const DOM::Tools::DibSource& source) const;
     /// A stencil of a one-bit bitmap's rectangle, `y` counted from the top: it paints where the bitmap is dark.
@@ -263,6 +274,9 @@ private:
     /// Inverts what lies below the parallelogram.
     void InvertDevicePolygon(const Point& topLeft, const Point& topRight, const Point& bottomLeft);
     std::string OpacityState(double opacity);
+    /// Registers an ExtGState, pattern or image under the converter's own names, "GS", "P" and "I" numbered from 0
+    /// in each conversion, passing over names that the drawable holds already.
+    std::string NameResource(IPDFDrawable& holder, CPDFObject* object, ResourceCategory category);
     /// A state with the blend mode of that name.
     std::string BlendState(std::string_view blend);
     /// The blend mode that the mix mode of the device context needs; empty for none.
@@ -318,7 +332,6 @@ private:
     int m_pathDepth = 0;
     uint32_t m_recordIndex = 0;
     uint32_t m_recordCount = 0;
-    uint32_t m_reportedPercent = 0;
 
     /// The clip region written for the content drawn now, as its rectangles; empty while nothing clips.
     std::vector<RECT> m_writtenClip;
@@ -336,6 +349,10 @@ private:
     bool m_clipChanged = true;
     StripImageMerger m_strips;
     std::map<double, std::string> m_opacityStates;
+    double m_miterLimit = 10;
+    int64_t m_nextStateNumber = 0;
+    int64_t m_nextPatternNumber = 0;
+    int64_t m_nextImageNumber = 0;
     /// Hatch patterns made so far, by style, colour, background colour and transparent background.
     std::map<std::tuple<DWORD, COLORREF, COLORREF, bool>, std::string> m_hatchPatterns;
     /// The records of the DIB pattern brushes now in the handle table, and the patterns made of them.
@@ -343,14 +360,17 @@ private:
     /// By brush and, for monochrome brushes, the text and background colours they were drawn in.
     std::map<std::tuple<HGDIOBJ, COLORREF, COLORREF>, std::string> m_imagePatterns;
     /// The top-left corner of the picture on the page.
-    Point m_patternOrigin;
     GlyphCodes m_glyphCodes;
 
     /// A bitmap drawn with SRCINVERT, held back until the mask or shape comes that makes it transparent, as
     /// programs draw a transparent bitmap with XOR, AND and XOR again, or with XOR, a black shape and XOR.
     struct PendingImage {
         /// Kept after it is written, until the closing XOR of the same size has come.
+        std::shared_ptr<DOM::Tools::CBitmapData> pixels;
+        /// Made when the image is written: one with the same pixels, when it needs no mask and the document has
+        /// one to reuse, or else a new one.
         CPDFImage* image = nullptr;
+        bool interpolate = false;
         Point corners[3];
         uint32_t width = 0;
         uint32_t height = 0;

@@ -345,9 +345,9 @@ bool EmfConverter::SelectImagePattern(HGDIOBJ brush) {
         Content::IContentStream& out = content.GetContentStream();
         // The cell's y axis runs down the page: the image's top row goes to the top of the cell.
         out.ConcatMatrix({cellWidth, 0, 0, -cellHeight, 0, cellHeight});
-        out.PaintXObject(cell.MakeResourceName(image, ResourceCategory::XObject));
+        out.PaintXObject(NameResource(cell, image, ResourceCategory::XObject));
         content.MarkEdited();
-        found->second = m_drawable.MakeResourceName(stream, ResourceCategory::Pattern);
+        found->second = NameResource(m_drawable, stream, ResourceCategory::Pattern);
     }
     m_output.SetColorSpace("Pattern", Paint::Fill);
     m_output.SetColorN(found->second, {}, Paint::Fill);
@@ -363,9 +363,10 @@ StreamDrawable& EmfConverter::NewTilingPattern(CPDFStream& stream, double width,
     entries.SetRect("BBox", {0, 0, width, height});
     entries.SetNumber("XStep", width);
     entries.SetNumber("YStep", height);
-    // Cells start at the top-left corner of the picture, as GDI's brushes start at that of the device they are
-    // played on, and their rows run down the page as those of the metafile do.
-    entries.SetMatrix({1, 0, 0, -1, m_patternOrigin.x, m_patternOrigin.y});
+    // Cells start at the top-left corner of the reference device, as GDI's brushes start at that of the device
+    // they are played on, wherever the picture's frame lies; their rows run down the page as the metafile's do.
+    const Point origin = ToPage({0, 0});
+    entries.SetMatrix({1, 0, 0, -1, origin.x, origin.y});
     StreamDrawable& cell = StreamDrawable::Of(stream);
     cell.GetResources(true);
     return cell;
@@ -396,10 +397,18 @@ void EmfConverter::SelectHatchPattern(DWORD style, COLORREF color) {
         out.SetLineWidth(1);
         DrawHatchLines(out, style);
         content.MarkEdited();
-        found->second = m_drawable.MakeResourceName(stream, ResourceCategory::Pattern);
+        found->second = NameResource(m_drawable, stream, ResourceCategory::Pattern);
     }
     m_output.SetColorSpace("Pattern", Paint::Fill);
     m_output.SetColorN(found->second, {}, Paint::Fill);
+}
+
+void EmfConverter::NoteMiterLimit(ByteSpan record) {
+    // GDI refuses a limit below 1 and keeps the one before; the page takes PDF's default then.
+    constexpr double kDefaultMiterLimit = 10;
+    if (record.size() < sizeof(EMRSETMITERLIMIT)) return;
+    const double limit = reinterpret_cast<const EMRSETMITERLIMIT*>(record.data())->eMiterLimit;
+    m_miterLimit = std::isfinite(limit) && limit >= 1 ? limit : kDefaultMiterLimit;
 }
 
 bool EmfConverter::SetStrokeFromPen() {
@@ -415,9 +424,7 @@ bool EmfConverter::SetStrokeFromPen() {
     m_output.SetLineWidth(width);
     m_output.SetLineCap(pen.geometric || pen.width > 1 ? CapOf(pen.style) : 0);
     m_output.SetLineJoin(pen.geometric || pen.width > 1 ? JoinOf(pen.style) : 1);
-    FLOAT miter = 10;
-    GetMiterLimit(m_dc.Get(), &miter);
-    m_output.SetMiterLimit(std::max<double>(miter, 1));
+    m_output.SetMiterLimit(m_miterLimit);
     Content::DashPattern dash;
     const DWORD style = pen.style & PS_STYLE_MASK;
     if (style == PS_USERSTYLE) {

@@ -70,6 +70,7 @@ enum class RecordType : uint32_t {
     LineTo = 54,
     ArcTo = 55,
     PolyDraw = 56,
+    SetMiterLimit = 58,
     BeginPath = 59,
     EndPath = 60,
     CloseFigure = 61,

@@ -87,6 +87,10 @@ public:
     CPDFDictionary* GetResourceCategory(ResourceCategory category, bool create);
     /// The name under which the resources hold the object; it is added under a new one if need be.
     std::string MakeResourceName(CPDFObject* object, ResourceCategory category);
+    /// The same with names of the caller's own: `prefix` and the first number from `nextNumber` on that no entry
+    /// holds yet; `nextNumber` is left past it.
+    std::string MakeResourceName(CPDFObject* object, ResourceCategory category, std::string_view prefix,
+                                 int64_t& nextNumber);
     /// Resolved; null when absent.
     CPDFObject* GetResource(ResourceCategory category, std::string_view name);
     /// False, and nothing stored, when the category dictionary does not exist.

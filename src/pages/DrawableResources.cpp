@@ -31,10 +31,15 @@ public:
 
     std::string GetName(CPDFObject& object, std::string_view prefix) {
         if (m_knownCount != m_entries.GetCount()) Rebuild();
+        return GetName(object, prefix, m_nextNumber);
+    }
+
+    std::string GetName(CPDFObject& object, std::string_view prefix, int64_t& nextNumber) {
+        if (m_knownCount != m_entries.GetCount()) Rebuild();
         std::string& name = m_names[&object];
         if (m_entries.Get(name) == &object) return name;
         do {
-            name = std::string(prefix) + FormatInteger(++m_lastNumber);
+            name = std::string(prefix) + FormatInteger(nextNumber++);
         } while (m_entries.HasKey(name));
         m_entries.SetReference(name, &object);
         m_knownCount = m_entries.GetCount();
@@ -48,14 +53,14 @@ private:
         m_names.clear();
         for (const auto& [key, value] : m_entries)
             m_names.try_emplace(CPDFObject::Resolve(value), key);
-        m_lastNumber = 0;
+        m_nextNumber = 1;
         m_knownCount = m_entries.GetCount();
     }
 
     CPDFDictionary& m_entries;
     std::optional<size_t> m_knownCount;
     std::unordered_map<const CPDFObject*, std::string> m_names;
-    int64_t m_lastNumber = 0;
+    int64_t m_nextNumber = 1;
 };
 
 /// Sets a new direct dictionary with the entries of `source` under the key.
@@ -182,6 +187,15 @@ std::string IPDFDrawable::MakeResourceName(CPDFObject* object, ResourceCategory 
     if (!entries) return {};
     if (m_cache) m_cache->lendsResources.reset();
     return entries->GetView<ResourceNames>().GetName(*object, kCategories[static_cast<size_t>(category)].prefix);
+}
+
+std::string IPDFDrawable::MakeResourceName(CPDFObject* object, ResourceCategory category, std::string_view prefix,
+                                           int64_t& nextNumber) {
+    object = CPDFObject::Resolve(object);
+    CPDFDictionary* entries = object ? GetResourceCategory(category, true) : nullptr;
+    if (!entries) return {};
+    if (m_cache) m_cache->lendsResources.reset();
+    return entries->GetView<ResourceNames>().GetName(*object, prefix, nextNumber);
 }
 
 CPDFObject* IPDFDrawable::GetResource(ResourceCategory category, std::string_view name) {

@@ -39,9 +39,8 @@ HBITMAP DrawCaretLine(int w, int h) {
 bool SetSlantedCaret(HWND window, HBITMAP& caret, PDF::Point start, double height, const PDF::Matrix& matrix) {
     const PDF::Point from = matrix.Apply(start);
     const PDF::Point to = matrix.Apply(PDF::Point{start.x, start.y + height});
-    // Rounded rather than cut: a caret of 9.9999 pixels is ten pixels high.
-    const int w = PDF::SaturatedRound<int>(to.x - from.x);
-    const int h = PDF::SaturatedRound<int>(to.y - from.y);
+    const int w = PDF::SaturatedCast<int>(to.x - from.x);
+    const int h = PDF::SaturatedCast<int>(to.y - from.y);
     if (caret) {
         HideCaret(window);
         DeleteObject(caret);
@@ -54,7 +53,7 @@ bool SetSlantedCaret(HWND window, HBITMAP& caret, PDF::Point start, double heigh
     if (!CreateCaret(window, caret, width, tall)) return false;
     const double left = from.x + std::min(w, 0);
     const double top = from.y + std::min(h, 0);
-    SetCaretPos(PDF::SaturatedRound<int>(left), PDF::SaturatedRound<int>(top));
+    SetCaretPos(PDF::SaturatedCast<int>(left), PDF::SaturatedCast<int>(top));
     return true;
 }
 

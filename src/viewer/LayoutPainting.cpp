@@ -65,7 +65,7 @@ bool CLayoutManager::PaintPages(HDC dc) {
             m_cache->DrawCachedPage(page, graphics, true, static_cast<double>(x), static_cast<double>(y), GetScale(),
                                     m_rotation, flags);
             m_documents->DrawPage(page, graphics, {static_cast<double>(x), static_cast<double>(y)}, m_rotation,
-                                  annotations, flags | kDrawWithoutContent, GetScale());
+                                  annotations, kDrawWithoutContent, GetScale());
         }
         const uint32_t border = preferences.GetBorderColor();
         FillRect(graphics, border, x - u, y - u, w + 2 * u, u);

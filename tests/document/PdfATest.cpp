@@ -208,21 +208,25 @@ TEST(RestrictedKeys, OnlyTheStandardKeysOfEachDictionaryAreWritten) {
     EXPECT_TRUE(again->GetCatalog(false)->HasKey("OpenAction"));
 }
 
+// The terminal fields, and the widgets, keep the keys of a field; the nodes above them are written as they stand.
 TEST(RestrictedKeys, FieldsAndWidgetsKeepTheKeysOfAField) {
-    auto document =
-        OpenDocument(PdfBuilder::OnePage("", "", "/Annots [6 0 R]", "/AcroForm << /Fields [5 0 R] /Secret 1 >>")
-                         .Object(5, "<< /FT /Tx /T (parent) /Kids [6 0 R] /Hidden (x) /TU (Tip) >>")
-                         .Object(6,
-                                 "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /T (kid) /V (value) /Rect [0 0 9 9] "
-                                 "/A << /S /URI /URI (http://example.org/) >> /Mine 3 >>"));
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [6 0 R 9 0 R]", "/AcroForm << /Fields [5 0 R 8 0 R] /Secret 1 >>")
+            .Object(5, "<< /FT /Tx /T (parent) /Kids [6 0 R] /Hidden (x) /TU (Tip) >>")
+            .Object(6,
+                    "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /T (kid) /V (value) /Rect [0 0 9 9] "
+                    "/A << /S /URI /URI (http://example.org/) >> /Mine 3 >>")
+            .Object(8, "<< /FT /Btn /T (alone) /Kids [9 0 R] /Odd 1 >>")
+            .Object(9, "<< /Type /Annot /Subtype /Widget /Parent 8 0 R /Rect [9 9 18 18] >>"));
     document->GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::StrictKeys);
     const ScratchFolder folder;
     folder.Write("out.pdf", SaveToText(*document));
     folder.Run("qpdf --qdf --object-streams=disable out.pdf plain.pdf");
     const std::string plain = folder.Read("plain.pdf");
-    for (const char* gone : {"/Secret", "/Hidden", "/Mine"})
+    for (const char* gone : {"/Secret", "/Mine", "/Odd"})
         EXPECT_EQ(plain.find(gone), std::string::npos) << gone;
-    for (const char* kept : {"/T (parent)", "/TU (Tip)", "/T (kid)", "/V (value)", "/URI (http://example.org/)"})
+    for (const char* kept : {"/T (parent)", "/TU (Tip)", "/Hidden (x)", "/T (kid)", "/V (value)",
+                             "/URI (http://example.org/)", "/T (alone)"})
         EXPECT_NE(plain.find(kept), std::string::npos) << kept;
     auto reopened = OpenDocument(SaveToText(*document));
     const CPDFDictionary* widget = reopened->GetPageAt(0)->GetArray("Annots")->GetDictionary(0);

@@ -112,14 +112,15 @@ TEST(FreeTextAppearance, CentresAndRightAlignsLines) {
     fixture.annotation.SetContents(L"");
     EXPECT_TRUE(Has(fixture.Built(), "BT/F1 10 Tf")) << fixture.Built();
 
-    // The space at which a line wraps shows nothing: the right edge of "Hello" (22.78 wide in Helvetica) stands
-    // where that of "world" (23.89) does, three border widths inside the box within the border (39 wide).
+    // A line is aligned with the space at which it wraps: the right edge of "Hello " (22.78 and 2.78 wide in
+    // Helvetica) stands where that of "world" (23.89) does, three border widths inside the box within the border
+    // (39 wide).
     fixture.annotation.SetRect("Rect", {0, 0, 40, 40});
     fixture.annotation.SetContents(L"Hello world");
     fixture.annotation.SetQuadding(2);
     const std::string content = fixture.Built();
-    EXPECT_TRUE(Has(content, "13.22 0 Td(Hello )Tj")) << content;
-    EXPECT_TRUE(Has(content, "-1.11 0 Td(world)Tj")) << content;
+    EXPECT_TRUE(Has(content, "10.44 0 Td(Hello )Tj")) << content;
+    EXPECT_TRUE(Has(content, "1.67 0 Td(world)Tj")) << content;
 }
 
 TEST(FreeTextAppearance, ShowsItsTextInAStandardFontWhenTheFormLacksTheOneItNames) {

@@ -16,6 +16,7 @@
 #include "document/Settings.h"
 #include "emf/ConverterFixtures.h"
 #include "emf/EmfConverter.h"
+#include "pages/Page.h"
 
 namespace {
 
@@ -568,6 +569,36 @@ TEST(Converter, AHeldBackImageIsWrittenWhereTheStateChanges) {
     ASSERT_NE(red, std::string::npos) << content;
     EXPECT_LT(image, red) << content;
     EXPECT_EQ(CountOf(content, std::regex(" Do")), 1u) << content;
+}
+
+// An image XORed on, cut out by a shape and XORed off again is one that the document may already hold; with a mask
+// of its own it is a new one, since the mask would reach the other's uses too.
+TEST(Converter, AHeldBackImageWithoutAMaskReusesAnEqualImage) {
+    const auto copyThenHold = [](bool masked) {
+        return RecordMetafile(kWidth, kHeight, [masked](HDC dc) {
+            MemoryBitmap picture(dc, 64, 24, PaintPicture);
+            MemoryBitmap mask(dc, 64, 1, PaintDiscMask);
+            StretchBlt(dc, 10, 10, 128, 128, picture.dc, 0, 0, 64, 64, SRCCOPY);
+            SelectObject(dc, GetStockObject(BLACK_BRUSH));
+            SelectObject(dc, GetStockObject(NULL_PEN));
+            StretchBlt(dc, 200, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+            if (masked) {
+                StretchBlt(dc, 200, 80, 128, 128, mask.dc, 0, 0, 64, 64, SRCAND);
+            } else {
+                Ellipse(dc, 210, 90, 320, 200);
+            }
+            StretchBlt(dc, 200, 80, 128, 128, picture.dc, 0, 0, 64, 64, SRCINVERT);
+        });
+    };
+    for (const bool masked : {false, true}) {
+        const auto metafile = copyThenHold(masked);
+        PDF::CPDFDocument document;
+        PDF::CPDFPage* page = document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile.Get());
+        ASSERT_NE(page, nullptr);
+        const PDF::CPDFDictionary* images = page->GetResourceCategory(PDF::ResourceCategory::XObject, false);
+        ASSERT_NE(images, nullptr);
+        EXPECT_EQ(images->GetCount(), masked ? 2u : 1u) << masked;
+    }
 }
 
 // A raster font has no outline metrics: its underline runs along the bottom of its cell and its strikeout halfway

@@ -12,6 +12,7 @@
 #include <set>
 #include <span>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "document/Callbacks.h"
@@ -381,6 +382,54 @@ TEST(Converter, PathsCloseWithALineJoinMeetingPolylinesAndEndUnpaintedWithNothin
         EXPECT_TRUE(std::regex_search(content, std::regex(test.expected))) << test.what << ": " << content;
         EXPECT_EQ(content.find(" h "), std::string::npos) << test.what << ": " << content;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A limit below 1, which GDI refuses, leaves PDF's default of 10 rather than the limit before it.
+TEST(Converter, MiterLimitsBelowOneGiveTheDefault) {
+    const auto recorded = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        const LOGBRUSH brush{BS_SOLID, RGB(0, 0, 0), 0};
+        DeleteObject(SelectObject(dc, ExtCreatePen(PS_GEOMETRIC | PS_JOIN_MITER, 9, &brush, 0, nullptr)));
+        const POINT corner[3] = {{20, 200}, {60, 20}, {100, 200}};
+        Polyline(dc, corner, 3);
+        Polyline(dc, corner, 3);
+    });
+    // Each line is given a limit of its own, written here since not every recorder keeps them.
+    std::vector<uint8_t> bits(GetEnhMetaFileBits(recorded.Get(), 0, nullptr));
+    GetEnhMetaFileBits(recorded.Get(), static_cast<UINT>(bits.size()), bits.data());
+    std::vector<FLOAT> limits{4, 0.5F};
+    std::vector<uint8_t> rewritten;
+    uint32_t added = 0;
+    for (size_t at = 0; at + sizeof(EMR) <= bits.size();) {
+        EMR record{};
+        std::memcpy(&record, &bits[at], sizeof record);
+        if (record.nSize == 0 || record.nSize > bits.size() - at) break;
+        if ((record.iType == EMR_POLYLINE16 || record.iType == EMR_POLYLINE) && added < limits.size()) {
+            const EMRSETMITERLIMIT limit{{EMR_SETMITERLIMIT, sizeof(EMRSETMITERLIMIT)}, limits[added++]};
+            const auto* limitBytes = reinterpret_cast<const uint8_t*>(&limit);
+            rewritten.insert(rewritten.end(), limitBytes, limitBytes + sizeof limit);
+        }
+        rewritten.insert(rewritten.end(), bits.begin() + at, bits.begin() + at + record.nSize);
+        at += record.nSize;
+    }
+    ASSERT_EQ(added, limits.size());
+    auto* header = reinterpret_cast<ENHMETAHEADER*>(rewritten.data());
+    header->nBytes = static_cast<DWORD>(rewritten.size());
+    header->nRecords += added;
+    const Win::UniqueMetafile metafile(SetEnhMetaFileBits(static_cast<UINT>(rewritten.size()), rewritten.data()));
+    ASSERT_TRUE(metafile);
+    ScratchFolder folder;
+    ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "miter.pdf").empty());
+    const std::string content = PageContent(folder, "miter.pdf");
+    std::vector<std::string> written;
+    const std::regex limit(R"(([0-9.]+) M\b)");
+    for (auto found = std::sregex_iterator(content.begin(), content.end(), limit); found != std::sregex_iterator();
+         ++found)
+        written.push_back((*found)[1]);
+    EXPECT_EQ(written, (std::vector<std::string>{"4", "10"})) << content;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <float.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,12 +11,15 @@
 #include <set>
 #include <span>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "document/Callbacks.h"
 #include "document/Settings.h"
 #include "emf/ConverterFixtures.h"
 #include "emf/EmfConverter.h"
+#include "emf/MetafileImport.h"
+#include "objects/StreamObject.h"
 #include "pages/Page.h"
 #include "support/EmfPlusWriter.h"
 
@@ -466,8 +470,9 @@ public:
 
 TEST(Converter, ProgressRisesWithTheRecordsPlayed) {
     const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
-        for (int i = 0; i < 7; ++i)
-            SetPixelV(dc, i, i, RGB(0, 0, 0));
+        // More records than percents, each of which is still reported.
+        for (int i = 0; i < 250; ++i)
+            SetPixelV(dc, i % kWidth, i % kHeight, RGB(0, 0, 0));
     });
     ENHMETAHEADER header{};
     GetEnhMetaFileHeader(metafile.Get(), sizeof header, &header);
@@ -502,8 +507,8 @@ TEST(Converter, ProgressLeavesOutTheRecordsThatEmfPlusDrawingStandsFor) {
     document.SetUseEmfPlus(true);
     ProgressLog log;
     document.InsertPageFromEMF(0, &log, {}, 0, 0, metafile.Get());
-    // The header, the comment with GetDC, the last pixel and the end; then the end of the import.
-    const std::vector<double> expected{0, 100.0 / 7, 200.0 / 7, 300.0 / 7, 400.0 / 7, 100};
+    // The header, the comment with GetDC, the last pixel and the end: the share stops short of the whole.
+    const std::vector<double> expected{0, 100.0 / 7, 200.0 / 7, 300.0 / 7, 400.0 / 7};
     ASSERT_EQ(log.reports.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(log.reports[i], expected[i], 1e-9) << i;
@@ -744,6 +749,86 @@ TEST(Converter, AFrameBeyondAnyPageGivesThePageOfTheReferenceDevice) {
     const PDF::Rect box = page->GetBox("MediaBox");
     EXPECT_NEAR(box.Width(), header.szlMillimeters.cx * 72 / 25.4, 0.01);
     EXPECT_NEAR(box.Height(), header.szlMillimeters.cy * 72 / 25.4, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> KeysOf(PDF::IPDFDrawable& drawable, PDF::ResourceCategory category) {
+    std::vector<std::string> keys;
+    if (const PDF::CPDFDictionary* entries = drawable.GetResourceCategory(category, false)) {
+        for (const auto& [key, value] : *entries)
+            keys.emplace_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// The converter numbers its states, patterns and images from 0 in each import, and passes over the names that an
+// earlier import left in the same resources rather than taking their place.
+TEST(Converter, ResourcesAreNumberedFromZeroInEachImportPastTheNamesTaken) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, -2, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        HDC source = CreateCompatibleDC(dc);
+        HBITMAP section = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(source, section);
+        const uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF000000};
+        std::memcpy(bits, pixels, sizeof pixels);
+        GdiFlush();
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 128, 0};
+        GdiAlphaBlend(dc, 20, 20, 100, 100, source, 0, 0, 2, 2, blend);
+        SelectObject(source, old);
+        DeleteObject(section);
+        DeleteDC(source);
+        DeleteObject(SelectObject(dc, CreateHatchBrush(HS_CROSS, RGB(255, 0, 0))));
+        Rectangle(dc, 150, 20, 250, 120);
+    });
+    PDF::CPDFDocument document;
+    PDF::CPDFPage* page = document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile.Get());
+    ASSERT_NE(page, nullptr);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(KeysOf(*page, PDF::ResourceCategory::ExtGState), (Names{"GS0"}));
+    EXPECT_EQ(KeysOf(*page, PDF::ResourceCategory::Pattern), (Names{"P0"}));
+    EXPECT_EQ(KeysOf(*page, PDF::ResourceCategory::XObject), (Names{"I0"}));
+    PDF::CPDFObject* firstState = page->GetResource(PDF::ResourceCategory::ExtGState, "GS0");
+    PDF::Emf::ImportMetafile(*page, metafile.Get(), 0, 0, nullptr);
+    EXPECT_EQ(KeysOf(*page, PDF::ResourceCategory::ExtGState), (Names{"GS0", "GS1"}));
+    EXPECT_EQ(KeysOf(*page, PDF::ResourceCategory::Pattern), (Names{"P0", "P1"}));
+    EXPECT_EQ(page->GetResource(PDF::ResourceCategory::ExtGState, "GS0"), firstState);
+}
+
+}  // namespace
+
+namespace {
+
+// GDI starts a brush's tiles at the corner of the device it plays on, wherever the picture's frame lies on it.
+TEST(Converter, PatternCellsStartAtTheCornerOfTheReferenceDevice) {
+    HDC screen = GetDC(nullptr);
+    const int pixelsX = GetDeviceCaps(screen, HORZRES);
+    const int millimetresX = GetDeviceCaps(screen, HORZSIZE);
+    ReleaseDC(nullptr, screen);
+    const LONG across = kWidth * millimetresX * 100 / pixelsX;
+    const RECT frame{across / 4, across / 8, across, across};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    DeleteObject(SelectObject(dc, CreateHatchBrush(HS_CROSS, RGB(255, 0, 0))));
+    Rectangle(dc, 150, 120, 250, 220);
+    const Win::UniqueMetafile metafile(CloseEnhMetaFile(dc));
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(metafile.Get(), sizeof header, &header);
+    PDF::CPDFDocument document;
+    PDF::CPDFPage* page = document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile.Get());
+    ASSERT_NE(page, nullptr);
+    const auto* pattern = PDF::As<PDF::CPDFStream>(page->GetResource(PDF::ResourceCategory::Pattern, "P0"));
+    ASSERT_NE(pattern, nullptr);
+    const PDF::Matrix matrix = pattern->GetDictionary().GetMatrix();
+    const double deviceHeight = header.szlMillimeters.cy * 72 / 25.4;
+    EXPECT_NEAR(matrix.a, 1, 1e-9);
+    EXPECT_NEAR(matrix.d, -1, 1e-9);
+    EXPECT_NEAR(matrix.e, 0, 1e-6);
+    EXPECT_NEAR(matrix.f, deviceHeight, 1e-6);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Application.h"
+#include "platform/Caret.h"
 #include "platform/SystemLibrary.h"
 #include "platform/Text.h"
 #include "support/PdfBuilder.h"
@@ -64,3 +65,24 @@ TEST(ScratchFolder, LetsOutsideToolsJudgeAFile) {
 
 }  // namespace
 }  // namespace Win
+
+namespace {
+
+// The caret's sizes and place are the pixels that its ends span, cut to whole ones.
+TEST(Caret, TakesTheWholePixelsThatItsEndsSpan) {
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    HBITMAP shape = nullptr;
+    // Upright text 9.99 pixels high, whose caret starts at (10.7, 20.9).
+    ASSERT_TRUE(Win::SetSlantedCaret(window, shape, {10.7, 2.09}, 1, PDF::Matrix{1, 0, 0, 9.99, 0, 0}));
+    EXPECT_EQ(shape, nullptr);
+    GUITHREADINFO info{sizeof info};
+    ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &info));
+    EXPECT_EQ(info.rcCaret.left, 10);
+    EXPECT_EQ(info.rcCaret.top, 20);
+    EXPECT_EQ(info.rcCaret.bottom - info.rcCaret.top, 9);
+    DestroyCaret();
+    DestroyWindow(window);
+}
+
+}  // namespace

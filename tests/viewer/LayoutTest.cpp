@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gmock/gmock.h>
@@ -429,6 +430,24 @@ TEST(Layout, PaintedPixelsAgreeWithThePageToDeviceMapping) {
         // The background lies outside the pages.
         EXPECT_EQ(host.PixelAt(1, 1), 0xD3D3D3u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The pages take the screen's flags; the annotations drawn over them only the flag that leaves the content out.
+TEST(Layout, AnnotationsAreDrawnOverPagesWithoutTheScreensFlags) {
+    SizedDocument document({{100, 100}});
+    ViewerHost host;
+    host.layout->SetDocument(&document);
+    host.layout->GetPreferences()->SetUseDirect2D(true);
+    document.drawingFlags.clear();
+    host.PixelAt(1, 1);
+    const auto annotationPass = std::find_if(document.drawingFlags.begin(), document.drawingFlags.end(),
+                                             [](uint32_t flags) { return flags & MV_PDF_LIB::kDrawWithoutContent; });
+    ASSERT_NE(annotationPass, document.drawingFlags.end());
+    EXPECT_EQ(*annotationPass & (MV_PDF_LIB::kDrawWithDirect2D | MV_PDF_LIB::kDrawScreenText), 0u);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ public:
     PDFQUORVEL::IDocument* GetDocument() override { return nullptr; }
     PDFQUORVEL::IDrawableDocument* GetDrawableDocument() override { return nullptr; }
     void DrawPageEx(unsigned page, Gdiplus::Graphics* graphics, uint32_t, uint32_t flags) override {
+        drawingFlags.push_back(flags);
         if (flags & MV_PDF_LIB::kDrawWithoutContent) return;
         ++draws;
         Gdiplus::SolidBrush brush(Gdiplus::Color(ColorOf(page)));
@@ -47,6 +48,8 @@ public:
     }
 
     int draws = 0;
+    /// The flags of every call, with or without content.
+    std::vector<uint32_t> drawingFlags;
 
 private:
     std::vector<MV_PDF_LIB::PDF_Size> m_sizes;

@@ -12,6 +12,7 @@
 #include "document/Library.h"
 #include "document/PageList.h"
 #include "document/Settings.h"
+#include "document/forms/FieldIndex.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
 #include "pages/StreamDrawable.h"
@@ -157,8 +158,11 @@ void KeepFieldKeys(CPDFDictionary* field, bool withAction) {
     if (withAction && IsOfKind(field->GetRaw("A"), Kind::Dictionary)) field->Get("A")->SetDeleted(false);
 }
 
-void StripFields(const CPDFDictionary& form) {
-    ForEachField(form, [](CPDFDictionary* field) { KeepFieldKeys(field, false); });
+/// The terminal named fields, which hold the values; the nodes above them are written as they stand.
+void StripFields(CPDFDocument& document) {
+    FieldIndex& fields = GetFieldIndex(document);
+    for (size_t index = 0; index < fields.GetNamedFieldCount(); ++index)
+        KeepFieldKeys(fields.GetNamedField(index), false);
 }
 
 void StripAnnotations(CPDFArray& annotations) {
@@ -227,7 +231,7 @@ void StripUnknownKeys(CPDFDocument& document) {
                         {"DR", Kind::Dictionary},
                         {"DA", Kind::String},
                         {"Q", Kind::Number}});
-        if (form) StripFields(*form);
+        if (form) StripFields(document);
     }
     for (CPDFPage* page : document.GetPageList()) {
         KeepOnly(page, {{"Type", Kind::Name},

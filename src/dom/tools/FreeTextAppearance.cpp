@@ -33,13 +33,6 @@ bool IsWhite(wchar_t c) {
     return c == L'\r' || std::iswspace(c);
 }
 
-/// The line without the white space at its end, which shows nothing and so takes no part in aligning it.
-std::wstring_view ShownPart(std::wstring_view line) {
-    while (!line.empty() && IsWhite(line.back()))
-        line.remove_suffix(1);
-    return line;
-}
-
 /// The standard font that a font resource name which the form lacks stands for: the short names that forms give the
 /// standard fonts, or a standard font's own name. Other names are shown in Helvetica, as other readers do.
 std::string_view GetStandardFontForName(std::string_view name) {
@@ -204,9 +197,9 @@ void CFreeTextAppearance::WritePlainText(CPDFStream& form, const AnnotRect& inne
     for (const std::wstring& line : lines) {
         double x = offset;
         if (quadding == 1)
-            x = (boxWidth - Width(ShownPart(line))) / 2;
+            x = (boxWidth - Width(line)) / 2;
         else if (quadding == 2)
-            x = boxWidth - Width(ShownPart(line)) - 3 * borderWidth;
+            x = boxWidth - Width(line) - 3 * borderWidth;
         if (quadding == 1 || quadding == 2) {
             sink.MoveText(x - offset, 0, Content::TextMove::KeepLeading);
             offset = x;
