@@ -77,14 +77,19 @@ public:
     Gdiplus::Bitmap* GetBitmap(CPDFImage& image, uint32_t extraStep = 0);
     /// The image at a fraction of its size, each pixel the average of a block of `step` by `step` samples.
     Gdiplus::Bitmap* GetReducedBitmap(CPDFImage& image, uint32_t step);
+    struct ShownBitmap {
+        std::unique_ptr<Gdiplus::Bitmap> bitmap;
+        /// Whether every pixel is opaque.
+        bool opaque = true;
+    };
     /// The image resampled to `width` by `height` pixels of 32 bits, which GDI+ draws one for one without sampling
     /// each pixel again. `interpolation` is a GDI+ interpolation mode. Null when the image cannot be decoded.
-    Gdiplus::Bitmap* GetShownBitmap(CPDFImage& image, uint32_t width, uint32_t height, int interpolation);
+    const ShownBitmap* GetShownBitmap(CPDFImage& image, uint32_t width, uint32_t height, int interpolation);
     void Remove(CPDFImage& image);
 
 private:
     std::map<const CPDFImage*, std::unique_ptr<Gdiplus::Bitmap>> m_bitmaps;
-    std::map<std::tuple<const CPDFImage*, uint32_t, uint32_t, int>, std::unique_ptr<Gdiplus::Bitmap>> m_shownBitmaps;
+    std::map<std::tuple<const CPDFImage*, uint32_t, uint32_t, int>, ShownBitmap> m_shownBitmaps;
     std::map<std::pair<const CPDFImage*, uint32_t>, std::unique_ptr<Gdiplus::Bitmap>> m_reducedBitmaps;
 };
 
