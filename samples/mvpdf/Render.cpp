@@ -72,23 +72,28 @@ bool Downsample(Gdiplus::Bitmap& drawing, Gdiplus::Bitmap& picture, int factor) 
     const Gdiplus::Rect large(0, 0, whole.Width * factor, whole.Height * factor);
     Gdiplus::BitmapData samples{};
     Gdiplus::BitmapData pixels{};
-    if (drawing.LockBits(&large, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &samples) != Gdiplus::Ok) {
+    // Each bitmap in its own format, which GDI+ then need not convert.
+    if (drawing.LockBits(&large, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &samples) != Gdiplus::Ok) {
         return false;
     }
     if (picture.LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat24bppRGB, &pixels) != Gdiplus::Ok) {
         drawing.UnlockBits(&samples);
         return false;
     }
+    // The page is opaque, so that its premultiplied channels are its colours; the alpha channel is left out.
     constexpr int kChannels = 3;
+    constexpr int kSampleBytes = 4;
     const int count = factor * factor;
     std::vector<int> sums(static_cast<size_t>(whole.Width) * kChannels);
     for (INT y = 0; y < whole.Height; ++y) {
         std::fill(sums.begin(), sums.end(), 0);
         for (int row = 0; row < factor; ++row) {
-            const auto* line = static_cast<const BYTE*>(samples.Scan0) + (y * factor + row) * samples.Stride;
-            for (INT x = 0; x < large.Width; ++x) {
-                for (int channel = 0; channel < kChannels; ++channel)
-                    sums[(x / factor) * kChannels + channel] += line[x * kChannels + channel];
+            const auto* sample = static_cast<const BYTE*>(samples.Scan0) + (y * factor + row) * samples.Stride;
+            for (size_t pixel = 0; pixel < sums.size(); pixel += kChannels) {
+                for (int across = 0; across < factor; ++across, sample += kSampleBytes) {
+                    for (int channel = 0; channel < kChannels; ++channel)
+                        sums[pixel + channel] += sample[channel];
+                }
             }
         }
         auto* out = static_cast<BYTE*>(pixels.Scan0) + y * pixels.Stride;

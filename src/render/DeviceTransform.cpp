@@ -250,14 +250,19 @@ std::unique_ptr<Gdiplus::Graphics> CreateMatchingGraphics(Gdiplus::Bitmap& bitma
     return graphics;
 }
 
-Gdiplus::Status DrawAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area) {
+Gdiplus::Status DrawAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area,
+                                   bool opaque) {
     const Win::SavedGraphicsState saved(graphics);
+    const Gdiplus::CompositingMode compositing = graphics.GetCompositingMode();
+    if (opaque) graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
     graphics.SetPageUnit(Gdiplus::UnitPixel);
     graphics.SetPageScale(1);
     graphics.ResetTransform();
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
-    return graphics.DrawImage(&bitmap, area, 0, 0, area.Width, area.Height, Gdiplus::UnitPixel);
+    const Gdiplus::Status status = graphics.DrawImage(&bitmap, area, 0, 0, area.Width, area.Height, Gdiplus::UnitPixel);
+    graphics.SetCompositingMode(compositing);
+    return status;
 }
 
 }  // namespace PDF::Content

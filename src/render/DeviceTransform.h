@@ -36,7 +36,10 @@ std::unique_ptr<Gdiplus::Graphics> CreateMatchingGraphics(Gdiplus::Bitmap& bitma
                                                           Gdiplus::Point origin);
 
 /// Draws the bitmap onto the device pixels `area` of the Graphics, whatever its transform. One pixel for one, GDI+
-/// copies the pixels rather than sampling the bitmap for each of them.
-Gdiplus::Status DrawAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area);
+/// copies the pixels rather than sampling the bitmap for each of them. The pixels of an `opaque` bitmap replace those
+/// below them, which gives the same picture as painting them over and, where GDI+ blends pixel by pixel, takes half
+/// the time.
+Gdiplus::Status DrawAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area,
+                                   bool opaque = false);
 
 }  // namespace PDF::Content

@@ -83,11 +83,16 @@ public:
     /// JPEG and JPEG 2000 data are decoded at the largest of their codec's reductions within the step, and the rest
     /// of the step is averaged.
     Gdiplus::Bitmap* GetReducedBitmap(CPDFImage& image, uint32_t step);
+    struct ShownBitmap {
+        std::unique_ptr<Gdiplus::Bitmap> bitmap;
+        /// Whether every pixel is opaque.
+        bool opaque = true;
+    };
     /// The image resampled to `width` by `height` pixels of 32 bits, which GDI+ draws one for one without sampling
     /// each pixel again, from the pixels of GetReducedBitmap where `step` is above 1. `interpolation` is a GDI+
     /// interpolation mode. Null when the image cannot be decoded.
-    Gdiplus::Bitmap* GetShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height,
-                                    int interpolation);
+    const ShownBitmap* GetShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height,
+                                      int interpolation);
     void Remove(CPDFImage& image);
 
 private:
@@ -95,8 +100,7 @@ private:
 
     std::map<std::pair<const CPDFImage*, uint32_t>, std::shared_ptr<const DOM::Tools::CBitmapData>> m_reducedPixels;
     std::map<const CPDFImage*, std::unique_ptr<Gdiplus::Bitmap>> m_bitmaps;
-    std::map<std::tuple<const CPDFImage*, uint32_t, uint32_t, uint32_t, int>, std::unique_ptr<Gdiplus::Bitmap>>
-        m_shownBitmaps;
+    std::map<std::tuple<const CPDFImage*, uint32_t, uint32_t, uint32_t, int>, ShownBitmap> m_shownBitmaps;
     std::map<std::pair<const CPDFImage*, uint32_t>, std::unique_ptr<Gdiplus::Bitmap>> m_reducedBitmaps;
 };
 

@@ -104,14 +104,27 @@ Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, uint32_t step) 
     return bitmap.get();
 }
 
-Gdiplus::Bitmap* BitmapCache::GetShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height,
-                                             int interpolation) {
+const BitmapCache::ShownBitmap* BitmapCache::GetShownBitmap(CPDFImage& image, uint32_t step, uint32_t width,
+                                                            uint32_t height, int interpolation) {
     const auto [entry, added] = m_shownBitmaps.try_emplace({&image, step, width, height, interpolation});
-    if (!added) return entry->second.get();
+    ShownBitmap& shown = entry->second;
+    if (!added) return shown.bitmap ? &shown : nullptr;
     // Reduced pixels still give each device pixel several samples, and spare decoding the image whole.
     const std::shared_ptr<const DOM::Tools::CBitmapData> pixels =
         step > 1 ? GetReducedPixels(image, step) : image.GetPixelSource();
     if (!pixels || !pixels->HasPixels()) return nullptr;
+    const auto sampling = static_cast<DOM::Tools::Interpolation>(interpolation);
+    if (sampling == DOM::Tools::Interpolation::NearestNeighbor && IsIndexed(pixels->GetFormat())) {
+        // Indexes at the size shown: a bitmap of one bit a pixel takes a thirty-second of the memory of colours,
+        // and GDI+ turns the indexes into colours as it copies them.
+        const DOM::Tools::CBitmapData picked =
+            DOM::Tools::CBitmapData::LoadResampled(*pixels, {width, height}, sampling);
+        const std::vector<Argb>& palette = picked.GetPalette();
+        shown.opaque = palette.size() >= size_t{1} << BitsPerPixel(picked.GetFormat()) &&
+                       std::ranges::all_of(palette, [](Argb color) { return DOM::Tools::AlphaOf(color) == kOpaque; });
+        shown.bitmap = picked.CreateBitmap();
+        return shown.bitmap ? &shown : nullptr;
+    }
     auto bitmap =
         std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
     if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
@@ -120,14 +133,16 @@ Gdiplus::Bitmap* BitmapCache::GetShownBitmap(CPDFImage& image, uint32_t step, ui
                                    Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
         if (!bits) return nullptr;
         uint32_t row = 0;
-        DOM::Tools::ResampleColors(*pixels, {width, height}, static_cast<DOM::Tools::Interpolation>(interpolation),
-                                   [&](std::span<Argb> colors) {
-                                       if (row < height)
-                                           std::ranges::copy(colors, reinterpret_cast<Argb*>(bits.Row(row).data()));
-                                       ++row;
-                                   });
+        DOM::Tools::ResampleColors(*pixels, {width, height}, sampling, [&](std::span<Argb> colors) {
+            if (row >= height) return;
+            shown.opaque = shown.opaque && std::ranges::all_of(colors, [](Argb color) {
+                               return DOM::Tools::AlphaOf(color) == kOpaque;
+                           });
+            std::ranges::copy(colors, reinterpret_cast<Argb*>(bits.Row(row++).data()));
+        });
     }
-    return (entry->second = std::move(bitmap)).get();
+    shown.bitmap = std::move(bitmap);
+    return &shown;
 }
 
 void BitmapCache::Remove(CPDFImage& image) {
@@ -150,12 +165,12 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step) {
     if (std::abs(left) > kLargestShownImage || std::abs(top) > kLargestShownImage) return false;
     const auto width = static_cast<uint32_t>(right - left);
     const auto height = static_cast<uint32_t>(bottom - top);
-    Gdiplus::Bitmap* const bitmap =
+    const BitmapCache::ShownBitmap* const resampled =
         m_context->bitmaps.GetShownBitmap(image, step, width, height, m_target->GetInterpolationMode());
-    if (!bitmap) return false;
+    if (!resampled) return false;
     const Gdiplus::Rect area(static_cast<INT>(left), static_cast<INT>(top), static_cast<INT>(width),
                              static_cast<INT>(height));
-    return DrawAtDevicePixels(*m_target, *bitmap, area) == Gdiplus::Ok;
+    return DrawAtDevicePixels(*m_target, *resampled->bitmap, area, resampled->opaque) == Gdiplus::Ok;
 }
 
 void EMFGraphics::PaintXObject(std::string_view name) {

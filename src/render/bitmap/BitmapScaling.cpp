@@ -69,6 +69,21 @@ void ResampleLevels(const CBitmapData& source, Interpolation interpolation, CBit
     });
 }
 
+/// Each pixel the index of the nearest sample, a source row read once for all the rows that show it.
+void PickIndexes(const CBitmapData& source, CBitmapData& result) {
+    const std::vector<uint32_t> columns = NearestSamples(source.GetWidth(), result.GetWidth());
+    const std::vector<uint32_t> rows = NearestSamples(source.GetHeight(), result.GetHeight());
+    Bytes line(source.GetWidth());
+    Bytes picked(result.GetWidth());
+    for (uint32_t y = 0; y < result.GetHeight(); ++y) {
+        if (y == 0 || rows[y] != rows[y - 1]) {
+            source.ReadIndexes(0, rows[y], line);
+            std::ranges::transform(columns, picked.begin(), [&](uint32_t x) { return line[x]; });
+        }
+        result.AppendIndexes(picked);
+    }
+}
+
 void ResampleToPalette(const CBitmapData& source, Interpolation interpolation, CBitmapData& result) {
     NearestColorTable table(source.GetPalette());
     Bytes indexes(result.GetWidth());
@@ -76,6 +91,24 @@ void ResampleToPalette(const CBitmapData& source, Interpolation interpolation, C
         std::ranges::transform(colors, indexes.begin(), [&](Argb color) { return table.Find(color); });
         result.AppendIndexes(indexes);
     });
+}
+
+/// Each pixel the colour of the nearest sample, as it stands, a source row read once for all the rows that show it.
+/// The sink may change the colours it is given.
+void PickColors(const CBitmapData& source, PixelSize size, const ColorRowSink& sink) {
+    const std::vector<uint32_t> columns = NearestSamples(source.GetWidth(), size.width);
+    const std::vector<uint32_t> rows = NearestSamples(source.GetHeight(), size.height);
+    std::vector<Argb> line(source.GetWidth());
+    std::vector<Argb> picked(size.width);
+    std::vector<Argb> colors(size.width);
+    for (uint32_t y = 0; y < size.height; ++y) {
+        if (y == 0 || rows[y] != rows[y - 1]) {
+            source.ReadColors(0, rows[y], line);
+            std::ranges::transform(columns, picked.begin(), [&](uint32_t x) { return line[x]; });
+        }
+        colors = picked;
+        sink(colors);
+    }
 }
 
 }  // namespace
@@ -87,6 +120,10 @@ void ResampleColors(const CBitmapData& source, PixelSize size, Interpolation int
             source.ReadColors(0, y, colors);
             sink(colors);
         }
+        return;
+    }
+    if (interpolation == Interpolation::NearestNeighbor) {
+        PickColors(source, size, sink);
         return;
     }
     const auto read = [&](uint32_t y, std::span<Argb> colors) {
@@ -105,6 +142,8 @@ CBitmapData CBitmapData::LoadResampled(const CBitmapData& source, PixelSize size
     result.m_gray = source.m_gray;
     if (!IsIndexed(source.m_format))
         ResampleColors(source, size, interpolation, [&](std::span<Argb> colors) { result.AppendColors(colors); });
+    else if (interpolation == Interpolation::NearestNeighbor)
+        PickIndexes(source, result);
     else if (std::ranges::all_of(source.m_palette, Tools::IsGray))
         ResampleLevels(source, interpolation, result);
     else

@@ -16,6 +16,10 @@ double CatmullRom(double distance) {
     return distance < 2 ? ((2.5 - 0.5 * distance) * distance - 4) * distance + 2 : 0;
 }
 
+uint32_t NearestSample(uint32_t target, double scale) {
+    return static_cast<uint32_t>((target + 0.5) * scale);
+}
+
 /// For each target position along one axis, the source positions that it is made of.
 class Axis {
 public:
@@ -31,7 +35,7 @@ public:
         for (uint32_t i = 0; i < to; ++i) {
             const double centre = (i + 0.5) * scale;
             if (from == to || interpolation == Interpolation::NearestNeighbor) {
-                m_firsts.push_back(static_cast<uint32_t>(centre));
+                m_firsts.push_back(NearestSample(i, scale));
                 m_weights.push_back(1);
             } else {
                 AddFiltered(centre, from, std::max(scale, 1.0), cubic);
@@ -89,9 +93,37 @@ void BlendColumns(const Axis& columns, const std::vector<float>& blend, size_t c
     }
 }
 
+/// Where each target pixel is one source pixel: a source row is picked from once for all the rows that show it.
+void PickSamples(const Resampler& resampler, const Resampler::RowSource& source, const Resampler::RowSink& sink) {
+    const size_t channels = resampler.channelCount;
+    const std::vector<uint32_t> columns = NearestSamples(resampler.from.width, resampler.to.width);
+    const std::vector<uint32_t> rows = NearestSamples(resampler.from.height, resampler.to.height);
+    Bytes row(resampler.to.width * channels);
+    for (uint32_t y = 0; y < resampler.to.height; ++y) {
+        if (y == 0 || rows[y] != rows[y - 1]) {
+            const uint8_t* const line = source(rows[y]).data();
+            for (size_t x = 0; x < columns.size(); ++x)
+                std::copy_n(line + columns[x] * channels, channels, row.begin() + static_cast<ptrdiff_t>(x * channels));
+        }
+        sink(row);
+    }
+}
+
 }  // namespace
 
+std::vector<uint32_t> NearestSamples(uint32_t from, uint32_t to) {
+    const double scale = static_cast<double>(from) / to;
+    std::vector<uint32_t> samples(to);
+    for (uint32_t i = 0; i < to; ++i)
+        samples[i] = NearestSample(i, scale);
+    return samples;
+}
+
 void Resampler::Run(const RowSource& source, const RowSink& sink) const {
+    if (interpolation == Interpolation::NearestNeighbor || from == to) {
+        PickSamples(*this, source, sink);
+        return;
+    }
     // Rows are blended at the source's width, so a wide, flat source for a narrow, tall result is narrowed first.
     if (to.width < from.width && to.height > from.height) {
         const PixelSize narrowed{to.width, from.height};

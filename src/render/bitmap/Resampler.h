@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "base/Bytes.h"
 
@@ -23,6 +24,10 @@ enum class Interpolation : int {
     NearestNeighbor = 5,
     HighQualityBicubic = 7,
 };
+
+/// For each of `to` target positions along one axis, the one of `from` source positions whose middle is nearest to
+/// the target's middle.
+std::vector<uint32_t> NearestSamples(uint32_t from, uint32_t to);
 
 /// Scales rows of interleaved 8-bit channels. Every source pixel counts when shrinking, and the edges keep their
 /// colour.
