@@ -40,6 +40,10 @@ enum class ResourceCategory { ExtGState = 0, ColorSpace, Pattern, Shading, XObje
 /// The key under which a resource dictionary holds the category.
 std::string_view GetResourceKey(ResourceCategory category);
 
+/// Whether `font` is a Type 3 font without resources of its own whose glyphs name some: those of the page or form
+/// that shows it serve them.
+bool BorrowsResources(CPDFObject* font);
+
 class IEnumXObjectsCallback {
 public:
     /// `xobject` is null when the resources lack the name that the Do operator gives.

@@ -248,14 +248,18 @@ bool IPDFDrawable::LendsResources() {
         if (form && !form->GetResources(false) && NamesResources(*form)) lends = true;
     }
     for (CPDFObject* entry : GetEntries(*this, ResourceCategory::Font)) {
-        const CPDFDictionary* font = AsType3Font(entry);
-        if (!font || font->GetDictionary("Resources")) continue;
-        for (CPDFObject* procedure : GetValues(font->GetDictionary("CharProcs"))) {
-            IPDFDrawable* glyph = StreamDrawable::OfForm(procedure);
-            if (glyph && NamesResources(*glyph)) lends = true;
-        }
+        if (BorrowsResources(entry)) lends = true;
     }
     return *lends;
+}
+
+bool BorrowsResources(CPDFObject* object) {
+    const CPDFDictionary* font = AsType3Font(object);
+    if (!font || font->GetDictionary("Resources")) return false;
+    return std::ranges::any_of(GetValues(font->GetDictionary("CharProcs")), [](CPDFObject* procedure) {
+        IPDFDrawable* glyph = StreamDrawable::OfForm(procedure);
+        return glyph && NamesResources(*glyph);
+    });
 }
 
 void IPDFDrawable::CollectFonts(std::unordered_set<CPDFObject*>& fonts) {

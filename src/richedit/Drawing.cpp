@@ -240,6 +240,7 @@ void DrawingCore::SaveTo(CPDFObject* target, bool) {
     PDF::CPDFDocument& document = into.dictionary->GetDocument();
     PDF::Content::Page& content = into.drawable->GetLoadedContent();
     content.Clear();
+    CPDFDictionary* const lent = ResourcesLentToType3Fonts(*into.drawable);
     // The old resources may be shared with other pages or forms, or inherited from the page tree: the
     // target gets a dictionary of its own rather than having that one emptied under everyone.
     into.dictionary->SetKey("Resources", document.New<CPDFDictionary>());
@@ -262,6 +263,32 @@ void DrawingCore::SaveTo(CPDFObject* target, bool) {
     WritePieceInfo(*into.dictionary);
     WriteDefaultSpaces(*into.drawable);
     WriteObjects(*into.drawable);
+    if (lent) KeepResourcesOfType3Fonts(*into.drawable, *lent);
+}
+
+CPDFDictionary* DrawingCore::ResourcesLentToType3Fonts(PDF::IPDFDrawable& target) {
+    CPDFDictionary* const resources = target.GetResources(false);
+    const CPDFDictionary* fonts = resources ? resources->GetDictionary("Font") : nullptr;
+    if (!fonts) return nullptr;
+    bool lends = false;
+    for (const auto& [name, value] : *fonts)
+        lends = lends || PDF::BorrowsResources(CPDFObject::Resolve(value));
+    if (!lends) return nullptr;
+    // A copy: the target's own dictionary is about to be replaced.
+    auto* copy = resources->GetDocument().New<CPDFDictionary>();
+    copy->Merge(*resources);
+    return copy;
+}
+
+void DrawingCore::KeepResourcesOfType3Fonts(PDF::IPDFDrawable& target, CPDFDictionary& lent) {
+    // The new resources hold only what the objects name, and a Type 3 font's glyphs may name others: such a font
+    // takes the resources that its glyphs were drawn with as its own.
+    const CPDFDictionary* fonts = target.GetResourceCategory(PDF::ResourceCategory::Font, false);
+    if (!fonts) return;
+    for (const auto& [name, value] : *fonts) {
+        CPDFObject* const font = CPDFObject::Resolve(value);
+        if (PDF::BorrowsResources(font)) PDF::As<CPDFDictionary>(font)->SetReference("Resources", &lent);
+    }
 }
 
 void DrawingCore::WriteDefaultSpaces(PDF::IPDFDrawable& target) const {

@@ -81,6 +81,9 @@ private:
     void WritePieceInfo(PDF::CPDFDictionary& target) const;
     /// Names the default colour spaces of the source again, so that device colours keep the colours they had.
     void WriteDefaultSpaces(PDF::IPDFDrawable& target) const;
+    /// A copy of the target's resources when a Type 3 font among them draws its glyphs with them; else null.
+    static PDF::CPDFDictionary* ResourcesLentToType3Fonts(PDF::IPDFDrawable& target);
+    static void KeepResourcesOfType3Fonts(PDF::IPDFDrawable& target, PDF::CPDFDictionary& lent);
 };
 
 }  // namespace MV_PDF_LIB::RichEdit

@@ -290,6 +290,28 @@ TEST_F(TextBuilding, TextShownOutsideATextObjectIsKeptInPlace) {
     EXPECT_NE(written.find("h f BT 1 0 0 1 50 20 Tm 0 g(ef)Tj ET"), std::string::npos) << written;
 }
 
+TEST_F(TextBuilding, AType3FontWhoseGlyphsUseThePageResourcesKeepsThem) {
+    // The glyph shows text in a font of the page, which the written page no longer names.
+    const auto document = Testing::OpenDocument(
+        PdfBuilder::OnePage("BT /T3 10 Tf (a) Tj ET", "/Font << /T3 5 0 R /F2 7 0 R >>")
+            .Object(5,
+                    "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+                    "/CharProcs << /a 6 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 "
+                    "/Widths [1000] >>")
+            .Stream(6, "", "1000 0 d0 BT /F2 1000 Tf (x) Tj ET")
+            .Object(7, kHelveticaFont));
+    m_page = new CPage();
+    m_page->LoadFromPage(document.get(), 0, 0, nullptr);
+    m_page->SaveToPage(document.get(), 0);
+    auto* font = Testing::LoadAs<PDF::CPDFDictionary>(*document, 5);
+    ASSERT_NE(font, nullptr);
+    const PDF::CPDFDictionary* resources = font->GetDictionary("Resources");
+    ASSERT_NE(resources, nullptr);
+    const PDF::CPDFDictionary* fonts = resources->GetDictionary("Font");
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(PDF::CPDFObject::Resolve(fonts->Get("F2")), Testing::LoadObject(*document, 7));
+}
+
 TEST_F(TextBuilding, CodesOfACompositeFontAreAsLongAsItsCMapReadsThem) {
     // Codes of one byte below 0x80 and of two from 0x8140, as in the Shift-JIS CMaps.
     const std::string cmap = Testing::StreamText(
