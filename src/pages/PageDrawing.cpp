@@ -201,8 +201,9 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMa
     const bool content = !HasFlag(flags, PageDrawFlag::WithoutContent);
     if (content) page.LoadContent();
     if (!graphics || !page.GetContent()) return;
-    // Blend modes read the pixels under their paint, which a graphics over a bitmap of 32 bits may not show.
-    if (!surface && !HasFlag(flags, PageDrawFlag::ForPrint) &&
+    // Blend modes read the pixels under their paint, which a graphics over a bitmap of 32 bits may not show. Without
+    // its content the page is drawn over what the caller kept of it, which a layer of its own would not see.
+    if (!surface && !HasFlag(flags, PageDrawFlag::ForPrint) && content &&
         !Has(static_cast<Content::RenderOption>(flags), Content::RenderOption::Direct2D) &&
         PageBlends(page, annotationMask) && !Content::IsDeviceReadable(*graphics) &&
         DrawOnOwnPixels(page, *graphics, annotationMask, flags, rotation, zoom, callback)) {

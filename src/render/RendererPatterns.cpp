@@ -28,8 +28,9 @@ constexpr size_t kPatternBrushCacheSize = 200;
 /// The side of a pattern cell's bitmap, and the pixels of one.
 constexpr double kLargestCellSide = 2048;
 constexpr double kLargestCellArea = 4 * 1024 * 1024;
-/// Cells whose box reaches this many steps beyond the cell are cut there.
-constexpr int kCellOverlap = 2;
+/// Cells whose box reaches this many steps beyond the cell are cut there: a tile is drawn from as many cells as the
+/// box reaches over, up to this many plus one in each direction.
+constexpr int kCellOverlap = 8;
 /// Cells with a side of fewer pixels are drawn larger and averaged down, at most so many times larger.
 constexpr double kSmallCellSide = 16;
 constexpr double kLargestSupersampling = 16;

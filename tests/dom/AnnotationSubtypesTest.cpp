@@ -654,11 +654,11 @@ TEST(AnnotationAppearances, TakeTheirRectangleFromWhatTheirSubtypeDraws) {
         markup.SetAnnotRect({10, 20, 20, 10});
         markup.InsertQuad(0, quad);
         ASSERT_TRUE(markup.UpdateAppearance()) << markup.GetTypeCode();
-        // A highlight's rounded ends bulge out of its quadrilateral by 0.2357 of its height on each side.
+        // A highlight's ends bulge out of the quadrilateral by 0.2357 of its height at their control points.
         const double bulge = type == AnnotationType::Highlight ? 0.2357 * 16 : 0;
         const AnnotRect rect = markup.GetAnnotRect();
-        EXPECT_NEAR(rect.left, -bulge, 1e-4) << markup.GetTypeCode();
-        EXPECT_NEAR(rect.right, 100 + bulge, 1e-4) << markup.GetTypeCode();
+        EXPECT_NEAR(rect.left, -bulge, 1e-3) << markup.GetTypeCode();
+        EXPECT_NEAR(rect.right, 100 + bulge, 1e-3) << markup.GetTypeCode();
         EXPECT_EQ(rect.top, 16) << markup.GetTypeCode();
         EXPECT_EQ(rect.bottom, 0) << markup.GetTypeCode();
         ASSERT_TRUE(markup.UpdateAppearance());

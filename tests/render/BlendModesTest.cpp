@@ -18,10 +18,11 @@ constexpr uint32_t kEveryAnnotation = 0xFFFFFFFF;
 constexpr int kSize = 200;
 
 /// The page drawn at one pixel per point onto a white bitmap of the format, as a host draws it: a bitmap of 24 bits
-/// shows its pixels through its device context, one of 32 bits may not.
+/// shows its pixels through its device context, one of 32 bits may not. With `inTwoSteps` the content is drawn
+/// first and the annotations then over it, as the viewer draws them again over the page it keeps.
 class DrawnPage {
 public:
-    DrawnPage(const PdfBuilder& file, Gdiplus::PixelFormat format)
+    DrawnPage(const PdfBuilder& file, Gdiplus::PixelFormat format, bool inTwoSteps = false)
         : m_document(OpenDocument(file)), m_bitmap(std::make_unique<Gdiplus::Bitmap>(kSize, kSize, format)) {
         Gdiplus::Graphics graphics(m_bitmap.get());
         graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
@@ -29,7 +30,14 @@ public:
         const Gdiplus::Matrix flip(1, 0, 0, -1, 0, static_cast<Gdiplus::REAL>(kSize));
         graphics.SetTransform(&flip);
         const auto flags = static_cast<uint32_t>(PDF::PageDrawFlag::ClipToCropBox);
-        PDF::DrawPage(*m_document->GetPageAt(0), &graphics, kEveryAnnotation, flags, 0, 1, nullptr);
+        PDF::CPDFPage& page = *m_document->GetPageAt(0);
+        if (!inTwoSteps) {
+            PDF::DrawPage(page, &graphics, kEveryAnnotation, flags, 0, 1, nullptr);
+            return;
+        }
+        PDF::DrawPage(page, &graphics, 0, flags, 0, 1, nullptr);
+        const auto withoutContent = flags | static_cast<uint32_t>(PDF::PageDrawFlag::WithoutContent);
+        PDF::DrawPage(page, &graphics, kEveryAnnotation, withoutContent, 0, 1, nullptr);
     }
 
     Argb At(int x, int y) const {
@@ -84,6 +92,10 @@ TEST(BlendModes, AHighlightWithoutAnAppearanceMultipliesTheTextItMarks) {
         EXPECT_EQ(page.At(50, 30), 0x000000u);
         EXPECT_EQ(page.At(50, 45), 0xFFFF00u);
         EXPECT_EQ(page.At(50, 100), 0xFFFFFFu);
+        // Drawn again over the page that a viewer kept, the mark never hides the text under it.
+        const DrawnPage again(file, format, true);
+        EXPECT_LT(again.At(50, 30) >> 16 & 0xFF, 0x90u);
+        EXPECT_EQ(again.At(50, 100), 0xFFFFFFu);
     }
 }
 

@@ -147,6 +147,18 @@ TEST(Patterns, TileTheirCells) {
     EXPECT_EQ(page.At(135, 155), kWhite);
 }
 
+TEST(Patterns, TileWhatCellsDrawSeveralStepsAway) {
+    // Each cell paints only where its box reaches five steps beyond it, over the cells further on.
+    PdfBuilder file = PdfBuilder::OnePage("/Pattern cs /P scn 0 0 200 200 re f", "/Pattern << /P 5 0 R >>");
+    file.Stream(5, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 60 60] /XStep 10 /YStep 10",
+                "0 0 1 rg 52 52 4 4 re f");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(4, 4), kBlue);
+    EXPECT_EQ(page.At(8, 8), kWhite);
+    EXPECT_EQ(page.At(104, 134), kBlue);
+    EXPECT_EQ(page.At(108, 138), kWhite);
+}
+
 TEST(Patterns, KeepTheShareOfColourThatTinyCellsHold) {
     // A cell of two by two pixels, blue in a quarter of one of them: one sixteenth of the area is blue.
     PdfBuilder file = PdfBuilder::OnePage("/Pattern cs /P scn 0 0 200 200 re f", "/Pattern << /P 5 0 R >>");

@@ -135,6 +135,16 @@ void CMap::HandleToken(std::string_view keyword, CMapLexer& lexer) {
         while (const std::optional<WrittenCode> code = lexer.ReadCode()) {
             if (const auto cid = lexer.ReadNumber()) Add(*code, code->value, *cid);
         }
+    } else if (keyword == "beginbfchar") {
+        // Some writers give the CIDs of an encoding as the hex destinations of bfchar and bfrange, and other readers
+        // take them so.
+        while (const std::optional<WrittenCode> code = lexer.ReadCode()) {
+            if (const auto cid = lexer.ReadCode()) Add(*code, code->value, cid->value);
+        }
+    } else if (keyword == "beginbfrange") {
+        while (const std::optional<WrittenRange> range = lexer.ReadRange()) {
+            if (const auto cid = lexer.ReadCode()) Add(range->low, range->high.value, cid->value);
+        }
     }
 }
 

@@ -55,6 +55,17 @@ TEST(CMap, MapsRangesAndCharactersWithoutExpandingThem) {
     EXPECT_EQ(cmap.Lookup(0x02000090), 9);
 }
 
+TEST(CMap, TakesTheHexDestinationsOfBfCharactersAndRangesForCids) {
+    const CMap cmap(R"(begincodespacerange <0000> <FFFF> endcodespacerange
+        beginbfchar <0043> <0026> <0060> <0043> endbfchar
+        beginbfrange <0100> <0102> <0200> <0300> <0301> [<0001> <0002>] endbfrange)");
+    EXPECT_EQ(cmap.Lookup(0x4300), 0x26);
+    EXPECT_EQ(cmap.Lookup(0x6000), 0x43);
+    EXPECT_EQ(cmap.Lookup(0x0201), 0x202);
+    // A range of destination strings is text, not CIDs.
+    EXPECT_EQ(cmap.Lookup(0x0003), std::nullopt);
+}
+
 TEST(CMap, InheritsFromTheMapThatUsecmapNames) {
     const CMap child("/Base-H usecmap begincidchar <41> 9", [](std::string_view name) {
         EXPECT_EQ(name, "Base-H");
