@@ -70,6 +70,8 @@ enum MenuCommand : UINT {
 };
 
 constexpr int kFindBarHeight = 26;
+/// The child-window identifier of the viewer, by which the frame finds its window.
+constexpr UINT kViewerId = 1;
 constexpr double kZoomFactor = 1.25;
 constexpr wchar_t kFrameClass[] = L"MvPdfViewFrame";
 
@@ -177,7 +179,7 @@ public:
         m_find = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 4, 2, 300,
                                  kFindBarHeight - 4, m_frame, nullptr, GetModuleHandleW(nullptr), nullptr);
         const RECT area{0, kFindBarHeight, client.right, client.bottom};
-        m_viewer = CreateWindowManager(m_frame, &area, 1, kScrollBarsWhenNeeded | kFlatBorder, nullptr);
+        m_viewer = CreateWindowManager(m_frame, &area, kViewerId, kScrollBarsWhenNeeded | kFlatBorder, nullptr);
         if (!m_viewer) throw Refusal(L"the viewer cannot be made");
         ILayoutManager& layout = *m_viewer->GetLayoutManager();
         m_viewer->GetInputManager()->SetLayoutCallback(this);
@@ -320,6 +322,10 @@ private:
                     frame->m_viewer->Resize(LOWORD(lParam), std::max(0, HIWORD(lParam) - kFindBarHeight));
                     frame->UpdateTitle();
                 }
+                return 0;
+            case WM_SETFOCUS:
+                // The frame takes the keyboard when it is shown or activated: the page keys go to the pages.
+                if (const HWND viewer = GetDlgItem(window, kViewerId)) SetFocus(viewer);
                 return 0;
             case WM_COMMAND:
                 if (frame && frame->m_viewer && HIWORD(wParam) != EN_CHANGE) {
