@@ -28,6 +28,22 @@ private:
     UniqueModule m_module;
 };
 
+/// The system DLL `FileName`, loaded when it is first asked for and kept for the rest of the process.
+template <const wchar_t* FileName>
+const SystemLibrary& LoadOnFirstUse() {
+    static const SystemLibrary library{std::wstring_view(FileName)};
+    return library;
+}
+
+/// An export of the system DLL `FileName`, loaded on first use; null after setting the error that a missing function
+/// gives, so that a caller fails as the function would where what it works on is missing.
+template <class Function, const wchar_t* FileName>
+Function* FindOnFirstUse(const char* name) {
+    Function* const found = LoadOnFirstUse<FileName>().template Find<Function>(name);
+    if (!found) SetLastError(ERROR_PROC_NOT_FOUND);
+    return found;
+}
+
 /// The DLL or program that this code is linked into: the instance handle of its application object where it has one.
 HMODULE ThisModule();
 

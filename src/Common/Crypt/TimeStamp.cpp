@@ -7,7 +7,6 @@
 #include <string>
 
 #include <ntsecapi.h>
-#include <wininet.h>
 
 #include "Common/Crypt/CmsFallback.h"
 #include "Common/Crypt/CryptTools.h"
@@ -15,6 +14,7 @@
 #include "Common/Crypt/SignedData.h"
 #include "Common/Crypt/TrustStore.h"
 #include "base/Limits.h"
+#include "platform/Internet.h"
 
 namespace PDF {
 
@@ -41,7 +41,7 @@ constexpr std::array kImprintDigests{
 enum StampCheck : unsigned { kStampPresent = 1, kStampValid = 2, kStampTrusted = 4 };
 
 void CloseInternet(HINTERNET handle) {
-    InternetCloseHandle(handle);
+    Win::Internet::CloseHandle(handle);
 }
 using UniqueInternet = Win::UniqueHandle<HINTERNET, CloseInternet>;
 
@@ -71,13 +71,14 @@ std::wstring WithScheme(const wchar_t* server) {
 std::optional<Bytes> ReadReply(HINTERNET request) {
     DWORD status = 0;
     DWORD size = sizeof status;
-    if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
+    if (!Win::Internet::QueryInfo(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
         status != kHttpOk) {
         return std::nullopt;
     }
     DWORD stated = 0;
     size = sizeof stated;
-    if (HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &stated, &size, nullptr) &&
+    if (Win::Internet::QueryInfo(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &stated, &size,
+                                 nullptr) &&
         stated > limits::kTimeStampReplySize) {
         return std::nullopt;
     }
@@ -87,7 +88,7 @@ std::optional<Bytes> ReadReply(HINTERNET request) {
         const size_t at = reply.size();
         reply.resize(at + kReadPiece);
         DWORD read = 0;
-        if (!InternetReadFile(request, reply.data() + at, kReadPiece, &read)) return std::nullopt;
+        if (!Win::Internet::ReadFile(request, reply.data() + at, kReadPiece, &read)) return std::nullopt;
         reply.resize(at + read);
         if (read == 0) break;
         if (reply.size() > limits::kTimeStampReplySize) return std::nullopt;
@@ -278,7 +279,7 @@ std::optional<Bytes> PostRequest(ByteSpan request, const wchar_t* server, const 
     parts.dwUserNameLength = std::size(addressUser);
     parts.lpszPassword = addressPassword;
     parts.dwPasswordLength = std::size(addressPassword);
-    if (!InternetCrackUrlW(address.c_str(), 0, 0, &parts)) return std::nullopt;
+    if (!Win::Internet::CrackUrl(address.c_str(), 0, 0, &parts)) return std::nullopt;
     const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
     if (!secure && parts.nScheme != INTERNET_SCHEME_HTTP) return std::nullopt;
     const wchar_t* connectUser = user && *user ? user : *addressUser ? addressUser : nullptr;
@@ -286,17 +287,17 @@ std::optional<Bytes> PostRequest(ByteSpan request, const wchar_t* server, const 
     // A login goes only where no one on the way can read it.
     if (!secure && (connectUser || connectPassword)) return std::nullopt;
 
-    const UniqueInternet session(InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    const UniqueInternet session(Win::Internet::Open(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session) return std::nullopt;
-    const UniqueInternet connection(
-        InternetConnectW(session.Get(), host, parts.nPort, connectUser, connectPassword, INTERNET_SERVICE_HTTP, 0, 0));
+    const UniqueInternet connection(Win::Internet::Connect(session.Get(), host, parts.nPort, connectUser,
+                                                           connectPassword, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return std::nullopt;
-    const UniqueInternet post(HttpOpenRequestW(
+    const UniqueInternet post(Win::Internet::OpenRequest(
         connection.Get(), L"POST", *path ? path : L"/", nullptr, nullptr, nullptr,
         INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_CACHE_WRITE | (secure ? INTERNET_FLAG_SECURE : 0), 0));
     if (!post) return std::nullopt;
-    if (!HttpSendRequestW(post.Get(), kRequestHeader, static_cast<DWORD>(wcslen(kRequestHeader)),
-                          const_cast<uint8_t*>(request.data()), static_cast<DWORD>(request.size()))) {
+    if (!Win::Internet::SendRequest(post.Get(), kRequestHeader, static_cast<DWORD>(wcslen(kRequestHeader)),
+                                    const_cast<uint8_t*>(request.data()), static_cast<DWORD>(request.size()))) {
         return std::nullopt;
     }
     const std::optional<Bytes> reply = ReadReply(post.Get());
