@@ -42,6 +42,17 @@ TEST(Module, ExportsFourFunctionsNeedsNoCppRuntimeAndIsHardened) {
     EXPECT_THAT(headers, Not(HasSubstr("libstdc++")));
 }
 
+// Loading them costs every start; only printing and time stamps need them, and load them when they are first used.
+TEST(Module, ImportsNeitherThePrintSpoolerNorWinInet) {
+    const Testing::ScratchFolder folder;
+    const std::string dll = Testing::UnixPath(LibraryPath());
+    const std::string imports =
+        folder.Output("x86_64-w64-mingw32-objdump -p '" + dll + "' | sed -n 's/.*DLL Name: //p' | tr A-Z a-z");
+    EXPECT_THAT(imports, HasSubstr("gdiplus.dll"));
+    EXPECT_THAT(imports, Not(HasSubstr("winspool")));
+    EXPECT_THAT(imports, Not(HasSubstr("wininet")));
+}
+
 // Saved documents name the description as their producer.
 TEST(Module, DescribesItselfInItsVersionResource) {
     EXPECT_THAT(Win::ToUtf8(VersionText(LibraryPath(), L"FileDescription")),

@@ -18,11 +18,11 @@ enum class FilterCode { RunLength = 1, Flate = 2, Ascii85 = 3, AsciiHex = 4, Lzw
 /// Undoes one stage of a stream's /Filter chain; `parameters` is that stage's /DecodeParms, or null.
 ///
 /// Damaged data gives what could be decoded. There is no result for empty input, an unknown filter, data of which
-/// nothing can be used, and output above limits::kDecodedStreamSize. Only JPXDecode fills `format` and reads
-/// `palette`; only JBIG2Decode reads `imagePixels`, the width times the height of the image that the data is for
-/// (0 when unknown), against which it bounds what the data may ask the decoder for. Only DCTDecode and JPXDecode read
-/// `reduction`: with 2 or more they may decode the image up to that many times smaller across and down, and then say
-/// in `format` by how much and to what size.
+/// nothing can be used, and output above limits::kDecodedStreamSize. Only JPXDecode gives the depth and count of
+/// its samples in `format` and reads `palette`; only JBIG2Decode reads `imagePixels`, the width times the height of
+/// the image that the data is for (0 when unknown), against which it bounds what the data may ask the decoder for.
+/// Only DCTDecode and JPXDecode read `reduction`: with 2 or more they may decode the image up to that many times
+/// smaller across and down, and then say in `format` by how much and to what size.
 std::optional<Bytes> DecodeFilter(ByteSpan data, std::string_view filterName,
                                   const CPDFDictionary* parameters = nullptr, SampleFormat* format = nullptr,
                                   Jpeg2000Palette palette = Jpeg2000Palette::Apply, uint64_t imagePixels = 0,
