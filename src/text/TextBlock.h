@@ -251,11 +251,6 @@ public:
     double MeasureGlyph(const CTextChar& record);
     /// How far the record moves the pen along its line: its glyph, its spacing and the horizontal scaling.
     double MeasureAdvance(const CTextChar& record);
-    /// Whether the record separates words: a space or a tab. Lines wrap between words, and a separator may hang
-    /// past the box at the end of its line.
-    bool IsWordSeparator(int index) const;
-    /// How far the word that starts at `index` moves the pen along its line.
-    double MeasureWord(int index);
     /// How far the alignment moves line `line`, counted from 1, in a walk after the layout.
     double AlignmentShiftOf(size_t line) const;
     /// The share of the em below the baseline.

@@ -186,20 +186,6 @@ double CTextBlock::MeasureAdvance(const CTextChar& record) {
     return LineAdvance(record, MeasureGlyph(record));
 }
 
-bool CTextBlock::IsWordSeparator(int index) const {
-    return m_chars[index].IsTab() || (m_chars[index].style && GetChar(index) == L' ');
-}
-
-double CTextBlock::MeasureWord(int index) {
-    double advance = 0;
-    for (int i = index; i < GetLength() && !IsWordSeparator(i); ++i) {
-        const CTextChar& record = m_chars[i];
-        if (!record.style || record.IsLineBreak() || ColumnFont(*record.style.Get())) break;
-        advance += MeasureAdvance(record);
-    }
-    return advance;
-}
-
 double CTextBlock::AlignmentShiftOf(size_t line) const {
     return m_lineOffsets.empty() ? 0 : m_lineOffsets[std::min(line, m_lineOffsets.size()) - 1];
 }
@@ -210,20 +196,16 @@ void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
     const double lineStartX = start.e;
     size_t line = 1;
     double lineWidth = 0;
-    // The spaces and tabs at the end of the line so far: where the line wraps they hang past the box, and the
-    // width by which the line is aligned leaves them out.
-    double hangingWidth = 0;
     const bool recording = m_lineOffsets.empty() && (m_alignment == kPlaceCentre || m_alignment == kPlaceEnd);
     // Offsets apply whether or not a matrix is given, so that every line moves by its own offset.
     if (!m_lineOffsets.empty()) origin.e = lineStartX + m_lineOffsets[0];
     Matrix pen = origin;
 
-    auto breakLine = [&](double shift, double lineHeight, double hanging) {
+    auto breakLine = [&](double shift, double lineHeight) {
         if (line < m_lineOffsets.size() && !recording) shift += m_lineOffsets[line] - m_lineOffsets[line - 1];
         ++line;
-        if (recording) m_lineOffsets.push_back(static_cast<float>(lineWidth - hanging));
+        if (recording) m_lineOffsets.push_back(static_cast<float>(lineWidth));
         lineWidth = 0;
-        hangingWidth = 0;
         origin = Matrix::Translation(shift, -lineHeight) * origin;
         pen = origin;
     };
@@ -238,7 +220,7 @@ void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
         const Matrix glyph{style.size * style.horizontalScale, 0, 0, -style.size, 0, style.rise};
         if (record.IsLineBreak()) {
             if (i == 0 && !visitor.OnChar(0, record, 0, glyph * pen)) return;
-            breakLine(record.extraAdvance, style.lineHeight, 0);
+            breakLine(record.extraAdvance, style.lineHeight);
             if (!visitor.OnChar(i, record, 0, glyph * pen)) return;
             continue;
         }
@@ -259,20 +241,15 @@ void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
         // Where the line would start without its alignment, which a walk after the layout adds: wrapping is
         // measured from there, so that every walk breaks the lines where the layout did.
         const double x = (glyph * pen).e - (recording ? 0 : AlignmentShiftOf(line));
-        // A word that would reach past the box starts the next line; one wider than a line breaks where it reaches
-        // the box, and a record wider than the box stays alone on its line. Spaces and tabs hang past the box.
-        if (m_wrapMode == kWrapAtBox && lineWidth > 0 && !IsWordSeparator(i)) {
-            const bool startsWord = i > 0 && IsWordSeparator(i - 1);
-            const double needed = startsWord ? std::max(advance, MeasureWord(i)) : advance;
-            if (lineStartX + m_boxWidth < x + needed) {
-                record.flags |= CharFlag::kWrapped;
-                breakLine(record.extraAdvance, style.lineHeight, hangingWidth);
-            }
+        // A record that would reach past the box starts the next line, wherever it stands in its word; the first
+        // record of a line stays there however wide it is, rather than leave an empty line above it.
+        if (m_wrapMode == kWrapAtBox && lineWidth > 0 && lineStartX + m_boxWidth < x + advance) {
+            record.flags |= CharFlag::kWrapped;
+            breakLine(record.extraAdvance, style.lineHeight);
         }
         if (!visitor.OnChar(i, record, width, glyph * pen)) return;
         pen = Matrix::Translation(advance, 0) * pen;
         lineWidth += advance;
-        hangingWidth = IsWordSeparator(i) ? hangingWidth + advance : 0;
     }
     if (recording) m_lineOffsets.push_back(static_cast<float>(lineWidth));
 }

@@ -94,7 +94,7 @@ TEST_F(TextBlock, WrapsEveryCharacterButTheFirstOfALineInANarrowBox) {
     EXPECT_FLOAT_EQ(block.GetCharBox(0).y - block.GetCharBox(2).y, 24);
 }
 
-TEST_F(TextBlock, WrapsBetweenWordsAndBreaksOnlyWordsWiderThanALine) {
+TEST_F(TextBlock, WrapsAtTheCharacterThatReachesPastTheBox) {
     // Each character is 5 units wide; the box is 22.
     block.SetBoxSize(22, 100);
     block.SetWrapMode(MV_Text::IText::kWrapAtBox);
@@ -107,55 +107,46 @@ TEST_F(TextBlock, WrapsBetweenWordsAndBreaksOnlyWordsWiderThanALine) {
         }
         return starts;
     };
-    // A word that does not fit moves whole to the next line, rather than losing its last letter to it.
-    EXPECT_EQ(wrapped(L"ab cd ef"), (std::vector<int>{3, 6}));
-    // The space at the end of a full line hangs past the box instead of starting the next line.
-    EXPECT_EQ(wrapped(L"abcd efgh"), (std::vector<int>{5}));
-    // A word wider than the box breaks where it reaches it.
+    // No word is looked for: a letter or a space that does not fit starts the next line.
+    EXPECT_EQ(wrapped(L"ab cd ef"), (std::vector<int>{4}));
+    EXPECT_EQ(wrapped(L"abcd efgh"), (std::vector<int>{4, 8}));
     EXPECT_EQ(wrapped(L"abcdefgh"), (std::vector<int>{4}));
-    EXPECT_EQ(wrapped(L"a bcdefgh"), (std::vector<int>{2, 6}));
     EXPECT_EQ(block.GetLineCount(), 1);
 }
 
-// Drawing and selecting walk the lines again, moved by their alignment; that must not wrap them anew, also where a
-// hanging space makes the bounds wider than the box.
+// Drawing and selecting walk the lines again, moved by their alignment; that must not wrap them anew.
 TEST_F(TextBlock, AlignedWrappedLinesKeepTheirWrapsWhenWalkedAgain) {
     block.SetBoxSize(22, 100);
     block.SetWrapMode(MV_Text::IText::kWrapAtBox);
-    block.SetText(L"abcd efgh");
+    block.SetText(L"abcdefghi");
     for (const int alignment : {MV_Text::IText::kPlaceCentre, MV_Text::IText::kPlaceEnd}) {
         block.SetAlignment(alignment);
         CSelection selection;
         block.GetRangeQuads(0, block.GetLength(), &selection, nullptr);
         ASSERT_EQ(selection.GetQuadCount(), 9u) << alignment;
         for (int i = 0; i < block.GetLength(); ++i) {
-            EXPECT_EQ((block.GetCharFlags(i) & PDF::Text::CharFlag::kWrapped) != 0, i == 5) << alignment << " " << i;
+            EXPECT_EQ((block.GetCharFlags(i) & PDF::Text::CharFlag::kWrapped) != 0, i == 4 || i == 8)
+                << alignment << " " << i;
         }
-        // The last letter stays on the second line, at the right of the first letter of it.
+        // The last letter of the second line stays there, at the right of its first letter.
         MV_PDF_LIB::PDF_Quad e, h;
-        selection.GetQuad(5, &e);
-        selection.GetQuad(8, &h);
+        selection.GetQuad(4, &e);
+        selection.GetQuad(7, &h);
         EXPECT_DOUBLE_EQ(h.points[0].y, e.points[0].y) << alignment;
         EXPECT_DOUBLE_EQ(h.points[0].x - e.points[0].x, 15) << alignment;
     }
 }
 
-TEST_F(TextBlock, TheSpaceThatHangsAtAWrapTakesNoPartInAligningTheLine) {
-    // Two lines of four letters, 20 wide, in a box 22 wide: the first ends in the space where it wraps.
+TEST_F(TextBlock, TheSpaceAtWhichALineWrapsTakesPartInAligningIt) {
+    // "abc " and "defg", 20 wide each, in a box 22 wide: the first ends in the space before the wrap, and both
+    // lines stand at the left of the text's bounds.
     block.SetBoxSize(22, 100);
     block.SetWrapMode(MV_Text::IText::kWrapAtBox);
-    block.SetText(L"abcd efgh");
-    struct Case {
-        int alignment;
-        float left;  // where both lines' first letters stand in the box
-    };
-    for (const Case& c : {Case{MV_Text::IText::kPlaceCentre, 1}, Case{MV_Text::IText::kPlaceEnd, 2}}) {
-        block.SetAlignment(c.alignment);
-        block.SetHorizontalPlacement(c.alignment);
-        EXPECT_FLOAT_EQ(block.GetCharBox(0).x, c.left) << c.alignment;
-        ASSERT_NE(block.GetCharFlags(5) & PDF::Text::CharFlag::kWrapped, 0) << c.alignment;
-        EXPECT_FLOAT_EQ(block.GetCharBox(5).x, c.left) << c.alignment;
-    }
+    block.SetText(L"abc defg");
+    block.SetAlignment(MV_Text::IText::kPlaceEnd);
+    block.UpdateLayout();
+    ASSERT_NE(block.GetCharFlags(4) & PDF::Text::CharFlag::kWrapped, 0);
+    EXPECT_FLOAT_EQ(block.GetCharBox(0).x, block.GetCharBox(4).x);
 }
 
 TEST_F(TextBlock, CentresAndRightAlignsLinesInTheirBounds) {
