@@ -81,7 +81,8 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
         "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R >> "
         "/Shading << /Axis 8 0 R /Extended 9 0 R /Wave 13 0 R /Void 15 0 R >> /Pattern << /Centred 10 0 R "
         "/Line 11 0 R /Thin 12 0 R >> /ColorSpace << /U [/Pattern /DeviceRGB] /None [/Separation /None "
-        "/DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >>] >>");
+        "/DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >>] /Ink [/Separation /Ink "
+        "/DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0 1 0] /N 1 >>] >>");
     file.Object(7, "<< /ca 0.5 >>");
     // A shading in the colorant None, whose tint transform would give red.
     file.Object(15,
@@ -153,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"/None cs 1 scn 10 10 50 50 re f", 30, 30, kWhite},
                     PixelCase{"/None CS 1 SCN 20 w 10 30 m 60 30 l S", 30, 30, kWhite},
                     PixelCase{"/None cs 1 scn q 100 0 0 100 50 50 cm /Mask Do Q", 75, 100, kWhite},
-                    PixelCase{"/Void sh", 100, 100, kWhite}));
+                    PixelCase{"/Void sh", 100, 100, kWhite},
+                    // A Separation space starts at the full tint.
+                    PixelCase{"/Ink cs 10 10 50 50 re f", 30, 30, kGreen}));
 
 TEST(Direct2DPages, WithoutResourcesAreDrawnWithGdiPlus) {
     // Direct2D would fill the page white first; GDI+ paints onto the black that the host drew.
