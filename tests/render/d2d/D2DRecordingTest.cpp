@@ -146,8 +146,7 @@ struct StrokeCase {
 
 class Direct2DStrokes : public testing::TestWithParam<StrokeCase> {};
 
-/// Whether strokes reach Direct2D as strokes with their style; elsewhere they are filled outlines, which the pixel
-/// tests check.
+/// Whether strokes reach Direct2D as strokes with their style; elsewhere they are filled outlines.
 bool StrokesWithStyles() {
     const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(PdfBuilder::OnePage(""));
     ID2D1Factory* const factory = PDF::DocumentFonts::Of(*document).GetD2DProvider().GetD2DFactory();
@@ -158,7 +157,16 @@ TEST_P(Direct2DStrokes, GiveDashesInWidthsOfTheLine) {
     const StrokeCase& sample = GetParam();
     const RecordedPage page(PdfBuilder::OnePage(std::string(sample.content) + " 10 10 m 190 10 l S"));
     ASSERT_TRUE(page);
-    if (!StrokesWithStyles()) GTEST_SKIP() << "this Direct2D draws no stroke styles";
+    if (!StrokesWithStyles()) {
+        // The stroke is filled as its outline, as wide as the line and within its ends.
+        EXPECT_EQ(page.Get().Find(Kind::DrawGeometry), nullptr) << sample.content;
+        const RecordingRenderTarget::Call* const outline = page.Get().Find(Kind::FillGeometry);
+        ASSERT_NE(outline, nullptr) << sample.content;
+        EXPECT_NEAR(outline->bounds.bottom - outline->bounds.top, sample.width, 0.01) << sample.content;
+        EXPECT_NEAR(outline->bounds.left, 10, 0.01) << sample.content;
+        EXPECT_LE(outline->bounds.right, 190.01) << sample.content;
+        return;
+    }
     const RecordingRenderTarget::Call* const stroke = page.Get().Find(Kind::DrawGeometry);
     ASSERT_NE(stroke, nullptr) << sample.content;
     EXPECT_EQ(stroke->dashes, sample.dashes) << sample.content;
