@@ -136,17 +136,21 @@ std::unique_ptr<Gdiplus::Pen> EMFGraphicsState::CreatePen(bool dashPhase, bool t
     std::unique_ptr<Gdiplus::Pen> pen = strokePatternBrush
                                             ? std::make_unique<Gdiplus::Pen>(strokePatternBrush, width)
                                             : std::make_unique<Gdiplus::Pen>(ToGdiPlusColor(GetStrokeColor()), width);
-    pen->SetLineJoin(line.join);
-    pen->SetLineCap(line.cap, line.cap,
-                    line.cap == Gdiplus::LineCapRound ? Gdiplus::DashCapRound : Gdiplus::DashCapFlat);
-    pen->SetMiterLimit(static_cast<Gdiplus::REAL>(std::max(line.miterLimit, 1.0)));
+    ApplyLineStyle(*pen, line, dashPhase, thinLinesSolid);
+    return pen;
+}
+
+void ApplyLineStyle(Gdiplus::Pen& pen, const LineStyle& line, bool dashPhase, bool thinLinesSolid) {
+    pen.SetLineJoin(line.join);
+    pen.SetLineCap(line.cap, line.cap,
+                   line.cap == Gdiplus::LineCapRound ? Gdiplus::DashCapRound : Gdiplus::DashCapFlat);
+    pen.SetMiterLimit(static_cast<Gdiplus::REAL>(std::max(line.miterLimit, 1.0)));
 
     const std::vector<double>& dashes = line.dashes;
     const double total = std::accumulate(dashes.begin(), dashes.end(), 0.0);
     const bool usable = !dashes.empty() && total > 0 && std::isfinite(total) &&
                         std::ranges::none_of(dashes, [](double length) { return length < 0; });
-    if (!usable || (thinLinesSolid && line.width < 1)) return pen;
-
+    if (!usable || (thinLinesSolid && line.width < 1)) return;
     // An odd array stands for itself twice over, so that dashes and gaps take turns.
     std::vector<double> pattern = dashes;
     if (pattern.size() % 2 == 1) pattern.insert(pattern.end(), dashes.begin(), dashes.end());
@@ -170,9 +174,8 @@ std::unique_ptr<Gdiplus::Pen> EMFGraphicsState::CreatePen(bool dashPhase, bool t
     for (const double length : pattern) {
         lengths.push_back(static_cast<Gdiplus::REAL>(std::max(length / unit, kShortestDash)));
     }
-    pen->SetDashPattern(lengths.data(), static_cast<INT>(lengths.size()));
-    if (shiftByOffset && phase > 0) pen->SetDashOffset(static_cast<Gdiplus::REAL>(phase / unit));
-    return pen;
+    pen.SetDashPattern(lengths.data(), static_cast<INT>(lengths.size()));
+    if (shiftByOffset && phase > 0) pen.SetDashOffset(static_cast<Gdiplus::REAL>(phase / unit));
 }
 
 }  // namespace PDF::Content

@@ -28,6 +28,10 @@ struct LineStyle {
     double miterLimit = 10;
 };
 
+/// A pen of `pen`'s brush or colour set to the line style, made up for what this GDI+ does not draw of dashes.
+/// `dashPhase` tells whether the phase applies; `thinLinesSolid` draws lines thinner than a unit without dashes.
+void ApplyLineStyle(Gdiplus::Pen& pen, const LineStyle& line, bool dashPhase, bool thinLinesSolid);
+
 /// The graphics state of the GDI+ renderer. q copies it whole; the procedures of a Type 3 glyph start from a copy of
 /// its colours only.
 struct EMFGraphicsState {

@@ -27,18 +27,10 @@ void EMFGraphics::SetColorSpace(std::string_view name, Paint paint) {
     (fill ? m_state.fillSpace : m_state.strokeSpace) =
         DOM::Tools::CreateColorSpaceFromName(name, m_named.colorSpaces, m_defaultSpaces);
     (fill ? m_state.fillSpaceName : m_state.strokeSpaceName) = name;
-    // The standard sets the initial colour of the space, which is black, or no colour for a pattern.
+    // The standard sets the initial colour of the space; a pattern has none.
     const DOM::Tools::IPDFColorSpace& space = fill ? *m_state.fillSpace : *m_state.strokeSpace;
     if (space.GetFamily() == ColorFamily::Pattern) return;
-    std::vector<double> initial(space.GetComponentCount(), 0.0);
-    const std::vector<DOM::Tools::Interval> decode = space.GetDefaultDecode(8);
-    for (size_t i = 0; i < initial.size() && i < decode.size(); ++i) {
-        // Indexed starts at index 0 and Lab at L 0; the subtractive spaces start with no ink.
-        initial[i] = std::max(decode[i].first, 0.0);
-    }
-    if (space.GetFamily() == ColorFamily::Separation || space.GetFamily() == ColorFamily::DeviceN) {
-        std::ranges::fill(initial, 1.0);
-    }
+    const std::vector<double> initial = DOM::Tools::InitialComponentsOf(space);
     m_state.SetColorComponents(initial, fill);
 }
 

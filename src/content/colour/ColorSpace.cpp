@@ -1,5 +1,7 @@
 #include "content/colour/ColorSpace.h"
 
+#include <algorithm>
+
 #include "base/Limits.h"
 #include "base/NestingGuard.h"
 #include "content/colour/CieSpaces.h"
@@ -93,6 +95,18 @@ bool PaintsNothing(const IPDFColorSpace& space) {
         if (colorants->GetNameOr(i) != kNoColorant) return false;
     }
     return true;
+}
+
+std::vector<double> InitialComponentsOf(const IPDFColorSpace& space) {
+    const ColorFamily family = space.GetFamily();
+    if (family == ColorFamily::Pattern) return {};
+    if (family == ColorFamily::Separation || family == ColorFamily::DeviceN)
+        return std::vector<double>(space.GetComponentCount(), 1.0);
+    std::vector<double> initial(space.GetComponentCount(), 0.0);
+    const std::vector<Interval> decode = space.GetDefaultDecode(8);
+    for (size_t i = 0; i < initial.size() && i < decode.size(); ++i)
+        initial[i] = std::max(decode[i].first, 0.0);
+    return initial;
 }
 
 bool ColorSpaceIsCMYK(const IPDFColorSpace* space) {

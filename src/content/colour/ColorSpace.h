@@ -71,6 +71,11 @@ DefaultColorSpaces ReadDefaultColorSpaces(const CPDFDictionary* resources);
 ColorSpacePtr CreateColorSpaceFromName(std::string_view name, CPDFDictionary* resources,
                                        const DefaultColorSpaces& defaults = {});
 
+/// The colour that CS or cs starts the space at: each component at the low end of its range or at 0, whichever is
+/// greater (black in the additive spaces, no ink in the subtractive ones, index 0), and a tint of 1 in Separation and
+/// DeviceN. Empty for a Pattern space, which has no initial colour.
+std::vector<double> InitialComponentsOf(const IPDFColorSpace& space);
+
 /// Whether `space`, or any space reached from it through GetBase, is DeviceCMYK.
 bool ColorSpaceIsCMYK(const IPDFColorSpace* space);
 

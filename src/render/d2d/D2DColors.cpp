@@ -54,14 +54,9 @@ void D2DGraphics::SetColorSpace(std::string_view name, Paint paint) {
     D2DPaintState& side = PaintOf(paint);
     side.space = DOM::Tools::CreateColorSpaceFromName(name, m_named.colorSpaces, m_defaultSpaces);
     side.pattern = nullptr;
-    // A new space starts at its initial colour, which is black, or no colour for a pattern.
-    if (side.space && !side.IsPattern()) {
-        std::vector<double> initial(side.space->GetComponentCount(), 0.0);
-        const std::vector<DOM::Tools::Interval> decode = side.space->GetDefaultDecode(8);
-        for (size_t i = 0; i < initial.size() && i < decode.size(); ++i)
-            initial[i] = std::max(decode[i].first, 0.0);
-        side.SetComponents(initial, m_state->intent);
-    }
+    // A new space starts at its initial colour; a pattern has none.
+    if (side.space && !side.IsPattern())
+        side.SetComponents(DOM::Tools::InitialComponentsOf(*side.space), m_state->intent);
     BrushOf(paint).Reset();
 }
 

@@ -4,6 +4,7 @@
 #include <wincodec.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "content/colour/ColorSpace.h"
 #include "platform/Com.h"
 #include "render/RenderContext.h"
+
+namespace Gdiplus {
+class GraphicsPath;
+}
 
 namespace PDF {
 class CPDFDictionary;
@@ -178,6 +183,12 @@ private:
     void ReplaySegments(ID2D1GeometrySink& sink) const;
     float GetStrokeWidth() const;
     ID2D1StrokeStyle* GetStrokeStyle();
+    /// Strokes `geometry` with the stroke paint. Where this Direct2D draws no stroke styles, the outline of the
+    /// stroke of `figures` (the same figures in the target's present coordinates, made only then) is filled instead.
+    void StrokeGeometry(ID2D1Geometry& geometry,
+                        const std::function<std::unique_ptr<Gdiplus::GraphicsPath>()>& figures);
+    /// The figures of the current path as a GDI+ path.
+    std::unique_ptr<Gdiplus::GraphicsPath> GetFigures() const;
 
     // Colours, brushes, patterns and shadings (D2DColors.cpp)
     void SetDeviceColor(DOM::Tools::ColorFamily family, Components components, Paint paint);

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "platform/Direct2D.h"
+#include "platform/GdiPlus.h"
+#include "render/GraphicsState.h"
+#include "render/d2d/D2DGlyphCache.h"
 #include "render/d2d/D2DGraphics.h"
 
 namespace PDF::Content {
@@ -17,6 +21,32 @@ D2D1_FILL_MODE ToFillMode(FillRule rule) {
 
 /// Lines thinner than this are drawn one device pixel wide.
 constexpr double kThinnestLine = 0.01;
+
+/// A stroke whose outline would have more points than this is drawn by Direct2D without its style: this Direct2D
+/// takes time that grows with the square of the points to fill an outline that crosses itself, as the outlines of
+/// strokes do. Round joins and caps give so many points that their strokes are never outlined.
+constexpr INT kMostOutlinePoints = 1500;
+/// About how many points of its outline each point of a path gives without round joins or caps.
+constexpr INT kOutlinePointsPerPoint = 2;
+
+/// How far, in device pixels, the outline of a stroke may stray from its curves.
+constexpr double kOutlineFlatness = 0.25;
+
+Gdiplus::LineJoin ToGdiPlus(D2D1_LINE_JOIN join) {
+    switch (join) {
+        case D2D1_LINE_JOIN_ROUND: return Gdiplus::LineJoinRound;
+        case D2D1_LINE_JOIN_BEVEL: return Gdiplus::LineJoinBevel;
+        default: return Gdiplus::LineJoinMiter;
+    }
+}
+
+Gdiplus::LineCap ToGdiPlus(D2D1_CAP_STYLE cap) {
+    switch (cap) {
+        case D2D1_CAP_STYLE_ROUND: return Gdiplus::LineCapRound;
+        case D2D1_CAP_STYLE_SQUARE: return Gdiplus::LineCapSquare;
+        default: return Gdiplus::LineCapFlat;
+    }
+}
 
 void Replay(ID2D1GeometrySink& sink, const PathSegment& segment) {
     switch (segment.kind) {
@@ -38,6 +68,87 @@ void D2DGraphics::AddSegment(const PathSegment& segment) {
 void D2DGraphics::ReplaySegments(ID2D1GeometrySink& sink) const {
     for (const PathSegment& segment : m_segments)
         Replay(sink, segment);
+}
+
+std::unique_ptr<Gdiplus::GraphicsPath> D2DGraphics::GetFigures() const {
+    std::vector<Gdiplus::PointF> points;
+    std::vector<BYTE> types;
+    size_t figureStart = 0;
+    const auto add = [&](const D2D1_POINT_2F& point, Gdiplus::PathPointType type) {
+        points.push_back({point.x, point.y});
+        types.push_back(static_cast<BYTE>(type));
+    };
+    // A figure of one point strokes nothing, and GDI+ refuses to widen a path that holds one.
+    const auto dropLoneStart = [&] {
+        if (points.size() == figureStart + 1) {
+            points.pop_back();
+            types.pop_back();
+        }
+    };
+    for (const PathSegment& segment : m_segments) {
+        switch (segment.kind) {
+            case PathSegment::Begin:
+                dropLoneStart();
+                figureStart = points.size();
+                add(segment.points[0], Gdiplus::PathPointTypeStart);
+                break;
+            case PathSegment::Line: add(segment.points[0], Gdiplus::PathPointTypeLine); break;
+            case PathSegment::Bezier:
+                for (const D2D1_POINT_2F& point : segment.points)
+                    add(point, Gdiplus::PathPointTypeBezier);
+                break;
+            case PathSegment::EndOpen: break;
+            case PathSegment::EndClosed:
+                if (points.size() > figureStart + 1) types.back() |= Gdiplus::PathPointTypeCloseSubpath;
+                break;
+        }
+    }
+    dropLoneStart();
+    if (points.empty()) return std::make_unique<Gdiplus::GraphicsPath>();
+    return std::make_unique<Gdiplus::GraphicsPath>(points.data(), types.data(), static_cast<INT>(points.size()));
+}
+
+void D2DGraphics::StrokeGeometry(ID2D1Geometry& geometry,
+                                 const std::function<std::unique_ptr<Gdiplus::GraphicsPath>()>& figures) {
+    ID2D1Brush* const brush = GetBrush(Paint::Stroke);
+    if (!brush || !m_drawingTarget || !m_factory) return;
+    const float width = GetStrokeWidth();
+    const auto draw = [&] {
+        if (ID2D1StrokeStyle* const style = GetStrokeStyle())
+            m_drawingTarget->DrawGeometry(&geometry, brush, width, style);
+    };
+    if (Win::StrokeStylesApply(*m_factory.Get())) return draw();
+    const std::unique_ptr<Gdiplus::GraphicsPath> outline = figures();
+    if (!outline || outline->GetPointCount() == 0) return;
+    const D2D1_STROKE_STYLE_PROPERTIES& style = m_state->stroke;
+    if (style.lineJoin == D2D1_LINE_JOIN_ROUND || style.startCap == D2D1_CAP_STYLE_ROUND ||
+        outline->GetPointCount() > kMostOutlinePoints / kOutlinePointsPerPoint)
+        return draw();
+    // The outline is made in user space scaled to about the size of device pixels, and further where the line is
+    // thinner than one: a GDI+ pen is never thinner than one unit of the path it widens.
+    const Point scale = GetScale();
+    const double stretch = LargestStretch(m_state->ctm * Matrix::Scaling(scale.x, scale.y));
+    const double pixels = stretch > 0 && std::isfinite(stretch) ? stretch : 1;
+    const double units = width > 0 && width * pixels < 1 ? 1 / width : pixels;
+    const double flatness = kOutlineFlatness * units / pixels;
+    LineStyle line;
+    line.width = width * units;
+    for (const float length : m_state->dashes)
+        line.dashes.push_back(length * units);
+    line.dashPhase = m_state->stroke.dashOffset * units;
+    line.join = ToGdiPlus(m_state->stroke.lineJoin);
+    line.cap = ToGdiPlus(m_state->stroke.startCap);
+    line.miterLimit = m_state->stroke.miterLimit;
+    Gdiplus::Pen pen(Gdiplus::Color(0xFF000000), static_cast<Gdiplus::REAL>(line.width));
+    ApplyLineStyle(pen, line, true, false);
+    const Gdiplus::Matrix toUnits = Win::ToGdiPlus(Matrix::Scaling(units, units));
+    const Gdiplus::Matrix fromUnits = Win::ToGdiPlus(Matrix::Scaling(1 / units, 1 / units));
+    outline->Transform(&toUnits);
+    if (Win::WidenPath(*outline, pen, nullptr, static_cast<float>(flatness)) != Gdiplus::Ok) return draw();
+    outline->Transform(&fromUnits);
+    outline->SetFillMode(Gdiplus::FillModeWinding);
+    if (const Win::ComPtr<ID2D1PathGeometry> area = CreateGeometry(*m_factory.Get(), *outline))
+        m_drawingTarget->FillGeometry(area.Get(), brush);
 }
 
 void D2DGraphics::NewPath() {
@@ -140,11 +251,7 @@ void D2DGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
         if (fill) {
             if (ID2D1Brush* const brush = GetBrush(Paint::Fill)) m_drawingTarget->FillGeometry(m_path.Get(), brush);
         }
-        if (stroke) {
-            ID2D1Brush* const brush = GetBrush(Paint::Stroke);
-            ID2D1StrokeStyle* const style = GetStrokeStyle();
-            if (brush && style) m_drawingTarget->DrawGeometry(m_path.Get(), brush, GetStrokeWidth(), style);
-        }
+        if (stroke) StrokeGeometry(*m_path.Get(), [this] { return GetFigures(); });
         if (masked) PopSoftMask();
     }
     NewPath();

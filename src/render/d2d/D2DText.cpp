@@ -227,8 +227,8 @@ void D2DGraphics::DrawGlyph(CPDFFont& font, uint32_t code, const Matrix& glyphTo
     if (!m_factory || (!state.clipText && !(m_drawingTarget && (state.fillText || state.strokeText)))) return;
     ID2D1Geometry* const outline = m_context->D2DGlyphs().Get(*m_factory.Get(), font, code);
     if (!outline) return;
-    const D2D1_MATRIX_3X2_F transform =
-        ToD2D(slanted ? Matrix{1, 0, -kItalicShear, 1, 0, 0} * glyphToUser : glyphToUser);
+    const Matrix placement = slanted ? Matrix{1, 0, -kItalicShear, 1, 0, 0} * glyphToUser : glyphToUser;
+    const D2D1_MATRIX_3X2_F transform = ToD2D(placement);
     Win::ComPtr<ID2D1TransformedGeometry> placed;
     if (FAILED(m_factory->CreateTransformedGeometry(outline, &transform, placed.Put()))) return;
     if (m_drawingTarget) {
@@ -236,9 +236,15 @@ void D2DGraphics::DrawGlyph(CPDFFont& font, uint32_t code, const Matrix& glyphTo
             if (ID2D1Brush* const brush = GetBrush(Paint::Fill)) m_drawingTarget->FillGeometry(placed.Get(), brush);
         }
         if (state.strokeText) {
-            ID2D1Brush* const brush = GetBrush(Paint::Stroke);
-            ID2D1StrokeStyle* const style = GetStrokeStyle();
-            if (brush && style) m_drawingTarget->DrawGeometry(placed.Get(), brush, GetStrokeWidth(), style);
+            StrokeGeometry(*placed.Get(), [&] {
+                const GlyphOutline glyph = font.GetGlyphOutline(code, true, nullptr);
+                if (glyph.kind != GlyphOutline::Kind::Path || !glyph.path)
+                    return std::unique_ptr<Gdiplus::GraphicsPath>();
+                std::unique_ptr<Gdiplus::GraphicsPath> figures(glyph.path->Clone());
+                const Gdiplus::Matrix toUser = Win::ToGdiPlus(placement);
+                if (figures) figures->Transform(&toUser);
+                return figures;
+            });
         }
     }
     if (state.clipText) m_textClip.emplace_back(placed);

@@ -81,7 +81,8 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
         "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R >> "
         "/Shading << /Axis 8 0 R /Extended 9 0 R /Wave 13 0 R /Void 15 0 R >> /Pattern << /Centred 10 0 R "
         "/Line 11 0 R /Thin 12 0 R >> /ColorSpace << /U [/Pattern /DeviceRGB] /None [/Separation /None "
-        "/DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >>] >>");
+        "/DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >>] /Ink [/Separation /Ink "
+        "/DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0 1 0] /N 1 >>] >>");
     file.Object(7, "<< /ca 0.5 >>");
     // A shading in the colorant None, whose tint transform would give red.
     file.Object(15,
@@ -153,7 +154,37 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"/None cs 1 scn 10 10 50 50 re f", 30, 30, kWhite},
                     PixelCase{"/None CS 1 SCN 20 w 10 30 m 60 30 l S", 30, 30, kWhite},
                     PixelCase{"/None cs 1 scn q 100 0 0 100 50 50 cm /Mask Do Q", 75, 100, kWhite},
-                    PixelCase{"/Void sh", 100, 100, kWhite}));
+                    PixelCase{"/Void sh", 100, 100, kWhite},
+                    // Strokes keep their dashes, and a join sharper than the miter limit is bevelled.
+                    PixelCase{"0 0 1 RG 4 w [10 10] 0 d 0 100 m 200 100 l S", 5, 100, kBlue},
+                    PixelCase{"0 0 1 RG 4 w [10 10] 0 d 0 100 m 200 100 l S", 15, 100, kWhite},
+                    PixelCase{"0 0 1 RG 10 w 20 100 m 150 104 l 20 108 l S", 140, 104, kBlue},
+                    PixelCase{"0 0 1 RG 10 w 20 100 m 150 104 l 20 108 l S", 190, 104, kWhite},
+                    // A figure of one point before the stroked one takes nothing from it.
+                    PixelCase{"0 0 1 RG 4 w [10 10] 0 d 10 10 m 0 100 m 200 100 l S", 5, 100, kBlue},
+                    // A Separation space starts at the full tint.
+                    PixelCase{"/Ink cs 10 10 50 50 re f", 30, 30, kGreen}));
+
+TEST(Direct2DPages, StrokeTextAlongItsGlyphs) {
+    // The outline of a large glyph stroked in blue, compared with what GDI+ draws of it.
+    PdfBuilder file = PdfBuilder::OnePage("BT /F 150 Tf 1 Tr 6 w 0 0 1 RG 30 40 Td (O) Tj ET", "/Font << /F 5 0 R >>");
+    file.Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const RenderedPage direct2D(file, kDirect2D);
+    const RenderedPage gdiPlus(file, static_cast<uint32_t>(PDF::PageDrawFlag::ClipToCropBox));
+    int differing = 0;
+    int painted = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const bool inked = direct2D.At(x + 0.5, y + 0.5) != kWhite;
+            painted += inked;
+            differing += inked != (gdiPlus.At(x + 0.5, y + 0.5) != kWhite);
+        }
+    }
+    EXPECT_GT(painted, 1000);
+    EXPECT_LT(differing, painted / 5);
+    // The inside of the letter is left white.
+    EXPECT_EQ(direct2D.At(30 + 0.39 * 150, 40 + 0.36 * 150), kWhite);
+}
 
 TEST(Direct2DPages, WithoutResourcesAreDrawnWithGdiPlus) {
     // Direct2D would fill the page white first; GDI+ paints onto the black that the host drew.

@@ -10,6 +10,7 @@
 #include "fonts/DocumentFonts.h"
 #include "fonts/system/D2DProvider.h"
 #include "pages/Page.h"
+#include "platform/Direct2D.h"
 #include "render/d2d/D2DRender.h"
 #include "support/Documents.h"
 #include "support/RecordingRenderTarget.h"
@@ -145,10 +146,27 @@ struct StrokeCase {
 
 class Direct2DStrokes : public testing::TestWithParam<StrokeCase> {};
 
+/// Whether strokes reach Direct2D as strokes with their style; elsewhere they are filled outlines.
+bool StrokesWithStyles() {
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(PdfBuilder::OnePage(""));
+    ID2D1Factory* const factory = PDF::DocumentFonts::Of(*document).GetD2DProvider().GetD2DFactory();
+    return factory && Win::StrokeStylesApply(*factory);
+}
+
 TEST_P(Direct2DStrokes, GiveDashesInWidthsOfTheLine) {
     const StrokeCase& sample = GetParam();
     const RecordedPage page(PdfBuilder::OnePage(std::string(sample.content) + " 10 10 m 190 10 l S"));
     ASSERT_TRUE(page);
+    if (!StrokesWithStyles()) {
+        // The stroke is filled as its outline, as wide as the line and within its ends.
+        EXPECT_EQ(page.Get().Find(Kind::DrawGeometry), nullptr) << sample.content;
+        const RecordingRenderTarget::Call* const outline = page.Get().Find(Kind::FillGeometry);
+        ASSERT_NE(outline, nullptr) << sample.content;
+        EXPECT_NEAR(outline->bounds.bottom - outline->bounds.top, sample.width, 0.01) << sample.content;
+        EXPECT_NEAR(outline->bounds.left, 10, 0.01) << sample.content;
+        EXPECT_LE(outline->bounds.right, 190.01) << sample.content;
+        return;
+    }
     const RecordingRenderTarget::Call* const stroke = page.Get().Find(Kind::DrawGeometry);
     ASSERT_NE(stroke, nullptr) << sample.content;
     EXPECT_EQ(stroke->dashes, sample.dashes) << sample.content;
@@ -401,8 +419,10 @@ TEST(Direct2DText, PaintsOrClipsByTheRenderMode) {
                                               "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>");
         const RecordedPage page(file);
         ASSERT_TRUE(page);
-        EXPECT_EQ(page.Get().Count(Kind::FillGeometry), sample.fills) << sample.mode;
-        EXPECT_EQ(page.Get().Count(Kind::DrawGeometry), sample.strokes) << sample.mode;
+        // Where Direct2D draws no stroke styles, each stroke is the fill of its outline.
+        const bool styled = StrokesWithStyles();
+        EXPECT_EQ(page.Get().Count(Kind::FillGeometry), sample.fills + (styled ? 0 : sample.strokes)) << sample.mode;
+        EXPECT_EQ(page.Get().Count(Kind::DrawGeometry), styled ? sample.strokes : 0) << sample.mode;
         EXPECT_EQ(page.Get().Count(Kind::PushLayer), sample.layers) << sample.mode;
         EXPECT_EQ(page.Get().GetOpenLayers(), 0) << sample.mode;
     }

@@ -1,0 +1,78 @@
+#include "platform/Direct2D.h"
+
+#include <wincodec.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/Com.h"
+
+namespace Win {
+namespace {
+
+constexpr UINT kTrialSide = 16;
+
+/// Whether the pixel at (x, y) is painted after `draw` has drawn in black onto a transparent bitmap of 16 by 16
+/// pixels at 96 dpi.
+bool Paints(ID2D1Factory& factory, const std::function<void(ID2D1RenderTarget&, ID2D1Brush&)>& draw, UINT x, UINT y) {
+    const ComSession com;
+    const auto imaging = CreateInstance<IWICImagingFactory>(CLSID_WICImagingFactory);
+    ComPtr<IWICBitmap> bitmap;
+    if (!imaging || FAILED(imaging->CreateBitmap(kTrialSide, kTrialSide, GUID_WICPixelFormat32bppPBGRA,
+                                                 WICBitmapCacheOnLoad, bitmap.Put())))
+        return false;
+    const D2D1_RENDER_TARGET_PROPERTIES properties = PremultipliedTargetProperties();
+    ComPtr<ID2D1RenderTarget> target;
+    ComPtr<ID2D1SolidColorBrush> brush;
+    if (FAILED(factory.CreateWicBitmapRenderTarget(bitmap.Get(), &properties, target.Put())) ||
+        FAILED(target->CreateSolidColorBrush(D2D1_COLOR_F{0, 0, 0, 1}, brush.Put())))
+        return false;
+    target->BeginDraw();
+    target->Clear(D2D1_COLOR_F{0, 0, 0, 0});
+    draw(*target.Get(), *brush.Get());
+    if (FAILED(target->EndDraw())) return false;
+    const WICRect whole{0, 0, static_cast<INT>(kTrialSide), static_cast<INT>(kTrialSide)};
+    ComPtr<IWICBitmapLock> lock;
+    UINT size = 0;
+    BYTE* pixels = nullptr;
+    UINT stride = 0;
+    if (FAILED(bitmap->Lock(&whole, WICBitmapLockRead, lock.Put())) || FAILED(lock->GetStride(&stride)) ||
+        FAILED(lock->GetDataPointer(&size, &pixels)) || !pixels || y * stride + x * 4 + 3 >= size)
+        return false;
+    constexpr BYTE kHalf = 0x80;
+    return pixels[y * stride + x * 4 + 3] >= kHalf;
+}
+
+}  // namespace
+
+D2D1_RENDER_TARGET_PROPERTIES PremultipliedTargetProperties() {
+    return {D2D1_RENDER_TARGET_TYPE_DEFAULT,
+            {DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED},
+            96,
+            96,
+            D2D1_RENDER_TARGET_USAGE_NONE,
+            D2D1_FEATURE_LEVEL_DEFAULT};
+}
+
+bool StrokeStylesApply(ID2D1Factory& factory) {
+    static const bool apply = [&factory] {
+        // A line across the bitmap, 2 pixels wide, dashed 2 widths on and 2 off: its first gap has no ink.
+        const FLOAT dashes[] = {2, 2};
+        const D2D1_STROKE_STYLE_PROPERTIES style{D2D1_CAP_STYLE_FLAT,
+                                                 D2D1_CAP_STYLE_FLAT,
+                                                 D2D1_CAP_STYLE_FLAT,
+                                                 D2D1_LINE_JOIN_MITER,
+                                                 10,
+                                                 D2D1_DASH_STYLE_CUSTOM,
+                                                 0};
+        ComPtr<ID2D1StrokeStyle> dashed;
+        if (FAILED(factory.CreateStrokeStyle(&style, dashes, 2, dashed.Put()))) return false;
+        const auto draw = [&dashed](ID2D1RenderTarget& target, ID2D1Brush& brush) {
+            target.DrawLine({0, 8}, {16, 8}, &brush, 2, dashed.Get());
+        };
+        return Paints(factory, draw, 2, 8) && !Paints(factory, draw, 6, 8);
+    }();
+    return apply;
+}
+
+}  // namespace Win
