@@ -7,6 +7,7 @@
 #include "objects/Utilities.h"
 #include "platform/GdiPlus.h"
 #include "text/TextBlock.h"
+#include "text/TextFixtures.h"
 
 namespace {
 
@@ -171,6 +172,35 @@ TEST_F(TextDraw, PassingOverClippedGlyphsDrawsAllThatTheClipShows) {
             EXPECT_TRUE(SamePixels(*all, *skipped)) << each.clip.Y << " " << each.turn;
         }
     }
+}
+
+TEST(TextDrawClip, PassesOverTheGlyphsOfLinesThatLieWhollyOutsideTheClip) {
+    // Five lines of ten units (size 10, line height 12) under a clip inside the third line's boxes: the glyphs of the
+    // lines next to it may stretch into it, those of the first and the last lie an em or more away.
+    const Win::GdiPlusSession gdiPlus;
+    ASSERT_TRUE(gdiPlus);
+    TextFixtures::HalfEmFont font;
+    std::vector<uint16_t> drawn;
+    font.drawn = &drawn;
+    CTextBlock block;
+    TextFixtures::UseFont(block, font);
+    block.SetText(L"aa\nbb\ncc\ndd\nee");
+    const PDF::Text::CharBox third = block.GetCharBox(6);
+    Gdiplus::Bitmap bitmap(100, 100, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.SetPageUnit(Gdiplus::UnitPixel);
+    graphics.TranslateTransform(0, 90);
+    graphics.SetClip(Gdiplus::RectF(0, third.y + 1, 100, third.height - 2));
+    const auto codes = [&](uint32_t flags) {
+        drawn.clear();
+        block.DrawInBox(&graphics, {0, 0}, flags);
+        std::wstring text;
+        for (const uint16_t code : drawn)
+            text += static_cast<wchar_t>(code - TextFixtures::HalfEmFont::kOffset);
+        return text;
+    };
+    EXPECT_EQ(codes(DrawFlag::kGdiPlus), L"aabbccddee");
+    EXPECT_EQ(codes(DrawFlag::kGdiPlus | DrawFlag::kSkipClippedGlyphs), L"bbccdd");
 }
 
 TEST_F(TextDraw, GlyphsDrawnTogetherLandWhereEachDrawnAloneDoes) {
