@@ -266,4 +266,41 @@ TEST_F(TextBlock, QuadsCoverTheGlyphButNotTheSpacingAfterIt) {
     EXPECT_THROW(block.GetRangeQuads(0, 1, nullptr, nullptr), MV_PDF_LIB::IExceptionBadPtr);
 }
 
+// The layout keeps the widths of the system faces that it measured: a block of more faces than it keeps, each
+// coming back after the others, measures every character as a block of that face alone does.
+TEST(TextBlockFaces, MeasuresEachCharacterInItsOwnFaceAmongMoreThanItKeeps) {
+    struct Face {
+        const wchar_t* name;
+        int flags;
+    };
+    std::vector<Face> faces;
+    for (const wchar_t* name : {L"Arial", L"Courier New", L"Times New Roman", L"Verdana", L"Tahoma"}) {
+        for (const int flags : {0, CTextStyle::kBold})
+            faces.push_back({name, flags});
+    }
+    const auto styleOf = [](const Face& face) {
+        auto* style = new CTextStyle;
+        style->faceName = face.name;
+        style->styleFlags = face.flags;
+        style->size = 20;
+        return style;
+    };
+    const std::wstring_view text = L"mWi.";
+    CTextBlock mixed;
+    for (int round = 0; round < 2; ++round) {
+        for (const Face& face : faces)
+            mixed.AppendTextWithStyle(text, styleOf(face));
+    }
+    std::vector<float> widths;
+    for (const Face& face : faces) {
+        CTextBlock alone;
+        alone.AppendTextWithStyle(text, styleOf(face));
+        for (int i = 0; i < static_cast<int>(text.size()); ++i)
+            widths.push_back(alone.GetCharBox(i).width);
+    }
+    EXPECT_NE(widths[0], widths[text.size() * 2]);  // Arial's m is not Courier New's
+    for (int i = 0; i < mixed.GetLength(); ++i)
+        EXPECT_FLOAT_EQ(mixed.GetCharBox(i).width, widths[i % widths.size()]) << i;
+}
+
 }  // namespace

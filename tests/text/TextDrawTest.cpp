@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "objects/Utilities.h"
 #include "platform/GdiPlus.h"
 #include "text/TextBlock.h"
+#include "text/TextFixtures.h"
 
 namespace {
 
@@ -61,6 +63,23 @@ protected:
             }
         }
         return true;
+    }
+
+    /// The smallest rectangle of pixels (y downwards) that holds every dark pixel.
+    static Gdiplus::Rect InkBounds(Gdiplus::Bitmap& bitmap) {
+        int left = kWidth, top = kHeight, right = 0, bottom = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                Gdiplus::Color color;
+                bitmap.GetPixel(x, y, &color);
+                if (color.GetR() >= 128 || color.GetG() >= 128 || color.GetB() >= 128) continue;
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+        return {left, top, right - left, bottom - top};
     }
 
     /// Dark pixels in the columns [left, right).
@@ -170,6 +189,62 @@ TEST_F(TextDraw, PassingOverClippedGlyphsDrawsAllThatTheClipShows) {
             EXPECT_GT(DarkPixels(*all), 10) << each.clip.Y << " " << each.turn;
             EXPECT_TRUE(SamePixels(*all, *skipped)) << each.clip.Y << " " << each.turn;
         }
+    }
+}
+
+TEST(TextDrawClip, PassesOverTheGlyphsOfLinesThatLieWhollyOutsideTheClip) {
+    // Five lines of ten units (size 10, line height 12) under a clip inside the third line's boxes: the glyphs of the
+    // lines next to it may stretch into it, those of the first and the last lie an em or more away.
+    const Win::GdiPlusSession gdiPlus;
+    ASSERT_TRUE(gdiPlus);
+    TextFixtures::HalfEmFont font;
+    std::vector<uint16_t> drawn;
+    font.drawn = &drawn;
+    CTextBlock block;
+    TextFixtures::UseFont(block, font);
+    block.SetText(L"aa\nbb\ncc\ndd\nee");
+    const PDF::Text::CharBox third = block.GetCharBox(6);
+    Gdiplus::Bitmap bitmap(100, 100, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.SetPageUnit(Gdiplus::UnitPixel);
+    graphics.TranslateTransform(0, 90);
+    graphics.SetClip(Gdiplus::RectF(0, third.y + 1, 100, third.height - 2));
+    const auto codes = [&](uint32_t flags) {
+        drawn.clear();
+        block.DrawInBox(&graphics, {0, 0}, flags);
+        std::wstring text;
+        for (const uint16_t code : drawn)
+            text += static_cast<wchar_t>(code - TextFixtures::HalfEmFont::kOffset);
+        return text;
+    };
+    EXPECT_EQ(codes(DrawFlag::kGdiPlus), L"aabbccddee");
+    EXPECT_EQ(codes(DrawFlag::kGdiPlus | DrawFlag::kSkipClippedGlyphs), L"bbccdd");
+}
+
+TEST_F(TextDraw, DrawsEachGlyphInsideTheBoxOfItsCharacter) {
+    // One line that GDI+ draws in one call, and GDI a character at a time: its ink spans the characters' boxes,
+    // drawn at (10, 10) of a bitmap whose y axis points up, and stays within them but for the pixel or two that a
+    // glyph's edge reaches out. The boxes are in pixels, y downwards.
+    block.SetText(L"Hello jumpy World");
+    PDF::Rect boxes{1e9, 1e9, -1e9, -1e9};
+    for (int i = 0; i < block.GetLength(); ++i) {
+        const PDF::Text::CharBox box = block.GetCharBox(i);
+        boxes = boxes.United(
+            {10 + box.x, kHeight - 10 - box.y - box.height, 10 + box.x + box.width, kHeight - 10.0 - box.y});
+    }
+    constexpr double kReach = 2;
+    // (A string that GDI+ lays out itself starts a sixth of an em in: drawn with kDrawString, the ink lies further
+    // right.)
+    for (const auto& [flags, name] :
+         {std::pair{DrawFlag::kGdiPlus, "boxes-gdiplus"}, std::pair{uint32_t{0}, "boxes-gdi"}}) {
+        const auto bitmap = Draw(block, flags, name);
+        const Gdiplus::Rect ink = InkBounds(*bitmap);
+        EXPECT_GE(ink.X, boxes.left - kReach) << name;
+        EXPECT_LE(ink.X + ink.Width, boxes.right + kReach) << name;
+        EXPECT_GE(ink.Y, boxes.bottom - kReach) << name;
+        EXPECT_LE(ink.Y + ink.Height, boxes.top + kReach) << name;
+        EXPECT_GT(ink.Width, boxes.Width() * 0.9) << name;
+        EXPECT_GT(ink.Height, boxes.Height() * 0.6) << name;
     }
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <vector>
+
 #include "text/TextBlock.h"
 
 namespace TextFixtures {
 
 /// A font of half-em glyphs, ascent 0.8 and descent -0.2, that cannot show 'X'; codes are the characters plus 1000.
+/// With `drawn` set, it draws its glyphs itself by noting each code there.
 class HalfEmFont final : public PDF::Text::IFontInfo {
 public:
     static constexpr uint16_t kOffset = 1000;
+    std::vector<uint16_t>* drawn = nullptr;
 
     bool CodeToChar(uint16_t code, wchar_t& character) override {
         character = static_cast<wchar_t>(code - kOffset);
@@ -19,7 +23,10 @@ public:
         return true;
     }
     const void* GetFont() override { return this; }
-    bool DrawGlyph(Gdiplus::Graphics&, uint16_t, uint32_t, const PDF::Matrix&) override { return false; }
+    bool DrawGlyph(Gdiplus::Graphics&, uint16_t code, uint32_t, const PDF::Matrix&) override {
+        if (drawn) drawn->push_back(code);
+        return drawn != nullptr;
+    }
     Gdiplus::GraphicsPath* GetGlyphPath(uint16_t) override { return nullptr; }
     double GetCharWidth(uint16_t) override { return 0.5; }
     void PrepareMeasuring() override {}
