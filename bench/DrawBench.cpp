@@ -55,6 +55,8 @@ constexpr const char* kOtherPages[] = {
     "bitmap-template1.pdf",      // a JBIG2 image
     "issue5481.pdf",             // a JPEG 2000 image
     "AcroFormsBasicFields.pdf",  // form fields
+    "issue8565.pdf",             // radial shadings in a pattern cell, under a soft mask
+    "issue7847_radial.pdf",      // a radial shading
 };
 
 /// Pages of images far larger than their thumbnails, for each codec that can decode at a reduced size.

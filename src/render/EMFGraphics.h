@@ -238,6 +238,10 @@ private:
                               bool fill);
     /// Fills with a pattern brush inside what its shading covers.
     void FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const EMFGraphicsState& state, bool fill);
+    /// Fills `path` with the colours of `radial` worked out at the target's device pixels, where `toDevice` maps
+    /// the space that its matrix leads to onto them, and with `fallback`, the shading's brush, where it cannot.
+    void FillWithRadialPixels(const RadialShading& radial, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
+                              Gdiplus::Brush& fallback);
 
     // ExtGState, forms and soft masks (RendererExtGState.cpp)
     void DrawForm(CPDFStream& form);
@@ -329,6 +333,7 @@ private:
         uint64_t pixels = 0;
         std::shared_ptr<Gdiplus::Bitmap> devicePixels;
         Gdiplus::Point deviceOrigin;
+        std::shared_ptr<const RadialShading> radial;
     };
     std::map<const Gdiplus::Brush*, BrushPlacement> m_brushPlacements;
     Gdiplus::Graphics* m_target;

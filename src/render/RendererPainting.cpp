@@ -59,6 +59,9 @@ void SetBrushTransform(Gdiplus::Brush& brush, const Gdiplus::Matrix& matrix) {
     }
 }
 
+/// The pixels of a radial shading worked out at once for a fill.
+constexpr double kRadialBandPixels = 1 << 20;
+
 constexpr std::string_view kProcessColorants[] = {"Cyan", "Magenta", "Yellow", "Black"};
 
 /// The device pixels that a path covers inside the clip, one more on every side; empty when none.
@@ -139,16 +142,52 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
     if (FillWithDevicePixels(brush, path, state, fill)) return;
     PrepareBrush(brush);
     const auto found = m_brushPlacements.find(&brush);
-    if (found == m_brushPlacements.end() || !found->second.clip) return FillWithOverprint(brush, path, state, fill);
-    const std::optional<Matrix> toUser = GetDeviceTransform(*m_target).Inverted();
-    if (!toUser) return;
-    Gdiplus::GraphicsPath box;
-    box.AddRectangle(Win::ToGdiPlus(*found->second.clip));
-    const Gdiplus::Matrix toCurrent = Win::ToGdiPlus(found->second.clipPlacement * m_baseTransform * *toUser);
-    box.Transform(&toCurrent);
+    if (found == m_brushPlacements.end()) return FillWithOverprint(brush, path, state, fill);
+    const BrushPlacement& placement = found->second;
+    // Overprint mixes inks with what lies below, which the brush's own fill does.
+    const bool overprint = fill ? state.fillOverprint : state.strokeOverprint;
+    const bool radial = placement.radial && !overprint;
+    if (!placement.clip && !radial) return FillWithOverprint(brush, path, state, fill);
     const Win::SavedGraphicsState saved(*m_target);
-    m_target->SetClip(&box, Gdiplus::CombineModeIntersect);
+    if (placement.clip) {
+        const std::optional<Matrix> toUser = GetDeviceTransform(*m_target).Inverted();
+        if (!toUser) return;
+        Gdiplus::GraphicsPath box;
+        box.AddRectangle(Win::ToGdiPlus(*placement.clip));
+        const Gdiplus::Matrix toCurrent = Win::ToGdiPlus(placement.clipPlacement * m_baseTransform * *toUser);
+        box.Transform(&toCurrent);
+        m_target->SetClip(&box, Gdiplus::CombineModeIntersect);
+    }
+    if (radial) {
+        FillWithRadialPixels(*placement.radial, m_baseTransform, path, brush);
+        return;
+    }
     FillWithOverprint(brush, path, state, fill);
+}
+
+void EMFGraphics::FillWithRadialPixels(const RadialShading& radial, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
+                                       Gdiplus::Brush& fallback) {
+    const Gdiplus::Rect area = GetDeviceArea(*m_target, path);
+    if (area.Width <= 0 || area.Height <= 0) return;
+    const Win::SavedGraphicsState saved(*m_target);
+    m_target->SetClip(&path, Gdiplus::CombineModeIntersect);
+    // In bands, so that a large fill holds the colours of only one band at a time.
+    const INT rows = std::clamp<INT>(static_cast<INT>(kRadialBandPixels / area.Width), 1, area.Height);
+    for (INT top = area.Y; top < area.Y + area.Height; top += rows) {
+        const Gdiplus::Rect band(area.X, top, area.Width, std::min(rows, area.Y + area.Height - top));
+        const std::unique_ptr<Gdiplus::Bitmap> pixels = DrawRadialAtDevicePixels(radial, toDevice, band);
+        if (pixels && DrawAtDevicePixels(*m_target, *pixels, band) == Gdiplus::Ok) continue;
+        // What cannot be worked out here is sampled from the shading's own bitmap, as it was made.
+        const std::optional<Matrix> toWorld = GetDeviceTransform(*m_target).Inverted();
+        if (!toWorld) continue;
+        Gdiplus::GraphicsPath bandPath;
+        bandPath.AddRectangle(band);
+        const Gdiplus::Matrix deviceToWorld = Win::ToGdiPlus(*toWorld);
+        bandPath.Transform(&deviceToWorld);
+        const Win::SavedGraphicsState inBand(*m_target);
+        m_target->SetClip(&bandPath, Gdiplus::CombineModeIntersect);
+        m_target->FillPath(&fallback, &path);
+    }
 }
 
 void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& whole, const EMFGraphicsState& state) {

@@ -130,8 +130,8 @@ Gdiplus::Brush* EMFGraphics::GetPatternBrush(std::string_view name, uint32_t alp
     if (!brush) return nullptr;
     if (covered) key.covered = {covered->X, covered->Y, covered->Width, covered->Height};
     m_patternPixels += brush.pixels;
-    m_brushPlacements[brush.brush.get()] = {brush.placement, brush.clip,         brush.clipPlacement,
-                                            brush.pixels,    brush.devicePixels, brush.deviceOrigin};
+    m_brushPlacements[brush.brush.get()] = {brush.placement,    brush.clip,         brush.clipPlacement, brush.pixels,
+                                            brush.devicePixels, brush.deviceOrigin, brush.radial};
     return (m_patternBrushes[std::move(key)] = std::move(brush.brush)).get();
 }
 
@@ -295,7 +295,13 @@ void EMFGraphics::PaintShading(std::string_view name) {
     } else if (!AddDeviceClip(*m_target, area)) {
         return;
     }
-    PaintWithSoftMask([&] { m_target->FillPath(brush.brush.get(), &area); });
+    PaintWithSoftMask([&] {
+        if (brush.radial) {
+            FillWithRadialPixels(*brush.radial, GetDeviceTransform(*m_target), area, *brush.brush);
+        } else {
+            m_target->FillPath(brush.brush.get(), &area);
+        }
+    });
 }
 
 }  // namespace PDF::Content

@@ -221,10 +221,65 @@ std::optional<double> FindRadialParameter(Point p, const Circle& c0, const Circl
     return std::nullopt;
 }
 
-/// A radial gradient drawn pixel by pixel into a bitmap that a texture brush repeats nowhere.
+/// The colours of the gradient at `kRadialLevels` even steps of the parameter.
+std::vector<Argb> GetRadialLevels(const ShadingColors& colors) {
+    std::vector<Argb> levels(kRadialLevels);
+    size_t below = 0;
+    for (size_t i = 0; i < kRadialLevels; ++i) {
+        const double position = static_cast<double>(i) / (kRadialLevels - 1);
+        while (below + 2 < colors.samples.size() && colors.samples[below + 1].position < position)
+            ++below;
+        const ColorStop& a = colors.samples[below];
+        const ColorStop& b = colors.samples[std::min(below + 1, colors.samples.size() - 1)];
+        const double span = b.position - a.position;
+        const double fraction = span > 0 ? std::clamp((position - a.position) / span, 0.0, 1.0) : 0;
+        const auto mix = [fraction](uint8_t x, uint8_t y) {
+            return static_cast<uint8_t>(std::lround(x + (y - x) * fraction));
+        };
+        levels[i] = DOM::Tools::MakeArgb(mix(DOM::Tools::RedOf(a.color), DOM::Tools::RedOf(b.color)),
+                                         mix(DOM::Tools::GreenOf(a.color), DOM::Tools::GreenOf(b.color)),
+                                         mix(DOM::Tools::BlueOf(a.color), DOM::Tools::BlueOf(b.color)),
+                                         mix(DOM::Tools::AlphaOf(a.color), DOM::Tools::AlphaOf(b.color)));
+    }
+    return levels;
+}
+
+/// A bitmap of `width` by `height` pixels holding the colours of `radial` at the middle of each pixel, which
+/// `pixelsToShading` takes to the shading's space; null where GDI+ cannot make it.
+std::unique_ptr<Gdiplus::Bitmap> DrawRadialPixels(const RadialShading& radial, INT width, INT height,
+                                                  const Matrix& pixelsToShading) {
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    const Win::LockedBits bits(*bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+    if (!bits) return nullptr;
+    const Circle c0{radial.center0, radial.radius0};
+    const Circle c1{radial.center1, radial.radius1};
+    const Point step = pixelsToShading.ApplyToVector({1, 0});
+    for (INT y = 0; y < height; ++y) {
+        auto* const row = reinterpret_cast<Argb*>(bits.Row(static_cast<uint32_t>(y)).data());
+        const Point start = pixelsToShading.Apply(Point{0.5, y + 0.5});
+        for (INT x = 0; x < width; ++x) {
+            const Point p = start + step * static_cast<double>(x);
+            const std::optional<double> s = FindRadialParameter(p, c0, c1, radial.extendStart, radial.extendEnd);
+            row[x] = s ? radial.levels[static_cast<size_t>(std::clamp(*s, 0.0, 1.0) * (kRadialLevels - 1) + 0.5)] : 0;
+        }
+    }
+    return bitmap;
+}
+
+/// A radial gradient drawn pixel by pixel into a bitmap that a texture brush repeats nowhere. The brush keeps the
+/// shading, so that a fill that knows its device pixels can work the colours out there.
 PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& matrix, const Matrix& toDevice) {
-    const Circle c0{{CoordOr(colors.coords, 0), CoordOr(colors.coords, 1)}, CoordOr(colors.coords, 2)};
-    const Circle c1{{CoordOr(colors.coords, 3), CoordOr(colors.coords, 4)}, CoordOr(colors.coords, 5)};
+    auto radial = std::make_shared<RadialShading>();
+    radial->center0 = {CoordOr(colors.coords, 0), CoordOr(colors.coords, 1)};
+    radial->radius0 = CoordOr(colors.coords, 2);
+    radial->center1 = {CoordOr(colors.coords, 3), CoordOr(colors.coords, 4)};
+    radial->radius1 = CoordOr(colors.coords, 5);
+    radial->extendStart = colors.extendStart;
+    radial->extendEnd = colors.extendEnd;
+    radial->matrix = matrix;
+    const Circle c0{radial->center0, radial->radius0};
+    const Circle c1{radial->center1, radial->radius1};
     if (c0.radius < 0 || c1.radius < 0 || (c0.radius == 0 && c1.radius == 0)) return {};
     Rect area{std::min(c0.center.x - c0.radius, c1.center.x - c1.radius),
               std::min(c0.center.y - c0.radius, c1.center.y - c1.radius),
@@ -236,6 +291,7 @@ PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& m
         area = {center.x - half, center.y - half, center.x + half, center.y + half};
     }
     if (area.IsEmpty()) return {};
+    radial->levels = GetRadialLevels(colors);
 
     // As many pixels as the device shows, up to a bound.
     const Matrix shadingToDevice = matrix * toDevice;
@@ -246,46 +302,17 @@ PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& m
     };
     const INT width = side(area.Width() * unitX);
     const INT height = side(area.Height() * unitY);
-    Gdiplus::Bitmap bitmap(width, height, PixelFormat32bppARGB);
-    {
-        const Win::LockedBits bits(bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
-        if (!bits) return {};
-        std::vector<Argb> levels(kRadialLevels);
-        size_t below = 0;
-        for (size_t i = 0; i < kRadialLevels; ++i) {
-            const double position = static_cast<double>(i) / (kRadialLevels - 1);
-            while (below + 2 < colors.samples.size() && colors.samples[below + 1].position < position)
-                ++below;
-            const ColorStop& a = colors.samples[below];
-            const ColorStop& b = colors.samples[std::min(below + 1, colors.samples.size() - 1)];
-            const double span = b.position - a.position;
-            const double fraction = span > 0 ? std::clamp((position - a.position) / span, 0.0, 1.0) : 0;
-            const auto mix = [fraction](uint8_t x, uint8_t y) {
-                return static_cast<uint8_t>(std::lround(x + (y - x) * fraction));
-            };
-            levels[i] = DOM::Tools::MakeArgb(mix(DOM::Tools::RedOf(a.color), DOM::Tools::RedOf(b.color)),
-                                             mix(DOM::Tools::GreenOf(a.color), DOM::Tools::GreenOf(b.color)),
-                                             mix(DOM::Tools::BlueOf(a.color), DOM::Tools::BlueOf(b.color)),
-                                             mix(DOM::Tools::AlphaOf(a.color), DOM::Tools::AlphaOf(b.color)));
-        }
-        for (INT y = 0; y < height; ++y) {
-            auto* const row = reinterpret_cast<Argb*>(bits.Row(static_cast<uint32_t>(y)).data());
-            const double py = area.bottom + (y + 0.5) * area.Height() / height;
-            for (INT x = 0; x < width; ++x) {
-                const double px = area.left + (x + 0.5) * area.Width() / width;
-                const std::optional<double> s =
-                    FindRadialParameter({px, py}, c0, c1, colors.extendStart, colors.extendEnd);
-                row[x] = s ? levels[static_cast<size_t>(std::clamp(*s, 0.0, 1.0) * (kRadialLevels - 1) + 0.5)] : 0;
-            }
-        }
-    }
-    auto brush = std::make_unique<Gdiplus::TextureBrush>(&bitmap, Gdiplus::WrapModeClamp);
-    if (brush->GetLastStatus() != Gdiplus::Ok) return {};
     const Matrix pixelsToShading =
         Matrix::Scaling(area.Width() / width, area.Height() / height) * Matrix::Translation(area.left, area.bottom);
+    const std::unique_ptr<Gdiplus::Bitmap> bitmap = DrawRadialPixels(*radial, width, height, pixelsToShading);
+    if (!bitmap) return {};
+    auto brush = std::make_unique<Gdiplus::TextureBrush>(bitmap.get(), Gdiplus::WrapModeClamp);
+    if (brush->GetLastStatus() != Gdiplus::Ok) return {};
     const Gdiplus::Matrix transform = Win::ToGdiPlus(pixelsToShading * matrix);
     brush->SetTransform(&transform);
-    return {std::move(brush), pixelsToShading * matrix};
+    PlacedBrush placed{std::move(brush), pixelsToShading * matrix};
+    placed.radial = std::move(radial);
+    return placed;
 }
 
 /// The path gradient of GDI+ with preset colours, as the standard radial gradient is usually approximated.
@@ -324,6 +351,13 @@ PlacedBrush CreateRadialPathBrush(const ShadingColors& colors, const Matrix& mat
 }
 
 }  // namespace
+
+std::unique_ptr<Gdiplus::Bitmap> DrawRadialAtDevicePixels(const RadialShading& radial, const Matrix& toDevice,
+                                                          const Gdiplus::Rect& area) {
+    const std::optional<Matrix> toShading = (radial.matrix * toDevice).Inverted();
+    if (!toShading || area.Width < 1 || area.Height < 1) return nullptr;
+    return DrawRadialPixels(radial, area.Width, area.Height, Matrix::Translation(area.X, area.Y) * *toShading);
+}
 
 PlacedBrush CreateShadingBrush(CPDFObject* shadingObject, const Matrix& matrix, uint32_t alpha,
                                const Matrix& toDevice) {

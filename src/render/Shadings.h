@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/Geometry.h"
 #include "render/GraphicsState.h"
@@ -43,6 +44,21 @@ bool ShadingPaintsNothing(const CPDFDictionary& shading);
 /// or a function.
 std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t count, uint32_t alpha);
 
+/// The colours of a radial shading, kept so that a fill can work them out at the device's own pixels rather than
+/// have GDI+ resample a bitmap of them for each pixel.
+struct RadialShading {
+    Point center0;
+    double radius0 = 0;
+    Point center1;
+    double radius1 = 0;
+    bool extendStart = false;
+    bool extendEnd = false;
+    /// The colours by the parameter, at even steps from 0 to 1.
+    std::vector<DOM::Tools::Argb> levels;
+    /// From the shading's space to the space the brush paints in.
+    Matrix matrix;
+};
+
 /// A brush whose transform is `placement`, from the brush's own space to the space it paints in.
 struct PlacedBrush {
     std::unique_ptr<Gdiplus::Brush> brush;
@@ -56,6 +72,8 @@ struct PlacedBrush {
     /// device pixel where they begin. A fill draws them there rather than sampling the brush for each pixel.
     std::shared_ptr<Gdiplus::Bitmap> devicePixels;
     Gdiplus::Point deviceOrigin;
+    /// For a radial shading drawn from a bitmap: the shading, whose colours a fill works out at its own pixels.
+    std::shared_ptr<const RadialShading> radial;
 
     explicit operator bool() const { return brush != nullptr; }
 };
@@ -64,5 +82,10 @@ struct PlacedBrush {
 /// to, with the colours at `alpha`; null for other types and for shadings that cannot be drawn. What the shading
 /// does not extend to is left unpainted. `toDevice` maps that space to device pixels, to size what is drawn ahead.
 PlacedBrush CreateShadingBrush(CPDFObject* shading, const Matrix& matrix, uint32_t alpha, const Matrix& toDevice);
+
+/// The colours of `radial` at the middle of each device pixel of `area`, where `toDevice` maps the space that
+/// `radial.matrix` leads to onto device pixels; null where GDI+ cannot hold them.
+std::unique_ptr<Gdiplus::Bitmap> DrawRadialAtDevicePixels(const RadialShading& radial, const Matrix& toDevice,
+                                                          const Gdiplus::Rect& area);
 
 }  // namespace PDF::Content

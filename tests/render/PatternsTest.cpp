@@ -116,6 +116,34 @@ TEST(Shadings, PaintRadialGradientsFromTheInnerCircleOut) {
     EXPECT_EQ(extendedPage.At(195, 195), kWhite);
 }
 
+TEST(Shadings, PaintRadialGradientsWhereTheyAreShownUnderASoftMask) {
+    // The gradient's centre lies at (100, 100) of the page and its outer circle 80 out; the fill covers the right
+    // half, and the mask shows only the top half, on a red backdrop.
+    const char* const paints[] = {
+        "/Pattern cs /P scn 100 0 100 200 re f",
+        "q 100 0 100 200 re W n 0.5 0 0 0.5 100 100 cm /Sh sh Q",
+    };
+    for (const char* paint : paints) {
+        SCOPED_TRACE(paint);
+        PdfBuilder file = PdfBuilder::OnePage(std::string("1 0 0 rg 0 0 200 200 re f /Mask gs ") + paint,
+                                              "/ExtGState << /Mask 5 0 R >> /Pattern << /P 7 0 R >> "
+                                              "/Shading << /Sh 8 0 R >>");
+        file.Object(5, "<< /SMask << /S /Luminosity /G 6 0 R >> >>");
+        file.Stream(6, "/Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency /CS /DeviceGray >>",
+                    "1 g 0 100 200 100 re f");
+        file.Object(7, "<< /PatternType 2 /Matrix [0.5 0 0 0.5 100 100] /Shading 8 0 R >>");
+        file.Object(8,
+                    "<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [0 0 0 0 0 160] /Extend [true true] "
+                    "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
+        RenderedPage page(file);
+        EXPECT_NEAR(GrayAt(page, 140, 104), 128, 12);
+        EXPECT_NEAR(GrayAt(page, 104, 150), 160, 12);
+        EXPECT_EQ(page.At(185, 190), kWhite);
+        EXPECT_EQ(page.At(50, 150), kRed);
+        EXPECT_EQ(page.At(150, 50), kRed);
+    }
+}
+
 TEST(Patterns, WhoseBoxHoldsMoreStepsThanAnIntCountsLetThePageGoOn) {
     // A box of ten billion steps.
     PdfBuilder file = PdfBuilder::OnePage("/Pattern cs /P scn 0 0 100 100 re f 1 0 0 rg 150 150 20 20 re f",
