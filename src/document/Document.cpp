@@ -5,8 +5,8 @@
 #include "document/FormatInfo.h"
 #include "document/PageList.h"
 #include "document/Settings.h"
+#include "document/xref/XRefTable.h"
 #include "objects/UrlValidator.h"
-#include "objects/xref/XRefTable.h"
 #include "pages/PageTreeNode.h"
 #include "platform/GdiPlus.h"
 

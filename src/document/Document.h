@@ -137,6 +137,8 @@ public:
     IObjectCipher* GetCipher() override;
     uint64_t GetStreamMemoryLimit() const override;
     bool IsPdfA() const override;
+    /// Keeps the Macintosh Roman subtable: Compliance.cpp
+    std::optional<Bytes> KeepSingleCmap(ByteSpan program) const override;
 
     // Opening: DocumentOpen.cpp
 

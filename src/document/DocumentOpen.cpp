@@ -6,11 +6,11 @@
 #include "document/FormatInfo.h"
 #include "document/Settings.h"
 #include "document/forms/FieldEditing.h"
+#include "document/xref/XRefTable.h"
 #include "dom/controls/SignatureVerify.h"
 #include "objects/security/Digests.h"
 #include "objects/streams/ComStream.h"
 #include "objects/streams/FileStream.h"
-#include "objects/xref/XRefTable.h"
 #include "pages/Page.h"
 #include "pages/PageTreeNode.h"
 

@@ -132,4 +132,8 @@ bool ObjectStore::IsPdfA() const {
     return false;
 }
 
+std::optional<Bytes> ObjectStore::KeepSingleCmap(ByteSpan) const {
+    return std::nullopt;
+}
+
 }  // namespace PDF

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Bytes.h"
 #include "base/NestingGuard.h"
 #include "objects/Object.h"
 #include "objects/VirtualHeap.h"
@@ -7,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <new>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -108,6 +110,9 @@ public:
     virtual uint64_t GetStreamMemoryLimit() const;
     /// Whether saving produces PDF/A-1.
     virtual bool IsPdfA() const;
+    /// The TrueType `program` with the one cmap subtable that PDF/A-1 allows a symbolic font; nothing when it needs
+    /// no change or cannot have one. A store without a document reads no font programs and answers nothing.
+    virtual std::optional<Bytes> KeepSingleCmap(ByteSpan program) const;
 
 private:
     friend class CPDFObject;

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "base/ScopeExit.h"
-#include "fonts/programs/sfnt/SfntFont.h"
 #include "objects/ObjectCipher.h"
 #include "objects/Objects.h"
 #include "objects/SyntaxWriter.h"
@@ -13,28 +12,6 @@ namespace {
 constexpr size_t kSmallestCompressed = 20;
 /// Where an image keeps its parsed colour space. It is never saved.
 constexpr std::string_view kPrivateColorSpaceKey = "mvColorSpace";
-
-/// PDF/A-1 allows a symbolic TrueType font one cmap subtable. Nothing when the font needs no change or cannot have one.
-std::optional<Bytes> KeepMacintoshCmapOnly(ByteSpan program) {
-    constexpr uint8_t kMacintosh = 1;
-    constexpr uint8_t kRoman = 0;
-
-    SfntFont font;
-    if (!font.Read(program)) return std::nullopt;
-    Bytes cmap = ToBytes(font.GetTableData(SfntTag::Cmap));
-    const uint32_t offset = FindCmapSubtable(cmap, kMacintosh, kRoman);
-    if (GetCmapSubtableCount(cmap) < 2 || offset == 0) return std::nullopt;
-
-    // The version, a count of one, and the record. The other subtables stay behind it, unreferenced.
-    Bytes header{0, 0, 0, 1, 0, kMacintosh, 0, kRoman};
-    for (const int shift : {24, 16, 8, 0}) {
-        header.push_back(static_cast<uint8_t>(offset >> shift));
-    }
-    if (cmap.size() < header.size()) return std::nullopt;
-    std::ranges::copy(header, cmap.begin());
-    font.AddTable({SfntTag::Cmap, std::move(cmap)});
-    return font.Write();
-}
 
 void WriteFilterEntries(Output& output, bool isCompressed, std::string_view cryptFilter) {
     if (cryptFilter.empty()) {
@@ -77,7 +54,7 @@ void CPDFStream::WriteStoredData(Output& output, uint32_t number, uint32_t gener
 
 bool CPDFStream::WriteWithSingleCmap(Output& output, uint32_t number, uint32_t generation) {
     const std::optional<DecodedData> original = GetDecodedData();
-    const std::optional<Bytes> program = original ? KeepMacintoshCmapOnly(original->GetBytes()) : std::nullopt;
+    const std::optional<Bytes> program = original ? GetStore().KeepSingleCmap(original->GetBytes()) : std::nullopt;
     if (!program) return false;
 
     CPDFObject* const originalLength = m_dictionary.GetRaw("Length1");

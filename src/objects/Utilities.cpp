@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "fonts/programs/sfnt/NameTable.h"
 #include "objects/Output.h"
 #include "objects/TextUtilities.h"
 #include "platform/Com.h"
@@ -57,18 +56,6 @@ int GetEncoderClsid(std::wstring_view mimeType, CLSID& encoder) {
         return static_cast<int>(index);
     }
     return -1;
-}
-
-std::wstring GetFontNameFromDC(HDC dc) {
-    constexpr DWORD kNameTable = 0x656D616E;  // "name", least significant byte first
-    constexpr DWORD kHeaderSize = 6;
-
-    const DWORD size = dc ? GetFontData(dc, kNameTable, 0, nullptr, 0) : GDI_ERROR;
-    if (size == GDI_ERROR || size < kHeaderSize) return {};
-    Bytes table(size);
-    if (GetFontData(dc, kNameTable, 0, table.data(), size) == GDI_ERROR) return {};
-    const bool isFormat0 = table[0] == 0 && table[1] == 0;
-    return isFormat0 ? GetPostScriptNameOfTable(table) : std::wstring();
 }
 
 }  // namespace PDF

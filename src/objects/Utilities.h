@@ -23,7 +23,5 @@ std::wstring GetModuleFolder();
 
 /// Finds the GDI+ encoder of a MIME type, in which case matters. Returns its index, or -1.
 int GetEncoderClsid(std::wstring_view mimeType, CLSID& encoder);
-/// The PostScript name of the font selected into `dc`, which may be null; empty when it has none.
-std::wstring GetFontNameFromDC(HDC dc);
 
 }  // namespace PDF

@@ -6,10 +6,10 @@
 #include "base/Limits.h"
 #include "document/Document.h"
 #include "document/PageUpdateBatch.h"
+#include "document/xref/XRefTable.h"
 #include "objects/Objects.h"
 #include "objects/Stream.h"
 #include "objects/Values.h"
-#include "objects/xref/XRefTable.h"
 #include "pages/CloneFilters.h"
 #include "pages/Page.h"
 

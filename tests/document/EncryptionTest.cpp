@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "document/FormatInfo.h"
+#include "document/security/StandardSecurityHandler.h"
 #include "objects/Objects.h"
-#include "objects/security/StandardSecurityHandler.h"
 #include "pages/Page.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/FormatInfo.h"
+#include "fonts/programs/sfnt/SfntFont.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
 #include "support/Documents.h"
@@ -19,6 +20,7 @@ using namespace PDF;
 using DOM::Tools::CMemoryStream;
 using testing::HasSubstr;
 using testing::Not;
+using namespace std::string_view_literals;
 
 std::string SaveToText(CPDFDocument& document) {
     CMemoryStream output;
@@ -43,6 +45,18 @@ std::string FileWithWhatPdfAForbids(const ScratchFolder& folder) {
     folder.Write("plain.pdf", plain);
     folder.Output("qpdf --encrypt user owner 128 --use-aes=y -- plain.pdf encrypted.pdf");
     return folder.Read("encrypted.pdf");
+}
+
+TEST(PdfA, TrueTypeProgramsKeepOnlyTheirMacintoshCmap) {
+    // A Windows subtable at 20 and a Macintosh Roman one at 30.
+    SfntFont font;
+    font.AddTable({SfntTag::Cmap, {0, 0, 0, 2,  0, 3, 0, 0, 0, 0, 0, 20, 0, 1,  0, 0, 0, 0, 0, 30,
+                                   0, 6, 0, 10, 0, 0, 0, 0, 0, 0, 0, 6,  0, 10, 0, 0, 0, 0, 0, 0}});
+    const CPDFDocument document;
+    const std::optional<Bytes> program = document.KeepSingleCmap(font.Write());
+    ASSERT_TRUE(program);
+    EXPECT_TRUE(AsText(FindTableInImage(*program, SfntTag::Cmap)).starts_with("\0\0\0\1\0\1\0\0\0\0\0\x1E"sv));
+    EXPECT_FALSE(document.KeepSingleCmap(*program));
 }
 
 TEST(PdfA, ASaveLeavesOutWhatIsForbiddenAndTheDocumentKeepsIt) {

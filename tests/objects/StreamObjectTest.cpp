@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "TestStore.h"
-#include "fonts/programs/sfnt/SfntFont.h"
 #include "objects/StreamInterface.h"
 #include "objects/TypedStreams.h"
 #include "objects/filters/Flate.h"
@@ -188,18 +187,16 @@ TEST_F(StreamObject, MetadataIsWrittenAsPlainTextThatMatchesItsDictionary) {
     EXPECT_TRUE(Written(owner->Get("Metadata"), 3).ends_with("\r\n8:3:0:text\r\nendstream"));
 }
 
-TEST_F(StreamObject, AMarkedFontProgramKeepsOnlyItsMacintoshCmap) {
-    SfntFont font;
-    font.AddTable({SfntTag::Cmap, {0, 0, 0, 2,  0, 3, 0, 0, 0, 0, 0, 20, 0, 1,  0, 0, 0, 0, 0, 30,
-                                   0, 6, 0, 10, 0, 0, 0, 0, 0, 0, 0, 6,  0, 10, 0, 0, 0, 0, 0, 0}});
-    CPDFStream* const stream = Loaded("<</Filter/FlateDecode/Length1 1>>", Deflated(AsText(font.Write())));
+TEST_F(StreamObject, AMarkedFontProgramIsWrittenWithTheCmapThatItsStoreKeeps) {
+    CPDFStream* const stream = Loaded("<</Filter/FlateDecode/Length1 1>>", Deflated("program"sv));
     store.BuildObjectNumberTable();
     stream->GetSaveEntry()->Set(SaveMark::TrueTypeCmap);
+    EXPECT_EQ(InflatedBody(Written(stream)), "program");
 
+    store.singleCmapProgram = ToBytes("one cmap"sv);
     const std::string written = Written(stream);
-    const std::string program = InflatedBody(written);
-    EXPECT_TRUE(AsText(FindTableInImage(AsBytes(program), SfntTag::Cmap)).starts_with("\0\0\0\1\0\1\0\0\0\0\0\x1E"sv));
-    EXPECT_TRUE(written.starts_with("<</Length1 " + std::to_string(program.size()) + "/"));
+    EXPECT_EQ(InflatedBody(written), "one cmap");
+    EXPECT_TRUE(written.starts_with("<</Length1 8/"));
     EXPECT_EQ(stream->GetDictionary().GetIntOr("Length1"), 1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "objects/ObjectCipher.h"
@@ -14,6 +15,8 @@ class TestStore : public PDF::ObjectStore, public PDF::IObjectCipher {
 public:
     bool isEncrypted = false;
     bool isPdfA = false;
+    /// What KeepSingleCmap answers for every program.
+    std::optional<PDF::Bytes> singleCmapProgram;
 
     /// A direct object from its syntax.
     template <class T = PDF::CPDFDictionary>
@@ -23,6 +26,7 @@ public:
 
     PDF::IObjectCipher* GetCipher() override { return isEncrypted ? this : nullptr; }
     bool IsPdfA() const override { return isPdfA; }
+    std::optional<PDF::Bytes> KeepSingleCmap(PDF::ByteSpan) const override { return singleCmapProgram; }
 
     PDF::Bytes Encrypt(PDF::CipherKind kind, uint32_t number, uint32_t generation, PDF::ByteSpan data,
                        std::string_view cryptFilter) override {

@@ -103,16 +103,5 @@ TEST(Utilities, AskWindows) {
     EXPECT_EQ(GetEncoderClsid(L"IMAGE/PNG", encoder), -1);
 }
 
-TEST(Utilities, NameTheFontOfADeviceContext) {
-    EXPECT_EQ(GetFontNameFromDC(nullptr), L"");
-    LOGFONTW description{};
-    wcscpy(description.lfFaceName, L"Arial");
-    const Win::UniqueFont font(CreateFontIndirectW(&description));
-    const Win::UniqueDC dc(CreateCompatibleDC(nullptr));
-    SelectObject(dc.Get(), font.Get());
-    const std::wstring name = GetFontNameFromDC(dc.Get());
-    EXPECT_TRUE(name == L"ArialMT" || name == L"LiberationSans") << name;
-}
-
 }  // namespace
 }  // namespace PDF

@@ -8,8 +8,8 @@
 
 #include "document/Callbacks.h"
 #include "document/Document.h"
+#include "document/xref/XRefTable.h"
 #include "objects/streams/MemoryStream.h"
-#include "objects/xref/XRefTable.h"
 #include "support/PdfBuilder.h"
 
 // For tests that link the engine. An empty document is simply `PDF::CPDFDocument document;`.

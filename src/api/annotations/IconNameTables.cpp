@@ -37,48 +37,61 @@ constexpr std::wstring_view kAttachmentIcons[] = {L"Graph", L"PushPin", L"Paperc
 
 constexpr std::wstring_view kSoundIcons[] = {L"Speaker", L"Mic", L"Ear"};
 
-std::wstring_view NameAt(std::span<const std::wstring_view> table, int index) {
-    if (index < 1 || static_cast<size_t>(index) > table.size()) return {};
-    return table[static_cast<size_t>(index) - 1];
-}
-
-int IndexOf(std::span<const std::wstring_view> table, std::wstring_view name) {
-    const auto found = std::ranges::find(table, name);
-    return found == table.end() ? 0 : static_cast<int>(found - table.begin()) + 1;
+/// The names of a kind; none for a kind without names.
+std::span<const std::wstring_view> NamesOf(int kind) {
+    switch (kind) {
+        case IconNameTables::kTextIcon: return kTextIcons;
+        case IconNameTables::kStamp: return kStampNames;
+        case IconNameTables::kAttachmentIcon: return kAttachmentIcons;
+        case IconNameTables::kSoundIcon: return kSoundIcons;
+        default: return {};
+    }
 }
 
 }  // namespace
 
+std::wstring_view IconNameTables::GetName(int kind, int index) {
+    const std::span<const std::wstring_view> names = NamesOf(kind);
+    if (index < 1 || static_cast<size_t>(index) > names.size()) return {};
+    return names[static_cast<size_t>(index) - 1];
+}
+
+int IconNameTables::GetIndex(int kind, std::wstring_view name) {
+    const std::span<const std::wstring_view> names = NamesOf(kind);
+    const auto found = std::ranges::find(names, name);
+    return found == names.end() ? 0 : static_cast<int>(found - names.begin()) + 1;
+}
+
 std::wstring_view GetTextIconName(int index) {
-    return NameAt(kTextIcons, index);
+    return IconNameTables::GetName(IconNameTables::kTextIcon, index);
 }
 
 int GetTextIconIndex(std::wstring_view name) {
-    return IndexOf(kTextIcons, name);
+    return IconNameTables::GetIndex(IconNameTables::kTextIcon, name);
 }
 
 std::wstring_view GetStampName(int index) {
-    return NameAt(kStampNames, index);
+    return IconNameTables::GetName(IconNameTables::kStamp, index);
 }
 
 int GetStampIndex(std::wstring_view name) {
-    return IndexOf(kStampNames, name);
+    return IconNameTables::GetIndex(IconNameTables::kStamp, name);
 }
 
 std::wstring_view GetAttachmentIconName(int index) {
-    return NameAt(kAttachmentIcons, index);
+    return IconNameTables::GetName(IconNameTables::kAttachmentIcon, index);
 }
 
 int GetAttachmentIconIndex(std::wstring_view name) {
-    return IndexOf(kAttachmentIcons, name);
+    return IconNameTables::GetIndex(IconNameTables::kAttachmentIcon, name);
 }
 
 std::wstring_view GetSoundIconName(int index) {
-    return NameAt(kSoundIcons, index);
+    return IconNameTables::GetName(IconNameTables::kSoundIcon, index);
 }
 
 int GetSoundIconIndex(std::wstring_view name) {
-    return IndexOf(kSoundIcons, name);
+    return IconNameTables::GetIndex(IconNameTables::kSoundIcon, name);
 }
 
 }  // namespace MV_PDF_LIB

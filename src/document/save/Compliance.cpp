@@ -13,6 +13,7 @@
 #include "document/PageList.h"
 #include "document/Settings.h"
 #include "document/forms/FieldIndex.h"
+#include "fonts/programs/sfnt/SfntFont.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
 #include "pages/StreamDrawable.h"
@@ -22,6 +23,28 @@ namespace PDF {
 namespace {
 
 using DrawableSet = std::unordered_set<IPDFDrawable*>;
+
+/// PDF/A-1 allows a symbolic TrueType font one cmap subtable. Nothing when the font needs no change or cannot have one.
+std::optional<Bytes> KeepMacintoshCmapOnly(ByteSpan program) {
+    constexpr uint8_t kMacintosh = 1;
+    constexpr uint8_t kRoman = 0;
+
+    SfntFont font;
+    if (!font.Read(program)) return std::nullopt;
+    Bytes cmap = ToBytes(font.GetTableData(SfntTag::Cmap));
+    const uint32_t offset = FindCmapSubtable(cmap, kMacintosh, kRoman);
+    if (GetCmapSubtableCount(cmap) < 2 || offset == 0) return std::nullopt;
+
+    // The version, a count of one, and the record. The other subtables stay behind it, unreferenced.
+    Bytes header{0, 0, 0, 1, 0, kMacintosh, 0, kRoman};
+    for (const int shift : {24, 16, 8, 0}) {
+        header.push_back(static_cast<uint8_t>(offset >> shift));
+    }
+    if (cmap.size() < header.size()) return std::nullopt;
+    std::ranges::copy(header, cmap.begin());
+    font.AddTable({SfntTag::Cmap, std::move(cmap)});
+    return font.Write();
+}
 
 void LeaveOut(const CPDFDictionary* dictionary, std::initializer_list<std::string_view> keys) {
     if (!dictionary) return;
@@ -312,6 +335,10 @@ CPDFArray* GetPdfA1OutputIntent(CPDFDocument& document) {
     profile.intents = document.New<CPDFArray>();
     profile.intents->AddReference(intent);
     return profile.intents;
+}
+
+std::optional<Bytes> CPDFDocument::KeepSingleCmap(ByteSpan program) const {
+    return KeepMacintoshCmapOnly(program);
 }
 
 }  // namespace PDF

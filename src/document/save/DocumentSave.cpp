@@ -12,10 +12,10 @@
 #include "document/save/PendingSignature.h"
 #include "document/save/ReplacementFile.h"
 #include "document/save/SaveSession.h"
+#include "document/xref/XRefTable.h"
 #include "dom/actions/Event.h"
 #include "objects/streams/ComStream.h"
 #include "objects/streams/FileStream.h"
-#include "objects/xref/XRefTable.h"
 
 namespace PDF {
 

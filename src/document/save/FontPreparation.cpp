@@ -28,7 +28,7 @@ void MarkTextOperands(CPDFFont& font, const IOperator& op) {
 
 /// Only content held as operators can hold the UTF-16 text of a created font: stored content already holds the
 /// codes that a save wrote, so it is not read for this.
-void MarkUsedCharacters(IPDFDrawable& drawable) {
+void SetupUsedChars(IPDFDrawable& drawable) {
     if (!drawable.IsContentLoaded()) return;
     FontTracker fonts(drawable.GetResources(false));
     for (const IOperator& op : drawable.GetContent()->GetOperatorList()) {
@@ -60,7 +60,7 @@ std::vector<CPDFFont*> PrepareFonts(CPDFDocument& document, const std::unordered
         if (font->IsCreated()) font->RebuildUsedCharacters();
     }
     for (IPDFDrawable* drawable : drawables) {
-        MarkUsedCharacters(*drawable);
+        SetupUsedChars(*drawable);
     }
     return fonts;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "document/save/SaveTypes.h"
-#include "objects/security/SecurityHandler.h"
+#include "document/security/SecurityHandler.h"
 
 namespace PDF {
 

@@ -8,8 +8,8 @@
 #include "Common/OLETools/CompFile.h"
 #include "document/Document.h"
 #include "document/Library.h"
+#include "document/xref/ObjectFactory.h"
 #include "objects/Objects.h"
-#include "objects/xref/ObjectFactory.h"
 #include "platform/Text.h"
 #include "resources/EngineResources.h"
 

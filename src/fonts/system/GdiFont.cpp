@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fonts/programs/IPDFFont.h"
+#include "fonts/programs/sfnt/NameTable.h"
 #include "fonts/system/FontFinder.h"
 #include "objects/Utilities.h"
 #include "platform/GdiPlus.h"
@@ -122,6 +123,18 @@ double GlyphWidthSource::GetWidth(wchar_t character) const {
     ABC widths{};
     if (em == 0 || !GetCharABCWidthsW(m_postScriptFont->GetDC(), character, character, &widths)) return 1;
     return (widths.abcA + static_cast<int>(widths.abcB) + widths.abcC) / em;
+}
+
+std::wstring GetFontNameFromDC(HDC dc) {
+    constexpr DWORD kNameTable = 0x656D616E;  // "name", least significant byte first
+    constexpr DWORD kHeaderSize = 6;
+
+    const DWORD size = dc ? GetFontData(dc, kNameTable, 0, nullptr, 0) : GDI_ERROR;
+    if (size == GDI_ERROR || size < kHeaderSize) return {};
+    Bytes table(size);
+    if (GetFontData(dc, kNameTable, 0, table.data(), size) == GDI_ERROR) return {};
+    const bool isFormat0 = table[0] == 0 && table[1] == 0;
+    return isFormat0 ? GetPostScriptNameOfTable(table) : std::wstring();
 }
 
 }  // namespace PDF

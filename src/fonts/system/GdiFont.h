@@ -55,6 +55,9 @@ int GetFontStyleMask(const LOGFONTW& logFont);
 /// IPDFFont::kStyleBold and kStyleItalic, for what `logFont` asks for and the installed font `name` lacks.
 int GetSyntheticStyle(const std::wstring& name, const LOGFONTW& logFont);
 
+/// The PostScript name of the font selected into `dc`, which may be null; empty when it has none.
+std::wstring GetFontNameFromDC(HDC dc);
+
 /// The PostScript name, with ",Bold", ",Italic" or ",BoldItalic" for a synthetic style.
 std::wstring BaseFontNameFromLogFont(const LOGFONTW& logFont);
 

@@ -17,11 +17,13 @@ unsigned GetUnsigned(const CPDFDictionary& dictionary, std::string_view key, int
     return static_cast<unsigned>(std::max(dictionary.GetIntOr(key, fallback), 0));
 }
 
-std::vector<Interval> ReadDecode(const CPDFArray* array, std::vector<Interval> decode) {
+/// The image's /Decode over `decode`, which holds one range for each component: each number of the array replaces the
+/// bound at its place, and the bounds that it lacks or gives as something else stay as they were.
+void GetDecode(const CPDFDictionary& image, std::vector<Interval>& decode) {
+    const CPDFArray* array = image.GetArray("Decode");
     for (size_t i = 0; array && i < decode.size(); ++i) {
         decode[i] = {array->GetNumberOr(2 * i, decode[i].first), array->GetNumberOr(2 * i + 1, decode[i].last)};
     }
-    return decode;
 }
 
 }  // namespace
@@ -38,8 +40,8 @@ std::optional<ImageSamples> ImageSamples::Read(CPDFStream& image, uint32_t reduc
     samples.FollowCodec(image);
     if (!samples.FollowReduction()) return Read(image);
     if (!samples.IsUsable()) return std::nullopt;
-    samples.decode =
-        ReadDecode(image.GetDictionary().GetArray("Decode"), samples.space->GetDefaultDecode(samples.bits));
+    samples.decode = samples.space->GetDefaultDecode(samples.bits);
+    GetDecode(image.GetDictionary(), samples.decode);
     return samples;
 }
 

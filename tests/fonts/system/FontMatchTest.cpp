@@ -116,5 +116,16 @@ TEST(FontMatch, FindsInstalledFontsOfPostScriptOutlines) {
     EXPECT_TRUE(finder.GetLogFont(L"Liberation Sans", found));
 }
 
+TEST(GdiFont, NamesTheFontOfADeviceContext) {
+    EXPECT_EQ(GetFontNameFromDC(nullptr), L"");
+    LOGFONTW description{};
+    wcscpy(description.lfFaceName, L"Arial");
+    const Win::UniqueFont font(CreateFontIndirectW(&description));
+    const Win::UniqueDC dc(CreateCompatibleDC(nullptr));
+    SelectObject(dc.Get(), font.Get());
+    const std::wstring name = GetFontNameFromDC(dc.Get());
+    EXPECT_TRUE(name == L"ArialMT" || name == L"LiberationSans") << name;
+}
+
 }  // namespace
 }  // namespace Testing

@@ -1,8 +1,8 @@
-#include "objects/security/SecurityHandler.h"
+#include "document/security/SecurityHandler.h"
 
 #include "base/Checked.h"
 #include "base/Flags.h"
-#include "objects/security/StandardSecurityHandler.h"
+#include "document/security/StandardSecurityHandler.h"
 #include "objects/security/TaskMemory.h"
 #include "platform/Text.h"
 

@@ -1,4 +1,4 @@
-#include "objects/xref/XRefReader.h"
+#include "document/xref/XRefReader.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include "base/ByteReader.h"
 #include "base/Checked.h"
 #include "base/Limits.h"
+#include "document/xref/FileSyntax.h"
 #include "objects/Objects.h"
 #include "objects/Stream.h"
-#include "objects/xref/FileSyntax.h"
 
 namespace PDF::DOM {
 namespace {

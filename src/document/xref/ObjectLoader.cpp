@@ -5,9 +5,9 @@
 #include "base/ScopeExit.h"
 #include "document/Callbacks.h"
 #include "document/Document.h"
+#include "document/xref/XRefTable.h"
 #include "objects/Objects.h"
 #include "objects/TypedStreams.h"
-#include "objects/xref/XRefTable.h"
 
 namespace PDF::DOM {
 namespace {

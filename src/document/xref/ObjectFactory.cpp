@@ -1,13 +1,13 @@
-#include "objects/xref/ObjectFactory.h"
+#include "document/xref/ObjectFactory.h"
 
 #include <algorithm>
 
 #include "document/Document.h"
 #include "document/TypedObjects.h"
+#include "document/xref/FileSyntax.h"
 #include "objects/Objects.h"
 #include "objects/Values.h"
 #include "objects/streams/FileMemoryStream.h"
-#include "objects/xref/FileSyntax.h"
 
 namespace PDF::DOM {
 namespace {

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "objects/xref/FileSyntax.h"
+#include "document/xref/FileSyntax.h"
 
 namespace PDF::DOM {
 

@@ -1,4 +1,4 @@
-#include "objects/security/StandardSecurityHandler.h"
+#include "document/security/StandardSecurityHandler.h"
 
 #include <mvpdf/Callbacks.h>
 #include <mvpdf/Exceptions.h>

@@ -1,4 +1,4 @@
-#include "objects/xref/XRefTable.h"
+#include "document/xref/XRefTable.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "objects/xref/ObjectScan.h"
+#include "document/xref/ObjectScan.h"
 
 #include <array>
 #include <utility>

@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "base/Flags.h"
+#include "document/security/StandardSecurityHandler.h"
 #include "objects/Objects.h"
 #include "objects/security/Random.h"
-#include "objects/security/StandardSecurityHandler.h"
 #include "platform/Text.h"
 
 namespace PDF {

@@ -1,4 +1,4 @@
-#include "objects/xref/FileSyntax.h"
+#include "document/xref/FileSyntax.h"
 
 #include <algorithm>
 #include <utility>

@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "document/security/SecurityHandler.h"
+#include "document/xref/ObjectFactory.h"
+#include "document/xref/ObjectScan.h"
+#include "document/xref/XRefReader.h"
 #include "objects/Object.h"
-#include "objects/security/SecurityHandler.h"
-#include "objects/xref/ObjectFactory.h"
-#include "objects/xref/ObjectScan.h"
-#include "objects/xref/XRefReader.h"
 
 namespace PDF {
 class CPDFObjectStream;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "objects/xref/XRefEntry.h"
+#include "document/xref/XRefEntry.h"
 
 namespace PDF {
 class IObjectFactory;
