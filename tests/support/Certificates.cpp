@@ -1,5 +1,6 @@
 #include "support/Certificates.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace Testing {
@@ -14,25 +15,54 @@ PDF::Bytes ReadBytes(const ScratchFolder& folder, std::string_view name) {
     return PDF::ToBytes(folder.Read(name));
 }
 
+/// Whether each number of a CryptoAPI private key blob (the modulus, the two primes, their exponents, the
+/// coefficient and the private exponent) fills its field up to the field's top byte. Wine's PFX import copies every
+/// number as though it filled its field, so a shorter one gets a stray top byte and the imported key signs wrongly:
+/// about one random 2048-bit key in a hundred and fifty made signatures that never verify.
+bool FillsEveryNumber(PDF::ByteSpan blob) {
+    constexpr size_t kBitLengthAt = sizeof(BLOBHEADER) + sizeof(DWORD);
+    constexpr size_t kNumbersAt = sizeof(BLOBHEADER) + sizeof(RSAPUBKEY);
+    if (blob.size() < kNumbersAt) return false;
+    DWORD bits = 0;
+    std::memcpy(&bits, blob.data() + kBitLengthAt, sizeof bits);
+    const size_t whole = (bits + 7) / 8;
+    const size_t half = (bits + 15) / 16;
+    const size_t lengths[] = {whole, half, half, half, half, half, whole};
+    size_t at = kNumbersAt;
+    for (const size_t length : lengths) {
+        // Least significant byte first: the number's top byte ends its field.
+        if (length == 0 || blob.size() < at + length || blob[at + length - 1] == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 TestCertificates::TestCertificates(const ScratchFolder& folder, const Options& options) : m_folder(folder) {
-    const std::string bits = std::to_string(options.signerBits);
+    // The signer's key is one that every importer of signer.pfx keeps intact.
+    constexpr int kKeyAttempts = 64;
+    for (int attempt = 1;; ++attempt) {
+        RunOrThrow(folder,
+                   "openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:" + std::to_string(options.signerBits) +
+                       " -out signer.key && openssl rsa -in signer.key -outform MSBLOB -out signer.blob");
+        if (FillsEveryNumber(ReadBytes(folder, "signer.blob"))) break;
+        if (attempt == kKeyAttempts) throw std::runtime_error("openssl made no key whose numbers fill their fields");
+    }
     // The legacy algorithms of the PFX are those that every CryptoAPI reads.
     RunOrThrow(folder,
                "set -e\n"
                "openssl req -x509 -newkey rsa:2048 -nodes -keyout root.key -out root.pem -days 3650 -subj '/CN=" +
                    options.rootName +
                    "' -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign\n"
-                   "openssl req -newkey rsa:" +
-                   bits + " -nodes -keyout signer.key -out signer.csr -subj '/CN=" + options.signerName +
+                   "openssl req -new -key signer.key -out signer.csr -subj '/CN=" +
+                   options.signerName +
                    "/O=Test'\n"
                    "printf 'keyUsage=critical,digitalSignature,nonRepudiation\\n' >signer.ext\n"
                    "openssl x509 -req -in signer.csr -CA root.pem -CAkey root.key -set_serial 2 -days 3650 "
                    "-extfile signer.ext -out signer.pem\n"
                    "openssl x509 -in signer.pem -outform DER -out signer.cer\n"
                    "openssl x509 -in root.pem -outform DER -out root.cer\n"
-                   "openssl rsa -in signer.key -outform MSBLOB -out signer.blob\n"
                    "openssl pkcs12 -export -in signer.pem -inkey signer.key -out signer.pfx -passout pass:test "
                    "-keypbe PBE-SHA1-3DES -certpbe PBE-SHA1-3DES -macalg sha1\n");
 }
