@@ -14,6 +14,13 @@ TEST(Paths, FillsByTheRuleTheOperatorNames) {
     EXPECT_EQ(RenderedPage(PdfBuilder::OnePage("1 0 0 rg " + squares + "f*")).At(40, 40), kRed);
 }
 
+TEST(Paths, FillInTheInitialColourOfTheSpaceThatCsChooses) {
+    // Choosing a device space sets its initial colour, black in each: DeviceCMYK starts at 0 0 0 1.
+    EXPECT_EQ(RenderedPage(PdfBuilder::OnePage("/DeviceCMYK cs 20 20 160 160 re f")).At(100, 100),
+              RenderedPage(PdfBuilder::OnePage("0 0 0 1 k 20 20 160 160 re f")).At(100, 100));
+    EXPECT_EQ(RenderedPage(PdfBuilder::OnePage("/DeviceRGB cs 20 20 160 160 re f")).At(100, 100), kBlack);
+}
+
 TEST(Paths, ContinuesFromTheStartOfAClosedFigure) {
     // After h the current point is the start of the figure, and the next line begins a figure there.
     RenderedPage page(PdfBuilder::OnePage("0 0 1 rg 10 10 m 190 10 l 190 90 l h 10 190 l 100 190 l f"));

@@ -102,6 +102,8 @@ std::vector<double> InitialComponentsOf(const IPDFColorSpace& space) {
     if (family == ColorFamily::Pattern) return {};
     if (family == ColorFamily::Separation || family == ColorFamily::DeviceN)
         return std::vector<double>(space.GetComponentCount(), 1.0);
+    // DeviceCMYK starts at black, every other space at the low end of each component.
+    if (family == ColorFamily::DeviceCMYK && space.GetComponentCount() == 4) return {0.0, 0.0, 0.0, 1.0};
     std::vector<double> initial(space.GetComponentCount(), 0.0);
     const std::vector<Interval> decode = space.GetDefaultDecode(8);
     for (size_t i = 0; i < initial.size() && i < decode.size(); ++i)

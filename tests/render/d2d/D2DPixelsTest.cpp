@@ -163,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // A figure of one point before the stroked one takes nothing from it.
                     PixelCase{"0 0 1 RG 4 w [10 10] 0 d 10 10 m 0 100 m 200 100 l S", 5, 100, kBlue},
                     // A Separation space starts at the full tint.
-                    PixelCase{"/Ink cs 10 10 50 50 re f", 30, 30, kGreen}));
+                    PixelCase{"/Ink cs 10 10 50 50 re f", 30, 30, kGreen},
+                    // DeviceCMYK starts at black.
+                    PixelCase{"/DeviceCMYK cs 10 10 50 50 re f", 30, 30, 0x231F20}));
 
 TEST(Direct2DPages, StrokeTextAlongItsGlyphs) {
     // The outline of a large glyph stroked in blue, compared with what GDI+ draws of it.
