@@ -132,6 +132,14 @@ TEST(Jbig2dec, RefinesThePageWhereTheRefinementLies) {
     ASSERT_NE(generic, kWhite);
     ASSERT_NE(atCorner, generic) << "the refinement changes nothing";
     EXPECT_EQ(moved, Moved(atCorner, 5, 3));
+
+    // Far beyond the page's edge, where the page's pixels under it lie beyond the reach of an int, it refines a blank
+    // reference and changes nothing that the page shows.
+    for (const uint32_t x : {0x7FFFFFFFu, 0x80000000u}) {
+        EXPECT_EQ(Picture(kPage + Segment(1, kImmediateGenericRegion, {}, Generic(0, 0, kOr)) +
+                          Segment(2, kImmediateRefinementRegion, {}, Refinement(x, 0, kReplace))),
+                  generic);
+    }
 }
 
 TEST(Jbig2dec, DecodesIntermediateGenericRegionsForTheirRefinements) {

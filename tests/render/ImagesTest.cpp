@@ -243,6 +243,45 @@ TEST(Images, KeepOneBitImagesSharpWhereTheyAreEnlarged) {
     EXPECT_EQ(RenderedPage(file).At(99, 100), kBlack);
 }
 
+TEST(Images, PaintEnlargedSamplesOverThePageOnlyWithinTheClipAndWhereTheyAreNotMasked) {
+    // Over a red page, under a clip of its left quarter: 20 black samples and then 20 white ones across the page,
+    // or the four colours of a 2 by 2 image, of which a colour key may mask the white or the red.
+    const std::string oneBit = "\x00\x00\x0F\xFF\xFF"s + "\x00\x00\x0F\xFF\xFF"s;
+    const auto draw = [](std::string_view clip, const std::string& entries, const std::string& samples) {
+        return RenderedPage(
+            PdfBuilder::OnePage("1 0 0 rg 0 0 200 200 re f " + std::string(clip) + " q 200 0 0 200 0 0 cm /Im Do Q",
+                                "/XObject << /Im 5 0 R >>")
+                .Stream(5, "/Subtype /Image " + entries, samples));
+    };
+    const std::string gray = "/Width 40 /Height 2 /BitsPerComponent 1 /ColorSpace /DeviceGray";
+    const std::string rgb = "/Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB";
+    {
+        const RenderedPage page = draw("0 0 50 200 re W n", gray, oneBit);
+        EXPECT_EQ(page.At(0, 100), kBlack);
+        EXPECT_EQ(page.At(49, 100), kBlack);
+        EXPECT_EQ(page.At(50, 100), kRed);
+        EXPECT_EQ(page.At(150, 100), kRed);
+    }
+    {
+        const RenderedPage page = draw("", gray + " /Mask [1 1]", oneBit);
+        EXPECT_EQ(page.At(99, 100), kBlack);
+        EXPECT_EQ(page.At(100, 100), kRed);
+        EXPECT_EQ(page.At(199, 100), kRed);
+    }
+    {
+        const RenderedPage page = draw("0 0 50 200 re W n", rgb, std::string(kFourColours));
+        EXPECT_EQ(page.At(49, 150), kRed);
+        EXPECT_EQ(page.At(49, 50), kBlue);
+        EXPECT_EQ(page.At(50, 50), kRed);
+    }
+    {
+        const RenderedPage page = draw("", rgb + " /Mask [0 0 0 0 255 255]", std::string(kFourColours));
+        EXPECT_EQ(page.At(150, 150), kGreen);
+        EXPECT_EQ(page.At(50, 50), kRed);
+        EXPECT_EQ(page.At(150, 50), kWhite);
+    }
+}
+
 }  // namespace
 
 namespace {
