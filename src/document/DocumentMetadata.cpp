@@ -1,5 +1,6 @@
 #include <mvpdf/engine/FormatInfo.h>
 
+#include "base/ScopeExit.h"
 #include "document/Document.h"
 #include "document/DocumentInfo.h"
 #include "document/FormatInfo.h"
@@ -67,7 +68,8 @@ Gdiplus::Bitmap* DrawThumbnail(CPDFPage& page) {
 }
 
 /// Thumbnails are drawn anew for the pages whose range asks for them, and dropped elsewhere. A page whose new
-/// thumbnail cannot be made keeps the one it had.
+/// thumbnail cannot be made keeps the one it had. The bitmap drawn is kept by the page only where the page kept one
+/// before: the image holds the thumbnail, and a save of every page would otherwise hold a bitmap for each.
 void UpdateThumbnails(CPDFDocument& document) {
     for (size_t index = 0; index < document.GetPageCount(); ++index) {
         CPDFPage* page = document.GetPageAt(index);
@@ -75,6 +77,10 @@ void UpdateThumbnails(CPDFDocument& document) {
         CPDFObject* const previous = page->GetRaw("Thumb");
         page->RemoveKey("Thumb");
         if (!document.GetThumbnailSettingsForPage(index).enabled) continue;
+        const bool keepBitmap = page->HasThumbnail();
+        const ScopeExit releaseBitmap([&] {
+            if (!keepBitmap) page->ReleaseThumbnail();
+        });
         Gdiplus::Bitmap* const thumbnail = DrawThumbnail(*page);
         auto* const image = thumbnail ? document.New<CPDFImage>() : nullptr;
         if (image && image->SetBitmap(*thumbnail)) {

@@ -17,9 +17,11 @@ struct ProgramKey {
 constexpr ProgramKey kProgramKeys[] = {
     {"FontFile", GlyphsType::Type1}, {"FontFile3", GlyphsType::CFF}, {"FontFile2", GlyphsType::TrueType}};
 
+/// The tables of a Windows font are shared by all the fonts that it stands in for, and outlive their glyph sources:
+/// a CFF program is read where it lies, since a large face holds megabytes of it.
 std::unique_ptr<IGlyphs> CreateSystemGlyphSource(const SfntFont& program) {
     const ByteSpan cff = program.GetTableData(SfntTag::CFF);
-    return cff.empty() ? CreateTrueTypeGlyphSource(program) : CreateGlyphSource(GlyphsType::CFF, cff);
+    return cff.empty() ? CreateTrueTypeGlyphSource(program) : CreateCFFGlyphSourceInPlace(cff);
 }
 
 int GetStyleOfSuffix(std::string_view baseFont) {

@@ -130,6 +130,10 @@ public:
     /// The thumbnail last read from /Thumb or drawn, kept by the page. `refresh` first drops it and /Thumb, so that a
     /// new one is drawn. Null when none can be had.
     Gdiplus::Bitmap* GetThumbnail(bool refresh);
+    /// Whether the page keeps a thumbnail bitmap, which ReleaseThumbnail lets go of; GetThumbnail then reads or
+    /// draws it again.
+    bool HasThumbnail() const { return m_thumbnail != nullptr; }
+    void ReleaseThumbnail() { m_thumbnail.reset(); }
     /// A new page of the same document, outside the page tree, that looks like this one and has
     /// annotations of its own. Streams and resources are shared.
     CPDFPage* Duplicate();

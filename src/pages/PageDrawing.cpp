@@ -16,6 +16,7 @@
 #include "dom/controls/Control.h"
 #include "pages/Image.h"
 #include "pages/Page.h"
+#include "pages/StreamDrawable.h"
 #include "platform/GdiPlus.h"
 #include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
@@ -316,7 +317,9 @@ std::unique_ptr<Gdiplus::Bitmap> CreateThumbnail(CPDFPage& page) {
     }
     Content::PixelSurface surface{pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                   static_cast<size_t>(width)};
-    // A save draws the thumbnail of every page, and would otherwise keep the operators of the whole document.
+    // A save draws the thumbnail of every page, and would otherwise keep the operators of the whole document: of
+    // its pages, and of the forms, appearances, patterns and glyph procedures that they draw.
+    const ReadContentScope readStreams(document);
     const bool keepContent = page.HasContentObject();
     const ScopeExit dropContent([&] {
         if (!keepContent) page.DropReadContent();

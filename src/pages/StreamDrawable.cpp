@@ -1,6 +1,21 @@
 #include "pages/StreamDrawable.h"
 
+#include <vector>
+
+#include "document/Document.h"
+
 namespace PDF {
+namespace {
+
+/// The streams whose content was read while a ReadContentScope lived.
+struct ReadContentRecord {
+    explicit ReadContentRecord(CPDFDocument&) {}
+
+    bool active = false;
+    std::vector<StreamDrawable*> read;
+};
+
+}  // namespace
 
 StreamDrawable* StreamDrawable::OfForm(CPDFObject* object) {
     auto* stream = As<CPDFStream>(object);
@@ -14,9 +29,19 @@ StreamDrawable::StreamDrawable(CPDFStream& stream) : m_stream(stream) {
 }
 
 bool StreamDrawable::LoadContent() {
-    if (!IsContentLoaded()) ReadStoredContent(m_content);
+    if (!IsContentLoaded()) {
+        ReadStoredContent(m_content);
+        ReadContentRecord& record = GetDocument()->GetState<ReadContentRecord>();
+        if (record.active) record.read.push_back(this);
+    }
     m_loaded = true;
     return true;
+}
+
+void StreamDrawable::DropReadContent() {
+    if (!m_loaded || m_content.IsEdited()) return;
+    m_content.Load({});
+    m_loaded = false;
 }
 
 bool StreamDrawable::ReadStoredContent(Content::Page& target) {
@@ -39,6 +64,23 @@ CPDFStream* StreamDrawable::GetPlainContentStream() {
 
 void StreamDrawable::WriteContent(Output& output, bool pdfA) {
     GetLoadedContent().WriteContent(output, pdfA);
+}
+
+ReadContentScope::ReadContentScope(CPDFDocument& document) : m_document(document) {
+    ReadContentRecord& record = document.GetState<ReadContentRecord>();
+    m_outermost = !record.active;
+    record.active = true;
+}
+
+ReadContentScope::~ReadContentScope() {
+    if (!m_outermost) return;
+    ReadContentRecord& record = m_document.GetState<ReadContentRecord>();
+    record.active = false;
+    const std::vector<StreamDrawable*> read = std::move(record.read);
+    record.read.clear();
+    if (m_document.IsPdfA()) return;
+    for (StreamDrawable* drawable : read)
+        drawable->DropReadContent();
 }
 
 }  // namespace PDF

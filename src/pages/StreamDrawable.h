@@ -30,6 +30,9 @@ public:
     Rect GetBBox(int) override { return GetRotatedBBox(); }
     Rect GetRotatedBBox() override { return m_stream.GetDictionary().GetBBox().Normalized(); }
     CPDFStream& GetStream() const { return m_stream; }
+    /// Lets go of operators that were read and not edited; the next use reads them again. Only for content that
+    /// was read while no caller could have held it (see ReadContentScope).
+    void DropReadContent();
 
 private:
     bool IsEdited() const override { return m_content.IsEdited(); }
@@ -38,6 +41,23 @@ private:
     CPDFStream& m_stream;
     Content::Page m_content{this};
     bool m_loaded = false;
+};
+
+/// While one lives, the streams of the document whose content is read for the first time are noted, and when it
+/// ends they let go of it again unless they were edited: drawing a page once, as a save does for each thumbnail,
+/// then leaves behind none of the operators of the forms, appearances, patterns and glyph procedures that it read.
+/// Content that was loaded before is kept, as is everything while a PDF/A save writes loaded content anew.
+class ReadContentScope {
+public:
+    explicit ReadContentScope(CPDFDocument& document);
+    ~ReadContentScope();
+    ReadContentScope(const ReadContentScope&) = delete;
+    ReadContentScope& operator=(const ReadContentScope&) = delete;
+
+private:
+    CPDFDocument& m_document;
+    /// False for a scope inside another, which leaves what is read to the outer one.
+    bool m_outermost = false;
 };
 
 }  // namespace PDF

@@ -11,6 +11,7 @@
 #include "objects/Objects.h"
 #include "pages/Page.h"
 #include "pages/PageRecords.h"
+#include "pages/StreamDrawable.h"
 #include "platform/GdiPlus.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
@@ -315,6 +316,48 @@ TEST(Thumbnails, ASaveDrawsEveryThumbnailAndKeepsOnlyTheContentThatWasInUseBefor
     }
     // Drawn again, the page reads its content anew.
     EXPECT_TRUE(drawnOnly->LoadContent());
+}
+
+TEST(Thumbnails, ASaveKeepsNoFormsOrBitmapsOfTheDrawingButWhatWasInUseBefore) {
+    const Win::GdiPlusSession gdiPlus;
+    // The form Fm draws the form Inner; Kept was read before the save.
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("/Fm Do /Kept Do", "/XObject << /Fm 5 0 R /Kept 6 0 R >>")
+            .Stream(5, "/Subtype /Form /BBox [0 0 9 9] /Resources << /XObject << /Inner 7 0 R >> >>", "/Inner Do")
+            .Stream(6, "/Subtype /Form /BBox [0 0 9 9]", "0 0 5 5 re f")
+            .Stream(7, "/Subtype /Form /BBox [0 0 9 9]", "0 0 9 9 re f"));
+    document->SetThumbnailRange(0, 0, {true, 20, 20});
+    CPDFPage* const page = document->GetPageAt(0);
+    const auto formOf = [](IPDFDrawable& drawable, std::string_view name) {
+        return StreamDrawable::OfForm(drawable.GetResource(ResourceCategory::XObject, name));
+    };
+    StreamDrawable* const outer = formOf(*page, "Fm");
+    StreamDrawable* const kept = formOf(*page, "Kept");
+    ASSERT_TRUE(outer && kept);
+    StreamDrawable* const inner = formOf(*outer, "Inner");
+    ASSERT_TRUE(inner);
+    ASSERT_TRUE(kept->LoadContent());
+
+    for (const bool bitmapBefore : {false, true}) {
+        SCOPED_TRACE(bitmapBefore ? "the page kept a thumbnail bitmap" : "no bitmap before");
+        if (bitmapBefore) {
+            ASSERT_TRUE(page->GetThumbnail(false));
+        }
+        CMemoryStream output;
+        document->SaveDocument(output, nullptr, FileKind::Pdf);
+
+        EXPECT_FALSE(outer->IsContentLoaded());
+        EXPECT_FALSE(inner->IsContentLoaded());
+        EXPECT_TRUE(kept->IsContentLoaded());
+        EXPECT_EQ(page->HasThumbnail(), bitmapBefore);
+        const auto saved = OpenDocument(TextOf(output));
+        const CPDFStream* const thumbnail = saved->GetPageAt(0)->GetStream("Thumb");
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(thumbnail->GetDictionary().GetIntOr("Width"), 20);
+    }
+    // Drawn again, the forms read their content anew.
+    EXPECT_TRUE(outer->LoadContent());
+    EXPECT_EQ(outer->GetContent()->GetOperatorList().size(), 1U);
 }
 
 /// The number after `key` in the text, or -1.

@@ -7,6 +7,7 @@
 #include "document/FormatInfo.h"
 #include "pages/Page.h"
 #include "support/Documents.h"
+#include "support/ProcessMemory.h"
 #include "support/ScratchFolder.h"
 
 namespace Testing {
@@ -71,14 +72,6 @@ std::string Book(int pages, const std::string& drawing = "") {
     return counters.PeakWorkingSetSize;
 }
 
-/// The memory that the process has committed for itself now.
-size_t PrivateMemory() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
-}
-
 // On a 32-bit host's 1 MB stack, too, since tests run with one.
 TEST(Scale, ALongBookOpensAndSavesInEveryLayout) {
     ScratchFolder folder;
@@ -120,7 +113,7 @@ TEST(Scale, TheContentOfEveryPageOfALongBookFitsInMemoryAtOnce) {
     const std::wstring path = folder.Write("book.pdf", Book(kContentPages, Drawing()));
     CPDFDocument document;
     ASSERT_EQ(document.OpenFile(path.c_str(), nullptr, nullptr, OpenFlag::OnDemand), OpenResult::Opened);
-    const size_t before = PrivateMemory();
+    const size_t before = CommittedMemory();
     size_t operators = 0;
     for (size_t index = 0; index < document.GetPageCount(); ++index) {
         CPDFPage* page = document.GetPageAt(index);
@@ -128,7 +121,7 @@ TEST(Scale, TheContentOfEveryPageOfALongBookFitsInMemoryAtOnce) {
         operators += page->GetContent()->GetOperatorList().size();
     }
     EXPECT_EQ(operators, size_t{kContentPages} * (40 * 10 + 5));
-    const size_t held = PrivateMemory() - before;
+    const size_t held = CommittedMemory() - before;
     RecordProperty("ParsedContentMegabytes", static_cast<int>(held >> 20));
 #ifndef MVPDF_CHECKED
     EXPECT_LT(held, kParsedContentLimit);

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "document/Library.h"
 #include "fonts/Font.h"
 #include "fonts/Type3.h"
 #include "fonts/programs/GlyphPath.h"
 #include "fonts/programs/IGlyphs.h"
+#include "fonts/programs/sfnt/SfntFont.h"
 #include "objects/Objects.h"
 #include "platform/GdiPlus.h"
 #include "platform/SystemLibrary.h"
 #include "resources/EngineResources.h"
 #include "support/Documents.h"
+#include "support/ProcessMemory.h"
 #include "support/ScratchFolder.h"
 
 namespace Testing {
@@ -467,6 +471,42 @@ TEST_F(FontObject, DescriptorOfAFontWithoutProgramIsCompletedAtSave) {
     EXPECT_EQ(kept.GetFontDescriptor()->GetNameOr("FontName"), "Other");
     EXPECT_EQ(kept.GetFontDescriptor()->GetIntOr("Flags"), 6);
     EXPECT_EQ(kept.GetFontDescriptor()->GetIntOr("FontWeight"), 300);
+}
+
+TEST(SystemFonts, FontsThatOneFaceOfCFFOutlinesStandsInForShareItsProgram) {
+    // Each Type 0 font (5 on) has a CIDFont of its own (5 + kFonts on) without a program; a CJK face of the
+    // system, megabytes of CFF outlines, stands in for them all.
+    constexpr int kFonts = 6;
+    PdfBuilder builder = PdfBuilder::OnePage();
+    for (int index = 0; index < kFonts; ++index) {
+        builder.Object(5 + index,
+                       "<< /Type /Font /Subtype /Type0 /BaseFont /AdobeHeitiStd-Regular /Encoding "
+                       "/Identity-H /DescendantFonts [" +
+                           std::to_string(5 + kFonts + index) + " 0 R] >>");
+        builder.Object(5 + kFonts + index,
+                       "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /AdobeHeitiStd-Regular /CIDSystemInfo "
+                       "<< /Registry (Adobe) /Ordering (GB1) /Supplement 4 >> /FontDescriptor 4 0 R >>");
+    }
+    builder.Object(4,
+                   "<< /Type /FontDescriptor /FontName /AdobeHeitiStd-Regular /Flags 32 /FontBBox [-163 -283 "
+                   "1087 967] /ItalicAngle 0 /Ascent 967 /Descent -283 /CapHeight 763 /StemV 56 >>");
+    const auto document = OpenDocument(builder);
+    const auto load = [&](int index) {
+        CPDFFont* const font = LoadAs<CPDFFont>(*document, static_cast<uint32_t>(5 + index));
+        EXPECT_TRUE(font && font->Load()) << index;
+        return font;
+    };
+    const CPDFFont* const first = load(0);
+    ASSERT_TRUE(first);
+    const SfntFont* const face = const_cast<CPDFFont*>(first)->GetSystemProgram();
+    ASSERT_TRUE(face);
+    const size_t outlines = face->GetTableData(SfntTag::CFF).size();
+    if (outlines < (size_t{1} << 20)) GTEST_SKIP() << "the face that stands in has no large CFF program";
+
+    const size_t before = CommittedMemory();
+    for (int index = 1; index < kFonts; ++index)
+        ASSERT_TRUE(load(index));
+    EXPECT_LT(CommittedMemory() - before, outlines / 2);
 }
 
 }  // namespace

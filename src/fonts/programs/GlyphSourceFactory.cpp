@@ -28,6 +28,11 @@ std::unique_ptr<IGlyphs> CreateGlyphSource(GlyphsType type, ByteSpan program) {
     return TryReadingSfnt(program);
 }
 
+std::unique_ptr<IGlyphs> CreateCFFGlyphSourceInPlace(ByteSpan program) {
+    auto source = std::make_unique<CCFFGlyphs>();
+    return source->InitInPlace(program) ? std::move(source) : nullptr;
+}
+
 std::unique_ptr<IGlyphs> CreateTrueTypeGlyphSource(const SfntFont& font) {
     auto source = std::make_unique<CTrueTypeGlyphs>();
     return source->InitFromSfnt(font) ? std::move(source) : nullptr;

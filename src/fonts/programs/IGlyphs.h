@@ -68,6 +68,9 @@ struct IGlyphs {
 /// OpenType file is read as what it holds.
 std::unique_ptr<IGlyphs> CreateGlyphSource(GlyphsType type, ByteSpan program);
 
+/// A source over a CFF program read in place, with no copy: the data must stay alive and unchanged. Null when it is
+/// no CFF program.
+std::unique_ptr<IGlyphs> CreateCFFGlyphSourceInPlace(ByteSpan program);
 /// A source over the tables of `font`, which must stay alive and unchanged; null without outlines.
 std::unique_ptr<IGlyphs> CreateTrueTypeGlyphSource(const SfntFont& font);
 

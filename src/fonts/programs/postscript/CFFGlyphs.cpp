@@ -37,7 +37,13 @@ int GetSubroutineBias(size_t count) {
 
 bool CCFFGlyphs::Init(ByteSpan program) {
     if (program.size() < kHeaderSize || program[0] != kMajorVersion) return false;
-    m_program = ToBytes(program);
+    m_ownProgram = ToBytes(program);
+    return InitInPlace(m_ownProgram);
+}
+
+bool CCFFGlyphs::InitInPlace(ByteSpan program) {
+    if (program.size() < kHeaderSize || program[0] != kMajorVersion) return false;
+    m_program = program;
     const CffIndex fontNames(m_program, program[2]);
     const CffIndex topDicts(m_program, fontNames.GetEnd());
     const std::optional<ByteSpan> topData = topDicts.Get(0);

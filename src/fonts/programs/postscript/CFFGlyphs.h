@@ -10,6 +10,8 @@ class CCFFGlyphs final : public CType1Base {
 public:
     /// False when the data is no CFF program.
     bool Init(ByteSpan program);
+    /// Init without a copy of the program, which must then outlive the source.
+    bool InitInPlace(ByteSpan program);
 
     GlyphsType GetType() const override { return GlyphsType::CFF; }
 
@@ -38,7 +40,9 @@ private:
     std::optional<ByteSpan> GetSubroutine(uint16_t glyph, int operand, bool global) const override;
     std::span<const double> GetWeightVector() const override { return {}; }
 
-    Bytes m_program;
+    /// The program that Init copied, when it did.
+    Bytes m_ownProgram;
+    ByteSpan m_program;
     CffIndex m_strings;
     CffIndex m_globalSubroutines;
     CffIndex m_charstrings;
