@@ -47,6 +47,15 @@ bool IsDeviceReadable(Gdiplus::Graphics& graphics) {
     return readable;
 }
 
+bool HidesBitmapPixels(Gdiplus::Graphics& graphics) {
+    const HDC dc = graphics.GetHDC();
+    if (!dc) return true;
+    const bool hidden = GetObjectType(dc) == OBJ_MEMDC &&
+                        (GetPixel(dc, 0, 0) == CLR_INVALID || (!ShowsArgbBitmapsThroughDC() && IsOverArgbBitmap(dc)));
+    graphics.ReleaseHDC(dc);
+    return hidden;
+}
+
 EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources, RenderOption options,
                          const EMFGraphicsState* parentState, RenderContext* context)
     : m_target(graphics),

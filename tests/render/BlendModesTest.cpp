@@ -7,6 +7,7 @@
 #include "pages/Page.h"
 #include "pages/PageDrawing.h"
 #include "platform/GdiPlus.h"
+#include "platform/Handles.h"
 #include "support/Documents.h"
 
 namespace {
@@ -97,6 +98,35 @@ TEST(BlendModes, AHighlightWithoutAnAppearanceMultipliesTheTextItMarks) {
         EXPECT_LT(again.At(50, 30) >> 16 & 0xFF, 0x90u);
         EXPECT_EQ(again.At(50, 100), 0xFFFFFFu);
     }
+}
+
+TEST(BlendModes, AMetafileRecordsTheBlendingPageAsItsOwnPaths) {
+    // Recorded for playing elsewhere, the page keeps its vectors: no picture of its pixels stands in for them.
+    PdfBuilder file =
+        PdfBuilder::OnePage("0 1 1 rg 0 0 100 200 re f /M gs 1 1 0 rg 0 0 200 100 re f", "/ExtGState << /M 5 0 R >>");
+    file.Object(5, "<< /BM /Multiply >>");
+    const Win::GdiPlusSession gdiPlus;
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+    const Win::WindowDC screen;
+    Gdiplus::Metafile metafile(screen.Get(), Gdiplus::RectF(0, 0, kSize, kSize), Gdiplus::MetafileFrameUnitPixel,
+                               Gdiplus::EmfTypeEmfPlusOnly);
+    {
+        Gdiplus::Graphics graphics(&metafile);
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const auto flags = static_cast<uint32_t>(PDF::PageDrawFlag::ClipToCropBox);
+        PDF::DrawPage(*document->GetPageAt(0), &graphics, kEveryAnnotation, flags, 0, 1, nullptr);
+    }
+    // The records are played onto a bitmap, counting those that draw a picture.
+    Gdiplus::Bitmap played(kSize, kSize, PixelFormat32bppARGB);
+    Gdiplus::Graphics player(&played);
+    int pictures = 0;
+    const auto count = [](Gdiplus::EmfPlusRecordType type, UINT, UINT, const BYTE*, void* data) -> BOOL {
+        if (type == Gdiplus::EmfPlusRecordTypeDrawImage || type == Gdiplus::EmfPlusRecordTypeDrawImagePoints)
+            ++*static_cast<int*>(data);
+        return TRUE;
+    };
+    ASSERT_EQ(player.EnumerateMetafile(&metafile, Gdiplus::PointF(0, 0), count, &pictures), Gdiplus::Ok);
+    EXPECT_EQ(pictures, 0);
 }
 
 }  // namespace
