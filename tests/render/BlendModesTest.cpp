@@ -100,6 +100,13 @@ TEST(BlendModes, AHighlightWithoutAnAppearanceMultipliesTheTextItMarks) {
     }
 }
 
+/// Counts in the int at `data` the records of a metafile that draw a picture.
+BOOL CALLBACK CountPictures(Gdiplus::EmfPlusRecordType type, UINT, UINT, const BYTE*, void* data) {
+    if (type == Gdiplus::EmfPlusRecordTypeDrawImage || type == Gdiplus::EmfPlusRecordTypeDrawImagePoints)
+        ++*static_cast<int*>(data);
+    return TRUE;
+}
+
 TEST(BlendModes, AMetafileRecordsTheBlendingPageAsItsOwnPaths) {
     // Recorded for playing elsewhere, the page keeps its vectors: no picture of its pixels stands in for them.
     PdfBuilder file =
@@ -120,12 +127,7 @@ TEST(BlendModes, AMetafileRecordsTheBlendingPageAsItsOwnPaths) {
     Gdiplus::Bitmap played(kSize, kSize, PixelFormat32bppARGB);
     Gdiplus::Graphics player(&played);
     int pictures = 0;
-    const auto count = [](Gdiplus::EmfPlusRecordType type, UINT, UINT, const BYTE*, void* data) -> BOOL {
-        if (type == Gdiplus::EmfPlusRecordTypeDrawImage || type == Gdiplus::EmfPlusRecordTypeDrawImagePoints)
-            ++*static_cast<int*>(data);
-        return TRUE;
-    };
-    ASSERT_EQ(player.EnumerateMetafile(&metafile, Gdiplus::PointF(0, 0), count, &pictures), Gdiplus::Ok);
+    ASSERT_EQ(player.EnumerateMetafile(&metafile, Gdiplus::PointF(0, 0), CountPictures, &pictures), Gdiplus::Ok);
     EXPECT_EQ(pictures, 0);
 }
 
