@@ -155,6 +155,9 @@ bool DrawOnOwnPixels(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annot
         DrawPage(page, drawing.get(), annotationMask, flags, rotation, zoom, callback, &surface);
         drawing->Flush(Gdiplus::FlushIntentionSync);
     }
+    // Laid over what the host drew, whatever the host's compositing: the pixels that the page left are transparent.
+    const Win::SavedGraphicsState saved(graphics);
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     Content::DrawAtDevicePixels(graphics, layer, bounds);
     return true;
 }

@@ -23,10 +23,12 @@ constexpr int kSize = 200;
 /// first and the annotations then over it, as the viewer draws them again over the page it keeps.
 class DrawnPage {
 public:
-    DrawnPage(const PdfBuilder& file, Gdiplus::PixelFormat format, bool inTwoSteps = false)
+    DrawnPage(const PdfBuilder& file, Gdiplus::PixelFormat format, bool inTwoSteps = false,
+              Gdiplus::CompositingMode compositing = Gdiplus::CompositingModeSourceOver)
         : m_document(OpenDocument(file)), m_bitmap(std::make_unique<Gdiplus::Bitmap>(kSize, kSize, format)) {
         Gdiplus::Graphics graphics(m_bitmap.get());
         graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        graphics.SetCompositingMode(compositing);
         graphics.SetPageUnit(Gdiplus::UnitPixel);
         const Gdiplus::Matrix flip(1, 0, 0, -1, 0, static_cast<Gdiplus::REAL>(kSize));
         graphics.SetTransform(&flip);
@@ -105,6 +107,18 @@ BOOL CALLBACK CountPictures(Gdiplus::EmfPlusRecordType type, UINT, UINT, const B
     if (type == Gdiplus::EmfPlusRecordTypeDrawImage || type == Gdiplus::EmfPlusRecordTypeDrawImagePoints)
         ++*static_cast<int*>(data);
     return TRUE;
+}
+
+TEST(BlendModes, KeepTheHostsDrawingWhereThePageLeavesItUnpainted) {
+    // The host copies what it draws rather than laying it over: the page still paints only where it paints.
+    PdfBuilder file = PdfBuilder::OnePage("/M gs 1 1 0 rg 0 0 100 100 re f", "/ExtGState << /M 5 0 R >>");
+    file.Object(5, "<< /BM /Multiply >>");
+    for (const Gdiplus::PixelFormat format : kFormats) {
+        SCOPED_TRACE(format);
+        const DrawnPage page(file, format, false, Gdiplus::CompositingModeSourceCopy);
+        EXPECT_EQ(page.At(50, 50), 0xFFFF00u);
+        EXPECT_EQ(page.At(150, 150), 0xFFFFFFu);
+    }
 }
 
 TEST(BlendModes, AMetafileRecordsTheBlendingPageAsItsOwnPaths) {
