@@ -156,6 +156,9 @@ bool DrawOnOwnPixels(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annot
         DrawPage(page, drawing.get(), annotationMask, flags, rotation, zoom, callback, &surface);
         drawing->Flush(Gdiplus::FlushIntentionSync);
     }
+    // Laid over what the host drew, whatever the host's compositing: the pixels that the page left are transparent.
+    const Win::SavedGraphicsState saved(graphics);
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     Content::DrawAtDevicePixels(graphics, layer, bounds);
     return true;
 }
@@ -203,10 +206,11 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMa
     if (content) page.LoadContent();
     if (!graphics || !page.GetContent()) return;
     // Blend modes read the pixels under their paint, which a graphics over a bitmap of 32 bits may not show. Without
-    // its content the page is drawn over what the caller kept of it, which a layer of its own would not see.
+    // its content the page is drawn over what the caller kept of it, which a layer of its own would not see; and a
+    // metafile or printer would get a picture of the page in place of its paths.
     if (!surface && !HasFlag(flags, PageDrawFlag::ForPrint) && content &&
         !Has(static_cast<Content::RenderOption>(flags), Content::RenderOption::Direct2D) &&
-        PageBlends(page, annotationMask) && !Content::IsDeviceReadable(*graphics) &&
+        PageBlends(page, annotationMask) && Content::HidesBitmapPixels(*graphics) &&
         DrawOnOwnPixels(page, *graphics, annotationMask, flags, rotation, zoom, callback)) {
         return;
     }

@@ -37,14 +37,35 @@ bool IsOverArgbBitmap(HDC dc) {
            bitmap.bmBitsPixel == kArgbBits;
 }
 
+/// What `ask` finds in the device context of the graphics, or `none` where it has none. The context is taken over
+/// plain painting: GDI+ puts its pixels back when it is released, and under a host's copying compositing they would
+/// wipe the alpha of a bitmap of 32 bits.
+template <typename Ask>
+bool AskDeviceContext(Gdiplus::Graphics& graphics, bool none, Ask ask) {
+    const Gdiplus::CompositingMode compositing = graphics.GetCompositingMode();
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+    bool answer = none;
+    if (const HDC dc = graphics.GetHDC()) {
+        answer = ask(dc);
+        graphics.ReleaseHDC(dc);
+    }
+    graphics.SetCompositingMode(compositing);
+    return answer;
+}
+
 }  // namespace
 
 bool IsDeviceReadable(Gdiplus::Graphics& graphics) {
-    const HDC dc = graphics.GetHDC();
-    if (!dc) return false;
-    const bool readable = GetPixel(dc, 0, 0) != CLR_INVALID && (ShowsArgbBitmapsThroughDC() || !IsOverArgbBitmap(dc));
-    graphics.ReleaseHDC(dc);
-    return readable;
+    return AskDeviceContext(graphics, false, [](HDC dc) {
+        return GetPixel(dc, 0, 0) != CLR_INVALID && (ShowsArgbBitmapsThroughDC() || !IsOverArgbBitmap(dc));
+    });
+}
+
+bool HidesBitmapPixels(Gdiplus::Graphics& graphics) {
+    return AskDeviceContext(graphics, true, [](HDC dc) {
+        return GetObjectType(dc) == OBJ_MEMDC &&
+               (GetPixel(dc, 0, 0) == CLR_INVALID || (!ShowsArgbBitmapsThroughDC() && IsOverArgbBitmap(dc)));
+    });
 }
 
 EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources, RenderOption options,

@@ -105,6 +105,9 @@ struct EMFTextState {
 
 /// Whether the pixels of the graphics can be read through its device context.
 bool IsDeviceReadable(Gdiplus::Graphics& graphics);
+/// Whether the graphics draws onto pixels in memory that its device context does not show; a metafile or a printer
+/// keeps what is drawn on it, and has no pixels to show.
+bool HidesBitmapPixels(Gdiplus::Graphics& graphics);
 
 /// The GDI+ renderer: draws the operators of one content stream onto a Graphics. Forms, pattern cells, soft-mask
 /// groups and glyph procedures are drawn by renderers nested in it, which share its context.

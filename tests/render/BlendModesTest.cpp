@@ -7,6 +7,7 @@
 #include "pages/Page.h"
 #include "pages/PageDrawing.h"
 #include "platform/GdiPlus.h"
+#include "platform/Handles.h"
 #include "support/Documents.h"
 
 namespace {
@@ -22,10 +23,12 @@ constexpr int kSize = 200;
 /// first and the annotations then over it, as the viewer draws them again over the page it keeps.
 class DrawnPage {
 public:
-    DrawnPage(const PdfBuilder& file, Gdiplus::PixelFormat format, bool inTwoSteps = false)
+    DrawnPage(const PdfBuilder& file, Gdiplus::PixelFormat format, bool inTwoSteps = false,
+              Gdiplus::CompositingMode compositing = Gdiplus::CompositingModeSourceOver)
         : m_document(OpenDocument(file)), m_bitmap(std::make_unique<Gdiplus::Bitmap>(kSize, kSize, format)) {
         Gdiplus::Graphics graphics(m_bitmap.get());
         graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        graphics.SetCompositingMode(compositing);
         graphics.SetPageUnit(Gdiplus::UnitPixel);
         const Gdiplus::Matrix flip(1, 0, 0, -1, 0, static_cast<Gdiplus::REAL>(kSize));
         graphics.SetTransform(&flip);
@@ -97,6 +100,49 @@ TEST(BlendModes, AHighlightWithoutAnAppearanceMultipliesTheTextItMarks) {
         EXPECT_LT(again.At(50, 30) >> 16 & 0xFF, 0x90u);
         EXPECT_EQ(again.At(50, 100), 0xFFFFFFu);
     }
+}
+
+/// Counts in the int at `data` the records of a metafile that draw a picture.
+BOOL CALLBACK CountPictures(Gdiplus::EmfPlusRecordType type, UINT, UINT, const BYTE*, void* data) {
+    if (type == Gdiplus::EmfPlusRecordTypeDrawImage || type == Gdiplus::EmfPlusRecordTypeDrawImagePoints)
+        ++*static_cast<int*>(data);
+    return TRUE;
+}
+
+TEST(BlendModes, KeepTheHostsDrawingWhereThePageLeavesItUnpainted) {
+    // The host copies what it draws rather than laying it over: the page still paints only where it paints.
+    PdfBuilder file = PdfBuilder::OnePage("/M gs 1 1 0 rg 0 0 100 100 re f", "/ExtGState << /M 5 0 R >>");
+    file.Object(5, "<< /BM /Multiply >>");
+    for (const Gdiplus::PixelFormat format : kFormats) {
+        SCOPED_TRACE(format);
+        const DrawnPage page(file, format, false, Gdiplus::CompositingModeSourceCopy);
+        EXPECT_EQ(page.At(50, 50), 0xFFFF00u);
+        EXPECT_EQ(page.At(150, 150), 0xFFFFFFu);
+    }
+}
+
+TEST(BlendModes, AMetafileRecordsTheBlendingPageAsItsOwnPaths) {
+    // Recorded for playing elsewhere, the page keeps its vectors: no picture of its pixels stands in for them.
+    PdfBuilder file =
+        PdfBuilder::OnePage("0 1 1 rg 0 0 100 200 re f /M gs 1 1 0 rg 0 0 200 100 re f", "/ExtGState << /M 5 0 R >>");
+    file.Object(5, "<< /BM /Multiply >>");
+    const Win::GdiPlusSession gdiPlus;
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+    const Win::WindowDC screen;
+    Gdiplus::Metafile metafile(screen.Get(), Gdiplus::RectF(0, 0, kSize, kSize), Gdiplus::MetafileFrameUnitPixel,
+                               Gdiplus::EmfTypeEmfPlusOnly);
+    {
+        Gdiplus::Graphics graphics(&metafile);
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const auto flags = static_cast<uint32_t>(PDF::PageDrawFlag::ClipToCropBox);
+        PDF::DrawPage(*document->GetPageAt(0), &graphics, kEveryAnnotation, flags, 0, 1, nullptr);
+    }
+    // The records are played onto a bitmap, counting those that draw a picture.
+    Gdiplus::Bitmap played(kSize, kSize, PixelFormat32bppARGB);
+    Gdiplus::Graphics player(&played);
+    int pictures = 0;
+    ASSERT_EQ(player.EnumerateMetafile(&metafile, Gdiplus::PointF(0, 0), CountPictures, &pictures), Gdiplus::Ok);
+    EXPECT_EQ(pictures, 0);
 }
 
 }  // namespace
