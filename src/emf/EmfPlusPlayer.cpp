@@ -270,10 +270,14 @@ public:
         thread_local int nesting = 0;
         if (nesting >= limits::kMetafileDepth || image.metafile.empty()) return std::nullopt;
         // A Windows metafile is made into an enhanced one, which GDI fits to the whole reference device.
+        // A placeable header sizes a Windows one; without a size, GDI takes it from the bounds of what the records
+        // draw, which come out reversed for some.
         const auto size = static_cast<UINT>(image.metafile.size());
-        const Win::UniqueMetafile metafile(image.enhanced
-                                               ? SetEnhMetaFileBits(size, image.metafile.data())
-                                               : SetWinMetaFileBits(size, image.metafile.data(), nullptr, nullptr));
+        const METAFILEPICT picture{MM_ANISOTROPIC, image.placeableWidth, image.placeableHeight, nullptr};
+        const bool sized = image.placeableWidth > 0 && image.placeableHeight > 0;
+        const Win::UniqueMetafile metafile(
+            image.enhanced ? SetEnhMetaFileBits(size, image.metafile.data())
+                           : SetWinMetaFileBits(size, image.metafile.data(), nullptr, sized ? &picture : nullptr));
         if (!metafile) return std::nullopt;
         ENHMETAHEADER header{};
         if (GetEnhMetaFileHeader(metafile.Get(), sizeof header, &header) == 0) return std::nullopt;

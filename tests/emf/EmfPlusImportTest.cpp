@@ -216,10 +216,12 @@ TEST(EmfPlusImport, DrawsImageObjectsOfTheSamePixelsAsOneImage) {
     EXPECT_EQ(folder.Output("qpdf --qdf --object-streams=disable page.pdf - | grep -c '/Subtype /Image'"), "1\n");
 }
 
-TEST(EmfPlusImport, DrawsWindowsMetafilesInsideImageObjects) {
-    // A Windows metafile whose window is 100 units square, white with red on its left half.
+/// An EMF+ image object of a Windows metafile behind a placeable header that gives it 100 units square: white with
+/// red on its left half, and whatever `drawMore` adds.
+template <class Draw>
+PDF::Bytes WindowsMetafileImage(Draw drawMore) {
     HDC recorder = CreateMetaFileW(nullptr);
-    ASSERT_NE(recorder, nullptr);
+    if (!recorder) return {};
     SetMapMode(recorder, MM_ANISOTROPIC);
     SetWindowOrgEx(recorder, 0, 0, nullptr);
     SetWindowExtEx(recorder, 100, 100, nullptr);
@@ -229,9 +231,10 @@ TEST(EmfPlusImport, DrawsWindowsMetafilesInsideImageObjects) {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     SelectObject(recorder, red);
     Rectangle(recorder, 0, 0, 51, 101);
+    drawMore(recorder);
     HMETAFILE windowsMetafile = CloseMetaFile(recorder);
     DeleteObject(red);
-    ASSERT_NE(windowsMetafile, nullptr);
+    if (!windowsMetafile) return {};
     PDF::Bytes bits(GetMetaFileBitsEx(windowsMetafile, 0, nullptr));
     GetMetaFileBitsEx(windowsMetafile, static_cast<UINT>(bits.size()), bits.data());
     DeleteMetaFile(windowsMetafile);
@@ -240,25 +243,38 @@ TEST(EmfPlusImport, DrawsWindowsMetafilesInsideImageObjects) {
     const PDF::Bytes placeable = EmfPlusData().U32(kPlaceableKey).U16(0).Shorts({0, 0, 100, 100}).U16(96).U32(0).U16(0);
     PDF::Bytes data = placeable;
     PDF::Append(data, bits);
-    const PDF::Bytes image =
-        EmfPlusData().U32(kVersion).U32(2).U32(kWmfPlaceable).U32(static_cast<uint32_t>(data.size())).Bytes(data);
-    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
-        constexpr uint32_t kPixelUnit = 2;
-        Comment(dc,
+    return EmfPlusData().U32(kVersion).U32(2).U32(kWmfPlaceable).U32(static_cast<uint32_t>(data.size())).Bytes(data);
+}
+
+TEST(EmfPlusImport, DrawsWindowsMetafilesInsideImageObjects) {
+    const auto nothingMore = [](HDC) {};
+    // The placeable header sizes the metafile, not the bounds of its records, which here reach past its window.
+    const auto pastTheWindow = [](HDC recorder) {
+        SelectObject(recorder, GetStockObject(BLACK_BRUSH));
+        Rectangle(recorder, 150, -100, 300, 250);
+    };
+    for (const PDF::Bytes& image : {WindowsMetafileImage(nothingMore), WindowsMetafileImage(pastTheWindow)}) {
+        ASSERT_FALSE(image.empty());
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            constexpr uint32_t kPixelUnit = 2;
+            Comment(
+                dc,
                 EmfPlusComment(
                     {Header(), EmfPlusRecord(0x4008, 0x0501, image),
                      EmfPlusRecord(0x401A, 1,
                                    EmfPlusData().U32(0).U32(kPixelUnit).Floats({0, 0, 100, 100, 20, 20, 80, 60}))}));
-    });
-    ASSERT_TRUE(metafile);
-    ScratchFolder folder;
-    const Picture picture = Draw(metafile.Get(), folder);
-    ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth));
-    EXPECT_EQ(picture.At(30, 50), 0xFF0000u);
-    EXPECT_EQ(picture.At(55, 50), 0xFF0000u);
-    EXPECT_EQ(picture.At(65, 50), 0xFFFFFFu);
-    EXPECT_EQ(picture.At(10, 50), 0xFFFFFFu);
-    EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
+        });
+        ASSERT_TRUE(metafile);
+        ScratchFolder folder;
+        const Picture picture = Draw(metafile.Get(), folder);
+        ASSERT_EQ(picture.width, static_cast<unsigned>(kWidth));
+        EXPECT_EQ(picture.At(30, 50), 0xFF0000u);
+        EXPECT_EQ(picture.At(55, 50), 0xFF0000u);
+        EXPECT_EQ(picture.At(65, 50), 0xFFFFFFu);
+        EXPECT_EQ(picture.At(95, 50), 0xFFFFFFu);
+        EXPECT_EQ(picture.At(10, 50), 0xFFFFFFu);
+        EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
+    }
 }
 
 /// A metafile that draws one string in the font family given.

@@ -136,6 +136,23 @@ void ReadBitmap(ByteReader& data, ImageData& image) {
     image.pixels = data.Take(CheckedMul(static_cast<size_t>(image.stride), size_t{image.height}));
 }
 
+/// The size that the placeable header's box takes at its units per inch: without it the system would size the
+/// metafile by what its records happen to draw.
+void ReadPlaceableSize(ByteSpan bytes, ImageData& image) {
+    ByteReader header(bytes);
+    header.Read<uint32_t>();  // the key
+    header.Read<uint16_t>();  // a handle, always 0
+    const int64_t left = header.Read<int16_t>();
+    const int64_t top = header.Read<int16_t>();
+    const int64_t right = header.Read<int16_t>();
+    const int64_t bottom = header.Read<int16_t>();
+    const int64_t unitsPerInch = header.Read<uint16_t>();
+    if (unitsPerInch == 0 || right <= left || bottom <= top) return;
+    constexpr int64_t kHundredthsOfMillimetrePerInch = 2540;
+    image.placeableWidth = static_cast<int32_t>((right - left) * kHundredthsOfMillimetrePerInch / unitsPerInch);
+    image.placeableHeight = static_cast<int32_t>((bottom - top) * kHundredthsOfMillimetrePerInch / unitsPerInch);
+}
+
 void ReadMetafile(ByteReader& data, ImageData& image) {
     data.Read<uint32_t>();  // the kind of metafile, which its bytes tell as well
     const ByteSpan bytes = data.Take(data.Read<uint32_t>());
@@ -156,6 +173,7 @@ void ReadMetafile(ByteReader& data, ImageData& image) {
                         bytes.size() >= kPaddedPlaceableHeaderSize &&
                         StartsWindowsMetafile(bytes.subspan(kPaddedPlaceableHeaderSize));
     image.metafile = bytes.subspan(padded ? kPaddedPlaceableHeaderSize : kPlaceableHeaderSize);
+    ReadPlaceableSize(bytes, image);
 }
 
 void ReadPenOptions(ByteReader& data, uint32_t flags, PenData& pen) {

@@ -46,6 +46,10 @@ struct ImageData {
     /// The bytes are an enhanced metafile; otherwise they are a Windows metafile.
     bool enhanced = false;
     ByteSpan metafile;
+    /// A Windows metafile's size in hundredths of a millimetre, from the placeable header in front of it; 0 when
+    /// it has none that gives one.
+    int32_t placeableWidth = 0;
+    int32_t placeableHeight = 0;
 
     static constexpr uint32_t kIndexed = 0x10000;
     uint32_t BitsPerPixel() const { return (pixelFormat >> 8) & 0xFF; }
