@@ -37,7 +37,8 @@ std::wstring MakePdfAPacket(const DocumentInfoStrings& info, std::wstring_view c
     const std::wstring modified = FormatDate(info.modDate, DateForm::Xmp);
     const std::wstring anyLanguage = Attribute(L"xml:lang", L"x-default");
 
-    std::wstring packet = L"<?xpacket begin='\uFEFF' id='W5M0MpCehiHzreSzNTczkc9d' ?>\n";
+    // The packet's id is the fixed one that marks an XMP packet; an empty begin says that the packet is UTF-8.
+    std::wstring packet = L"<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d' ?>\n";
     packet += L"<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n";
     packet += L"\t<rdf:RDF" + Attribute(L"xmlns:iX", L"http://ns.adobe.com/iX/1.0/") +
               Attribute(L"xmlns:rdf", L"http://www.w3.org/1999/02/22-rdf-syntax-ns#") + L">\n";

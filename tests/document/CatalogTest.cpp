@@ -203,7 +203,7 @@ TEST(DocumentInformation, ThePdfAPacketIsUtf8WithTheStandardId) {
     ASSERT_TRUE(metadata);
     const ByteSpan data = metadata->GetData();
     const std::string packet(data.begin(), data.end());
-    EXPECT_NE(packet.find("begin='\xef\xbb\xbf' id='W5M0MpCehiHzreSzNTczkc9d'"), std::string::npos) << packet;
+    EXPECT_NE(packet.find("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d' ?>"), std::string::npos) << packet;
     EXPECT_NE(packet.find("\xe4\xb8\xad\xe6\x96\x87"), std::string::npos);
     EXPECT_EQ(metadata->GetDictionary().GetNameOr("Subtype"), "XML");
 }
