@@ -121,8 +121,11 @@ void CPDFDocument::SynchronizeMetadata() {
     DocumentInfoStrings info;
     info.Read(entries);
     GetLocalTime(&info.modDate);
-    entries->SetKey("CreationDate", New<CPDFString>(FormatDate(info.creationDate)));
-    entries->SetKey("ModDate", New<CPDFString>(FormatDate(info.modDate)));
+    // A date that is a string already takes the new bytes where it lies, indirect or not; but one string that holds
+    // both dates would take the modification date for both, so the modification date then gets a string of its own.
+    entries->SetText("CreationDate", FormatDate(info.creationDate));
+    if (entries->GetString("ModDate") == entries->GetString("CreationDate")) entries->RemoveKey("ModDate");
+    entries->SetText("ModDate", FormatDate(info.modDate));
 
     CPDFDictionary* catalog = GetCatalog(true);
     if (IsPdfA()) {
