@@ -37,7 +37,8 @@ std::wstring MakePdfAPacket(const DocumentInfoStrings& info, std::wstring_view c
     const std::wstring modified = FormatDate(info.modDate, DateForm::Xmp);
     const std::wstring anyLanguage = Attribute(L"xml:lang", L"x-default");
 
-    std::wstring packet = L"<?xpacket begin='\uFEFF' id='W5M0MpCehiHzreSzNTczkc9d' ?>\n";
+    // The packet's id is the fixed one that marks an XMP packet; an empty begin says that the packet is UTF-8.
+    std::wstring packet = L"<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d' ?>\n";
     packet += L"<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n";
     packet += L"\t<rdf:RDF" + Attribute(L"xmlns:iX", L"http://ns.adobe.com/iX/1.0/") +
               Attribute(L"xmlns:rdf", L"http://www.w3.org/1999/02/22-rdf-syntax-ns#") + L">\n";
@@ -120,8 +121,11 @@ void CPDFDocument::SynchronizeMetadata() {
     DocumentInfoStrings info;
     info.Read(entries);
     GetLocalTime(&info.modDate);
-    entries->SetKey("CreationDate", New<CPDFString>(FormatDate(info.creationDate)));
-    entries->SetKey("ModDate", New<CPDFString>(FormatDate(info.modDate)));
+    // A date that is a string already takes the new bytes where it lies, indirect or not; but one string that holds
+    // both dates would take the modification date for both, so the modification date then gets a string of its own.
+    entries->SetText("CreationDate", FormatDate(info.creationDate));
+    if (entries->GetString("ModDate") == entries->GetString("CreationDate")) entries->RemoveKey("ModDate");
+    entries->SetText("ModDate", FormatDate(info.modDate));
 
     CPDFDictionary* catalog = GetCatalog(true);
     if (IsPdfA()) {

@@ -203,7 +203,7 @@ TEST(DocumentInformation, ThePdfAPacketIsUtf8WithTheStandardId) {
     ASSERT_TRUE(metadata);
     const ByteSpan data = metadata->GetData();
     const std::string packet(data.begin(), data.end());
-    EXPECT_NE(packet.find("begin='\xef\xbb\xbf' id='W5M0MpCehiHzreSzNTczkc9d'"), std::string::npos) << packet;
+    EXPECT_NE(packet.find("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d' ?>"), std::string::npos) << packet;
     EXPECT_NE(packet.find("\xe4\xb8\xad\xe6\x96\x87"), std::string::npos);
     EXPECT_EQ(metadata->GetDictionary().GetNameOr("Subtype"), "XML");
 }
@@ -214,6 +214,28 @@ std::optional<std::wstring> Take(BSTR text) {
     std::wstring taken(text, SysStringLen(text));
     SysFreeString(text);
     return taken;
+}
+
+TEST(DocumentInformation, SavingDatesTheStringsThatHoldTheDatesWhereTheyLie) {
+    // An indirect creation date, a modification date given as a name, and one string that holds both dates.
+    auto document = OpenDocument(PdfBuilder::Pages(1)
+                                     .Object(20, "<< /CreationDate 21 0 R /ModDate /Yesterday >>")
+                                     .Object(21, "(D:20200304050607+00'00')")
+                                     .Object(22, "<< /CreationDate 23 0 R /ModDate 23 0 R >>")
+                                     .Object(23, "(D:20110203040506+00'00')")
+                                     .Trailer("/Info 20 0 R"));
+    document->SynchronizeMetadata();
+    const CPDFDictionary& info = *document->GetTrailer().GetDictionary("Info");
+    EXPECT_EQ(info.GetRaw("CreationDate")->GetType(), ObjectType::Indirect);
+    EXPECT_EQ(LoadAs<CPDFString>(*document, 21)->GetValue().substr(0, 10), "D:20200304");
+    ASSERT_TRUE(info.GetString("ModDate"));
+    EXPECT_EQ(info.GetString("ModDate")->GetValue().substr(0, 2), "D:");
+
+    CPDFDictionary& shared = *LoadAs<CPDFDictionary>(*document, 22);
+    document->GetTrailer().SetReference("Info", &shared);
+    document->SynchronizeMetadata();
+    EXPECT_EQ(LoadAs<CPDFString>(*document, 23)->GetValue().substr(0, 10), "D:20110203");
+    EXPECT_NE(shared.GetString("ModDate"), shared.GetString("CreationDate"));
 }
 
 TEST(DocumentInformation, TheEngineInterfaceReadsAndWritesEntriesByKey) {
