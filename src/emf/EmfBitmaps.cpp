@@ -255,16 +255,21 @@ std::optional<DibView> DibAt(ByteSpan record, uint32_t at) {
                    ReadAt<uint32_t>(record, at + 12));
 }
 
-/// Whether a 32-bit bitmap's colour masks are those of blue, green and red bytes, leaving the fourth for alpha.
+/// Whether a 32-bit bitmap's colour masks together take the three low bytes, in whatever order, leaving the
+/// fourth for alpha.
 bool HasAlphaByte(const DibView& dib) {
     constexpr uint32_t kBitFields = 3;
-    constexpr uint32_t kRgbMasks[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+    constexpr uint32_t kColourBytes = 0xFFFFFF;
+    constexpr size_t kMaskCount = 3;
     if (dib.bitCount != 32 || dib.compression != kBitFields) return false;
     const uint32_t headerSize = ReadAt<uint32_t>(dib.info, 0);
     // The masks follow a header of 40 bytes, and are part of larger ones.
     const size_t masksAt = headerSize == sizeof(BITMAPINFOHEADER) ? headerSize : 40;
-    if (dib.info.size() < masksAt + sizeof kRgbMasks) return false;
-    return std::memcmp(dib.info.data() + masksAt, kRgbMasks, sizeof kRgbMasks) == 0;
+    if (dib.info.size() < masksAt + kMaskCount * sizeof(uint32_t)) return false;
+    uint32_t covered = 0;
+    for (size_t i = 0; i < kMaskCount; ++i)
+        covered |= ReadAt<uint32_t>(dib.info, masksAt + i * sizeof(uint32_t));
+    return covered == kColourBytes;
 }
 
 bool IsPlainOneBit(const DibView& dib) {

@@ -362,6 +362,10 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
     const auto at = [&](double x, double y) {
         return Point{origin.x + along.x * x + up.x * y, origin.y + along.y * x + up.y * y};
     };
+    // GDI places the box of centred text on whole logical units, half a unit left of the glyphs where the text
+    // is an odd number of units wide; the glyphs themselves stand centred on the reference point.
+    const double boxLeft = (align & TA_CENTER) == TA_CENTER ? total / 2 - std::round(total / 2) : 0;
+    const double boxRight = boxLeft + total;
 
     const bool opaqueBox = box && (options & ETO_OPAQUE);
     const bool opaqueText = GetBkMode(dc) == OPAQUE && total != 0;
@@ -372,8 +376,8 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
     bool clipped = box && (options & ETO_CLIPPED);
     if (clipped && m_options.unclippedTextInsideBox) {
         const Point corner = LogicalToDevice(box->left, box->top);
-        const Point textBox[] = {at(0, metrics.tmAscent), at(total, metrics.tmAscent), at(0, -metrics.tmDescent),
-                                 at(total, -metrics.tmDescent)};
+        const Point textBox[] = {at(boxLeft, metrics.tmAscent), at(boxRight, metrics.tmAscent),
+                                 at(boxLeft, -metrics.tmDescent), at(boxRight, -metrics.tmDescent)};
         clipped = !AllInParallelogram(textBox, corner, LogicalToDevice(box->right, box->top) - corner,
                                       LogicalToDevice(box->left, box->bottom) - corner);
     }
@@ -383,8 +387,8 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
         FillDevicePolygon(LogicalToDevice(box->left, box->top), LogicalToDevice(box->right, box->top),
                           LogicalToDevice(box->left, box->bottom), GetBkColor(dc));
     } else if (opaqueText) {
-        FillDevicePolygon(at(0, metrics.tmAscent), at(total, metrics.tmAscent), at(0, -metrics.tmDescent),
-                          GetBkColor(dc));
+        FillDevicePolygon(at(boxLeft, metrics.tmAscent), at(boxRight, metrics.tmAscent),
+                          at(boxLeft, -metrics.tmDescent), GetBkColor(dc));
     }
     if (text.empty()) return;
     if (clipped) {
@@ -460,8 +464,8 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
         outline.otmSize = sizeof outline;
         const bool known = GetOutlineTextMetricsW(dc, sizeof outline, &outline) != 0;
         const auto bar = [&](const TextBar& line) {
-            FillDevicePolygon(at(0, line.position), at(total, line.position),
-                              at(0, line.position - std::max(line.thickness, 1.0)), GetTextColor(dc));
+            FillDevicePolygon(at(boxLeft, line.position), at(boxRight, line.position),
+                              at(boxLeft, line.position - std::max(line.thickness, 1.0)), GetTextColor(dc));
         };
         if (logFont.lfUnderline) bar(UnderlineOf(metrics, known ? &outline : nullptr));
         if (logFont.lfStrikeOut) bar(StrikeoutOf(metrics, known ? &outline : nullptr));

@@ -16,6 +16,7 @@
 #include "document/Settings.h"
 #include "emf/ConverterFixtures.h"
 #include "emf/EmfConverter.h"
+#include "objects/StreamObject.h"
 #include "pages/Page.h"
 
 namespace {
@@ -707,6 +708,63 @@ TEST(Converter, AOneBitPatternBrushMadeWhileAnImageWaitsGivesItTheBrushesClearSh
     ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "held.pdf").empty());
     const std::string file = PlainFile(folder, "held.pdf");
     EXPECT_NE(file.find("/ca .75"), std::string::npos) << file;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Testing;
+
+/// An AlphaBlend record of a 32-bit source with colour masks, half of whose pixels are transparent.
+std::vector<uint8_t> AlphaBlendOfMasks(const std::array<uint32_t, 3>& masks) {
+    constexpr int kSide = 8;
+    constexpr size_t kFixed = 108;
+    constexpr size_t kInfoSize = sizeof(BITMAPINFOHEADER) + sizeof masks;
+    constexpr size_t kBitsSize = kSide * kSide * 4;
+    std::vector<uint8_t> record(kFixed + kInfoSize + kBitsSize);
+    PutAt(record, 0, uint32_t{EMR_ALPHABLEND});
+    PutAt(record, 4, static_cast<uint32_t>(record.size()));
+    PutAt(record, 8, RECTL{40, 40, 40 + 4 * kSide - 1, 40 + 4 * kSide - 1});
+    PutAt(record, 24, std::array<int32_t, 4>{40, 40, 4 * kSide, 4 * kSide});
+    PutAt(record, 40, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+    PutAt(record, 52, XFORM{1, 0, 0, 1, 0, 0});
+    PutAt(record, 84, std::array<uint32_t, 4>{kFixed, kInfoSize, kFixed + kInfoSize, kBitsSize});
+    PutAt(record, 100, std::array<int32_t, 2>{kSide, kSide});
+    PutAt(record, kFixed, BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32, BI_BITFIELDS});
+    PutAt(record, kFixed + sizeof(BITMAPINFOHEADER), masks);
+    for (int i = 0; i < kSide * kSide; ++i) {
+        // The left half is opaque grey, the right half nothing; premultiplied either way.
+        const uint32_t pixel = i % kSide < kSide / 2 ? 0xFF808080 : 0;
+        PutAt(record, kFixed + kInfoSize + size_t(i) * 4, pixel);
+    }
+    return record;
+}
+
+// The fourth byte of a 32-bit source is its alpha wherever the three colour masks together take the other three,
+// in any order; masks of fewer bits leave the source opaque.
+TEST(Converter, AlphaBlendTakesTheAlphaByteBesideColourMasksInAnyOrder) {
+    struct Case {
+        const char* name;
+        std::array<uint32_t, 3> masks;
+        bool transparent;
+    };
+    const Case cases[] = {
+        {"masks of red, green and blue bytes", {0xFF0000, 0x00FF00, 0x0000FF}, true},
+        {"the same bytes in the other order", {0x0000FF, 0x00FF00, 0xFF0000}, true},
+        {"masks of five and six bits", {0xF800, 0x07E0, 0x001F}, false},
+    };
+    for (const Case& test : cases) {
+        auto metafile =
+            RecordMetafile(kWidth, kHeight, [](HDC dc) { FillBox(dc, 0, 0, kWidth, kHeight, RGB(240, 240, 240)); });
+        metafile = WithRecord(metafile.Get(), AlphaBlendOfMasks(test.masks));
+        PDF::CPDFDocument document;
+        PDF::CPDFPage* page = document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile.Get());
+        ASSERT_NE(page, nullptr) << test.name;
+        const auto* image = PDF::As<PDF::CPDFStream>(page->GetResource(PDF::ResourceCategory::XObject, "I0"));
+        ASSERT_NE(image, nullptr) << test.name;
+        EXPECT_EQ(image->GetDictionary().GetStream("SMask") != nullptr, test.transparent) << test.name;
+    }
 }
 
 }  // namespace

@@ -832,3 +832,40 @@ TEST(Converter, PatternCellsStartAtTheCornerOfTheReferenceDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The operands of the first `re` of a content stream.
+std::vector<double> FirstRectangle(const std::string& content) {
+    static const std::regex kRectangle(R"((\S+) (\S+) (\S+) (\S+) re)");
+    std::smatch match;
+    if (!std::regex_search(content, match, kRectangle)) return {};
+    return {std::stod(match[1]), std::stod(match[2]), std::stod(match[3]), std::stod(match[4])};
+}
+
+// GDI moves the box of a centred text left by half its width rounded away from zero: a text 101 units wide
+// centred on 200 has the box of one that starts at 149.
+TEST(Converter, TheBackgroundOfCentredTextLiesOnWholeUnits) {
+    std::vector<std::vector<double>> boxes;
+    for (const auto& [align, x] : {std::pair{UINT(TA_CENTER), 200}, std::pair{UINT(TA_LEFT), 149}}) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+            HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 40));
+            SetBkMode(dc, OPAQUE);
+            SetBkColor(dc, RGB(255, 255, 0));
+            SetTextAlign(dc, align | TA_TOP);
+            const INT advances[] = {50, 51};
+            ExtTextOutW(dc, x, 60, 0, nullptr, L"AB", 2, advances);
+            DeleteObject(SelectObject(dc, old));
+        });
+        PDF::CPDFDocument document;
+        document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile.Get());
+        ScratchFolder folder;
+        ASSERT_TRUE(document.SaveToFile(folder.Path("centred.pdf").c_str(), nullptr));
+        boxes.push_back(FirstRectangle(PageContent(folder, "centred.pdf")));
+        ASSERT_EQ(boxes.back().size(), 4u) << PageContent(folder, "centred.pdf");
+    }
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(boxes[0][i], boxes[1][i], 1e-3) << i;
+}
+
+}  // namespace

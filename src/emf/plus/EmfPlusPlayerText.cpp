@@ -147,6 +147,12 @@ void Player::FlushPendingText() {
 }
 
 void Player::DrawRun(const DriverStringRun& run) {
+    // The paint is chosen first and stays chosen, whether or not the run can be shown.
+    if (run.flags & RecordFlag::kPaintIsColor)
+        ApplySolid(Argb{run.paint}, Paint::Fill);
+    else if (const auto brush = m_brushes.find(static_cast<uint8_t>(run.paint & 0xFF));
+             brush != m_brushes.end() && brush->second)
+        ApplyBrush(*brush->second, Paint::Fill);
     ITextFace* face = FaceOf(static_cast<uint8_t>(run.flags & 0xFF));
     if (!face) return;
     const FontData& font = m_fonts.at(static_cast<uint8_t>(run.flags & 0xFF)).data;
@@ -177,13 +183,8 @@ void Player::DrawRun(const DriverStringRun& run) {
             position = {position.y, -position.x};
     }
 
-    if (run.flags & RecordFlag::kPaintIsColor)
-        ApplySolid(Argb{run.paint}, Paint::Fill);
-    else if (const auto brush = m_brushes.find(static_cast<uint8_t>(run.paint & 0xFF));
-             brush != m_brushes.end() && brush->second)
-        ApplyBrush(*brush->second, Paint::Fill);
-    m_output.BeginText();
     m_output.SetFont(face->ResourceName(), size);
+    m_output.BeginText();
     m_output.SetTextMatrix(text);
     Point previous{0, 0};
     for (size_t i = 0; i < shown.size();) {

@@ -640,44 +640,45 @@ TEST_F(EmfPlusPlayer, PlacesEachGlyphOfADriverStringAtItsOwnPosition) {
     // the one before ended to their own position.
     EXPECT_EQ(Play({Font(2, 12, kPixelUnit, kBold), DriverString(2, 0, {3, 7, 4}, {10, 20, 20, 20, 30, 20})}),
               std::string(kBracket) +
-                  " /ca1 gs 0 0 1 rg BT /F1 12 Tf 1 0 0 -1 0 0 Tm 10 -20 Td [(\x4\0) -1166.666667(\x5\0)]TJ ET Q"s);
+                  " /ca1 gs 0 0 1 rg /F1 12 Tf BT 1 0 0 -1 0 0 Tm 10 -20 Td [(\x4\0) -1166.666667(\x5\0)]TJ ET Q"s);
     EXPECT_EQ(resources.fonts.back().style, kBold);
     EXPECT_EQ(resources.fonts.back().family, u"Arial");
     // Two baselines: one array for the first, a move from its start and a single glyph for the second.
     EXPECT_EQ(Play({Font(2, 12, kPixelUnit, 0), DriverString(2, 0, {3, 4, 5}, {10, 10, 16, 10, 10, 20})}),
               std::string(kBracket) +
-                  " /ca1 gs 0 0 1 rg BT /F2 12 Tf 1 0 0 -1 0 0 Tm 10 -10 Td [(\x4\0) 0(\x5\0)]TJ 0 -10 Td(\x6\0)Tj"
+                  " /ca1 gs 0 0 1 rg /F2 12 Tf BT 1 0 0 -1 0 0 Tm 10 -10 Td [(\x4\0) 0(\x5\0)]TJ 0 -10 Td(\x6\0)Tj"
                   " ET Q"s);
     // Characters stand for themselves; the record's matrix turns the glyphs, which keep their positions, each
     // shown on its own; a size in points follows the metafile's own resolution, here twice the reference device's.
     EXPECT_EQ(
         Play({Header(144), Font(1, 10, kPointUnit, 0),
               DriverString(1, kCharacters, {'A', 'B'}, {5, 6, 5, 16}, {0, 1, -1, 0, 0, 0})}),
-        std::string(kBracket) + " /ca1 gs 0 0 1 rg BT /F3 20 Tf 0 1 1 0 0 0 Tm 6 5 Td(A\0)Tj 10 0 Td(B\0)Tj ET Q"s);
+        std::string(kBracket) + " /ca1 gs 0 0 1 rg /F3 20 Tf BT 0 1 1 0 0 0 Tm 6 5 Td(A\0)Tj 10 0 Td(B\0)Tj ET Q"s);
     // A column of glyphs: turned a quarter back and lifted by half the ascent.
     constexpr uint32_t kVertical = 2;
     EXPECT_EQ(Play({Font(2, 10, kPixelUnit, 0), DriverString(2, kVertical, {3}, {10, 20})}),
-              std::string(kBracket) + " /ca1 gs 0 0 1 rg BT /F4 10 Tf 0 1 1 0 -5 0 Tm 20 10 Td(\x4\0)Tj ET Q"s);
+              std::string(kBracket) + " /ca1 gs 0 0 1 rg /F4 10 Tf BT 0 1 1 0 -5 0 Tm 20 10 Td(\x4\0)Tj ET Q"s);
     // A size in pixels is one in world units, whatever the page unit and scale.
     EXPECT_EQ(Play({Header(72), EmfPlusRecord(kSetPageTransform, kPointUnit, EmfPlusData().F(2)),
                     Font(2, 12, kPixelUnit, 0), DriverString(2, 0, {3}, {10, 20})}),
               std::string(kBracket) +
-                  " 2 0 0 2 0 0 cm /ca1 gs 0 0 1 rg BT /F5 12 Tf 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET Q"s);
+                  " 2 0 0 2 0 0 cm /ca1 gs 0 0 1 rg /F5 12 Tf BT 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET Q"s);
     // With realized advances only the first position counts: each glyph follows where the one before it ends,
     // along the turned baseline or down the column.
     constexpr uint32_t kRealizedAdvance = 4;
     EXPECT_EQ(Play({Font(2, 12, kPixelUnit, 0), DriverString(2, kRealizedAdvance, {3, 4, 5}, {10, 20, 0, 0, 0, 0})}),
               std::string(kBracket) +
-                  " /ca1 gs 0 0 1 rg BT /F6 12 Tf 1 0 0 -1 0 0 Tm 10 -20 Td [(\x4\0) 0(\x5\0) 0(\x6\0)]TJ ET Q"s);
+                  " /ca1 gs 0 0 1 rg /F6 12 Tf BT 1 0 0 -1 0 0 Tm 10 -20 Td [(\x4\0) 0(\x5\0) 0(\x6\0)]TJ ET Q"s);
     EXPECT_EQ(Play({Font(2, 12, kPixelUnit, 0),
                     DriverString(2, kRealizedAdvance, {3, 4}, {10, 20, 0, 0}, {0, 1, -1, 0, 0, 0})}),
               std::string(kBracket) +
-                  " /ca1 gs 0 0 1 rg BT /F7 12 Tf 0 1 1 0 0 0 Tm 20 10 Td(\x4\0)Tj 6 0 Td(\x5\0)Tj ET Q"s);
+                  " /ca1 gs 0 0 1 rg /F7 12 Tf BT 0 1 1 0 0 0 Tm 20 10 Td(\x4\0)Tj 6 0 Td(\x5\0)Tj ET Q"s);
     EXPECT_EQ(
         Play({Font(2, 10, kPixelUnit, 0), DriverString(2, kVertical | kRealizedAdvance, {3, 4}, {10, 20, 0, 0})}),
-        std::string(kBracket) + " /ca1 gs 0 0 1 rg BT /F8 10 Tf 0 1 1 0 -5 0 Tm 20 10 Td [(\x4\0) 0(\x5\0)]TJ ET Q"s);
-    // A font that was never defined, and a count beyond the record, draw nothing.
-    EXPECT_EQ(Play({DriverString(4, 0, {3}, {1, 1})}), std::string(kBracket) + " Q");
+        std::string(kBracket) + " /ca1 gs 0 0 1 rg /F8 10 Tf BT 0 1 1 0 -5 0 Tm 20 10 Td [(\x4\0) 0(\x5\0)]TJ ET Q"s);
+    // A font that was never defined shows nothing, though its paint is chosen; a count beyond the record draws
+    // nothing at all.
+    EXPECT_EQ(Play({DriverString(4, 0, {3}, {1, 1})}), std::string(kBracket) + " /ca1 gs 0 0 1 rg Q");
     EXPECT_EQ(Play({Font(2, 12, kPixelUnit, 0),
                     EmfPlusRecord(kDrawDriverString, kColor | 2,
                                   EmfPlusData().U32(0xFF000000).U32(0).U32(0).U32(1000).U16(3).Floats({1, 1}))}),
@@ -704,22 +705,22 @@ TEST_F(EmfPlusPlayer, MergesDriverStringsOfOneFontPaintAndShapeWhenAsked) {
     // Translations are not compared: both records become one text object, drawn once the metafile ends.
     EXPECT_EQ(play({font, first, second}),
               std::string(kBracket) +
-                  " /ca1 gs 0 0 1 rg BT /F1 10 Tf 1 0 0 -1 0 0 Tm 10 -20 Td [(\x4\0) 0(\x5\0)]TJ"
+                  " /ca1 gs 0 0 1 rg /F1 10 Tf BT 1 0 0 -1 0 0 Tm 10 -20 Td [(\x4\0) 0(\x5\0)]TJ"
                   " ET Q"s);
     // Any other record draws the run first; a transform record does so before it changes the transform.
     EXPECT_EQ(play({font, first, turn, second}),
               std::string(kBracket) +
-                  " /ca1 gs 0 0 1 rg BT /F2 10 Tf 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET 0 1 -1 0 0 0"
-                  " cm /ca1 gs 0 0 1 rg BT /F2 10 Tf 1 0 0 -1 7 0 Tm 8 -20 Td(\x5\0)Tj ET Q"s);
+                  " /ca1 gs 0 0 1 rg /F2 10 Tf BT 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET 0 1 -1 0 0 0"
+                  " cm /ca1 gs 0 0 1 rg /F2 10 Tf BT 1 0 0 -1 7 0 Tm 8 -20 Td(\x5\0)Tj ET Q"s);
     EXPECT_EQ(play({font, first, fill}), std::string(kBracket) +
-                                             " /ca1 gs 0 0 1 rg BT /F3 10 Tf 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET "s +
+                                             " /ca1 gs 0 0 1 rg /F3 10 Tf BT 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET "s +
                                              kRedSquare + " Q");
     // A turned matrix merges with nothing.
     const Bytes turned = DriverString(2, 0, {4}, {15, 20}, {0, 1, -1, 0, 0, 0});
     EXPECT_EQ(
         play({font, first, turned}),
         std::string(kBracket) +
-            " /ca1 gs 0 0 1 rg BT /F4 10 Tf 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET /ca1 gs 0 0 1 rg BT /F4 10 Tf 0 1"
+            " /ca1 gs 0 0 1 rg /F4 10 Tf BT 1 0 0 -1 0 0 Tm 10 -20 Td(\x4\0)Tj ET /ca1 gs 0 0 1 rg /F4 10 Tf BT 0 1"
             " 1 0 0 0 Tm 20 15 Td(\x5\0)Tj ET Q"s);
 }
 
