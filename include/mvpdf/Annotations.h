@@ -220,7 +220,7 @@ struct IMarkupAnnotation : IAnnotation {
     virtual void SetPopupRect(PDF_Rect rect) = 0;
     /// The rich text as XHTML; null when there is none.
     virtual const wchar_t* GetRichText() = 0;
-    /// Also makes the contents the plain text of `xhtml`.
+    /// Also makes the contents the plain text of `xhtml`; null removes both.
     virtual void SetRichText(const wchar_t* xhtml) = 0;
 
     /// A new note that answers this annotation, with its own popup; a null author is the user of the

@@ -179,6 +179,9 @@ TEST(Annotations, MarkupKeepsOpacityPopupAndRichText) {
     circle.SetRichText(L"<body><p>Rich <b>text</b></p></body>");
     EXPECT_THAT(std::wstring(circle.GetRichText()), HasSubstr(L"<b>text</b>"));
     EXPECT_THAT(std::wstring(circle.GetContents()), HasSubstr(L"Rich text"));
+    circle.SetRichText(nullptr);
+    EXPECT_EQ(circle.GetRichText(), nullptr);
+    EXPECT_STREQ(circle.GetContents(), L"");
     circle.SetColor({kColorRGB, 0x0000FF});
     EXPECT_EQ(circle.GetColor().value, 0x0000FFu);
     circle.SetColor({kColorCMYK, 0x00FFFF00});  // magenta and yellow: red

@@ -127,14 +127,16 @@ TEST(TypedActions, HideTurnsTheHiddenFlagOfEachTargetAndKeepsTheOthers) {
     auto& hide = *LoadAs<CPDFAction>(*document, 20);
     const auto flags = [&](uint32_t number) { return LoadAs<CPDFDictionary>(*document, number)->GetIntOr("F"); };
 
+    // A note is written with the fixed size and upright bits that it always has.
+    constexpr int kFixedNote = 8 | 0x10;
     EXPECT_TRUE(hide.Execute(nullptr));
-    EXPECT_EQ(flags(5), 4 | 2);
+    EXPECT_EQ(flags(5), 4 | kFixedNote | 2);
     EXPECT_EQ(flags(7), 32 | 2);
     EXPECT_EQ(flags(8), 2);
 
     hide.SetBoolean("H", false);
     EXPECT_TRUE(hide.Execute(nullptr));
-    EXPECT_EQ(flags(5), 4);
+    EXPECT_EQ(flags(5), 4 | kFixedNote);
     EXPECT_EQ(flags(7), 32);
     EXPECT_EQ(flags(8), 0);
 }

@@ -260,6 +260,21 @@ TEST(AnnotationInterface, CopiesWithoutAPageMapKeepLinksAndDropTheirPage) {
     EXPECT_EQ(target->GetPageCount(), 1u);
 }
 
+TEST(AnnotationInterface, DestinationsGivenByNameAreLookedUpInTheDocument) {
+    auto document =
+        OpenDocument(PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]", "/Dests << /there [3 0 R /FitH 700] >>")
+                         .Object(5, "<< /Subtype /Link /Rect [0 0 10 10] /Dest /there >>")
+                         .Object(6, "<< /Subtype /Link /Rect [0 0 10 10] /A 20 0 R >>")
+                         .Object(20, "<< /S /GoTo /D /there >>"));
+    for (const uint32_t index : {0u, 1u}) {
+        DOM::Actions::Destination destination;
+        AnnotationsOf(*document).Get(index)->GetDestination(&destination, true);
+        EXPECT_EQ(destination.page, document->GetPageAt(0)) << index;
+        EXPECT_EQ(destination.fit, DOM::Actions::Fit::Width) << index;
+        EXPECT_EQ(destination.top, 700) << index;
+    }
+}
+
 class FirstPage final : public PDFQUORVEL::IPageMap {
 public:
     int MapPage(int, Gdiplus::Matrix*) override { return 0; }

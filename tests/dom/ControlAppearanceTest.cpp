@@ -147,6 +147,25 @@ PdfBuilder ControlsFile() {
         .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
 }
 
+TEST(ControlAppearance, AnIconIsDrawnInTheDefaultGraphicsStateWhateverTheBorderSet) {
+    CPDFDocument document;
+    CControlAppearance look(ControlKind::PushButton, {0, 20, 20, 0}, kNormal, true, nullptr, false);
+    look.borderStyle = BorderStyle::Dashed;
+    look.dashes = {3};
+    look.hasBorderColor = true;
+    look.borderWidth = 2;
+    auto& icon = *document.New<CPDFStream>();
+    icon.GetDictionary().SetName("Subtype", "Form");
+    icon.GetDictionary().SetRect("BBox", Rect{0, 0, 8, 8});
+    look.icon = &icon;
+    look.layout = CaptionLayout::IconOnly;
+    auto& form = *document.New<CPDFStream>();
+    look.Build(&form, nullptr);
+    const std::string content = ContentOf(form);
+    // The icon's own drawing must not take the border's dashes and width.
+    EXPECT_NE(content.find("0 g 0 G 0 i 0 J[] 0 d 0 j 1 w 10 M/I1 Do"), std::string::npos) << content;
+}
+
 /// The number in front of `operator` at its first use after `from`; NaN without one.
 double OperandBefore(const std::string& content, std::string_view op, size_t from = 0) {
     const size_t at = content.find(std::string(" ") + std::string(op) + " ", from);

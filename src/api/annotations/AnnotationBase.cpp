@@ -103,12 +103,16 @@ const wchar_t* GetRichTextOf(const Engine::CPDFMarkupAnnotation& annotation, std
 }
 
 void SetRichTextOf(Engine::CPDFMarkupAnnotation& annotation, const wchar_t* xhtml) {
-    const std::wstring_view text = xhtml ? xhtml : L"";
+    if (!xhtml) {
+        annotation.RemoveKey("RC");
+        annotation.RemoveKey("Contents");
+        return;
+    }
+    // SetContents would drop the rich text again, so the plain text is written as an entry of its own.
+    annotation.SetText("RC", xhtml);
     PDF::Text::CTextBlock block;
-    ParseRichText(CCssPropertyTable(), block, text, nullptr);
-    annotation.SetContents(block.GetText());
-    // Plain contents replace rich ones, so the rich text goes in after them.
-    annotation.SetText("RC", text);
+    ParseRichText(CCssPropertyTable(), block, xhtml, nullptr);
+    annotation.SetText("Contents", block.GetText());
 }
 
 IAnnotation* MarkupReplies::Add(const wchar_t* author, const wchar_t* subject, const wchar_t* contents) {

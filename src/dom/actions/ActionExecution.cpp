@@ -12,6 +12,7 @@
 #include "document/forms/FieldIndex.h"
 #include "dom/actions/Action.h"
 #include "dom/actions/FormActions.h"
+#include "dom/annotations/Annotation.h"
 #include "objects/FileSpec.h"
 #include "objects/Objects.h"
 
@@ -19,7 +20,7 @@ namespace PDF::DOM::Actions {
 namespace {
 
 /// The annotation flag that hides an annotation.
-constexpr int kHiddenFlag = 0x2;
+constexpr uint32_t kHiddenFlag = 0x2;
 /// ShellExecuteW reports success with a value above this.
 constexpr INT_PTR kShellErrorLimit = 32;
 
@@ -37,11 +38,13 @@ void AddHideTarget(CPDFObject* target, CPDFDocument& document, std::vector<CPDFD
     if (seen.insert(annotation).second) targets.push_back(annotation);
 }
 
+/// The flags go through the annotation's own accessors, which fix the bits that its subtype always has.
 bool Hide(CPDFAction& action) {
     const bool hide = action.GetBooleanOr("H", true);
-    for (CPDFDictionary* annotation : CollectHideTargets(action)) {
-        const int flags = annotation->GetIntOr("F");
-        annotation->SetNumber("F", hide ? (flags | kHiddenFlag) : (flags & ~kHiddenFlag));
+    for (CPDFDictionary* target : CollectHideTargets(action)) {
+        auto& annotation = static_cast<Annotations::CPDFAnnotation&>(*target);
+        const uint32_t flags = annotation.GetFlags();
+        annotation.SetFlags(hide ? (flags | kHiddenFlag) : (flags & ~kHiddenFlag));
     }
     return true;
 }

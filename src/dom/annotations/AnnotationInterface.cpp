@@ -209,7 +209,7 @@ public:
         if (!destination) throw MV_PDF_LIB::IExceptionBadPtr();
         *destination = Actions::Destination();
         if (m_annotation.HasDest()) {
-            *destination = DestinationFromValue(m_annotation.Get("Dest"));
+            *destination = Actions::ReadDestination(m_annotation.Get("Dest"));
             return destination;
         }
         if (!followActions) return destination;
@@ -217,7 +217,7 @@ public:
         for (uint32_t index = 0; index < actions.GetActionCount(kActivate); ++index) {
             auto* action = static_cast<CPDFAction*>(actions.GetAction(kActivate, index));
             if (action && action->GetTypeCode() == Actions::kGoTo) {
-                *destination = DestinationFromValue(action->Get("D"));
+                *destination = Actions::ReadDestination(action->Get("D"));
                 break;
             }
         }

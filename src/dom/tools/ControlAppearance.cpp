@@ -38,6 +38,8 @@ constexpr double kPressedDarkening = 0.25;
 constexpr wchar_t kBullet = 0x25CF;
 /// Captions of push buttons are spaced as text lines are.
 constexpr double kCaptionLineHeight = 1.35;
+/// The miter limit of the default graphics state.
+constexpr double kDefaultMiterLimit = 10;
 constexpr double kPointsPerInch = 72;
 
 const double kCircleKappa = (std::cos(std::numbers::pi / 4) - 0.5) * 8 / 3;
@@ -486,8 +488,15 @@ void CControlAppearance::DrawIcon(CPDFStream& form, CPDFStream& picture, const R
     placement = placement * Matrix::Translation(box.left + (box.Width() - kx * iconWidth) * iconOffsetX,
                                                 box.bottom + (box.Height() - ky * iconHeight) * iconOffsetY);
     sink.ConcatMatrix(placement);
+    // The icon draws in the default state, not with the dashes and width of the border drawn before it.
     sink.SetGray(0, Paint::Fill);
     sink.SetGray(0, Paint::Stroke);
+    sink.SetFlatness(0);
+    sink.SetLineCap(0);
+    sink.SetDash({{}, 0});
+    sink.SetLineJoin(0);
+    sink.SetLineWidth(1);
+    sink.SetMiterLimit(kDefaultMiterLimit);
     sink.PaintXObject(name);
     sink.RestoreState();
 }
