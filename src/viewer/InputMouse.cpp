@@ -67,7 +67,8 @@ void CInputManager::HitUpdate(POINT point) {
         mask |= kAnnotationPopup;
     else
         mask &= ~kAnnotationPopup;
-    m_hitKind = documents->HitTestPage(page, mask | kMaskSelections, &m_hit, pagePoint.x, pagePoint.y);
+    // The selection is hit only where the host's mask asks for it: otherwise links and the tools work inside it.
+    m_hitKind = documents->HitTestPage(page, mask, &m_hit, pagePoint.x, pagePoint.y);
     documents->hovered = m_hit.annotation;
 }
 

@@ -171,6 +171,28 @@ TEST(Input, DraggedTextIsWhatAnotherReaderReadsAndANoCopyDocumentRefusesIt) {
     }
 }
 
+// The selection is hit, and a press on it starts nothing, only where the hit-test mask asks for it.
+TEST(Input, AClickInsideTheSelectionSelectsItsCharacterUnlessTheMaskHitsSelections) {
+    const auto document = Testing::OpenDocument(Testing::TextPage("Hello viewer"));
+    for (const bool hitSelections : {false, true}) {
+        SCOPED_TRACE(hitSelections);
+        ViewerHost host(400, 300);
+        host.layout->SetToolMode(kToolSelectText);
+        if (hitSelections)
+            host.layout->GetPreferences()->SetHitTestMask(unsigned{MV_PDF_LIB::kAnnotationLink} | kHitSelection);
+        host.layout->SetDocument(document->GetPages());
+        Drag(host, host.DevicePoint(0, 18, 92), host.DevicePoint(0, 190, 96));
+        ASSERT_EQ(host.input->GetSelectionEnd(), 12);
+        Click(host, host.DevicePoint(0, 27, 94));
+        if (hitSelections) {
+            EXPECT_EQ(host.input->GetFocusKind(), kFocusNone);
+        } else {
+            ASSERT_EQ(host.input->GetFocusKind(), kFocusText);
+            EXPECT_STREQ(host.input->GetSelectedText(), L"H");
+        }
+    }
+}
+
 /// Three pages, each with a row of links that run the named actions of kNamedActions, from x = 10, 36 points apart.
 constexpr const char* kNamedActions[] = {"NextPage", "PrevPage", "FirstPage", "LastPage", "Print"};
 

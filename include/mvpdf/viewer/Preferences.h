@@ -102,7 +102,9 @@ struct ILayoutPreferences {
     /// Whether links are followed and show the link cursor (on).
     virtual bool GetLinksEnabled() = 0;
     virtual void SetLinksEnabled(bool on) = 0;
-    /// AnnotationType bits of the annotations that the mouse finds (links only).
+    /// AnnotationType bits of the annotations that the mouse finds (links only). With kHitSelection (mvpdf/viewer/
+    /// Input.h) the mouse also finds the text or picture selection, which then comes before the annotations in it
+    /// and on which a press starts no tool.
     virtual unsigned GetHitTestMask() = 0;
     virtual void SetHitTestMask(unsigned mask) = 0;
     /// Event type bits that the viewer acts on (0x1, mouse up).
