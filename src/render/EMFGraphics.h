@@ -245,6 +245,14 @@ private:
     /// the space that its matrix leads to onto them, and with `fallback`, the shading's brush, where it cannot.
     void FillWithRadialPixels(const RadialShading& radial, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
                               Gdiplus::Brush& fallback);
+    /// Fills `path` with the tiled `cell` sampled at the target's device pixels, where `toDevice` maps the cell's
+    /// pixels onto them, and with `fallback`, the pattern's brush, where it cannot.
+    void FillWithTilePixels(const TileCell& cell, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
+                            Gdiplus::Brush& fallback);
+    /// Fills `path` band by band with the pixels that `draw` works out for a band of device pixels, and with
+    /// `fallback` where it gives none.
+    void FillWithDeviceBands(Gdiplus::GraphicsPath& path, Gdiplus::Brush& fallback,
+                             const std::function<std::unique_ptr<Gdiplus::Bitmap>(const Gdiplus::Rect&)>& draw);
 
     // ExtGState, forms and soft masks (RendererExtGState.cpp)
     void DrawForm(CPDFStream& form);
@@ -337,6 +345,7 @@ private:
         std::shared_ptr<Gdiplus::Bitmap> devicePixels;
         Gdiplus::Point deviceOrigin;
         std::shared_ptr<const RadialShading> radial;
+        std::shared_ptr<const TileCell> tile;
     };
     std::map<const Gdiplus::Brush*, BrushPlacement> m_brushPlacements;
     Gdiplus::Graphics* m_target;
