@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "content/Operands.h"
 #include "objects/Scalars.h"
@@ -69,7 +72,52 @@ double RoundHalfAway(double value) {
     return value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5);
 }
 
+/// A copy of `bitmap` with each colour as DrawImageInUnitSquare's colour matrix makes it; null when none can be made.
+/// A bitmap of indexes keeps them, and only its palette changes.
+std::unique_ptr<Gdiplus::Bitmap> Tint(Gdiplus::Bitmap& bitmap, const ImageTint& tint) {
+    const INT width = static_cast<INT>(bitmap.GetWidth());
+    const INT height = static_cast<INT>(bitmap.GetHeight());
+    const Gdiplus::PixelFormat format = bitmap.GetPixelFormat();
+    if (Gdiplus::IsIndexedPixelFormat(format)) {
+        std::unique_ptr<Gdiplus::Bitmap> copy(bitmap.Clone(0, 0, width, height, format));
+        const INT size = bitmap.GetPaletteSize();
+        if (!copy || copy->GetLastStatus() != Gdiplus::Ok || size < static_cast<INT>(sizeof(Gdiplus::ColorPalette))) {
+            return nullptr;
+        }
+        std::vector<std::byte> storage(static_cast<size_t>(size));
+        auto* const palette = reinterpret_cast<Gdiplus::ColorPalette*>(storage.data());
+        if (bitmap.GetPalette(palette, size) != Gdiplus::Ok) return nullptr;
+        for (UINT i = 0; i < palette->Count; ++i)
+            palette->Entries[i] = tint.Apply(palette->Entries[i]);
+        palette->Flags |= Gdiplus::PaletteFlagsHasAlpha;
+        if (copy->SetPalette(palette) != Gdiplus::Ok) return nullptr;
+        return copy;
+    }
+    auto copy = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
+    if (copy->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    const Gdiplus::Rect all(0, 0, width, height);
+    const Win::LockedBits from(bitmap, all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    const Win::LockedBits to(*copy, all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+    if (!from || !to) return nullptr;
+    for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
+        const auto* const source = reinterpret_cast<const Argb*>(from.Row(y).data());
+        auto* const target = reinterpret_cast<Argb*>(to.Row(y).data());
+        for (INT x = 0; x < width; ++x)
+            target[x] = tint.Apply(source[x]);
+    }
+    return copy;
+}
+
 }  // namespace
+
+Argb ImageTint::Apply(Argb pixel) const {
+    const uint32_t coverage = DOM::Tools::AlphaOf(pixel);
+    if (stencil) {
+        const uint32_t painted = (coverage * DOM::Tools::AlphaOf(color) + 127) / 255;
+        return painted << 24 | (color & DOM::Tools::kColorMask);
+    }
+    return ((coverage * alpha + 127) / 255) << 24 | (pixel & DOM::Tools::kColorMask);
+}
 
 BitmapCache::BitmapCache() = default;
 BitmapCache::~BitmapCache() = default;
@@ -149,7 +197,7 @@ void BitmapCache::Remove(CPDFImage& image) {
     m_bitmaps.erase(&image);
 }
 
-bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step) {
+bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::optional<ImageTint>& tint) {
     if (!m_target || m_target != m_graphics) return false;
     const Matrix toDevice = GetDeviceTransform(*m_target);
     // Upright, and with its first row at the top, as pages show images.
@@ -170,7 +218,10 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step) {
     if (!resampled) return false;
     const Gdiplus::Rect area(static_cast<INT>(left), static_cast<INT>(top), static_cast<INT>(width),
                              static_cast<INT>(height));
-    return DrawAtDevicePixels(*m_target, *resampled->bitmap, area, resampled->opaque) == Gdiplus::Ok;
+    if (!tint) return DrawAtDevicePixels(*m_target, *resampled->bitmap, area, resampled->opaque) == Gdiplus::Ok;
+    // The colours are changed at the pixels shown, where GDI+ would change them for each sample it reads.
+    const std::unique_ptr<Gdiplus::Bitmap> tinted = Tint(*resampled->bitmap, *tint);
+    return tinted && DrawAtDevicePixels(*m_target, *tinted, area) == Gdiplus::Ok;
 }
 
 void EMFGraphics::PaintXObject(std::string_view name) {
@@ -253,16 +304,23 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     }
 
     const bool mask = DOM::Tools::IsImageMask(image.GetDictionary());
+    // A stencil or a translucent image is resampled once by the renderer too, and its colours changed there.
+    const auto drawTinted = [&](const ImageTint& tint) {
+        const bool printed =
+            tint.stencil && DOM::Tools::AlphaOf(tint.color) == kOpaque && PrintStencil(tint.color, *bitmap);
+        if (printed || (!exact && DrawShownImage(image, step, tint))) return;
+        DrawImageInUnitSquare(tint.stencil ? tint.color : 0, *bitmap, tint.stencil ? kOpaque : tint.alpha);
+    };
     if (m_state.fillAlpha != kOpaque) {
         if (mask) {
-            DrawImageInUnitSquare(m_state.GetFillColor(), *bitmap, kOpaque);
+            drawTinted({true, m_state.GetFillColor()});
         } else {
-            DrawImageInUnitSquare(0, *bitmap, m_state.fillAlpha);
+            drawTinted({false, 0, m_state.fillAlpha});
         }
     } else if (mask && m_state.fillPatternBrush) {
         DrawPatternMask(*bitmap);
     } else if (mask) {
-        DrawImageInUnitSquare(m_state.GetFillColor(), *bitmap, kOpaque);
+        drawTinted({true, m_state.GetFillColor()});
     } else if (!exact && DrawShownImage(image, step)) {
         // Resampled once by the renderer, at the size the device shows it.
     } else if (DrawInUnitSquare(*m_target, *bitmap, nullptr) != Gdiplus::Ok && !inlineImage) {
