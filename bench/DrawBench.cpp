@@ -49,14 +49,17 @@ constexpr const char* kTextPages[] = {
 
 /// Pages of other kinds, each slow once for a reason of its own.
 constexpr const char* kOtherPages[] = {
-    "tiling-pattern-box.pdf",    // tiling patterns whose cells are far larger than the page
-    "issue918.pdf",              // Type 3 glyphs that are image masks
-    "bug1513120_reduced.pdf",    // Type 3 glyphs
-    "bitmap-template1.pdf",      // a JBIG2 image
-    "issue5481.pdf",             // a JPEG 2000 image
-    "AcroFormsBasicFields.pdf",  // form fields
-    "issue8565.pdf",             // radial shadings in a pattern cell, under a soft mask
-    "issue7847_radial.pdf",      // a radial shading
+    "tiling-pattern-box.pdf",                     // tiling patterns whose cells are far larger than the page
+    "issue918.pdf",                               // Type 3 glyphs that are image masks
+    "bug1513120_reduced.pdf",                     // Type 3 glyphs
+    "bitmap-template1.pdf",                       // a JBIG2 image
+    "issue5481.pdf",                              // a JPEG 2000 image
+    "AcroFormsBasicFields.pdf",                   // form fields
+    "issue8565.pdf",                              // radial shadings in a pattern cell, under a soft mask
+    "issue7847_radial.pdf",                       // a radial shading
+    "veraPDF_test_suite_6-2-4-3-t01-fail-f.pdf",  // a small tiling pattern cell over the whole page
+    "bug1771477.pdf",                             // translucent images over the whole page
+    "bug1815476.pdf",                             // image masks of one bit, shown smaller than their samples
 };
 
 /// Pages of images far larger than their thumbnails, for each codec that can decode at a reduced size.

@@ -113,6 +113,17 @@ bool HidesBitmapPixels(Gdiplus::Graphics& graphics);
 /// groups and glyph procedures are drawn by renderers nested in it, which share its context.
 ///
 /// Without a Graphics it follows the graphics state only, as the content filters need.
+/// What the colour matrix of a stencil or of a translucent image does to each pixel: a stencil paints `color` where
+/// it covers, at its coverage times the colour's alpha; any other image keeps its colours, at their alpha times
+/// `alpha`.
+struct ImageTint {
+    bool stencil = false;
+    DOM::Tools::Argb color = 0;
+    uint32_t alpha = kOpaque;
+
+    DOM::Tools::Argb Apply(DOM::Tools::Argb pixel) const;
+};
+
 class EMFGraphics : public IGraphics {
 public:
     /// `context` may be null for a renderer of its own; `parentState` gives the state to start from.
@@ -245,6 +256,14 @@ private:
     /// the space that its matrix leads to onto them, and with `fallback`, the shading's brush, where it cannot.
     void FillWithRadialPixels(const RadialShading& radial, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
                               Gdiplus::Brush& fallback);
+    /// Fills `path` with the tiled `cell` sampled at the target's device pixels, where `toDevice` maps the cell's
+    /// pixels onto them, and with `fallback`, the pattern's brush, where it cannot.
+    void FillWithTilePixels(const TileCell& cell, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
+                            Gdiplus::Brush& fallback);
+    /// Fills `path` band by band with the pixels that `draw` works out for a band of device pixels, and with
+    /// `fallback` where it gives none.
+    void FillWithDeviceBands(Gdiplus::GraphicsPath& path, Gdiplus::Brush& fallback,
+                             const std::function<std::unique_ptr<Gdiplus::Bitmap>(const Gdiplus::Rect&)>& draw);
 
     // ExtGState, forms and soft masks (RendererExtGState.cpp)
     void DrawForm(CPDFStream& form);
@@ -272,9 +291,10 @@ private:
     /// How many samples of the image in each direction one pixel of its bitmap stands for.
     uint32_t GetImageStep(const CPDFImage& image) const;
     void DrawImageInUnitSquare(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap, uint32_t alpha);
-    /// Draws an opaque image, upright on the renderer's own device, from a bitmap of the pixels it covers there;
-    /// false when it is left to GDI+ to scale. `step` is the image's from GetImageStep.
-    bool DrawShownImage(CPDFImage& image, uint32_t step);
+    /// Draws an image, upright on the renderer's own device, from a bitmap of the pixels it covers there, with its
+    /// colours changed by `tint` where it has one; false when it is left to GDI+ to scale. `step` is the image's from
+    /// GetImageStep.
+    bool DrawShownImage(CPDFImage& image, uint32_t step, const std::optional<ImageTint>& tint = std::nullopt);
     void DrawPatternMask(Gdiplus::Bitmap& bitmap);
     /// Paints the stencil through GDI, as printers take it best, when the target is a printer.
     bool PrintStencil(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap);
@@ -337,6 +357,7 @@ private:
         std::shared_ptr<Gdiplus::Bitmap> devicePixels;
         Gdiplus::Point deviceOrigin;
         std::shared_ptr<const RadialShading> radial;
+        std::shared_ptr<const TileCell> tile;
     };
     std::map<const Gdiplus::Brush*, BrushPlacement> m_brushPlacements;
     Gdiplus::Graphics* m_target;

@@ -93,6 +93,8 @@ public:
     /// interpolation mode. Null when the image cannot be decoded.
     const ShownBitmap* GetShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height,
                                       int interpolation);
+    /// The same, made for one drawing and not kept.
+    ShownBitmap MakeShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height, int interpolation);
     void Remove(CPDFImage& image);
 
 private:

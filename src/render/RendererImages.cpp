@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "content/Operands.h"
 #include "objects/Scalars.h"
@@ -69,7 +72,43 @@ double RoundHalfAway(double value) {
     return value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5);
 }
 
+/// Changes each colour of `bitmap` as DrawImageInUnitSquare's colour matrix does; false when it cannot. A bitmap of
+/// indexes keeps them, and only its palette changes.
+bool Tint(Gdiplus::Bitmap& bitmap, const ImageTint& tint) {
+    const INT width = static_cast<INT>(bitmap.GetWidth());
+    const INT height = static_cast<INT>(bitmap.GetHeight());
+    if (Gdiplus::IsIndexedPixelFormat(bitmap.GetPixelFormat())) {
+        const INT size = bitmap.GetPaletteSize();
+        if (size < static_cast<INT>(sizeof(Gdiplus::ColorPalette))) return false;
+        std::vector<std::byte> storage(static_cast<size_t>(size));
+        auto* const palette = reinterpret_cast<Gdiplus::ColorPalette*>(storage.data());
+        if (bitmap.GetPalette(palette, size) != Gdiplus::Ok) return false;
+        for (UINT i = 0; i < palette->Count; ++i)
+            palette->Entries[i] = tint.Apply(palette->Entries[i]);
+        palette->Flags |= Gdiplus::PaletteFlagsHasAlpha;
+        return bitmap.SetPalette(palette) == Gdiplus::Ok;
+    }
+    const Win::LockedBits bits(bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+                               PixelFormat32bppARGB);
+    if (!bits) return false;
+    for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
+        auto* const row = reinterpret_cast<Argb*>(bits.Row(y).data());
+        for (INT x = 0; x < width; ++x)
+            row[x] = tint.Apply(row[x]);
+    }
+    return true;
+}
+
 }  // namespace
+
+Argb ImageTint::Apply(Argb pixel) const {
+    const uint32_t coverage = DOM::Tools::AlphaOf(pixel);
+    if (stencil) {
+        const uint32_t painted = (coverage * DOM::Tools::AlphaOf(color) + 127) / 255;
+        return painted << 24 | (color & DOM::Tools::kColorMask);
+    }
+    return ((coverage * alpha + 127) / 255) << 24 | (pixel & DOM::Tools::kColorMask);
+}
 
 BitmapCache::BitmapCache() = default;
 BitmapCache::~BitmapCache() = default;
@@ -108,11 +147,17 @@ const BitmapCache::ShownBitmap* BitmapCache::GetShownBitmap(CPDFImage& image, ui
                                                             uint32_t height, int interpolation) {
     const auto [entry, added] = m_shownBitmaps.try_emplace({&image, step, width, height, interpolation});
     ShownBitmap& shown = entry->second;
-    if (!added) return shown.bitmap ? &shown : nullptr;
+    if (added) shown = MakeShownBitmap(image, step, width, height, interpolation);
+    return shown.bitmap ? &shown : nullptr;
+}
+
+BitmapCache::ShownBitmap BitmapCache::MakeShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height,
+                                                      int interpolation) {
+    ShownBitmap shown;
     // Reduced pixels still give each device pixel several samples, and spare decoding the image whole.
     const std::shared_ptr<const DOM::Tools::CBitmapData> pixels =
         step > 1 ? GetReducedPixels(image, step) : image.GetPixelSource();
-    if (!pixels || !pixels->HasPixels()) return nullptr;
+    if (!pixels || !pixels->HasPixels()) return {};
     const auto sampling = static_cast<DOM::Tools::Interpolation>(interpolation);
     if (sampling == DOM::Tools::Interpolation::NearestNeighbor && IsIndexed(pixels->GetFormat())) {
         // Indexes at the size shown: a bitmap of one bit a pixel takes a thirty-second of the memory of colours,
@@ -123,15 +168,15 @@ const BitmapCache::ShownBitmap* BitmapCache::GetShownBitmap(CPDFImage& image, ui
         shown.opaque = palette.size() >= size_t{1} << BitsPerPixel(picked.GetFormat()) &&
                        std::ranges::all_of(palette, [](Argb color) { return DOM::Tools::AlphaOf(color) == kOpaque; });
         shown.bitmap = picked.CreateBitmap();
-        return shown.bitmap ? &shown : nullptr;
+        return shown;
     }
     auto bitmap =
         std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
-    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return {};
     {
         const Win::LockedBits bits(*bitmap, {0, 0, static_cast<INT>(width), static_cast<INT>(height)},
                                    Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
-        if (!bits) return nullptr;
+        if (!bits) return {};
         uint32_t row = 0;
         DOM::Tools::ResampleColors(*pixels, {width, height}, sampling, [&](std::span<Argb> colors) {
             if (row >= height) return;
@@ -142,14 +187,14 @@ const BitmapCache::ShownBitmap* BitmapCache::GetShownBitmap(CPDFImage& image, ui
         });
     }
     shown.bitmap = std::move(bitmap);
-    return &shown;
+    return shown;
 }
 
 void BitmapCache::Remove(CPDFImage& image) {
     m_bitmaps.erase(&image);
 }
 
-bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step) {
+bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::optional<ImageTint>& tint) {
     if (!m_target || m_target != m_graphics) return false;
     const Matrix toDevice = GetDeviceTransform(*m_target);
     // Upright, and with its first row at the top, as pages show images.
@@ -165,12 +210,18 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step) {
     if (std::abs(left) > kLargestShownImage || std::abs(top) > kLargestShownImage) return false;
     const auto width = static_cast<uint32_t>(right - left);
     const auto height = static_cast<uint32_t>(bottom - top);
-    const BitmapCache::ShownBitmap* const resampled =
-        m_context->bitmaps.GetShownBitmap(image, step, width, height, m_target->GetInterpolationMode());
-    if (!resampled) return false;
     const Gdiplus::Rect area(static_cast<INT>(left), static_cast<INT>(top), static_cast<INT>(width),
                              static_cast<INT>(height));
-    return DrawAtDevicePixels(*m_target, *resampled->bitmap, area, resampled->opaque) == Gdiplus::Ok;
+    const int interpolation = m_target->GetInterpolationMode();
+    if (!tint) {
+        const BitmapCache::ShownBitmap* const resampled =
+            m_context->bitmaps.GetShownBitmap(image, step, width, height, interpolation);
+        return resampled && DrawAtDevicePixels(*m_target, *resampled->bitmap, area, resampled->opaque) == Gdiplus::Ok;
+    }
+    // The colours are changed at the pixels shown, where GDI+ would change them for each sample it reads; those
+    // pixels are not kept, so that the page holds no more than the image's own samples, as before.
+    const BitmapCache::ShownBitmap own = m_context->bitmaps.MakeShownBitmap(image, step, width, height, interpolation);
+    return own.bitmap && Tint(*own.bitmap, *tint) && DrawAtDevicePixels(*m_target, *own.bitmap, area) == Gdiplus::Ok;
 }
 
 void EMFGraphics::PaintXObject(std::string_view name) {
@@ -253,16 +304,23 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     }
 
     const bool mask = DOM::Tools::IsImageMask(image.GetDictionary());
+    // A stencil or a translucent image is resampled once by the renderer too, and its colours changed there.
+    const auto drawTinted = [&](const ImageTint& tint) {
+        const bool printed =
+            tint.stencil && DOM::Tools::AlphaOf(tint.color) == kOpaque && PrintStencil(tint.color, *bitmap);
+        if (printed || (!exact && DrawShownImage(image, step, tint))) return;
+        DrawImageInUnitSquare(tint.stencil ? tint.color : 0, *bitmap, tint.stencil ? kOpaque : tint.alpha);
+    };
     if (m_state.fillAlpha != kOpaque) {
         if (mask) {
-            DrawImageInUnitSquare(m_state.GetFillColor(), *bitmap, kOpaque);
+            drawTinted({true, m_state.GetFillColor()});
         } else {
-            DrawImageInUnitSquare(0, *bitmap, m_state.fillAlpha);
+            drawTinted({false, 0, m_state.fillAlpha});
         }
     } else if (mask && m_state.fillPatternBrush) {
         DrawPatternMask(*bitmap);
     } else if (mask) {
-        DrawImageInUnitSquare(m_state.GetFillColor(), *bitmap, kOpaque);
+        drawTinted({true, m_state.GetFillColor()});
     } else if (!exact && DrawShownImage(image, step)) {
         // Resampled once by the renderer, at the size the device shows it.
     } else if (DrawInUnitSquare(*m_target, *bitmap, nullptr) != Gdiplus::Ok && !inlineImage) {

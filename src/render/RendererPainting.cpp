@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "base/Checked.h"
 #include "content/colour/DeviceColorTransforms.h"
@@ -59,10 +62,61 @@ void SetBrushTransform(Gdiplus::Brush& brush, const Gdiplus::Matrix& matrix) {
     }
 }
 
-/// The pixels of a radial shading worked out at once for a fill.
-constexpr double kRadialBandPixels = 1 << 20;
+/// The pixels of a shading or a pattern worked out at once for a fill.
+constexpr double kDeviceBandPixels = 1 << 20;
 
 constexpr std::string_view kProcessColorants[] = {"Cyan", "Magenta", "Yellow", "Black"};
+
+/// The tiled cell at the pixels of `area`, each sampled at its middle between the four cell pixels around it, as a
+/// bilinear texture brush samples it; `pixelsToCell` maps the area's pixels to the cell's. Premultiplied, the format
+/// that GDI+ copies without converting.
+std::unique_ptr<Gdiplus::Bitmap> DrawTilePixels(const TileCell& cell, const Gdiplus::Rect& area,
+                                                const Matrix& pixelsToCell) {
+    if (area.Width < 1 || area.Height < 1 || cell.width < 1 || cell.height < 1) return nullptr;
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(area.Width, area.Height, PixelFormat32bppPARGB);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    const Win::LockedBits bits(*bitmap, {0, 0, area.Width, area.Height}, Gdiplus::ImageLockModeWrite,
+                               PixelFormat32bppPARGB);
+    if (!bits) return nullptr;
+    const double width = cell.width;
+    const double height = cell.height;
+    // Whole multiples of the cell are taken off before a coordinate becomes an index.
+    const auto wrap = [](double value, double length) { return value - std::floor(value / length) * length; };
+    const Point step = pixelsToCell.ApplyToVector({1, 0});
+    for (INT y = 0; y < area.Height; ++y) {
+        auto* const row = reinterpret_cast<Argb*>(bits.Row(static_cast<uint32_t>(y)).data());
+        const Point start = pixelsToCell.Apply(Point{0.5, y + 0.5}) - Point{0.5, 0.5};
+        for (INT x = 0; x < area.Width; ++x) {
+            const Point p = start + step * static_cast<double>(x);
+            const double u = wrap(p.x, width);
+            const double v = wrap(p.y, height);
+            if (!std::isfinite(u) || !std::isfinite(v)) {
+                row[x] = 0;
+                continue;
+            }
+            const auto left = std::min(static_cast<uint32_t>(u), cell.width - 1);
+            const auto top = std::min(static_cast<uint32_t>(v), cell.height - 1);
+            const uint32_t right = left + 1 == cell.width ? 0 : left + 1;
+            const uint32_t bottom = top + 1 == cell.height ? 0 : top + 1;
+            const auto across = static_cast<uint32_t>((u - left) * 256 + 0.5);
+            const auto down = static_cast<uint32_t>((v - top) * 256 + 0.5);
+            const Argb* const upper = cell.pixels.data() + size_t{top} * cell.width;
+            const Argb* const lower = cell.pixels.data() + size_t{bottom} * cell.width;
+            const uint32_t weights[] = {(256 - across) * (256 - down), across * (256 - down), (256 - across) * down,
+                                        across * down};
+            const Argb corners[] = {upper[left], upper[right], lower[left], lower[right]};
+            Argb mixed = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                uint32_t sum = 0;
+                for (int i = 0; i < 4; ++i)
+                    sum += ((corners[i] >> shift) & 0xff) * weights[i];
+                mixed |= ((sum + (1u << 15)) >> 16) << shift;
+            }
+            row[x] = mixed;
+        }
+    }
+    return bitmap;
+}
 
 /// The device pixels that a path covers inside the clip, one more on every side; empty when none.
 Gdiplus::Rect GetDeviceArea(Gdiplus::Graphics& target, Gdiplus::GraphicsPath& path) {
@@ -147,7 +201,8 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
     // Overprint mixes inks with what lies below, which the brush's own fill does.
     const bool overprint = fill ? state.fillOverprint : state.strokeOverprint;
     const bool radial = placement.radial && !overprint;
-    if (!placement.clip && !radial) return FillWithOverprint(brush, path, state, fill);
+    const bool tiled = placement.tile && !overprint;
+    if (!placement.clip && !radial && !tiled) return FillWithOverprint(brush, path, state, fill);
     const Win::SavedGraphicsState saved(*m_target);
     if (placement.clip) {
         const std::optional<Matrix> toUser = GetDeviceTransform(*m_target).Inverted();
@@ -162,22 +217,42 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
         FillWithRadialPixels(*placement.radial, m_baseTransform, path, brush);
         return;
     }
+    if (tiled) {
+        FillWithTilePixels(*placement.tile, placement.placement * m_baseTransform, path, brush);
+        return;
+    }
     FillWithOverprint(brush, path, state, fill);
 }
 
 void EMFGraphics::FillWithRadialPixels(const RadialShading& radial, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
                                        Gdiplus::Brush& fallback) {
+    FillWithDeviceBands(path, fallback,
+                        [&](const Gdiplus::Rect& band) { return DrawRadialAtDevicePixels(radial, toDevice, band); });
+}
+
+void EMFGraphics::FillWithTilePixels(const TileCell& cell, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
+                                     Gdiplus::Brush& fallback) {
+    const std::optional<Matrix> toCell = toDevice.Inverted();
+    FillWithDeviceBands(path, fallback, [&](const Gdiplus::Rect& band) -> std::unique_ptr<Gdiplus::Bitmap> {
+        if (!toCell) return nullptr;
+        return DrawTilePixels(cell, band, Matrix::Translation(band.X, band.Y) * *toCell);
+    });
+}
+
+void EMFGraphics::FillWithDeviceBands(
+    Gdiplus::GraphicsPath& path, Gdiplus::Brush& fallback,
+    const std::function<std::unique_ptr<Gdiplus::Bitmap>(const Gdiplus::Rect&)>& draw) {
     const Gdiplus::Rect area = GetDeviceArea(*m_target, path);
     if (area.Width <= 0 || area.Height <= 0) return;
     const Win::SavedGraphicsState saved(*m_target);
     m_target->SetClip(&path, Gdiplus::CombineModeIntersect);
     // In bands, so that a large fill holds the colours of only one band at a time.
-    const INT rows = std::clamp<INT>(static_cast<INT>(kRadialBandPixels / area.Width), 1, area.Height);
+    const INT rows = std::clamp<INT>(static_cast<INT>(kDeviceBandPixels / area.Width), 1, area.Height);
     for (INT top = area.Y; top < area.Y + area.Height; top += rows) {
         const Gdiplus::Rect band(area.X, top, area.Width, std::min(rows, area.Y + area.Height - top));
-        const std::unique_ptr<Gdiplus::Bitmap> pixels = DrawRadialAtDevicePixels(radial, toDevice, band);
+        const std::unique_ptr<Gdiplus::Bitmap> pixels = draw(band);
         if (pixels && DrawAtDevicePixels(*m_target, *pixels, band) == Gdiplus::Ok) continue;
-        // What cannot be worked out here is sampled from the shading's own bitmap, as it was made.
+        // What cannot be worked out here is sampled from the brush's own bitmap, as it was made.
         const std::optional<Matrix> toWorld = GetDeviceTransform(*m_target).Inverted();
         if (!toWorld) continue;
         Gdiplus::GraphicsPath bandPath;

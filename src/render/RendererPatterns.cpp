@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "objects/Array.h"
 #include "objects/StreamObject.h"
@@ -74,6 +76,23 @@ void ScaleBitmapAlpha(Gdiplus::Bitmap& bitmap, uint32_t alpha) {
     }
 }
 
+/// The cell's pixels, premultiplied; null when they cannot be read.
+std::shared_ptr<const TileCell> ReadTileCell(Gdiplus::Bitmap& bitmap) {
+    const INT width = static_cast<INT>(bitmap.GetWidth());
+    const INT height = static_cast<INT>(bitmap.GetHeight());
+    const Win::LockedBits bits(bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB);
+    if (!bits || width < 1 || height < 1) return nullptr;
+    auto cell = std::make_shared<TileCell>();
+    cell->width = static_cast<uint32_t>(width);
+    cell->height = static_cast<uint32_t>(height);
+    cell->pixels.resize(size_t{cell->width} * cell->height);
+    for (uint32_t y = 0; y < cell->height; ++y) {
+        const std::span<const uint8_t> row = bits.Row(y);
+        std::memcpy(cell->pixels.data() + size_t{y} * cell->width, row.data(), row.size());
+    }
+    return cell;
+}
+
 /// Adds the device pixels inside the clip to `path`, in the current user space. The clip bounds that GDI+ gives in
 /// world units may be whole numbers, which cuts a shading short where one unit covers many pixels; false when the
 /// clip is empty or the transform cannot be inverted.
@@ -131,7 +150,7 @@ Gdiplus::Brush* EMFGraphics::GetPatternBrush(std::string_view name, uint32_t alp
     if (covered) key.covered = {covered->X, covered->Y, covered->Width, covered->Height};
     m_patternPixels += brush.pixels;
     m_brushPlacements[brush.brush.get()] = {brush.placement,    brush.clip,         brush.clipPlacement, brush.pixels,
-                                            brush.devicePixels, brush.deviceOrigin, brush.radial};
+                                            brush.devicePixels, brush.deviceOrigin, brush.radial,        brush.tile};
     return (m_patternBrushes[std::move(key)] = std::move(brush.brush)).get();
 }
 
@@ -237,7 +256,11 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
                                    Matrix::Translation(box.left, box.bottom) * dictionary.GetMatrix();
     const Gdiplus::Matrix transform = Win::ToGdiPlus(pixelsToPattern);
     brush->SetTransform(&transform);
-    return {std::move(brush), pixelsToPattern, {}, {}, CountPixels(*cell)};
+    PlacedBrush placed{std::move(brush), pixelsToPattern, {}, {}, CountPixels(*cell)};
+    // A fill samples the cell itself where GDI+ would resample the brush for each pixel; without its pixels, the
+    // brush paints alone.
+    if ((placed.tile = ReadTileCell(*cell))) placed.pixels *= 2;
+    return placed;
 }
 
 std::unique_ptr<Gdiplus::Bitmap> EMFGraphics::DrawVisibleCells(CPDFStream& pattern, const EMFGraphicsState& state,

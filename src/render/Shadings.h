@@ -59,6 +59,15 @@ struct RadialShading {
     Matrix matrix;
 };
 
+/// A tiling pattern's cell as its brush repeats it, kept so that a fill can sample it at the device's own pixels
+/// rather than have GDI+ resample the brush for each pixel.
+struct TileCell {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    /// Premultiplied, row by row from the top.
+    std::vector<DOM::Tools::Argb> pixels;
+};
+
 /// A brush whose transform is `placement`, from the brush's own space to the space it paints in.
 struct PlacedBrush {
     std::unique_ptr<Gdiplus::Brush> brush;
@@ -74,6 +83,8 @@ struct PlacedBrush {
     Gdiplus::Point deviceOrigin;
     /// For a radial shading drawn from a bitmap: the shading, whose colours a fill works out at its own pixels.
     std::shared_ptr<const RadialShading> radial;
+    /// For a tiling pattern: its cell, whose pixels `placement` places.
+    std::shared_ptr<const TileCell> tile;
 
     explicit operator bool() const { return brush != nullptr; }
 };

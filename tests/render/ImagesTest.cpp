@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "objects/filters/Encoders.h"
@@ -47,6 +51,39 @@ TEST(Images, PaintMasksInTheFillColour) {
     EXPECT_EQ(page.At(50, 150), kBlue);
     EXPECT_EQ(page.At(150, 150), kWhite);
     EXPECT_EQ(page.At(50, 50), kBlue);
+}
+
+TEST(Images, PaintMasksAndImagesAtTheOpacityOfTheState) {
+    // At half opacity over a red page: a blue stencil whose left column paints, and the four colours; a stencil
+    // painted at full opacity in a colour keeps its own place and leaves the rest of the page as it was.
+    struct Case {
+        std::string_view opacity;
+        std::string_view entries;
+        std::string samples;
+        std::array<PDF::DOM::Tools::Argb, 4> expected;  // upper left, upper right, lower left, lower right
+    };
+    const Case cases[] = {
+        {"0.5", "/Width 2 /Height 2 /ImageMask true", "\x40\x40"s, {0x800080, kRed, 0x800080, kRed}},
+        {"1", "/Width 2 /Height 2 /ImageMask true", "\x40\x40"s, {kBlue, kRed, kBlue, kRed}},
+        {"0.5",
+         "/Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+         std::string(kFourColours),
+         {kRed, 0x808000, 0x800080, 0xFF8080}},
+    };
+    for (const Case& test : cases) {
+        PdfBuilder file = PdfBuilder::OnePage("1 0 0 rg 0 0 200 200 re f /G gs 0 0 1 rg q 200 0 0 200 0 0 cm /Im Do Q",
+                                              "/XObject << /Im 5 0 R >> /ExtGState << /G 6 0 R >>");
+        file.Stream(5, "/Subtype /Image " + std::string(test.entries), test.samples);
+        file.Object(6, "<< /ca " + std::string(test.opacity) + " >>");
+        RenderedPage page(file);
+        const std::pair<double, double> places[] = {{50, 150}, {150, 150}, {50, 50}, {150, 50}};
+        for (size_t i = 0; i < std::size(places); ++i) {
+            const PDF::DOM::Tools::Argb found = page.At(places[i].first, places[i].second);
+            for (int shift = 0; shift < 24; shift += 8)
+                EXPECT_NEAR(found >> shift & 0xFF, test.expected[i] >> shift & 0xFF, 2)
+                    << test.entries << " at opacity " << test.opacity << ", corner " << i;
+        }
+    }
 }
 
 TEST(Images, PaintMasksWithAPattern) {

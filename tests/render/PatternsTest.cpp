@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 #include "document/Document.h"
@@ -173,6 +174,31 @@ TEST(Patterns, TileTheirCells) {
     EXPECT_EQ(page.At(15, 15), kWhite);
     EXPECT_EQ(page.At(125, 145), kBlue);
     EXPECT_EQ(page.At(135, 155), kWhite);
+}
+
+TEST(Patterns, LayTheEdgesOfTheirCellsOnTheDevicePixelsTheyCover) {
+    // Cells of 20 units, a blue square of 10 in each, at one pixel a unit and at a scale that puts cell edges
+    // between pixels: each pixel takes the colour of the cell under its middle, far from the first cell too.
+    for (const std::string_view scale : {"1", "1.25"}) {
+        PdfBuilder file = PdfBuilder::OnePage("/Pattern cs /P scn 0 0 200 200 re f", "/Pattern << /P 5 0 R >>");
+        file.Stream(5,
+                    "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 /Matrix [" +
+                        std::string(scale) + " 0 0 " + std::string(scale) + " 0 0]",
+                    "0 0 1 rg 0 0 10 10 re f");
+        RenderedPage page(file);
+        const double factor = std::stod(std::string(scale));
+        for (const double edge : {10.0, 20.0, 130.0, 140.0}) {
+            const double at = edge * factor;
+            if (at > 199) continue;
+            const bool blueBelow = static_cast<int>(edge / 10) % 2 == 1;
+            const auto below = blueBelow ? kBlue : kWhite;
+            const auto above = blueBelow ? kWhite : kBlue;
+            EXPECT_EQ(page.At(5 * factor, at - 0.6), below) << "scale " << scale << ", below row " << at;
+            EXPECT_EQ(page.At(5 * factor, at + 0.6), above) << "scale " << scale << ", above row " << at;
+            EXPECT_EQ(page.At(at - 0.6, 5 * factor), below) << "scale " << scale << ", left of column " << at;
+            EXPECT_EQ(page.At(at + 0.6, 5 * factor), above) << "scale " << scale << ", right of column " << at;
+        }
+    }
 }
 
 TEST(Patterns, TileWhatCellsDrawSeveralStepsAway) {
