@@ -122,10 +122,10 @@ uint32_t CPDFEmbFiles::AddFile() {
         PDF::CPDFDictionary* spec = PDF::WriteFileSpec(m_document, record);
         record.embeddedFile->GetDictionary().SetName("Type", "EmbeddedFile");
         PDF::NameTreeInsert(m_root(true), name, spec);
-        const auto place = std::ranges::lower_bound(m_entries, name, {}, &Entry::name);
-        m_entries.insert(place, {name, std::make_unique<CPDFEmbFile>(*spec, record.embeddedFile, name)});
+        // The new file comes last until the list is read from the tree again, which keeps it in name order.
+        m_entries.push_back({name, std::make_unique<CPDFEmbFile>(*spec, record.embeddedFile, name)});
     });
-    return static_cast<uint32_t>(std::ranges::find(m_entries, name, &Entry::name) - m_entries.begin());
+    return GetCount() - 1;
 }
 
 IEmbFile* CPDFEmbFiles::GetFile(uint32_t index) {

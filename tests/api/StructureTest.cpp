@@ -92,8 +92,9 @@ TEST(EmbeddedFiles, FilesAreAddedUnderFreeNamesAndReadByAnotherTool) {
     const SYSTEMTIME none = files.GetFile(1)->GetModDate();
     EXPECT_EQ(none.wYear, 0);
 
+    // F2, the first free name, comes after the files already listed.
     const uint32_t added = files.AddFile();
-    EXPECT_EQ(added, 1u);
+    EXPECT_EQ(added, 2u);
     IEmbFile& file = *files.GetFile(added);
     file.SetName(L"\u0444\u0430\u0439\u043b.txt");
     IStream* source = Testing::MemoryStream(std::string(1000, 'x'));
@@ -103,7 +104,7 @@ TEST(EmbeddedFiles, FilesAreAddedUnderFreeNamesAndReadByAnotherTool) {
     SYSTEMTIME today;
     GetLocalTime(&today);
     EXPECT_EQ(file.GetModDate().wYear, today.wYear);
-    EXPECT_EQ(files.IndexOf(&file), 1u);
+    EXPECT_EQ(files.IndexOf(&file), 2u);
     EXPECT_EQ(CodeOf([&] { files.GetFile(3); }), kErrorOutOfRange);
 
     IPortableCollection& portfolio = *document->GetPortableCollection();
