@@ -30,7 +30,7 @@ struct IEmbFile {
     virtual ~IEmbFile() = default;
 };
 
-/// The files that the document carries, in the order of their names as the list is read; files added since come
+/// The files that the document carries, in the order in which its name tree lists them; files added since come
 /// after them.
 struct IEmbFiles {
     /// The number of embedded files.
