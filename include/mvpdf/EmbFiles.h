@@ -30,11 +30,12 @@ struct IEmbFile {
     virtual ~IEmbFile() = default;
 };
 
-/// The files that the document carries, in the order of their names.
+/// The files that the document carries, in the order in which its name tree lists them; files added since come
+/// after them.
 struct IEmbFiles {
     /// The number of embedded files.
     virtual uint32_t GetCount() = 0;
-    /// An empty file under a new name; returns its index.
+    /// An empty file under the first free name F1, F2, ...; it comes last, and its index is returned.
     virtual uint32_t AddFile() = 0;
     /// Raises IExceptionOutOfRange past the end.
     virtual IEmbFile* GetFile(uint32_t index) = 0;

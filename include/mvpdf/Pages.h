@@ -114,7 +114,8 @@ struct IPages {
     virtual void InsertPageFromWMF(uint32_t index, HMETAFILE__* metafile, IProgress* progress) = 0;
 
     /// Inserts a copy of `page`, of this or another document, at `index`; an index equal to the count
-    /// appends, a greater one raises IExceptionOutOfRange. A null page raises IExceptionBadHandle.
+    /// appends, a greater one raises IExceptionOutOfRange. During the document's page import the pages that wait
+    /// in it count too. A null page raises IExceptionBadHandle.
     /// `cloneOptions` is reserved and should be 0.
     virtual void InsertPage(uint32_t index, IPage* page, int32_t cloneOptions) = 0;
 

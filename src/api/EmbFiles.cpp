@@ -14,14 +14,7 @@
 #include "objects/TextString.h"
 
 namespace MV_PDF_LIB {
-namespace {
-
-PDF::CPDFStream* EmbeddedStreamOf(const PDF::CPDFDictionary& spec) {
-    const PDF::CPDFDictionary* files = spec.GetDictionary("EF");
-    return files ? files->GetStream("F", PDF::LoadFlags::EmbeddedFile) : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CPDFEmbFile::CPDFEmbFile(PDF::CPDFDictionary& spec, PDF::CPDFStream* data, std::wstring name)
     : m_spec(spec), m_data(data), m_name(std::move(name)) {}
@@ -93,12 +86,10 @@ CPDFEmbFiles::CPDFEmbFiles(PDF::CPDFDocument& document)
 CPDFEmbFiles::CPDFEmbFiles(PDF::CPDFDocument& document, TreeRoot root) : m_document(document), m_root(std::move(root)) {
     CallEngine([&] {
         PDF::WalkNameTree(m_root(false), [&](const std::wstring& key, PDF::CPDFObject* value) {
-            const auto* spec = PDF::ResolveAs<PDF::CPDFDictionary>(value);
-            if (spec && EmbeddedStreamOf(*spec)) m_entries.push_back({key, nullptr});
+            auto* spec = PDF::ResolveAs<PDF::CPDFDictionary>(value);
+            if (spec && PDF::ReadFileSpec(spec).embeddedFile) m_entries.push_back({key, nullptr});
             return true;
         });
-        // The tree keeps its keys sorted, but a damaged one may not.
-        std::ranges::stable_sort(m_entries, {}, &Entry::name);
     });
 }
 
@@ -122,10 +113,10 @@ uint32_t CPDFEmbFiles::AddFile() {
         PDF::CPDFDictionary* spec = PDF::WriteFileSpec(m_document, record);
         record.embeddedFile->GetDictionary().SetName("Type", "EmbeddedFile");
         PDF::NameTreeInsert(m_root(true), name, spec);
-        const auto place = std::ranges::lower_bound(m_entries, name, {}, &Entry::name);
-        m_entries.insert(place, {name, std::make_unique<CPDFEmbFile>(*spec, record.embeddedFile, name)});
+        // The new file comes last until the list is read from the tree again, which keeps it in name order.
+        m_entries.push_back({name, std::make_unique<CPDFEmbFile>(*spec, record.embeddedFile, record.fileName)});
     });
-    return static_cast<uint32_t>(std::ranges::find(m_entries, name, &Entry::name) - m_entries.begin());
+    return GetCount() - 1;
 }
 
 IEmbFile* CPDFEmbFiles::GetFile(uint32_t index) {
@@ -135,7 +126,8 @@ IEmbFile* CPDFEmbFiles::GetFile(uint32_t index) {
         entry.file = CallEngine([&]() -> std::unique_ptr<CPDFEmbFile> {
             auto* spec = PDF::As<PDF::CPDFDictionary>(PDF::NameTreeLookup(m_root(false), entry.name));
             if (!spec) return nullptr;
-            return std::make_unique<CPDFEmbFile>(*spec, EmbeddedStreamOf(*spec), entry.name);
+            PDF::FileSpec record = PDF::ReadFileSpec(spec);
+            return std::make_unique<CPDFEmbFile>(*spec, record.embeddedFile, std::move(record.fileName));
         });
     }
     return entry.file.get();

@@ -2,6 +2,8 @@
 
 #include <mvpdf/Exceptions.h>
 
+#include <vector>
+
 #include "pages/Page.h"
 #include "text/Selection.h"
 
@@ -70,15 +72,25 @@ void CPDFPageSelection::SetQuad(uint32_t index, const PDF_Quad* quad) {
     m_selection.SetQuad(index, &user);
 }
 
+namespace {
+
+/// The quads are read before anything changes, so that a selection may also be its own source.
+std::vector<PDF_Quad> ReadQuads(ISelection& source, uint32_t first, uint32_t count) {
+    std::vector<PDF_Quad> quads(count);
+    for (uint32_t i = 0; i < count; ++i)
+        source.GetQuad(first + i, &quads[i]);
+    return quads;
+}
+
+}  // namespace
+
 void CPDFPageSelection::AssignQuads(ISelection* source, uint32_t first, uint32_t count) {
     ISelection& other = Require(source);
     if (!IsRangeWithin(first, count, other.GetQuadCount())) throw IExceptionOutOfRange();
+    const std::vector<PDF_Quad> quads = ReadQuads(other, first, count);
     m_selection.Clear();
-    PDF_Quad quad;
-    for (uint32_t i = 0; i < count; ++i) {
-        other.GetQuad(first + i, &quad);
+    for (const PDF_Quad& quad : quads)
         InsertQuad(GetQuadCount(), &quad);
-    }
 }
 
 void CPDFPageSelection::InsertQuad(uint32_t index, const PDF_Quad* quad) {
@@ -89,11 +101,9 @@ void CPDFPageSelection::InsertQuad(uint32_t index, const PDF_Quad* quad) {
 void CPDFPageSelection::InsertQuads(uint32_t index, ISelection* source, uint32_t first, uint32_t count) {
     ISelection& other = Require(source);
     if (!IsRangeWithin(first, count, other.GetQuadCount()) || index > GetQuadCount()) throw IExceptionOutOfRange();
-    PDF_Quad quad;
-    for (uint32_t i = 0; i < count; ++i) {
-        other.GetQuad(first + i, &quad);
-        InsertQuad(index + i, &quad);
-    }
+    const std::vector<PDF_Quad> quads = ReadQuads(other, first, count);
+    for (uint32_t i = 0; i < count; ++i)
+        InsertQuad(index + i, &quads[i]);
 }
 
 void CPDFPageSelection::RemoveQuad(uint32_t index) {

@@ -16,6 +16,7 @@
 #include "document/Callbacks.h"
 #include "document/Document.h"
 #include "document/OptionalContent.h"
+#include "document/PageUpdateBatch.h"
 #include "document/Settings.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
@@ -305,7 +306,8 @@ uint32_t CPDFPages::IndexOf(IPage* page) {
 void CPDFPages::InsertPage(uint32_t index, IPage* page, int32_t) {
     if (!m_document) return;
     if (!page) throw IExceptionBadHandle();
-    if (index > GetCount()) throw IExceptionOutOfRange();
+    // Pages that wait in an import count as well: each index of the import counts from the pages as they were.
+    if (index > GetCount() + m_document->GetPageUpdateBatch().GetDeferred().size()) throw IExceptionOutOfRange();
     // A page of another document is reached through its own wrapper.
     PDF::CPDFPage* engine = static_cast<CPDFPage*>(page)->GetEnginePage();
     CallEngine([&] { m_document->InsertPage(engine, index, kAllAnnotations); });

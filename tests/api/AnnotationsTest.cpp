@@ -772,7 +772,8 @@ TEST(Annotations, MediaAndViewsKeepTheirEntries) {
     IEmbFiles& assets = *media.GetAssets();
     EXPECT_EQ(media.GetAssets(), &assets);
     EXPECT_EQ(assets.AddFile(), 0u);
-    EXPECT_STREQ(assets.GetFile(0)->GetName(), L"F1");
+    // A new file has no name until it is given one.
+    EXPECT_STREQ(assets.GetFile(0)->GetName(), L"");
     // The assets are the annotation's, not the document's.
     EXPECT_EQ(document->GetEmbeddedFiles()->GetCount(), 0u);
 

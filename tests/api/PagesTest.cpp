@@ -116,6 +116,20 @@ TEST(Pages, AddInsertAndRemoveKeepTheWrappersRight) {
     EXPECT_EQ(Order(*copy->GetPages()), "123951");
 }
 
+TEST(Pages, AnImportCountsThePagesThatWaitInIt) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1).Build());
+    LibraryDocument other;
+    other.Open(PdfBuilder::Pages(2).Build());
+    IPages& pages = *document->GetPages();
+    document->BeginPageImport();
+    pages.InsertPage(1, other->GetPages()->GetPage(0), 0);
+    pages.InsertPage(2, other->GetPages()->GetPage(1), 0);
+    EXPECT_EQ(CodeOf([&] { pages.InsertPage(4, other->GetPages()->GetPage(1), 0); }), kErrorOutOfRange);
+    document->EndPageImport(&*other, 0);
+    EXPECT_EQ(Order(pages), "001");
+}
+
 TEST(Pages, LabelAndThumbnailRanges) {
     LibraryDocument document;
     document.Open(PdfBuilder::Pages(4).Build());

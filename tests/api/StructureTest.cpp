@@ -88,13 +88,16 @@ TEST(EmbeddedFiles, FilesAreAddedUnderFreeNamesAndReadByAnotherTool) {
                       .Build());
     IEmbFiles& files = *document->GetEmbeddedFiles();
     ASSERT_EQ(files.GetCount(), 2u);
+    EXPECT_STREQ(files.GetFile(0)->GetName(), L"one.txt");
     EXPECT_EQ(files.GetFile(0)->GetSize(), 3u);
     const SYSTEMTIME none = files.GetFile(1)->GetModDate();
     EXPECT_EQ(none.wYear, 0);
 
+    // F2, the first free name, comes after the files already listed.
     const uint32_t added = files.AddFile();
-    EXPECT_EQ(added, 1u);
+    EXPECT_EQ(added, 2u);
     IEmbFile& file = *files.GetFile(added);
+    EXPECT_STREQ(file.GetName(), L"");
     file.SetName(L"\u0444\u0430\u0439\u043b.txt");
     IStream* source = Testing::MemoryStream(std::string(1000, 'x'));
     file.LoadFromStream(source);
@@ -103,7 +106,7 @@ TEST(EmbeddedFiles, FilesAreAddedUnderFreeNamesAndReadByAnotherTool) {
     SYSTEMTIME today;
     GetLocalTime(&today);
     EXPECT_EQ(file.GetModDate().wYear, today.wYear);
-    EXPECT_EQ(files.IndexOf(&file), 1u);
+    EXPECT_EQ(files.IndexOf(&file), 2u);
     EXPECT_EQ(CodeOf([&] { files.GetFile(3); }), kErrorOutOfRange);
 
     IPortableCollection& portfolio = *document->GetPortableCollection();
@@ -127,6 +130,20 @@ TEST(EmbeddedFiles, FilesAreAddedUnderFreeNamesAndReadByAnotherTool) {
     portfolio.SetPortfolio(false);
     EXPECT_FALSE(portfolio.IsPortfolio());
     EXPECT_EQ(portfolio.GetView(), kCollectionViewDetails);
+}
+
+TEST(EmbeddedFiles, AreListedInTheOrderOfTheirTree) {
+    LibraryDocument document;
+    document.Open(PdfBuilder::Pages(1, "/Names << /EmbeddedFiles << /Names [(b) 20 0 R (a) 22 0 R] >> >>")
+                      .Object(20, "<< /Type /Filespec /F (b.txt) /EF << /F 21 0 R >> >>")
+                      .Stream(21, "/Type /EmbeddedFile", "b")
+                      .Object(22, "<< /Type /Filespec /F (a.txt) /EF << /F 23 0 R >> >>")
+                      .Stream(23, "/Type /EmbeddedFile", "a")
+                      .Build());
+    IEmbFiles& files = *document->GetEmbeddedFiles();
+    ASSERT_EQ(files.GetCount(), 2u);
+    EXPECT_STREQ(files.GetFile(0)->GetName(), L"b.txt");
+    EXPECT_STREQ(files.GetFile(1)->GetName(), L"a.txt");
 }
 
 TEST(DocumentScripts, ScriptsAreStoredInOrderOfTheirNamesAndReplacedAsOne) {

@@ -114,6 +114,20 @@ TEST(PageText, PutsQuadrilateralsIntoNamedSelections) {
     copy->GetQuad(0, &copied);
     EXPECT_EQ(copied.points[2].x, quad.points[2].x);
     EXPECT_EQ(copied.points[2].y, quad.points[2].y);
+
+    // A selection that is its own source reads its quads before it changes.
+    PDF_Quad moved = quad;
+    for (PDF_Point& point : moved.points)
+        point.x += 100;
+    copy->InsertQuad(1, &moved);
+    copy->InsertQuads(0, copy, 0, 2);
+    ASSERT_EQ(copy->GetQuadCount(), 4u);
+    copy->GetQuad(1, &copied);
+    EXPECT_DOUBLE_EQ(copied.points[0].x, moved.points[0].x);
+    copy->AssignQuads(copy, 2, 2);
+    ASSERT_EQ(copy->GetQuadCount(), 2u);
+    copy->GetQuad(1, &copied);
+    EXPECT_DOUBLE_EQ(copied.points[0].x, moved.points[0].x);
 }
 
 TEST(DocumentFonts, ListEachFontOnceWithItsKind) {
