@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Limits.h"
 #include "render/bitmap/BitmapData.h"
 
 namespace PDF::DOM::Tools {
@@ -11,8 +12,10 @@ enum class MaskKind {
     Stencil,
 };
 
-/// `image` with the alpha of `mask`, at the size of whichever has more pixels. It keeps a palette where one can hold
-/// the result. A mask that has no palette, so more than one component, is ignored.
-CBitmapData ApplyMask(CBitmapData image, CBitmapData mask, MaskKind kind);
+/// `image` with the alpha of `mask`, at the size of whichever has more pixels; a larger mask is first shrunk in its
+/// own proportions to at most `largestArea` pixels. It keeps a palette where one can hold the result. A mask that has
+/// no palette, so more than one component, is ignored.
+CBitmapData ApplyMask(CBitmapData image, CBitmapData mask, MaskKind kind,
+                      uint64_t largestArea = limits::kMaskedImagePixels);
 
 }  // namespace PDF::DOM::Tools
