@@ -108,6 +108,35 @@ TEST(FontMatch, GivesTextNoFontOfSymbolsThatKeepsThemAtTheLetters) {
     EXPECT_EQ(GetFaceName(found), L"Liberation Sans");
 }
 
+TEST(FontMatch, GivesAFontThatItsNameCallsNarrowANarrowOne) {
+    FontRecords records;
+    records.emplace(L"Liberation Sans", Installed(L"Liberation Sans", FW_NORMAL, false, FF_SWISS));
+    CFontInfo narrow = Installed(L"Liberation Sans Narrow", FW_NORMAL, false, FF_SWISS);
+    narrow.metrics.usWidthClass = 3;
+    records.emplace(L"Liberation Sans Narrow", std::move(narrow));
+    const struct {
+        std::wstring name;
+        uint16_t stretch;
+        std::wstring face;
+    } cases[] = {
+        {L"ArialNarrow", kNormalStretch, L"Liberation Sans Narrow"},
+        {L"Univers-CondensedBold", kNormalStretch, L"Liberation Sans Narrow"},
+        {L"Verdana", kNormalStretch, L"Liberation Sans"},
+        // The descriptor's own width holds over the name.
+        {L"ArialNarrow", 6, L"Liberation Sans"},
+    };
+    for (const auto& [name, stretch, face] : cases) {
+        SCOPED_TRACE(testing::Message() << name.c_str() << ' ' << stretch);
+        FontDescription description;
+        description.fontName = name;
+        description.stretch = stretch;
+        description.weight = FW_NORMAL;
+        LOGFONTW found{};
+        MatchFont(records, description, CIDOrdering::Other, found);
+        EXPECT_EQ(GetFaceName(found), face);
+    }
+}
+
 TEST(FontMatch, FindsInstalledFontsOfPostScriptOutlines) {
     // The CJK fonts of the tests are OpenType fonts of CFF outlines.
     CPDFFindFont finder;
