@@ -25,6 +25,16 @@ CFontInfo Installed(std::wstring_view face, LONG weight, bool italic, BYTE famil
     return font;
 }
 
+FontDescription Wanted(const std::wstring& name, uint16_t weight, DescriptorFlag flags,
+                       uint16_t stretch = kNormalStretch) {
+    FontDescription description;
+    description.fontName = name;
+    description.weight = weight;
+    description.flags = flags;
+    description.stretch = stretch;
+    return description;
+}
+
 TEST(FontMatch, FindsByNameFamilyAliasAndLikeness) {
     constexpr uint32_t kJapanese = 0x20000;
     FontRecords records;
@@ -58,12 +68,8 @@ TEST(FontMatch, FindsByNameFamilyAliasAndLikeness) {
     };
     for (const auto& [name, weight, flags, ordering, face, weightFound, italicFound, score] : cases) {
         SCOPED_TRACE(testing::Message() << name.c_str() << ' ' << weight);
-        FontDescription description;
-        description.fontName = name;
-        description.weight = weight;
-        description.flags = flags;
         LOGFONTW found{};
-        EXPECT_NEAR(MatchFont(records, description, ordering, found), score, 1e-9);
+        EXPECT_NEAR(MatchFont(records, Wanted(name, weight, flags), ordering, found), score, 1e-9);
         EXPECT_EQ(GetFaceName(found), face);
         EXPECT_EQ(found.lfWeight, weightFound);
         EXPECT_EQ(found.lfItalic != 0, italicFound);
@@ -127,12 +133,8 @@ TEST(FontMatch, GivesAFontThatItsNameCallsNarrowANarrowOne) {
     };
     for (const auto& [name, stretch, face] : cases) {
         SCOPED_TRACE(testing::Message() << name.c_str() << ' ' << stretch);
-        FontDescription description;
-        description.fontName = name;
-        description.stretch = stretch;
-        description.weight = FW_NORMAL;
         LOGFONTW found{};
-        MatchFont(records, description, CIDOrdering::Other, found);
+        MatchFont(records, Wanted(name, FW_NORMAL, DescriptorFlag::None, stretch), CIDOrdering::Other, found);
         EXPECT_EQ(GetFaceName(found), face);
     }
 }
