@@ -127,7 +127,8 @@ TEST(ImageDecoding, SoftMasksOfAnotherSizeGiveTheirGrayAsAlpha) {
 }
 
 TEST(ImageDecoding, AMaskTooLargeToHoldIsShrunkInItsOwnProportionsAndKeepsItsShapes) {
-    // A two-pixel image under a 64 x 8 mask that shows one band of two rows, held to a quarter of the mask's pixels.
+    // A two-pixel image under a 64 x 8 mask that shows one band of two rows: beyond half the mask's pixels, it is
+    // shrunk to a quarter of them.
     CBitmapData image({2, 1}, BitmapFormat::Indexed8);
     image.SetPalette({kOpaqueBlack, kOpaqueWhite});
     image.AppendIndexes(std::vector<uint8_t>{0, 0});
@@ -136,7 +137,7 @@ TEST(ImageDecoding, AMaskTooLargeToHoldIsShrunkInItsOwnProportionsAndKeepsItsSha
     for (uint32_t y = 0; y < 8; ++y)
         mask.AppendIndexes(std::vector<uint8_t>(64, y == 2 || y == 3 ? 1 : 0));
 
-    const CBitmapData masked = ApplyMask(std::move(image), std::move(mask), MaskKind::Soft, 128);
+    const CBitmapData masked = ApplyMask(std::move(image), std::move(mask), MaskKind::Soft, 256, 128);
     ASSERT_EQ(masked.GetSize(), (PixelSize{32, 4}));
     std::vector<Argb> row(32);
     std::vector<uint8_t> alphas;
