@@ -117,8 +117,10 @@ inline constexpr size_t kImageSide = size_t{1} << 20;
 inline constexpr size_t kImageBytes = 1024 * kMegabyte;
 /// The samples that may be made up for an image whose data ends early.
 inline constexpr size_t kImagePaddingSamples = 100'000'000;
-/// An image is enlarged to the size of its mask only up to this; beyond, the mask is shrunk.
+/// An image is enlarged to the size of its mask only up to this. A larger mask is shrunk in its own proportions to
+/// the second figure, the image enlarged to that: it has lost detail already, and more pixels would only cost time.
 inline constexpr size_t kMaskedImagePixels = 40'000'000;
+inline constexpr size_t kShrunkMaskPixels = 4'000'000;
 /// Clip, soft-mask and text-clip groups that the page-object editor holds inside one another for one page, the
 /// forms it draws included: each is a level of recursion when the objects are written, drawn, copied and freed,
 /// and a clip each level intersects again. Content that nests deeper is refused.

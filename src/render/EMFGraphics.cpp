@@ -222,7 +222,7 @@ void EMFGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
     if (m_target && m_path.GetPointCount() > 0 && (fill || stroke)) {
         m_path.SetFillMode(rule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
         PaintWithSoftMask([&] {
-            if (fill) FillPathWithState(m_path, m_state);
+            if (fill && !FillThinPath(m_path, m_state)) FillPathWithState(m_path, m_state);
             if (stroke) StrokePathWithState(m_path, m_state);
         });
     }

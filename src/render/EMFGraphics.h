@@ -214,6 +214,9 @@ private:
 
     // Painting with the state (RendererPainting.cpp)
     void FillPathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
+    /// Paints a fill of one colour that covers less than a pixel across, such as a rectangle of no height, as a line
+    /// one pixel wide along its outline, as the pixels it touches; false, with nothing drawn, for any other fill.
+    bool FillThinPath(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
     void StrokePathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
     /// Strokes with a pen thinner than one unit where GDI+ would draw it one unit wide.
     void DrawThinPath(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state, bool dashPhase, bool thinSolid);

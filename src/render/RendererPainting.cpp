@@ -279,6 +279,28 @@ void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& whole, const EMFGraph
     FillWithOverprint(brush, path, state, true);
 }
 
+bool EMFGraphics::FillThinPath(Gdiplus::GraphicsPath& whole, const EMFGraphicsState& state) {
+    if (!m_target || state.fillPatternBrush || state.fillOverprint || BlendsWithDevice(state)) return false;
+    Gdiplus::GraphicsPath storage;
+    Gdiplus::GraphicsPath& path = BoundToDevice(*m_target, KnownClip(), whole, storage, PathPaint::Stroke);
+    Gdiplus::GraphicsPath copy(Gdiplus::FillModeWinding);
+    Win::AddPath(copy, path);
+    const Gdiplus::Matrix toDevice = Win::ToGdiPlus(GetDeviceTransform(*m_target));
+    copy.Transform(&toDevice);
+    Gdiplus::RectF bounds;
+    if (copy.GetBounds(&bounds) != Gdiplus::Ok || !std::isfinite(bounds.Width) || !std::isfinite(bounds.Height))
+        return false;
+    // A point, or a fill that reaches a pixel both ways, is left to the fill.
+    if (std::max(bounds.Width, bounds.Height) < 1 || std::min(bounds.Width, bounds.Height) >= 1) return false;
+    const Win::SavedGraphicsState saved(*m_target);
+    m_target->SetPageUnit(Gdiplus::UnitPixel);
+    m_target->SetPageScale(1);
+    m_target->ResetTransform();
+    Gdiplus::Pen pen(ToGdiPlusColor(state.GetFillColor()), 1.0f);
+    Win::StrokePath(*m_target, pen, copy);
+    return true;
+}
+
 void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& whole, const EMFGraphicsState& state) {
     if (!m_target) return;
     Gdiplus::GraphicsPath storage;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "render/RenderFixture.h"
 
 namespace {
@@ -125,6 +127,28 @@ TEST(Paths, HidesOptionalContentThatIsOff) {
 namespace {
 
 using namespace Testing;
+
+TEST(Paths, FillsLessThanAPixelAcrossPaintThePixelsTheyTouch) {
+    // Rectangles of no height, of no width and a fifth of a pixel high, and one of no size at all.
+    RenderedPage page(
+        PdfBuilder::OnePage("0 0 1 rg 20 100 160 0 re f 140 20 0 60 re f 20 150.4 160 0.2 re f 60 40 0 0 re f"));
+    const auto deepest = [&](const PDF::Rect& across) {
+        uint32_t red = 0xFF;
+        for (double y = across.bottom; y < across.top; ++y) {
+            for (double x = across.left; x < across.right; ++x)
+                red = std::min(red, (page.At(x + 0.5, y + 0.5) >> 16) & 0xFF);
+        }
+        return red;
+    };
+    EXPECT_LT(deepest({60, 96, 61, 104}), 0x80u);
+    EXPECT_LT(deepest({136, 50, 144, 51}), 0x80u);
+    EXPECT_LT(deepest({60, 146, 61, 154}), 0x80u);
+    for (const PDF::Rect& across : {PDF::Rect{100, 96, 101, 104}, PDF::Rect{60, 146, 61, 154}}) {
+        EXPECT_GE(page.CountPainted(across), 1);
+        EXPECT_LE(page.CountPainted(across), 2) << "a pixel or two across";
+    }
+    EXPECT_EQ(page.CountPainted({50, 30, 70, 50}), 0);
+}
 
 TEST(Paths, StrokesLinesThinnerThanAUnitAsThinAsTheyAre) {
     // Half a unit under a scale of 10 is five pixels.

@@ -64,6 +64,18 @@ bool ShowsLatin(const CFontInfo& font) {
     return *font.showsLatin;
 }
 
+/// A font whose descriptor gives no width but whose name calls it narrow, as "ArialNarrow" or "Univers-Condensed",
+/// is as narrow as its name says: its widths leave no room for the letters of a font of normal width.
+uint16_t StretchOfName(std::wstring_view name) {
+    constexpr std::pair<std::wstring_view, uint16_t> kWords[] = {{L"UltraCondensed", 1}, {L"ExtraCondensed", 2},
+                                                                 {L"SemiCondensed", 4},  {L"Condensed", 3},
+                                                                 {L"Narrow", 3},         {L"Compressed", 2}};
+    for (const auto& [word, stretch] : kWords) {
+        if (name.find(word) != name.npos) return stretch;
+    }
+    return kNormalStretch;
+}
+
 bool HasPanose(const CFontInfo& font) {
     return std::any_of(font.metrics.panose.begin() + 1, font.metrics.panose.end(),
                        [](uint8_t digit) { return digit != 0; });
@@ -88,6 +100,7 @@ public:
           m_codePageBits(GetCodePageBits(ordering)),
           m_name(description.fontName.empty() ? description.faceName : description.fontName) {
         CutStyleOffName();
+        m_stretch = description.stretch == kNormalStretch ? StretchOfName(m_name) : description.stretch;
         m_weight = m_namedBold ? kBoldWeight : description.weight;
         m_italic = m_namedItalic || Has(description.flags, DescriptorFlag::Italic);
     }
@@ -207,8 +220,7 @@ private:
         const SfntMetrics& metrics = font.metrics;
         const bool panoseHasWeight = HasPanose(font) && metrics.panose[kPanoseWeight] > 1;
         const int weight = panoseHasWeight ? (metrics.panose[kPanoseWeight] - 1) * 100 : metrics.usWeightClass;
-        const double shape =
-            Closeness((m_weight - weight) / 100.0) * Closeness(m_description.stretch - metrics.usWidthClass);
+        const double shape = Closeness((m_weight - weight) / 100.0) * Closeness(m_stretch - metrics.usWidthClass);
         const BYTE wantedFamily = Has(m_description.flags, DescriptorFlag::Serif) ? FF_ROMAN : FF_SWISS;
         const bool family = (font.logFont.lfPitchAndFamily & kFamilyMask) == wantedFamily;
         const bool pitch = (metrics.isFixedPitch != 0) == Has(m_description.flags, DescriptorFlag::FixedPitch);
@@ -246,6 +258,7 @@ private:
     std::wstring_view m_name;
     bool m_namedBold = false;
     bool m_namedItalic = false;
+    int m_stretch = 0;
     int m_weight = 0;
     bool m_italic = false;
 };

@@ -1,6 +1,7 @@
 #include "render/bitmap/BitmapMasking.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "base/Limits.h"
@@ -108,14 +109,24 @@ CBitmapData AddAlphaChannel(const CBitmapData& image, PixelSize size, AlphaRows&
     return result;
 }
 
+/// The size of a masked image: that of the mask where it has more pixels; a mask of more than `largestArea` is
+/// shrunk in its own proportions to at most `shrunkArea`, so that it keeps its shapes rather than falling to the
+/// image's size.
+PixelSize MaskedSize(PixelSize image, PixelSize mask, uint64_t largestArea, uint64_t shrunkArea) {
+    if (mask.Area() <= image.Area()) return image;
+    if (mask.Area() <= largestArea) return mask;
+    const double scale = std::sqrt(double(std::min(shrunkArea, largestArea)) / double(mask.Area()));
+    const PixelSize shrunk{std::max(1u, static_cast<uint32_t>(mask.width * scale)),
+                           std::max(1u, static_cast<uint32_t>(mask.height * scale))};
+    return shrunk.Area() > image.Area() ? shrunk : image;
+}
+
 }  // namespace
 
-CBitmapData ApplyMask(CBitmapData image, CBitmapData mask, MaskKind kind) {
+CBitmapData ApplyMask(CBitmapData image, CBitmapData mask, MaskKind kind, uint64_t largestArea, uint64_t shrunkArea) {
     if (!mask.HasPixels() || !IsIndexed(mask.GetFormat())) return image;
     const bool sameSize = mask.GetSize() == image.GetSize();
-    const bool enlarges =
-        mask.GetSize().Area() > image.GetSize().Area() && mask.GetSize().Area() <= limits::kMaskedImagePixels;
-    const PixelSize size = enlarges ? mask.GetSize() : image.GetSize();
+    const PixelSize size = MaskedSize(image.GetSize(), mask.GetSize(), largestArea, shrunkArea);
     AlphaRows alphas(std::move(mask), kind, size);
     if (!IsIndexed(image.GetFormat())) return AddAlphaChannel(image, size, alphas);
 

@@ -25,6 +25,16 @@ CFontInfo Installed(std::wstring_view face, LONG weight, bool italic, BYTE famil
     return font;
 }
 
+FontDescription Wanted(const std::wstring& name, uint16_t weight, DescriptorFlag flags,
+                       uint16_t stretch = kNormalStretch) {
+    FontDescription description;
+    description.fontName = name;
+    description.weight = weight;
+    description.flags = flags;
+    description.stretch = stretch;
+    return description;
+}
+
 TEST(FontMatch, FindsByNameFamilyAliasAndLikeness) {
     constexpr uint32_t kJapanese = 0x20000;
     FontRecords records;
@@ -58,12 +68,8 @@ TEST(FontMatch, FindsByNameFamilyAliasAndLikeness) {
     };
     for (const auto& [name, weight, flags, ordering, face, weightFound, italicFound, score] : cases) {
         SCOPED_TRACE(testing::Message() << name.c_str() << ' ' << weight);
-        FontDescription description;
-        description.fontName = name;
-        description.weight = weight;
-        description.flags = flags;
         LOGFONTW found{};
-        EXPECT_NEAR(MatchFont(records, description, ordering, found), score, 1e-9);
+        EXPECT_NEAR(MatchFont(records, Wanted(name, weight, flags), ordering, found), score, 1e-9);
         EXPECT_EQ(GetFaceName(found), face);
         EXPECT_EQ(found.lfWeight, weightFound);
         EXPECT_EQ(found.lfItalic != 0, italicFound);
@@ -106,6 +112,31 @@ TEST(FontMatch, GivesTextNoFontOfSymbolsThatKeepsThemAtTheLetters) {
     LOGFONTW found{};
     MatchFont(records, description, CIDOrdering::Other, found);
     EXPECT_EQ(GetFaceName(found), L"Liberation Sans");
+}
+
+TEST(FontMatch, GivesAFontThatItsNameCallsNarrowANarrowOne) {
+    FontRecords records;
+    records.emplace(L"Liberation Sans", Installed(L"Liberation Sans", FW_NORMAL, false, FF_SWISS));
+    CFontInfo narrow = Installed(L"Liberation Sans Narrow", FW_NORMAL, false, FF_SWISS);
+    narrow.metrics.usWidthClass = 3;
+    records.emplace(L"Liberation Sans Narrow", std::move(narrow));
+    const struct {
+        std::wstring name;
+        uint16_t stretch;
+        std::wstring face;
+    } cases[] = {
+        {L"ArialNarrow", kNormalStretch, L"Liberation Sans Narrow"},
+        {L"Univers-CondensedBold", kNormalStretch, L"Liberation Sans Narrow"},
+        {L"Verdana", kNormalStretch, L"Liberation Sans"},
+        // The descriptor's own width holds over the name.
+        {L"ArialNarrow", 6, L"Liberation Sans"},
+    };
+    for (const auto& [name, stretch, face] : cases) {
+        SCOPED_TRACE(testing::Message() << name.c_str() << ' ' << stretch);
+        LOGFONTW found{};
+        MatchFont(records, Wanted(name, FW_NORMAL, DescriptorFlag::None, stretch), CIDOrdering::Other, found);
+        EXPECT_EQ(GetFaceName(found), face);
+    }
 }
 
 TEST(FontMatch, FindsInstalledFontsOfPostScriptOutlines) {

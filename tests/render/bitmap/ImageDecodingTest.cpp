@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pages/Image.h"
+#include "render/bitmap/BitmapMasking.h"
 #include "support/Documents.h"
 
 namespace {
@@ -123,6 +124,29 @@ TEST(ImageDecoding, SoftMasksOfAnotherSizeGiveTheirGrayAsAlpha) {
                          std::string(16, '\x40'));
     EXPECT_EQ(larger->GetSize(), (PixelSize{4, 4}));
     EXPECT_EQ(AlphaOf(larger.Row(3)[3]), 0x40);
+}
+
+TEST(ImageDecoding, AMaskTooLargeToHoldIsShrunkInItsOwnProportionsAndKeepsItsShapes) {
+    // A two-pixel image under a 64 x 8 mask that shows one band of two rows: beyond half the mask's pixels, it is
+    // shrunk to a quarter of them.
+    CBitmapData image({2, 1}, BitmapFormat::Indexed8);
+    image.SetPalette({kOpaqueBlack, kOpaqueWhite});
+    image.AppendIndexes(std::vector<uint8_t>{0, 0});
+    CBitmapData mask({64, 8}, BitmapFormat::Indexed8);
+    mask.SetPalette({0xFF000000, 0xFFFFFFFF});
+    for (uint32_t y = 0; y < 8; ++y)
+        mask.AppendIndexes(std::vector<uint8_t>(64, y == 2 || y == 3 ? 1 : 0));
+
+    const CBitmapData masked = ApplyMask(std::move(image), std::move(mask), MaskKind::Soft, 256, 128);
+    ASSERT_EQ(masked.GetSize(), (PixelSize{32, 4}));
+    std::vector<Argb> row(32);
+    std::vector<uint8_t> alphas;
+    for (uint32_t y = 0; y < 4; ++y) {
+        masked.ReadColors(0, y, row);
+        alphas.push_back(AlphaOf(row[16]));
+    }
+    EXPECT_GT(alphas[1], 0x80) << "the band shows";
+    EXPECT_LT(alphas[3], 0x40) << "what lies outside it does not";
 }
 
 }  // namespace
