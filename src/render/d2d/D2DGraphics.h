@@ -215,9 +215,10 @@ private:
 
     // Images (D2DImages.cpp)
     /// At the image's own resolution, or at the device's where the image's document allows it.
-    void DrawImage(CPDFImage& image);
+    void DrawImage(CPDFImage& image, bool inlineImage = false);
     /// Fills the destination with the brush where the stencil's tile is set.
-    void PaintThroughStencil(ID2D1Bitmap& stencil, const D2D1_RECT_F& destination, ID2D1Brush& brush);
+    void PaintThroughStencil(ID2D1Bitmap& stencil, const D2D1_RECT_F& destination, ID2D1Brush& brush,
+                             D2D1_BITMAP_INTERPOLATION_MODE interpolation);
     DOM::Tools::Argb* GetPixelBuffer(size_t pixels);
 
     // Text (D2DText.cpp)

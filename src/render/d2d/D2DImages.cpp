@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "document/Settings.h"
 #include "pages/Image.h"
+#include "render/ImageSharpness.h"
 #include "render/bitmap/BitmapData.h"
 #include "render/bitmap/ImageSamples.h"
 #include "render/d2d/D2DGraphics.h"
@@ -54,7 +55,7 @@ void D2DGraphics::InlineImage(const InlineImageData& data) {
     CPDFImage* const image = data.GetImage();
     if (!image) return;
     const bool masked = PushSoftMask();
-    DrawImage(*image);
+    DrawImage(*image, true);
     if (masked) PopSoftMask();
 }
 
@@ -72,7 +73,7 @@ Argb* D2DGraphics::GetPixelBuffer(size_t pixels) {
     return m_pixels.data();
 }
 
-void D2DGraphics::DrawImage(CPDFImage& image) {
+void D2DGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     if (!m_drawingTarget || m_maxBitmapSize == 0) return;
     const bool mask = DOM::Tools::IsImageMask(image.GetDictionary());
     if (!mask && DOM::Tools::PaintsNothing(*image.GetColorSpace())) return;
@@ -113,6 +114,10 @@ void D2DGraphics::DrawImage(CPDFImage& image) {
     const auto tileWidth = static_cast<uint32_t>(std::min<double>(width, std::trunc(m_maxBitmapSize / ratio.x)));
     const auto tileHeight = static_cast<uint32_t>(std::min<double>(height, std::trunc(m_maxBitmapSize / ratio.y)));
     if (tileWidth == 0 || tileHeight == 0) return;
+    const D2D1_BITMAP_INTERPOLATION_MODE interpolation =
+        KeepsSamplesWhole(image, inlineImage, width, height, placement * Matrix::Scaling(scale.x, scale.y))
+            ? D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR
+            : m_interpolation;
     SetTransform(placement);
     const D2D1_ANTIALIAS_MODE antialias = m_drawingTarget->GetAntialiasMode();
     m_drawingTarget->SetAntialiasMode(D2D1_ANTIALIAS_MODE_ALIASED);
@@ -141,9 +146,9 @@ void D2DGraphics::DrawImage(CPDFImage& image) {
                 static_cast<FLOAT>(double(x0) / width), static_cast<FLOAT>(double(y0) / height),
                 static_cast<FLOAT>(double(x0 + w) / width), static_cast<FLOAT>(double(y0 + h) / height)};
             if (!patternMask) {
-                m_drawingTarget->DrawBitmap(bitmap.Get(), destination, mask ? 1.0f : opacity, m_interpolation, nullptr);
+                m_drawingTarget->DrawBitmap(bitmap.Get(), destination, mask ? 1.0f : opacity, interpolation, nullptr);
             } else if (patternBrush) {
-                PaintThroughStencil(*bitmap.Get(), destination, *patternBrush);
+                PaintThroughStencil(*bitmap.Get(), destination, *patternBrush, interpolation);
             }
             m_drawingTarget->Flush(nullptr, nullptr);
         }
@@ -152,12 +157,12 @@ void D2DGraphics::DrawImage(CPDFImage& image) {
     SetTransform(m_state->ctm);
 }
 
-void D2DGraphics::PaintThroughStencil(ID2D1Bitmap& stencil, const D2D1_RECT_F& destination, ID2D1Brush& brush) {
+void D2DGraphics::PaintThroughStencil(ID2D1Bitmap& stencil, const D2D1_RECT_F& destination, ID2D1Brush& brush,
+                                      D2D1_BITMAP_INTERPOLATION_MODE interpolation) {
     // The pattern shows through the stencil, which becomes the opacity of a layer.
     const D2D1_SIZE_U size = stencil.GetPixelSize();
     Win::ComPtr<ID2D1BitmapBrush> opacity;
-    const D2D1_BITMAP_BRUSH_PROPERTIES wrap{D2D1_EXTEND_MODE_WRAP, D2D1_EXTEND_MODE_WRAP,
-                                            D2D1_BITMAP_INTERPOLATION_MODE_LINEAR};
+    const D2D1_BITMAP_BRUSH_PROPERTIES wrap{D2D1_EXTEND_MODE_WRAP, D2D1_EXTEND_MODE_WRAP, interpolation};
     const D2D1_BRUSH_PROPERTIES place{
         1.0f, ToD2D({(destination.right - destination.left) / size.width, 0, 0,
                      (destination.bottom - destination.top) / size.height, destination.left, destination.top})};
