@@ -2,6 +2,7 @@
 
 #include <wincodec.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <functional>
 
@@ -54,6 +55,16 @@ D2D1_RENDER_TARGET_PROPERTIES PremultipliedTargetProperties() {
             D2D1_FEATURE_LEVEL_DEFAULT};
 }
 
+D2D1_LAYER_PARAMETERS WholeTargetLayer(ID2D1Geometry* mask, ID2D1Brush* opacity) {
+    return {{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX},
+            mask,
+            D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
+            {1, 0, 0, 1, 0, 0},
+            1.0f,
+            opacity,
+            D2D1_LAYER_OPTIONS_NONE};
+}
+
 bool StrokeStylesApply(ID2D1Factory& factory) {
     static const bool apply = [&factory] {
         // A line across the bitmap, 2 pixels wide, dashed 2 widths on and 2 off: its first gap has no ink.
@@ -73,6 +84,25 @@ bool StrokeStylesApply(ID2D1Factory& factory) {
         return Paints(factory, draw, 2, 8) && !Paints(factory, draw, 6, 8);
     }();
     return apply;
+}
+
+bool LayersClip(ID2D1Factory& factory) {
+    static const bool clip = [&factory] {
+        // The whole bitmap filled through a layer whose mask is its left half: the right half has no ink.
+        ComPtr<ID2D1RectangleGeometry> half;
+        const FLOAT middle = kTrialSide / 2.0f;
+        if (FAILED(factory.CreateRectangleGeometry({0, 0, middle, FLOAT{kTrialSide}}, half.Put()))) return false;
+        const auto draw = [&half](ID2D1RenderTarget& target, ID2D1Brush& brush) {
+            ComPtr<ID2D1Layer> layer;
+            if (FAILED(target.CreateLayer(nullptr, layer.Put()))) return;
+            const D2D1_LAYER_PARAMETERS parameters = WholeTargetLayer(half.Get(), nullptr);
+            target.PushLayer(&parameters, layer.Get());
+            target.FillRectangle({0, 0, FLOAT{kTrialSide}, FLOAT{kTrialSide}}, &brush);
+            target.PopLayer();
+        };
+        return Paints(factory, draw, 2, 8) && !Paints(factory, draw, 12, 8);
+    }();
+    return clip;
 }
 
 }  // namespace Win

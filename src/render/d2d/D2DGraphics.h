@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct D2DPaintState {
     bool IsPattern() const { return space && space->GetFamily() == DOM::Tools::ColorFamily::Pattern; }
 };
 
+/// How a clip was pushed on the render target, and so how it is popped.
+enum class ClipPush : uint8_t { Layer, Box };
+
 /// The drawing state of the Direct2D renderer. q copies it whole.
 struct D2DGraphicsState {
     /// The transform from user space to the render target's coordinates.
@@ -65,8 +69,8 @@ struct D2DGraphicsState {
     std::string blendMode = "Normal";
     D2DPaintState fill;
     D2DPaintState strokePaint;
-    /// Layers pushed on the render target while this state was current; the Q that ends it pops them.
-    uint32_t layers = 0;
+    /// Clips pushed on the render target while this state was current, in order; the Q that ends it pops them.
+    std::vector<ClipPush> clips;
     /// The innermost clip, and the target's transform where it was set: a shading painted without a box of its own
     /// fills it rather than the whole target.
     Win::ComPtr<ID2D1Geometry> clipArea;
@@ -172,6 +176,9 @@ public:
 
     /// A layer over the whole target whose geometric mask is `mask` in the target's present coordinates.
     static bool PushClipLayer(ID2D1RenderTarget& target, ID2D1Geometry& mask, ID2D1Brush* opacity = nullptr);
+    /// Clips to the bounds that `box`, in the target's present coordinates, has on the target. They are given in the
+    /// target's own coordinates, which not every Direct2D transforms a clip from.
+    static void PushBoxClip(ID2D1RenderTarget& target, const Rect& box);
 
 private:
     // Paths and painting (D2DPaths.cpp)
@@ -210,8 +217,13 @@ private:
     /// Pushes the state's soft mask as a layer; false when there is none or it cannot be pushed.
     bool PushSoftMask();
     void PopSoftMask();
-    /// Pushes a clip layer and makes it the state's clip area.
-    void PushClip(ID2D1Geometry& area);
+    /// Pushes a clip layer and makes it the state's clip area; `box` is the same area where it is an upright
+    /// rectangle in the target's coordinates.
+    void PushClip(ID2D1Geometry& area, const std::optional<Rect>& box = std::nullopt);
+    /// Pops the clips that the current state pushed.
+    void PopClips();
+    /// The current path where it is one rectangle whose sides are upright on the target.
+    std::optional<Rect> GetUprightRectangle() const;
 
     // Images (D2DImages.cpp)
     /// At the image's own resolution, or at the device's where the image's document allows it.

@@ -1,5 +1,6 @@
 // Path construction, painting, clipping and the line style of the Direct2D renderer.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Direct2D.h"
@@ -151,6 +152,37 @@ void D2DGraphics::StrokeGeometry(ID2D1Geometry& geometry,
         m_drawingTarget->FillGeometry(area.Get(), brush);
 }
 
+std::optional<Rect> D2DGraphics::GetUprightRectangle() const {
+    const Matrix& ctm = m_state->ctm;
+    if (!(ctm.b == 0 && ctm.c == 0) && !(ctm.a == 0 && ctm.d == 0)) return std::nullopt;
+    // One figure of four corners, closed or open, perhaps with a last side back to its start.
+    std::vector<D2D1_POINT_2F> corners;
+    for (const PathSegment& segment : m_segments) {
+        const bool last = &segment == &m_segments.back();
+        if (segment.kind == PathSegment::Begin && corners.empty()) {
+            corners.push_back(segment.points[0]);
+        } else if (segment.kind == PathSegment::Line && !corners.empty()) {
+            corners.push_back(segment.points[0]);
+        } else if (!(last && (segment.kind == PathSegment::EndClosed || segment.kind == PathSegment::EndOpen))) {
+            return std::nullopt;
+        }
+    }
+    if (corners.size() == 5 && corners[4].x == corners[0].x && corners[4].y == corners[0].y) corners.pop_back();
+    if (corners.size() != 4) return std::nullopt;
+    const auto upright = [&corners](bool acrossFirst) {
+        for (size_t i = 0; i < 4; ++i) {
+            const D2D1_POINT_2F& from = corners[i];
+            const D2D1_POINT_2F& to = corners[(i + 1) % 4];
+            if ((i % 2 == 0) == acrossFirst ? from.y != to.y : from.x != to.x) return false;
+        }
+        return true;
+    };
+    if (!upright(true) && !upright(false)) return std::nullopt;
+    const auto [left, right] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    const auto [bottom, top] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    return Rect{left, bottom, right, top};
+}
+
 void D2DGraphics::NewPath() {
     if (m_clipPending && m_path && m_target) {
         Win::ComPtr<ID2D1Geometry> clip;
@@ -166,7 +198,7 @@ void D2DGraphics::NewPath() {
                 if (SUCCEEDED(sink->Close())) clip = copy;
             }
         }
-        if (clip) PushClip(*clip.Get());
+        if (clip) PushClip(*clip.Get(), GetUprightRectangle());
     }
     m_path.Reset();
     m_sink.Reset();

@@ -164,6 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"0 0 1 RG 4 w [10 10] 0 d 10 10 m 0 100 m 200 100 l S", 5, 100, kBlue},
                     // A Separation space starts at the full tint.
                     PixelCase{"/Ink cs 10 10 50 50 re f", 30, 30, kGreen},
+                    // Paint outside a rectangle that clips, upright or turned a quarter, is left out.
+                    PixelCase{"q 50 50 50 50 re W n 1 0 0 rg 0 0 200 200 re f Q", 75, 75, kRed},
+                    PixelCase{"q 50 50 50 50 re W n 1 0 0 rg 0 0 200 200 re f Q", 25, 25, kWhite},
+                    PixelCase{"q 0 1 -1 0 200 0 cm 50 50 50 100 re W n 1 0 0 rg 0 0 200 200 re f Q", 125, 75, kRed},
+                    PixelCase{"q 0 1 -1 0 200 0 cm 50 50 50 100 re W n 1 0 0 rg 0 0 200 200 re f Q", 125, 25, kWhite},
                     // DeviceCMYK starts at black.
                     PixelCase{"/DeviceCMYK cs 10 10 50 50 re f", 30, 30, 0x231F20}));
 

@@ -90,19 +90,28 @@ bool Contains(const RecordingRenderTarget::Call& call, float x, float y) {
     return inside != FALSE;
 }
 
+/// Whether layers clip here; where they do not, a clip to an upright rectangle is pushed as an axis-aligned clip.
+bool LayersClip() {
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(PdfBuilder::OnePage(""));
+    ID2D1Factory* const factory = PDF::DocumentFonts::Of(*document).GetD2DProvider().GetD2DFactory();
+    return factory && Win::LayersClip(*factory);
+}
+
 TEST(Direct2DLayers, ClipInsideQIsPoppedByItsQ) {
     const RecordedPage page(PdfBuilder::OnePage("q 10 10 50 50 re W n 0 0 100 100 re f Q 0 0 100 100 re f"));
     ASSERT_TRUE(page);
     const auto& calls = page.Get().GetCalls();
-    ASSERT_EQ(page.Get().Count(Kind::PushLayer), 1u);
-    const RecordingRenderTarget::Call& layer = *page.Get().Find(Kind::PushLayer);
+    const Kind push = LayersClip() ? Kind::PushLayer : Kind::PushClip;
+    const Kind pop = LayersClip() ? Kind::PopLayer : Kind::PopClip;
+    ASSERT_EQ(page.Get().Count(push), 1u);
+    const RecordingRenderTarget::Call& layer = *page.Get().Find(push);
     EXPECT_FLOAT_EQ(layer.bounds.left, 10);
     EXPECT_FLOAT_EQ(layer.bounds.right, 60);
     // The fill inside comes between push and pop, the one after Q after the pop.
     std::vector<Kind> order;
     for (const auto& call : calls)
         order.push_back(call.kind);
-    EXPECT_EQ(order, (std::vector{Kind::PushLayer, Kind::FillGeometry, Kind::PopLayer, Kind::FillGeometry}));
+    EXPECT_EQ(order, (std::vector{push, Kind::FillGeometry, pop, Kind::FillGeometry}));
 }
 
 TEST(Direct2DLayers, AreAllPoppedWhenContentLeavesThemOpen) {
@@ -110,7 +119,7 @@ TEST(Direct2DLayers, AreAllPoppedWhenContentLeavesThemOpen) {
                                 "Q Q 10 10 50 50 re W n Q", "BT 7 Tr ET 10 10 50 50 re W n"}) {
         const RecordedPage page(PdfBuilder::OnePage(content));
         ASSERT_TRUE(page);
-        EXPECT_GE(page.Get().Count(Kind::PushLayer), 1u) << content;
+        EXPECT_GE(page.Get().Count(Kind::PushLayer) + page.Get().Count(Kind::PushClip), 1u) << content;
         EXPECT_EQ(page.Get().GetOpenLayers(), 0) << content;
     }
 }
@@ -131,7 +140,8 @@ TEST(Direct2DLayers, FormsPopTheirBoxClip) {
     file.Stream(5, "/Subtype /Form /BBox [0 0 50 50] /Matrix [1 0 0 1 100 100]", "0 0 200 200 re W n 0 0 9 9 re f");
     const RecordedPage page(file);
     ASSERT_TRUE(page);
-    EXPECT_EQ(page.Get().Count(Kind::PushClip), 1u);
+    // The box, and the form's own rectangle where it is not a layer.
+    EXPECT_EQ(page.Get().Count(Kind::PushClip), LayersClip() ? 1u : 2u);
     EXPECT_EQ(page.Get().GetOpenLayers(), 0);
     // The form's fill is in its own space, placed by its matrix; the page's is back in the page's.
     EXPECT_FLOAT_EQ(page.Get().Find(Kind::FillGeometry, 0)->transform._31, 100);
