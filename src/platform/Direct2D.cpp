@@ -105,4 +105,36 @@ bool LayersClip(ID2D1Factory& factory) {
     return clip;
 }
 
+bool OpacityBrushesApply(ID2D1Factory& factory) {
+    static const bool apply = [&factory] {
+        // Black through an opacity brush whose left half is opaque and right half clear: the right half has no ink.
+        ComPtr<ID2D1RectangleGeometry> whole;
+        if (FAILED(factory.CreateRectangleGeometry({0, 0, FLOAT{kTrialSide}, FLOAT{kTrialSide}}, whole.Put())))
+            return false;
+        const auto draw = [&whole](ID2D1RenderTarget& target, ID2D1Brush&) {
+            constexpr UINT32 kOpaqueBlack = 0xFF000000;
+            constexpr UINT32 kClear = 0;
+            const UINT32 black[] = {kOpaqueBlack, kOpaqueBlack};
+            const UINT32 half[] = {kOpaqueBlack, kClear};
+            const D2D1_BITMAP_PROPERTIES properties{
+                {DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED}, 96, 96};
+            const D2D1_BITMAP_BRUSH_PROPERTIES clamp{D2D1_EXTEND_MODE_CLAMP, D2D1_EXTEND_MODE_CLAMP,
+                                                     D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR};
+            const D2D1_BRUSH_PROPERTIES across{1.0f, {kTrialSide / 2.0f, 0, 0, FLOAT{kTrialSide}, 0, 0}};
+            ComPtr<ID2D1Bitmap> paint;
+            ComPtr<ID2D1Bitmap> mask;
+            ComPtr<ID2D1BitmapBrush> paintBrush;
+            ComPtr<ID2D1BitmapBrush> maskBrush;
+            if (FAILED(target.CreateBitmap({2, 1}, black, sizeof(black), &properties, paint.Put())) ||
+                FAILED(target.CreateBitmap({2, 1}, half, sizeof(half), &properties, mask.Put())) ||
+                FAILED(target.CreateBitmapBrush(paint.Get(), &clamp, &across, paintBrush.Put())) ||
+                FAILED(target.CreateBitmapBrush(mask.Get(), &clamp, &across, maskBrush.Put())))
+                return;
+            target.FillGeometry(whole.Get(), paintBrush.Get(), maskBrush.Get());
+        };
+        return Paints(factory, draw, 2, 8) && !Paints(factory, draw, 12, 8);
+    }();
+    return apply;
+}
+
 }  // namespace Win

@@ -19,4 +19,7 @@ bool StrokeStylesApply(ID2D1Factory& factory);
 /// rectangle is pushed as an axis-aligned clip, which it honours.
 bool LayersClip(ID2D1Factory& factory);
 
+/// Whether this Direct2D fills a geometry through the opacity brush it is given; tried once.
+bool OpacityBrushesApply(ID2D1Factory& factory);
+
 }  // namespace Win

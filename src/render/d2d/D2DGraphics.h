@@ -214,9 +214,18 @@ private:
     // Forms and soft masks (D2DForms.cpp, D2DSoftMask.cpp)
     void DrawForm(CPDFStream& form);
     void SetSoftMask(CPDFObject* entry);
-    /// Pushes the state's soft mask as a layer; false when there is none or it cannot be pushed.
+    /// Pushes the state's soft mask as a layer; false when there is none or it cannot be pushed. Where layers do not
+    /// apply, what is painted until PopSoftMask goes to a bitmap of the target's size instead, which PopSoftMask then
+    /// fills the mask's area with through the mask.
     bool PushSoftMask();
     void PopSoftMask();
+    bool BeginMaskedPaint();
+    /// Fills `area`, in the space that `areaToTarget` takes to the target's coordinates, with what was painted
+    /// since BeginMaskedPaint, through the alpha of `mask`, which `maskToTarget` places.
+    void EndMaskedPaint(ID2D1Geometry& area, const Matrix& areaToTarget, ID2D1Bitmap& mask, const Matrix& maskToTarget,
+                        D2D1_BITMAP_INTERPOLATION_MODE interpolation);
+    /// Whether paint is masked by painting it aside and filling through the mask, as layers do not apply here.
+    bool MasksWithoutLayers() const;
     /// Pushes a clip layer and makes it the state's clip area; `box` is the same area where it is an upright
     /// rectangle in the target's coordinates.
     void PushClip(ID2D1Geometry& area, const std::optional<Rect>& box = std::nullopt);
@@ -261,6 +270,9 @@ private:
     uint32_t m_maxBitmapSize = 0;
     D2D1_BITMAP_INTERPOLATION_MODE m_interpolation = D2D1_BITMAP_INTERPOLATION_MODE_LINEAR;
     std::vector<DOM::Tools::Argb> m_pixels;
+    /// Where layers do not apply: the target that paint under a soft mask goes to, and the one it stands in for.
+    Win::ComPtr<ID2D1BitmapRenderTarget> m_maskedPaint;
+    Win::ComPtr<ID2D1RenderTarget> m_unmaskedTarget;
     /// The soft mask last pushed, as a bitmap of the render target.
     Win::ComPtr<IWICBitmap> m_maskSource;
     Win::ComPtr<ID2D1Bitmap> m_maskBitmap;

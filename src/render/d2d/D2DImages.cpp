@@ -1,13 +1,13 @@
 // Image XObjects, inline images and image masks of the Direct2D renderer, drawn in tiles that the target takes.
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "content/Operands.h"
 #include "document/Document.h"
 #include "document/Settings.h"
 #include "pages/Image.h"
+#include "platform/Direct2D.h"
 #include "render/ImageSharpness.h"
 #include "render/bitmap/BitmapData.h"
 #include "render/bitmap/ImageSamples.h"
@@ -166,17 +166,21 @@ void D2DGraphics::PaintThroughStencil(ID2D1Bitmap& stencil, const D2D1_RECT_F& d
     const D2D1_BRUSH_PROPERTIES place{
         1.0f, ToD2D({(destination.right - destination.left) / size.width, 0, 0,
                      (destination.bottom - destination.top) / size.height, destination.left, destination.top})};
+    if (MasksWithoutLayers()) {
+        Win::ComPtr<ID2D1RectangleGeometry> area;
+        D2D1_MATRIX_3X2_F current{};
+        m_drawingTarget->GetTransform(&current);
+        if (FAILED(m_factory->CreateRectangleGeometry(destination, area.Put())) || !BeginMaskedPaint()) return;
+        m_drawingTarget->FillRectangle(destination, &brush);
+        EndMaskedPaint(*area.Get(), FromD2D(current), stencil, FromD2D(place.transform) * FromD2D(current),
+                       interpolation);
+        return;
+    }
     Win::ComPtr<ID2D1Layer> layer;
     if (FAILED(m_drawingTarget->CreateBitmapBrush(&stencil, &wrap, &place, opacity.Put())) ||
         FAILED(m_drawingTarget->CreateLayer(nullptr, layer.Put())))
         return;
-    const D2D1_LAYER_PARAMETERS parameters{{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX},
-                                           nullptr,
-                                           D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
-                                           {1, 0, 0, 1, 0, 0},
-                                           1.0f,
-                                           opacity.Get(),
-                                           D2D1_LAYER_OPTIONS_NONE};
+    const D2D1_LAYER_PARAMETERS parameters = Win::WholeTargetLayer(nullptr, opacity.Get());
     m_drawingTarget->PushLayer(&parameters, layer.Get());
     m_drawingTarget->FillRectangle(destination, &brush);
     m_drawingTarget->PopLayer();

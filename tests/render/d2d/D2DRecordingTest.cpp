@@ -237,6 +237,17 @@ TEST(Direct2DNesting, StopsAtContentThatDrawsItself) {
 
 namespace {
 
+/// The calls that mask paint: layers with an opacity brush or, where layers do not apply, fills through one of what
+/// was painted aside.
+std::vector<const RecordingRenderTarget::Call*> Maskings(const RecordingRenderTarget& target) {
+    const Kind kind = LayersClip() ? Kind::PushLayer : Kind::FillGeometry;
+    std::vector<const RecordingRenderTarget::Call*> found;
+    for (const RecordingRenderTarget::Call& call : target.GetCalls()) {
+        if (call.kind == kind && call.hasOpacityBrush) found.push_back(&call);
+    }
+    return found;
+}
+
 TEST(Direct2DSoftMasks, MaskImagesAndFormsUntilTheStateEnds) {
     PdfBuilder file =
         PdfBuilder::OnePage("q /Mask gs q /Off gs /Im Do Q /Im Do /Fm Do 0 0 10 10 re f Q /Im Do",
@@ -248,12 +259,13 @@ TEST(Direct2DSoftMasks, MaskImagesAndFormsUntilTheStateEnds) {
     file.Stream(8, "/Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f");
     const RecordedPage page(file);
     ASSERT_TRUE(page);
-    // The image under /None and the one after Q are drawn without a layer; the image, the form and the fill under
-    // the mask each have one of their own, and the form's content is not masked a second time.
-    EXPECT_EQ(page.Get().Count(Kind::DrawBitmap), 3u);
-    ASSERT_EQ(page.Get().Count(Kind::PushLayer), 3u);
-    const RecordingRenderTarget::Call& layer = *page.Get().Find(Kind::PushLayer);
-    EXPECT_TRUE(layer.hasOpacityBrush);
+    // The image under /None and the one after Q are drawn without a mask; the image, the form and the fill under
+    // the mask are each masked on their own, and the form's content is not masked a second time. Paint set aside
+    // for its mask does not reach the target itself.
+    EXPECT_EQ(page.Get().Count(Kind::DrawBitmap), LayersClip() ? 3u : 2u);
+    const auto maskings = Maskings(page.Get());
+    ASSERT_EQ(maskings.size(), 3u);
+    const RecordingRenderTarget::Call& layer = *maskings[0];
     EXPECT_FLOAT_EQ(layer.bounds.right, 100);
     EXPECT_FLOAT_EQ(layer.bounds.bottom, 200);
     EXPECT_EQ(page.Get().GetOpenLayers(), 0);
@@ -273,9 +285,9 @@ TEST(Direct2DSoftMasks, TakeTheirBitmapFromWhatTheTargetShowsOfTheGroup) {
                     "1 g 0 0 50 200 re f");
         const RecordedPage page(file);
         ASSERT_TRUE(page);
-        const RecordingRenderTarget::Call* const layer = page.Get().Find(Kind::PushLayer);
-        ASSERT_NE(layer, nullptr) << sample.box;
-        EXPECT_TRUE(layer->hasOpacityBrush) << sample.box;
+        const auto maskings = Maskings(page.Get());
+        ASSERT_FALSE(maskings.empty()) << sample.box;
+        const RecordingRenderTarget::Call* const layer = maskings[0];
         EXPECT_FLOAT_EQ(layer->bounds.left, sample.bounds.left) << sample.box;
         EXPECT_FLOAT_EQ(layer->bounds.top, sample.bounds.top) << sample.box;
         EXPECT_FLOAT_EQ(layer->bounds.right, sample.bounds.right) << sample.box;
@@ -295,8 +307,7 @@ TEST(Direct2DSoftMasks, MaskEverythingThatIsPainted) {
                     "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
         const RecordedPage page(file);
         ASSERT_TRUE(page);
-        ASSERT_EQ(page.Get().Count(Kind::PushLayer), 1u) << content;
-        EXPECT_TRUE(page.Get().Find(Kind::PushLayer)->hasOpacityBrush) << content;
+        EXPECT_EQ(Maskings(page.Get()).size(), 1u) << content;
         EXPECT_EQ(page.Get().GetOpenLayers(), 0) << content;
     }
 }
