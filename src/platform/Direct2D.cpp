@@ -105,6 +105,26 @@ bool LayersClip(ID2D1Factory& factory) {
     return clip;
 }
 
+bool CubicCurvesKept(ID2D1Factory& factory) {
+    static const bool kept = [&factory] {
+        // An arch over the bitmap's bottom edge, whose cubic side passes above y = 5 at x = 2.5; a quadratic curve
+        // through the same ends, with the control point that stands in best, passes lower than y = 8 there.
+        ComPtr<ID2D1PathGeometry> arch;
+        ComPtr<ID2D1GeometrySink> sink;
+        const FLOAT side = kTrialSide;
+        if (FAILED(factory.CreatePathGeometry(arch.Put())) || FAILED(arch->Open(sink.Put()))) return false;
+        sink->BeginFigure({0, side}, D2D1_FIGURE_BEGIN_FILLED);
+        sink->AddBezier({{0, -side / 4}, {side, -side / 4}, {side, side}});
+        sink->EndFigure(D2D1_FIGURE_END_CLOSED);
+        if (FAILED(sink->Close())) return false;
+        const auto draw = [&arch](ID2D1RenderTarget& target, ID2D1Brush& brush) {
+            target.FillGeometry(arch.Get(), &brush, nullptr);
+        };
+        return Paints(factory, draw, 2, 7);
+    }();
+    return kept;
+}
+
 bool OpacityBrushesApply(ID2D1Factory& factory) {
     static const bool apply = [&factory] {
         // Black through an opacity brush whose left half is opaque and right half clear: the right half has no ink.

@@ -19,6 +19,10 @@ bool StrokeStylesApply(ID2D1Factory& factory);
 /// rectangle is pushed as an axis-aligned clip, which it honours.
 bool LayersClip(ID2D1Factory& factory);
 
+/// Whether this Direct2D keeps cubic curves as they are given, rather than drawing each as a quadratic one; tried
+/// once.
+bool CubicCurvesKept(ID2D1Factory& factory);
+
 /// Whether this Direct2D fills a geometry through the opacity brush it is given; tried once.
 bool OpacityBrushesApply(ID2D1Factory& factory);
 

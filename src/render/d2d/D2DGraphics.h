@@ -188,6 +188,9 @@ private:
     void BeginFigureIfClosed();
     void AddSegment(const PathSegment& segment);
     void ReplaySegments(ID2D1GeometrySink& sink) const;
+    /// Device pixels per unit of user space where this Direct2D bends cubic curves, so that they are cut finer;
+    /// otherwise 0.
+    double GetCurveSplitting() const;
     float GetStrokeWidth() const;
     ID2D1StrokeStyle* GetStrokeStyle();
     /// Strokes `geometry` with the stroke paint. Where this Direct2D draws no stroke styles, the outline of the
@@ -287,6 +290,8 @@ private:
     Matrix m_lineMatrix;
     std::vector<Win::ComPtr<ID2D1Geometry>> m_textClip;
     Point m_currentPoint;
+    /// The last point given to the path's sink.
+    D2D1_POINT_2F m_sinkPoint{};
     /// Where the figure that h closed began: a segment after h starts a new figure there.
     Point m_figureStart;
     bool m_hasCurrentPoint = false;
