@@ -27,6 +27,9 @@ uint8_t ToByte(float value) {
     return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255 + 0.5f);
 }
 
+/// Tiles of at least this many pixels are drawn at once.
+constexpr size_t kFlushedTilePixels = 1 << 20;
+
 /// The image's rows from the top: its first row maps to y = 1 of the unit square.
 constexpr Matrix kTopRowFirst{1, 0, 0, -1, 0, 1};
 
@@ -150,7 +153,9 @@ void D2DGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
             } else if (patternBrush) {
                 PaintThroughStencil(*bitmap.Get(), destination, *patternBrush, interpolation);
             }
-            m_drawingTarget->Flush(nullptr, nullptr);
+            // A large tile is drawn at once, so that its bitmap goes before the next is made; small ones wait for
+            // the target's next batch, as flushing for each of thousands of small images costs far more than they.
+            if (size_t{bitmapWidth} * bitmapHeight >= kFlushedTilePixels) m_drawingTarget->Flush(nullptr, nullptr);
         }
     }
     m_drawingTarget->SetAntialiasMode(antialias);
