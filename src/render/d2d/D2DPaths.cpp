@@ -218,18 +218,29 @@ void D2DGraphics::StrokeGeometry(ID2D1Geometry& geometry,
 std::optional<Rect> D2DGraphics::GetUprightRectangle() const {
     const Matrix& ctm = m_state->ctm;
     if (!(ctm.b == 0 && ctm.c == 0) && !(ctm.a == 0 && ctm.d == 0)) return std::nullopt;
-    // One figure of four corners, closed or open, perhaps with a last side back to its start.
+    // One figure of four corners, closed or open, perhaps with a last side back to its start; figures of a single
+    // point beside it cover nothing.
     std::vector<D2D1_POINT_2F> corners;
+    std::vector<D2D1_POINT_2F> figure;
+    const auto endFigure = [&] {
+        if (figure.size() > 1) {
+            if (!corners.empty()) return false;
+            corners = std::move(figure);
+        }
+        figure.clear();
+        return true;
+    };
     for (const PathSegment& segment : m_segments) {
-        const bool last = &segment == &m_segments.back();
-        if (segment.kind == PathSegment::Begin && corners.empty()) {
-            corners.push_back(segment.points[0]);
-        } else if (segment.kind == PathSegment::Line && !corners.empty()) {
-            corners.push_back(segment.points[0]);
-        } else if (!(last && (segment.kind == PathSegment::EndClosed || segment.kind == PathSegment::EndOpen))) {
+        if (segment.kind == PathSegment::Begin) {
+            if (!endFigure()) return std::nullopt;
+            figure.push_back(segment.points[0]);
+        } else if (segment.kind == PathSegment::Line && !figure.empty()) {
+            figure.push_back(segment.points[0]);
+        } else if (segment.kind != PathSegment::EndOpen && segment.kind != PathSegment::EndClosed) {
             return std::nullopt;
         }
     }
+    if (!endFigure()) return std::nullopt;
     if (corners.size() == 5 && corners[4].x == corners[0].x && corners[4].y == corners[0].y) corners.pop_back();
     if (corners.size() != 4) return std::nullopt;
     const auto upright = [&corners](bool acrossFirst) {

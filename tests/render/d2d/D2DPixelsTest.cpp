@@ -172,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"q 50 50 50 50 re W n 1 0 0 rg 0 0 200 200 re f Q", 25, 25, kWhite},
                     PixelCase{"q 0 1 -1 0 200 0 cm 50 50 50 100 re W n 1 0 0 rg 0 0 200 200 re f Q", 125, 75, kRed},
                     PixelCase{"q 0 1 -1 0 200 0 cm 50 50 50 100 re W n 1 0 0 rg 0 0 200 200 re f Q", 125, 25, kWhite},
+                    PixelCase{"q 50 50 m 100 50 l 100 100 l 50 100 l h 50 50 m W n 1 0 0 rg 0 0 200 200 re f Q", 25, 25,
+                              kWhite},
                     // A filled cubic curve keeps its shape, which a quadratic one through its ends would not.
                     PixelCase{"0 0 1 rg 0 0 m 0 250 200 250 200 0 c f", 31, 118, kBlue},
                     // A stencil painted with a pattern shows it only where the stencil is set.
