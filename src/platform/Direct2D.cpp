@@ -2,6 +2,7 @@
 
 #include <wincodec.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <functional>
 
@@ -54,6 +55,16 @@ D2D1_RENDER_TARGET_PROPERTIES PremultipliedTargetProperties() {
             D2D1_FEATURE_LEVEL_DEFAULT};
 }
 
+D2D1_LAYER_PARAMETERS WholeTargetLayer(ID2D1Geometry* mask, ID2D1Brush* opacity) {
+    return {{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX},
+            mask,
+            D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
+            {1, 0, 0, 1, 0, 0},
+            1.0f,
+            opacity,
+            D2D1_LAYER_OPTIONS_NONE};
+}
+
 bool StrokeStylesApply(ID2D1Factory& factory) {
     static const bool apply = [&factory] {
         // A line across the bitmap, 2 pixels wide, dashed 2 widths on and 2 off: its first gap has no ink.
@@ -71,6 +82,77 @@ bool StrokeStylesApply(ID2D1Factory& factory) {
             target.DrawLine({0, 8}, {16, 8}, &brush, 2, dashed.Get());
         };
         return Paints(factory, draw, 2, 8) && !Paints(factory, draw, 6, 8);
+    }();
+    return apply;
+}
+
+bool LayersClip(ID2D1Factory& factory) {
+    static const bool clip = [&factory] {
+        // The whole bitmap filled through a layer whose mask is its left half: the right half has no ink.
+        ComPtr<ID2D1RectangleGeometry> half;
+        const FLOAT middle = kTrialSide / 2.0f;
+        if (FAILED(factory.CreateRectangleGeometry({0, 0, middle, FLOAT{kTrialSide}}, half.Put()))) return false;
+        const auto draw = [&half](ID2D1RenderTarget& target, ID2D1Brush& brush) {
+            ComPtr<ID2D1Layer> layer;
+            if (FAILED(target.CreateLayer(nullptr, layer.Put()))) return;
+            const D2D1_LAYER_PARAMETERS parameters = WholeTargetLayer(half.Get(), nullptr);
+            target.PushLayer(&parameters, layer.Get());
+            target.FillRectangle({0, 0, FLOAT{kTrialSide}, FLOAT{kTrialSide}}, &brush);
+            target.PopLayer();
+        };
+        return Paints(factory, draw, 2, 8) && !Paints(factory, draw, 12, 8);
+    }();
+    return clip;
+}
+
+bool CubicCurvesKept(ID2D1Factory& factory) {
+    static const bool kept = [&factory] {
+        // An arch over the bitmap's bottom edge, whose cubic side passes above y = 5 at x = 2.5; a quadratic curve
+        // through the same ends, with the control point that stands in best, passes lower than y = 8 there.
+        ComPtr<ID2D1PathGeometry> arch;
+        ComPtr<ID2D1GeometrySink> sink;
+        const FLOAT side = kTrialSide;
+        if (FAILED(factory.CreatePathGeometry(arch.Put())) || FAILED(arch->Open(sink.Put()))) return false;
+        sink->BeginFigure({0, side}, D2D1_FIGURE_BEGIN_FILLED);
+        sink->AddBezier({{0, -side / 4}, {side, -side / 4}, {side, side}});
+        sink->EndFigure(D2D1_FIGURE_END_CLOSED);
+        if (FAILED(sink->Close())) return false;
+        const auto draw = [&arch](ID2D1RenderTarget& target, ID2D1Brush& brush) {
+            target.FillGeometry(arch.Get(), &brush, nullptr);
+        };
+        return Paints(factory, draw, 2, 7);
+    }();
+    return kept;
+}
+
+bool OpacityBrushesApply(ID2D1Factory& factory) {
+    static const bool apply = [&factory] {
+        // Black through an opacity brush whose left half is opaque and right half clear: the right half has no ink.
+        ComPtr<ID2D1RectangleGeometry> whole;
+        if (FAILED(factory.CreateRectangleGeometry({0, 0, FLOAT{kTrialSide}, FLOAT{kTrialSide}}, whole.Put())))
+            return false;
+        const auto draw = [&whole](ID2D1RenderTarget& target, ID2D1Brush&) {
+            constexpr UINT32 kOpaqueBlack = 0xFF000000;
+            constexpr UINT32 kClear = 0;
+            const UINT32 black[] = {kOpaqueBlack, kOpaqueBlack};
+            const UINT32 half[] = {kOpaqueBlack, kClear};
+            const D2D1_BITMAP_PROPERTIES properties{
+                {DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED}, 96, 96};
+            const D2D1_BITMAP_BRUSH_PROPERTIES clamp{D2D1_EXTEND_MODE_CLAMP, D2D1_EXTEND_MODE_CLAMP,
+                                                     D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR};
+            const D2D1_BRUSH_PROPERTIES across{1.0f, {kTrialSide / 2.0f, 0, 0, FLOAT{kTrialSide}, 0, 0}};
+            ComPtr<ID2D1Bitmap> paint;
+            ComPtr<ID2D1Bitmap> mask;
+            ComPtr<ID2D1BitmapBrush> paintBrush;
+            ComPtr<ID2D1BitmapBrush> maskBrush;
+            if (FAILED(target.CreateBitmap({2, 1}, black, sizeof(black), &properties, paint.Put())) ||
+                FAILED(target.CreateBitmap({2, 1}, half, sizeof(half), &properties, mask.Put())) ||
+                FAILED(target.CreateBitmapBrush(paint.Get(), &clamp, &across, paintBrush.Put())) ||
+                FAILED(target.CreateBitmapBrush(mask.Get(), &clamp, &across, maskBrush.Put())))
+                return;
+            target.FillGeometry(whole.Get(), paintBrush.Get(), maskBrush.Get());
+        };
+        return Paints(factory, draw, 2, 8) && !Paints(factory, draw, 12, 8);
     }();
     return apply;
 }

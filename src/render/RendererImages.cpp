@@ -15,6 +15,7 @@
 #include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
 #include "render/GdiStencils.h"
+#include "render/ImageSharpness.h"
 #include "render/OptionalContent.h"
 #include "render/bitmap/BitmapScaling.h"
 #include "render/bitmap/ImageSamples.h"
@@ -28,8 +29,6 @@ using DOM::Tools::Argb;
 constexpr uint64_t kImageSizeLimit = 0x10000000;
 /// Coarser bitmaps tried when drawing an image fails, which mostly means that memory ran out.
 constexpr uint32_t kCoarserAttempts = 7;
-/// Images this small are drawn sharp unless they ask to be interpolated.
-constexpr uint32_t kSharpImageSide = 32;
 /// Images that the surface of a drawing shows far smaller than their samples are decoded at a fraction of their
 /// size that leaves at least this many samples across each device pixel.
 constexpr double kSamplesPerDevicePixel = 2;
@@ -56,15 +55,6 @@ Gdiplus::Status DrawInUnitSquare(Gdiplus::Graphics& target, Gdiplus::Bitmap& bit
     const Gdiplus::PointF shift = Win::GetImageSampleOffset(target.GetInterpolationMode(), target.GetPixelOffsetMode());
     return target.DrawImage(&bitmap, kUnitSquare, 3, shift.X, shift.Y, ToReal(bitmap.GetWidth()),
                             ToReal(bitmap.GetHeight()), Gdiplus::UnitPixel, &used);
-}
-
-bool IsOneBit(const CPDFImage& image) {
-    return image.IsImageMask() || image.GetBitsPerComponent() == 1;
-}
-
-/// Whether the unit square under `toDevice` gives each of `width` by `height` samples at least a device pixel.
-bool IsEnlarged(const Matrix& toDevice, UINT width, UINT height) {
-    return std::hypot(toDevice.a, toDevice.b) >= width && std::hypot(toDevice.c, toDevice.d) >= height;
 }
 
 /// Rounds halves away from zero.
@@ -273,8 +263,6 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     const uint32_t step = inlineImage ? 1 : GetImageStep(image);
     Gdiplus::Bitmap* bitmap = step > 1 ? cache.GetReducedBitmap(image, step) : cache.GetBitmap(image);
     if (!bitmap || bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1) return;
-    const CPDFBoolean* const interpolateEntry = image.GetDictionary().GetBoolean("Interpolate");
-    const bool interpolate = interpolateEntry && interpolateEntry->GetValue();
     const UINT width = bitmap->GetWidth();
     const UINT height = bitmap->GetHeight();
 
@@ -292,13 +280,7 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
             m_target->SetTransform(&*exact);
         }
     }
-    // Without /Interpolate the standard asks for no smoothing. Small images are kept sharp, and so are images of one
-    // sample across, inline images and images of one bit a sample where they are shown larger than their samples:
-    // readers keep such pixels whole. Shown smaller, they are averaged, so that thin lines stay. An image that asks
-    // to be interpolated is, even one sample high, as a row of colours that fade into one another.
-    const bool enlarged = (inlineImage || IsOneBit(image)) && IsEnlarged(GetDeviceTransform(*m_target), width, height);
-    const bool sharp = enlarged || width == 1 || height == 1 || (width <= kSharpImageSide && height <= kSharpImageSide);
-    if ((width == 1 && height == 1) || (!interpolate && sharp)) {
+    if (KeepsSamplesWhole(image, inlineImage, width, height, GetDeviceTransform(*m_target))) {
         m_target->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
         m_target->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     }

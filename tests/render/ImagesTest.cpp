@@ -9,6 +9,7 @@
 #include "objects/filters/Encoders.h"
 #include "objects/filters/Jpeg2000.h"
 #include "objects/streams/MemoryStream.h"
+#include "render/RenderContext.h"
 #include "render/RenderFixture.h"
 #include "render/bitmap/BitmapData.h"
 
@@ -244,7 +245,10 @@ namespace {
 using namespace Testing;
 using namespace std::literals;
 
-TEST(Images, KeepSmallImagesSharpUnlessTheyAskForInterpolation) {
+/// Both renderers keep the same images sharp.
+class SharpImages : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(SharpImages, AreSmallOnesUnlessTheyAskForInterpolation) {
     // Red beside blue, on two rows and on one: sharp, the middle is one or the other; interpolated, a blend.
     const auto middle = [](std::string_view entries, int rows) {
         std::string samples;
@@ -252,7 +256,7 @@ TEST(Images, KeepSmallImagesSharpUnlessTheyAskForInterpolation) {
             samples += "\xFF\x00\x00\x00\x00\xFF"sv;
         const std::string content = "q 200 0 0 200 0 0 cm BI /W 2 /H " + std::to_string(rows) + " /CS /RGB /BPC 8 " +
                                     std::string(entries) + " ID " + samples + " EI Q";
-        const PDF::DOM::Tools::Argb color = RenderedPage(PdfBuilder::OnePage(content)).At(95, 100);
+        const PDF::DOM::Tools::Argb color = RenderedPage(PdfBuilder::OnePage(content), GetParam()).At(95, 100);
         return color == kRed || color == kBlue;
     };
     for (const int rows : {2, 1}) {
@@ -262,23 +266,26 @@ TEST(Images, KeepSmallImagesSharpUnlessTheyAskForInterpolation) {
     }
 }
 
-TEST(Images, KeepInlineImagesSharpWhereTheyAreEnlarged) {
+TEST_P(SharpImages, AreInlineOnesWhereTheyAreEnlarged) {
     // 20 red samples and then 20 blue ones, two rows of them, the boundary a pixel to the right of the one read.
     std::string row;
     for (int i = 0; i < 40; ++i)
         row += i < 20 ? "\xFF\x00\x00"sv : "\x00\x00\xFF"sv;
     const std::string content = "q 200 0 0 200 0 0 cm BI /W 40 /H 2 /CS /RGB /BPC 8 ID " + row + row + " EI Q";
-    EXPECT_EQ(RenderedPage(PdfBuilder::OnePage(content)).At(99, 100), kRed);
+    EXPECT_EQ(RenderedPage(PdfBuilder::OnePage(content), GetParam()).At(99, 100), kRed);
 }
 
-TEST(Images, KeepOneBitImagesSharpWhereTheyAreEnlarged) {
+TEST_P(SharpImages, AreOneBitOnesWhereTheyAreEnlarged) {
     // 20 black samples and then 20 white ones, on each of two rows.
     const std::string row = "\x00\x00\x0F\xFF\xFF"s;
     const auto file =
         PdfBuilder::OnePage("q 200 0 0 200 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>")
             .Stream(5, "/Subtype /Image /Width 40 /Height 2 /BitsPerComponent 1 /ColorSpace /DeviceGray", row + row);
-    EXPECT_EQ(RenderedPage(file).At(99, 100), kBlack);
+    EXPECT_EQ(RenderedPage(file, GetParam()).At(99, 100), kBlack);
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SharpImages,
+                         testing::Values(0u, static_cast<uint32_t>(PDF::Content::RenderOption::Direct2D)));
 
 TEST(Images, PaintEnlargedSamplesOverThePageOnlyWithinTheClipAndWhereTheyAreNotMasked) {
     // Over a red page, under a clip of its left quarter: 20 black samples and then 20 white ones across the page,

@@ -1,9 +1,9 @@
 #include "render/d2d/D2DGraphics.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "objects/Dictionary.h"
+#include "platform/Direct2D.h"
 #include "render/OptionalContent.h"
 
 namespace PDF::Content {
@@ -36,7 +36,7 @@ D2DGraphics::D2DGraphics(ID2D1RenderTarget* target, CPDFDictionary* resources, R
         m_interpolation = D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR;
     m_defaultSpaces = DOM::Tools::ReadDefaultColorSpaces(m_named.colorSpaces);
     m_state = initial ? std::make_unique<D2DGraphicsState>(*initial) : std::make_unique<D2DGraphicsState>();
-    m_state->layers = 0;
+    m_state->clips.clear();
     // A form or glyph procedure drawn under a soft mask is masked as a whole by its caller, not again inside.
     m_state->softMask.Reset();
     m_state->softMaskBounds.Reset();
@@ -60,10 +60,9 @@ D2DGraphics::D2DGraphics(ID2D1RenderTarget* target, CPDFDictionary* resources, R
 D2DGraphics::~D2DGraphics() {
     while (!m_savedStates.empty())
         RestoreState();
-    // Layers that the outermost state pushed (clips at the top level, an ET clip left open) go with it.
+    // Clips that the outermost state pushed (at the top level, an ET clip left open) go with it.
     if (m_target) {
-        for (uint32_t i = 0; i < m_state->layers; ++i)
-            m_target->PopLayer();
+        PopClips();
         SetTransform(m_baseTransform);
     }
     if (m_sink) m_sink->Close();
@@ -99,15 +98,12 @@ D2D1_SIZE_U D2DGraphics::GetPixelSize(const Matrix& toTarget, double width, doub
 
 void D2DGraphics::SaveState() {
     m_savedStates.push_back(std::make_unique<D2DGraphicsState>(*m_state));
-    m_state->layers = 0;
+    m_state->clips.clear();
 }
 
 void D2DGraphics::RestoreState() {
     if (m_savedStates.empty()) return;
-    if (m_target) {
-        for (uint32_t i = 0; i < m_state->layers; ++i)
-            m_target->PopLayer();
-    }
+    PopClips();
     m_state = std::move(m_savedStates.back());
     m_savedStates.pop_back();
     ReleaseBrushes();
@@ -143,24 +139,50 @@ void D2DGraphics::EndMarkedContent() {
     if (--m_hiddenDepth == 0) m_drawingTarget = m_target;
 }
 
-void D2DGraphics::PushClip(ID2D1Geometry& area) {
-    if (!m_target || !PushClipLayer(*m_target, area)) return;
-    ++m_state->layers;
+void D2DGraphics::PushClip(ID2D1Geometry& area, const std::optional<Rect>& box) {
+    if (!m_target || !m_factory) return;
+    // Where layers clip nothing, an upright rectangle is still clipped to, as an axis-aligned clip.
+    if (box && !Win::LayersClip(*m_factory.Get())) {
+        PushBoxClip(*m_target, *box);
+        m_state->clips.push_back(ClipPush::Box);
+    } else if (PushClipLayer(*m_target, area)) {
+        m_state->clips.push_back(ClipPush::Layer);
+    } else {
+        return;
+    }
     m_state->clipArea = Win::ComPtr<ID2D1Geometry>(&area);
     m_state->clipTransform = m_state->ctm;
+}
+
+void D2DGraphics::PopClips() {
+    if (!m_target) return;
+    for (auto clip = m_state->clips.rbegin(); clip != m_state->clips.rend(); ++clip) {
+        if (*clip == ClipPush::Box) {
+            m_target->PopAxisAlignedClip();
+        } else {
+            m_target->PopLayer();
+        }
+    }
+    m_state->clips.clear();
+}
+
+void D2DGraphics::PushBoxClip(ID2D1RenderTarget& target, const Rect& box) {
+    D2D1_MATRIX_3X2_F current{};
+    target.GetTransform(&current);
+    const Rect bounds = FromD2D(current).Apply(box);
+    const D2D1_MATRIX_3X2_F identity{1, 0, 0, 1, 0, 0};
+    target.SetTransform(&identity);
+    target.PushAxisAlignedClip({static_cast<FLOAT>(bounds.left), static_cast<FLOAT>(bounds.bottom),
+                                static_cast<FLOAT>(bounds.right), static_cast<FLOAT>(bounds.top)},
+                               D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+    target.SetTransform(&current);
 }
 
 bool D2DGraphics::PushClipLayer(ID2D1RenderTarget& target, ID2D1Geometry& mask, ID2D1Brush* opacity) {
     ID2D1Layer* created = nullptr;
     if (FAILED(target.CreateLayer(nullptr, &created)) || !created) return false;
     const Win::ComPtr<ID2D1Layer> layer = Win::ComPtr<ID2D1Layer>::Adopt(created);
-    const D2D1_LAYER_PARAMETERS parameters{{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX},
-                                           &mask,
-                                           D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
-                                           {1, 0, 0, 1, 0, 0},
-                                           1.0f,
-                                           opacity,
-                                           D2D1_LAYER_OPTIONS_NONE};
+    const D2D1_LAYER_PARAMETERS parameters = Win::WholeTargetLayer(&mask, opacity);
     target.PushLayer(&parameters, layer.Get());
     return true;
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct D2DPaintState {
     bool IsPattern() const { return space && space->GetFamily() == DOM::Tools::ColorFamily::Pattern; }
 };
 
+/// How a clip was pushed on the render target, and so how it is popped.
+enum class ClipPush : uint8_t { Layer, Box };
+
 /// The drawing state of the Direct2D renderer. q copies it whole.
 struct D2DGraphicsState {
     /// The transform from user space to the render target's coordinates.
@@ -65,8 +69,8 @@ struct D2DGraphicsState {
     std::string blendMode = "Normal";
     D2DPaintState fill;
     D2DPaintState strokePaint;
-    /// Layers pushed on the render target while this state was current; the Q that ends it pops them.
-    uint32_t layers = 0;
+    /// Clips pushed on the render target while this state was current, in order; the Q that ends it pops them.
+    std::vector<ClipPush> clips;
     /// The innermost clip, and the target's transform where it was set: a shading painted without a box of its own
     /// fills it rather than the whole target.
     Win::ComPtr<ID2D1Geometry> clipArea;
@@ -172,6 +176,9 @@ public:
 
     /// A layer over the whole target whose geometric mask is `mask` in the target's present coordinates.
     static bool PushClipLayer(ID2D1RenderTarget& target, ID2D1Geometry& mask, ID2D1Brush* opacity = nullptr);
+    /// Clips to the bounds that `box`, in the target's present coordinates, has on the target. They are given in the
+    /// target's own coordinates, which not every Direct2D transforms a clip from.
+    static void PushBoxClip(ID2D1RenderTarget& target, const Rect& box);
 
 private:
     // Paths and painting (D2DPaths.cpp)
@@ -181,6 +188,9 @@ private:
     void BeginFigureIfClosed();
     void AddSegment(const PathSegment& segment);
     void ReplaySegments(ID2D1GeometrySink& sink) const;
+    /// Device pixels per unit of user space where this Direct2D bends cubic curves, so that they are cut finer;
+    /// otherwise 0.
+    double GetCurveSplitting() const;
     float GetStrokeWidth() const;
     ID2D1StrokeStyle* GetStrokeStyle();
     /// Strokes `geometry` with the stroke paint. Where this Direct2D draws no stroke styles, the outline of the
@@ -207,17 +217,32 @@ private:
     // Forms and soft masks (D2DForms.cpp, D2DSoftMask.cpp)
     void DrawForm(CPDFStream& form);
     void SetSoftMask(CPDFObject* entry);
-    /// Pushes the state's soft mask as a layer; false when there is none or it cannot be pushed.
+    /// Pushes the state's soft mask as a layer; false when there is none or it cannot be pushed. Where layers do not
+    /// apply, what is painted until PopSoftMask goes to a bitmap of the target's size instead, which PopSoftMask then
+    /// fills the mask's area with through the mask.
     bool PushSoftMask();
     void PopSoftMask();
-    /// Pushes a clip layer and makes it the state's clip area.
-    void PushClip(ID2D1Geometry& area);
+    bool BeginMaskedPaint();
+    /// Fills `area`, in the space that `areaToTarget` takes to the target's coordinates, with what was painted
+    /// since BeginMaskedPaint, through the alpha of `mask`, which `maskToTarget` places.
+    void EndMaskedPaint(ID2D1Geometry& area, const Matrix& areaToTarget, ID2D1Bitmap& mask, const Matrix& maskToTarget,
+                        D2D1_BITMAP_INTERPOLATION_MODE interpolation);
+    /// Whether paint is masked by painting it aside and filling through the mask, as layers do not apply here.
+    bool MasksWithoutLayers() const;
+    /// Pushes a clip layer and makes it the state's clip area; `box` is the same area where it is an upright
+    /// rectangle in the target's coordinates.
+    void PushClip(ID2D1Geometry& area, const std::optional<Rect>& box = std::nullopt);
+    /// Pops the clips that the current state pushed.
+    void PopClips();
+    /// The current path where it is one rectangle whose sides are upright on the target.
+    std::optional<Rect> GetUprightRectangle() const;
 
     // Images (D2DImages.cpp)
     /// At the image's own resolution, or at the device's where the image's document allows it.
-    void DrawImage(CPDFImage& image);
+    void DrawImage(CPDFImage& image, bool inlineImage = false);
     /// Fills the destination with the brush where the stencil's tile is set.
-    void PaintThroughStencil(ID2D1Bitmap& stencil, const D2D1_RECT_F& destination, ID2D1Brush& brush);
+    void PaintThroughStencil(ID2D1Bitmap& stencil, const D2D1_RECT_F& destination, ID2D1Brush& brush,
+                             D2D1_BITMAP_INTERPOLATION_MODE interpolation);
     DOM::Tools::Argb* GetPixelBuffer(size_t pixels);
 
     // Text (D2DText.cpp)
@@ -248,6 +273,9 @@ private:
     uint32_t m_maxBitmapSize = 0;
     D2D1_BITMAP_INTERPOLATION_MODE m_interpolation = D2D1_BITMAP_INTERPOLATION_MODE_LINEAR;
     std::vector<DOM::Tools::Argb> m_pixels;
+    /// Where layers do not apply: the target that paint under a soft mask goes to, and the one it stands in for.
+    Win::ComPtr<ID2D1BitmapRenderTarget> m_maskedPaint;
+    Win::ComPtr<ID2D1RenderTarget> m_unmaskedTarget;
     /// The soft mask last pushed, as a bitmap of the render target.
     Win::ComPtr<IWICBitmap> m_maskSource;
     Win::ComPtr<ID2D1Bitmap> m_maskBitmap;
@@ -262,6 +290,8 @@ private:
     Matrix m_lineMatrix;
     std::vector<Win::ComPtr<ID2D1Geometry>> m_textClip;
     Point m_currentPoint;
+    /// The last point given to the path's sink.
+    D2D1_POINT_2F m_sinkPoint{};
     /// Where the figure that h closed began: a segment after h starts a new figure there.
     Point m_figureStart;
     bool m_hasCurrentPoint = false;

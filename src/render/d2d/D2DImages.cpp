@@ -1,13 +1,14 @@
 // Image XObjects, inline images and image masks of the Direct2D renderer, drawn in tiles that the target takes.
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "content/Operands.h"
 #include "document/Document.h"
 #include "document/Settings.h"
 #include "pages/Image.h"
+#include "platform/Direct2D.h"
+#include "render/ImageSharpness.h"
 #include "render/bitmap/BitmapData.h"
 #include "render/bitmap/ImageSamples.h"
 #include "render/d2d/D2DGraphics.h"
@@ -25,6 +26,9 @@ double RoundHalfAway(double value) {
 uint8_t ToByte(float value) {
     return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255 + 0.5f);
 }
+
+/// Tiles of at least this many pixels are drawn at once.
+constexpr size_t kFlushedTilePixels = 1 << 20;
 
 /// The image's rows from the top: its first row maps to y = 1 of the unit square.
 constexpr Matrix kTopRowFirst{1, 0, 0, -1, 0, 1};
@@ -54,7 +58,7 @@ void D2DGraphics::InlineImage(const InlineImageData& data) {
     CPDFImage* const image = data.GetImage();
     if (!image) return;
     const bool masked = PushSoftMask();
-    DrawImage(*image);
+    DrawImage(*image, true);
     if (masked) PopSoftMask();
 }
 
@@ -72,7 +76,7 @@ Argb* D2DGraphics::GetPixelBuffer(size_t pixels) {
     return m_pixels.data();
 }
 
-void D2DGraphics::DrawImage(CPDFImage& image) {
+void D2DGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     if (!m_drawingTarget || m_maxBitmapSize == 0) return;
     const bool mask = DOM::Tools::IsImageMask(image.GetDictionary());
     if (!mask && DOM::Tools::PaintsNothing(*image.GetColorSpace())) return;
@@ -113,6 +117,10 @@ void D2DGraphics::DrawImage(CPDFImage& image) {
     const auto tileWidth = static_cast<uint32_t>(std::min<double>(width, std::trunc(m_maxBitmapSize / ratio.x)));
     const auto tileHeight = static_cast<uint32_t>(std::min<double>(height, std::trunc(m_maxBitmapSize / ratio.y)));
     if (tileWidth == 0 || tileHeight == 0) return;
+    const D2D1_BITMAP_INTERPOLATION_MODE interpolation =
+        KeepsSamplesWhole(image, inlineImage, width, height, placement * Matrix::Scaling(scale.x, scale.y))
+            ? D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR
+            : m_interpolation;
     SetTransform(placement);
     const D2D1_ANTIALIAS_MODE antialias = m_drawingTarget->GetAntialiasMode();
     m_drawingTarget->SetAntialiasMode(D2D1_ANTIALIAS_MODE_ALIASED);
@@ -141,37 +149,43 @@ void D2DGraphics::DrawImage(CPDFImage& image) {
                 static_cast<FLOAT>(double(x0) / width), static_cast<FLOAT>(double(y0) / height),
                 static_cast<FLOAT>(double(x0 + w) / width), static_cast<FLOAT>(double(y0 + h) / height)};
             if (!patternMask) {
-                m_drawingTarget->DrawBitmap(bitmap.Get(), destination, mask ? 1.0f : opacity, m_interpolation, nullptr);
+                m_drawingTarget->DrawBitmap(bitmap.Get(), destination, mask ? 1.0f : opacity, interpolation, nullptr);
             } else if (patternBrush) {
-                PaintThroughStencil(*bitmap.Get(), destination, *patternBrush);
+                PaintThroughStencil(*bitmap.Get(), destination, *patternBrush, interpolation);
             }
-            m_drawingTarget->Flush(nullptr, nullptr);
+            // A large tile is drawn at once, so that its bitmap goes before the next is made; small ones wait for
+            // the target's next batch, as flushing for each of thousands of small images costs far more than they.
+            if (size_t{bitmapWidth} * bitmapHeight >= kFlushedTilePixels) m_drawingTarget->Flush(nullptr, nullptr);
         }
     }
     m_drawingTarget->SetAntialiasMode(antialias);
     SetTransform(m_state->ctm);
 }
 
-void D2DGraphics::PaintThroughStencil(ID2D1Bitmap& stencil, const D2D1_RECT_F& destination, ID2D1Brush& brush) {
+void D2DGraphics::PaintThroughStencil(ID2D1Bitmap& stencil, const D2D1_RECT_F& destination, ID2D1Brush& brush,
+                                      D2D1_BITMAP_INTERPOLATION_MODE interpolation) {
     // The pattern shows through the stencil, which becomes the opacity of a layer.
     const D2D1_SIZE_U size = stencil.GetPixelSize();
     Win::ComPtr<ID2D1BitmapBrush> opacity;
-    const D2D1_BITMAP_BRUSH_PROPERTIES wrap{D2D1_EXTEND_MODE_WRAP, D2D1_EXTEND_MODE_WRAP,
-                                            D2D1_BITMAP_INTERPOLATION_MODE_LINEAR};
+    const D2D1_BITMAP_BRUSH_PROPERTIES wrap{D2D1_EXTEND_MODE_WRAP, D2D1_EXTEND_MODE_WRAP, interpolation};
     const D2D1_BRUSH_PROPERTIES place{
         1.0f, ToD2D({(destination.right - destination.left) / size.width, 0, 0,
                      (destination.bottom - destination.top) / size.height, destination.left, destination.top})};
+    if (MasksWithoutLayers()) {
+        Win::ComPtr<ID2D1RectangleGeometry> area;
+        D2D1_MATRIX_3X2_F current{};
+        m_drawingTarget->GetTransform(&current);
+        if (FAILED(m_factory->CreateRectangleGeometry(destination, area.Put())) || !BeginMaskedPaint()) return;
+        m_drawingTarget->FillRectangle(destination, &brush);
+        EndMaskedPaint(*area.Get(), FromD2D(current), stencil, FromD2D(place.transform) * FromD2D(current),
+                       interpolation);
+        return;
+    }
     Win::ComPtr<ID2D1Layer> layer;
     if (FAILED(m_drawingTarget->CreateBitmapBrush(&stencil, &wrap, &place, opacity.Put())) ||
         FAILED(m_drawingTarget->CreateLayer(nullptr, layer.Put())))
         return;
-    const D2D1_LAYER_PARAMETERS parameters{{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX},
-                                           nullptr,
-                                           D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
-                                           {1, 0, 0, 1, 0, 0},
-                                           1.0f,
-                                           opacity.Get(),
-                                           D2D1_LAYER_OPTIONS_NONE};
+    const D2D1_LAYER_PARAMETERS parameters = Win::WholeTargetLayer(nullptr, opacity.Get());
     m_drawingTarget->PushLayer(&parameters, layer.Get());
     m_drawingTarget->FillRectangle(destination, &brush);
     m_drawingTarget->PopLayer();

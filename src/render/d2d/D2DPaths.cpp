@@ -1,6 +1,8 @@
 // Path construction, painting, clipping and the line style of the Direct2D renderer.
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Direct2D.h"
 #include "platform/GdiPlus.h"
@@ -48,26 +50,88 @@ Gdiplus::LineCap ToGdiPlus(D2D1_CAP_STYLE cap) {
     }
 }
 
-void Replay(ID2D1GeometrySink& sink, const PathSegment& segment) {
+/// How far, in device pixels, a cubic curve may stray where this Direct2D draws it as a quadratic one.
+constexpr double kCurveTolerance = 0.2;
+/// The most pieces a cubic curve is cut into for such a Direct2D.
+constexpr double kMostCurvePieces = 64;
+
+D2D1_POINT_2F Mix(const D2D1_POINT_2F& a, double wa, const D2D1_POINT_2F& b, double wb) {
+    return {static_cast<FLOAT>(a.x * wa + b.x * wb), static_cast<FLOAT>(a.y * wa + b.y * wb)};
+}
+
+/// The point and the tangent at `t` of the cubic curve of `p`.
+std::pair<D2D1_POINT_2F, D2D1_POINT_2F> PointAndTangent(const D2D1_POINT_2F (&p)[4], double t) {
+    const double u = 1 - t;
+    const auto at = [&](auto pick) {
+        return u * u * u * pick(p[0]) + 3 * u * u * t * pick(p[1]) + 3 * u * t * t * pick(p[2]) +
+               t * t * t * pick(p[3]);
+    };
+    const auto slope = [&](auto pick) {
+        return 3 * u * u * (pick(p[1]) - pick(p[0])) + 6 * u * t * (pick(p[2]) - pick(p[1])) +
+               3 * t * t * (pick(p[3]) - pick(p[2]));
+    };
+    const auto x = [](const D2D1_POINT_2F& point) { return double(point.x); };
+    const auto y = [](const D2D1_POINT_2F& point) { return double(point.y); };
+    return {{static_cast<FLOAT>(at(x)), static_cast<FLOAT>(at(y))},
+            {static_cast<FLOAT>(slope(x)), static_cast<FLOAT>(slope(y))}};
+}
+
+/// Adds the cubic curve from `from`. With `pixelsPerUnit` not 0 it is cut into pieces, each of which a quadratic
+/// curve follows within the tolerance: the error of that stand-in shrinks with the cube of the pieces.
+void AddBezier(ID2D1GeometrySink& sink, const D2D1_POINT_2F& from, const D2D1_POINT_2F (&to)[3], double pixelsPerUnit) {
+    const D2D1_POINT_2F p[4] = {from, to[0], to[1], to[2]};
+    const double dx = p[3].x - 3.0 * p[2].x + 3.0 * p[1].x - p[0].x;
+    const double dy = p[3].y - 3.0 * p[2].y + 3.0 * p[1].y - p[0].y;
+    // A quadratic stand-in strays by up to sqrt(3) / 36 of the curve's third difference.
+    const double stray = std::hypot(dx, dy) * pixelsPerUnit * std::sqrt(3.0) / 36;
+    const double pieces = std::clamp(std::ceil(std::cbrt(stray / kCurveTolerance)), 1.0, kMostCurvePieces);
+    if (!(pieces > 1)) {
+        sink.AddBezier({to[0], to[1], to[2]});
+        return;
+    }
+    const double step = 1 / pieces;
+    auto [start, startSlope] = PointAndTangent(p, 0);
+    for (int piece = 1; piece <= static_cast<int>(pieces); ++piece) {
+        const bool last = piece == static_cast<int>(pieces);
+        auto [end, endSlope] = PointAndTangent(p, last ? 1 : piece * step);
+        if (last) end = p[3];
+        sink.AddBezier({Mix(start, 1, startSlope, step / 3), Mix(end, 1, endSlope, -step / 3), end});
+        start = end;
+        startSlope = endSlope;
+    }
+}
+
+/// Gives the segment to the sink; `at` is the current point, which it moves.
+void Replay(ID2D1GeometrySink& sink, const PathSegment& segment, D2D1_POINT_2F& at, double pixelsPerUnit) {
     switch (segment.kind) {
         case PathSegment::Begin: sink.BeginFigure(segment.points[0], D2D1_FIGURE_BEGIN_FILLED); break;
         case PathSegment::Line: sink.AddLine(segment.points[0]); break;
-        case PathSegment::Bezier: sink.AddBezier({segment.points[0], segment.points[1], segment.points[2]}); break;
-        case PathSegment::EndOpen: sink.EndFigure(D2D1_FIGURE_END_OPEN); break;
-        case PathSegment::EndClosed: sink.EndFigure(D2D1_FIGURE_END_CLOSED); break;
+        case PathSegment::Bezier: AddBezier(sink, at, segment.points, pixelsPerUnit); break;
+        case PathSegment::EndOpen: sink.EndFigure(D2D1_FIGURE_END_OPEN); return;
+        case PathSegment::EndClosed: sink.EndFigure(D2D1_FIGURE_END_CLOSED); return;
     }
+    at = segment.kind == PathSegment::Bezier ? segment.points[2] : segment.points[0];
 }
 
 }  // namespace
 
+double D2DGraphics::GetCurveSplitting() const {
+    if (!m_factory || Win::CubicCurvesKept(*m_factory.Get())) return 0;
+    const Point scale = GetScale();
+    const double stretch = LargestStretch(m_state->ctm * Matrix::Scaling(scale.x, scale.y));
+    return std::isfinite(stretch) ? stretch : 0;
+}
+
 void D2DGraphics::AddSegment(const PathSegment& segment) {
-    Replay(*m_sink, segment);
+    Replay(*m_sink, segment, m_sinkPoint, GetCurveSplitting());
     m_segments.push_back(segment);
 }
 
 void D2DGraphics::ReplaySegments(ID2D1GeometrySink& sink) const {
+    const double splitting = GetCurveSplitting();
+    D2D1_POINT_2F at{};
     for (const PathSegment& segment : m_segments)
-        Replay(sink, segment);
+        Replay(sink, segment, at, splitting);
 }
 
 std::unique_ptr<Gdiplus::GraphicsPath> D2DGraphics::GetFigures() const {
@@ -151,6 +215,48 @@ void D2DGraphics::StrokeGeometry(ID2D1Geometry& geometry,
         m_drawingTarget->FillGeometry(area.Get(), brush);
 }
 
+std::optional<Rect> D2DGraphics::GetUprightRectangle() const {
+    const Matrix& ctm = m_state->ctm;
+    if (!(ctm.b == 0 && ctm.c == 0) && !(ctm.a == 0 && ctm.d == 0)) return std::nullopt;
+    // One figure of four corners, closed or open, perhaps with a last side back to its start; figures of a single
+    // point beside it cover nothing.
+    std::vector<D2D1_POINT_2F> corners;
+    std::vector<D2D1_POINT_2F> figure;
+    const auto endFigure = [&] {
+        if (figure.size() > 1) {
+            if (!corners.empty()) return false;
+            corners = std::move(figure);
+        }
+        figure.clear();
+        return true;
+    };
+    for (const PathSegment& segment : m_segments) {
+        if (segment.kind == PathSegment::Begin) {
+            if (!endFigure()) return std::nullopt;
+            figure.push_back(segment.points[0]);
+        } else if (segment.kind == PathSegment::Line && !figure.empty()) {
+            figure.push_back(segment.points[0]);
+        } else if (segment.kind != PathSegment::EndOpen && segment.kind != PathSegment::EndClosed) {
+            return std::nullopt;
+        }
+    }
+    if (!endFigure()) return std::nullopt;
+    if (corners.size() == 5 && corners[4].x == corners[0].x && corners[4].y == corners[0].y) corners.pop_back();
+    if (corners.size() != 4) return std::nullopt;
+    const auto upright = [&corners](bool acrossFirst) {
+        for (size_t i = 0; i < 4; ++i) {
+            const D2D1_POINT_2F& from = corners[i];
+            const D2D1_POINT_2F& to = corners[(i + 1) % 4];
+            if ((i % 2 == 0) == acrossFirst ? from.y != to.y : from.x != to.x) return false;
+        }
+        return true;
+    };
+    if (!upright(true) && !upright(false)) return std::nullopt;
+    const auto [left, right] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    const auto [bottom, top] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    return Rect{left, bottom, right, top};
+}
+
 void D2DGraphics::NewPath() {
     if (m_clipPending && m_path && m_target) {
         Win::ComPtr<ID2D1Geometry> clip;
@@ -166,7 +272,7 @@ void D2DGraphics::NewPath() {
                 if (SUCCEEDED(sink->Close())) clip = copy;
             }
         }
-        if (clip) PushClip(*clip.Get());
+        if (clip) PushClip(*clip.Get(), GetUprightRectangle());
     }
     m_path.Reset();
     m_sink.Reset();

@@ -6,24 +6,6 @@
 #include "render/d2d/D2DGraphics.h"
 
 namespace PDF::Content {
-namespace {
-
-/// Clips to the box in the target's present coordinates. Direct2D clips to the bounds of the transformed box; they
-/// are given in the target's own coordinates, which not every Direct2D transforms a clip from.
-void PushBoxClip(ID2D1RenderTarget& target, const Rect& box) {
-    D2D1_MATRIX_3X2_F current{};
-    target.GetTransform(&current);
-    const Rect bounds = FromD2D(current).Apply(box);
-    const D2D1_MATRIX_3X2_F identity{1, 0, 0, 1, 0, 0};
-    target.SetTransform(&identity);
-    target.PushAxisAlignedClip({static_cast<FLOAT>(bounds.left), static_cast<FLOAT>(bounds.bottom),
-                                static_cast<FLOAT>(bounds.right), static_cast<FLOAT>(bounds.top)},
-                               D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
-    target.SetTransform(&current);
-}
-
-}  // namespace
-
 void RenderContentD2D(ID2D1RenderTarget& target, Page& content, CPDFDictionary* resources, RenderOption options,
                       const D2DGraphicsState* state, RenderContext* context) {
     RenderContext own;
@@ -52,7 +34,7 @@ void RenderStreamD2D(ID2D1RenderTarget& target, CPDFStream& stream, CPDFDictiona
         target.SetTransform(&transform);
     }
     const bool clipped = dictionary.HasKey("BBox");
-    if (clipped) PushBoxClip(target, dictionary.GetBBox().Normalized());
+    if (clipped) D2DGraphics::PushBoxClip(target, dictionary.GetBBox().Normalized());
     // The clip and the transform are taken back also when the content throws.
     struct Restore {
         ID2D1RenderTarget& target;

@@ -78,12 +78,15 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
     const PixelCase& sample = GetParam();
     PdfBuilder file = PdfBuilder::OnePage(
         sample.content,
-        "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R >> "
+        "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R /Soft 16 0 R >> "
         "/Shading << /Axis 8 0 R /Extended 9 0 R /Wave 13 0 R /Void 15 0 R >> /Pattern << /Centred 10 0 R "
         "/Line 11 0 R /Thin 12 0 R >> /ColorSpace << /U [/Pattern /DeviceRGB] /None [/Separation /None "
         "/DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >>] /Ink [/Separation /Ink "
         "/DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0 1 0] /N 1 >>] >>");
     file.Object(7, "<< /ca 0.5 >>");
+    // A luminosity mask that lets paint through left of x = 50 only.
+    file.Object(16, "<< /SMask << /S /Luminosity /G 17 0 R >> >>");
+    file.Stream(17, "/Subtype /Form /BBox [0 0 100 200] /Group << /S /Transparency >>", "1 g 0 0 50 200 re f");
     // A shading in the colorant None, whose tint transform would give red.
     file.Object(15,
                 "<< /ShadingType 2 /ColorSpace [/Separation /None /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 "
@@ -164,6 +167,22 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"0 0 1 RG 4 w [10 10] 0 d 10 10 m 0 100 m 200 100 l S", 5, 100, kBlue},
                     // A Separation space starts at the full tint.
                     PixelCase{"/Ink cs 10 10 50 50 re f", 30, 30, kGreen},
+                    // Paint outside a rectangle that clips, upright or turned a quarter, is left out.
+                    PixelCase{"q 50 50 50 50 re W n 1 0 0 rg 0 0 200 200 re f Q", 75, 75, kRed},
+                    PixelCase{"q 50 50 50 50 re W n 1 0 0 rg 0 0 200 200 re f Q", 25, 25, kWhite},
+                    PixelCase{"q 0 1 -1 0 200 0 cm 50 50 50 100 re W n 1 0 0 rg 0 0 200 200 re f Q", 125, 75, kRed},
+                    PixelCase{"q 0 1 -1 0 200 0 cm 50 50 50 100 re W n 1 0 0 rg 0 0 200 200 re f Q", 125, 25, kWhite},
+                    PixelCase{"q 50 50 m 100 50 l 100 100 l 50 100 l h 50 50 m W n 1 0 0 rg 0 0 200 200 re f Q", 25, 25,
+                              kWhite},
+                    // A filled cubic curve keeps its shape, which a quadratic one through its ends would not.
+                    PixelCase{"0 0 1 rg 0 0 m 0 250 200 250 200 0 c f", 31, 118, kBlue},
+                    // A stencil painted with a pattern shows it only where the stencil is set.
+                    PixelCase{"/Pattern cs /Centred scn q 100 0 0 100 50 50 cm /Mask Do Q", 75, 100, kGreen},
+                    PixelCase{"/Pattern cs /Centred scn q 100 0 0 100 50 50 cm /Mask Do Q", 125, 100, kWhite},
+                    // A soft mask keeps paint where it is white and within its group's box.
+                    PixelCase{"/Soft gs 1 0 0 rg 0 0 200 200 re f", 25, 100, kRed},
+                    PixelCase{"/Soft gs 1 0 0 rg 0 0 200 200 re f", 75, 100, kWhite},
+                    PixelCase{"/Soft gs 1 0 0 rg 0 0 200 200 re f", 150, 100, kWhite},
                     // DeviceCMYK starts at black.
                     PixelCase{"/DeviceCMYK cs 10 10 50 50 re f", 30, 30, 0x231F20}));
 

@@ -90,19 +90,28 @@ bool Contains(const RecordingRenderTarget::Call& call, float x, float y) {
     return inside != FALSE;
 }
 
+/// Whether layers clip here; where they do not, a clip to an upright rectangle is pushed as an axis-aligned clip.
+bool LayersClip() {
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(PdfBuilder::OnePage(""));
+    ID2D1Factory* const factory = PDF::DocumentFonts::Of(*document).GetD2DProvider().GetD2DFactory();
+    return factory && Win::LayersClip(*factory);
+}
+
 TEST(Direct2DLayers, ClipInsideQIsPoppedByItsQ) {
     const RecordedPage page(PdfBuilder::OnePage("q 10 10 50 50 re W n 0 0 100 100 re f Q 0 0 100 100 re f"));
     ASSERT_TRUE(page);
     const auto& calls = page.Get().GetCalls();
-    ASSERT_EQ(page.Get().Count(Kind::PushLayer), 1u);
-    const RecordingRenderTarget::Call& layer = *page.Get().Find(Kind::PushLayer);
+    const Kind push = LayersClip() ? Kind::PushLayer : Kind::PushClip;
+    const Kind pop = LayersClip() ? Kind::PopLayer : Kind::PopClip;
+    ASSERT_EQ(page.Get().Count(push), 1u);
+    const RecordingRenderTarget::Call& layer = *page.Get().Find(push);
     EXPECT_FLOAT_EQ(layer.bounds.left, 10);
     EXPECT_FLOAT_EQ(layer.bounds.right, 60);
     // The fill inside comes between push and pop, the one after Q after the pop.
     std::vector<Kind> order;
     for (const auto& call : calls)
         order.push_back(call.kind);
-    EXPECT_EQ(order, (std::vector{Kind::PushLayer, Kind::FillGeometry, Kind::PopLayer, Kind::FillGeometry}));
+    EXPECT_EQ(order, (std::vector{push, Kind::FillGeometry, pop, Kind::FillGeometry}));
 }
 
 TEST(Direct2DLayers, AreAllPoppedWhenContentLeavesThemOpen) {
@@ -110,7 +119,7 @@ TEST(Direct2DLayers, AreAllPoppedWhenContentLeavesThemOpen) {
                                 "Q Q 10 10 50 50 re W n Q", "BT 7 Tr ET 10 10 50 50 re W n"}) {
         const RecordedPage page(PdfBuilder::OnePage(content));
         ASSERT_TRUE(page);
-        EXPECT_GE(page.Get().Count(Kind::PushLayer), 1u) << content;
+        EXPECT_GE(page.Get().Count(Kind::PushLayer) + page.Get().Count(Kind::PushClip), 1u) << content;
         EXPECT_EQ(page.Get().GetOpenLayers(), 0) << content;
     }
 }
@@ -131,7 +140,8 @@ TEST(Direct2DLayers, FormsPopTheirBoxClip) {
     file.Stream(5, "/Subtype /Form /BBox [0 0 50 50] /Matrix [1 0 0 1 100 100]", "0 0 200 200 re W n 0 0 9 9 re f");
     const RecordedPage page(file);
     ASSERT_TRUE(page);
-    EXPECT_EQ(page.Get().Count(Kind::PushClip), 1u);
+    // The box, and the form's own rectangle where it is not a layer.
+    EXPECT_EQ(page.Get().Count(Kind::PushClip), LayersClip() ? 1u : 2u);
     EXPECT_EQ(page.Get().GetOpenLayers(), 0);
     // The form's fill is in its own space, placed by its matrix; the page's is back in the page's.
     EXPECT_FLOAT_EQ(page.Get().Find(Kind::FillGeometry, 0)->transform._31, 100);
@@ -227,6 +237,17 @@ TEST(Direct2DNesting, StopsAtContentThatDrawsItself) {
 
 namespace {
 
+/// The calls that mask paint: layers with an opacity brush or, where layers do not apply, fills through one of what
+/// was painted aside.
+std::vector<const RecordingRenderTarget::Call*> Maskings(const RecordingRenderTarget& target) {
+    const Kind kind = LayersClip() ? Kind::PushLayer : Kind::FillGeometry;
+    std::vector<const RecordingRenderTarget::Call*> found;
+    for (const RecordingRenderTarget::Call& call : target.GetCalls()) {
+        if (call.kind == kind && call.hasOpacityBrush) found.push_back(&call);
+    }
+    return found;
+}
+
 TEST(Direct2DSoftMasks, MaskImagesAndFormsUntilTheStateEnds) {
     PdfBuilder file =
         PdfBuilder::OnePage("q /Mask gs q /Off gs /Im Do Q /Im Do /Fm Do 0 0 10 10 re f Q /Im Do",
@@ -238,12 +259,13 @@ TEST(Direct2DSoftMasks, MaskImagesAndFormsUntilTheStateEnds) {
     file.Stream(8, "/Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f");
     const RecordedPage page(file);
     ASSERT_TRUE(page);
-    // The image under /None and the one after Q are drawn without a layer; the image, the form and the fill under
-    // the mask each have one of their own, and the form's content is not masked a second time.
-    EXPECT_EQ(page.Get().Count(Kind::DrawBitmap), 3u);
-    ASSERT_EQ(page.Get().Count(Kind::PushLayer), 3u);
-    const RecordingRenderTarget::Call& layer = *page.Get().Find(Kind::PushLayer);
-    EXPECT_TRUE(layer.hasOpacityBrush);
+    // The image under /None and the one after Q are drawn without a mask; the image, the form and the fill under
+    // the mask are each masked on their own, and the form's content is not masked a second time. Paint set aside
+    // for its mask does not reach the target itself.
+    EXPECT_EQ(page.Get().Count(Kind::DrawBitmap), LayersClip() ? 3u : 2u);
+    const auto maskings = Maskings(page.Get());
+    ASSERT_EQ(maskings.size(), 3u);
+    const RecordingRenderTarget::Call& layer = *maskings[0];
     EXPECT_FLOAT_EQ(layer.bounds.right, 100);
     EXPECT_FLOAT_EQ(layer.bounds.bottom, 200);
     EXPECT_EQ(page.Get().GetOpenLayers(), 0);
@@ -263,9 +285,9 @@ TEST(Direct2DSoftMasks, TakeTheirBitmapFromWhatTheTargetShowsOfTheGroup) {
                     "1 g 0 0 50 200 re f");
         const RecordedPage page(file);
         ASSERT_TRUE(page);
-        const RecordingRenderTarget::Call* const layer = page.Get().Find(Kind::PushLayer);
-        ASSERT_NE(layer, nullptr) << sample.box;
-        EXPECT_TRUE(layer->hasOpacityBrush) << sample.box;
+        const auto maskings = Maskings(page.Get());
+        ASSERT_FALSE(maskings.empty()) << sample.box;
+        const RecordingRenderTarget::Call* const layer = maskings[0];
         EXPECT_FLOAT_EQ(layer->bounds.left, sample.bounds.left) << sample.box;
         EXPECT_FLOAT_EQ(layer->bounds.top, sample.bounds.top) << sample.box;
         EXPECT_FLOAT_EQ(layer->bounds.right, sample.bounds.right) << sample.box;
@@ -285,8 +307,7 @@ TEST(Direct2DSoftMasks, MaskEverythingThatIsPainted) {
                     "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>");
         const RecordedPage page(file);
         ASSERT_TRUE(page);
-        ASSERT_EQ(page.Get().Count(Kind::PushLayer), 1u) << content;
-        EXPECT_TRUE(page.Get().Find(Kind::PushLayer)->hasOpacityBrush) << content;
+        EXPECT_EQ(Maskings(page.Get()).size(), 1u) << content;
         EXPECT_EQ(page.Get().GetOpenLayers(), 0) << content;
     }
 }
