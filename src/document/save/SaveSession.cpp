@@ -113,16 +113,13 @@ void SaveSession::PrepareCatalog(FileKind kind) {
 
 void SaveSession::PrepareContent(const std::vector<IPDFDrawable*>& drawables) {
     // PDF/A rewrites all content from its operators. Otherwise only edited content needs anything done.
-    if (m_document.IsPdfA()) {
-        double done = 0;
-        for (IPDFDrawable* drawable : drawables) {
-            if (m_progress && m_progress->IsCancelled()) break;
-            drawable->LoadContent();
-            Report(done++ * BodyWriter::kPreparedPercent / static_cast<double>(drawables.size()));
-        }
-    } else {
-        Report(0);
+    double done = 0;
+    for (IPDFDrawable* drawable : drawables) {
+        if (m_progress && m_progress->IsCancelled()) break;
+        if (m_document.IsPdfA()) drawable->LoadContent();
+        Report(done++ * BodyWriter::kPreparedPercent / static_cast<double>(drawables.size()));
     }
+    // Every page, even after a cancel: the save goes on, and must not lose the edits of a page.
     for (CPDFPage* page : m_document.GetPageList()) {
         page->BindContentStream();
     }
