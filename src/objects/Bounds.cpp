@@ -2,8 +2,23 @@
 
 namespace PDF {
 
+namespace {
+
+/// The point as the graphics library transforms points: in single precision, each result rounded to it.
+Point TransformInSinglePrecision(const Matrix& m, Point point) {
+    const auto single = [](double value) { return static_cast<float>(value); };
+    const float x = single(point.x);
+    const float y = single(point.y);
+    const float tx = single(single(single(m.a) * x) + single(single(m.c) * y)) + single(m.e);
+    const float ty = single(single(single(m.b) * x) + single(single(m.d) * y)) + single(m.f);
+    return {single(tx), single(ty)};
+}
+
+}  // namespace
+
 void AddPointToBounds(Point point, Rect& bounds, const Matrix* matrix) {
-    AddRectToBounds({point.x, point.y, point.x, point.y}, bounds, matrix);
+    if (matrix) point = TransformInSinglePrecision(*matrix, point);
+    AddRectToBounds({point.x, point.y, point.x, point.y}, bounds);
 }
 
 void AddRectToBounds(const Rect& rect, Rect& bounds, const Matrix* matrix) {

@@ -109,8 +109,9 @@ public:
 
     void CollectFonts(std::unordered_set<CPDFObject*>& fonts);
     void CollectImages(std::unordered_set<CPDFObject*>& images);
-    /// Adds this drawable and all forms, tiling patterns, soft masks and glyph procedures below it.
-    void CollectDrawables(std::unordered_set<IPDFDrawable*>& drawables);
+    /// Adds this drawable and all forms, tiling patterns, soft masks and glyph procedures below it; answers those
+    /// that were not in the set yet, in the order found.
+    std::vector<IPDFDrawable*> CollectDrawables(std::unordered_set<IPDFDrawable*>& drawables);
     /// This drawable and the forms below it, each once, even where forms contain themselves.
     std::vector<IPDFDrawable*> GetFormTree();
     /// Moves the decoded pixels of images of at least `threshold` bytes to temporary files.

@@ -270,8 +270,8 @@ void IPDFDrawable::CollectImages(std::unordered_set<CPDFObject*>& images) {
     CollectClass(*this, ResourceCategory::XObject, ClassCode::Image, images);
 }
 
-void IPDFDrawable::CollectDrawables(std::unordered_set<IPDFDrawable*>& drawables) {
-    FindDrawables(*this, drawables, GetContentResources);
+std::vector<IPDFDrawable*> IPDFDrawable::CollectDrawables(std::unordered_set<IPDFDrawable*>& drawables) {
+    return FindDrawables(*this, drawables, GetContentResources);
 }
 
 void IPDFDrawable::SwapOutImages(uint32_t threshold) {

@@ -3,6 +3,7 @@
 #include <mvpdf/engine/FormatInfo.h>
 
 #include <iterator>
+#include <numeric>
 #include <sstream>
 #include <vector>
 
@@ -115,6 +116,26 @@ TEST(PdfA, ASaveLeavesOutWhatIsForbiddenAndTheDocumentKeepsIt) {
     for (const char* kept : {"/JavaScript", "/OCProperties", "/OpenAction", "/BM"})
         EXPECT_NE(decrypted.find(kept), std::string::npos) << kept;
     EXPECT_EQ(decrypted.find("/GTS_PDFA1"), std::string::npos);
+}
+
+TEST(PdfA, NoticesOfTransparencyFollowThePageOrder) {
+    constexpr int kPages = 16;
+    PdfBuilder file = PdfBuilder::Pages(kPages);
+    for (int page = 0; page < kPages; ++page) {
+        file.Object(4 + 2 * page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " +
+                                      std::to_string(5 + 2 * page) +
+                                      " 0 R /Resources << /ExtGState << /G << /ca 0.5 >> >> >> >>");
+    }
+    auto document = OpenDocument(file.Build());
+    document->GetFormat().SetComplianceMode(PDFQUORVEL::ComplianceMode::PdfA1b);
+    SaveToText(*document);
+
+    std::vector<int32_t> pages;
+    for (const ConversionNotice& notice : document->GetConversionNotices())
+        pages.push_back(notice.code);
+    std::vector<int32_t> expected(kPages);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(pages, expected);
 }
 
 TEST(PdfA, FieldsAndWidgetsLoseTheirScriptsAndTheDocumentKeepsThem) {

@@ -147,6 +147,19 @@ TEST(SaveFailure, AFileAtTheTargetStaysAsItWas) {
     EXPECT_EQ(folder.Read("target.pdf"), "what was there");
 }
 
+TEST(SaveProgress, PreparationReportsEachPageItHasDone) {
+    struct Recording final : IProgress {
+        void SetProgress(double percent) override { reports.insert(percent); }
+        bool IsCancelled() override { return false; }
+        std::set<double> reports;
+    } recording;
+    auto document = OpenDocument(PdfBuilder::Pages(4));
+    CMemoryStream output;
+    document->SaveDocument(output, &recording, FileKind::Pdf);
+    for (const double percent : {0.0, 2.5, 5.0, 7.5, 10.0, 100.0})
+        EXPECT_TRUE(recording.reports.contains(percent)) << percent;
+}
+
 TEST(SaveOntoSource, AFullSaveOntoTheOpenedFileSucceedsAndCanBeUpdatedLater) {
     ScratchFolder folder;
     const std::wstring path = folder.Write("doc.pdf", PdfBuilder::Pages(3).Build());

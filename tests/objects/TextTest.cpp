@@ -74,6 +74,15 @@ TEST(Bounds, GrowFromEmptyOnEverySide) {
     AddRectToBounds({0, 0, 20, 10}, bounds, &turn);
     EXPECT_EQ(bounds, (Rect{-10, 0, 8, 20}));
 
+    // A transformed point passes through single precision; one without a matrix keeps its double.
+    Rect exact = kEmptyBounds;
+    AddPointToBounds({0.1, 0.2}, exact);
+    EXPECT_EQ(exact, (Rect{0.1, 0.2, 0.1, 0.2}));
+    Rect single = kEmptyBounds;
+    const Matrix shift = Matrix::Translation(0, 0);
+    AddPointToBounds({0.1, 0.2}, single, &shift);
+    EXPECT_EQ(single, (Rect{0.1f, 0.2f, 0.1f, 0.2f}));
+
     EXPECT_TRUE(PtInRectD({4, 4, 0, 0}, {1, 1}));
     EXPECT_FALSE(PtInRectD({0, 0, 4, 4}, {4, 1}));
 }

@@ -22,7 +22,7 @@
 namespace PDF {
 namespace {
 
-using DrawableSet = std::unordered_set<IPDFDrawable*>;
+using DrawableSet = std::vector<IPDFDrawable*>;
 
 /// PDF/A-1 allows a symbolic TrueType font one cmap subtable. Nothing when the font needs no change or cannot have one.
 std::optional<Bytes> KeepMacintoshCmapOnly(ByteSpan program) {

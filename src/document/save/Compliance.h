@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unordered_set>
+#include <vector>
 
 namespace PDF {
 
@@ -16,11 +16,11 @@ inline constexpr const wchar_t* kIccRegistryName = L"http://www.color.org";
 /// tree, the pages, their resources, the form and the information, and every annotation but links, notes, stamps,
 /// widgets, watermarks and pop-ups. `drawables` are what the save writes content of: the pages, the appearances of
 /// their annotations and the forms that those draw. The object-number table must exist.
-void ApplyComplianceMode(CPDFDocument& document, const std::unordered_set<IPDFDrawable*>& drawables);
+void ApplyComplianceMode(CPDFDocument& document, const std::vector<IPDFDrawable*>& drawables);
 
 /// Leaves out of the running save what PDF/A-1 forbids, and adds what it asks of the catalog. The object-number table
 /// must exist; what is left out stays in the document for later saves, what is added stays too.
-void ConvertToPdfA1(CPDFDocument& document, const std::unordered_set<IPDFDrawable*>& drawables);
+void ConvertToPdfA1(CPDFDocument& document, const std::vector<IPDFDrawable*>& drawables);
 
 /// The sRGB output intent array, made on the first call and the same afterwards; null without the colour profile.
 CPDFArray* GetPdfA1OutputIntent(CPDFDocument& document);

@@ -53,7 +53,7 @@ std::vector<CPDFFont*> FindFonts(CPDFDocument& document) {
 
 }  // namespace
 
-std::vector<CPDFFont*> PrepareFonts(CPDFDocument& document, const std::unordered_set<IPDFDrawable*>& drawables) {
+std::vector<CPDFFont*> PrepareFonts(CPDFDocument& document, const std::vector<IPDFDrawable*>& drawables) {
     std::vector<CPDFFont*> fonts = FindFonts(document);
     for (CPDFFont* font : fonts) {
         if (document.IsPdfA()) font->Load();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <unordered_set>
 #include <vector>
 
 namespace PDF {
@@ -12,7 +11,7 @@ class IPDFDrawable;
 /// The fonts that the pages and the form fields reach, descendants of Type 0 fonts left out. Every font that
 /// was created from a Windows font learns which characters the content shows with it, so that its final form
 /// and its subset fit them.
-std::vector<CPDFFont*> PrepareFonts(CPDFDocument& document, const std::unordered_set<IPDFDrawable*>& drawables);
+std::vector<CPDFFont*> PrepareFonts(CPDFDocument& document, const std::vector<IPDFDrawable*>& drawables);
 
 /// Decides, once in each font's life, whether it has a program of its own, and finishes every dictionary for
 /// writing: created fonts take their final form, embedded ones get CharSet or CIDSet.

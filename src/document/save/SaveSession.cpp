@@ -1,5 +1,9 @@
 #include "document/save/SaveSession.h"
 
+#include <algorithm>
+#include <iterator>
+#include <unordered_set>
+
 #include "document/Callbacks.h"
 #include "document/Document.h"
 #include "document/FormatInfo.h"
@@ -22,11 +26,16 @@ namespace PDF {
 
 namespace {
 
-using DrawableSet = std::unordered_set<IPDFDrawable*>;
+/// The drawables in the order found, each once.
+struct DrawableSet {
+    std::vector<IPDFDrawable*> found;
+    std::unordered_set<IPDFDrawable*> seen;
+
+    void Add(IPDFDrawable& drawable) { std::ranges::copy(drawable.CollectDrawables(seen), std::back_inserter(found)); }
+};
 
 void CollectAppearance(CPDFObject* appearance, DrawableSet& drawables) {
-    if (StreamDrawable* form = StreamDrawable::OfForm(CPDFObject::Resolve(appearance)))
-        form->CollectDrawables(drawables);
+    if (StreamDrawable* form = StreamDrawable::OfForm(CPDFObject::Resolve(appearance))) drawables.Add(*form);
 }
 
 void CollectAppearances(const CPDFDictionary& appearances, DrawableSet& drawables) {
@@ -40,11 +49,11 @@ void CollectAppearances(const CPDFDictionary& appearances, DrawableSet& drawable
     }
 }
 
-/// The pages, their annotations' appearances, and the forms that those use.
-DrawableSet CollectDrawables(CPDFDocument& document) {
+/// The pages in their order, each followed by the forms it uses and its annotations' appearances.
+std::vector<IPDFDrawable*> CollectDrawables(CPDFDocument& document) {
     DrawableSet drawables;
     for (CPDFPage* page : document.GetPageList()) {
-        page->CollectDrawables(drawables);
+        drawables.Add(*page);
         const CPDFArray* annotations = page->GetArray("Annots");
         for (size_t i = 0; annotations && i < annotations->GetCount(); ++i) {
             const CPDFDictionary* annotation = annotations->GetDictionary(i);
@@ -52,7 +61,7 @@ DrawableSet CollectDrawables(CPDFDocument& document) {
             if (appearances) CollectAppearances(*appearances, drawables);
         }
     }
-    return drawables;
+    return std::move(drawables.found);
 }
 
 }  // namespace
@@ -102,18 +111,15 @@ void SaveSession::PrepareCatalog(FileKind kind) {
     Report(BodyWriter::kPreparedPercent);
 }
 
-void SaveSession::PrepareContent(const std::unordered_set<IPDFDrawable*>& drawables) {
+void SaveSession::PrepareContent(const std::vector<IPDFDrawable*>& drawables) {
     // PDF/A rewrites all content from its operators. Otherwise only edited content needs anything done.
-    if (m_document.IsPdfA()) {
-        double done = 0;
-        for (IPDFDrawable* drawable : drawables) {
-            if (m_progress && m_progress->IsCancelled()) break;
-            drawable->LoadContent();
-            Report(done++ * BodyWriter::kPreparedPercent / static_cast<double>(drawables.size()));
-        }
-    } else {
-        Report(0);
+    double done = 0;
+    for (IPDFDrawable* drawable : drawables) {
+        if (m_progress && m_progress->IsCancelled()) break;
+        if (m_document.IsPdfA()) drawable->LoadContent();
+        Report(done++ * BodyWriter::kPreparedPercent / static_cast<double>(drawables.size()));
     }
+    // Every page, even after a cancel: the save goes on, and must not lose the edits of a page.
     for (CPDFPage* page : m_document.GetPageList()) {
         page->BindContentStream();
     }

@@ -2,7 +2,7 @@
 
 #include <optional>
 #include <string_view>
-#include <unordered_set>
+
 #include <vector>
 
 #include "document/save/SaveTypes.h"
@@ -47,7 +47,7 @@ private:
 
     void Keep(CPDFDictionary& dictionary, std::initializer_list<std::string_view> keys);
     void ReplaceSecurity(SecurityHandler handler);
-    void PrepareContent(const std::unordered_set<IPDFDrawable*>& drawables);
+    void PrepareContent(const std::vector<IPDFDrawable*>& drawables);
     /// Writes each /Count of the page tree as the number of pages below it that are written: a page that can no
     /// longer be loaded (its source cut short since it was opened on demand) is left out of its /Kids.
     void MatchPageCounts();
@@ -59,7 +59,7 @@ private:
     std::vector<KeptEntry> m_keptEntries;
     std::optional<SecurityHandler> m_keptSecurity;
     /// What the save writes content of, collected once by PrepareCatalog for every step that looks at content.
-    std::unordered_set<IPDFDrawable*> m_drawables;
+    std::vector<IPDFDrawable*> m_drawables;
 };
 
 }  // namespace PDF
