@@ -52,14 +52,16 @@ std::wstring GetTempFontFileName() {
     return GetTempFileNameW(folder, L"tmp", 0, name) ? name : L"";
 }
 
-/// A font file that GDI knows of while this object lives. Failing to install it is no error.
+/// A font file that GDI knows of while this object lives. Failing to install it is no error. It is installed for
+/// this process only: a program taken from a document is no font for other applications, nor may it stand in for
+/// a system font of the same name in them.
 class InstalledFontFile {
 public:
     explicit InstalledFontFile(ByteSpan file) : m_path(GetTempFontFileName()) {
-        m_installed = Write(file) && AddFontResourceW(m_path.c_str()) != 0;
+        m_installed = Write(file) && AddFontResourceExW(m_path.c_str(), FR_PRIVATE, nullptr) != 0;
     }
     ~InstalledFontFile() {
-        if (m_installed) RemoveFontResourceW(m_path.c_str());
+        if (m_installed) RemoveFontResourceExW(m_path.c_str(), FR_PRIVATE, nullptr);
         DeleteFileW(m_path.c_str());
     }
     InstalledFontFile(const InstalledFontFile&) = delete;
