@@ -56,7 +56,7 @@ public:
             return open && open->HasKey("S") ? open : nullptr;
         }
         const CPDFDictionary* additional = catalog->GetDictionary("AA");
-        return additional ? additional->GetDictionary(PDF::DOM::Actions::GetTriggerKey(m_trigger)) : nullptr;
+        return additional ? PDF::DOM::Actions::GetTriggerAction(*additional, m_trigger) : nullptr;
     }
 
     void SetFirstAction(CPDFDictionary* action) override {
@@ -65,12 +65,8 @@ public:
             catalog->SetReference("OpenAction", action);
             return;
         }
-        const std::string_view key = PDF::DOM::Actions::GetTriggerKey(m_trigger);
-        if (action) {
-            catalog->GetOrCreateDictionary("AA")->SetReference(key, action);
-        } else if (CPDFDictionary* additional = catalog->GetDictionary("AA")) {
-            additional->RemoveKey(key);
-        }
+        CPDFDictionary* additional = action ? catalog->GetOrCreateDictionary("AA") : catalog->GetDictionary("AA");
+        if (additional) PDF::DOM::Actions::SetTriggerAction(*additional, m_trigger, action);
     }
 
 private:

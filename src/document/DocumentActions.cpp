@@ -32,9 +32,8 @@ CPDFDictionary* DocumentActions::GetFirstAction(uint32_t trigger) const {
     if (!catalog) return nullptr;
     // An open action may also be an explicit destination, which is no action.
     if (trigger == kDocumentOpen) return catalog->GetAs<DOM::Actions::CPDFAction>("OpenAction");
-    const std::string_view key = DOM::Actions::GetTriggerKey(trigger);
-    const CPDFDictionary* additional = key.empty() ? nullptr : catalog->GetDictionary("AA");
-    return additional ? additional->GetDictionary(key) : nullptr;
+    const CPDFDictionary* additional = catalog->GetDictionary("AA");
+    return additional ? DOM::Actions::GetTriggerAction(*additional, trigger) : nullptr;
 }
 
 const std::vector<CPDFDictionary*>& DocumentActions::GetTree(uint32_t trigger) {
@@ -77,12 +76,12 @@ void DocumentActions::SetAction(uint32_t trigger, PDFQUORVEL::IAction* action) {
         m_document.GetCatalog(true)->SetReference("OpenAction", target);
         return;
     }
-    const std::string_view key = DOM::Actions::GetTriggerKey(trigger);
-    if (key.empty()) return;
+    if (DOM::Actions::GetTriggerKey(trigger).empty()) return;
     if (target) {
-        m_document.GetCatalog(true)->GetOrCreateDictionary("AA")->SetReference(key, target);
+        DOM::Actions::SetTriggerAction(*m_document.GetCatalog(true)->GetOrCreateDictionary("AA"), trigger, target);
     } else if (CPDFDictionary* catalog = m_document.GetCatalog(false)) {
-        if (CPDFDictionary* additional = catalog->GetDictionary("AA")) additional->RemoveKey(key);
+        if (CPDFDictionary* additional = catalog->GetDictionary("AA"))
+            DOM::Actions::SetTriggerAction(*additional, trigger, nullptr);
     }
 }
 

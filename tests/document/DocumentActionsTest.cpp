@@ -62,7 +62,7 @@ TEST(ActionTypes, NamesAndTriggerKeysFollowTheirTables) {
     EXPECT_EQ(DOM::Actions::GetActionTypeName(0x4000), "SetOCGState");
     EXPECT_EQ(DOM::Actions::GetActionTypeName(0x80000000), "");
     EXPECT_EQ(DOM::Actions::GetActionTypeName(0x3), "");
-    EXPECT_EQ(DOM::Actions::GetTriggerKey(0x2000), "DC");
+    EXPECT_EQ(DOM::Actions::GetTriggerKey(0x2000), "WC");
     EXPECT_EQ(DOM::Actions::GetTriggerKey(0x200000), "C");
     EXPECT_EQ(DOM::Actions::GetTriggerKey(0x1000), "");
     EXPECT_EQ(DOM::Actions::GetTriggerKey(0x8000000), "");
@@ -96,7 +96,7 @@ TEST(DocumentActions, ReadTheOpenTreeAndTheCatalogTriggersWithoutChangingThem) {
     EXPECT_FALSE(document->GetCatalog(false)->HasKey("OpenAction"));
     actions.SetAction(0x2000, document->CreateAction(0x20));
     EXPECT_EQ(actions.GetActionCount(0x2000), 1u);
-    EXPECT_TRUE(document->GetCatalog(false)->GetDictionary("AA")->GetDictionary("DC"));
+    EXPECT_TRUE(document->GetCatalog(false)->GetDictionary("AA")->GetDictionary("WC"));
 
     // A document without a catalog makes none for reading or for removing.
     CPDFDocument empty;
@@ -105,6 +105,39 @@ TEST(DocumentActions, ReadTheOpenTreeAndTheCatalogTriggersWithoutChangingThem) {
     EXPECT_EQ(empty.GetCatalog(false), nullptr);
     empty.GetActions().SetAction(0x1000, empty.CreateAction(0x1));
     EXPECT_EQ(empty.GetCatalog(false)->GetNameOr("Type"), "Catalog");
+}
+
+// The will-close action is kept under WC; a DC that this library once wrote for it is read only where no WC is.
+TEST(DocumentActions, TheWillCloseActionIsKeptUnderWCAndAnOldDCIsReadInItsAbsence) {
+    const auto url = [](PDFQUORVEL::IActions& actions) -> std::string_view {
+        auto* action = actions.GetAction(0x2000, 0);
+        return action ? DOM::Actions::CPDFAction::FromInterface(action)->GetStringOr("URI") : "";
+    };
+    struct Case {
+        const char* additional;
+        const char* expected;
+    };
+    for (const Case& test : {Case{"/WC 20 0 R", "A"}, Case{"/DC 21 0 R", "B"}, Case{"/WC 20 0 R /DC 21 0 R", "A"}}) {
+        auto document = OpenDocument(PdfBuilder::Pages(1, std::string("/AA << ") + test.additional + " >>")
+                                         .Object(20, "<< /S /URI /URI (A) >>")
+                                         .Object(21, "<< /S /URI /URI (B) >>"));
+        SCOPED_TRACE(test.additional);
+        EXPECT_EQ(document->GetActions().GetActionCount(0x2000), 1u);
+        EXPECT_EQ(url(document->GetActions()), test.expected);
+    }
+
+    auto document = OpenDocument(PdfBuilder::Pages(1, "/AA << /DC 21 0 R >>").Object(21, "<< /S /URI /URI (B) >>"));
+    PDFQUORVEL::IActions& actions = document->GetActions();
+    const CPDFDictionary* additional = document->GetCatalog(false)->GetDictionary("AA");
+    DOM::Actions::CPDFAction* replacement = document->CreateAction(0x20);
+    replacement->SetString("URI", "C");
+    actions.SetAction(0x2000, replacement);
+    EXPECT_EQ(additional->GetDictionary("WC"), replacement);
+    EXPECT_FALSE(additional->HasKey("DC"));
+    EXPECT_EQ(url(actions), "C");
+    actions.SetAction(0x2000, nullptr);
+    EXPECT_EQ(actions.GetActionCount(0x2000), 0u);
+    EXPECT_FALSE(additional->HasKey("WC"));
 }
 
 // The list is read again after a change anywhere in the tree, also in the middle or inside a /Next array.
@@ -156,7 +189,7 @@ TEST(DocumentActions, AScriptSetForATriggerBecomesItsJavaScriptAction) {
     ASSERT_TRUE(open);
     EXPECT_EQ(open->GetNameOr("S"), "JavaScript");
     EXPECT_EQ(open->GetText("JS"), L"app.alert(1)");
-    const CPDFDictionary* close = catalog->GetDictionary("AA")->GetDictionary("DC");
+    const CPDFDictionary* close = catalog->GetDictionary("AA")->GetDictionary("WC");
     ASSERT_TRUE(close);
     EXPECT_EQ(close->GetText("JS"), L"");
     EXPECT_EQ(document->GetActions().GetActionCount(0x2000), 1u);

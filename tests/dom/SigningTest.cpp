@@ -314,6 +314,9 @@ TEST_F(Signing, ATimeStampIsAddedWhenTheServerGrantsOneAndItsFailureDoesNotFailT
         EXPECT_EQ(signature.GetStatus(), SignatureStatus::Valid);
         EXPECT_EQ(signature.GetState().timeStampStatus, status);
         EXPECT_EQ(signature.GetState().timeStampTime.wYear != 0, status != TimeStampStatus::None);
+        // Reading the detached signature back finds the token's time again.
+        auto reopened = OpenDocument(folder.Read("stamped.pdf"));
+        EXPECT_EQ(SignatureOn(*reopened, 0).GetState().timeStampTime.wYear != 0, status != TimeStampStatus::None);
 
         const std::vector<SignedParts> signatures = ReadSignatures(folder.Read("stamped.pdf"));
         ASSERT_EQ(signatures.size(), 1u);

@@ -24,9 +24,13 @@ struct TriggerKey {
 
 constexpr TriggerKey kTriggerKeys[] = {
     {0x1, "U"},     {0x2, "D"},      {0x4, "E"},      {0x8, "X"},     {0x10, "Fo"},   {0x20, "Bl"},    {0x40, "PO"},
-    {0x80, "PC"},   {0x100, "PV"},   {0x200, "PI"},   {0x400, "O"},   {0x800, "C"},   {0x2000, "DC"},  {0x4000, "WS"},
+    {0x80, "PC"},   {0x100, "PV"},   {0x200, "PI"},   {0x400, "O"},   {0x800, "C"},   {0x2000, "WC"},  {0x4000, "WS"},
     {0x8000, "DS"}, {0x10000, "WP"}, {0x20000, "DP"}, {0x40000, "K"}, {0x80000, "F"}, {0x100000, "V"}, {0x200000, "C"},
 };
+
+constexpr uint32_t kDocumentWillClose = 0x2000;
+// Earlier versions of this library kept the will-close action under this key, which no other reader knows.
+constexpr std::string_view kOldWillCloseKey = "DC";
 
 /// The raw /Next of `action` with `removed` taken out of its place, for the predecessor of `removed`.
 void Unlink(CPDFDictionary& previous, CPDFDictionary& removed) {
@@ -68,6 +72,26 @@ uint32_t GetActionType(const CPDFDictionary& action) {
 std::string_view GetTriggerKey(uint32_t trigger) {
     const auto* found = std::ranges::find(kTriggerKeys, trigger, &TriggerKey::trigger);
     return found == std::end(kTriggerKeys) ? std::string_view() : found->key;
+}
+
+CPDFDictionary* GetTriggerAction(const CPDFDictionary& additional, uint32_t trigger) {
+    const std::string_view key = GetTriggerKey(trigger);
+    if (key.empty()) return nullptr;
+    CPDFDictionary* action = additional.GetDictionary(key);
+    if (!action && trigger == kDocumentWillClose && !additional.HasKey(key))
+        action = additional.GetDictionary(kOldWillCloseKey);
+    return action;
+}
+
+void SetTriggerAction(CPDFDictionary& additional, uint32_t trigger, CPDFDictionary* action) {
+    const std::string_view key = GetTriggerKey(trigger);
+    if (key.empty()) return;
+    if (trigger == kDocumentWillClose) additional.RemoveKey(kOldWillCloseKey);
+    if (action) {
+        additional.SetReference(key, action);
+    } else {
+        additional.RemoveKey(key);
+    }
 }
 
 CPDFAction* CreateAction(CPDFDocument& document, uint32_t type) {

@@ -25,6 +25,12 @@ uint32_t GetActionType(const CPDFDictionary& action);
 /// The key of an event type bit in an additional-actions dictionary; empty for the document's open, a bookmark's
 /// action, and any other word.
 std::string_view GetTriggerKey(uint32_t trigger);
+/// The first action that `additional`, an additional-actions dictionary, keeps for `trigger`; null when none is
+/// kept. The document's will-close action kept under DC, as this library once wrote it, is read when no WC is there.
+CPDFDictionary* GetTriggerAction(const CPDFDictionary& additional, uint32_t trigger);
+/// Keeps `action` in `additional` for `trigger`, or removes the trigger's entry when `action` is null. Writing the
+/// will-close action also removes the DC that this library once wrote for it, so that it can't be read in its place.
+void SetTriggerAction(CPDFDictionary& additional, uint32_t trigger, CPDFDictionary* action);
 
 /// A new action of a known type, with its /S; null for any other code.
 CPDFAction* CreateAction(CPDFDocument& document, uint32_t type);
