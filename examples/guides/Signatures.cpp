@@ -31,7 +31,9 @@ bool Sign(IDocument& document, const wchar_t* name, PCCERT_CONTEXT certificate, 
     auto* signature = field ? dynamic_cast<ISignatureInfo*>(field->GetControls()->Get(0)) : nullptr;
     if (!signature) return false;
     signature->SetCertificate(certificate);
-    signature->SetSignatureKind(kSignatureKindPkcs7Detached);
+    // A kind other than the one chosen with the certificate needs a trusted certificate of the user's.
+    if (signature->GetCertificateStatus() == kCertificateOwnTrusted)
+        signature->SetSignatureKind(kSignatureKindPkcs7Detached);
     signature->SetReason(L"Approved");
     SignField callback(name);
     try {

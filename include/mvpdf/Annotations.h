@@ -241,7 +241,8 @@ struct IMarkupAnnotation : IAnnotation {
     virtual void SetState(const wchar_t* author, uint32_t state) = 0;
     /// Removes the author's states in the model of a PDF_StateModel mask; errors as GetState.
     virtual void RemoveStates(const wchar_t* author, uint32_t model) = 0;
-    /// Removes every reply and state of every author.
+    /// Removes every reply and state of every author that answers this annotation; a state that answered a
+    /// removed state now answers this annotation and stays.
     virtual void RemoveAllReplies() = 0;
 };
 

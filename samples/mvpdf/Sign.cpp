@@ -144,8 +144,10 @@ private:
 /// Signs the field of the command with the certificate, which comes with its key; the third argument names where
 /// the certificate came from.
 void SignWith(Command& command, PCCERT_CONTEXT certificate) {
-    const std::wstring kindName = command.Choice(L"--kind", L"detached", {L"detached", L"sha1", L"raw"});
-    int32_t kind = MV_PDF_LIB::kSignatureKindPkcs7Detached;
+    // Without --kind the signature takes the kind that the library chose with the certificate.
+    const bool kindChosen = command.OptionValue(L"--kind").has_value();
+    const std::wstring kindName = command.Choice(L"--kind", L"sha1", {L"detached", L"sha1", L"raw"});
+    int32_t kind = MV_PDF_LIB::kSignatureKindPkcs7Sha1;
     for (const KindName& candidate : kKinds) {
         if (candidate.name == kindName) kind = candidate.kind;
     }
@@ -156,10 +158,12 @@ void SignWith(Command& command, PCCERT_CONTEXT certificate) {
     ISignatureInfo* field = nullptr;
     Attempt(command.Argument(0),
             [&] { field = &FindField(*document->GetFormFields(), command.OptionValue(L"--field")); });
-    Attempt(command.Argument(2), [&] {
-        field->SetCertificate(certificate);
-        field->SetSignatureKind(kind);
-    });
+    Attempt(command.Argument(2), [&] { field->SetCertificate(certificate); });
+    if (kindChosen) {
+        if (field->GetCertificateStatus() != MV_PDF_LIB::kCertificateOwnTrusted)
+            throw Refusal(command.Argument(2) + L": --kind needs a certificate that is trusted");
+        Attempt(command.Argument(2), [&] { field->SetSignatureKind(kind); });
+    }
     Attempt(command.Argument(0), [&] {
         if (auto reason = command.OptionValue(L"--reason")) field->SetReason(reason->c_str());
         if (auto location = command.OptionValue(L"--location")) field->SetLocation(location->c_str());

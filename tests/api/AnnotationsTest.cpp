@@ -216,10 +216,14 @@ TEST(Annotations, RepliesAndStatesLiveOnThePage) {
     EXPECT_EQ(CodeOf([&] { square.GetState(nullptr, kStateModelReview); }), kErrorInvalidUse);
     EXPECT_EQ(CodeOf([&] { square.SetState(L"ann", 3); }), kErrorInvalidUse);
 
+    // The rejection answers the acceptance: removing the acceptance links the rejection to the square, where
+    // it stays until the next removal.
     square.RemoveAllReplies();
     EXPECT_EQ(square.GetReplyCount(), 0);
-    EXPECT_EQ(square.GetState(L"ann", kStateModelReview), 0u);
+    EXPECT_EQ(square.GetState(L"ann", kStateModelReview), uint32_t{kStateRejected});
     EXPECT_EQ(square.GetState(L"ann", kStateModelMarked), 0u);
+    square.RemoveAllReplies();
+    EXPECT_EQ(square.GetState(L"ann", kStateModelReview), 0u);
 }
 
 TEST(Annotations, FillColoursReadEveryComponentCount) {

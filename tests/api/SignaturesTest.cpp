@@ -44,7 +44,9 @@ struct Answer final : ISignatureCallback {
 
 TEST(Signatures, AFieldGivenACertificateIsSignedWhenTheSaveIsAllowedTo) {
     const Testing::ScratchFolder folder;
-    const Testing::TestCertificates certificates(folder);
+    Testing::TestCertificates certificates(folder);
+    // The trust store is read when the library first needs it.
+    certificates.TrustRoot();
     const Win::UniqueCertificate signer = certificates.ImportSigner();
     LibraryDocument document;
     document.Open(SignatureForm());
@@ -57,12 +59,12 @@ TEST(Signatures, AFieldGivenACertificateIsSignedWhenTheSaveIsAllowedTo) {
 
     field.SetCertificate(signer.Get());
     EXPECT_EQ(field.GetSignatureKind(), kSignatureKindPkcs7Sha1);
+    EXPECT_EQ(field.GetCertificateStatus(), kCertificateOwnTrusted);
     field.SetSignatureKind(kSignatureKindPkcs7Detached);
     EXPECT_EQ(field.GetSignatureKind(), kSignatureKindPkcs7Detached);
     EXPECT_EQ(CodeOf([&] { field.SetSignatureKind(7); }), IExceptionOutOfRange().GetCode());
     field.SetReason(L"Approved");
     EXPECT_STREQ(field.GetSignerName(), L"Test Signer");
-    EXPECT_EQ(field.GetCertificateStatus(), kCertificateNotTrusted);
 
     Answer refusing;
     refusing.answer = false;
@@ -86,6 +88,19 @@ TEST(Signatures, AFieldGivenACertificateIsSignedWhenTheSaveIsAllowedTo) {
     EXPECT_THAT(folder.Read("signed.pdf"), HasSubstr("/Reason(Approved)"));
 }
 
+TEST(Signatures, AKindIsChosenOnlyForATrustedCertificate) {
+    const Testing::ScratchFolder folder;
+    const Testing::TestCertificates certificates(folder);
+    const Win::UniqueCertificate signer = certificates.ImportSigner();
+    LibraryDocument document;
+    document.Open(SignatureForm());
+    ISignatureInfo& field = SignatureField(document);
+    field.SetCertificate(signer.Get());
+    EXPECT_EQ(field.GetCertificateStatus(), kCertificateNotTrusted);
+    EXPECT_EQ(CodeOf([&] { field.SetSignatureKind(kSignatureKindPkcs7Detached); }), IExceptionInvalidUse().GetCode());
+    EXPECT_EQ(field.GetSignatureKind(), kSignatureKindPkcs7Sha1);
+}
+
 TEST(Signatures, ACertificateWithoutAKeyIsRefused) {
     const Testing::ScratchFolder folder;
     const Testing::TestCertificates certificates(folder);
@@ -103,7 +118,7 @@ Testing::CommandResult Host(const std::vector<std::wstring>& arguments, const st
 
 TEST(Signatures, TheHostSignsInEveryKindAndAgainInAnUpdate) {
     const Testing::ScratchFolder folder;
-    const Testing::TestCertificates certificates(folder);
+    Testing::TestCertificates certificates(folder);
     const std::string form =
         PdfBuilder::OnePage("", "", "/Annots [5 0 R 6 0 R]", "/AcroForm << /Fields [5 0 R 6 0 R] /SigFlags 3 >>")
             .Object(5,
@@ -116,6 +131,12 @@ TEST(Signatures, TheHostSignsInEveryKindAndAgainInAnUpdate) {
     folder.Write("form.pdf", form);
     SetEnvironmentVariableW(L"MVPDF_PFX_PASSWORD", Testing::TestCertificates::kPfxPassword);
 
+    const Testing::CommandResult untrusted =
+        Host({L"sign", L"form.pdf", L"signed.pdf", L"signer.pfx", L"--kind", L"detached"}, folder.Path(""));
+    EXPECT_EQ(untrusted.exitCode, 1);
+    EXPECT_THAT(untrusted.err, HasSubstr("--kind needs a certificate that is trusted"));
+    EXPECT_FALSE(folder.Exists("signed.pdf"));
+    certificates.TrustRoot();
     for (const wchar_t* kind : {L"detached", L"sha1", L"raw"}) {
         const Testing::CommandResult signing =
             Host({L"sign", L"form.pdf", L"signed.pdf", L"signer.pfx", L"--kind", kind, L"--reason", L"Checked"},

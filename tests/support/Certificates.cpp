@@ -67,7 +67,29 @@ TestCertificates::TestCertificates(const ScratchFolder& folder, const Options& o
                    "-keypbe PBE-SHA1-3DES -certpbe PBE-SHA1-3DES -macalg sha1\n");
 }
 
+namespace {
+
+/// The key under which the current user's "Root" store keeps `certificate`.
+std::wstring RootStoreKey(PCCERT_CONTEXT certificate) {
+    BYTE hash[20] = {};
+    DWORD size = sizeof hash;
+    if (!CertGetCertificateContextProperty(certificate, CERT_SHA1_HASH_PROP_ID, hash, &size)) return {};
+    std::wstring key = L"Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\";
+    for (DWORD at = 0; at < size; ++at) {
+        constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+        key += kDigits[hash[at] >> 4];
+        key += kDigits[hash[at] & 15];
+    }
+    return key;
+}
+
+}  // namespace
+
 TestCertificates::~TestCertificates() {
+    if (m_trustedRoot) {
+        const std::wstring key = RootStoreKey(m_trustedRoot.Get());
+        if (!key.empty()) RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
+    }
     for (const std::wstring& container : m_containers) {
         HCRYPTPROV deleted = 0;
         CryptAcquireContextW(&deleted, container.c_str(), nullptr, PROV_RSA_FULL, CRYPT_DELETEKEYSET);
@@ -111,6 +133,27 @@ std::string TestCertificates::Pdfsig(std::string_view arguments) const {
 
 PDF::Bytes TestCertificates::RootDer() const {
     return ReadBytes(m_folder, "root.cer");
+}
+
+void TestCertificates::TrustRoot() {
+    // The root is written into the store's registry key directly: Wine writes back every certificate that a store
+    // it closes holds, so adding or deleting through a store would bring back roots that tests running beside this
+    // one removed.
+    Win::UniqueCertificate root = CertificateFromDer(RootDer());
+    const std::wstring key = root ? RootStoreKey(root.Get()) : std::wstring();
+    DWORD size = 0;
+    if (key.empty() || !CertSerializeCertificateStoreElement(root.Get(), 0, nullptr, &size))
+        throw std::runtime_error("cannot trust the test root");
+    std::vector<BYTE> blob(size);
+    HKEY written = nullptr;
+    if (!CertSerializeCertificateStoreElement(root.Get(), 0, blob.data(), &size) ||
+        RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &written, nullptr) !=
+            ERROR_SUCCESS)
+        throw std::runtime_error("cannot trust the test root");
+    const LSTATUS set = RegSetValueExW(written, L"Blob", 0, REG_BINARY, blob.data(), size);
+    RegCloseKey(written);
+    if (set != ERROR_SUCCESS) throw std::runtime_error("cannot trust the test root");
+    m_trustedRoot = std::move(root);
 }
 
 PDF::Bytes TestCertificates::SignerDer() const {

@@ -42,6 +42,9 @@ public:
     std::string Pdfsig(std::string_view arguments) const;
 
     PDF::Bytes RootDer() const;
+    /// Puts the root into the current user's "Root" store, where the library and the programs that a test starts
+    /// find it, until the fixture is destroyed.
+    void TrustRoot();
     PDF::Bytes SignerDer() const;
 
     const ScratchFolder& Folder() const { return m_folder; }
@@ -49,6 +52,7 @@ public:
 private:
     const ScratchFolder& m_folder;
     mutable std::vector<std::wstring> m_containers;
+    Win::UniqueCertificate m_trustedRoot;
 };
 
 /// A certificate context made from DER bytes, without any key.

@@ -187,16 +187,11 @@ void MarkupReplies::RemoveStates(const wchar_t* author, uint32_t model) {
 }
 
 void MarkupReplies::RemoveAll() {
+    // The direct plain replies go first, then the direct state replies; what answered a removed state reply
+    // is linked to this annotation and stays.
     CallEngine([&] {
         m_page.RemoveReplies(m_annotation, nullptr, 0);
-        // Removing a state reply makes what answered it answer this annotation, so a chain of review states
-        // comes off one link a pass. Each pass takes at least one annotation off the page, or ends the loop.
-        for (size_t count = m_page.GetAnnotationCount(); count > 0;) {
-            m_page.RemoveReplies(m_annotation, nullptr, UINT32_MAX);
-            const size_t left = m_page.GetAnnotationCount();
-            if (left == count) break;
-            count = left;
-        }
+        m_page.RemoveReplies(m_annotation, nullptr, UINT32_MAX);
     });
 }
 

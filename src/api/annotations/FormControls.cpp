@@ -549,8 +549,10 @@ public:
         if (kind < kSignatureKindX509Sha1 || kind > kSignatureKindPkcs7Detached) throw IExceptionOutOfRange();
         Controls::CPDFSignature* signature = Signature();
         if (!signature) return;
-        // Without a certificate there is nothing to prepare, which is refused rather than taken for done.
-        if (!signature->GetCertificate()) throw IExceptionInvalidUse();
+        // The kind is chosen only for a certificate of the user's own that is trusted.
+        if (!signature->GetCertificate() ||
+            signature->GetCertificateStatus() != Controls::CertificateStatus::OwnTrusted)
+            throw IExceptionInvalidUse();
         // The control takes a reference of its own before it lets go of the one it holds, so it is handed that one.
         const auto wanted = static_cast<Controls::SignatureKind>(kind);
         if (!CallEngine([&] { return signature->PrepareSignature(signature->GetCertificate(), wanted); }))
