@@ -233,8 +233,7 @@ void EMFGraphics::FinishPath() {
     if (m_clipPending && m_target) {
         m_path.SetFillMode(m_clipRule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
         Gdiplus::GraphicsPath storage;
-        m_target->SetClip(&BoundToDevice(*m_target, KnownClip(), m_path, storage, PathPaint::Fill),
-                          Gdiplus::CombineModeIntersect);
+        Win::IntersectClip(*m_target, BoundToDevice(*m_target, KnownClip(), m_path, storage, PathPaint::Fill));
         ++m_context->clipChanges;
     }
     m_path.Reset();
