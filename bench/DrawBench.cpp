@@ -60,6 +60,7 @@ constexpr const char* kOtherPages[] = {
     "veraPDF_test_suite_6-2-4-3-t01-fail-f.pdf",  // a small tiling pattern cell over the whole page
     "bug1771477.pdf",                             // translucent images over the whole page
     "bug1815476.pdf",                             // image masks of one bit, shown smaller than their samples
+    "bug1721218_reduced.pdf",                     // thousands of clips and saved states after a long path
 };
 
 /// Pages of images far larger than their thumbnails, for each codec that can decode at a reduced size.

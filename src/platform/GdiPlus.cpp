@@ -115,6 +115,20 @@ Gdiplus::Status AddPath(Gdiplus::GraphicsPath& path, const Gdiplus::GraphicsPath
     return path.AddPath(&added, FALSE);
 }
 
+Gdiplus::Status IntersectClip(Gdiplus::Graphics& graphics, const Gdiplus::GraphicsPath& path) {
+    const INT count = path.GetPointCount();
+    if (count <= 0) return graphics.SetClip(&path, Gdiplus::CombineModeIntersect);
+    std::vector<Gdiplus::PointF> points(static_cast<size_t>(count));
+    std::vector<BYTE> types(points.size());
+    if (path.GetPathPoints(points.data(), count) != Gdiplus::Ok ||
+        path.GetPathTypes(types.data(), count) != Gdiplus::Ok) {
+        return graphics.SetClip(&path, Gdiplus::CombineModeIntersect);
+    }
+    const Gdiplus::GraphicsPath exact(points.data(), types.data(), count, path.GetFillMode());
+    if (exact.GetLastStatus() != Gdiplus::Ok) return graphics.SetClip(&path, Gdiplus::CombineModeIntersect);
+    return graphics.SetClip(&exact, Gdiplus::CombineModeIntersect);
+}
+
 void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance, double mostLinesPerCurve) {
     const INT count = path.GetPointCount();
     if (count <= 0 || !(tolerance > 0)) return;

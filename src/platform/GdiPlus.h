@@ -91,6 +91,13 @@ void CopyGraphicsState(Gdiplus::Graphics& source, Gdiplus::Graphics& target, int
 /// that byte lands beyond its array, on the heap's own record of the next block. An empty `added` changes nothing here.
 Gdiplus::Status AddPath(Gdiplus::GraphicsPath& path, const Gdiplus::GraphicsPath& added);
 
+/// Intersects the clip of `graphics` with `path`, as `Graphics::SetClip` does. GDI+ keeps a copy of the path with all
+/// the storage that the path has reserved, not only the points it holds, and copies that again at every `Save`,
+/// `Restore` and drawing under the clip: a path that is reset and reused for the paths of a whole page keeps the
+/// storage of the longest of them, and every clip after it cost that much. The clip is given a path of its points
+/// alone.
+Gdiplus::Status IntersectClip(Gdiplus::Graphics& graphics, const Gdiplus::GraphicsPath& path);
+
 /// Replaces the curves of `path` by lines that stray from them by at most `tolerance`, in the path's own units, with
 /// at most `mostLinesPerCurve` lines for each curve.
 void FlattenCurves(Gdiplus::GraphicsPath& path, double tolerance, double mostLinesPerCurve);

@@ -9,6 +9,9 @@
 namespace PDF::Content {
 namespace {
 
+/// The most points of a path whose storage is kept for the next path of the content.
+constexpr INT kLongestReusedPath = 1024;
+
 Gdiplus::PointF ToPointF(double x, double y) {
     return {static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y)};
 }
@@ -152,7 +155,7 @@ void EMFGraphics::ConcatMatrix(const Matrix& matrix) {
 }
 
 void EMFGraphics::MoveTo(double x, double y) {
-    m_path.StartFigure();
+    m_path->StartFigure();
     m_currentPoint = {x, y};
     m_figureStart = m_currentPoint;
     m_figureOpen = true;
@@ -163,21 +166,21 @@ void EMFGraphics::LineTo(double x, double y) {
     if (!m_hasCurrentPoint) return;
     // After h the current point is where the closed figure began, and a new figure starts there.
     if (!m_figureOpen) {
-        m_path.StartFigure();
+        m_path->StartFigure();
         m_figureOpen = true;
     }
-    m_path.AddLine(ToPointF(m_currentPoint.x, m_currentPoint.y), ToPointF(x, y));
+    m_path->AddLine(ToPointF(m_currentPoint.x, m_currentPoint.y), ToPointF(x, y));
     m_currentPoint = {x, y};
 }
 
 void EMFGraphics::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
     if (!m_hasCurrentPoint) return;
     if (!m_figureOpen) {
-        m_path.StartFigure();
+        m_path->StartFigure();
         m_figureOpen = true;
     }
-    m_path.AddBezier(ToPointF(m_currentPoint.x, m_currentPoint.y), ToPointF(x1, y1), ToPointF(x2, y2),
-                     ToPointF(x3, y3));
+    m_path->AddBezier(ToPointF(m_currentPoint.x, m_currentPoint.y), ToPointF(x1, y1), ToPointF(x2, y2),
+                      ToPointF(x3, y3));
     m_currentPoint = {x3, y3};
 }
 
@@ -191,7 +194,7 @@ void EMFGraphics::CurveToV(double x1, double y1, double x2, double y2, CurveForm
 
 void EMFGraphics::ClosePath() {
     if (!m_figureOpen) return;
-    m_path.CloseFigure();
+    m_path->CloseFigure();
     m_figureOpen = false;
     m_currentPoint = m_figureStart;
 }
@@ -219,11 +222,11 @@ void EMFGraphics::EndPath() {
 
 void EMFGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
     m_figureOpen = false;
-    if (m_target && m_path.GetPointCount() > 0 && (fill || stroke)) {
-        m_path.SetFillMode(rule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
+    if (m_target && m_path->GetPointCount() > 0 && (fill || stroke)) {
+        m_path->SetFillMode(rule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
         PaintWithSoftMask([&] {
-            if (fill && !FillThinPath(m_path, m_state)) FillPathWithState(m_path, m_state);
-            if (stroke) StrokePathWithState(m_path, m_state);
+            if (fill && !FillThinPath(*m_path, m_state)) FillPathWithState(*m_path, m_state);
+            if (stroke) StrokePathWithState(*m_path, m_state);
         });
     }
     FinishPath();
@@ -231,13 +234,16 @@ void EMFGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
 
 void EMFGraphics::FinishPath() {
     if (m_clipPending && m_target) {
-        m_path.SetFillMode(m_clipRule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
+        m_path->SetFillMode(m_clipRule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
         Gdiplus::GraphicsPath storage;
-        m_target->SetClip(&BoundToDevice(*m_target, KnownClip(), m_path, storage, PathPaint::Fill),
-                          Gdiplus::CombineModeIntersect);
+        Win::IntersectClip(*m_target, BoundToDevice(*m_target, KnownClip(), *m_path, storage, PathPaint::Fill));
         ++m_context->clipChanges;
     }
-    m_path.Reset();
+    if (m_path->GetPointCount() > kLongestReusedPath) {
+        m_path = std::make_unique<Gdiplus::GraphicsPath>();
+    } else {
+        m_path->Reset();
+    }
     m_clipPending = false;
     m_figureOpen = false;
     m_hasCurrentPoint = false;

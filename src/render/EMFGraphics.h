@@ -366,7 +366,9 @@ private:
     Gdiplus::Graphics* m_target;
     Gdiplus::Graphics* m_graphics;
     int m_hiddenDepth = 0;
-    Gdiplus::GraphicsPath m_path;
+    /// The path being built. GDI+ keeps the storage of a path that is reset, and copies all of it whenever the
+    /// path is filled or clips, so a path that grew long is replaced rather than reset (see `FinishPath`).
+    std::unique_ptr<Gdiplus::GraphicsPath> m_path = std::make_unique<Gdiplus::GraphicsPath>();
     Point m_currentPoint;
     Point m_figureStart;
     bool m_figureOpen = false;

@@ -100,8 +100,7 @@ void EMFGraphics::EndText() {
     PaintTextPath();
     if (m_text.clipPath.GetPointCount() > 0 && m_target) {
         Gdiplus::GraphicsPath storage;
-        m_target->SetClip(&BoundToDevice(*m_target, KnownClip(), m_text.clipPath, storage, PathPaint::Fill),
-                          Gdiplus::CombineModeIntersect);
+        Win::IntersectClip(*m_target, BoundToDevice(*m_target, KnownClip(), m_text.clipPath, storage, PathPaint::Fill));
         ++m_context->clipChanges;
     }
     m_text.paintPoints.clear();

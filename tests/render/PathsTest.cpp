@@ -54,6 +54,22 @@ TEST(Paths, ClipsByItsOwnRuleWhileFillingByTheOther) {
     EXPECT_EQ(page.At(5, 5), kWhite);
 }
 
+TEST(Paths, ClipsToTheFiguresOfTheirOwnPathAfterALongerOne) {
+    // A long path first, then a shorter ring of curves as the clip, kept across q and Q: only the ring clips.
+    std::string content = "0 0 1 rg 0 0 m";
+    for (int i = 1; i <= 3000; ++i)
+        content += " " + std::to_string(i % 200) + " 0 l";
+    content +=
+        " 200 0 l 200 200 l 0 200 l h f q 100 20 m 144 20 180 56 180 100 c 180 144 144 180 100 180 c 56 180 20 144 20 "
+        "100 c 20 56 56 20 100 20 c h";
+    content += " 80 80 m 120 80 l 120 120 l 80 120 l h W* n q 1 0 0 rg 0 0 200 200 re f Q Q 0 1 0 rg 0 0 10 10 re f";
+    RenderedPage page(PdfBuilder::OnePage(content));
+    EXPECT_EQ(page.At(100, 50), kRed);
+    EXPECT_EQ(page.At(100, 100), kBlue);  // the hole of the ring
+    EXPECT_EQ(page.At(25, 175), kBlue);   // outside the circle, within the square of its bounds
+    EXPECT_EQ(page.At(5, 5), kGreen);
+}
+
 TEST(Paths, TransformsByTheMatricesOfCmAndRestoresThemWithQ) {
     RenderedPage page(PdfBuilder::OnePage("q 1 0 0 1 100 100 cm 0 0 1 rg 0 0 50 50 re f Q 1 0 0 rg 0 0 50 50 re f"));
     EXPECT_EQ(page.At(125, 125), kBlue);
