@@ -109,10 +109,6 @@ bool IsDeviceReadable(Gdiplus::Graphics& graphics);
 /// keeps what is drawn on it, and has no pixels to show.
 bool HidesBitmapPixels(Gdiplus::Graphics& graphics);
 
-/// The GDI+ renderer: draws the operators of one content stream onto a Graphics. Forms, pattern cells, soft-mask
-/// groups and glyph procedures are drawn by renderers nested in it, which share its context.
-///
-/// Without a Graphics it follows the graphics state only, as the content filters need.
 /// What the colour matrix of a stencil or of a translucent image does to each pixel: a stencil paints `color` where
 /// it covers, at its coverage times the colour's alpha; any other image keeps its colours, at their alpha times
 /// `alpha`.
@@ -124,6 +120,10 @@ struct ImageTint {
     DOM::Tools::Argb Apply(DOM::Tools::Argb pixel) const;
 };
 
+/// The GDI+ renderer: draws the operators of one content stream onto a Graphics. Forms, pattern cells, soft-mask
+/// groups and glyph procedures are drawn by renderers nested in it, which share its context.
+///
+/// Without a Graphics it follows the graphics state only, as the content filters need.
 class EMFGraphics : public IGraphics {
 public:
     /// `context` may be null for a renderer of its own; `parentState` gives the state to start from.
