@@ -10,6 +10,7 @@
 #include "content/colour/DeviceColorTransforms.h"
 #include "objects/Array.h"
 #include "objects/Scalars.h"
+#include "platform/GdiPlus.h"
 #include "platform/Handles.h"
 #include "platform/LockedBits.h"
 #include "render/DeviceTransform.h"
@@ -200,8 +201,11 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
     const BrushPlacement& placement = found->second;
     // Overprint mixes inks with what lies below, which the brush's own fill does.
     const bool overprint = fill ? state.fillOverprint : state.strokeOverprint;
-    const bool radial = placement.radial && !overprint;
-    const bool tiled = placement.tile && !overprint;
+    // Colours of our own are laid under a clip to the path, and a clip has hard edges: where GDI+ smooths the edges
+    // of paths, the brush's own fill keeps them smooth.
+    const bool ownPixels = !overprint && !Win::SmoothsPathEdges();
+    const bool radial = placement.radial && ownPixels;
+    const bool tiled = placement.tile && ownPixels;
     if (!placement.clip && !radial && !tiled) return FillWithOverprint(brush, path, state, fill);
     const Win::SavedGraphicsState saved(*m_target);
     if (placement.clip) {
