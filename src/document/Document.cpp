@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/FormatInfo.h"
+#include "document/OptionalContent.h"
 #include "document/PageList.h"
 #include "document/Settings.h"
 #include "document/xref/XRefTable.h"
@@ -124,6 +125,10 @@ uint64_t CPDFDocument::GetStreamMemoryLimit() const {
 
 bool CPDFDocument::IsPdfA() const {
     return m_format->IsPdfA();
+}
+
+CPDFDictionary* CPDFDocument::GetOptionalContentGroup(PDFQUORVEL::IOptionalContentGroup* group) const {
+    return PDF::GetGroupOfInterface(group);
 }
 
 }  // namespace PDF

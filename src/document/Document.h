@@ -139,6 +139,7 @@ public:
     bool IsPdfA() const override;
     /// Keeps the Macintosh Roman subtable: Compliance.cpp
     std::optional<Bytes> KeepSingleCmap(ByteSpan program) const override;
+    CPDFDictionary* GetOptionalContentGroup(PDFQUORVEL::IOptionalContentGroup* group) const override;
 
     // Opening: DocumentOpen.cpp
 

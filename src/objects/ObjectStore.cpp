@@ -132,6 +132,10 @@ bool ObjectStore::IsPdfA() const {
     return false;
 }
 
+CPDFDictionary* ObjectStore::GetOptionalContentGroup(PDFQUORVEL::IOptionalContentGroup* /*group*/) const {
+    return nullptr;
+}
+
 std::optional<Bytes> ObjectStore::KeepSingleCmap(ByteSpan) const {
     return std::nullopt;
 }

@@ -13,6 +13,10 @@
 #include <type_traits>
 #include <vector>
 
+namespace PDFQUORVEL {
+struct IOptionalContentGroup;
+}
+
 namespace PDF {
 
 class IObjectCipher;
@@ -113,6 +117,8 @@ public:
     /// The TrueType `program` with the one cmap subtable that PDF/A-1 allows a symbolic font; nothing when it needs
     /// no change or cannot have one. A store without a document reads no font programs and answers nothing.
     virtual std::optional<Bytes> KeepSingleCmap(ByteSpan program) const;
+    /// The dictionary behind a host's optional-content group, or null. A store without a document has no groups.
+    virtual CPDFDictionary* GetOptionalContentGroup(PDFQUORVEL::IOptionalContentGroup* group) const;
 
 private:
     friend class CPDFObject;

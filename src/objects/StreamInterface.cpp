@@ -61,8 +61,10 @@ void StreamInterface::SetSize(uint32_t size) {
 }
 
 void StreamInterface::SetOptionalContent(PDFQUORVEL::IOptionalContentGroup* group) {
-    if (group) throw std::invalid_argument("not an optional content group of this document");
-    m_stream.GetDictionary().SetOC(nullptr);
+    CPDFDictionary* dictionary = group ? m_stream.GetStore().GetOptionalContentGroup(group) : nullptr;
+    if (group && !dictionary) throw std::invalid_argument("not an optional content group of this document");
+    if (dictionary && &dictionary->GetStore() != &m_stream.GetStore()) throw MV_PDF_LIB::IExceptionInvalidUse();
+    m_stream.GetDictionary().SetOC(dictionary);
 }
 
 SYSTEMTIME StreamInterface::GetDate(std::string_view key) const {

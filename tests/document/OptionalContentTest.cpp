@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <mvpdf/Exceptions.h>
 #include <mvpdf/engine/OptionalContent.h>
 #include <mvpdf/engine/Page.h>
 
 #include "document/OptionalContent.h"
 #include "document/Settings.h"
 #include "objects/Objects.h"
+#include "objects/StreamInterface.h"
 #include "pages/Page.h"
 #include "support/Documents.h"
 
@@ -155,6 +157,23 @@ TEST(OptionalContent, CreatedGroupsAreListedOnlyWhenAdded) {
     RemoveOCG(document, *hidden, false);
     EXPECT_EQ(content.GetGroupCount(), 1u);
     EXPECT_EQ(order->GetCount(), 1u);
+}
+
+TEST(OptionalContent, StreamInterfaceSetsAndRemovesTheGroupOfAForm) {
+    CPDFDocument document;
+    PDFQUORVEL::IOptionalContentGroup* group = document.GetOptionalContent()->CreateGroup();
+    CPDFStream* form = document.New<CPDFStream>();
+    PDFQUORVEL::IStream& stream = *StreamInterface::Of(form);
+    stream.SetOptionalContent(group);
+    EXPECT_EQ(form->GetDictionary().GetOC(), GetGroupOfInterface(group));
+    EXPECT_EQ(form->GetDictionary().GetRaw("OC")->GetType(), ObjectType::Indirect);
+    stream.SetOptionalContent(nullptr);
+    EXPECT_EQ(form->GetDictionary().GetRaw("OC"), nullptr);
+
+    CPDFDocument other;
+    EXPECT_THROW(stream.SetOptionalContent(other.GetOptionalContent()->CreateGroup()),
+                 MV_PDF_LIB::IExceptionInvalidUse);
+    EXPECT_EQ(form->GetDictionary().GetRaw("OC"), nullptr);
 }
 
 TEST(OptionalContent, RemovingFromPagesTakesAnnotationsAndXObjectsOfTheGroup) {

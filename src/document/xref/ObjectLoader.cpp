@@ -139,20 +139,39 @@ CPDFObject* CPDFXRefTable::ParseFirstObject() {
 void CPDFXRefTable::LoadAllObjects(IProgress* progress) {
     if (m_allLoaded) return;
     const std::vector<CPDFXRefEntry*> entries = ListEntries();
-    const auto total = static_cast<double>(m_chain.freeEntryCount + entries.size());
-    const auto report = [&](uint64_t visited) {
+    // Free entries count as visited where they stand in their section.
+    uint64_t freeCount = 0;
+    for (const XRefSection& section : m_chain.sections) {
+        for (const XRefSection::FreeRun& run : section.freeRuns)
+            freeCount += run.count;
+    }
+    const auto total = static_cast<double>(freeCount + entries.size());
+    uint64_t visited = 0;
+    const auto report = [&] {
         if (!progress) return;
-        progress->SetProgress(static_cast<double>(visited) * 100 / total);
+        progress->SetProgress(static_cast<double>(visited++) * 100 / total);
         if (progress->IsCancelled()) throw CPDFLoadException{OpenResult::Cancelled};
     };
-
-    uint64_t visited = m_chain.freeEntryCount;
-    if (visited != 0) report(0);
-    for (CPDFXRefEntry* entry : entries) {
+    const auto load = [&](CPDFXRefEntry& entry) {
         // No reference leads to a definition that a later one hides.
-        if (FindXRefEntry(entry->number, entry->GetGeneration()) == entry) LoadObject(entry);
-        report(visited++);
+        if (FindXRefEntry(entry.number, entry.GetGeneration()) == &entry) LoadObject(&entry);
+        report();
+    };
+    const auto skipFree = [&](uint64_t count) {
+        for (uint64_t free = 0; progress && free < count; ++free)
+            report();
+    };
+
+    for (XRefSection& section : m_chain.sections) {
+        auto run = section.freeRuns.begin();
+        for (size_t index = 0; index <= section.entries.size(); ++index) {
+            for (; run != section.freeRuns.end() && run->before == index; ++run)
+                skipFree(run->count);
+            if (index < section.entries.size()) load(section.entries[index]);
+        }
     }
+    for (CPDFXRefEntry& entry : m_recovered)
+        load(entry);
 
     for (const CPDFXRefEntry* entry : entries) {
         if (CPDFObjectStream* stream = As<CPDFObjectStream>(entry->object)) stream->ClearData();

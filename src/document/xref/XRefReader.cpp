@@ -106,6 +106,7 @@ XRefChain ChainReader::Read() {
         }
         // A large table would otherwise keep up to half as much again unused.
         section.entries.shrink_to_fit();
+        section.freeRuns.shrink_to_fit();
         m_chain.sections.push_back(std::move(section));
     }
     return std::move(m_chain);
@@ -228,7 +229,9 @@ void ChainReader::AddEntry(XRefSection& section, EntryKind kind, uint64_t number
     m_chain.highestObjectNumber = std::max(m_chain.highestObjectNumber, static_cast<uint32_t>(number));
     // Several writers list the numbers that they did not use as in use at offset 0.
     if (kind == EntryKind::Free || position == 0) {
-        ++m_chain.freeEntryCount;
+        std::vector<XRefSection::FreeRun>& runs = section.freeRuns;
+        if (runs.empty() || runs.back().before != section.entries.size()) runs.push_back({section.entries.size()});
+        ++runs.back().count;
     } else if (m_entriesLeft != 0) {
         --m_entriesLeft;
         section.entries.emplace_back(kind, static_cast<uint32_t>(number), position, generation);

@@ -16,8 +16,16 @@ namespace PDF::DOM {
 
 /// One revision of the file: a classic table, a cross-reference stream, or a table together with its /XRefStm.
 struct XRefSection {
+    /// Free entries that stand together in the section: `count` of them before entries[before].
+    struct FreeRun {
+        size_t before = 0;
+        uint64_t count = 0;
+    };
+
     /// The entries in use. Of two for one object, the first holds.
     std::vector<CPDFXRefEntry> entries;
+    /// In the order read; a run before no entry ends the section.
+    std::vector<FreeRun> freeRuns;
     /// Where the trailer dictionary, or the stream's, starts in the source.
     uint64_t trailerPosition = 0;
 };
@@ -28,7 +36,6 @@ struct XRefChain {
     std::vector<XRefSection> sections;
     /// The bytes before the header, which the file's own offsets do not count.
     uint64_t headerOffset = 0;
-    uint64_t freeEntryCount = 0;
     uint32_t highestObjectNumber = 0;
     bool hasStreams = false;
     /// A /Prev led to no new section, or a stream was cut short, so objects may be missing.
