@@ -34,22 +34,33 @@ public:
     unsigned GetPageCount() override { return static_cast<unsigned>(m_document.GetPageCount()); }
     PDFQUORVEL::IPage* GetPage(unsigned index) override { return ToInterface(m_document.GetPageAt(index)); }
     int GetPageIndex(PDFQUORVEL::IPage* page) override { return m_document.GetIndexOfPage(CPDFPage::From(page)); }
-    int GetPageRotation(unsigned index) override { return RequirePage(index).GetRotate(); }
-    double GetPageUserUnit(unsigned index) override { return RequirePage(index).GetUserUnit(); }
+    int GetPageRotation(unsigned index) override {
+        CPDFPage* page = PageInRange(index);
+        return page ? page->GetRotate() : 0;
+    }
+
+    double GetPageUserUnit(unsigned index) override {
+        CPDFPage* page = PageInRange(index);
+        return page ? page->GetUserUnit() : 1;
+    }
 
     PDF_Size GetPageSize(unsigned index) override {
-        CPDFPage& page = RequirePage(index);
-        const Rect box = page.GetRotatedBBox();
-        return {box.Width() * page.GetUserUnit(), box.Height() * page.GetUserUnit()};
+        CPDFPage* page = PageInRange(index);
+        if (!page) return {0, 0};
+        const Rect box = page->GetRotatedBBox();
+        return {box.Width() * page->GetUserUnit(), box.Height() * page->GetUserUnit()};
     }
 
     PDF_Rect GetPageBox(unsigned index) override {
-        const Rect box = RequirePage(index).GetVisibleBox();
+        CPDFPage* page = PageInRange(index);
+        if (!page) return {0, 0, 0, 0};
+        const Rect box = page->GetVisibleBox();
         return {box.left, box.top, box.right, box.bottom};
     }
 
     PDFQUORVEL::IAnnotations* GetPageAnnotations(unsigned index) override {
-        return &RequirePage(index).GetAnnotationsInterface();
+        CPDFPage* page = PageInRange(index);
+        return page ? &page->GetAnnotationsInterface() : nullptr;
     }
 
     void DrawPage(unsigned index, Gdiplus::Graphics* graphics) override {
@@ -58,16 +69,20 @@ public:
 
     void DrawPageEx(unsigned index, Gdiplus::Graphics* graphics, uint32_t annotationMask, uint32_t flags) override {
         if (!graphics) throw IExceptionBadPtr();
-        const Gdiplus::Matrix upright = Win::ToGdiPlus(RequirePage(index).GetUprightMatrix());
+        CPDFPage* page = PageInRange(index);
+        if (!page) return;
+        const Gdiplus::Matrix upright = Win::ToGdiPlus(page->GetUprightMatrix());
         const Win::SavedGraphicsState saved(*graphics);
         graphics->MultiplyTransform(&upright);
-        DrawPage(index, graphics, 0, 1, annotationMask, flags, nullptr);
+        PDF::DrawPage(*page, graphics, annotationMask, flags, 0, 1, nullptr);
     }
 
     void DrawPage(unsigned index, Gdiplus::Graphics* graphics, int rotation, double scale, uint32_t annotationMask,
                   uint32_t flags, PDFQUORVEL::IDrawAnnotationCallback* callback) override {
         if (!graphics) throw IExceptionBadPtr();
-        PDF::DrawPage(RequirePage(index), graphics, annotationMask, flags, rotation, scale, callback);
+        if (CPDFPage* page = PageInRange(index)) {
+            PDF::DrawPage(*page, graphics, annotationMask, flags, rotation, scale, callback);
+        }
     }
 
     PDFQUORVEL::IPage* CreatePage(double width, double height) override {
@@ -115,10 +130,10 @@ public:
     }
 
 private:
-    CPDFPage& RequirePage(unsigned index) const {
-        CPDFPage* page = m_document.GetPageAt(index);
-        if (!page) throw IExceptionOutOfRange();
-        return *page;
+    /// The page at an index below the page count, or null for an entry whose page object is missing.
+    CPDFPage* PageInRange(unsigned index) const {
+        if (index >= m_document.GetPageCount()) throw IExceptionOutOfRange();
+        return m_document.GetPageAt(index);
     }
 
     CPDFDocument& m_document;

@@ -47,14 +47,16 @@ bool SetSlantedCaret(HWND window, HBITMAP& caret, PDF::Point start, double heigh
         caret = nullptr;
     }
     if (w != 0 && h != 0) caret = DrawCaretLine(w, h);
-    // Without a drawn line the caret is a bar one pixel thick across the direction that the text's height takes.
-    const int width = caret ? 0 : std::max(std::abs(w), 1);
-    const int tall = caret ? 0 : std::max(std::abs(h), 1);
-    if (!CreateCaret(window, caret, width, tall)) return false;
-    const double left = from.x + std::min(w, 0);
-    const double top = from.y + std::min(h, 0);
-    SetCaretPos(PDF::SaturatedCast<int>(left), PDF::SaturatedCast<int>(top));
+    const CaretPlacement placement = PlaceCaret(from, w, h);
+    if (!CreateCaret(window, caret, placement.width, placement.height)) return false;
+    SetCaretPos(PDF::SaturatedCast<int>(placement.left), PDF::SaturatedCast<int>(placement.top));
     return true;
+}
+
+CaretPlacement PlaceCaret(PDF::Point from, int w, int h) {
+    // The system defines no negative size: a caret whose height runs upward or leftward starts at its far end, so
+    // that it covers the pixels between its ends.
+    return {from.x + std::min(w, 0), from.y + std::min(h, 0), std::abs(w), std::abs(h)};
 }
 
 }  // namespace Win

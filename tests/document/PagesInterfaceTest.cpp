@@ -6,11 +6,13 @@
 #include <mvpdf/engine/Pages.h>
 
 #include <string>
+#include <tuple>
 
 #include "document/Document.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
 #include "pages/PageRecords.h"
+#include "platform/GdiPlus.h"
 #include "support/Documents.h"
 
 namespace Testing {
@@ -41,6 +43,66 @@ TEST(PagesInterface, SizesFollowRotationAndUserUnitAndIndexesAreChecked) {
     EXPECT_EQ(pages.GetPage(1), nullptr);
     EXPECT_THROW(pages.GetPageSize(1), MV_PDF_LIB::IExceptionOutOfRange);
     EXPECT_THROW(pages.GetPageRotation(1), MV_PDF_LIB::IExceptionOutOfRange);
+}
+
+TEST(PagesInterface, AnEntryWithoutAPageObjectAnswersNeutralValues) {
+    const Win::GdiPlusSession gdiPlus;
+    // Opened on demand from a source that is then cut short in front of the second of three pages, which can no
+    // longer be loaded; the contents, the first filling its page blue, are long enough that no read holds two pages.
+    PdfBuilder builder = PdfBuilder::Pages(3);
+    const std::string padding(70'000, ' ');
+    builder.Stream(5, "", "0 0 1 rg 0 0 300 300 re f" + padding).Stream(7, "", padding);
+    const std::string file = builder.Build();
+    CPDFDocument document;
+    auto source = std::make_unique<DOM::Tools::CMemoryStream>(ToBytes(file));
+    DOM::Tools::CMemoryStream& cut = *source;
+    document.LoadDocument(OpenFlag::OnDemand | OpenFlag::ReadInPlace | OpenFlag::Public, std::move(source), nullptr,
+                          nullptr);
+    ULARGE_INTEGER kept;
+    kept.QuadPart = file.find("6 0 obj");
+    cut.SetSize(kept);
+    IPages& pages = *document.GetPages();
+    ASSERT_EQ(pages.GetPageCount(), 3u);
+    ASSERT_EQ(pages.GetPage(1), nullptr);
+
+    const MV_PDF_LIB::PDF_Rect box = pages.GetPageBox(1);
+    EXPECT_EQ(std::tie(box.left, box.top, box.right, box.bottom), std::tuple(0.0, 0.0, 0.0, 0.0));
+    EXPECT_EQ(pages.GetPageRotation(1), 0);
+    EXPECT_EQ(pages.GetPageUserUnit(1), 1);
+    EXPECT_EQ(pages.GetPageAnnotations(1), nullptr);
+    const MV_PDF_LIB::PDF_Size size = pages.GetPageSize(1);
+    EXPECT_EQ(size.width, 0);
+    EXPECT_EQ(size.height, 0);
+
+    // The first page, drawn the same way, paints the bitmap blue; the missing one leaves it white.
+    const auto centre = [&](unsigned index, bool ownTransform) {
+        Gdiplus::Bitmap bitmap(50, 50, PixelFormat24bppRGB);
+        {
+            Gdiplus::Graphics graphics(&bitmap);
+            graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+            if (ownTransform) {
+                pages.DrawPageEx(index, &graphics, 0, 0);
+            } else {
+                pages.DrawPage(index, &graphics, 0, 1, 0, 0, nullptr);
+            }
+        }
+        Gdiplus::Color colour;
+        bitmap.GetPixel(25, 25, &colour);
+        return colour.GetValue() & 0xFFFFFF;
+    };
+    for (const bool ownTransform : {true, false}) {
+        EXPECT_EQ(centre(0, ownTransform), 0x0000FFu);
+        EXPECT_EQ(centre(1, ownTransform), 0xFFFFFFu);
+    }
+
+    // Past the end each still raises, a null graphics first.
+    EXPECT_THROW(pages.GetPageBox(3), MV_PDF_LIB::IExceptionOutOfRange);
+    EXPECT_THROW(pages.GetPageUserUnit(3), MV_PDF_LIB::IExceptionOutOfRange);
+    EXPECT_THROW(pages.GetPageAnnotations(3), MV_PDF_LIB::IExceptionOutOfRange);
+    EXPECT_THROW(pages.DrawPageEx(1, nullptr, 0, 0), MV_PDF_LIB::IExceptionBadPtr);
+    Gdiplus::Bitmap bitmap(1, 1, PixelFormat24bppRGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    EXPECT_THROW(pages.DrawPageEx(3, &graphics, 0, 0), MV_PDF_LIB::IExceptionOutOfRange);
 }
 
 TEST(PagesInterface, APageWithoutAMediaBoxIsUsLetter) {

@@ -68,20 +68,65 @@ TEST(ScratchFolder, LetsOutsideToolsJudgeAFile) {
 
 namespace {
 
-// The caret's sizes and place are the pixels that its ends span, cut to whole ones.
+// A bar is handed to the system with a thickness of 0, so that it takes the system's border width.
+TEST(Caret, LeavesABarsThicknessToTheSystem) {
+    struct Case {
+        int w;
+        int h;
+        Win::CaretPlacement expected;
+    };
+    const Case cases[] = {
+        {0, 9, {10.5, 20.5, 0, 9}},
+        {0, -9, {10.5, 11.5, 0, 9}},
+        {7, 0, {10.5, 20.5, 7, 0}},
+        {-10, 20, {0.5, 20.5, 10, 20}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.w << " by " << test.h);
+        const Win::CaretPlacement placed = Win::PlaceCaret({10.5, 20.5}, test.w, test.h);
+        EXPECT_EQ(placed.left, test.expected.left);
+        EXPECT_EQ(placed.top, test.expected.top);
+        EXPECT_EQ(placed.width, test.expected.width);
+        EXPECT_EQ(placed.height, test.expected.height);
+    }
+}
+
+// The caret's sizes and place are the pixels that its ends span, cut to whole ones. An upright caret takes the
+// system's border width; one whose height runs upward stands over the same pixels as one that runs downward.
 TEST(Caret, TakesTheWholePixelsThatItsEndsSpan) {
     HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 300, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
+    const int border = GetSystemMetrics(SM_CXBORDER);
+    struct Case {
+        const char* name;
+        PDF::Point start;
+        double height;
+        PDF::Matrix matrix;
+        bool drawn;
+        RECT expected;
+    };
+    const Case cases[] = {
+        // Text 9.99 pixels high, whose caret starts at (10.7, 20.9).
+        {"upright", {10.7, 2.09}, 1, {1, 0, 0, 9.99, 0, 0}, false, {10, 20, 10 + border, 29}},
+        // The same caret mirrored: from 79.1 up to 69.1.
+        {"upward", {10.7, 2.09}, 1, {1, 0, 0, -9.99, 0, 100}, false, {10, 70, 10 + border, 79}},
+        // Leaning left: from (60, 10) to (50, 30).
+        {"slanted", {10, 0}, 20, {1, 0, -0.5, 1, 50, 10}, true, {50, 10, 60, 30}},
+    };
     HBITMAP shape = nullptr;
-    // Upright text 9.99 pixels high, whose caret starts at (10.7, 20.9).
-    ASSERT_TRUE(Win::SetSlantedCaret(window, shape, {10.7, 2.09}, 1, PDF::Matrix{1, 0, 0, 9.99, 0, 0}));
-    EXPECT_EQ(shape, nullptr);
-    GUITHREADINFO info{sizeof info};
-    ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &info));
-    EXPECT_EQ(info.rcCaret.left, 10);
-    EXPECT_EQ(info.rcCaret.top, 20);
-    EXPECT_EQ(info.rcCaret.bottom - info.rcCaret.top, 9);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_TRUE(Win::SetSlantedCaret(window, shape, test.start, test.height, test.matrix));
+        EXPECT_EQ(shape != nullptr, test.drawn);
+        GUITHREADINFO info{sizeof info};
+        ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &info));
+        EXPECT_EQ(info.rcCaret.left, test.expected.left);
+        EXPECT_EQ(info.rcCaret.top, test.expected.top);
+        EXPECT_EQ(info.rcCaret.right, test.expected.right);
+        EXPECT_EQ(info.rcCaret.bottom, test.expected.bottom);
+    }
     DestroyCaret();
+    if (shape) DeleteObject(shape);
     DestroyWindow(window);
 }
 

@@ -34,7 +34,8 @@ protected:
 };
 
 /// Page geometry and drawing for a caller that places the page itself.
-/// A page index that is not below the page count raises IExceptionOutOfRange.
+/// A page index that is not below the page count raises IExceptionOutOfRange. A page that is listed but cannot be
+/// loaded has a zero box, rotation 0 and user unit 1, and draws nothing.
 struct IDrawableDocument {
     /// The crop box, cut to the media box, in PDF user space.
     virtual MV_PDF_LIB::PDF_Rect GetPageBox(unsigned page) = 0;

@@ -27,7 +27,8 @@ enum DocumentGeneration : int {
 /// A document that the viewer can show. The viewer only borrows it: keep it alive while it is shown.
 ///
 /// Page indices start at 0; one that is not below the page count raises IExceptionOutOfRange. A
-/// null `graphics` raises IExceptionBadPtr. Drawing leaves the graphics state as it was given.
+/// null `graphics` raises IExceptionBadPtr. Drawing leaves the graphics state as it was given. A page that is listed
+/// but whose page object is missing has the size 0 by 0 and draws nothing.
 struct IDocument {
     /// A DocumentGeneration. Cast to a later interface only when the answer allows it.
     virtual int GetVersion() = 0;
