@@ -409,7 +409,9 @@ bool EmfConverter::TranslatePathOrClip(RecordType type, ByteSpan record, HANDLET
         case RecordType::StrokePath:
         case RecordType::StrokeAndFillPath:
             PaintDevicePath(ReadCurrentPath(), type != RecordType::StrokePath, type != RecordType::FillPath);
-            Play(handles, header, handleCount);
+            // The path is painted above; the device context only lets it go, as painting it would. Asked to paint
+            // it, GDI would widen it with the file's pen, which may be millions of units wide.
+            AbortPath(m_dc.Get());
             m_pathDepth = 0;
             return true;
         case RecordType::SelectClipPath: {

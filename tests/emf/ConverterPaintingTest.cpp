@@ -433,3 +433,36 @@ TEST(Converter, MiterLimitsBelowOneGiveTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// Painting a path is ours alone: the private device context only lets the path go. Asked to stroke it too, GDI
+// widened it with a pen as wide as the file says, and a pen millions of units wide broke the 32-bit process.
+TEST(Converter, PathsPaintedWithAHugePenAreWrittenAndTheNextShapeDraws) {
+    using Paint = BOOL(WINAPI*)(HDC);
+    const std::pair<const char*, Paint> paints[] = {
+        {"stroke", StrokePath}, {"fill", FillPath}, {"stroke and fill", StrokeAndFillPath}};
+    for (const auto& [what, paint] : paints) {
+        const auto metafile = RecordMetafile(kWidth, kHeight, [paint](HDC dc) {
+            const LOGBRUSH brush{BS_SOLID, RGB(255, 0, 0), 0};
+            DeleteObject(SelectObject(dc, ExtCreatePen(PS_GEOMETRIC | PS_JOIN_MITER, 1441892, &brush, 0, nullptr)));
+            BeginPath(dc);
+            MoveToEx(dc, 60, 60, nullptr);
+            LineTo(dc, 200, 80);
+            LineTo(dc, 120, 200);
+            CloseFigure(dc);
+            EndPath(dc);
+            paint(dc);
+            DeleteObject(SelectObject(dc, GetStockObject(BLACK_PEN)));
+            Rectangle(dc, 250, 150, 300, 200);
+        });
+        ScratchFolder folder;
+        ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "pen.pdf").empty()) << what;
+        const std::string content = PageContent(folder, "pen.pdf");
+        EXPECT_TRUE(std::regex_search(content, std::regex(R"( l( -?[0-9.]+){2} l (S|f|B)[*]? )")))
+            << what << ": " << content;
+        EXPECT_TRUE(std::regex_search(content, std::regex(" re B[*]?"))) << what << ": " << content;
+    }
+}
+
+}  // namespace
