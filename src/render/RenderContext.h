@@ -151,6 +151,7 @@ struct RenderContext {
     Gdiplus::Graphics* deviceGraphics = nullptr;
     std::optional<bool> deviceIsPrinter;
     std::optional<bool> deviceIsReadable;
+    std::optional<bool> deviceHasPixels;
     /// The glyph outlines that the Direct2D renderers of this drawing have made into geometries.
     std::shared_ptr<D2DGlyphCache> d2dGlyphs;
 

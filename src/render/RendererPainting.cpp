@@ -15,6 +15,7 @@
 #include "platform/LockedBits.h"
 #include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
+#include "render/SparseFills.h"
 #include "render/bitmap/BlendModes.h"
 
 namespace PDF::Content {
@@ -280,7 +281,15 @@ void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& whole, const EMFGraph
     }
     if (BlendsWithDevice(state) && FillBlended(path, state, true)) return;
     Gdiplus::SolidBrush brush(ToGdiPlusColor(state.GetFillColor()));
+    if (!state.fillOverprint && FillSparse(brush, path)) return;
     FillWithOverprint(brush, path, state, true);
+}
+
+bool EMFGraphics::FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path) {
+    // Pieces have edges of whole pixels, which would lose the smoothing of a GDI+ that smooths.
+    if (Win::SmoothsPathEdges()) return false;
+    const std::optional<Gdiplus::Rect> clip = GetClipBounds(true);
+    return clip && FillSparseFigure(*m_target, brush, path, *clip, [this] { return TargetHasPixels(); });
 }
 
 bool EMFGraphics::FillThinPath(Gdiplus::GraphicsPath& whole, const EMFGraphicsState& state) {
