@@ -103,6 +103,8 @@ void ShrinkRows(const Axis& rows, uint32_t targetRows, const Resampler::RowSourc
         std::vector<float> blend;
     };
     std::deque<Open> open;
+    // Each source row is made floats once for all the target rows that take it.
+    std::vector<float> line(width);
     uint32_t next = 0;
     for (uint32_t y = rows[0].first; next < targetRows || !open.empty(); ++y) {
         while (next < targetRows && rows[next].first <= y) {
@@ -110,14 +112,13 @@ void ShrinkRows(const Axis& rows, uint32_t targetRows, const Resampler::RowSourc
             ++next;
         }
         if (open.empty()) continue;
-        const uint8_t* const line = source(y).first(width).data();
+        std::ranges::copy(source(y).first(width), line.begin());
         for (Open& target : open) {
             const Axis::Taps taps = rows[target.target];
             if (y < taps.first || y >= taps.first + taps.weights.size()) continue;
             const float weight = taps.weights[y - taps.first];
-            const uint8_t* sample = line;
-            for (float& sum : target.blend)
-                sum += weight * *sample++;
+            for (size_t x = 0; x < width; ++x)
+                target.blend[x] += weight * line[x];
         }
         // Target rows end in their order.
         while (!open.empty()) {
