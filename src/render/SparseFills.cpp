@@ -91,21 +91,21 @@ std::vector<Gdiplus::Rect> FigureRectangles(Gdiplus::Graphics& graphics, const G
 }  // namespace
 
 bool FillSparseFigure(Gdiplus::Graphics& graphics, const Gdiplus::SolidBrush& brush, const Gdiplus::GraphicsPath& path,
-                      const Gdiplus::Rect& clip, const std::function<bool()>& hasPixels) {
+                      const Gdiplus::Rect& clip, const std::function<bool(int64_t emptyPixels)>& mayCut) {
     const Gdiplus::Matrix toDevice = Win::ToGdiPlus(GetDeviceTransform(graphics));
     Gdiplus::RectF bounds;
     if (path.GetBounds(&bounds, &toDevice) != Gdiplus::Ok) return false;
     Gdiplus::RectF shown(static_cast<Gdiplus::REAL>(clip.X), static_cast<Gdiplus::REAL>(clip.Y),
                          static_cast<Gdiplus::REAL>(clip.Width), static_cast<Gdiplus::REAL>(clip.Height));
     if (!shown.Intersect(bounds) || double{shown.Width} * shown.Height < kLeastSparseBounds) return false;
-    if (!hasPixels()) return false;
 
     const std::vector<Gdiplus::Rect> rects = FigureRectangles(graphics, path, clip);
     if (rects.empty()) return false;
     int64_t covered = 0;
     for (const Gdiplus::Rect& rect : rects)
         covered += AreaOf(rect.Width, rect.Height);
-    if (covered * kSparseRatio > static_cast<int64_t>(double{shown.Width} * shown.Height)) return false;
+    const auto held = static_cast<int64_t>(double{shown.Width} * shown.Height);
+    if (covered * kSparseRatio > held || !mayCut(held - covered)) return false;
 
     // The rectangles lie within the clip already, and meet nowhere, so the order of the pieces changes nothing.
     const Win::SavedGraphicsState saved(graphics);
