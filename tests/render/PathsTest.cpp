@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <tuple>
 
 #include "platform/Handles.h"
 #include "render/RenderFixture.h"
@@ -73,6 +72,20 @@ TEST(Paths, ClipsToTheFiguresOfTheirOwnPathAfterALongerOne) {
     EXPECT_EQ(page.At(5, 5), kGreen);
 }
 
+struct PlayedRecords {
+    Gdiplus::Metafile* metafile;
+    int* rectangleFills;
+};
+
+/// Plays each record of the metafile that `data` names, counting those that fill rectangles.
+BOOL CALLBACK PlayAndCountRectangleFills(Gdiplus::EmfPlusRecordType type, UINT flags, UINT bytes, const BYTE* record,
+                                         void* data) {
+    auto& played = *static_cast<PlayedRecords*>(data);
+    if (type == Gdiplus::EmfPlusRecordTypeFillRects) ++*played.rectangleFills;
+    played.metafile->PlayRecord(type, flags, bytes, record);
+    return TRUE;
+}
+
 /// The page drawn at `size` pixels into a metafile and played onto white: GDI+ fills each path whole.
 std::unique_ptr<Gdiplus::Bitmap> PlayRecordedPage(PDF::CPDFDocument& document, int size, int& pieceFills) {
     const Win::WindowDC screen;
@@ -87,15 +100,8 @@ std::unique_ptr<Gdiplus::Bitmap> PlayRecordedPage(PDF::CPDFDocument& document, i
     Gdiplus::Graphics player(played.get());
     player.Clear(Gdiplus::Color(0xFFFFFFFF));
     pieceFills = 0;
-    const auto count = [](Gdiplus::EmfPlusRecordType type, UINT flags, UINT bytes, const BYTE* data, void* context) {
-        auto& [graphics, metafile, rectangles] =
-            *static_cast<std::tuple<Gdiplus::Graphics*, Gdiplus::Metafile*, int*>*>(context);
-        if (type == Gdiplus::EmfPlusRecordTypeFillRects) ++*rectangles;
-        metafile->PlayRecord(type, flags, bytes, data);
-        return TRUE;
-    };
-    std::tuple<Gdiplus::Graphics*, Gdiplus::Metafile*, int*> context{&player, &metafile, &pieceFills};
-    player.EnumerateMetafile(&metafile, Gdiplus::PointF(0, 0), count, &context);
+    PlayedRecords context{&metafile, &pieceFills};
+    player.EnumerateMetafile(&metafile, Gdiplus::PointF(0, 0), PlayAndCountRectangleFills, &context);
     return played;
 }
 
