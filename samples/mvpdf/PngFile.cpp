@@ -1,5 +1,7 @@
 #include "PngFile.h"
 
+#include <emmintrin.h>
+
 #include <array>
 #include <cstring>
 
@@ -56,7 +58,16 @@ bool PngFile::AddRow(std::span<const uint8_t> rgb) {
     m_filtered[0] = kFilterUp;
     uint8_t* filtered = m_filtered.data() + 1;
     uint8_t* above = m_above.data();
-    for (size_t i = 0; i < rgb.size(); ++i) {
+    // Sixteen bytes at a time, since the compiler leaves this loop to bytes, and it is a third of the writing.
+    constexpr size_t kBlock = sizeof(__m128i);
+    size_t i = 0;
+    for (; i + kBlock <= rgb.size(); i += kBlock) {
+        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb.data() + i));
+        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(filtered + i), _mm_sub_epi8(now, up));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(above + i), now);
+    }
+    for (; i < rgb.size(); ++i) {
         filtered[i] = static_cast<uint8_t>(rgb[i] - above[i]);
         above[i] = rgb[i];
     }

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,28 @@ bool SmoothsPaths() {
     return false;
 }
 
+constexpr int kChannels = 3;
+
+/// Adds each `Factor` samples of a row of the drawing to the sums of one pixel of the picture's row. The page is
+/// opaque, so that its premultiplied channels are its colours; the alpha channel is left out. The samples are blue,
+/// green and red in that order, the picture's red, green and blue.
+template <int Factor>
+void AddSamples(const BYTE* sample, std::span<uint16_t> sums) {
+    constexpr int kSampleBytes = 4;
+    for (size_t pixel = 0; pixel < sums.size(); pixel += kChannels) {
+        for (int across = 0; across < Factor; ++across, sample += kSampleBytes) {
+            sums[pixel] += sample[2];
+            sums[pixel + 1] += sample[1];
+            sums[pixel + 2] += sample[0];
+        }
+    }
+}
+
+/// For each factor, so that the compiler lays out the samples of a pixel.
+using AddSamplesFunction = void (*)(const BYTE*, std::span<uint16_t>);
+constexpr AddSamplesFunction kAddSamples[] = {nullptr, AddSamples<1>, AddSamples<2>, AddSamples<3>};
+static_assert(std::size(kAddSamples) == kLargestSupersampling + 1);
+
 /// Writes the picture of `drawing`, each of its pixels the mean of `factor` by `factor` samples, to `png`. GDI+
 /// builds that draw without anti-aliasing also scale images down by picking samples, which would keep the jagged
 /// edges.
@@ -77,10 +101,6 @@ bool WritePicture(Gdiplus::Bitmap& drawing, int factor, PngFile& png) {
     if (drawing.LockBits(&large, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &samples) != Gdiplus::Ok) {
         return false;
     }
-    // The page is opaque, so that its premultiplied channels are its colours; the alpha channel is left out. The
-    // samples are blue, green and red in that order, the picture's red, green and blue.
-    constexpr int kChannels = 3;
-    constexpr int kSampleBytes = 4;
     constexpr int kLargest = 0xFF;
     const int count = factor * factor;
     // The rounded means of every sum, which spares a division for each channel of each pixel.
@@ -88,19 +108,13 @@ bool WritePicture(Gdiplus::Bitmap& drawing, int factor, PngFile& png) {
     for (size_t sum = 0; sum < means.size(); ++sum)
         means[sum] = static_cast<BYTE>((sum + count / 2) / count);
     std::vector<uint16_t> sums(static_cast<size_t>(width) * kChannels);
+    const AddSamplesFunction addSamples = kAddSamples[factor];
     std::vector<BYTE> row(sums.size());
     bool written = true;
     for (INT y = 0; y < height && written; ++y) {
         std::fill(sums.begin(), sums.end(), 0);
         for (int line = 0; line < factor; ++line) {
-            const auto* sample = static_cast<const BYTE*>(samples.Scan0) + (y * factor + line) * samples.Stride;
-            for (size_t pixel = 0; pixel < sums.size(); pixel += kChannels) {
-                for (int across = 0; across < factor; ++across, sample += kSampleBytes) {
-                    sums[pixel] += sample[2];
-                    sums[pixel + 1] += sample[1];
-                    sums[pixel + 2] += sample[0];
-                }
-            }
+            addSamples(static_cast<const BYTE*>(samples.Scan0) + (y * factor + line) * samples.Stride, sums);
         }
         for (size_t i = 0; i < sums.size(); ++i)
             row[i] = means[sums[i]];
