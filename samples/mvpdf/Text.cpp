@@ -4,6 +4,7 @@
 #include <mvpdf/Pages.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Command.h"
@@ -20,10 +21,33 @@ constexpr wchar_t kNoCharacter = 0xFDFF;
 /// Between pages, as text tools write it.
 constexpr char kPageBreak = '\f';
 
+/// One page's text, joined from its runs as the page's GetText joins them: a space between words and CR LF between
+/// lines. GetText would do, but a page keeps the text it answers until the page's next call, so that reading a long
+/// document through it would hold the text of every page; runs are handed over and kept by nobody. A run ends at a
+/// character U+0000, so a glyph that stands for it is written as nothing, where GetText reads it as a space.
+class TextRuns final : public MV_PDF_LIB::IPlainTextCallback {
+public:
+    bool OnText(const wchar_t* text, uint32_t breaks) override {
+        const std::wstring_view run(text);
+        if (run.empty()) return true;
+        for (const wchar_t character : run) {
+            if (character != kNoCharacter) m_text += character;
+        }
+        if (breaks & MV_PDF_LIB::kTextWordBreak) m_text += L' ';
+        if (breaks & (MV_PDF_LIB::kTextLineOperator | MV_PDF_LIB::kTextLineBreak)) m_text += L"\r\n";
+        return true;
+    }
+
+    std::wstring Take() { return std::move(m_text); }
+
+private:
+    std::wstring m_text;
+};
+
 std::wstring PageText(MV_PDF_LIB::IPage& page) {
-    std::wstring text = page.GetText(L" ");
-    std::erase(text, kNoCharacter);
-    return text;
+    TextRuns runs;
+    page.EnumText(&runs);
+    return runs.Take();
 }
 
 /// The text file, written page by page so that the text of a long document is never held whole. A file left

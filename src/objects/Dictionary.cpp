@@ -266,7 +266,7 @@ void CPDFDictionary::WriteEntry(Output& output, std::string_view key, CPDFObject
 void CPDFDictionary::CloneEntriesInto(CPDFDictionary& copy, IPDFObjectFilter* filter, CloneMap& map) const {
     for (const auto& entry : *this) {
         // Cloning a value can lead back to this dictionary and change it.
-        const std::string key = entry.key;
+        const std::string key(entry.key);
         copy.SetKey(key, entry.value->Clone(copy.GetStore(), filter, map));
     }
 }

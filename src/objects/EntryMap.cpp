@@ -1,5 +1,9 @@
 #include "objects/EntryMap.h"
 
+#include "base/Checked.h"
+
+#include <cstring>
+#include <new>
 #include <utility>
 
 namespace PDF {
@@ -28,7 +32,7 @@ uint32_t HashOf(std::string_view key) {
 
 /// Most keys are a few letters long and many share a length, so the bytes are compared here rather than through
 /// a call of the C runtime.
-bool SameKey(const std::string& stored, std::string_view key) {
+bool SameKey(std::string_view stored, std::string_view key) {
     if (stored.size() != key.size()) return false;
     for (size_t i = 0; i < key.size(); ++i) {
         if (stored[i] != key[i]) return false;
@@ -37,6 +41,54 @@ bool SameKey(const std::string& stored, std::string_view key) {
 }
 
 }  // namespace
+
+EntryKey::EntryKey(std::string_view key) {
+    if (key.size() <= kInlineLength) {
+        std::memcpy(m_bytes, key.data(), key.size());
+        m_bytes[kTag] = static_cast<char>(key.size());
+        return;
+    }
+    const auto length = CheckedCast<uint32_t>(key.size());
+    char* const data = new char[length];
+    std::memcpy(data, key.data(), length);
+    std::memcpy(m_bytes, &data, sizeof data);
+    std::memcpy(m_bytes + sizeof data, &length, sizeof length);
+    m_bytes[kTag] = static_cast<char>(kOnHeap);
+}
+
+EntryKey::EntryKey(EntryKey&& other) noexcept {
+    std::memcpy(m_bytes, other.m_bytes, kSize);
+    other.m_bytes[kTag] = 0;
+}
+
+EntryKey& EntryKey::operator=(EntryKey&& other) noexcept {
+    if (this != &other) {
+        this->~EntryKey();
+        ::new (this) EntryKey(std::move(other));
+    }
+    return *this;
+}
+
+EntryKey::~EntryKey() {
+    if (IsOnHeap()) delete[] HeapData();
+}
+
+std::string_view EntryKey::View() const {
+    if (IsOnHeap()) return {HeapData(), HeapLength()};
+    return {m_bytes, static_cast<size_t>(static_cast<uint8_t>(m_bytes[kTag]))};
+}
+
+const char* EntryKey::HeapData() const {
+    const char* data;
+    std::memcpy(&data, m_bytes, sizeof data);
+    return data;
+}
+
+uint32_t EntryKey::HeapLength() const {
+    uint32_t length;
+    std::memcpy(&length, m_bytes + sizeof(char*), sizeof length);
+    return length;
+}
 
 void EntryMap::Swap(EntryMap& other) noexcept {
     m_slots.swap(other.m_slots);
@@ -111,21 +163,21 @@ uint32_t EntryMap::FindRun(uint32_t bucket) const {
 uint32_t EntryMap::FindSlot(std::string_view key) const {
     if (m_runs.empty()) {
         for (uint32_t slot = 0; slot < m_slots.size(); ++slot) {
-            if (m_slots[slot].value && SameKey(m_slots[slot].key, key)) return slot;
+            if (m_slots[slot].value && SameKey(m_slots[slot].key.View(), key)) return slot;
         }
         return kNone;
     }
     const uint32_t hash = HashOf(key);
     const uint32_t bucket = BucketOf(hash);
     for (uint32_t slot = m_runs[bucket]; IsInBucket(slot, bucket); slot = m_slots[slot].next) {
-        if (m_slots[slot].hash == hash && SameKey(m_slots[slot].key, key)) return slot;
+        if (m_slots[slot].hash == hash && SameKey(m_slots[slot].key.View(), key)) return slot;
     }
     return kNone;
 }
 
 uint32_t EntryMap::NewSlot(std::string_view key, IObject* value) {
     // `key` may point into a slot, so it is copied before the slots can move.
-    Slot slot{std::string(key), value, HashOf(key), kNone, kNone};
+    Slot slot{EntryKey(key), value, HashOf(key), kNone, kNone};
     if (m_free != kNone) {
         const uint32_t index = std::exchange(m_free, m_slots[m_free].previous);
         m_slots[index] = std::move(slot);
@@ -141,7 +193,7 @@ void EntryMap::Link(uint32_t slot) {
     const uint32_t bucket = BucketOf(entry.hash);
     const uint32_t run = FindRun(bucket);
     entry.next = run;
-    while (IsInBucket(entry.next, bucket) && m_slots[entry.next].key < entry.key) {
+    while (IsInBucket(entry.next, bucket) && m_slots[entry.next].key.View() < entry.key.View()) {
         entry.next = m_slots[entry.next].next;
     }
     if (entry.next == run && !m_runs.empty()) m_runs[bucket] = slot;

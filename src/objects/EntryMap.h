@@ -3,12 +3,41 @@
 #include "objects/Value.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace PDF {
+
+/// A dictionary key. One of up to 11 bytes (15 in 64-bit code), which is nearly every key that files use, is held
+/// in place; a longer one on the heap. A document holds a key for every entry of every dictionary, so this takes
+/// half the room of a std::string.
+class EntryKey {
+public:
+    explicit EntryKey(std::string_view key);
+    EntryKey(const EntryKey&) = delete;
+    EntryKey& operator=(const EntryKey&) = delete;
+    EntryKey(EntryKey&& other) noexcept;
+    EntryKey& operator=(EntryKey&& other) noexcept;
+    ~EntryKey();
+
+    std::string_view View() const;
+
+private:
+    static constexpr size_t kSize = sizeof(char*) + 2 * sizeof(uint32_t);
+    static constexpr size_t kTag = kSize - 1;
+    static constexpr size_t kInlineLength = kTag;
+    /// The tag of a key on the heap, whose pointer and length come first.
+    static constexpr uint8_t kOnHeap = UINT8_MAX;
+
+    bool IsOnHeap() const { return static_cast<uint8_t>(m_bytes[kTag]) == kOnHeap; }
+    const char* HeapData() const;
+    uint32_t HeapLength() const;
+
+    /// The bytes in place and their length in the tag, or a pointer and a length and kOnHeap in the tag.
+    alignas(char*) char m_bytes[kSize];
+};
 
 /// The entries of a dictionary, in the order in which every dictionary is walked and written.
 ///
@@ -21,7 +50,7 @@ public:
     template <class T>
     struct Entry {
         /// Valid until a key is added or this one is removed.
-        const std::string& key;
+        std::string_view key;
         T* value;
     };
 
@@ -34,7 +63,7 @@ public:
 
         Entry<T> operator*() const {
             const Slot& slot = m_map->m_slots[m_slot];
-            return {slot.key, static_cast<T*>(slot.value)};
+            return {slot.key.View(), static_cast<T*>(slot.value)};
         }
         Iterator& operator++() {
             m_slot = m_map->NextInUse(m_slot);
@@ -63,7 +92,7 @@ public:
 
 private:
     struct Slot {
-        std::string key;
+        EntryKey key;
         /// Null in a slot that is not in use.
         IObject* value;
         uint32_t hash;

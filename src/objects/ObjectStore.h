@@ -35,14 +35,13 @@ enum class SaveMark : uint32_t {
     SoftMask = 0x80,
 };
 
-/// What a running save knows about one object.
+/// What a running save knows about one object. Every object of the document, direct ones included, has one during
+/// a save, so it is kept to these three words.
 struct SaveEntry {
     uint32_t marks = 0;
     /// The number under which the object is written; 0 while it has none.
     uint32_t number = 0;
     uint32_t generation = 0;
-    /// The offset of the written object, or its index in an object stream.
-    uint64_t position = 0;
 
     bool Has(SaveMark mark) const { return (marks & static_cast<uint32_t>(mark)) != 0; }
     void Set(SaveMark mark, bool on = true) {

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
+#include <mvpdf/Page.h>
+#include <mvpdf/Pages.h>
 
 #include <algorithm>
 #include <regex>
 
+#include "api/ApiFixtures.h"
 #include "platform/Text.h"
 #include "support/Certificates.h"
 #include "support/ChildProcess.h"
@@ -96,6 +99,34 @@ TEST(Host, TourWritesIntoOutAndNamesWhatItMade) {
     EXPECT_THAT(tour.out, HasSubstr("signature: valid"));
     EXPECT_THAT(folder.Output("qpdf --check out/signed.pdf"), HasSubstr("No syntax or stream encoding errors"));
     EXPECT_THAT(folder.Read("out/sample.txt"), HasSubstr("Page 2, landscape"));
+}
+
+TEST(Host, TextWritesWhatEachPageAnswersAsItsText) {
+    // The host joins the runs of each page itself, so that no page keeps its text; what it writes must still be what
+    // the page's text is: words, lines from operators and from positions, a space the text shows, a form, a ligature,
+    // and a glyph that stands for no character, which the host leaves out.
+    const std::string content =
+        "BT /F1 12 Tf 14 TL 20 180 Td [(Two)-600(words)] TJ T* (next line) Tj (, and ) ' (more) Tj 0 -30 Td "
+        "(moved) Tj ( ) Tj 40 0 Td (on) Tj (\\201B) Tj ET /Fm Do";
+    const std::string font =
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+        "/Encoding << /BaseEncoding /StandardEncoding /Differences [66 /fi] >> >>";
+    const std::string file = Testing::PdfBuilder::OnePage(content, "/Font << /F1 5 0 R >> /XObject << /Fm 6 0 R >>")
+                                 .Object(5, font)
+                                 .Stream(6, "/Subtype /Form /BBox [0 0 200 200] /Resources << /Font << /F1 5 0 R >> >>",
+                                         "BT /F1 10 Tf 20 40 Td (in the form) Tj ET")
+                                 .Build();
+    const Testing::ScratchFolder folder;
+    const Testing::CommandResult text = Host({L"text", folder.Write("in.pdf", file), folder.Path("out.txt")});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+
+    Testing::LibraryDocument document;
+    document.Open(file);
+    std::wstring expected = document->GetPages()->GetPage(0)->GetText(L" ");
+    EXPECT_EQ(std::erase(expected, L'\xFDFF'), 1u) << Win::ToUtf8(expected);
+    EXPECT_NE(expected.find(L"Two words\r\nnext line"), std::wstring::npos) << Win::ToUtf8(expected);
+    EXPECT_NE(expected.find(L"in the form"), std::wstring::npos) << Win::ToUtf8(expected);
+    EXPECT_EQ(folder.Read("out.txt"), Win::ToUtf8(expected) + "\r\n\f");
 }
 
 TEST(Host, AnnotateMarksUpTheFirstPage) {

@@ -18,7 +18,7 @@ using Keys = std::vector<std::string>;
 Keys KeysOf(const Dictionary& dictionary) {
     Keys keys;
     for (const auto& entry : dictionary) {
-        keys.push_back(entry.key);
+        keys.emplace_back(entry.key);
     }
     return keys;
 }
@@ -85,6 +85,46 @@ TEST(Values, EntryOrderHoldsThroughGrowthAndRemoval) {
             }
         }
     }
+}
+
+TEST(Values, KeysOfEveryLengthKeepTheirBytesThroughGrowthAndRemoval) {
+    // Short keys are held in place and long ones on the heap, so lengths on both sides of the boundary in either
+    // width, and bytes that end or mark nothing, must survive slots that move, are freed and are taken again.
+    Keys keys;
+    for (size_t length = 0; length <= 40; ++length) {
+        std::string key(length, 'k');
+        for (size_t i = 0; i < length; ++i) {
+            key[i] = "\0\xFFk/"[i % 4];
+        }
+        if (length != 0) key.back() = static_cast<char>('a' + length % 26);
+        keys.push_back(key);
+    }
+    Dictionary dictionary;
+    EntryOrderModel model;
+    for (size_t round = 0; round < 3; ++round) {
+        for (size_t index = 0; index < keys.size(); ++index) {
+            dictionary.Set(keys[index], MakeValue<Number>(static_cast<double>(index)));
+            model.Insert(keys[index]);
+        }
+        ASSERT_EQ(KeysOf(dictionary), model.keys);
+        for (size_t index = round; index < keys.size(); index += 3) {
+            dictionary.Remove(keys[index]);
+            std::erase(model.keys, keys[index]);
+        }
+        ASSERT_EQ(KeysOf(dictionary), model.keys);
+    }
+    for (const std::string& key : model.keys) {
+        const Number* number = ValueAs<Number>(dictionary.Get(key));
+        ASSERT_NE(number, nullptr) << key.size();
+        EXPECT_EQ(keys[static_cast<size_t>(number->GetValue())], key);
+    }
+    // A copy takes the keys in the source's order, which may give it another order of its own.
+    const Dictionary copy(dictionary);
+    dictionary.Clear();
+    Keys copied = KeysOf(copy);
+    std::ranges::sort(copied);
+    std::ranges::sort(model.keys);
+    EXPECT_EQ(copied, model.keys);
 }
 
 TEST(Values, TheCurrentEntryCanBeRemovedDuringAWalk) {
