@@ -11,6 +11,7 @@
 #include "objects/Scalars.h"
 #include "objects/StreamObject.h"
 #include "platform/Direct2D.h"
+#include "render/MaskBackdrop.h"
 #include "render/d2d/D2DGraphics.h"
 #include "render/d2d/D2DRender.h"
 
@@ -67,10 +68,21 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     const CPDFArray* const box = group ? group->GetDictionary().GetArray("BBox") : nullptr;
     if (!box) return;
     const Matrix groupMatrix = group->GetDictionary().GetMatrix();
-    const Rect area =
-        GetMaskArea(Rect{box->GetNumberOr(0, 0), box->GetNumberOr(1, 0), box->GetNumberOr(2, 0), box->GetNumberOr(3, 0)}
-                        .Normalized(),
-                    groupMatrix * m_state->ctm);
+    const bool luminosity = mask->GetNameOr("S") == "Luminosity";
+    CPDFObject* const transferEntry = mask->Get("TR");
+    const DOM::Tools::FunctionPtr transfer =
+        transferEntry && !As<CPDFName>(transferEntry) ? DOM::Tools::CreateFunction(transferEntry) : nullptr;
+    const DOM::Tools::Argb backdrop = luminosity ? GetMaskBackdrop(*mask, *group) : DOM::Tools::kOpaqueBlack;
+    // Outside its box a luminosity group leaves its backdrop, which may let the paint show there too: the mask then
+    // covers all that the target shows.
+    const bool showsOutside = luminosity && MaskLevels(transfer.get())[Luminosity(backdrop)] > 0;
+    const Rect groupBox =
+        Rect{box->GetNumberOr(0, 0), box->GetNumberOr(1, 0), box->GetNumberOr(2, 0), box->GetNumberOr(3, 0)}
+            .Normalized();
+    Rect area =
+        GetMaskArea(showsOutside ? Rect{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX} : groupBox, groupMatrix * m_state->ctm);
+    if (!std::isfinite(area.Width()) || !std::isfinite(area.Height()))
+        area = GetMaskArea(groupBox, groupMatrix * m_state->ctm);
     const double width = area.Width();
     const double height = area.Height();
     const double left = area.left;
@@ -100,7 +112,11 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     target->BeginDraw();
     target->SetAntialiasMode(m_target->GetAntialiasMode());
     target->SetTextAntialiasMode(m_target->GetTextAntialiasMode());
-    target->Clear(D2D1_COLOR_F{0, 0, 0, 0});
+    constexpr float kLevels = 255;
+    target->Clear(luminosity
+                      ? D2D1_COLOR_F{DOM::Tools::RedOf(backdrop) / kLevels, DOM::Tools::GreenOf(backdrop) / kLevels,
+                                     DOM::Tools::BlueOf(backdrop) / kLevels, 1}
+                      : D2D1_COLOR_F{0, 0, 0, 0});
     const D2D1_MATRIX_3X2_F origin = ToD2D(Matrix::Translation(-left, -bottom));
     target->SetTransform(&origin);
     if (m_context->TakeExpansion()) {
@@ -108,10 +124,7 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     }
     if (FAILED(target->EndDraw(nullptr, nullptr))) return;
 
-    CPDFObject* const transferEntry = mask->Get("TR");
-    const DOM::Tools::FunctionPtr transfer =
-        transferEntry && !As<CPDFName>(transferEntry) ? DOM::Tools::CreateFunction(transferEntry) : nullptr;
-    ConvertToMask(*bitmap.Get(), pixelsAcross, pixelsDown, mask->GetNameOr("S") == "Luminosity", transfer.get());
+    ConvertToMask(*bitmap.Get(), pixelsAcross, pixelsDown, luminosity, transfer.get());
 
     Win::ComPtr<ID2D1RectangleGeometry> bounds;
     if (FAILED(
