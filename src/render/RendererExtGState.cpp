@@ -12,6 +12,7 @@
 #include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
 #include "render/ExtGStateEntries.h"
+#include "render/MaskBackdrop.h"
 
 namespace PDF::Content {
 namespace {
@@ -21,37 +22,6 @@ using DOM::Tools::Argb;
 uint32_t ScaleAlpha(uint32_t groupAlpha, double factor) {
     // Out of range factors are clamped: taking the low bits would make 1.5 nearly transparent.
     return static_cast<uint32_t>(groupAlpha * DOM::Tools::ClampToUnit(factor));
-}
-
-/// The luminosity of the backdrop colour that a luminosity mask group is composed on; black by default.
-Argb GetBackdropColor(const CPDFDictionary& softMask, CPDFStream& group) {
-    const CPDFArray* const backdrop = softMask.GetArray("BC");
-    if (!backdrop) return DOM::Tools::kOpaqueBlack;
-    const std::vector<double> components = backdrop->GetNumbers();
-    const CPDFDictionary* const attributes = group.GetDictionary().GetDictionary("Group");
-    DOM::Tools::ColorSpacePtr space = attributes ? DOM::Tools::CreateColorSpace(attributes->Get("CS")) : nullptr;
-    if (!space || space->GetComponentCount() != components.size()) {
-        space = DOM::Tools::CreateDeviceColorSpace(DOM::Tools::GetDeviceFamily(components.size()));
-    }
-    return space->GetColor(components);
-}
-
-/// The mask's value for each of the 256 levels of its group, through the transfer function.
-std::array<uint8_t, 256> MaskLevels(const DOM::Tools::IFunction* transfer) {
-    std::array<uint8_t, 256> levels{};
-    std::vector<double> outputs;
-    for (size_t level = 0; level < levels.size(); ++level) {
-        levels[level] = static_cast<uint8_t>(level);
-        if (!transfer) continue;
-        const double input = level / 255.0;
-        transfer->Evaluate(std::span(&input, 1), outputs);
-        if (!outputs.empty()) levels[level] = DOM::Tools::UnitToByte(outputs[0]);
-    }
-    return levels;
-}
-
-uint32_t Luminosity(Argb color) {
-    return (DOM::Tools::RedOf(color) * 299 + DOM::Tools::GreenOf(color) * 587 + DOM::Tools::BlueOf(color) * 114) / 1000;
 }
 
 /// Multiplies the alpha of each content pixel by the mask's value there.
@@ -169,7 +139,7 @@ void EMFGraphics::PaintWithSoftMask(const std::function<void()>& paint) {
     const bool luminosity = softMask.GetNameOr("S") == "Luminosity";
     CPDFObject* const transfer = softMask.Get("TR");
     const DOM::Tools::FunctionPtr function = As<CPDFName>(transfer) ? nullptr : DOM::Tools::CreateFunction(transfer);
-    const Argb backdrop = luminosity ? GetBackdropColor(softMask, *group) : DOM::Tools::kOpaqueBlack;
+    const Argb backdrop = luminosity ? GetMaskBackdrop(softMask, *group) : DOM::Tools::kOpaqueBlack;
     // Outside its box a luminosity group leaves its backdrop, which may let the paint show there too.
     const bool showsOutside = luminosity && MaskLevels(function.get())[Luminosity(backdrop)] > 0;
     const Rect visible = showsOutside ? clipBounds : groupBounds.Intersected(clipBounds);

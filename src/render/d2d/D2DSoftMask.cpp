@@ -11,6 +11,7 @@
 #include "objects/Scalars.h"
 #include "objects/StreamObject.h"
 #include "platform/Direct2D.h"
+#include "render/MaskBackdrop.h"
 #include "render/d2d/D2DGraphics.h"
 #include "render/d2d/D2DRender.h"
 
@@ -67,10 +68,21 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     const CPDFArray* const box = group ? group->GetDictionary().GetArray("BBox") : nullptr;
     if (!box) return;
     const Matrix groupMatrix = group->GetDictionary().GetMatrix();
-    const Rect area =
-        GetMaskArea(Rect{box->GetNumberOr(0, 0), box->GetNumberOr(1, 0), box->GetNumberOr(2, 0), box->GetNumberOr(3, 0)}
-                        .Normalized(),
-                    groupMatrix * m_state->ctm);
+    const bool luminosity = mask->GetNameOr("S") == "Luminosity";
+    CPDFObject* const transferEntry = mask->Get("TR");
+    const DOM::Tools::FunctionPtr transfer =
+        transferEntry && !As<CPDFName>(transferEntry) ? DOM::Tools::CreateFunction(transferEntry) : nullptr;
+    const DOM::Tools::Argb backdrop = luminosity ? GetMaskBackdrop(*mask, *group) : DOM::Tools::kOpaqueBlack;
+    // Outside its box a luminosity group leaves its backdrop, which may let the paint show there too: the mask then
+    // covers all that the target shows.
+    const bool showsOutside = luminosity && MaskLevels(transfer.get())[Luminosity(backdrop)] > 0;
+    const Rect groupBox =
+        Rect{box->GetNumberOr(0, 0), box->GetNumberOr(1, 0), box->GetNumberOr(2, 0), box->GetNumberOr(3, 0)}
+            .Normalized();
+    Rect area =
+        GetMaskArea(showsOutside ? Rect{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX} : groupBox, groupMatrix * m_state->ctm);
+    if (!std::isfinite(area.Width()) || !std::isfinite(area.Height()))
+        area = GetMaskArea(groupBox, groupMatrix * m_state->ctm);
     const double width = area.Width();
     const double height = area.Height();
     const double left = area.left;
@@ -100,7 +112,11 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     target->BeginDraw();
     target->SetAntialiasMode(m_target->GetAntialiasMode());
     target->SetTextAntialiasMode(m_target->GetTextAntialiasMode());
-    target->Clear(D2D1_COLOR_F{0, 0, 0, 0});
+    constexpr float kLevels = 255;
+    target->Clear(luminosity
+                      ? D2D1_COLOR_F{DOM::Tools::RedOf(backdrop) / kLevels, DOM::Tools::GreenOf(backdrop) / kLevels,
+                                     DOM::Tools::BlueOf(backdrop) / kLevels, 1}
+                      : D2D1_COLOR_F{0, 0, 0, 0});
     const D2D1_MATRIX_3X2_F origin = ToD2D(Matrix::Translation(-left, -bottom));
     target->SetTransform(&origin);
     if (m_context->TakeExpansion()) {
@@ -108,10 +124,7 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     }
     if (FAILED(target->EndDraw(nullptr, nullptr))) return;
 
-    CPDFObject* const transferEntry = mask->Get("TR");
-    const DOM::Tools::FunctionPtr transfer =
-        transferEntry && !As<CPDFName>(transferEntry) ? DOM::Tools::CreateFunction(transferEntry) : nullptr;
-    ConvertToMask(*bitmap.Get(), pixelsAcross, pixelsDown, mask->GetNameOr("S") == "Luminosity", transfer.get());
+    ConvertToMask(*bitmap.Get(), pixelsAcross, pixelsDown, luminosity, transfer.get());
 
     Win::ComPtr<ID2D1RectangleGeometry> bounds;
     if (FAILED(
@@ -182,24 +195,9 @@ bool D2DGraphics::MasksWithoutLayers() const {
 }
 
 bool D2DGraphics::BeginMaskedPaint() {
-    if (!m_maskedPaint) {
-        const D2D1_PIXEL_FORMAT format{DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED};
-        if (FAILED(m_target->CreateCompatibleRenderTarget(
-                nullptr, nullptr, &format, D2D1_COMPATIBLE_RENDER_TARGET_OPTIONS_NONE, m_maskedPaint.Put())))
-            return false;
-    }
-    D2D1_MATRIX_3X2_F current{};
-    m_target->GetTransform(&current);
-    const D2D1_MATRIX_3X2_F identity{1, 0, 0, 1, 0, 0};
-    m_maskedPaint->BeginDraw();
-    m_maskedPaint->SetTransform(&identity);
-    m_maskedPaint->Clear(D2D1_COLOR_F{0, 0, 0, 0});
-    m_maskedPaint->SetTransform(&current);
-    m_maskedPaint->SetAntialiasMode(m_target->GetAntialiasMode());
-    m_maskedPaint->SetTextAntialiasMode(m_target->GetTextAntialiasMode());
-    m_unmaskedTarget = m_target;
-    m_target = Win::ComPtr<ID2D1RenderTarget>(m_maskedPaint.Get());
-    if (m_drawingTarget) m_drawingTarget = m_target;
+    Win::ComPtr<ID2D1RenderTarget> under = m_target;
+    if (!PaintAside(m_maskedPaint)) return false;
+    m_unmaskedTarget = std::move(under);
     return true;
 }
 
@@ -208,27 +206,12 @@ void D2DGraphics::EndMaskedPaint(ID2D1Geometry& area, const Matrix& areaToTarget
     D2D1_MATRIX_3X2_F current{};
     m_target->GetTransform(&current);
     m_maskedPaint->EndDraw();
-    m_target = std::move(m_unmaskedTarget);
+    RedirectTo(std::move(m_unmaskedTarget));
     m_unmaskedTarget.Reset();
-    if (m_drawingTarget) m_drawingTarget = m_target;
     m_target->SetTransform(&current);
-    const std::optional<Matrix> fromArea = areaToTarget.Inverted();
     Win::ComPtr<ID2D1Bitmap> content;
-    if (!fromArea || FAILED(m_maskedPaint->GetBitmap(content.Put()))) return;
-    // The paint lies on the target's pixels, the mask where it was set; both are placed in the area's space.
-    const D2D1_BITMAP_BRUSH_PROPERTIES onPixels{D2D1_EXTEND_MODE_CLAMP, D2D1_EXTEND_MODE_CLAMP,
-                                                D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR};
-    const D2D1_BITMAP_BRUSH_PROPERTIES masking{D2D1_EXTEND_MODE_CLAMP, D2D1_EXTEND_MODE_CLAMP, interpolation};
-    const D2D1_BRUSH_PROPERTIES paintPlacement{1.0f, ToD2D(*fromArea)};
-    const D2D1_BRUSH_PROPERTIES maskPlacement{1.0f, ToD2D(maskToTarget * *fromArea)};
-    Win::ComPtr<ID2D1BitmapBrush> paint;
-    Win::ComPtr<ID2D1BitmapBrush> opacity;
-    if (FAILED(m_target->CreateBitmapBrush(content.Get(), &onPixels, &paintPlacement, paint.Put())) ||
-        FAILED(m_target->CreateBitmapBrush(&mask, &masking, &maskPlacement, opacity.Put())))
-        return;
-    SetTransform(areaToTarget);
-    m_target->FillGeometry(&area, paint.Get(), opacity.Get());
-    m_target->SetTransform(&current);
+    if (SUCCEEDED(m_maskedPaint->GetBitmap(content.Put())))
+        FillWithPaintedAside(*content.Get(), area, areaToTarget, &mask, maskToTarget, interpolation);
 }
 
 }  // namespace PDF::Content

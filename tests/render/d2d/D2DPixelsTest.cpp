@@ -78,7 +78,7 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
     const PixelCase& sample = GetParam();
     PdfBuilder file = PdfBuilder::OnePage(
         sample.content,
-        "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R /Soft 16 0 R >> "
+        "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R /Soft 16 0 R /OnWhite 18 0 R >> "
         "/Shading << /Axis 8 0 R /Extended 9 0 R /Wave 13 0 R /Void 15 0 R >> /Pattern << /Centred 10 0 R "
         "/Line 11 0 R /Thin 12 0 R >> /ColorSpace << /U [/Pattern /DeviceRGB] /None [/Separation /None "
         "/DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >>] /Ink [/Separation /Ink "
@@ -87,6 +87,9 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
     // A luminosity mask that lets paint through left of x = 50 only.
     file.Object(16, "<< /SMask << /S /Luminosity /G 17 0 R >> >>");
     file.Stream(17, "/Subtype /Form /BBox [0 0 100 200] /Group << /S /Transparency >>", "1 g 0 0 50 200 re f");
+    // The same on a white backdrop, black left of x = 50: paint shows right of it, also beyond the box.
+    file.Object(18, "<< /SMask << /S /Luminosity /G 19 0 R /BC [1] >> >>");
+    file.Stream(19, "/Subtype /Form /BBox [0 0 100 200] /Group << /S /Transparency >>", "0 g 0 0 50 200 re f");
     // A shading in the colorant None, whose tint transform would give red.
     file.Object(15,
                 "<< /ShadingType 2 /ColorSpace [/Separation /None /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 "
@@ -174,6 +177,23 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"q 0 1 -1 0 200 0 cm 50 50 50 100 re W n 1 0 0 rg 0 0 200 200 re f Q", 125, 25, kWhite},
                     PixelCase{"q 50 50 m 100 50 l 100 100 l 50 100 l h 50 50 m W n 1 0 0 rg 0 0 200 200 re f Q", 25, 25,
                               kWhite},
+                    // Other clips keep paint to their shape, nested ones to where they meet, until their Q; a soft
+                    // mask inside one masks as well.
+                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n 1 0 0 rg 0 0 200 200 re f Q", 50, 50, kRed},
+                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n 1 0 0 rg 0 0 200 200 re f Q", 150, 150, kWhite},
+                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n Q 1 0 0 rg 0 0 200 200 re f", 150, 150, kRed},
+                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n 0 0 m 200 200 l 0 200 l h W n 1 0 0 rg 0 0 200 200 re "
+                              "f Q",
+                              50, 100, kRed},
+                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n 0 0 m 200 200 l 0 200 l h W n 1 0 0 rg 0 0 200 200 re "
+                              "f Q",
+                              100, 50, kWhite},
+                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n 0 0 m 200 200 l 0 200 l h W n 1 0 0 rg 0 0 200 200 re "
+                              "f Q",
+                              50, 170, kWhite},
+                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n /Soft gs 1 0 0 rg 0 0 200 200 re f Q", 25, 100, kRed},
+                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n /Soft gs 1 0 0 rg 0 0 200 200 re f Q", 75, 100, kWhite},
+                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n /Soft gs 1 0 0 rg 0 0 200 200 re f Q", 25, 190, kWhite},
                     // A filled cubic curve keeps its shape, which a quadratic one through its ends would not.
                     PixelCase{"0 0 1 rg 0 0 m 0 250 200 250 200 0 c f", 31, 118, kBlue},
                     // A stencil painted with a pattern shows it only where the stencil is set.
@@ -183,6 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"/Soft gs 1 0 0 rg 0 0 200 200 re f", 25, 100, kRed},
                     PixelCase{"/Soft gs 1 0 0 rg 0 0 200 200 re f", 75, 100, kWhite},
                     PixelCase{"/Soft gs 1 0 0 rg 0 0 200 200 re f", 150, 100, kWhite},
+                    PixelCase{"/OnWhite gs 1 0 0 rg 0 0 200 200 re f", 25, 100, kWhite},
+                    PixelCase{"/OnWhite gs 1 0 0 rg 0 0 200 200 re f", 75, 100, kRed},
+                    PixelCase{"/OnWhite gs 1 0 0 rg 0 0 200 200 re f", 150, 100, kRed},
                     // DeviceCMYK starts at black.
                     PixelCase{"/DeviceCMYK cs 10 10 50 50 re f", 30, 30, 0x231F20}));
 
