@@ -199,8 +199,6 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
             box.top = box.bottom + std::abs(metrics.verticalAdvance) * v;
         } else {
             box = {0, descent * v + rise, std::abs(metrics.advance) * h, descent * v + rise + v};
-            if (m_target && !type3)
-                glyphToText = Matrix{SubstituteNarrowing(font, code, metrics), 0, 0, 1, 0, 0} * glyphToText;
         }
 
         if (AcceptGlyph(box) && m_target && !outsideClip(box)) {

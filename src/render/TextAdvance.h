@@ -2,7 +2,6 @@
 
 #include "base/Geometry.h"
 #include "fonts/Font.h"
-#include "fonts/programs/sfnt/SfntFont.h"
 
 namespace PDF::Content {
 
@@ -20,14 +19,6 @@ inline Matrix GlyphAdvance(const GlyphMetrics& metrics, const TextSpacing& text,
     const double spacing = text.charSpacing + (wordSpace ? text.wordSpacing : 0);
     if (vertical) return Matrix::Translation(0, metrics.verticalAdvance * text.fontSize + spacing);
     return Matrix::Translation((metrics.advance * text.fontSize + spacing) * text.horizontalScaling, 0);
-}
-
-/// How far a glyph is narrowed along x in glyph space. A font drawn with a substitute advances by the widths of the
-/// file; a substitute glyph wider than its width is narrowed to it, so that it does not run into the next one.
-inline double SubstituteNarrowing(CPDFFont& font, CharCode code, const GlyphMetrics& metrics) {
-    const SfntFont* const substitute = font.IsCreated() ? nullptr : font.GetSystemProgram();
-    const double own = substitute ? substitute->GetAdvance(font.GetEncoding().CodeToGID(code)) : 0;
-    return metrics.advance > 0 && own > metrics.advance ? metrics.advance / own : 1;
 }
 
 }  // namespace PDF::Content

@@ -7,7 +7,6 @@
 
 #include <winspool.h>
 
-#include "render/RenderContext.h"
 #include "render/RenderFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPrinter.h"
@@ -24,32 +23,6 @@ TEST(Text, FillsTheGlyphsOfAStandardFont) {
     EXPECT_GT(page.CountPainted({20, 50, 110, 125}), 1000);
     EXPECT_EQ(page.CountPainted({0, 0, 200, 45}), 0);
 }
-
-/// Both renderers draw substitute glyphs in the same place.
-class SubstituteGlyphs : public testing::TestWithParam<uint32_t> {};
-
-TEST_P(SubstituteGlyphs, AreNarrowedToTheFilesWidthWhereTheyAreWider) {
-    // Two M of 30 points each from x = 20; the substitute's M is about 83 points wide at this size.
-    const auto ink = [](std::string_view font, int width) {
-        const std::string widths =
-            "/FirstChar 73 /LastChar 77 /Widths [" + std::to_string(width) + " 0 0 0 " + std::to_string(width) + "]";
-        return RenderedPage(
-            PdfBuilder::OnePage("BT /F 100 Tf 20 50 Td (MM) Tj ET", kHelvetica)
-                .Object(5, "<< /Type /Font " + std::string(font) + " /Encoding /WinAnsiEncoding " + widths + " >>"),
-            GetParam());
-    };
-    const RenderedPage narrowed = ink("/Subtype /TrueType /BaseFont /Arial", 300);
-    EXPECT_GT(narrowed.CountPainted({20, 50, 80, 125}), 1000);
-    EXPECT_EQ(narrowed.CountPainted({84, 40, 200, 130}), 0);
-    // Glyphs narrower than their width keep their shape, and so do the glyphs of a font's own program.
-    const RenderedPage kept = ink("/Subtype /TrueType /BaseFont /Arial", 1000);
-    EXPECT_GT(kept.CountPainted({105, 50, 200, 125}), 1000);
-    const RenderedPage own = ink("/Subtype /Type1 /BaseFont /Helvetica", 300);
-    EXPECT_GT(own.CountPainted({84, 50, 200, 125}), 1000);
-}
-
-INSTANTIATE_TEST_SUITE_P(Renderers, SubstituteGlyphs,
-                         testing::Values(0u, static_cast<uint32_t>(PDF::Content::RenderOption::Direct2D)));
 
 /// The thumbnail of a letter-sized page: 82 by 106 pixels, about 0.134 of them to a point.
 class Thumbnail {

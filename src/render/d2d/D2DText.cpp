@@ -181,8 +181,7 @@ void D2DGraphics::ShowText(std::string_view bytes) {
             // squeezes the glyph but not its shift.
             const Matrix hung = vertical ? base * Matrix::Translation(-metrics.originX * state.fontSize,
                                                                       -metrics.originY * state.fontSize)
-                                : type3  ? base
-                                         : Matrix{SubstituteNarrowing(font, code, metrics), 0, 0, 1, 0, 0} * base;
+                                         : base;
             const Matrix glyph = hung * m_textMatrix;
             if (type3) {
                 if (m_drawingTarget)
