@@ -138,6 +138,13 @@ bool PaintWhite(Gdiplus::Bitmap& bitmap) {
     return bitmap.UnlockBits(&pixels) == Gdiplus::Ok;
 }
 
+/// The pixels that hold a side of `extent` pixels: a pixel the page covers in part belongs to the picture, as
+/// readers draw it, but not one it misses by rounding in the size.
+int PixelsAcross(double extent) {
+    constexpr double kRoundingSlack = 1e-3;
+    return std::max(1, static_cast<int>(std::ceil(extent - kRoundingSlack)));
+}
+
 void RunRender(Command& command) {
     const GdiPlus gdiPlus;
     LibraryDocument document;
@@ -153,8 +160,8 @@ void RunRender(Command& command) {
     const int32_t rotation = Attempt(command.Argument(0), [&] { return pages.GetPageRotation(index); });
     const bool sideways = rotation % 180 != 0;
     const double scale = dpi / kPointsPerInch;
-    const int width = std::max(1, static_cast<int>(std::lround((sideways ? size.height : size.width) * scale)));
-    const int height = std::max(1, static_cast<int>(std::lround((sideways ? size.width : size.height) * scale)));
+    const int width = PixelsAcross((sideways ? size.height : size.width) * scale);
+    const int height = PixelsAcross((sideways ? size.width : size.height) * scale);
     if (double(width) * height > kLargestPicturePixels) {
         throw Refusal(L"the page is too large to draw at that resolution");
     }

@@ -143,6 +143,37 @@ TEST(Host, AnnotateMarksUpTheFirstPage) {
     EXPECT_THAT(drawn.err, testing::Not(HasSubstr("Error")));
 }
 
+TEST(Host, RenderGivesEveryPixelThatThePageCoversInPart) {
+    const Testing::ScratchFolder folder;
+    const struct {
+        const char* mediaBox;
+        const wchar_t* dpi;
+        uint32_t width;
+        uint32_t height;
+    } cases[] = {
+        {"[0 0 100.3 50.2]", L"72", 101, 51},
+        {"[0 0 595.28 841.89]", L"171", 1414, 2000},  // 1413.8 by 1999.5 pixels
+        {"[0 0 612 792]", L"72", 612, 792},           // whole pixels stay as they are
+        {"[0 0 72.0004 36]", L"72", 72, 36},          // so do sizes a rounding away from them
+    };
+    for (const auto& page : cases) {
+        const std::wstring source = folder.Write(
+            "in.pdf", Testing::PdfBuilder::OnePage("", "", std::string("/MediaBox ") + page.mediaBox).Build());
+        const Testing::CommandResult drawn = Host({L"render", source, folder.Path("out.png"), L"--dpi", page.dpi});
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+        const std::string png = folder.Read("out.png");
+        ASSERT_GE(png.size(), 24U);
+        const auto number = [&png](size_t at) {
+            uint32_t value = 0;
+            for (size_t i = at; i < at + 4; ++i)
+                value = value << 8 | static_cast<unsigned char>(png[i]);
+            return value;
+        };
+        EXPECT_EQ(number(16), page.width) << page.mediaBox;
+        EXPECT_EQ(number(20), page.height) << page.mediaBox;
+    }
+}
+
 TEST(Host, FillTakesFieldNamesThatHoldAnEqualsSign) {
     const Testing::ScratchFolder folder;
     const std::wstring source = folder.Write(
