@@ -112,11 +112,13 @@ XRefChain ChainReader::Read() {
     return std::move(m_chain);
 }
 
-// A file with bytes before its header may count its offsets from either.
+// A file with bytes before its header may count its offsets from either. Where the offset counted from the file's
+// start shows the first byte of a table or an object, it is taken so; whatever else stands there says that offsets
+// count from the header. A digit that only happens to stand there leads to no section, and the file is then scanned.
 uint64_t ChainReader::ChooseHeaderOffset(uint64_t start) {
-    m_parser.SetPosition(start);
-    const bool sectionIsThere = m_parser.MatchBytes("xref") || (m_parser.NextIsDigit() && ReadObjectHeader(m_parser));
-    return sectionIsThere ? 0 : FindHeaderOffset(m_source);
+    const Bytes first = ReadWindow(m_source, start, 1);
+    const bool sectionMayBeThere = !first.empty() && (IsDigit(first[0]) || first[0] == 'x');
+    return sectionMayBeThere ? 0 : FindHeaderOffset(m_source);
 }
 
 ChainReader::Outcome ChainReader::ReadSection(uint64_t offset, XRefSection& section,

@@ -124,6 +124,32 @@ TEST(XRefReader, FindsTheNewestDefinitionInEveryKindOfTable) {
     }
 }
 
+// Offsets here count from the header. The byte that the start offset shows, counted from the file's start, decides:
+// one that may begin a table or an object means that offsets count from the file's start, and the file is scanned
+// when nothing is found there.
+TEST(XRefReader, TheByteAtTheStartOffsetSaysWhereOffsetsCountFrom) {
+    const std::string base = Base();
+    const uint64_t start = StartXRef(base);
+    const struct {
+        const char* name;
+        size_t shown;
+        bool repaired;
+    } cases[] = {
+        {"Letter", base.find("endobj"), false},
+        {"DigitOfAnObjectHeader", base.find("5 0 obj"), true},
+        {"DigitOfAnyNumber", base.find("/Count ") + 7, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string file = std::string(start - test.shown - 1, ' ') + "\n" + base;
+        ASSERT_EQ(file[start], base[test.shown]);
+        CPDFDocument document;
+        ASSERT_EQ(Open(document, file), OpenResult::Opened);
+        EXPECT_EQ(MarkerOf(document, 5), "old");
+        EXPECT_EQ(document.GetXRefTable()->WasRepaired(), test.repaired);
+    }
+}
+
 // A source larger than the document's limit is read from a temporary file, one of the limit's size from memory.
 TEST(XRefReader, ASourceBeyondTheMemoryLimitMovesToAFile) {
     const std::string file = Base();
