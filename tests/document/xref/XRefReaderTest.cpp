@@ -150,6 +150,33 @@ TEST(XRefReader, TheByteAtTheStartOffsetSaysWhereOffsetsCountFrom) {
     }
 }
 
+TEST(XRefReader, ALineOfAFixedTableThatIsNotInItsFormSendsTheFileToTheScan) {
+    const std::string base = Base();
+    const size_t lines = base.find("xref\n0 6\n") + std::string_view("xref\n0 6\n").size();
+    const struct {
+        const char* name;
+        size_t at;
+        char byte;
+        bool repaired;
+    } cases[] = {
+        {"Plain", 0, '0', false},
+        {"SignInTheOffsetOfTheThirdObject", 3 * 20, '-', true},
+        {"LetterInTheGenerationOfTheFourth", 4 * 20 + 15, 'o', true},
+        // The line-end bytes are not looked at.
+        {"OtherLineEnd", 2 * 20 + 18, '\t', false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string file = base;
+        file[lines + test.at] = test.byte;
+        CPDFDocument document;
+        ASSERT_EQ(Open(document, file), OpenResult::Opened);
+        EXPECT_EQ(MarkerOf(document, 5), "old");
+        EXPECT_EQ(document.GetPageCount(), 1u);
+        EXPECT_EQ(document.GetXRefTable()->WasRepaired(), test.repaired);
+    }
+}
+
 // A source larger than the document's limit is read from a temporary file, one of the limit's size from memory.
 TEST(XRefReader, ASourceBeyondTheMemoryLimitMovesToAFile) {
     const std::string file = Base();
