@@ -69,12 +69,12 @@ PDF::DocumentInfoStrings& CDocumentInfo::Load() {
 }
 
 const wchar_t* CDocumentInfo::Text(Field field) {
-    const std::wstring& text = Load().*field;
-    return text.empty() ? nullptr : text.c_str();
+    const PDF::InfoText& text = Load().*field;
+    return text ? text->c_str() : nullptr;
 }
 
 void CDocumentInfo::SetText(Field field, const wchar_t* text) {
-    Load().*field = text ? text : L"";
+    Load().*field = text ? PDF::InfoText(text) : std::nullopt;
     m_document.GetEngine().SetDocumentInfo(&m_strings);
 }
 

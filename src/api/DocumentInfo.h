@@ -47,7 +47,7 @@ public:
     void Forget() { m_loaded = false; }
 
 private:
-    using Field = std::wstring PDF::DocumentInfoStrings::*;
+    using Field = PDF::InfoText PDF::DocumentInfoStrings::*;
 
     PDF::DocumentInfoStrings& Load();
     const wchar_t* Text(Field field);

@@ -7,22 +7,18 @@
 namespace PDF {
 
 std::vector<FilterStage> ReadFilterChain(const CPDFDictionary& streamDictionary) {
+    // The parameters take the form of the filters: a dictionary beside one name, an array beside an array. Beside
+    // the other form they are not the filters' parameters, and the filters run with their defaults.
     std::vector<FilterStage> stages;
     CPDFObject* const filter = streamDictionary.Get("Filter");
+    const CPDFArray* const parameterList = streamDictionary.GetArray("DecodeParms");
     if (const CPDFArray* const filters = As<CPDFArray>(filter)) {
-        for (CPDFObject* const element : *filters) {
-            stages.push_back({CPDFObject::Resolve(element)});
+        for (size_t index = 0; index < filters->GetCount(); ++index) {
+            stages.push_back(
+                {CPDFObject::Resolve(filters->GetRaw(index)), parameterList ? parameterList->GetRaw(index) : nullptr});
         }
     } else if (As<CPDFName>(filter)) {
-        stages.push_back({filter});
-    }
-
-    if (const CPDFArray* const parameters = streamDictionary.GetArray("DecodeParms")) {
-        for (size_t index = 0; index < stages.size(); ++index) {
-            stages[index].parameters = parameters->GetRaw(index);
-        }
-    } else if (stages.size() == 1) {
-        stages.front().parameters = streamDictionary.GetRaw("DecodeParms");
+        stages.push_back({filter, parameterList ? nullptr : streamDictionary.GetRaw("DecodeParms")});
     }
     return stages;
 }

@@ -15,8 +15,8 @@ struct FilterStage {
     CPDFObject* parameters = nullptr;
 };
 
-/// The filters of a stream dictionary in decoding order. /Filter and /DecodeParms may each be a
-/// single value or an array, whatever the other is.
+/// The filters of a stream dictionary in decoding order. A single filter takes /DecodeParms when that is no array,
+/// an array of filters the elements of a /DecodeParms array; other parameters are not read.
 std::vector<FilterStage> ReadFilterChain(const CPDFDictionary& streamDictionary);
 
 /// Makes `stages` the filters of a stream dictionary. The old arrays, which other streams may share, stay as they are.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "base/Geometry.h"
 #include "objects/Dictionary.h"
@@ -117,6 +118,8 @@ public:
 
     /// -1 for a page that is not in the page list.
     int GetIndex() const;
+    /// Whether the form controls of the page's widgets are still to be brought up to date; the mark is cleared.
+    bool TakeControlsStale() { return std::exchange(m_controlsStale, false); }
     /// Whether the page was taken out of the page list and has not come back.
     bool IsRemoved() const { return m_removed; }
     void SetRemoved(bool removed) { m_removed = removed; }
@@ -204,6 +207,7 @@ private:
     mutable size_t m_listIndex = 0;
     bool m_inTree = false;
     bool m_removed = false;
+    bool m_controlsStale = true;
     bool m_contentLoaded = false;
 };
 

@@ -12,6 +12,7 @@
 #include "base/Checked.h"
 #include "base/ScopeExit.h"
 #include "document/Document.h"
+#include "document/forms/FieldEditing.h"
 #include "dom/annotations/Annotation.h"
 #include "dom/controls/Control.h"
 #include "pages/Image.h"
@@ -202,6 +203,7 @@ std::unique_ptr<Gdiplus::Bitmap> CopyPixels(const Content::PixelSurface& surface
 
 void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMask, uint32_t flags, int rotation,
               double zoom, PDFQUORVEL::IDrawAnnotationCallback* callback, Content::PixelSurface* surface) {
+    UpdateFormControls(page);
     const bool content = !HasFlag(flags, PageDrawFlag::WithoutContent);
     if (content) page.LoadContent();
     if (!graphics || !page.GetContent()) return;

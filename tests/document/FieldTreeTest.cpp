@@ -17,6 +17,7 @@
 #include "objects/Objects.h"
 #include "objects/streams/MemoryStream.h"
 #include "pages/Page.h"
+#include "pages/PageDrawing.h"
 #include "support/Documents.h"
 #include "support/FormFixtures.h"
 
@@ -279,6 +280,20 @@ TEST(FieldTree, WidgetsWithATypeOfTheirOwnJoinTheFormWhenNoFieldHoldsThem) {
     EXPECT_EQ(form->GetArray("Fields")->GetDictionary(0), LoadObject(*formless, 5));
     auto onDemand = OpenDocument(file, OpenFlag::OnDemand);
     EXPECT_EQ(LoadAs<CPDFDictionary>(*onDemand, 5)->GetArray("Fields")->GetCount(), 1u);
+
+    // There, a page brings its widgets into the form when it is first drawn or given a field, and once only.
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn);
+        auto document = OpenDocument(file, OpenFlag::OnDemand);
+        CPDFPage& page = *document->GetPageAt(0);
+        for (int time = 0; time < 2; ++time) {
+            if (drawn) DrawPage(page, nullptr, 0, 0, 0, 1, nullptr);
+            if (!drawn) CreateFormField(page, L"new" + std::to_wstring(time), DOM::Controls::ControlKind::EditBox);
+        }
+        const CPDFArray& joined = *LoadAs<CPDFDictionary>(*document, 5)->GetArray("Fields");
+        ASSERT_EQ(joined.GetCount(), drawn ? 2u : 4u);
+        EXPECT_EQ(joined.GetDictionary(1), LoadObject(*document, 8));
+    }
 }
 
 TEST(FieldTree, APopupsParentIsTheMarkupAnnotationItShows) {

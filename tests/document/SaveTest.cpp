@@ -279,6 +279,36 @@ TEST(Watermarks, BecomePageContentInFilesBeforeVersion1_6AndLeaveThePageAsItWas)
     }
 }
 
+TEST(WithoutTheForm, WidgetsAreLeftOutButWhatTheyReachIsWritten) {
+    const std::string source =
+        PdfBuilder::OnePage("", "", "/MediaBox [0 0 612 792] /Annots [5 0 R 7 0 R]", "/AcroForm 8 0 R")
+            .Object(5, "<< /Type /Annot /Subtype /Widget /FT /Btn /T (press) /Rect [0 0 50 20] /AP << /N 6 0 R >> >>")
+            .Stream(6, "/BBox [0 0 50 20]", "0 0 50 20 re f % the widget's look")
+            .Object(7, "<< /Type /Annot /Subtype /Link /Rect [60 0 90 20] /Border [0 0 0] >>")
+            .Object(8, "<< /Fields [5 0 R] >>")
+            .Build();
+    auto document = OpenDocument(source);
+    document->GetSettings().keepAcroForm = false;
+    CMemoryStream output;
+    document->SaveDocument(output, nullptr, FileKind::Pdf);
+    const std::string saved = TextOf(output);
+
+    EXPECT_EQ(saved.find("/Widget"), std::string::npos);
+    EXPECT_EQ(saved.find("/AcroForm"), std::string::npos);
+    ScratchFolder folder;
+    folder.Write("out.pdf", saved);
+    // qpdf lists every object of the table, reached or not, with its decoded data in Base64.
+    const std::string objects =
+        folder.Output("qpdf --json=2 --json-stream-data=inline --decode-level=generalized out.pdf");
+    EXPECT_NE(objects.find("MCAwIDUwIDIwIHJlIGYgJSB0aGUgd2lkZ2V0J3MgbG9vaw=="), std::string::npos)
+        << "the widget's look";
+    auto reopened = OpenDocument(saved);
+    const CPDFArray* annotations = reopened->GetPageAt(0)->GetArray("Annots");
+    ASSERT_TRUE(annotations);
+    ASSERT_EQ(annotations->GetCount(), 1u);
+    EXPECT_EQ(annotations->GetDictionary(0)->GetNameOr("Subtype"), "Link");
+}
+
 TEST(NewObjects, ObjectsMadeWhileSavingGetNumbersOfTheirOwn) {
     // Thumbnails and labels are made during the save, after the objects were numbered.
     auto document = OpenDocument(PdfBuilder::Pages(3));

@@ -58,8 +58,11 @@ TEST_F(StreamObject, DecodesInPlaceAsFarAsItCan) {
         {"<</Filter[]>>", "41", "41", "<<>>", true},
         {"<</Filter/Unknown>>", "", "", "<<>>", true},
         {"<</Filter[/ASCIIHexDecode/ASCIIHexDecode]>>", "3431>", "A", "<<>>", true},
-        {"<</Filter/FlateDecode/DecodeParms[<</Predictor 12/Columns 2>>]>>", predicted, "ABCD", "<<>>", true},
-        {"<</Filter[/FlateDecode]/DecodeParms<</Predictor 12/Columns 2>>>>", predicted, "ABCD", "<<>>", true},
+        {"<</Filter/FlateDecode/DecodeParms<</Predictor 12/Columns 2>>>>", predicted, "ABCD", "<<>>", true},
+        {"<</Filter[/FlateDecode]/DecodeParms[<</Predictor 12/Columns 2>>]>>", predicted, "ABCD", "<<>>", true},
+        // Parameters in the other form than the filters' are not theirs.
+        {"<</Filter/FlateDecode/DecodeParms[<</Predictor 12/Columns 2>>]>>", predicted, "\0AB\2\2\2"sv, "<<>>", true},
+        {"<</Filter[/FlateDecode]/DecodeParms<</Predictor 12/Columns 2>>>>", predicted, "\0AB\2\2\2"sv, "<<>>", true},
         {"<</Filter/Unknown>>", "41", "41", "<</Filter/Unknown>>", false},
         {"<</Filter[/ASCIIHexDecode 7]>>", "41>", "A", "<</Filter[ 7]>>", false},
         {"<</Filter[/ASCIIHexDecode/X]/DecodeParms[null<</K 1>>]>>", "41>", "A",

@@ -100,6 +100,7 @@ CPDFControl* CreateFormField(CPDFPage& page, const std::wstring& fullName, Contr
     // Every walk of the tree stops at this depth and this length, so a longer name could never be found again.
     if (static_cast<size_t>(std::ranges::count(fullName, L'.')) >= limits::kFieldDepth || !IsWalkedName(fullName))
         return nullptr;
+    UpdateFormControls(page);
     CPDFDocument& document = page.CPDFObject::GetDocument();
     CPDFDictionary* existing = GetFieldIndex(document).FindByName(fullName);
     if (!TakesKind(existing, kind)) return nullptr;

@@ -10,7 +10,10 @@
 
 #include "base/Limits.h"
 #include "document/Document.h"
+#include "document/xref/XRefTable.h"
+#include "dom/annotations/Annotation.h"
 #include "dom/annotations/DefaultAppearance.h"
+#include "dom/controls/Signature.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
 
@@ -448,25 +451,50 @@ FieldSelection SelectExportedFields(CPDFDocument& document, const FieldSelection
     return SelectListed(named, listed.Fields(), flags, false);
 }
 
+namespace {
+
+/// The widgets of the page that joined the form.
+std::vector<CPDFDictionary*> JoinLooseWidgetsOf(CPDFDocument& document, const CPDFPage& page,
+                                                std::optional<FormNodes>& form) {
+    std::vector<CPDFDictionary*> joined;
+    FieldIndex& index = GetFieldIndex(document);
+    const CPDFArray* annotations = page.GetArray("Annots");
+    for (size_t at = 0; annotations && at < annotations->GetCount(); ++at) {
+        CPDFDictionary* widget = annotations->GetDictionary(at);
+        if (!widget || !IsLooseWidget(*widget)) continue;
+        if (!form) {
+            form.emplace();
+            EnumFormFields(document, nullptr, *form);
+        }
+        if (IsInForm(*form, index, *widget)) continue;
+        GetFormFields(document, true)->AddReference(widget);
+        widget->RemoveKey("Parent");
+        form->nodes.insert(widget);
+        index.MarkStale();
+        joined.push_back(widget);
+    }
+    return joined;
+}
+
+}  // namespace
+
 void JoinLooseWidgets(CPDFDocument& document) {
     std::optional<FormNodes> form;
-    FieldIndex& index = GetFieldIndex(document);
     for (size_t pageIndex = 0; pageIndex < document.GetPageCount(); ++pageIndex) {
-        const CPDFPage* page = document.GetPageAt(pageIndex);
-        const CPDFArray* annotations = page ? page->GetArray("Annots") : nullptr;
-        for (size_t at = 0; annotations && at < annotations->GetCount(); ++at) {
-            CPDFDictionary* widget = annotations->GetDictionary(at);
-            if (!widget || !IsLooseWidget(*widget)) continue;
-            if (!form) {
-                form.emplace();
-                EnumFormFields(document, nullptr, *form);
-            }
-            if (IsInForm(*form, index, *widget)) continue;
-            GetFormFields(document, true)->AddReference(widget);
-            widget->RemoveKey("Parent");
-            form->nodes.insert(widget);
-            index.MarkStale();
-        }
+        CPDFPage* page = document.GetPageAt(pageIndex);
+        if (page && page->TakeControlsStale()) JoinLooseWidgetsOf(document, *page, form);
+    }
+}
+
+void UpdateFormControls(CPDFPage& page) {
+    if (!page.TakeControlsStale()) return;
+    CPDFDocument& document = page.CPDFObject::GetDocument();
+    std::optional<FormNodes> form;
+    for (CPDFDictionary* widget : JoinLooseWidgetsOf(document, page, form)) {
+        auto* annotation = As<DOM::Annotations::CPDFAnnotation>(widget);
+        auto* signature =
+            annotation ? dynamic_cast<DOM::Controls::CPDFSignature*>(DOM::Controls::ControlOf(*annotation)) : nullptr;
+        if (signature && document.GetXRefTable()) signature->Verify(document.GetXRefTable()->GetSource());
     }
 }
 

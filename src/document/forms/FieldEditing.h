@@ -8,6 +8,7 @@
 namespace PDF {
 
 class CPDFArray;
+class CPDFPage;
 
 // Changes to the field tree. Each keeps the document's field index in step; new /Parent entries and elements of
 // /Kids and /Fields are references.
@@ -29,8 +30,11 @@ CPDFDictionary* UnmergeField(CPDFDocument& document, CPDFDictionary& field);
 /// Whether the dictionary is a widget or holds one in /Kids.
 bool HasFieldWidgets(const CPDFDictionary& field);
 /// Lists as root fields of the form the widgets of the pages that carry a field type of their own but that no field
-/// of the form holds, so that the form shows and fills them as the pages do.
+/// of the form holds, so that the form shows and fills them as the pages do. Each page is brought up to date once.
 void JoinLooseWidgets(CPDFDocument& document);
+/// JoinLooseWidgets for one page, the first time that it is drawn, given a field or has its appearances made again;
+/// a signature among the widgets that join the form is verified against the document's source.
+void UpdateFormControls(CPDFPage& page);
 
 /// The position of the field in /AcroForm /CO; -1 when it is not there.
 int32_t GetCalculationOrder(CPDFDocument& document, const CPDFDictionary& field);

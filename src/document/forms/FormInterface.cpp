@@ -129,6 +129,7 @@ void RegenerateAppearances(CPDFDocument& document, bool contentOnly) {
     // Fonts of the default resources that no widget names any more are kept: text elsewhere in the file may still
     // be drawn with them, and dropping them lost text in real forms.
     for (CPDFPage* page : document.GetPageList()) {
+        UpdateFormControls(*page);
         for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
             DOM::Annotations::CPDFAnnotation* widget = page->GetAnnotation(index);
             if (!widget || !IsWidget(widget)) continue;

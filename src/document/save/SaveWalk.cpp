@@ -69,6 +69,8 @@ public:
             object.SetDeleted();
             return false;
         }
+        // Without the form a widget is not written; the walk still goes on into it, so that what it reaches is.
+        if (IsDroppedWidget(*dictionary)) object.SetDeleted();
         if (m_isPdfA) RestrictToPdfA(*dictionary);
         if (dictionary->GetClassCode() == ClassCode::Font) MarkFontPrograms(*static_cast<CPDFFont*>(dictionary));
         return true;
@@ -88,10 +90,14 @@ private:
             case ClassCode::Action: return !m_isPdfA || IsPdfAAction(dictionary);
             case ClassCode::Annotation:
                 if (dictionary.GetSubtypeName() == "Watermark" && !m_keepsWatermarks) return false;
-                if (dictionary.GetSubtypeName() == "Widget" && !m_keepsWidgets) return false;
                 return !m_isPdfA || IsPdfAAnnotation(dictionary);
             default: return !m_isPdfA || !IsActionDictionary(dictionary) || IsPdfAAction(dictionary);
         }
+    }
+
+    bool IsDroppedWidget(const CPDFDictionary& dictionary) const {
+        return !m_keepsWidgets && dictionary.GetClassCode() == ClassCode::Annotation &&
+               dictionary.GetSubtypeName() == "Widget";
     }
 
     /// A program that the font is not to carry in this save is left out, but stays for a later one.

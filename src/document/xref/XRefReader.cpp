@@ -18,6 +18,27 @@ constexpr size_t kStartXRefWindow = 65536;
 constexpr size_t kHeaderWindow = 1024;
 /// The generation that marks object 0 as the head of the free list.
 constexpr uint32_t kFreeListGeneration = 65535;
+/// A line of a table in its fixed form: ten digits, a space, five digits, a space, the keyword and two line-end bytes.
+constexpr size_t kLineSize = 20;
+
+bool IsFixedLine(ByteSpan line) {
+    const auto isDigits = [&](size_t from, size_t to) {
+        return std::all_of(line.begin() + from, line.begin() + to, [](uint8_t byte) { return IsDigit(byte); });
+    };
+    // Line ends may be any control byte, or a byte outside ASCII.
+    const auto isLineEnd = [](uint8_t byte) { return byte <= ' ' || byte >= 0x80; };
+    return line.size() == kLineSize && isDigits(0, 10) && line[10] == ' ' && isDigits(11, 16) && line[16] == ' ' &&
+           (line[17] == 'n' || line[17] == 'f') && isLineEnd(line[18]) && isLineEnd(line[19]);
+}
+
+std::optional<uint64_t> ReadDigits(std::string_view digits) {
+    uint64_t value = 0;
+    for (const char digit : digits) {
+        if (!IsDigit(digit)) return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(digit - '0');
+    }
+    return value;
+}
 
 using FieldWidths = std::array<size_t, 3>;
 
@@ -72,6 +93,10 @@ private:
     Outcome ReadSection(uint64_t offset, XRefSection& section, std::optional<uint64_t>& previous);
     bool ReadXRefSection(XRefSection& section);
     bool ReadXRefSubsection(XRefSection& section, uint64_t first, uint64_t count);
+    bool HasFixedLines(uint64_t count);
+    bool ReadFixedLines(XRefSection& section, uint64_t first, uint64_t count);
+    void AddLine(XRefSection& section, uint64_t& first, uint64_t index, int keyword, uint64_t position,
+                 uint32_t generation);
     CPDFStream* ParseStream(uint64_t& dictionaryPosition);
     void ReadXRefStream(XRefSection& section, CPDFStream& stream);
     void ReadXRefStreamEntries(XRefSection& section, ByteReader& rows, const FieldWidths& widths, uint64_t first,
@@ -112,11 +137,13 @@ XRefChain ChainReader::Read() {
     return std::move(m_chain);
 }
 
-// A file with bytes before its header may count its offsets from either.
+// A file with bytes before its header may count its offsets from either. Where the offset counted from the file's
+// start shows the first byte of a table or an object, it is taken so; whatever else stands there says that offsets
+// count from the header. A digit that only happens to stand there leads to no section, and the file is then scanned.
 uint64_t ChainReader::ChooseHeaderOffset(uint64_t start) {
-    m_parser.SetPosition(start);
-    const bool sectionIsThere = m_parser.MatchBytes("xref") || (m_parser.NextIsDigit() && ReadObjectHeader(m_parser));
-    return sectionIsThere ? 0 : FindHeaderOffset(m_source);
+    const Bytes first = ReadWindow(m_source, start, 1);
+    const bool sectionMayBeThere = !first.empty() && (IsDigit(first[0]) || first[0] == 'x');
+    return sectionMayBeThere ? 0 : FindHeaderOffset(m_source);
 }
 
 ChainReader::Outcome ChainReader::ReadSection(uint64_t offset, XRefSection& section,
@@ -163,6 +190,8 @@ bool ChainReader::ReadXRefSection(XRefSection& section) {
 }
 
 bool ChainReader::ReadXRefSubsection(XRefSection& section, uint64_t first, uint64_t count) {
+    m_parser.SkipBlanks();
+    if (HasFixedLines(count)) return ReadFixedLines(section, first, count);
     for (uint64_t index = 0; index < count; ++index) {
         const auto position = SaturatedCast<uint64_t>(m_parser.ReadNumberToken().value_or(0));
         const auto generation = SaturatedCast<uint32_t>(m_parser.ReadNumberToken().value_or(0));
@@ -174,12 +203,49 @@ bool ChainReader::ReadXRefSubsection(XRefSection& section, uint64_t first, uint6
             m_parser.ReadByte();
         }
 
-        // Others number a table from 1 although it starts with object 0.
-        const bool isFreeListHead = keyword == 'f' && position == 0 && generation == kFreeListGeneration;
-        if (index == 0 && first == 1 && isFreeListHead) first = 0;
-        AddEntry(section, keyword == 'n' ? EntryKind::InFile : EntryKind::Free, first + index, position, generation);
+        AddLine(section, first, index, keyword, position, generation);
     }
     return true;
+}
+
+// A table whose first and last lines have the fixed form of twenty bytes is read line by line in that form.
+bool ChainReader::HasFixedLines(uint64_t count) {
+    if (count == 0) return false;
+    const uint64_t start = m_parser.GetPosition();
+    // Counts are 32-bit: this cannot overflow.
+    const uint64_t last = start + (count - 1) * kLineSize;
+    return IsFixedLine(ReadWindow(m_source, start, kLineSize)) && IsFixedLine(ReadWindow(m_source, last, kLineSize));
+}
+
+// Only what stands in the number fields and the keyword is looked at. Lines that the data cuts short leave the rest
+// of the subsection free.
+bool ChainReader::ReadFixedLines(XRefSection& section, uint64_t first, uint64_t count) {
+    constexpr uint64_t kLinesAtOnce = 4096;
+    uint64_t position = m_parser.GetPosition();
+    for (uint64_t index = 0; index < count;) {
+        const uint64_t lines = std::min(count - index, kLinesAtOnce);
+        const Bytes block = ReadWindow(m_source, position, static_cast<size_t>(lines * kLineSize));
+        for (size_t at = 0; at + kLineSize <= block.size(); at += kLineSize, ++index) {
+            const std::string_view line = AsText(block).substr(at, kLineSize);
+            const std::optional<uint64_t> offset = ReadDigits(line.substr(0, 10));
+            const std::optional<uint64_t> generation = ReadDigits(line.substr(11, 5));
+            const char keyword = line[17];
+            if (!offset || !generation || (keyword != 'n' && keyword != 'f')) return false;
+            AddLine(section, first, index, keyword, *offset, static_cast<uint32_t>(*generation));
+        }
+        position += block.size() - block.size() % kLineSize;
+        if (block.size() < lines * kLineSize) break;
+    }
+    m_parser.SetPosition(position);
+    return true;
+}
+
+void ChainReader::AddLine(XRefSection& section, uint64_t& first, uint64_t index, int keyword, uint64_t position,
+                          uint32_t generation) {
+    // Some writers number a table from 1 although it starts with object 0.
+    const bool isFreeListHead = keyword == 'f' && position == 0 && generation == kFreeListGeneration;
+    if (index == 0 && first == 1 && isFreeListHead) first = 0;
+    AddEntry(section, keyword == 'n' ? EntryKind::InFile : EntryKind::Free, first + index, position, generation);
 }
 
 CPDFStream* ChainReader::ParseStream(uint64_t& dictionaryPosition) {

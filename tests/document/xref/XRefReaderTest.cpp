@@ -124,6 +124,59 @@ TEST(XRefReader, FindsTheNewestDefinitionInEveryKindOfTable) {
     }
 }
 
+// Offsets here count from the header. The byte that the start offset shows, counted from the file's start, decides:
+// one that may begin a table or an object means that offsets count from the file's start, and the file is scanned
+// when nothing is found there.
+TEST(XRefReader, TheByteAtTheStartOffsetSaysWhereOffsetsCountFrom) {
+    const std::string base = Base();
+    const uint64_t start = StartXRef(base);
+    const struct {
+        const char* name;
+        size_t shown;
+        bool repaired;
+    } cases[] = {
+        {"Letter", base.find("endobj"), false},
+        {"DigitOfAnObjectHeader", base.find("5 0 obj"), true},
+        {"DigitOfAnyNumber", base.find("/Count ") + 7, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string file = std::string(start - test.shown - 1, ' ') + "\n" + base;
+        ASSERT_EQ(file[start], base[test.shown]);
+        CPDFDocument document;
+        ASSERT_EQ(Open(document, file), OpenResult::Opened);
+        EXPECT_EQ(MarkerOf(document, 5), "old");
+        EXPECT_EQ(document.GetXRefTable()->WasRepaired(), test.repaired);
+    }
+}
+
+TEST(XRefReader, ALineOfAFixedTableThatIsNotInItsFormSendsTheFileToTheScan) {
+    const std::string base = Base();
+    const size_t lines = base.find("xref\n0 6\n") + std::string_view("xref\n0 6\n").size();
+    const struct {
+        const char* name;
+        size_t at;
+        char byte;
+        bool repaired;
+    } cases[] = {
+        {"Plain", 0, '0', false},
+        {"SignInTheOffsetOfTheThirdObject", 3 * 20, '-', true},
+        {"LetterInTheGenerationOfTheFourth", 4 * 20 + 15, 'o', true},
+        // The line-end bytes are not looked at.
+        {"OtherLineEnd", 2 * 20 + 18, '\t', false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string file = base;
+        file[lines + test.at] = test.byte;
+        CPDFDocument document;
+        ASSERT_EQ(Open(document, file), OpenResult::Opened);
+        EXPECT_EQ(MarkerOf(document, 5), "old");
+        EXPECT_EQ(document.GetPageCount(), 1u);
+        EXPECT_EQ(document.GetXRefTable()->WasRepaired(), test.repaired);
+    }
+}
+
 // A source larger than the document's limit is read from a temporary file, one of the limit's size from memory.
 TEST(XRefReader, ASourceBeyondTheMemoryLimitMovesToAFile) {
     const std::string file = Base();
@@ -231,7 +284,7 @@ TEST(XRefReader, ReadsTheDocumentInformationOfEveryRevisionAsTheFileHoldsIt) {
     LoadAs<CPDFDictionary>(*document, 5)->SetText("Title", L"edited");
     const std::vector<DocumentInfoStrings> revisions = document->GetXRefTable()->ReadRevisionInfo();
     ASSERT_EQ(revisions.size(), 3u);
-    EXPECT_EQ(revisions[0].title, L"");
+    EXPECT_EQ(revisions[0].title, std::nullopt);
     EXPECT_EQ(revisions[1].title, L"second");
     EXPECT_EQ(revisions[2].title, L"first");
     EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 5)->GetText("Title"), L"edited");
