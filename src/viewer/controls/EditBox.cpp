@@ -98,9 +98,9 @@ CEditBox::CEditBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
     } else {
         text = NormaliseLineEnds(std::move(text));
         const auto lines = static_cast<double>(1 + std::ranges::count(text, L'\n'));
-        // A field whose DA names no font gets Helvetica, as building its appearance gives it.
-        if (!m_control->GetFont()) m_control->EnsureFont();
-        m_fontInfo = std::make_unique<CFontInfo>(m_control->GetFont(), ToArgb(m_control->GetTextColor()), m_password);
+        // A field whose DA names no font shows Helvetica, as building its appearance gives it.
+        m_fontInfo =
+            std::make_unique<CFontInfo>(m_control->GetShownFont(), ToArgb(m_control->GetTextColor()), m_password);
         auto* style = new Text::CTextStyle();
         m_style = Text::StyleRef(style);
         m_fontSize = m_control->GetFontSize();
