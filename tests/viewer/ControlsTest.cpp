@@ -105,6 +105,19 @@ TEST(Controls, FocusingAFieldWhoseAppearanceNamesNoFontLeavesTheFileAsItIs) {
     }
 }
 
+TEST(Controls, TextInsertedIntoASingleLineFieldKeepsItsLineBreaks) {
+    // Only a typed Enter is refused on one line; inserted text is taken as it stands, with or without a maximum length.
+    for (const char* entries : {"", "/MaxLen 20"}) {
+        FocusedField field(std::string("/FT /Tx /DA (/Helv 10 Tf 0 g) /Rect [10 10 110 42] /V (ab) ") + entries);
+        ASSERT_NE(field.control, nullptr);
+        field.control->HandleKey(WM_KEYDOWN, VK_END, 0);
+        field.control->InsertText(L"1\n2");
+        EXPECT_EQ(dynamic_cast<PDF::Controls::CEditBox&>(*field.control).GetText(), L"ab1\n2") << entries;
+        EXPECT_EQ(static_cast<PDF::DOM::Controls::CPDFEditBox&>(*ControlOf(*field.widget)).GetValue(), L"ab1\n2")
+            << entries;
+    }
+}
+
 TEST(Controls, AComboBoxDropsFiveRowsAtMostFittedToItsHeight) {
     // 12 points high inside the border: the automatic font makes rows of 12, and the list hangs below the field, a
     // point wider than the field's border on every side.

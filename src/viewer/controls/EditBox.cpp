@@ -218,9 +218,6 @@ bool CEditBox::HasSelection() const {
 
 void CEditBox::ReplaceSelectionWithin(std::wstring_view text) {
     std::wstring insert(text);
-    if (!m_multiline)
-        std::ranges::replace_if(
-            insert, [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
     if (m_maxLength != 0) {
         // The field keeps no more than its maximum length, and nor does what it shows.
         const int selected = HasSelection() ? m_editor.GetSelectionEnd() - m_editor.GetSelectionStart() : 0;
