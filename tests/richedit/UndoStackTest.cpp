@@ -79,16 +79,16 @@ TEST(UndoStack, OpenGroupUndoesOnlyWhatIsAsked) {
     EXPECT_EQ(static_cast<IUndoStack*>(group->payload)->GetCount(), 1u);
 }
 
-TEST(UndoStack, AnOpenGroupsItemsCountOneByOne) {
-    // One change, then an open group of three: a count reaching past the group's items undoes the group
-    // and goes on with the older changes.
+TEST(UndoStack, AnOpenGroupCountsItsItemsUntilACountReachesThemAll) {
+    // One change, then an open group of three: a count below three undoes that many of its items; one that
+    // reaches them all undoes the group as one item of the count and goes on with the older changes.
     const struct {
         uint32_t count;
         Log undone;
         uint32_t left;
     } cases[] = {
         {2, {"u4", "u3"}, 2},
-        {3, {"u4", "u3", "u2"}, 1},
+        {3, {"u4", "u3", "u2", "u1"}, 0},
         {4, {"u4", "u3", "u2", "u1"}, 0},
         {100, {"u4", "u3", "u2", "u1"}, 0},
     };
@@ -118,10 +118,20 @@ TEST(UndoStack, UndoingAGroupUndoesTheOpenGroupInsideIt) {
     EXPECT_EQ(stack.GetCount(), 0u);
 }
 
-TEST(UndoStack, TheChangesOfAnOpenGroupInsideAnOpenGroupCountOneByOne) {
-    // An open group holding one change and an open group of three: 2 undoes two of the inner three, 3 all of
-    // them, 4 the outer group too.
-    for (const uint32_t count : {2u, 3u, 4u}) {
+TEST(UndoStack, AnOpenGroupInsideAnOpenGroupIsOneOfItsItems) {
+    // An open group holding one change and an open group of three: 1 undoes one of the inner three; 2 reaches
+    // both items of the outer group and undoes it whole.
+    const struct {
+        uint32_t count;
+        Log undone;
+        uint32_t left;
+    } cases[] = {
+        {1, {"u4"}, 1},
+        {2, {"u4", "u3", "u2", "u1"}, 0},
+        {3, {"u4", "u3", "u2", "u1"}, 0},
+        {4, {"u4", "u3", "u2", "u1"}, 0},
+    };
+    for (const auto& test : cases) {
         LoggingObject object;
         CUndoStack stack;
         stack.BeginGroup(0);
@@ -129,10 +139,9 @@ TEST(UndoStack, TheChangesOfAnOpenGroupInsideAnOpenGroupCountOneByOne) {
         static_cast<CUndoStack*>(stack.GetItem(0)->payload)->BeginGroup(0);
         for (int32_t code = 2; code <= 4; ++code)
             object.Push(stack, code);
-        stack.Undo(count);
-        const Log all{"u4", "u3", "u2", "u1"};
-        EXPECT_EQ(object.log, Log(all.begin(), all.begin() + count)) << count;
-        EXPECT_EQ(stack.GetCount(), count < 4 ? 1u : 0u) << count;
+        stack.Undo(test.count);
+        EXPECT_EQ(object.log, test.undone) << test.count;
+        EXPECT_EQ(stack.GetCount(), test.left) << test.count;
     }
 }
 
