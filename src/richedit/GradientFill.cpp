@@ -18,10 +18,15 @@ namespace {
 using PDF::Matrix;
 using PDF::Point;
 
-/// Steps between the samples of a gradient's colour, which GDI+ interpolates between.
-constexpr int kGradientSteps = 16;
-/// Rings that a radial gradient is painted with, at most, where GDI+ leaves out a path gradient's preset colours.
+/// Steps between the samples of the colour along an axial gradient, which GDI+ interpolates between: at least so
+/// many, and more for a long gradient, so that a function that changes quickly is not lost between them.
+constexpr int kFewestAxialSteps = 16;
+constexpr int kMostAxialSteps = 256;
+/// Device pixels along the axis for each step.
+constexpr double kPixelsPerAxialStep = 2;
+/// Rings that a radial gradient is painted with between its circles, at most, and through each extension.
 constexpr int kMostRadialRings = 256;
+constexpr int kExtensionRings = 96;
 
 double Dot(Point a, Point b) {
     return a.x * b.x + a.y * b.y;
@@ -111,7 +116,11 @@ void FillAxial(Gdiplus::Graphics& graphics, ILinearGradient& gradient, const Mat
         stops.push_back(colours.At(0));
         positions.push_back(0);
     }
-    const int steps = kGradientSteps;
+    const PDF::Point onDevice = Win::WorldToDevice(graphics).ApplyToVector(along);
+    const double wanted = std::ceil(Length(onDevice) / kPixelsPerAxialStep);
+    const int steps = std::isfinite(wanted)
+                          ? static_cast<int>(std::clamp<double>(wanted, kFewestAxialSteps, kMostAxialSteps))
+                          : kFewestAxialSteps;
     for (int k = 0; k <= steps; ++k) {
         const double t = static_cast<double>(k) / steps;
         stops.push_back(colours.At(t));
@@ -139,118 +148,90 @@ void FillAxial(Gdiplus::Graphics& graphics, ILinearGradient& gradient, const Mat
     graphics.FillRectangle(&brush, bounds);
 }
 
-/// The preset colours of a brush, from position 0 upwards.
-struct Stops {
-    std::vector<Gdiplus::Color> colors;
-    std::vector<Gdiplus::REAL> positions;
+/// The circles of a radial gradient, t = 0 at the start circle and 1 at the end one.
+struct Circles {
+    Point start;
+    double startRadius;
+    Point end;
+    double endRadius;
 
-    void Add(Gdiplus::REAL position, Gdiplus::Color color) {
-        positions.push_back(position);
-        colors.push_back(color);
-    }
-
-    /// The colour at `position`, blended between its two stops as GDI+ blends them.
-    Gdiplus::Color At(double position) const {
-        size_t above = 0;
-        while (above < positions.size() && positions[above] < position)
-            ++above;
-        if (above == 0) return colors.front();
-        if (above == positions.size()) return colors.back();
-        const double width = positions[above] - positions[above - 1];
-        const double share = width > 0 ? (position - positions[above - 1]) / width : 1;
-        const Gdiplus::Color low = colors[above - 1];
-        const Gdiplus::Color high = colors[above];
-        const auto blend = [&](BYTE a, BYTE b) { return static_cast<BYTE>(std::lround(a + (b - a) * share)); };
-        return Gdiplus::Color(blend(low.GetA(), high.GetA()), blend(low.GetR(), high.GetR()),
-                              blend(low.GetG(), high.GetG()), blend(low.GetB(), high.GetB()));
-    }
+    Point Center(double t) const { return start + (end - start) * t; }
+    double Radius(double t) const { return startRadius + (endRadius - startRadius) * t; }
 };
 
-/// A path gradient over a circle: position 0 at the circle, 1 at the centre point.
-struct CircleGradient {
-    Point center;
-    double radius;
-    Point centerPoint;
-    Stops stops;
-};
+/// How far an extension of the circles must run from `t` in direction `sign` to leave the visible area behind
+/// or to shrink to a point, in units of t.
+double ExtensionLength(const Circles& circles, double t, int sign, const std::array<Point, 4>& visible) {
+    const double growth = (circles.endRadius - circles.startRadius) * sign;
+    const double travel = Length(circles.end - circles.start);
+    if (growth < 0) return -circles.Radius(t) / growth;  // until the radius is 0
+    double reach = circles.Radius(t);
+    for (const Point corner : visible)
+        reach = std::max(reach, Length(corner - circles.Center(t)) + circles.Radius(t));
+    const double speed = std::max(growth, travel);
+    return speed > 0 ? 2 * reach / speed + 1 : 0;
+}
 
-/// Where GDI+ leaves out the preset colours, the gradient is painted as the rings that its positions fall on: the
-/// circle shrunk towards the centre point, later rings over earlier ones.
-void PaintRings(Gdiplus::Graphics& graphics, const CircleGradient& gradient) {
-    // Neighbouring rings share their edges: smoothing would leave seams between them.
-    graphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
-    const double scale = std::sqrt(std::fabs(Win::WorldToDevice(graphics).Determinant()));
-    const double sweep = (Length(gradient.centerPoint - gradient.center) + gradient.radius) * scale;
-    const int rings =
-        std::isfinite(sweep) ? static_cast<int>(std::clamp<double>(std::ceil(sweep), 1, kMostRadialRings)) : 1;
-    const auto addCircle = [&](Gdiplus::GraphicsPath& path, double position) {
-        const Point center = gradient.center + (gradient.centerPoint - gradient.center) * position;
-        const double radius = gradient.radius * (1 - position);
-        if (!(radius > 0)) return;
+/// Paints the circles from t = `from` to `to` in `rings` steps, later circles over earlier ones: the band
+/// that the circles sweep between two steps is what lies inside one of the two circles and not both.
+void PaintRings(Gdiplus::Graphics& graphics, const Circles& circles, double from, double to, int rings,
+                const GradientColours& colours, std::optional<double> fixed) {
+    auto addCircle = [&](Gdiplus::GraphicsPath& path, double t) {
+        const Point center = circles.Center(t);
+        const double radius = std::max(0.0, circles.Radius(t));
+        if (radius <= 0) return;
         path.AddEllipse(static_cast<Gdiplus::REAL>(center.x - radius), static_cast<Gdiplus::REAL>(center.y - radius),
                         static_cast<Gdiplus::REAL>(2 * radius), static_cast<Gdiplus::REAL>(2 * radius));
     };
     for (int ring = 0; ring < rings; ++ring) {
-        const double outer = static_cast<double>(ring) / rings;
-        const double inner = static_cast<double>(ring + 1) / rings;
+        const double inner = from + (to - from) * ring / rings;
+        const double outer = from + (to - from) * (ring + 1) / rings;
         Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
-        addCircle(path, outer);
         addCircle(path, inner);
+        addCircle(path, outer);
         if (path.GetPointCount() <= 0) continue;
-        const Gdiplus::SolidBrush brush(gradient.stops.At((outer + inner) / 2));
+        const Gdiplus::SolidBrush brush(colours.At(fixed ? *fixed : (inner + outer) / 2));
         graphics.FillPath(&brush, &path);
     }
 }
 
 void FillRadial(Gdiplus::Graphics& graphics, IRadialGradient& gradient, const Matrix& matrix,
-                const GradientColours& colours) {
+                const GradientColours& colours, const std::array<Point, 4>& visible) {
     PointF from{};
     PointF to{};
     gradient.GetStartCenter(&from);
     gradient.GetEndCenter(&to);
-    const Point start{from.x, from.y};
-    const Point end{to.x, to.y};
-    const double startRadius = std::fabs(gradient.GetStartRadius());
-    double endRadius = std::fabs(gradient.GetEndRadius());
-    // The stops run from the outside in: position 0 has the colour at t = 1. An extended end holds its colour
-    // out to ten times its circle, the gradient itself in the innermost tenth.
-    Stops stops;
-    const bool extended = gradient.GetExtendEnd();
-    if (extended) {
-        endRadius *= 10;
-        stops.Add(0, colours.At(1));
-    }
-    for (int k = 0; k <= kGradientSteps; ++k) {
-        const double position = static_cast<double>(k) / kGradientSteps;
-        stops.Add(static_cast<Gdiplus::REAL>(extended ? 0.9 + position / 10 : position), colours.At(1 - position));
-    }
-    // The larger circle bounds the brush, and the centre of the other is its centre point.
-    const bool endBounds = endRadius > startRadius;
-    CircleGradient circle{endBounds ? end : start, endBounds ? endRadius : startRadius, endBounds ? start : end,
-                          std::move(stops)};
-    if (!(circle.radius > 0) || !std::isfinite(circle.radius)) return;
-
-    if (!Win::PathGradientsDrawPresets()) {
-        const Gdiplus::Matrix placement = Win::ToGdiPlus(matrix);
-        graphics.MultiplyTransform(&placement, Gdiplus::MatrixOrderPrepend);
-        PaintRings(graphics, circle);
-        return;
-    }
-    const auto r = static_cast<Gdiplus::REAL>(circle.radius);
-    Gdiplus::GraphicsPath boundary;
-    boundary.AddEllipse(static_cast<Gdiplus::REAL>(circle.center.x) - r,
-                        static_cast<Gdiplus::REAL>(circle.center.y) - r, 2 * r, 2 * r);
-    Gdiplus::PathGradientBrush brush(&boundary);
-    if (brush.GetLastStatus() != Gdiplus::Ok) return;
-    brush.SetCenterPoint(Win::ToGdiPlus(circle.centerPoint));
-    brush.SetCenterColor(colours.At(0));
-    brush.SetInterpolationColors(circle.stops.colors.data(), circle.stops.positions.data(),
-                                 static_cast<INT>(circle.stops.colors.size()));
+    const Circles circles{
+        {from.x, from.y}, std::fabs(gradient.GetStartRadius()), {to.x, to.y}, std::fabs(gradient.GetEndRadius())};
+    if (!(std::max(circles.startRadius, circles.endRadius) > 0)) return;
+    const std::optional<Matrix> inverse = matrix.Inverted();
+    if (!inverse) return;
+    // The circles are painted in their own space, which the brush's matrix maps into the fill's.
+    std::array<Point, 4> area{};
+    for (size_t index = 0; index < area.size(); ++index)
+        area[index] = inverse->Apply(visible[index]);
     const Gdiplus::Matrix placement = Win::ToGdiPlus(matrix);
-    brush.MultiplyTransform(&placement, Gdiplus::MatrixOrderPrepend);
-    Gdiplus::RectF bounds;
-    graphics.GetVisibleClipBounds(&bounds);
-    graphics.FillRectangle(&brush, bounds);
+    graphics.MultiplyTransform(&placement, Gdiplus::MatrixOrderPrepend);
+    // Neighbouring rings share their edges: smoothing would leave seams between them.
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+
+    // A ring for about every device pixel that the circles move or grow across.
+    const double scale = std::sqrt(std::fabs(Win::WorldToDevice(graphics).Determinant()));
+    const double sweep =
+        (Length(circles.end - circles.start) + std::fabs(circles.endRadius - circles.startRadius)) * scale;
+    const int rings =
+        std::isfinite(sweep) ? static_cast<int>(std::clamp<double>(std::ceil(sweep), 1, kMostRadialRings)) : 1;
+    if (gradient.GetExtendStart()) {
+        const double length = ExtensionLength(circles, 0, -1, area);
+        if (length > 0 && std::isfinite(length))
+            PaintRings(graphics, circles, -length, 0, kExtensionRings, colours, 0.0);
+    }
+    PaintRings(graphics, circles, 0, 1, rings, colours, std::nullopt);
+    if (gradient.GetExtendEnd()) {
+        const double length = ExtensionLength(circles, 1, 1, area);
+        if (length > 0 && std::isfinite(length))
+            PaintRings(graphics, circles, 1, 1 + length, kExtensionRings, colours, 1.0);
+    }
 }
 
 /// A shading of page content may keep itself to a box of its own space.
@@ -292,7 +273,7 @@ void FillWithGradient(const Gdiplus::GraphicsPath& path, IGradientBrush& brush, 
     if (auto* axial = dynamic_cast<ILinearGradient*>(gradient); axial && kind == kGradientLinear)
         FillAxial(graphics, *axial, matrix, colours, *visible);
     else if (auto* radial = dynamic_cast<IRadialGradient*>(gradient); radial && kind == kGradientRadial)
-        FillRadial(graphics, *radial, matrix, colours);
+        FillRadial(graphics, *radial, matrix, colours, *visible);
 }
 
 }  // namespace MV_PDF_LIB::RichEdit

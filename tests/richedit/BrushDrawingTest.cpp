@@ -157,7 +157,7 @@ std::unique_ptr<Gdiplus::Bitmap> RadialPicture(double startRadius, double endRad
     return bitmap;
 }
 
-TEST(BrushDrawing, RadialGradientsRunFromTheLargerCircleToTheOthersCentre) {
+TEST(BrushDrawing, RadialGradientsPaintBetweenTheirCirclesAndBeyondAnExtendedEnd) {
     const Win::GdiPlusSession gdiplus;
     struct Case {
         const char* name;
@@ -166,15 +166,13 @@ TEST(BrushDrawing, RadialGradientsRunFromTheLargerCircleToTheOthersCentre) {
         int x, y;         // a pixel
         double redShare;  // of red and blue there; below 0 for white
     };
-    // The colours run from t = 1 at the larger circle to t = 0 at the centre of the other, whatever its radius:
-    // 15 from the middle lies a quarter of the way in from a circle of 20.
+    // Between circles of 10 and 20 about the middle: nothing inside the first, t = 0.55 at 15.5 from the middle.
     const Case cases[] = {
-        {"at the centre", 10, 20, false, 20, 20, 1},
-        {"a quarter of the way in", 10, 20, false, 35, 20, 0.25},
-        {"outside the circle", 10, 20, false, 37, 37, -1},
-        // An extended end holds its colour out to ten times its circle, the gradient in the innermost tenth: the
-        // middle pixel lies a fifth of the way out from the centre to the circle of 4.
-        {"extended, outside the circle", 0, 4, true, 30, 20, 0},
+        {"inside the start circle", 10, 20, false, 20, 20, -1},
+        {"between the circles", 10, 20, false, 35, 20, 0.45},
+        {"outside the end circle", 10, 20, false, 37, 37, -1},
+        // An extended end holds its colour beyond its circle.
+        {"extended, outside the end circle", 0, 4, true, 30, 20, 0},
         {"extended, near the centre", 0, 4, true, 20, 20, 0.82},
     };
     for (const Case& c : cases) {
