@@ -12,7 +12,6 @@
 #include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
 #include "render/ExtGStateEntries.h"
-#include "render/SoftMaskBackdrop.h"
 
 namespace PDF::Content {
 namespace {
@@ -22,6 +21,19 @@ using DOM::Tools::Argb;
 uint32_t ScaleAlpha(uint32_t groupAlpha, double factor) {
     // Out of range factors are clamped: taking the low bits would make 1.5 nearly transparent.
     return static_cast<uint32_t>(groupAlpha * DOM::Tools::ClampToUnit(factor));
+}
+
+/// The luminosity of the backdrop colour that a luminosity mask group is composed on; black by default.
+Argb GetBackdropColor(const CPDFDictionary& softMask, CPDFStream& group) {
+    const CPDFArray* const backdrop = softMask.GetArray("BC");
+    if (!backdrop) return DOM::Tools::kOpaqueBlack;
+    const std::vector<double> components = backdrop->GetNumbers();
+    const CPDFDictionary* const attributes = group.GetDictionary().GetDictionary("Group");
+    DOM::Tools::ColorSpacePtr space = attributes ? DOM::Tools::CreateColorSpace(attributes->Get("CS")) : nullptr;
+    if (!space || space->GetComponentCount() != components.size()) {
+        space = DOM::Tools::CreateDeviceColorSpace(DOM::Tools::GetDeviceFamily(components.size()));
+    }
+    return space->GetColor(components);
 }
 
 /// The mask's value for each of the 256 levels of its group, through the transfer function.
@@ -157,7 +169,7 @@ void EMFGraphics::PaintWithSoftMask(const std::function<void()>& paint) {
     const bool luminosity = softMask.GetNameOr("S") == "Luminosity";
     CPDFObject* const transfer = softMask.Get("TR");
     const DOM::Tools::FunctionPtr function = As<CPDFName>(transfer) ? nullptr : DOM::Tools::CreateFunction(transfer);
-    const Argb backdrop = luminosity ? GetSoftMaskBackdrop(softMask, *group) : DOM::Tools::kOpaqueBlack;
+    const Argb backdrop = luminosity ? GetBackdropColor(softMask, *group) : DOM::Tools::kOpaqueBlack;
     // Outside its box a luminosity group leaves its backdrop, which may let the paint show there too.
     const bool showsOutside = luminosity && MaskLevels(function.get())[Luminosity(backdrop)] > 0;
     const Rect visible = showsOutside ? clipBounds : groupBounds.Intersected(clipBounds);

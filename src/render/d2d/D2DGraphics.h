@@ -260,9 +260,8 @@ private:
     /// The pixels of the target that `width` by `height` units of a space cover, where `toTarget` takes that space
     /// to the target's coordinates; each side at most the largest bitmap, and 0 where nothing is covered.
     D2D1_SIZE_U GetPixelSize(const Matrix& toTarget, double width, double height) const;
-    /// The part of a mask group's box, in the group's space, that `toTarget` takes onto the render target; with
-    /// `beyondBox`, all that the target shows, box or not.
-    Rect GetMaskArea(const Rect& box, const Matrix& toTarget, bool beyondBox) const;
+    /// The part of a mask group's box, in the group's space, that `toTarget` takes onto the render target.
+    Rect GetMaskArea(const Rect& box, const Matrix& toTarget) const;
 
     Win::ComPtr<ID2D1RenderTarget> m_drawingTarget;
     Win::ComPtr<ID2D1RenderTarget> m_target;

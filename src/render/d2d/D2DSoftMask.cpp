@@ -11,27 +11,11 @@
 #include "objects/Scalars.h"
 #include "objects/StreamObject.h"
 #include "platform/Direct2D.h"
-#include "render/SoftMaskBackdrop.h"
 #include "render/d2d/D2DGraphics.h"
 #include "render/d2d/D2DRender.h"
 
 namespace PDF::Content {
 namespace {
-
-using DOM::Tools::Argb;
-
-/// The mask's level for a value of its group, through the transfer function.
-BYTE MaskLevel(double value, const DOM::Tools::IFunction* transfer, std::vector<double>& outputs) {
-    if (transfer) {
-        transfer->Evaluate(std::span(&value, 1), outputs);
-        if (!outputs.empty()) value = outputs[0];
-    }
-    return static_cast<BYTE>(DOM::Tools::ClampToUnit(value) * 255 + 0.5);
-}
-
-double LuminosityOf(BYTE red, BYTE green, BYTE blue) {
-    return (0.299 * red + 0.587 * green + 0.114 * blue) / 255;
-}
 
 /// The mask values into the alpha of each premultiplied pixel: its luminosity or its alpha, through the transfer.
 void ConvertToMask(IWICBitmap& bitmap, uint32_t width, uint32_t height, bool luminosity,
@@ -49,23 +33,26 @@ void ConvertToMask(IWICBitmap& bitmap, uint32_t width, uint32_t height, bool lum
     for (uint32_t y = 0; y < height; ++y) {
         BYTE* pixel = pixels + size_t{y} * stride;
         for (uint32_t x = 0; x < width; ++x, pixel += 4) {
-            const double value = luminosity ? LuminosityOf(pixel[2], pixel[1], pixel[0]) : pixel[3] / 255.0;
-            pixel[3] = MaskLevel(value, transfer, outputs);
+            double value =
+                luminosity ? (0.299 * pixel[2] + 0.587 * pixel[1] + 0.114 * pixel[0]) / 255 : pixel[3] / 255.0;
+            if (transfer) {
+                transfer->Evaluate(std::span(&value, 1), outputs);
+                if (!outputs.empty()) value = outputs[0];
+            }
+            pixel[3] = static_cast<BYTE>(DOM::Tools::ClampToUnit(value) * 255 + 0.5);
         }
     }
 }
 
 }  // namespace
 
-Rect D2DGraphics::GetMaskArea(const Rect& box, const Matrix& toTarget, bool beyondBox) const {
+Rect D2DGraphics::GetMaskArea(const Rect& box, const Matrix& toTarget) const {
     // Only what the target shows of the group can mask anything, as the mask keeps to the place where it was set. A
     // box far larger than the page would otherwise take a bitmap of the largest size, and coarse pixels.
     const std::optional<Matrix> fromTarget = toTarget.Inverted();
     if (!fromTarget) return box;
     const D2D1_SIZE_F size = m_target->GetSize();
-    const Rect target = fromTarget->Apply(Rect{0, 0, size.width, size.height});
-    if (beyondBox) return target;
-    const Rect shown = box.Intersected(target);
+    const Rect shown = box.Intersected(fromTarget->Apply(Rect{0, 0, size.width, size.height}));
     // A box beside the target keeps its size: it masks out all that the target shows.
     return shown.IsEmpty() ? box : shown;
 }
@@ -80,21 +67,10 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     const CPDFArray* const box = group ? group->GetDictionary().GetArray("BBox") : nullptr;
     if (!box) return;
     const Matrix groupMatrix = group->GetDictionary().GetMatrix();
-    const bool luminosity = mask->GetNameOr("S") == "Luminosity";
-    CPDFObject* const transferEntry = mask->Get("TR");
-    const DOM::Tools::FunctionPtr transfer =
-        transferEntry && !As<CPDFName>(transferEntry) ? DOM::Tools::CreateFunction(transferEntry) : nullptr;
-    // A luminosity group is composed on its backdrop, which stays outside its box and may let the paint show there.
-    const Argb backdrop = luminosity ? GetSoftMaskBackdrop(*mask, *group) : Argb{0};
-    std::vector<double> outputs;
-    const bool showsOutside =
-        luminosity && MaskLevel(LuminosityOf(DOM::Tools::RedOf(backdrop), DOM::Tools::GreenOf(backdrop),
-                                             DOM::Tools::BlueOf(backdrop)),
-                                transfer.get(), outputs) > 0;
     const Rect area =
         GetMaskArea(Rect{box->GetNumberOr(0, 0), box->GetNumberOr(1, 0), box->GetNumberOr(2, 0), box->GetNumberOr(3, 0)}
                         .Normalized(),
-                    groupMatrix * m_state->ctm, showsOutside);
+                    groupMatrix * m_state->ctm);
     const double width = area.Width();
     const double height = area.Height();
     const double left = area.left;
@@ -124,8 +100,7 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     target->BeginDraw();
     target->SetAntialiasMode(m_target->GetAntialiasMode());
     target->SetTextAntialiasMode(m_target->GetTextAntialiasMode());
-    target->Clear(D2D1_COLOR_F{DOM::Tools::RedOf(backdrop) / 255.0f, DOM::Tools::GreenOf(backdrop) / 255.0f,
-                               DOM::Tools::BlueOf(backdrop) / 255.0f, DOM::Tools::AlphaOf(backdrop) / 255.0f});
+    target->Clear(D2D1_COLOR_F{0, 0, 0, 0});
     const D2D1_MATRIX_3X2_F origin = ToD2D(Matrix::Translation(-left, -bottom));
     target->SetTransform(&origin);
     if (m_context->TakeExpansion()) {
@@ -133,7 +108,10 @@ void D2DGraphics::SetSoftMask(CPDFObject* entry) {
     }
     if (FAILED(target->EndDraw(nullptr, nullptr))) return;
 
-    ConvertToMask(*bitmap.Get(), pixelsAcross, pixelsDown, luminosity, transfer.get());
+    CPDFObject* const transferEntry = mask->Get("TR");
+    const DOM::Tools::FunctionPtr transfer =
+        transferEntry && !As<CPDFName>(transferEntry) ? DOM::Tools::CreateFunction(transferEntry) : nullptr;
+    ConvertToMask(*bitmap.Get(), pixelsAcross, pixelsDown, mask->GetNameOr("S") == "Luminosity", transfer.get());
 
     Win::ComPtr<ID2D1RectangleGeometry> bounds;
     if (FAILED(

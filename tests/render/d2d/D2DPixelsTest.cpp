@@ -78,7 +78,7 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
     const PixelCase& sample = GetParam();
     PdfBuilder file = PdfBuilder::OnePage(
         sample.content,
-        "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R /Soft 16 0 R /White 18 0 R >> "
+        "/XObject << /Im 5 0 R /Mask 6 0 R >> /ExtGState << /Half 7 0 R /Soft 16 0 R >> "
         "/Shading << /Axis 8 0 R /Extended 9 0 R /Wave 13 0 R /Void 15 0 R >> /Pattern << /Centred 10 0 R "
         "/Line 11 0 R /Thin 12 0 R >> /ColorSpace << /U [/Pattern /DeviceRGB] /None [/Separation /None "
         "/DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >>] /Ink [/Separation /Ink "
@@ -87,8 +87,6 @@ TEST_P(Direct2DPixels, ShowWhatTheContentPaints) {
     // A luminosity mask that lets paint through left of x = 50 only.
     file.Object(16, "<< /SMask << /S /Luminosity /G 17 0 R >> >>");
     file.Stream(17, "/Subtype /Form /BBox [0 0 100 200] /Group << /S /Transparency >>", "1 g 0 0 50 200 re f");
-    // The same group composed on white, which lets paint through wherever the group leaves it, its box or not.
-    file.Object(18, "<< /SMask << /S /Luminosity /G 17 0 R /BC [1] >> >>");
     // A shading in the colorant None, whose tint transform would give red.
     file.Object(15,
                 "<< /ShadingType 2 /ColorSpace [/Separation /None /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 "
@@ -185,8 +183,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"/Soft gs 1 0 0 rg 0 0 200 200 re f", 25, 100, kRed},
                     PixelCase{"/Soft gs 1 0 0 rg 0 0 200 200 re f", 75, 100, kWhite},
                     PixelCase{"/Soft gs 1 0 0 rg 0 0 200 200 re f", 150, 100, kWhite},
-                    PixelCase{"/White gs 1 0 0 rg 0 0 200 200 re f", 75, 100, kRed},
-                    PixelCase{"/White gs 1 0 0 rg 0 0 200 200 re f", 150, 100, kRed},
                     // DeviceCMYK starts at black.
                     PixelCase{"/DeviceCMYK cs 10 10 50 50 re f", 30, 30, 0x231F20}));
 
