@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Checked.h"
@@ -92,20 +93,24 @@ bool StatesBlend(const CPDFDictionary* resources) {
     return false;
 }
 
-/// Whether the resources, or those of the forms that they name, hold a graphics state with a blend mode that mixes
-/// the paint with the backdrop.
-bool ResourcesBlend(const CPDFDictionary* resources) {
+/// Whether the resources, or those of the forms that they name however deep, hold a graphics state with a blend mode
+/// that mixes the paint with the backdrop. `seen` holds the forms already looked into, so that each is read once and
+/// forms that draw one another end.
+bool ResourcesBlend(const CPDFDictionary* resources, std::unordered_set<const CPDFStream*>& seen) {
     if (StatesBlend(resources)) return true;
     const CPDFDictionary* const xobjects = resources ? resources->GetDictionary("XObject") : nullptr;
     if (!xobjects) return false;
     for (const auto& [name, value] : *xobjects) {
         const CPDFStream* const form = ResolveAs<CPDFStream>(value);
-        if (form && form->GetDictionary().GetNameOr("Subtype") == "Form" &&
-            StatesBlend(form->GetDictionary().GetDictionary("Resources"))) {
-            return true;
-        }
+        if (!form || form->GetDictionary().GetNameOr("Subtype") != "Form" || !seen.insert(form).second) continue;
+        if (ResourcesBlend(form->GetDictionary().GetDictionary("Resources"), seen)) return true;
     }
     return false;
+}
+
+bool ResourcesBlend(const CPDFDictionary* resources) {
+    std::unordered_set<const CPDFStream*> seen;
+    return ResourcesBlend(resources, seen);
 }
 
 /// Whether the page or its annotations blend with what lies under them: text markup is multiplied with the page,

@@ -84,6 +84,24 @@ TEST(BlendModes, MixThePaintWithTheBackdropOnEveryBitmap) {
     }
 }
 
+TEST(BlendModes, MixThePaintOfFormsInsideFormsWithTheBackdrop) {
+    // The mode is set two forms down, and the outer form names itself among its resources.
+    PdfBuilder file = PdfBuilder::OnePage("0 1 1 rg 0 0 100 200 re f /Outer Do", "/XObject << /Outer 5 0 R >>");
+    file.Stream(5, "/Subtype /Form /BBox [0 0 200 200] /Resources << /XObject << /Inner 6 0 R /Again 5 0 R >> >>",
+                "/Inner Do");
+    file.Stream(6, "/Subtype /Form /BBox [0 0 200 200] /Resources << /ExtGState << /M << /BM /Multiply >> >> >>",
+                "/M gs 1 1 0 rg 0 0 200 100 re f");
+    const struct {
+        int x, y;
+        Argb color;
+    } probes[] = {{50, 50, 0x00FF00}, {150, 50, 0xFFFF00}, {50, 150, 0x00FFFF}};
+    for (const Gdiplus::PixelFormat format : kFormats) {
+        const DrawnPage page(file, format);
+        for (const auto& probe : probes)
+            EXPECT_EQ(page.At(probe.x, probe.y), probe.color) << format << " at " << probe.x << ", " << probe.y;
+    }
+}
+
 TEST(BlendModes, AHighlightWithoutAnAppearanceMultipliesTheTextItMarks) {
     PdfBuilder file = PdfBuilder::OnePage("0 g 20 20 60 20 re f", "", "/Annots [5 0 R]");
     file.Object(5,

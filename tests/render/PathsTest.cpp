@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/Handles.h"
+#include "render/RenderContext.h"
 #include "render/RenderFixture.h"
 
 namespace {
@@ -216,10 +217,14 @@ namespace {
 
 using namespace Testing;
 
-TEST(Paths, FillsLessThanAPixelAcrossPaintThePixelsTheyTouch) {
+/// Both renderers paint thin fills, with the flags of page drawing that choose the renderer.
+class ThinFills : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(ThinFills, LessThanAPixelAcrossPaintThePixelsTheyTouch) {
     // Rectangles of no height, of no width and a fifth of a pixel high, and one of no size at all.
     RenderedPage page(
-        PdfBuilder::OnePage("0 0 1 rg 20 100 160 0 re f 140 20 0 60 re f 20 150.4 160 0.2 re f 60 40 0 0 re f"));
+        PdfBuilder::OnePage("0 0 1 rg 20 100 160 0 re f 140 20 0 60 re f 20 150.4 160 0.2 re f 60 40 0 0 re f"),
+        GetParam());
     const auto deepest = [&](const PDF::Rect& across) {
         uint32_t red = 0xFF;
         for (double y = across.bottom; y < across.top; ++y) {
@@ -236,7 +241,13 @@ TEST(Paths, FillsLessThanAPixelAcrossPaintThePixelsTheyTouch) {
         EXPECT_LE(page.CountPainted(across), 2) << "a pixel or two across";
     }
     EXPECT_EQ(page.CountPainted({50, 30, 70, 50}), 0);
+    // The lines end where the rectangles do.
+    EXPECT_EQ(page.CountPainted({0, 96, 18, 104}), 0);
+    EXPECT_EQ(page.CountPainted({182, 146, 200, 154}), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, ThinFills,
+                         testing::Values(0u, static_cast<uint32_t>(PDF::Content::RenderOption::Direct2D)));
 
 TEST(Paths, StrokesLinesThinnerThanAUnitAsThinAsTheyAre) {
     // Half a unit under a scale of 10 is five pixels.

@@ -143,7 +143,15 @@ void CMap::HandleToken(std::string_view keyword, CMapLexer& lexer) {
         }
     } else if (keyword == "beginbfrange") {
         while (const std::optional<WrittenRange> range = lexer.ReadRange()) {
-            if (const auto cid = lexer.ReadCode()) Add(range->low, range->high.value, cid->value);
+            if (const auto cid = lexer.ReadCode()) {
+                Add(range->low, range->high.value, cid->value);
+            } else if (lexer.Accept('[')) {
+                // An array of destination strings gives text, not CIDs: it is passed over, and the ranges after
+                // it are read.
+                while (lexer.ReadHexString()) {
+                }
+                lexer.Accept(']');
+            }
         }
     }
 }

@@ -202,6 +202,9 @@ private:
     /// otherwise 0.
     double GetCurveSplitting() const;
     float GetStrokeWidth() const;
+    /// Paints a fill of one colour that covers less than a pixel across, such as a rectangle of no height, as a line
+    /// one pixel wide along its outline, as the pixels it touches; false, with nothing drawn, for any other fill.
+    bool DrawThinFill(ID2D1Brush& brush);
     ID2D1StrokeStyle* GetStrokeStyle();
     /// Strokes `geometry` with the stroke paint. Where this Direct2D draws no stroke styles, the outline of the
     /// stroke of `figures` (the same figures in the target's present coordinates, made only then) is filled instead.

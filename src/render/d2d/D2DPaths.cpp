@@ -355,12 +355,51 @@ void D2DGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
     if (m_path && m_drawingTarget) {
         const bool masked = PushSoftMask();
         if (fill) {
-            if (ID2D1Brush* const brush = GetBrush(Paint::Fill)) m_drawingTarget->FillGeometry(m_path.Get(), brush);
+            if (ID2D1Brush* const brush = GetBrush(Paint::Fill); brush && !DrawThinFill(*brush)) {
+                m_drawingTarget->FillGeometry(m_path.Get(), brush);
+            }
         }
         if (stroke) StrokeGeometry(*m_path.Get(), [this] { return GetFigures(); });
         if (masked) PopSoftMask();
     }
     NewPath();
+}
+
+bool D2DGraphics::DrawThinFill(ID2D1Brush& brush) {
+    if (m_state->fill.IsPattern()) return false;
+    const Point scale = GetScale();
+    const Matrix toPixels = m_state->ctm * Matrix::Scaling(scale.x, scale.y);
+    D2D1_RECT_F bounds{};
+    if (FAILED(m_path->GetBounds(ToD2D(toPixels), &bounds))) return false;
+    const double across = std::min(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    const double along = std::max(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    // A point, or a fill that reaches a pixel both ways, is left to the fill.
+    if (!std::isfinite(across) || !std::isfinite(along) || along < 1 || across >= 1) return false;
+    const double stretch = LargestStretch(toPixels);
+    if (!(stretch > 0) || !std::isfinite(stretch)) return false;
+    // The line is a pixel wide at the least in every direction: the width is taken where the space stretches least.
+    const double least = std::abs(toPixels.Determinant()) / stretch;
+    const auto width = static_cast<FLOAT>(least > 0 ? 1 / least : 1 / stretch);
+    // Each side is drawn alone, so that no join of the outline, which turns back on itself, juts out past its ends
+    // where the stroke style is not applied; curves are drawn with the outline.
+    if (std::ranges::any_of(m_segments,
+                            [](const PathSegment& segment) { return segment.kind == PathSegment::Bezier; })) {
+        m_drawingTarget->DrawGeometry(m_path.Get(), &brush, width, nullptr);
+        return true;
+    }
+    D2D1_POINT_2F start{};
+    D2D1_POINT_2F at{};
+    for (const PathSegment& segment : m_segments) {
+        if (segment.kind == PathSegment::Begin) {
+            start = at = segment.points[0];
+            continue;
+        }
+        // A fill closes every figure, open or not.
+        const D2D1_POINT_2F to = segment.kind == PathSegment::Line ? segment.points[0] : start;
+        m_drawingTarget->DrawLine(at, to, &brush, width, nullptr);
+        at = to;
+    }
+    return true;
 }
 
 void D2DGraphics::Fill(FillRule rule) {

@@ -58,12 +58,13 @@ TEST(CMap, MapsRangesAndCharactersWithoutExpandingThem) {
 TEST(CMap, TakesTheHexDestinationsOfBfCharactersAndRangesForCids) {
     const CMap cmap(R"(begincodespacerange <0000> <FFFF> endcodespacerange
         beginbfchar <0043> <0026> <0060> <0043> endbfchar
-        beginbfrange <0100> <0102> <0200> <0300> <0301> [<0001> <0002>] endbfrange)");
+        beginbfrange <0100> <0102> <0200> <0300> <0301> [<0001> <0002>] <0400> <0401> <0500> endbfrange)");
     EXPECT_EQ(cmap.Lookup(0x4300), 0x26);
     EXPECT_EQ(cmap.Lookup(0x6000), 0x43);
     EXPECT_EQ(cmap.Lookup(0x0201), 0x202);
-    // A range of destination strings is text, not CIDs.
+    // A range of destination strings is text, not CIDs, and the ranges after it still count.
     EXPECT_EQ(cmap.Lookup(0x0003), std::nullopt);
+    EXPECT_EQ(cmap.Lookup(0x0104), 0x501);
 }
 
 TEST(CMap, InheritsFromTheMapThatUsecmapNames) {
