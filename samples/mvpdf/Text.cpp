@@ -1,10 +1,11 @@
 #include <windows.h>
 
-#include <mvpdf/Page.h>
+#include <mvpdf/Document.h>
 #include <mvpdf/Pages.h>
+#include <mvpdf/engine/ContentProvider.h>
+#include <mvpdf/engine/Document.h>
 
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "Command.h"
@@ -21,33 +22,16 @@ constexpr wchar_t kNoCharacter = 0xFDFF;
 /// Between pages, as text tools write it.
 constexpr char kPageBreak = '\f';
 
-/// One page's text, joined from its runs as the page's GetText joins them: a space between words and CR LF between
-/// lines. GetText would do, but a page keeps the text it answers until the page's next call, so that reading a long
-/// document through it would hold the text of every page; runs are handed over and kept by nobody. A run ends at a
-/// character U+0000, so a glyph that stands for it is written as nothing, where GetText reads it as a space.
-class TextRuns final : public MV_PDF_LIB::IPlainTextCallback {
-public:
-    bool OnText(const wchar_t* text, uint32_t breaks) override {
-        const std::wstring_view run(text);
-        if (run.empty()) return true;
-        for (const wchar_t character : run) {
-            if (character != kNoCharacter) m_text += character;
-        }
-        if (breaks & MV_PDF_LIB::kTextWordBreak) m_text += L' ';
-        if (breaks & (MV_PDF_LIB::kTextLineOperator | MV_PDF_LIB::kTextLineBreak)) m_text += L"\r\n";
-        return true;
-    }
-
-    std::wstring Take() { return std::move(m_text); }
-
-private:
-    std::wstring m_text;
-};
-
-std::wstring PageText(MV_PDF_LIB::IPage& page) {
-    TextRuns runs;
-    page.EnumText(&runs);
-    return runs.Take();
+/// The text of a page, with a space between words and CR LF between lines. The page's own GetText gives the same,
+/// but keeps it until the page's next call, so that reading a long document through it would hold the text of every
+/// page; the content provider hands each page's text over, and it is freed here.
+std::wstring PageText(PDFQUORVEL::IContentProvider& provider, uint32_t index) {
+    BSTR found =
+        provider.GetPageText(index, 0, PDFQUORVEL::IContentProvider::kEndOfPage, PDFQUORVEL::PageTextFlag::Separators);
+    std::wstring text = found ? std::wstring(found, SysStringLen(found)) : std::wstring();
+    SysFreeString(found);
+    std::erase(text, kNoCharacter);
+    return text;
 }
 
 /// The text file, written page by page so that the text of a long document is never held whole. A file left
@@ -87,9 +71,10 @@ void RunText(Command& command) {
     document.Open(command, 0);
     TextFile file(command.Path(1));
     Attempt(command.Argument(0), [&] {
-        MV_PDF_LIB::IPages* pages = document->GetPages();
-        for (uint32_t index = 0; index < pages->GetCount(); ++index) {
-            std::string text = ToUtf8(PageText(*pages->GetPage(index)));
+        const uint32_t count = document->GetPages()->GetCount();
+        PDFQUORVEL::IContentProvider& provider = *document->GetEngineDocument(0)->GetContentProvider();
+        for (uint32_t index = 0; index < count; ++index) {
+            std::string text = ToUtf8(PageText(provider, index));
             text += "\r\n";
             text += kPageBreak;
             file.Write(text);

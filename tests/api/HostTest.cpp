@@ -102,9 +102,9 @@ TEST(Host, TourWritesIntoOutAndNamesWhatItMade) {
 }
 
 TEST(Host, TextWritesWhatEachPageAnswersAsItsText) {
-    // The host joins the runs of each page itself, so that no page keeps its text; what it writes must still be what
-    // the page's text is: words, lines from operators and from positions, a space the text shows, a form, a ligature,
-    // and a glyph that stands for no character, which the host leaves out.
+    // The host takes each page's text from the content provider, so that no page keeps it; what it writes must still
+    // be what the page's own text is: words, lines from operators and from positions, a space the text shows, a form,
+    // a ligature, and a glyph that stands for no character, which the host leaves out.
     const std::string content =
         "BT /F1 12 Tf 14 TL 20 180 Td [(Two)-600(words)] TJ T* (next line) Tj (, and ) ' (more) Tj 0 -30 Td "
         "(moved) Tj ( ) Tj 40 0 Td (on) Tj (\\201B) Tj ET /Fm Do";
