@@ -88,9 +88,6 @@ inline constexpr size_t kFormsEntered = 100'000;
 /// again. Drawing one costs a clip and a saved state of GDI+, some tenths of a millisecond under emulation, so the
 /// bound is tighter than the readers'.
 inline constexpr size_t kFormsDrawn = 10'000;
-/// Clips in force at once that the Direct2D renderer paints aside, where its layers clip nothing: each holds a bitmap
-/// the size of the target. Deeper ones are pushed as layers.
-inline constexpr size_t kAsideClipDepth = 6;
 
 // Document structure
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/Limits.h"
 #include "objects/Dictionary.h"
 #include "platform/Direct2D.h"
 #include "render/OptionalContent.h"
@@ -143,12 +142,9 @@ void D2DGraphics::EndMarkedContent() {
 void D2DGraphics::PushClip(ID2D1Geometry& area, const std::optional<Rect>& box) {
     if (!m_target || !m_factory) return;
     // Where layers clip nothing, an upright rectangle is still clipped to, as an axis-aligned clip.
-    // Other shapes are painted aside and brought onto the target through them.
     if (box && !Win::LayersClip(*m_factory.Get())) {
         PushBoxClip(*m_target, *box);
         m_state->clips.push_back(ClipPush::Box);
-    } else if (PushAsideClip(area)) {
-        m_state->clips.push_back(ClipPush::Aside);
     } else if (PushClipLayer(*m_target, area)) {
         m_state->clips.push_back(ClipPush::Layer);
     } else {
@@ -163,94 +159,11 @@ void D2DGraphics::PopClips() {
     for (auto clip = m_state->clips.rbegin(); clip != m_state->clips.rend(); ++clip) {
         if (*clip == ClipPush::Box) {
             m_target->PopAxisAlignedClip();
-        } else if (*clip == ClipPush::Aside) {
-            PopAsideClip();
         } else {
             m_target->PopLayer();
         }
     }
     m_state->clips.clear();
-}
-
-bool D2DGraphics::PushAsideClip(ID2D1Geometry& area) {
-    if (Win::LayersClip(*m_factory.Get()) || !Win::OpacityBrushesApply(*m_factory.Get()) ||
-        m_asideDepth >= limits::kAsideClipDepth)
-        return false;
-    if (m_asideDepth == m_asideClips.size()) m_asideClips.emplace_back();
-    AsideClip& clip = m_asideClips[m_asideDepth];
-    D2D1_MATRIX_3X2_F current{};
-    m_target->GetTransform(&current);
-    Win::ComPtr<ID2D1RenderTarget> under = m_target;
-    if (!PaintAside(clip.paint)) return false;
-    clip.under = std::move(under);
-    clip.area = Win::ComPtr<ID2D1Geometry>(&area);
-    clip.areaToTarget = FromD2D(current);
-    ++m_asideDepth;
-    return true;
-}
-
-bool D2DGraphics::PaintAside(Win::ComPtr<ID2D1BitmapRenderTarget>& aside) {
-    if (!aside) {
-        const D2D1_PIXEL_FORMAT format{DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED};
-        if (FAILED(m_target->CreateCompatibleRenderTarget(nullptr, nullptr, &format,
-                                                          D2D1_COMPATIBLE_RENDER_TARGET_OPTIONS_NONE, aside.Put())))
-            return false;
-    }
-    D2D1_MATRIX_3X2_F current{};
-    m_target->GetTransform(&current);
-    const D2D1_MATRIX_3X2_F identity{1, 0, 0, 1, 0, 0};
-    aside->BeginDraw();
-    aside->SetTransform(&identity);
-    aside->Clear(D2D1_COLOR_F{0, 0, 0, 0});
-    aside->SetTransform(&current);
-    aside->SetAntialiasMode(m_target->GetAntialiasMode());
-    aside->SetTextAntialiasMode(m_target->GetTextAntialiasMode());
-    RedirectTo(Win::ComPtr<ID2D1RenderTarget>(aside.Get()));
-    return true;
-}
-
-void D2DGraphics::PopAsideClip() {
-    if (m_asideDepth == 0) return;
-    AsideClip& clip = m_asideClips[--m_asideDepth];
-    D2D1_MATRIX_3X2_F current{};
-    m_target->GetTransform(&current);
-    clip.paint->EndDraw();
-    RedirectTo(std::move(clip.under));
-    clip.under.Reset();
-    m_target->SetTransform(&current);
-    Win::ComPtr<ID2D1Bitmap> content;
-    if (SUCCEEDED(clip.paint->GetBitmap(content.Put())))
-        FillWithPaintedAside(*content.Get(), *clip.area.Get(), clip.areaToTarget, nullptr, Matrix{},
-                             D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR);
-    clip.area.Reset();
-}
-
-void D2DGraphics::RedirectTo(Win::ComPtr<ID2D1RenderTarget> target) {
-    m_target = std::move(target);
-    if (m_drawingTarget) m_drawingTarget = m_target;
-}
-
-void D2DGraphics::FillWithPaintedAside(ID2D1Bitmap& content, ID2D1Geometry& area, const Matrix& areaToTarget,
-                                       ID2D1Bitmap* mask, const Matrix& maskToTarget,
-                                       D2D1_BITMAP_INTERPOLATION_MODE interpolation) {
-    const std::optional<Matrix> fromArea = areaToTarget.Inverted();
-    if (!fromArea) return;
-    D2D1_MATRIX_3X2_F current{};
-    m_target->GetTransform(&current);
-    // The paint lies on the target's pixels, the mask where it was set; both are placed in the area's space.
-    const D2D1_BITMAP_BRUSH_PROPERTIES onPixels{D2D1_EXTEND_MODE_CLAMP, D2D1_EXTEND_MODE_CLAMP,
-                                                D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR};
-    const D2D1_BITMAP_BRUSH_PROPERTIES masking{D2D1_EXTEND_MODE_CLAMP, D2D1_EXTEND_MODE_CLAMP, interpolation};
-    const D2D1_BRUSH_PROPERTIES paintPlacement{1.0f, ToD2D(*fromArea)};
-    const D2D1_BRUSH_PROPERTIES maskPlacement{1.0f, ToD2D(maskToTarget * *fromArea)};
-    Win::ComPtr<ID2D1BitmapBrush> paint;
-    Win::ComPtr<ID2D1BitmapBrush> opacity;
-    if (FAILED(m_target->CreateBitmapBrush(&content, &onPixels, &paintPlacement, paint.Put())) ||
-        (mask && FAILED(m_target->CreateBitmapBrush(mask, &masking, &maskPlacement, opacity.Put()))))
-        return;
-    SetTransform(areaToTarget);
-    m_target->FillGeometry(&area, paint.Get(), opacity.Get());
-    m_target->SetTransform(&current);
 }
 
 void D2DGraphics::PushBoxClip(ID2D1RenderTarget& target, const Rect& box) {

@@ -49,18 +49,8 @@ struct D2DPaintState {
     bool IsPattern() const { return space && space->GetFamily() == DOM::Tools::ColorFamily::Pattern; }
 };
 
-/// How a clip was pushed on the render target, and so how it is popped. An aside clip sends what is painted under
-/// it to a bitmap of its own, which its pop fills the clip's area with on the target beneath.
-enum class ClipPush : uint8_t { Layer, Box, Aside };
-
-/// A clip painted aside: the bitmap target that paint under it goes to, the target it stands in for, and the clip's
-/// area with the transform from its space to the target's coordinates.
-struct AsideClip {
-    Win::ComPtr<ID2D1BitmapRenderTarget> paint;
-    Win::ComPtr<ID2D1RenderTarget> under;
-    Win::ComPtr<ID2D1Geometry> area;
-    Matrix areaToTarget;
-};
+/// How a clip was pushed on the render target, and so how it is popped.
+enum class ClipPush : uint8_t { Layer, Box };
 
 /// The drawing state of the Direct2D renderer. q copies it whole.
 struct D2DGraphicsState {
@@ -245,19 +235,6 @@ private:
     /// Pushes a clip layer and makes it the state's clip area; `box` is the same area where it is an upright
     /// rectangle in the target's coordinates.
     void PushClip(ID2D1Geometry& area, const std::optional<Rect>& box = std::nullopt);
-    /// Where layers clip nothing, sends paint from now on to a bitmap that PopAsideClip brings onto the present target
-    /// through `area`; false where that cannot be done.
-    bool PushAsideClip(ID2D1Geometry& area);
-    void PopAsideClip();
-    /// Fills `area`, in the space that `areaToTarget` takes to the target's coordinates, with `content`, which lies
-    /// on the target's pixels, through the alpha of `mask` where there is one, which `maskToTarget` places.
-    void FillWithPaintedAside(ID2D1Bitmap& content, ID2D1Geometry& area, const Matrix& areaToTarget, ID2D1Bitmap* mask,
-                              const Matrix& maskToTarget, D2D1_BITMAP_INTERPOLATION_MODE interpolation);
-    /// Clears `aside`, made compatible with the present target if it is empty, and sends paint to it from now on in
-    /// the present transform; false where it cannot be made.
-    bool PaintAside(Win::ComPtr<ID2D1BitmapRenderTarget>& aside);
-    /// Makes `target` the one that paint goes to, hidden content aside.
-    void RedirectTo(Win::ComPtr<ID2D1RenderTarget> target);
     /// Pops the clips that the current state pushed.
     void PopClips();
     /// The current path where it is one rectangle whose sides are upright on the target.
@@ -302,9 +279,6 @@ private:
     /// Where layers do not apply: the target that paint under a soft mask goes to, and the one it stands in for.
     Win::ComPtr<ID2D1BitmapRenderTarget> m_maskedPaint;
     Win::ComPtr<ID2D1RenderTarget> m_unmaskedTarget;
-    /// The clips painted aside that are in force, innermost last; entries past the depth keep their targets for reuse.
-    std::vector<AsideClip> m_asideClips;
-    size_t m_asideDepth = 0;
     /// The soft mask last pushed, as a bitmap of the render target.
     Win::ComPtr<IWICBitmap> m_maskSource;
     Win::ComPtr<ID2D1Bitmap> m_maskBitmap;

@@ -195,9 +195,24 @@ bool D2DGraphics::MasksWithoutLayers() const {
 }
 
 bool D2DGraphics::BeginMaskedPaint() {
-    Win::ComPtr<ID2D1RenderTarget> under = m_target;
-    if (!PaintAside(m_maskedPaint)) return false;
-    m_unmaskedTarget = std::move(under);
+    if (!m_maskedPaint) {
+        const D2D1_PIXEL_FORMAT format{DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED};
+        if (FAILED(m_target->CreateCompatibleRenderTarget(
+                nullptr, nullptr, &format, D2D1_COMPATIBLE_RENDER_TARGET_OPTIONS_NONE, m_maskedPaint.Put())))
+            return false;
+    }
+    D2D1_MATRIX_3X2_F current{};
+    m_target->GetTransform(&current);
+    const D2D1_MATRIX_3X2_F identity{1, 0, 0, 1, 0, 0};
+    m_maskedPaint->BeginDraw();
+    m_maskedPaint->SetTransform(&identity);
+    m_maskedPaint->Clear(D2D1_COLOR_F{0, 0, 0, 0});
+    m_maskedPaint->SetTransform(&current);
+    m_maskedPaint->SetAntialiasMode(m_target->GetAntialiasMode());
+    m_maskedPaint->SetTextAntialiasMode(m_target->GetTextAntialiasMode());
+    m_unmaskedTarget = m_target;
+    m_target = Win::ComPtr<ID2D1RenderTarget>(m_maskedPaint.Get());
+    if (m_drawingTarget) m_drawingTarget = m_target;
     return true;
 }
 
@@ -206,12 +221,27 @@ void D2DGraphics::EndMaskedPaint(ID2D1Geometry& area, const Matrix& areaToTarget
     D2D1_MATRIX_3X2_F current{};
     m_target->GetTransform(&current);
     m_maskedPaint->EndDraw();
-    RedirectTo(std::move(m_unmaskedTarget));
+    m_target = std::move(m_unmaskedTarget);
     m_unmaskedTarget.Reset();
+    if (m_drawingTarget) m_drawingTarget = m_target;
     m_target->SetTransform(&current);
+    const std::optional<Matrix> fromArea = areaToTarget.Inverted();
     Win::ComPtr<ID2D1Bitmap> content;
-    if (SUCCEEDED(m_maskedPaint->GetBitmap(content.Put())))
-        FillWithPaintedAside(*content.Get(), area, areaToTarget, &mask, maskToTarget, interpolation);
+    if (!fromArea || FAILED(m_maskedPaint->GetBitmap(content.Put()))) return;
+    // The paint lies on the target's pixels, the mask where it was set; both are placed in the area's space.
+    const D2D1_BITMAP_BRUSH_PROPERTIES onPixels{D2D1_EXTEND_MODE_CLAMP, D2D1_EXTEND_MODE_CLAMP,
+                                                D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR};
+    const D2D1_BITMAP_BRUSH_PROPERTIES masking{D2D1_EXTEND_MODE_CLAMP, D2D1_EXTEND_MODE_CLAMP, interpolation};
+    const D2D1_BRUSH_PROPERTIES paintPlacement{1.0f, ToD2D(*fromArea)};
+    const D2D1_BRUSH_PROPERTIES maskPlacement{1.0f, ToD2D(maskToTarget * *fromArea)};
+    Win::ComPtr<ID2D1BitmapBrush> paint;
+    Win::ComPtr<ID2D1BitmapBrush> opacity;
+    if (FAILED(m_target->CreateBitmapBrush(content.Get(), &onPixels, &paintPlacement, paint.Put())) ||
+        FAILED(m_target->CreateBitmapBrush(&mask, &masking, &maskPlacement, opacity.Put())))
+        return;
+    SetTransform(areaToTarget);
+    m_target->FillGeometry(&area, paint.Get(), opacity.Get());
+    m_target->SetTransform(&current);
 }
 
 }  // namespace PDF::Content

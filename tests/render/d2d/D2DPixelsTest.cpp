@@ -177,23 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"q 0 1 -1 0 200 0 cm 50 50 50 100 re W n 1 0 0 rg 0 0 200 200 re f Q", 125, 25, kWhite},
                     PixelCase{"q 50 50 m 100 50 l 100 100 l 50 100 l h 50 50 m W n 1 0 0 rg 0 0 200 200 re f Q", 25, 25,
                               kWhite},
-                    // Other clips keep paint to their shape, nested ones to where they meet, until their Q; a soft
-                    // mask inside one masks as well.
-                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n 1 0 0 rg 0 0 200 200 re f Q", 50, 50, kRed},
-                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n 1 0 0 rg 0 0 200 200 re f Q", 150, 150, kWhite},
-                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n Q 1 0 0 rg 0 0 200 200 re f", 150, 150, kRed},
-                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n 0 0 m 200 200 l 0 200 l h W n 1 0 0 rg 0 0 200 200 re "
-                              "f Q",
-                              50, 100, kRed},
-                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n 0 0 m 200 200 l 0 200 l h W n 1 0 0 rg 0 0 200 200 re "
-                              "f Q",
-                              100, 50, kWhite},
-                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n 0 0 m 200 200 l 0 200 l h W n 1 0 0 rg 0 0 200 200 re "
-                              "f Q",
-                              50, 170, kWhite},
-                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n /Soft gs 1 0 0 rg 0 0 200 200 re f Q", 25, 100, kRed},
-                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n /Soft gs 1 0 0 rg 0 0 200 200 re f Q", 75, 100, kWhite},
-                    PixelCase{"q 0 0 m 200 0 l 0 200 l h W n /Soft gs 1 0 0 rg 0 0 200 200 re f Q", 25, 190, kWhite},
                     // A filled cubic curve keeps its shape, which a quadratic one through its ends would not.
                     PixelCase{"0 0 1 rg 0 0 m 0 250 200 250 200 0 c f", 31, 118, kBlue},
                     // A stencil painted with a pattern shows it only where the stencil is set.

@@ -130,12 +130,9 @@ TEST(Direct2DLayers, ClipTakesTheRuleOfWNotOfN) {
     const RecordedPage nonZero(PdfBuilder::OnePage(std::string(squares) + "W n"));
     const RecordedPage evenOdd(PdfBuilder::OnePage(std::string(squares) + "W* n"));
     ASSERT_TRUE(nonZero && evenOdd);
-    // Where layers clip nothing, the clip is the area that what was painted under it is brought back through.
-    const Kind clip = LayersClip() ? Kind::PushLayer : Kind::FillGeometry;
-    ASSERT_TRUE(nonZero.Get().Find(clip) && evenOdd.Get().Find(clip));
-    EXPECT_TRUE(Contains(*nonZero.Get().Find(clip), 50, 50));
-    EXPECT_FALSE(Contains(*evenOdd.Get().Find(clip), 50, 50));
-    EXPECT_TRUE(Contains(*evenOdd.Get().Find(clip), 20, 20));
+    EXPECT_TRUE(Contains(*nonZero.Get().Find(Kind::PushLayer), 50, 50));
+    EXPECT_FALSE(Contains(*evenOdd.Get().Find(Kind::PushLayer), 50, 50));
+    EXPECT_TRUE(Contains(*evenOdd.Get().Find(Kind::PushLayer), 20, 20));
 }
 
 TEST(Direct2DLayers, FormsPopTheirBoxClip) {
@@ -444,13 +441,10 @@ TEST(Direct2DText, PaintsOrClipsByTheRenderMode) {
         const RecordedPage page(file);
         ASSERT_TRUE(page);
         // Where Direct2D draws no stroke styles, each stroke is the fill of its outline.
-        // Where layers clip nothing, a clip is the fill that brings back what was painted under it.
         const bool styled = StrokesWithStyles();
-        const size_t asideClips = LayersClip() ? 0 : sample.layers;
-        EXPECT_EQ(page.Get().Count(Kind::FillGeometry), sample.fills + (styled ? 0 : sample.strokes) + asideClips)
-            << sample.mode;
+        EXPECT_EQ(page.Get().Count(Kind::FillGeometry), sample.fills + (styled ? 0 : sample.strokes)) << sample.mode;
         EXPECT_EQ(page.Get().Count(Kind::DrawGeometry), styled ? sample.strokes : 0) << sample.mode;
-        EXPECT_EQ(page.Get().Count(Kind::PushLayer), sample.layers - asideClips) << sample.mode;
+        EXPECT_EQ(page.Get().Count(Kind::PushLayer), sample.layers) << sample.mode;
         EXPECT_EQ(page.Get().GetOpenLayers(), 0) << sample.mode;
     }
 }
