@@ -2,7 +2,7 @@
 
 file(GLOB host_sources CONFIGURE_DEPENDS samples/mvpdf/*.cpp)
 add_executable(mvpdf ${host_sources})
-target_link_libraries(mvpdf PRIVATE mv-pdf-lib gdiplus shlwapi msimg32 crypt32)
+target_link_libraries(mvpdf PRIVATE mv-pdf-lib dependency::z gdiplus shlwapi msimg32 crypt32)
 target_link_options(mvpdf PRIVATE -municode)
 # The tour's samples go beside the program.
 file(GLOB tour_samples CONFIGURE_DEPENDS samples/mvpdf/tour/*)

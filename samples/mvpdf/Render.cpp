@@ -7,13 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
-#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Command.h"
 #include "OpenDocument.h"
+#include "PngFile.h"
 #include "Tour.h"
 
 namespace mvpdf {
@@ -65,44 +67,61 @@ bool SmoothsPaths() {
     return false;
 }
 
-/// Gives each pixel of `picture` the mean of its `factor` by `factor` samples in `drawing`. GDI+ builds that draw
-/// without anti-aliasing also scale images down by picking samples, which would keep the jagged edges.
-bool Downsample(Gdiplus::Bitmap& drawing, Gdiplus::Bitmap& picture, int factor) {
-    const Gdiplus::Rect whole(0, 0, static_cast<INT>(picture.GetWidth()), static_cast<INT>(picture.GetHeight()));
-    const Gdiplus::Rect large(0, 0, whole.Width * factor, whole.Height * factor);
+constexpr int kChannels = 3;
+
+/// Adds each `Factor` samples of a row of the drawing to the sums of one pixel of the picture's row. The page is
+/// opaque, so that its premultiplied channels are its colours; the alpha channel is left out. The samples are blue,
+/// green and red in that order, the picture's red, green and blue.
+template <int Factor>
+void AddSamples(const BYTE* sample, std::span<uint16_t> sums) {
+    constexpr int kSampleBytes = 4;
+    for (size_t pixel = 0; pixel < sums.size(); pixel += kChannels) {
+        for (int across = 0; across < Factor; ++across, sample += kSampleBytes) {
+            sums[pixel] += sample[2];
+            sums[pixel + 1] += sample[1];
+            sums[pixel + 2] += sample[0];
+        }
+    }
+}
+
+/// For each factor, so that the compiler lays out the samples of a pixel.
+using AddSamplesFunction = void (*)(const BYTE*, std::span<uint16_t>);
+constexpr AddSamplesFunction kAddSamples[] = {nullptr, AddSamples<1>, AddSamples<2>, AddSamples<3>};
+static_assert(std::size(kAddSamples) == kLargestSupersampling + 1);
+
+/// Writes the picture of `drawing`, each of its pixels the mean of `factor` by `factor` samples, to `png`. GDI+
+/// builds that draw without anti-aliasing also scale images down by picking samples, which would keep the jagged
+/// edges.
+bool WritePicture(Gdiplus::Bitmap& drawing, int factor, PngFile& png) {
+    const auto width = static_cast<INT>(drawing.GetWidth()) / factor;
+    const auto height = static_cast<INT>(drawing.GetHeight()) / factor;
+    const Gdiplus::Rect large(0, 0, width * factor, height * factor);
     Gdiplus::BitmapData samples{};
-    Gdiplus::BitmapData pixels{};
-    // Each bitmap in its own format, which GDI+ then need not convert.
+    // In the bitmap's own format, which GDI+ then need not convert.
     if (drawing.LockBits(&large, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &samples) != Gdiplus::Ok) {
         return false;
     }
-    if (picture.LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat24bppRGB, &pixels) != Gdiplus::Ok) {
-        drawing.UnlockBits(&samples);
-        return false;
-    }
-    // The page is opaque, so that its premultiplied channels are its colours; the alpha channel is left out.
-    constexpr int kChannels = 3;
-    constexpr int kSampleBytes = 4;
+    constexpr int kLargest = 0xFF;
     const int count = factor * factor;
-    std::vector<int> sums(static_cast<size_t>(whole.Width) * kChannels);
-    for (INT y = 0; y < whole.Height; ++y) {
+    // The rounded means of every sum, which spares a division for each channel of each pixel.
+    std::vector<BYTE> means(static_cast<size_t>(count) * kLargest + 1);
+    for (size_t sum = 0; sum < means.size(); ++sum)
+        means[sum] = static_cast<BYTE>((sum + count / 2) / count);
+    std::vector<uint16_t> sums(static_cast<size_t>(width) * kChannels);
+    const AddSamplesFunction addSamples = kAddSamples[factor];
+    std::vector<BYTE> row(sums.size());
+    bool written = true;
+    for (INT y = 0; y < height && written; ++y) {
         std::fill(sums.begin(), sums.end(), 0);
-        for (int row = 0; row < factor; ++row) {
-            const auto* sample = static_cast<const BYTE*>(samples.Scan0) + (y * factor + row) * samples.Stride;
-            for (size_t pixel = 0; pixel < sums.size(); pixel += kChannels) {
-                for (int across = 0; across < factor; ++across, sample += kSampleBytes) {
-                    for (int channel = 0; channel < kChannels; ++channel)
-                        sums[pixel + channel] += sample[channel];
-                }
-            }
+        for (int line = 0; line < factor; ++line) {
+            addSamples(static_cast<const BYTE*>(samples.Scan0) + (y * factor + line) * samples.Stride, sums);
         }
-        auto* out = static_cast<BYTE*>(pixels.Scan0) + y * pixels.Stride;
         for (size_t i = 0; i < sums.size(); ++i)
-            out[i] = static_cast<BYTE>((sums[i] + count / 2) / count);
+            row[i] = means[sums[i]];
+        written = png.AddRow(row);
     }
-    picture.UnlockBits(&pixels);
     drawing.UnlockBits(&samples);
-    return true;
+    return written && png.Finish();
 }
 
 /// Makes every pixel opaque white: Graphics::Clear fills pixel by pixel where GDI+ draws on bitmaps in software.
@@ -117,22 +136,6 @@ bool PaintWhite(Gdiplus::Bitmap& bitmap) {
     for (INT y = 0; y < whole.Height; ++y)
         std::memset(static_cast<BYTE*>(pixels.Scan0) + y * pixels.Stride, kWhite, size_t{pixels.Width} * kPixelBytes);
     return bitmap.UnlockBits(&pixels) == Gdiplus::Ok;
-}
-
-bool FindPngEncoder(CLSID& encoder) {
-    UINT count = 0;
-    UINT size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* const codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (size == 0 || Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring_view(codecs[i].MimeType) == L"image/png") {
-            encoder = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
 }
 
 void RunRender(Command& command) {
@@ -174,15 +177,8 @@ void RunRender(Command& command) {
             pages.DrawPage(index, &graphics, {0, 0}, scale * factor * 100, rotation, kAllAnnotations);
         });
     }
-    std::optional<Gdiplus::Bitmap> scaled;
-    if (factor > 1) {
-        Gdiplus::Bitmap& picture = scaled.emplace(width, height, PixelFormat24bppRGB);
-        if (!Downsample(drawing, picture, factor)) throw Refusal(L"the page is too large to draw at that resolution");
-    }
-    Gdiplus::Bitmap& picture = scaled ? *scaled : drawing;
-    CLSID png;
-    const std::wstring output = command.Path(1);
-    if (!FindPngEncoder(png) || picture.Save(output.c_str(), &png, nullptr) != Gdiplus::Ok) {
+    PngFile png(command.Path(1), static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    if (!png.IsOpen() || !WritePicture(drawing, factor, png)) {
         throw Refusal(command.Argument(1) + L": the picture cannot be written");
     }
 }

@@ -30,6 +30,16 @@ inline void UnpackSamples(ByteSpan packed, unsigned bits, MutableByteSpan sample
         std::ranges::copy(packed.subspan(first, samples.size()), samples.begin());
         return;
     }
+    if (bits == 1 && first % 8 == 0) {
+        // Eight samples a byte, as masks and bilevel images hold them.
+        size_t at = 0;
+        for (size_t byte = first / 8; at < samples.size(); ++byte) {
+            const unsigned value = packed[byte];
+            for (unsigned shift = 8; shift-- > 0 && at < samples.size();)
+                samples[at++] = static_cast<uint8_t>(value >> shift & 1);
+        }
+        return;
+    }
     const unsigned mask = (1u << bits) - 1;
     size_t bit = first * bits;
     for (uint8_t& sample : samples) {

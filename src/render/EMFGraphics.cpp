@@ -64,6 +64,14 @@ bool IsDeviceReadable(Gdiplus::Graphics& graphics) {
     });
 }
 
+/// Whether the graphics draws on pixels: a bitmap or a display, not a printer or a metafile.
+bool DrawsOnPixels(Gdiplus::Graphics& graphics) {
+    return AskDeviceContext(graphics, false, [](HDC dc) {
+        const DWORD type = GetObjectType(dc);
+        return type == OBJ_MEMDC || (type == OBJ_DC && GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY);
+    });
+}
+
 bool HidesBitmapPixels(Gdiplus::Graphics& graphics) {
     return AskDeviceContext(graphics, true, [](HDC dc) {
         return GetObjectType(dc) == OBJ_MEMDC &&
@@ -114,6 +122,13 @@ bool EMFGraphics::BlendsWithDevice(const EMFGraphicsState& state) {
     if (m_deviceReadable || OnSurface()) return true;
     if (!m_blendReadable) m_blendReadable = AskDevice(*m_target, m_context->deviceIsReadable, IsDeviceReadable);
     return *m_blendReadable;
+}
+
+bool EMFGraphics::TargetHasPixels() {
+    if (!m_target) return false;
+    if (m_target == m_context->deviceGraphics) return AskDevice(*m_target, m_context->deviceHasPixels, DrawsOnPixels);
+    if (!m_pixelTarget || m_pixelTarget->first != m_target) m_pixelTarget.emplace(m_target, DrawsOnPixels(*m_target));
+    return m_pixelTarget->second;
 }
 
 bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer,

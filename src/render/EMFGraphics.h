@@ -214,6 +214,9 @@ private:
 
     // Painting with the state (RendererPainting.cpp)
     void FillPathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
+    /// Fills a figure that covers little of its bounds in pieces of its own, on a target of pixels whose paths are
+    /// not smoothed; false, with nothing drawn, where it is filled whole.
+    bool FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path);
     /// Paints a fill of one colour that covers less than a pixel across, such as a rectangle of no height, as a line
     /// one pixel wide along its outline, as the pixels it touches; false, with nothing drawn, for any other fill.
     bool FillThinPath(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
@@ -335,6 +338,8 @@ private:
     ClipBoundsSource KnownClip() {
         return [this](bool ask) { return GetClipBounds(ask); };
     }
+    /// Whether the current target draws on pixels rather than on a printer or into a metafile.
+    bool TargetHasPixels();
     /// What `ask` answers for the graphics, asked once for each drawing where it is the one the drawing began on.
     bool AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer, bool (*ask)(Gdiplus::Graphics&)) const;
 
@@ -407,6 +412,8 @@ private:
     std::optional<ClipBounds> m_knownClip;
 
     bool m_deviceReadable = false;
+    /// The last target other than the drawing's own that was asked whether it has pixels, and its answer.
+    std::optional<std::pair<const Gdiplus::Graphics*, bool>> m_pixelTarget;
     /// Whether the device's pixels can be read for blending, once a paint has asked.
     std::optional<bool> m_blendReadable;
 };

@@ -151,6 +151,9 @@ struct RenderContext {
     Gdiplus::Graphics* deviceGraphics = nullptr;
     std::optional<bool> deviceIsPrinter;
     std::optional<bool> deviceIsReadable;
+    std::optional<bool> deviceHasPixels;
+    /// The empty pixels within their bounds that sparse figures of one colour were filled with as a whole.
+    uint64_t sparseFillWaste = 0;
     /// The glyph outlines that the Direct2D renderers of this drawing have made into geometries.
     std::shared_ptr<D2DGlyphCache> d2dGlyphs;
 

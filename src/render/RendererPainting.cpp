@@ -15,6 +15,7 @@
 #include "platform/LockedBits.h"
 #include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
+#include "render/SparseFills.h"
 #include "render/bitmap/BlendModes.h"
 
 namespace PDF::Content {
@@ -280,7 +281,22 @@ void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& whole, const EMFGraph
     }
     if (BlendsWithDevice(state) && FillBlended(path, state, true)) return;
     Gdiplus::SolidBrush brush(ToGdiPlusColor(state.GetFillColor()));
+    if (!state.fillOverprint && FillSparse(brush, path)) return;
     FillWithOverprint(brush, path, state, true);
+}
+
+bool EMFGraphics::FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path) {
+    // Pieces have edges of whole pixels, which would lose the smoothing of a GDI+ that smooths.
+    if (Win::SmoothsPathEdges()) return false;
+    const std::optional<Gdiplus::Rect> clip = GetClipBounds(true);
+    if (!clip) return false;
+    const int64_t shown = int64_t{clip->Width} * clip->Height;
+    return FillSparseFigure(*m_target, brush, path, *clip, [&](int64_t emptyPixels) {
+        // Asking whether the target has pixels may cost a copy of them: it is asked once sparse fills have filled
+        // twice the visible pixels in vain.
+        m_context->sparseFillWaste += static_cast<uint64_t>(emptyPixels);
+        return m_context->sparseFillWaste >= 2 * static_cast<uint64_t>(shown) && TargetHasPixels();
+    });
 }
 
 bool EMFGraphics::FillThinPath(Gdiplus::GraphicsPath& whole, const EMFGraphicsState& state) {

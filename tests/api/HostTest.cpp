@@ -128,6 +128,58 @@ TEST(Host, FillTakesFieldNamesThatHoldAnEqualsSign) {
                 HasSubstr("key: the form has no such field"));
 }
 
+/// Reads a PNG file as a reader that is not ours would: every chunk's checksum, the header, the number of data
+/// chunks, and the colour of the pixels named on the command line.
+constexpr char kReadPicture[] = R"py(
+import struct, sys, zlib
+from PIL import Image
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n"
+at, kinds = 8, []
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    body = data[at + 8:at + 8 + length]
+    assert struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0] == zlib.crc32(kind + body), kind
+    kinds.append(kind.decode())
+    at += 12 + length
+picture = Image.open(sys.argv[1])
+picture.load()
+print(kinds[0], kinds[-1], kinds.count("IDAT") > 1, picture.mode, *picture.size)
+for place in sys.argv[2:]:
+    x, y = map(int, place.split(","))
+    print(*picture.getpixel((x, y)))
+)py";
+
+TEST(Host, RenderWritesThePageAsASoundPngOfTheMeanOfEachPixel) {
+    const Testing::ScratchFolder folder;
+    // Noise that compresses to several data chunks, beside a red strip 10 7/18 points wide: at 432 dpi, 6 pixels a
+    // point, its edge covers a third of pixel 62, whether the host draws three times larger and averages or GDI+
+    // smooths the edge.
+    constexpr int kNoiseSide = 300;
+    std::string noise(size_t{kNoiseSide} * kNoiseSide * 3, '\0');
+    uint32_t state = 12345;
+    for (char& sample : noise) {
+        state = state * 1103515245 + 12345;
+        sample = static_cast<char>(state >> 24);
+    }
+    const std::string page =
+        Testing::PdfBuilder::OnePage("1 0 0 rg 0 0 10.38889 100 re f q 80 0 0 100 20 0 cm /Im Do Q",
+                                     "/XObject << /Im 5 0 R >>", "/MediaBox [0 0 100 100]")
+            .Stream(5,
+                    "/Type /XObject /Subtype /Image /Width 300 /Height 300 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                    noise)
+            .Build();
+    const std::wstring source = folder.Write("in.pdf", page);
+    folder.Write("read.py", kReadPicture);
+    const Testing::CommandResult rendered = Host({L"render", source, folder.Path("page.png"), L"--dpi", L"432"});
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    EXPECT_EQ(folder.Output("/usr/bin/python3 read.py page.png 0,0 61,599 62,300 63,0 70,300"),
+              "IHDR IEND True RGB 600 600\n"
+              "255 0 0\n255 0 0\n"
+              "255 170 170\n"
+              "255 255 255\n255 255 255\n");
+}
+
 /// `file` with an update that rewrites the value of its last signature with /Name `name` and nothing else changed.
 std::string WithClaimedName(const std::string& file, const std::string& name) {
     const size_t type = file.rfind("/Sig");

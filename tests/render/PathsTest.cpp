@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
+#include "platform/Handles.h"
 #include "render/RenderFixture.h"
 
 namespace {
@@ -68,6 +70,76 @@ TEST(Paths, ClipsToTheFiguresOfTheirOwnPathAfterALongerOne) {
     EXPECT_EQ(page.At(100, 100), kBlue);  // the hole of the ring
     EXPECT_EQ(page.At(25, 175), kBlue);   // outside the circle, within the square of its bounds
     EXPECT_EQ(page.At(5, 5), kGreen);
+}
+
+struct PlayedRecords {
+    Gdiplus::Metafile* metafile;
+    int* rectangleFills;
+};
+
+/// Plays each record of the metafile that `data` names, counting those that fill rectangles.
+BOOL CALLBACK PlayAndCountRectangleFills(Gdiplus::EmfPlusRecordType type, UINT flags, UINT bytes, const BYTE* record,
+                                         void* data) {
+    auto& played = *static_cast<PlayedRecords*>(data);
+    if (type == Gdiplus::EmfPlusRecordTypeFillRects) ++*played.rectangleFills;
+    played.metafile->PlayRecord(type, flags, bytes, record);
+    return TRUE;
+}
+
+/// The page drawn at `size` pixels into a metafile and played onto white: GDI+ fills each path whole.
+std::unique_ptr<Gdiplus::Bitmap> PlayRecordedPage(PDF::CPDFDocument& document, int size, int& pieceFills) {
+    const Win::WindowDC screen;
+    Gdiplus::Metafile metafile(screen.Get(),
+                               Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(size), static_cast<Gdiplus::REAL>(size)),
+                               Gdiplus::MetafileFrameUnitPixel, Gdiplus::EmfTypeEmfPlusOnly);
+    {
+        Gdiplus::Graphics graphics(&metafile);
+        PDF::DrawPageInRect(&graphics, *document.GetPageAt(0), Gdiplus::Rect(0, 0, size, size), 0, 0);
+    }
+    auto played = std::make_unique<Gdiplus::Bitmap>(size, size, PixelFormat24bppRGB);
+    Gdiplus::Graphics player(played.get());
+    player.Clear(Gdiplus::Color(0xFFFFFFFF));
+    pieceFills = 0;
+    PlayedRecords context{&metafile, &pieceFills};
+    player.EnumerateMetafile(&metafile, Gdiplus::PointF(0, 0), PlayAndCountRectangleFills, &context);
+    return played;
+}
+
+TEST(Paths, FillRingsAroundThePageAsAWholeFillPaintsThem) {
+    // Translucent rings whose bounds are the page's, frames of segments and a ring of curves, under a clip of another
+    // shape, drawn large: onto pixels, the same pixels as the paths that a metafile keeps, played back. The first
+    // fills are made whole, and the last, once they have filled twice the page in vain, in pieces.
+    constexpr int kSize = 1200;
+    PdfBuilder file = PdfBuilder::OnePage(
+        "q 0 0 m 200 40 l 120 200 l h W n /A gs 0 0.5 0 rg 2 2 196 196 re 9.3 8.7 181.4 182.1 re f* "
+        "1 0 0 rg 100 10 m 150 10 190 50 190 100 c 190 150 150 190 100 190 c 50 190 10 150 10 100 c 10 50 50 10 100 "
+        "10 c h 100 16.5 m 54 16.5 16.5 54 16.5 100 c 16.5 146 54 183.5 100 183.5 c 146 183.5 183.5 146 183.5 100 c "
+        "183.5 54 146 16.5 100 16.5 c h f* 0 0 1 rg 4 4 192 192 re 12 12 176 176 re f* Q",
+        "/ExtGState << /A 5 0 R >>");
+    file.Object(5, "<< /ca 0.5 >>");
+    RenderedPage page(file, 0, kSize);
+    int pieceFills = 0;
+    const std::unique_ptr<Gdiplus::Bitmap> played = PlayRecordedPage(page.GetDocument(), kSize, pieceFills);
+    EXPECT_EQ(pieceFills, 0);
+    int painted = 0;
+    int different = 0;
+    for (INT y = 0; y < kSize; ++y) {
+        for (INT x = 0; x < kSize; ++x) {
+            Gdiplus::Color drawn;
+            Gdiplus::Color recorded;
+            page.GetBitmap().GetPixel(x, y, &drawn);
+            played->GetPixel(x, y, &recorded);
+            painted += (drawn.GetValue() & 0xFFFFFF) != kWhite;
+            different += drawn.GetValue() != recorded.GetValue();
+        }
+    }
+    EXPECT_GT(painted, 20'000);
+    EXPECT_EQ(different, 0);
+    // Points of the page, at six pixels a unit.
+    const auto at = [&](double x, double y) { return page.At(x * 6, y * 6); };
+    EXPECT_EQ(at(3, 3), 0x80BF80u);   // the frame, half its green over white
+    EXPECT_EQ(at(100, 100), kWhite);  // inside both rings
+    EXPECT_EQ(at(10, 190), kWhite);   // outside the clip
 }
 
 TEST(Paths, TransformsByTheMatricesOfCmAndRestoresThemWithQ) {

@@ -1,6 +1,7 @@
 #include "render/bitmap/BitmapData.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/Limits.h"
@@ -118,8 +119,11 @@ void CBitmapData::ReadColors(uint32_t x, uint32_t y, std::span<Argb> colors, std
 void CBitmapData::ReadLevels(uint32_t y, MutableByteSpan levels) const {
     if (IsIndexed(m_format)) {
         ReadIndexes(0, y, levels);
+        std::array<uint8_t, 256> byIndex{};
+        for (size_t index = 0; index < std::min(m_palette.size(), byIndex.size()); ++index)
+            byIndex[index] = BlueOf(m_palette[index]);
         for (uint8_t& level : levels)
-            level = level < m_palette.size() ? BlueOf(m_palette[level]) : 0;
+            level = byIndex[level];
         return;
     }
     const ByteSpan row = GetRow(y);

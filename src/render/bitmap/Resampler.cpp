@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <span>
 
 namespace PDF::DOM::Tools {
@@ -93,6 +94,42 @@ void BlendColumns(const Axis& columns, const std::vector<float>& blend, size_t c
     }
 }
 
+/// Rows taken in from a source that has more of them: each source row is read once and added to every target row
+/// whose taps hold it, in the order of the taps, which gives the sums that blending each target row on its own gives.
+void ShrinkRows(const Axis& rows, uint32_t targetRows, const Resampler::RowSource& source,
+                const std::function<void(const std::vector<float>& blend)>& finish, size_t width) {
+    struct Open {
+        uint32_t target;
+        std::vector<float> blend;
+    };
+    std::deque<Open> open;
+    // Each source row is made floats once for all the target rows that take it.
+    std::vector<float> line(width);
+    uint32_t next = 0;
+    for (uint32_t y = rows[0].first; next < targetRows || !open.empty(); ++y) {
+        while (next < targetRows && rows[next].first <= y) {
+            open.push_back({next, std::vector<float>(width, 0.0f)});
+            ++next;
+        }
+        if (open.empty()) continue;
+        std::ranges::copy(source(y).first(width), line.begin());
+        for (Open& target : open) {
+            const Axis::Taps taps = rows[target.target];
+            if (y < taps.first || y >= taps.first + taps.weights.size()) continue;
+            const float weight = taps.weights[y - taps.first];
+            for (size_t x = 0; x < width; ++x)
+                target.blend[x] += weight * line[x];
+        }
+        // Target rows end in their order.
+        while (!open.empty()) {
+            const Axis::Taps taps = rows[open.front().target];
+            if (taps.first + taps.weights.size() > y + 1) break;
+            finish(open.front().blend);
+            open.pop_front();
+        }
+    }
+}
+
 /// Where each target pixel is one source pixel: a source row is picked from once for all the rows that show it.
 void PickSamples(const Resampler& resampler, const Resampler::RowSource& source, const Resampler::RowSink& sink) {
     const size_t channels = resampler.channelCount;
@@ -136,8 +173,18 @@ void Resampler::Run(const RowSource& source, const RowSink& sink) const {
     }
     const Axis columns(from.width, to.width, interpolation);
     const Axis rows(from.height, to.height, interpolation);
-    std::vector<float> blend(from.width * channelCount);
     Bytes row(to.width * channelCount);
+    if (to.height < from.height) {
+        ShrinkRows(
+            rows, to.height, source,
+            [&](const std::vector<float>& blend) {
+                BlendColumns(columns, blend, channelCount, row);
+                sink(row);
+            },
+            from.width * channelCount);
+        return;
+    }
+    std::vector<float> blend(from.width * channelCount);
     for (uint32_t y = 0; y < to.height; ++y) {
         BlendRows(rows[y], source, blend);
         BlendColumns(columns, blend, channelCount, row);

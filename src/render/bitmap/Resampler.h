@@ -32,7 +32,7 @@ std::vector<uint32_t> NearestSamples(uint32_t from, uint32_t to);
 /// Scales rows of interleaved 8-bit channels. Every source pixel counts when shrinking, and the edges keep their
 /// colour.
 struct Resampler {
-    /// Gives a source row, which need last only until the next call. Rows are asked for several times.
+    /// Gives a source row, which need last only until the next call. Rows may be asked for several times.
     using RowSource = std::function<ByteSpan(uint32_t y)>;
     /// Takes the rows of the result, from the top.
     using RowSink = std::function<void(ByteSpan row)>;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/GdiPlus.h"
+
+namespace PDF::Content {
+
+/// Fills the path with one colour in pieces that each hold only a part of its figure, where the figure covers little
+/// of its bounds, as a ring or a frame does. GDI+ without smoothing fills the whole bounds of a path into a buffer of
+/// its own before it lays the figure's pixels from it, which for a ring around a page costs the page. The pieces are
+/// the figure's own pixels within the clip, as GDI+ finds them, so the picture is the same to the pixel; but their
+/// edges are whole pixels, so a caller keeps this to a graphics whose paths are not smoothed, over pixels (not a
+/// printer or a metafile, which must keep getting paths). `mayCut` answers that for a sparse fill, told how many
+/// empty pixels of its bounds a whole fill would fill. `clip` is the device bounds of the visible clip. Answers false,
+/// with nothing drawn, where the fill is better made whole.
+bool FillSparseFigure(Gdiplus::Graphics& graphics, const Gdiplus::SolidBrush& brush, const Gdiplus::GraphicsPath& path,
+                      const Gdiplus::Rect& clip, const std::function<bool(int64_t emptyPixels)>& mayCut);
+
+}  // namespace PDF::Content
