@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "platform/Handles.h"
 #include "render/RenderContext.h"
@@ -343,3 +344,39 @@ TEST(Paths, LeaveNoMarkInTheColorantNone) {
         EXPECT_EQ(RenderedPage(file).At(100, 100), each.expected) << each.content;
     }
 }
+
+namespace {
+
+int CALLBACK CountFillPaths(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM count) {
+    *reinterpret_cast<int*>(count) += record->iType == EMR_FILLPATH;
+    return 1;
+}
+
+TEST(Paths, FramesAroundThePageDrawnIntoAMetafileDeviceContextStayPaths) {
+    // Eight frames, each covering little of its bounds, far more than twice the page in all: onto pixels the last
+    // are filled in pieces, but a metafile, as a printer, must keep each as one filled path.
+    std::string content;
+    for (int i = 0; i < 8; ++i) {
+        const int at = 2 + i * 3;
+        const auto box = [](int x, int size) {
+            return std::to_string(x) + " " + std::to_string(x) + " " + std::to_string(size) + " " +
+                   std::to_string(size) + " re ";
+        };
+        content += box(at, 200 - 2 * at) + box(at + 1, 198 - 2 * at) + "f* ";
+    }
+    const auto document = OpenDocument(PdfBuilder::OnePage(content));
+    const Win::WindowDC screen;
+    const RECT frame{0, 0, 30000, 30000};
+    const HDC recording = CreateEnhMetaFileW(screen.Get(), nullptr, &frame, nullptr);
+    ASSERT_NE(recording, nullptr);
+    {
+        Gdiplus::Graphics graphics(recording);
+        PDF::DrawPageInRect(&graphics, *document->GetPageAt(0), Gdiplus::Rect(0, 0, 1200, 1200), 0, 0);
+    }
+    const Win::UniqueMetafile metafile(CloseEnhMetaFile(recording));
+    int fills = 0;
+    EnumEnhMetaFile(nullptr, metafile.Get(), CountFillPaths, &fills, nullptr);
+    EXPECT_EQ(fills, 8);
+}
+
+}  // namespace

@@ -102,6 +102,7 @@ void ShrinkRows(const Axis& rows, uint32_t targetRows, const Resampler::RowSourc
         uint32_t target;
         std::vector<float> blend;
     };
+    if (targetRows == 0) return;
     std::deque<Open> open;
     // Each source row is made floats once for all the target rows that take it.
     std::vector<float> line(width);

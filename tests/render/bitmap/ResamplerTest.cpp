@@ -20,4 +20,14 @@ TEST(Resampler, ShrinkingRowsWeighsEachSourceRowIntoEveryTargetRowThatReachesIt)
     EXPECT_EQ(shrunk, (std::vector<uint8_t>{0, 128, 128, 0}));
 }
 
+TEST(Resampler, ShrinkingToNoRowsGivesNoRows) {
+    const std::vector<uint8_t> column(8, 255);
+    int rows = 0;
+    for (const Interpolation interpolation : {Interpolation::Bilinear, Interpolation::HighQualityBicubic}) {
+        const Resampler resampler{{1, 8}, {1, 0}, 1, interpolation};
+        resampler.Run([&](uint32_t y) { return ByteSpan(&column[y], 1); }, [&](ByteSpan) { ++rows; });
+    }
+    EXPECT_EQ(rows, 0);
+}
+
 }  // namespace
