@@ -121,8 +121,8 @@ struct IUndoStack {
     virtual uint32_t GetCount() = 0;
     /// Counted from the oldest; raises IExceptionOutOfRange past the end.
     virtual const CUndoItem* GetItem(uint32_t index) = 0;
-    /// Undoes up to `count` newest items, a closed group as one. The changes of an open group count one by one;
-    /// a count that reaches past them undoes the group and goes on with the older items.
+    /// Undoes up to `count` newest items, a closed group as one. A count below the items of an open group undoes
+    /// that many of them; one that reaches them all undoes the group as one item and goes on with the older items.
     virtual void Undo(uint32_t count) = 0;
     /// Forgets every item, whatever `count` says.
     virtual void Clear(uint32_t count) = 0;

@@ -81,7 +81,7 @@ void DrawHatchLines(Content::IContentStream& output, DWORD style) {
     }
 }
 
-/// The dash patterns of the stock pen styles, in units of the pen's width (geometric pens) or of pixels.
+/// The dash patterns of the stock pen styles, in units of the pen's width (geometric pens) or in points.
 struct StockDash {
     DWORD style;
     std::vector<double> geometric;
@@ -428,7 +428,8 @@ bool EmfConverter::SetStrokeFromPen() {
     Content::DashPattern dash;
     const DWORD style = pen.style & PS_STYLE_MASK;
     if (style == PS_USERSTYLE) {
-        const double unit = pen.geometric ? LogicalScale() * pixel : pixel;
+        // A cosmetic pen's own entries are points, as the stock patterns are.
+        const double unit = pen.geometric ? LogicalScale() * pixel : 1;
         for (const DWORD entry : pen.entries)
             dash.array.push_back(entry * unit);
     } else {
@@ -436,7 +437,7 @@ bool EmfConverter::SetStrokeFromPen() {
             if (stock.style != style) continue;
             const bool byWidth = pen.geometric || pen.width > 1;
             for (const double length : byWidth ? stock.geometric : stock.cosmetic) {
-                dash.array.push_back(length * (byWidth ? width : pixel));
+                dash.array.push_back(byWidth ? length * width : length);
             }
         }
     }

@@ -191,10 +191,9 @@ void EMFGraphics::DrawGlyphs(std::string_view bytes) {
         Matrix glyphToText{h, 0, 0, -v, 0, rise};
         Rect box;
         if (vertical) {
-            // The origin moves by the glyph's position vector in text space: the horizontal scaling squeezes the
-            // glyph but not its shift.
-            glyphToText = glyphToText * Matrix::Translation(-metrics.originX * v, -metrics.originY * v);
-            box = {-metrics.originX * v, (descent - metrics.originY) * v + rise, 0, 0};
+            // The position vector is in glyph space, so the horizontal scaling scales its shift with the glyph.
+            glyphToText = Matrix::Translation(-metrics.originX, metrics.originY) * glyphToText;
+            box = {-metrics.originX * h, (descent - metrics.originY) * v + rise, 0, 0};
             box.right = box.left + std::abs(metrics.advance) * h;
             box.top = box.bottom + std::abs(metrics.verticalAdvance) * v;
         } else {

@@ -105,6 +105,13 @@ CBitmap* AsBitmap(IBitmap* bitmap) {
     return own;
 }
 
+Gdiplus::Bitmap* DrawState::GetBitmapCopy(IBitmap* bitmap) {
+    if (!bitmap) return nullptr;
+    const auto [found, isNew] = m_bitmapCopies.try_emplace(bitmap);
+    if (isNew) found->second.reset(AsBitmap(bitmap)->CopyGdiplusBitmap());
+    return found->second.get();
+}
+
 CBitmap::CBitmap(PDF::CPDFImage* image) : m_image(image) {
     const auto* flag = image ? PDF::As<PDF::CPDFBoolean>(image->GetDictionary().Get("Interpolate")) : nullptr;
     m_interpolate = image ? (flag && flag->GetValue()) : true;
@@ -378,7 +385,7 @@ void CBitmapImage::WriteOwnContent(Writer& writer, WriterState& state) {
 void CBitmapImage::DrawOwnContent(Gdiplus::Graphics& graphics, DrawState& state) {
     if (!m_bitmap) return;
     CBitmap* bitmap = AsBitmap(m_bitmap.Get());
-    Gdiplus::Bitmap* pixels = bitmap->GetGdiplusBitmap();
+    Gdiplus::Bitmap* pixels = state.GetBitmapCopy(bitmap);
     if (!pixels || pixels->GetWidth() == 0 || pixels->GetHeight() == 0) return;
     const UINT width = pixels->GetWidth();
     const UINT height = pixels->GetHeight();

@@ -91,12 +91,6 @@ uint32_t CUndoStack::GetCount() {
     return static_cast<uint32_t>(m_items.size());
 }
 
-uint32_t CUndoStack::CountChanges() {
-    const uint32_t count = GetCount();
-    CUndoStack* group = OpenGroup();
-    return group ? count - 1 + group->CountChanges() : count;
-}
-
 CUndoStack* CUndoStack::OpenGroup() {
     const Guard guard(LiveStacks().lock);
     return OpenGroupLocked();
@@ -161,17 +155,17 @@ const CUndoItem* CUndoStack::GetItem(uint32_t index) {
 }
 
 void CUndoStack::Undo(uint32_t count) {
-    // The items of an open group are single changes still being made: the count takes them one by one, and
-    // only a count that reaches past them all undoes the group itself and goes on with the older items.
+    // The items of an open group are still being made: a count below theirs undoes that many of them, however
+    // many items the stack holds; one that reaches them all undoes the group whole, as one item of the count, and
+    // goes on with the older items.
     if (count == 0) return;
     if (CUndoStack* group = OpenGroup()) {
-        const uint32_t inside = group->CountChanges();
-        if (inside > count) {
+        if (group->GetCount() > count) {
             group->Undo(count);
             return;
         }
         if (std::optional<CUndoItem> item = Take(true, 0)) Finish(*item, false);
-        count -= std::max(inside, 1u);
+        --count;
     }
     for (uint32_t done = 0; done < count; ++done) {
         std::optional<CUndoItem> newest = Take(true, 0);

@@ -38,8 +38,6 @@ public:
 
 private:
     CUndoStack* OpenGroup();
-    /// The changes that Undo counts: the items, with those of an open group, and of one open inside it, one by one.
-    uint32_t CountChanges();
     CUndoStack* OpenGroupLocked() const;
     void Append(const CUndoItem& item);
     /// Unlinks the newest or the oldest item, unless no more than `keep` are left.

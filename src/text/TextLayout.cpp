@@ -230,9 +230,9 @@ void CTextBlock::Layout(const Matrix* matrix, ITextCallback& visitor) {
             // width, as nothing moves along it.
             const VerticalMetrics metrics =
                 IsGlyph(record) ? column->GetVerticalMetrics(record.code) : VerticalMetrics{0, 0, 0};
-            // The horizontal scaling narrows the glyph, not its hanging from the origin.
-            const Matrix hung =
-                glyph * Matrix::Translation(-metrics.originX * style.size, -metrics.originY * style.size);
+            // The position vector is in glyph space: the horizontal scaling scales the glyph's hanging from its
+            // origin as it narrows the glyph.
+            const Matrix hung = Matrix::Translation(-metrics.originX, metrics.originY) * glyph;
             if (!visitor.OnChar(i, record, width, hung * pen)) return;
             pen = Matrix::Translation(0, metrics.advance * style.size + SpacingOf(record)) * pen;
             continue;

@@ -388,6 +388,32 @@ TEST(Converter, PathsCloseWithALineJoinMeetingPolylinesAndEndUnpaintedWithNothin
 
 namespace {
 
+// The dashes of a cosmetic pen are page points, whatever the device's pixels: the stock styles as they stand.
+TEST(Converter, CosmeticPensDashInPoints) {
+    const struct {
+        int style;
+        const char* dashes;
+    } cases[] = {
+        {PS_DASH, "[ 18 6] 0 d"},
+        {PS_DOT, "[ 3 3] 0 d"},
+        {PS_DASHDOT, "[ 9 6 3 6] 0 d"},
+        {PS_DASHDOTDOT, "[ 9 3 3 3 3 3] 0 d"},
+    };
+    for (const auto& test : cases) {
+        for (const int width : {0, 1}) {
+            const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+                DeleteObject(SelectObject(dc, CreatePen(test.style, width, RGB(0, 0, 0))));
+                const POINT line[2] = {{20, 20}, {200, 20}};
+                Polyline(dc, line, 2);
+            });
+            ScratchFolder folder;
+            ASSERT_FALSE(SaveMetafilePage(metafile.Get(), folder, "page.pdf").empty()) << test.dashes;
+            const std::string content = PageContent(folder, "page.pdf");
+            EXPECT_NE(content.find(test.dashes), std::string::npos) << test.dashes << ": " << content;
+        }
+    }
+}
+
 // A limit below 1, which GDI refuses, leaves PDF's default of 10 rather than the limit before it.
 TEST(Converter, MiterLimitsBelowOneGiveTheDefault) {
     const auto recorded = RecordMetafile(kWidth, kHeight, [](HDC dc) {

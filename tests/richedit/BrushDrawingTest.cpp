@@ -2,6 +2,7 @@
 #include <mvpdf/RichEditPaint.h>
 
 #include <functional>
+#include <memory>
 
 #include "platform/GdiPlus.h"
 #include "richedit/Library.h"
@@ -120,6 +121,72 @@ TEST(BrushDrawing, PatternAndGradientFillsPaintWhereTheirGeometrySays) {
         SCOPED_TRACE(c.name);
         const int inked = InkedPixels(c.brush());
         EXPECT_NEAR(inked, c.inked, kSide * 2);
+    }
+}
+
+/// A 40 x 40 picture on white of a square over all of it filled with a radial gradient about its middle, red at
+/// t = 0 and blue at t = 1.
+std::unique_ptr<Gdiplus::Bitmap> RadialPicture(double startRadius, double endRadius, bool extendEnd) {
+    auto* gradient = static_cast<IRadialGradient*>(Library().CreateGradient(kGradientRadial));
+    const PointF middle{20, 20};
+    gradient->SetStartCenter(&middle);
+    gradient->SetEndCenter(&middle);
+    gradient->SetStartRadius(startRadius);
+    gradient->SetEndRadius(endRadius);
+    const uint32_t red = 0xFFFF0000;
+    const uint32_t blue = 0xFF0000FF;
+    gradient->SetColors(&red, &blue, 1);
+    gradient->SetExtendEnd(extendEnd);
+    auto* brush = static_cast<IGradientBrush*>(Library().CreateBrush(kBrushGradient));
+    brush->SetGradient(gradient);
+    IDrawing* drawing = Library().CreateDrawing();
+    const RectF box{0, 0, kSide, kSide};
+    drawing->SetBounds(&box);
+    auto* path = static_cast<IPath*>(Library().CreateContentObject(kContentPath, drawing->GetObjects()));
+    Gdiplus::GraphicsPath square;
+    square.AddRectangle(Gdiplus::RectF(0, 0, kSide, kSide));
+    path->SetPath(&square);
+    path->SetBrush(brush);
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(kSide, kSide, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(bitmap.get());
+        graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+        drawing->Draw(&graphics);
+    }
+    drawing->DeleteIfUnreferenced();
+    return bitmap;
+}
+
+TEST(BrushDrawing, RadialGradientsPaintBetweenTheirCirclesAndBeyondAnExtendedEnd) {
+    const Win::GdiPlusSession gdiplus;
+    struct Case {
+        const char* name;
+        double startRadius, endRadius;
+        bool extendEnd;
+        int x, y;         // a pixel
+        double redShare;  // of red and blue there; below 0 for white
+    };
+    // Between circles of 10 and 20 about the middle: nothing inside the first, t = 0.55 at 15.5 from the middle.
+    const Case cases[] = {
+        {"inside the start circle", 10, 20, false, 20, 20, -1},
+        {"between the circles", 10, 20, false, 35, 20, 0.45},
+        {"outside the end circle", 10, 20, false, 37, 37, -1},
+        // An extended end holds its colour beyond its circle.
+        {"extended, outside the end circle", 0, 4, true, 30, 20, 0},
+        {"extended, near the centre", 0, 4, true, 20, 20, 0.82},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = RadialPicture(c.startRadius, c.endRadius, c.extendEnd);
+        Gdiplus::Color pixel;
+        picture->GetPixel(c.x, c.y, &pixel);
+        if (c.redShare < 0) {
+            EXPECT_EQ(pixel.GetValue(), 0xFFFFFFFFu);
+            continue;
+        }
+        EXPECT_LT(pixel.GetG(), 30);
+        EXPECT_NEAR(pixel.GetR() / 255.0, c.redShare, 0.1);
+        EXPECT_NEAR(pixel.GetB() / 255.0, 1 - c.redShare, 0.1);
     }
 }
 

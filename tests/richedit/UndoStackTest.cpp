@@ -79,29 +79,36 @@ TEST(UndoStack, OpenGroupUndoesOnlyWhatIsAsked) {
     EXPECT_EQ(static_cast<IUndoStack*>(group->payload)->GetCount(), 1u);
 }
 
-TEST(UndoStack, AnOpenGroupsItemsCountOneByOne) {
-    // One change, then an open group of three: a count reaching past the group's items undoes the group
-    // and goes on with the older changes.
+TEST(UndoStack, AnOpenGroupCountsItsItemsUntilACountReachesThemAll) {
+    // A count below the items of an open group undoes that many of them; one that reaches them all undoes the group
+    // as one item of the count and goes on with the older items. An open group inside it is one of its items.
     const struct {
+        bool inside;  // one change and an open group of three inside an open group, else before it
         uint32_t count;
         Log undone;
         uint32_t left;
     } cases[] = {
-        {2, {"u4", "u3"}, 2},
-        {3, {"u4", "u3", "u2"}, 1},
-        {4, {"u4", "u3", "u2", "u1"}, 0},
-        {100, {"u4", "u3", "u2", "u1"}, 0},
+        {false, 2, {"u4", "u3"}, 2},
+        {false, 3, {"u4", "u3", "u2", "u1"}, 0},
+        {false, 4, {"u4", "u3", "u2", "u1"}, 0},
+        {false, 100, {"u4", "u3", "u2", "u1"}, 0},
+        {true, 1, {"u4"}, 1},
+        {true, 2, {"u4", "u3", "u2", "u1"}, 0},
+        {true, 3, {"u4", "u3", "u2", "u1"}, 0},
+        {true, 4, {"u4", "u3", "u2", "u1"}, 0},
     };
     for (const auto& test : cases) {
         LoggingObject object;
         CUndoStack stack;
+        if (test.inside) stack.BeginGroup(0);
         object.Push(stack, 1);
-        stack.BeginGroup(0);
+        CUndoStack& holder = test.inside ? *static_cast<CUndoStack*>(stack.GetItem(0)->payload) : stack;
+        holder.BeginGroup(0);
         for (int32_t code = 2; code <= 4; ++code)
             object.Push(stack, code);
         stack.Undo(test.count);
-        EXPECT_EQ(object.log, test.undone) << test.count;
-        EXPECT_EQ(stack.GetCount(), test.left) << test.count;
+        EXPECT_EQ(object.log, test.undone) << test.inside << " " << test.count;
+        EXPECT_EQ(stack.GetCount(), test.left) << test.inside << " " << test.count;
     }
 }
 
@@ -116,24 +123,6 @@ TEST(UndoStack, UndoingAGroupUndoesTheOpenGroupInsideIt) {
     stack.Undo(5);
     EXPECT_EQ(object.log, (Log{"u4", "u3", "u2", "u1"}));
     EXPECT_EQ(stack.GetCount(), 0u);
-}
-
-TEST(UndoStack, TheChangesOfAnOpenGroupInsideAnOpenGroupCountOneByOne) {
-    // An open group holding one change and an open group of three: 2 undoes two of the inner three, 3 all of
-    // them, 4 the outer group too.
-    for (const uint32_t count : {2u, 3u, 4u}) {
-        LoggingObject object;
-        CUndoStack stack;
-        stack.BeginGroup(0);
-        object.Push(stack, 1);
-        static_cast<CUndoStack*>(stack.GetItem(0)->payload)->BeginGroup(0);
-        for (int32_t code = 2; code <= 4; ++code)
-            object.Push(stack, code);
-        stack.Undo(count);
-        const Log all{"u4", "u3", "u2", "u1"};
-        EXPECT_EQ(object.log, Log(all.begin(), all.begin() + count)) << count;
-        EXPECT_EQ(stack.GetCount(), count < 4 ? 1u : 0u) << count;
-    }
 }
 
 TEST(UndoStack, UndoingNoChangeLeavesAnEmptyOpenGroupAndWhatCameBefore) {

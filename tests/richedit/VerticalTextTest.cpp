@@ -138,8 +138,8 @@ TEST_F(VerticalText, GlyphsRunDownTheColumnFromTheirVerticalOrigins) {
         {"[<0001> -500 <0002>] TJ", {90, 130, 110, 146}, {90, 124, 110, 144}},
         // A move across the column starts the next one.
         {"<0001> Tj -30 0 Td <0002> Tj", {90, 130, 110, 146}, {60, 130, 80, 150}},
-        // Horizontal scaling narrows the glyphs about their left edges; the column stays centred on its origin.
-        {"50 Tz <00010002> Tj", {90, 130, 100, 146}, {90, 114, 100, 134}},
+        // Horizontal scaling narrows the glyphs and their shift from the origin alike, about the column's centre.
+        {"50 Tz <00010002> Tj", {95, 130, 105, 146}, {95, 114, 105, 134}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -158,16 +158,17 @@ TEST_F(VerticalText, GlyphsRunDownTheColumnFromTheirVerticalOrigins) {
     }
 }
 
-TEST_F(VerticalText, PagesDrawTheColumnCentredOnItsOriginsWhateverTheHorizontalScaling) {
-    // Each box fills 0.1 to 0.9 of its glyph's width, and the glyph hangs half the font size left of the origin at
-    // x 100: the box inks 92 to 108 at full horizontal scaling, 91 to 99 at half, where the glyph is 10 wide.
+TEST_F(VerticalText, PagesScaleTheGlyphsShiftFromItsOriginWithTheHorizontalScaling) {
+    // Each box fills 0.1 to 0.9 of its glyph's width, and the glyph hangs half its width left of the origin at x 100,
+    // as the position vector is in glyph space: the box inks 92 to 108 at full horizontal scaling, 96 to 104 at
+    // half, where the glyph is 10 wide and hangs 5 to the left.
     struct Case {
         int scaling;
         double left, right;
     };
     // Both renderers: where Direct2D cannot draw onto a device context, GDI+ draws in its place.
     for (const uint32_t flags : {0u, static_cast<uint32_t>(PDF::Content::RenderOption::Direct2D)}) {
-        for (const Case& c : {Case{100, 92, 108}, Case{50, 91, 99}}) {
+        for (const Case& c : {Case{100, 92, 108}, Case{50, 96, 104}}) {
             SCOPED_TRACE(testing::Message() << "flags " << flags << ", Tz " << c.scaling);
             const std::string content =
                 "BT /F1 20 Tf " + std::to_string(c.scaling) + " Tz 1 0 0 1 100 150 Tm <0001> Tj ET";

@@ -5,6 +5,7 @@
 
 #include "dom/annotations/Annotation.h"
 #include "dom/controls/Controls.h"
+#include "objects/Objects.h"
 #include "pages/Page.h"
 #include "platform/GdiPlus.h"
 #include "support/Documents.h"
@@ -47,6 +48,7 @@ public:
     FocusedField(const FocusedField&) = delete;
     FocusedField& operator=(const FocusedField&) = delete;
 
+    PDF::CPDFDocument& Document() { return *m_document; }
     PDF::Controls::ScrollableControl& Scrolled() { return *dynamic_cast<PDF::Controls::ScrollableControl*>(control); }
     /// A press of the left button at the page point (x, y).
     int Press(double x, double y, unsigned keyFlags = 0) {
@@ -83,6 +85,36 @@ TEST(Controls, AnEditBoxSizesItsAutomaticFontByItsLinesAndCapsItWhereTextWrapsOr
         EXPECT_NEAR(field.Scrolled().lineHeight, each.lineHeight, 1e-4) << each.entries;
         EXPECT_EQ(field.Scrolled().lineCount, each.lines) << each.entries;
         EXPECT_EQ(field.control->HasScrollBar(), each.scrollBar) << each.entries;
+    }
+}
+
+TEST(Controls, FocusingAFieldWhoseAppearanceNamesNoFontLeavesTheFileAsItIs) {
+    // The text is shown in Helvetica all the same; only building an appearance enters a font.
+    for (const char* entries : {"/FT /Tx /DA (0 g) /V (abc)", "/FT /Tx /DA (/F 10 Tf 0 g) /V (abc)",
+                                "/FT /Ch /DA (0 g) /Opt [(a) (b)]", "/FT /Ch /Ff 131072 /DA (0 g) /Opt [(a) (b)]"}) {
+        FocusedField field(std::string(entries) + " /Rect [10 10 110 42]");
+        ASSERT_NE(field.control, nullptr) << entries;
+        const PDF::CPDFString* appearance = ControlOf(*field.widget)->GetDefaultAppearance();
+        ASSERT_NE(appearance, nullptr) << entries;
+        EXPECT_NE(std::string(entries).find("(" + appearance->GetValue() + ")"), std::string::npos)
+            << appearance->GetValue();
+        const PDF::CPDFDictionary* fonts = ControlOf(*field.widget)->GetDefaultResources(false)->GetDictionary("Font");
+        ASSERT_NE(fonts, nullptr);
+        EXPECT_EQ(fonts->GetCount(), 1u) << entries;
+        EXPECT_FALSE(field.Document().IsModified()) << entries;
+    }
+}
+
+TEST(Controls, TextInsertedIntoASingleLineFieldKeepsItsLineBreaks) {
+    // Only a typed Enter is refused on one line; inserted text is taken as it stands, with or without a maximum length.
+    for (const char* entries : {"", "/MaxLen 20"}) {
+        FocusedField field(std::string("/FT /Tx /DA (/Helv 10 Tf 0 g) /Rect [10 10 110 42] /V (ab) ") + entries);
+        ASSERT_NE(field.control, nullptr);
+        field.control->HandleKey(WM_KEYDOWN, VK_END, 0);
+        field.control->InsertText(L"1\n2");
+        EXPECT_EQ(dynamic_cast<PDF::Controls::CEditBox&>(*field.control).GetText(), L"ab1\n2") << entries;
+        EXPECT_EQ(static_cast<PDF::DOM::Controls::CPDFEditBox&>(*ControlOf(*field.widget)).GetValue(), L"ab1\n2")
+            << entries;
     }
 }
 

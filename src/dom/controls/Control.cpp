@@ -13,6 +13,7 @@
 #include "dom/annotations/DefaultAppearance.h"
 #include "dom/controls/Controls.h"
 #include "dom/tools/ControlAppearance.h"
+#include "fonts/DocumentFonts.h"
 #include "fonts/Font.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
@@ -239,6 +240,13 @@ CPDFDictionary* CPDFControl::GetDefaultResources(bool create) const {
 
 CPDFFont* CPDFControl::GetFont() const {
     return Annotations::FindFontResource(GetDefaultResources(false), GetDefaultAppearance());
+}
+
+CPDFFont* CPDFControl::GetShownFont() const {
+    if (CPDFFont* font = GetFont()) return font;
+    const ControlKind kind = GetKind();
+    const bool symbol = kind == ControlKind::CheckBox || kind == ControlKind::RadioButton;
+    return &DocumentFonts::Of(GetDocument()).GetStandardFont(symbol ? "ZapfDingbats" : "Helvetica");
 }
 
 void CPDFControl::EnsureFont() {

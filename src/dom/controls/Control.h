@@ -134,6 +134,9 @@ public:
     CPDFFont* GetFont() const;
     /// The resource name that /DA selects; empty without a Tf.
     std::string GetFontResourceName() const;
+    /// The font that /DA names, else the one that building the appearance would enter: Helvetica, or ZapfDingbats
+    /// for toggles, held by the document and kept out of the file. Showing a field thus changes nothing in it.
+    CPDFFont* GetShownFont() const;
     /// Makes sure that /DA names a font of the form's resources: Helvetica, or ZapfDingbats for toggles.
     void EnsureFont();
     /// Helvetica, or ZapfDingbats for toggles.

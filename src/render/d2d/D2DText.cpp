@@ -177,11 +177,9 @@ void D2DGraphics::ShowText(std::string_view bytes) {
     while (encoding.NextCode(rest, code)) {
         const GlyphMetrics metrics = font.GetGlyphMetrics(code);
         if (drawing) {
-            // A vertical glyph hangs from its origin by its position vector in text space: the horizontal scaling
-            // squeezes the glyph but not its shift.
-            const Matrix hung = vertical ? base * Matrix::Translation(-metrics.originX * state.fontSize,
-                                                                      -metrics.originY * state.fontSize)
-                                         : base;
+            // A vertical glyph hangs from its origin by its position vector, which is in glyph space: the
+            // horizontal scaling scales its shift with the glyph.
+            const Matrix hung = vertical ? Matrix::Translation(-metrics.originX, metrics.originY) * base : base;
             const Matrix glyph = hung * m_textMatrix;
             if (type3) {
                 if (m_drawingTarget)

@@ -98,9 +98,9 @@ CEditBox::CEditBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
     } else {
         text = NormaliseLineEnds(std::move(text));
         const auto lines = static_cast<double>(1 + std::ranges::count(text, L'\n'));
-        // A field whose DA names no font gets Helvetica, as building its appearance gives it.
-        if (!m_control->GetFont()) m_control->EnsureFont();
-        m_fontInfo = std::make_unique<CFontInfo>(m_control->GetFont(), ToArgb(m_control->GetTextColor()), m_password);
+        // A field whose DA names no font shows Helvetica, as building its appearance gives it.
+        m_fontInfo =
+            std::make_unique<CFontInfo>(m_control->GetShownFont(), ToArgb(m_control->GetTextColor()), m_password);
         auto* style = new Text::CTextStyle();
         m_style = Text::StyleRef(style);
         m_fontSize = m_control->GetFontSize();
@@ -218,9 +218,6 @@ bool CEditBox::HasSelection() const {
 
 void CEditBox::ReplaceSelectionWithin(std::wstring_view text) {
     std::wstring insert(text);
-    if (!m_multiline)
-        std::ranges::replace_if(
-            insert, [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
     if (m_maxLength != 0) {
         // The field keeps no more than its maximum length, and nor does what it shows.
         const int selected = HasSelection() ? m_editor.GetSelectionEnd() - m_editor.GetSelectionStart() : 0;

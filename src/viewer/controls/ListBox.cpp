@@ -69,11 +69,10 @@ CListBox::CListBox(DOM::Controls::CPDFControl* control, const uint32_t* backgrou
     } else {
         m_multiSelect = DOM::Controls::Has(m_control->GetFieldFlags(), FieldFlag::MultiSelect);
     }
-    // A field whose DA names no font gets Helvetica, as building its appearance gives it.
-    if (!m_control->GetFont()) m_control->EnsureFont();
+    // A field whose DA names no font shows Helvetica, as building its appearance gives it.
     const uint32_t textColor = ToArgb(m_control->GetTextColor());
-    m_plainFont = std::make_unique<CFontInfo>(m_control->GetFont(), textColor, false);
-    m_markedFont = std::make_unique<CFontInfo>(m_control->GetFont(), SystemColor(COLOR_HIGHLIGHTTEXT), false);
+    m_plainFont = std::make_unique<CFontInfo>(m_control->GetShownFont(), textColor, false);
+    m_markedFont = std::make_unique<CFontInfo>(m_control->GetShownFont(), SystemColor(COLOR_HIGHLIGHTTEXT), false);
     m_fontSize = m_control->GetFontSize();
     if (IsCombo()) {
         const unsigned rows = std::min(static_cast<unsigned>(m_items.size()), kComboRows);
