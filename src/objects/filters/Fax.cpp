@@ -106,7 +106,6 @@ public:
         for (int rowCount = 1; !m_ended; ++rowCount) {
             m_reference.swap(m_row);
             m_row.assign(1, 0);
-            m_alternatingFrom.reset();
             if (m_twoDimensional) {
                 DecodeModes();
             } else {
@@ -156,13 +155,6 @@ private:
 
     void DecodeRuns() {
         for (bool black = false; !IsRowFull(); black = !black) {
-            // Past the end of the data every run is one pixel long, so the rest of the row alternates. It is drawn
-            // straight into the output, as a run end for each of those pixels could fill the memory of a long row.
-            if (m_input.AtEnd()) {
-                m_alternatingFrom = m_row.back();
-                m_alternatingStartsBlack = black;
-                return;
-            }
             DecodeRun(black);
         }
     }
@@ -202,20 +194,6 @@ private:
         for (size_t i = 0; i < m_row.size(); i += 2) {
             InvertBits(row, i == 0 ? 0 : m_row[i - 1], m_row[i]);
         }
-        if (m_alternatingFrom) InvertAlternatePixels(row, *m_alternatingFrom);
-    }
-
-    /// Inverts every other pixel from `begin` to the end of the row: the white ones, as for a run.
-    void InvertAlternatePixels(uint8_t* row, int begin) const {
-        const bool whiteAtEven = (begin + (m_alternatingStartsBlack ? 1 : 0)) % 2 == 0;
-        const uint8_t pattern = whiteAtEven ? 0xAA : 0x55;
-        const int first = begin / 8;
-        const int last = (m_columns - 1) / 8;
-        for (int i = first; i <= last; ++i) {
-            row[i] ^= pattern;
-        }
-        row[first] ^= static_cast<uint8_t>(pattern & ~(0xFF >> begin % 8));
-        row[last] ^= static_cast<uint8_t>(pattern & (0x7F >> (m_columns - 1) % 8));
     }
 
     void SkipFillBits() {
@@ -269,9 +247,6 @@ private:
     int m_columns;
     bool m_twoDimensional;
     bool m_ended = false;
-    /// Where the data ended inside a row of one-dimensional runs, and the colour of the pixel there.
-    std::optional<int> m_alternatingFrom;
-    bool m_alternatingStartsBlack = false;
     std::vector<int> m_row;
     std::vector<int> m_reference;
 };

@@ -93,20 +93,6 @@ TEST(Fax, RowsAreAsLongAsTheirColumnsSay) {
     EXPECT_EQ(row.back(), 0x80);
 }
 
-TEST(Fax, DataThatEndsInsideALongRowAlternatesItsPixelsToTheRowsEnd) {
-    // After a white run of 8 each code read past the end is a run of one pixel, black first. Held as run ends, such a
-    // row would take four bytes of memory for each of its pixels.
-    constexpr int kColumns = 400'000'003;
-    const Bytes row = DecodeFax(Bits("10011"), {.columns = kColumns});
-    ASSERT_EQ(row.size(), (kColumns + 7u) / 8);
-    EXPECT_EQ(row.front(), 0xFF);
-    EXPECT_EQ(std::count(row.begin() + 1, row.end() - 1, 0x55), static_cast<ptrdiff_t>(row.size() - 2));
-    EXPECT_EQ(row.back(), 0x40);
-
-    EXPECT_EQ(DecodeFax(Bits("1011 11"), {.columns = 13}), Bytes({0xF2, 0xA8}));
-    EXPECT_EQ(DecodeFax(Bits("1011 11"), {.columns = 13, .blackIs1 = true}), Bytes({0x0D, 0x57}));
-}
-
 TEST(Fax, DecodesAsAnotherReaderDoes) {
     const std::vector<FaxCase> cases = FaxCases();
     const auto objectNumber = [](size_t i) { return std::to_string(i + 5); };
