@@ -33,6 +33,8 @@ inline constexpr size_t kRomanNumeralLength = 1000;
 
 /// The output of one decode filter. A page of A4 in colour at 600 dpi has 100 MB.
 inline constexpr size_t kDecodedStreamSize = 256 * kMegabyte;
+/// Pixels in a row of fax data.
+inline constexpr int kFaxColumns = 1 << 20;
 /// Scans of a progressive JPEG image, each of which is a pass over all its pixels.
 inline constexpr int kJpegScans = 256;
 /// Samples of a JPEG 2000 image in all components; the codec keeps four bytes for each.

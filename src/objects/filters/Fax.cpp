@@ -84,16 +84,13 @@ void InvertBits(uint8_t* row, int begin, int end) {
     row[last] ^= static_cast<uint8_t>(0x7F >> (end - 1) % 8);
 }
 
-/// A row holds no more pixels than leave room for the two closing run ends of the reference row in a 32-bit count.
-constexpr int kMostColumns = 0x7FFFFFFD;
-
 /// A row is held as the positions at which its runs end. Runs alternate, starting with white.
 class FaxDecoder {
 public:
     FaxDecoder(ByteSpan data, const FaxParameters& parameters)
         : m_input(data),
           m_parameters(parameters),
-          m_columns(std::clamp(parameters.columns, 1, kMostColumns)),
+          m_columns(std::max(parameters.columns, 1)),
           m_twoDimensional(parameters.k < 0),
           m_row{m_columns} {}
 
@@ -188,7 +185,7 @@ private:
     }
 
     void WriteRow(Bytes& output) const {
-        const size_t size = (static_cast<size_t>(m_columns) + 7) / 8;
+        const auto size = static_cast<size_t>(m_columns + 7) / 8;
         uint8_t* row = ExtendOutput(output, size);
         if (m_parameters.blackIs1) std::fill_n(row, size, 0xFF);
         for (size_t i = 0; i < m_row.size(); i += 2) {
@@ -254,6 +251,7 @@ private:
 }  // namespace
 
 Bytes DecodeFax(ByteSpan data, const FaxParameters& parameters) {
+    if (parameters.columns > limits::kFaxColumns) throw DataError("fax rows too long");
     return FaxDecoder(data, parameters).Decode();
 }
 

@@ -17,7 +17,7 @@ struct FaxParameters {
 };
 
 /// Decodes ITU-T T.4 or T.6 data into 1-bit rows, each padded to a whole byte.
-/// Columns are taken into 1..2147483645. Throws DataError once the rows would pass limits::kDecodedStreamSize.
+/// Throws DataError above limits::kFaxColumns and limits::kDecodedStreamSize.
 Bytes DecodeFax(ByteSpan data, const FaxParameters& parameters);
 
 }  // namespace PDF::DOM::Tools

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,14 +84,6 @@ std::string FaxDecodeParms(const FaxParameters& parameters) {
 }
 
 // A 1-bit grey image shows 0 as black whatever BlackIs1 says, so its PBM file holds the complement of the rows.
-TEST(Fax, RowsAreAsLongAsTheirColumnsSay) {
-    // In two dimensions a row that repeats the white row above it is the single code of vertical 0.
-    const Bytes row = DecodeFax(Bits("1"), {.k = -1, .columns = (1 << 20) + 1, .rows = 1, .endOfBlock = false});
-    ASSERT_EQ(row.size(), (1u << 17) + 1);
-    EXPECT_EQ(std::count(row.begin(), row.end() - 1, 0xFF), 1 << 17);
-    EXPECT_EQ(row.back(), 0x80);
-}
-
 TEST(Fax, DecodesAsAnotherReaderDoes) {
     const std::vector<FaxCase> cases = FaxCases();
     const auto objectNumber = [](size_t i) { return std::to_string(i + 5); };
