@@ -24,10 +24,9 @@ struct PDF_Version {
 /// Before every save the Producer entry becomes this library's name and version; a new document also
 /// has that as its Creator.
 struct IDocumentInfo {
-    /// The document's title; an empty title in the file reads as an empty text, a missing one as null.
+    /// The document's title.
     virtual const wchar_t* GetTitle() = 0;
-    /// Null removes the entry; an empty text is written as an empty title. Creates the Info dictionary when
-    /// there is none.
+    /// Null or empty removes the entry. Creates the Info dictionary when there is none.
     virtual void SetTitle(const wchar_t* text) = 0;
     /// The author, subject, keywords and creating application, set as the title is; the producer is only read,
     /// since saving writes it.

@@ -69,12 +69,12 @@ PDF::DocumentInfoStrings& CDocumentInfo::Load() {
 }
 
 const wchar_t* CDocumentInfo::Text(Field field) {
-    const PDF::InfoText& text = Load().*field;
-    return text ? text->c_str() : nullptr;
+    const std::wstring& text = Load().*field;
+    return text.empty() ? nullptr : text.c_str();
 }
 
 void CDocumentInfo::SetText(Field field, const wchar_t* text) {
-    Load().*field = text ? PDF::InfoText(text) : std::nullopt;
+    Load().*field = text ? text : L"";
     m_document.GetEngine().SetDocumentInfo(&m_strings);
 }
 

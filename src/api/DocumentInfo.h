@@ -47,7 +47,7 @@ public:
     void Forget() { m_loaded = false; }
 
 private:
-    using Field = PDF::InfoText PDF::DocumentInfoStrings::*;
+    using Field = std::wstring PDF::DocumentInfoStrings::*;
 
     PDF::DocumentInfoStrings& Load();
     const wchar_t* Text(Field field);

@@ -10,7 +10,7 @@ constexpr WORD kFirstValidYear = 1980;
 
 constexpr struct {
     std::string_view key;
-    InfoText DocumentInfoStrings::*field;
+    std::wstring DocumentInfoStrings::*field;
 } kTexts[] = {
     {"Title", &DocumentInfoStrings::title},     {"Author", &DocumentInfoStrings::author},
     {"Subject", &DocumentInfoStrings::subject}, {"Keywords", &DocumentInfoStrings::keywords},
@@ -32,18 +32,16 @@ SYSTEMTIME ReadInfoDate(const CPDFDictionary* info, std::string_view key) {
 }
 
 void DocumentInfoStrings::Read(const CPDFDictionary* info) {
-    for (const auto& [key, field] : kTexts) {
-        const CPDFString* text = info ? info->GetString(key) : nullptr;
-        this->*field = text ? InfoText(text->GetText()) : std::nullopt;
-    }
+    for (const auto& [key, field] : kTexts)
+        this->*field = info ? info->GetText(key) : std::wstring();
     creationDate = ReadInfoDate(info, "CreationDate");
     modDate = ReadInfoDate(info, "ModDate");
 }
 
 void DocumentInfoStrings::WriteTexts(CPDFDictionary& info) const {
     for (const auto& [key, field] : kTexts) {
-        const InfoText& text = this->*field;
-        info.SetKey(key, text ? info.New<CPDFString>(*text) : nullptr);
+        const std::wstring_view text = this->*field;
+        info.SetKey(key, text.empty() ? nullptr : info.New<CPDFString>(text));
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "platform/Windows.h"
@@ -9,23 +8,19 @@ namespace PDF {
 
 class CPDFDictionary;
 
-/// A text entry of /Info: none when the key is missing or holds no string. An empty string is a text of its own,
-/// so that a file's `/Title ()` reads, and is written back, as it stands.
-using InfoText = std::optional<std::wstring>;
-
 /// The standard entries of an /Info dictionary. Dates are in local time.
 struct DocumentInfoStrings {
-    /// Without a dictionary the record holds no texts, and its dates are all zeros.
+    /// Without a dictionary the record becomes empty, and its dates all zeros.
     void Read(const CPDFDictionary* info);
-    /// Writes the six texts; one that is none removes its key.
+    /// Writes the six texts; an empty one removes its key.
     void WriteTexts(CPDFDictionary& info) const;
 
-    InfoText title;
-    InfoText author;
-    InfoText subject;
-    InfoText keywords;
-    InfoText creator;
-    InfoText producer;
+    std::wstring title;
+    std::wstring author;
+    std::wstring subject;
+    std::wstring keywords;
+    std::wstring creator;
+    std::wstring producer;
     SYSTEMTIME creationDate{};
     SYSTEMTIME modDate{};
 };

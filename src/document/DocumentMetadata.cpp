@@ -43,17 +43,16 @@ std::wstring MakePdfAPacket(const DocumentInfoStrings& info, std::wstring_view c
     packet += L"\t<rdf:RDF" + Attribute(L"xmlns:iX", L"http://ns.adobe.com/iX/1.0/") +
               Attribute(L"xmlns:rdf", L"http://www.w3.org/1999/02/22-rdf-syntax-ns#") + L">\n";
     packet += Description(L"pdf", L"http://ns.adobe.com/pdf/1.3/",
-                          Attribute(L"pdf:Keywords", info.keywords.value_or(L"")) +
-                              Attribute(L"pdf:Producer", info.producer.value_or(L"")));
+                          Attribute(L"pdf:Keywords", info.keywords) + Attribute(L"pdf:Producer", info.producer));
     packet += Description(L"pdfx", L"http://ns.adobe.com/pdfx/1.3/", {});
     packet += Description(L"xap", L"http://ns.adobe.com/xap/1.0/",
                           Attribute(L"xap:CreateDate", FormatDate(info.creationDate, DateForm::Xmp)) +
-                              Attribute(L"xap:CreatorTool", info.creator.value_or(L"")) +
-                              Attribute(L"xap:MetadataDate", modified) + Attribute(L"xap:ModifyDate", modified));
+                              Attribute(L"xap:CreatorTool", info.creator) + Attribute(L"xap:MetadataDate", modified) +
+                              Attribute(L"xap:ModifyDate", modified));
     packet += Description(L"dc", L"http://purl.org/dc/elements/1.1/", Attribute(L"dc:format", L"application/pdf"),
-                          ListOfOne(L"dc:creator", L"rdf:Seq", {}, info.author.value_or(L"")) +
-                              ListOfOne(L"dc:description", L"rdf:Alt", anyLanguage, info.subject.value_or(L"")) +
-                              ListOfOne(L"dc:title", L"rdf:Alt", anyLanguage, info.title.value_or(L"")));
+                          ListOfOne(L"dc:creator", L"rdf:Seq", {}, info.author) +
+                              ListOfOne(L"dc:description", L"rdf:Alt", anyLanguage, info.subject) +
+                              ListOfOne(L"dc:title", L"rdf:Alt", anyLanguage, info.title));
     packet += Description(L"pdfaid", L"http://www.aiim.org/pdfa/ns/id/",
                           Attribute(L"pdfaid:conformance", conformance) + Attribute(L"pdfaid:part", L"1"));
     return packet + L"\t</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";

@@ -69,28 +69,24 @@ TEST(DocumentInfo, StandardTextsAreWrittenIntoANewInfoDictionary) {
     EXPECT_STREQ(copy->GetDocumentInfo()->GetTitle(), L"\u00C9t\u00E9 \u2013 \u6771\u4EAC");
 }
 
-TEST(DocumentInfo, AnEmptyTextIsKeptApartFromAMissingOne) {
+TEST(DocumentInfo, AnEmptyTextIsNoEntry) {
+    // An empty title reads as none; an empty author removes the entry, as null does.
     const std::string file =
         PdfBuilder::Pages(1).Object(9, "<< /Title () /Author (A) /Subject (S) >>").Trailer("/Info 9 0 R").Build();
     LibraryDocument document;
     document.Open(file);
     IDocumentInfo& info = *document->GetDocumentInfo();
-    ASSERT_NE(info.GetTitle(), nullptr);
-    EXPECT_STREQ(info.GetTitle(), L"");
-    EXPECT_EQ(info.GetKeywords(), nullptr);
+    EXPECT_EQ(info.GetTitle(), nullptr);
     info.SetAuthor(L"");
     info.SetSubject(nullptr);
 
-    // Saving writes the whole record back: the file's empty title stays, as does the emptied author.
+    const std::string saved = document.Save();
+    EXPECT_THAT(saved, testing::Not(testing::HasSubstr("/Author")));
+    EXPECT_THAT(saved, testing::Not(testing::HasSubstr("/Subject")));
     LibraryDocument copy;
-    copy.Open(document.Save());
-    IDocumentInfo& saved = *copy->GetDocumentInfo();
-    ASSERT_NE(saved.GetTitle(), nullptr);
-    EXPECT_STREQ(saved.GetTitle(), L"");
-    ASSERT_NE(saved.GetAuthor(), nullptr);
-    EXPECT_STREQ(saved.GetAuthor(), L"");
-    EXPECT_EQ(saved.GetSubject(), nullptr);
-    EXPECT_EQ(saved.GetKeywords(), nullptr);
+    copy.Open(saved);
+    EXPECT_EQ(copy->GetDocumentInfo()->GetAuthor(), nullptr);
+    EXPECT_EQ(copy->GetDocumentInfo()->GetSubject(), nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "objects/Objects.h"
 #include "objects/streams/MemoryStream.h"
 #include "pages/Page.h"
+#include "pages/PageDrawing.h"
 #include "resources/EngineResources.h"
 #include "support/Certificates.h"
 #include "support/Documents.h"
@@ -433,6 +434,20 @@ TEST_F(Signing, NothingIsPreparedUnlessTheCallbackAccepts) {
         EXPECT_FALSE(signature.GetSignatureDictionary(false)->HasKey("Cert"));
         EXPECT_EQ(refusing.asked, withCallback ? 1 : 0);
     }
+}
+
+TEST_F(Signing, ASignatureMadeReadyOnAWidgetOfNoFieldIsMadeOnceItsPageIsDrawn) {
+    // The widget has a field type of its own, but no field of the form holds it until its page is drawn.
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [5 0 R]", "/AcroForm << /Fields [] >>")
+            .Object(5, "<< /Type /Annot /Subtype /Widget /P 3 0 R /FT /Sig /T (loose) /Rect [10 10 100 30] >>"),
+        OpenFlag::OnDemand);
+    CPDFSignature& signature = SignatureOn(*document, 0);
+    ASSERT_TRUE(signature.PrepareSignature(signer.Get(), SignatureKind::Detached));
+    DrawPage(*document->GetPageList().GetAt(0), nullptr, 0, 0, 0, 1, nullptr);
+    EXPECT_TRUE(signature.GetState().signOnSave);
+    SignAll all;
+    EXPECT_EQ(document->PrepareSignatures(&all, false), 1u);
 }
 
 TEST_F(Signing, ASignatureReadFromTheFileIsNeverMadeAgainEvenWhenItsSignerIsTheUsers) {

@@ -492,8 +492,9 @@ void UpdateFormControls(CPDFPage& page) {
     std::optional<FormNodes> form;
     for (CPDFDictionary* widget : JoinLooseWidgetsOf(document, page, form)) {
         auto* annotation = As<DOM::Annotations::CPDFAnnotation>(widget);
-        auto* signature =
-            annotation ? dynamic_cast<DOM::Controls::CPDFSignature*>(DOM::Controls::ControlOf(*annotation)) : nullptr;
+        // A control made before keeps its state: the host may have made its signature ready for the next save.
+        if (!annotation || DOM::Controls::HasControl(*annotation)) continue;
+        auto* signature = dynamic_cast<DOM::Controls::CPDFSignature*>(DOM::Controls::ControlOf(*annotation));
         if (signature && document.GetXRefTable()) signature->Verify(document.GetXRefTable()->GetSource());
     }
 }

@@ -127,6 +127,10 @@ std::vector<CPDFAnnotation*> WidgetsOf(CPDFDictionary& node) {
     return widgets;
 }
 
+bool HasControl(CPDFAnnotation& widget) {
+    return SlotOf(widget).control != nullptr;
+}
+
 bool HasDroppedAppearance(CPDFAnnotation& widget) {
     return SlotOf(widget).dropped;
 }

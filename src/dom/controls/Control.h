@@ -219,6 +219,8 @@ private:
 /// The widget's control, made when missing or when the field's type no longer fits it; null when the annotation is
 /// no widget or its field names no control.
 CPDFControl* ControlOf(CPDFAnnotation& widget);
+/// Whether the widget's control has been made, which ControlOf does not tell.
+bool HasControl(CPDFAnnotation& widget);
 /// A new control of the field's type and flags, attached to the widget in place of the one it had.
 CPDFControl* CreateControl(CPDFDictionary& field, CPDFAnnotation& widget);
 /// The kind that the field's type and flags give; false when they give none.

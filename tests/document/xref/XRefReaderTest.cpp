@@ -284,7 +284,7 @@ TEST(XRefReader, ReadsTheDocumentInformationOfEveryRevisionAsTheFileHoldsIt) {
     LoadAs<CPDFDictionary>(*document, 5)->SetText("Title", L"edited");
     const std::vector<DocumentInfoStrings> revisions = document->GetXRefTable()->ReadRevisionInfo();
     ASSERT_EQ(revisions.size(), 3u);
-    EXPECT_EQ(revisions[0].title, std::nullopt);
+    EXPECT_EQ(revisions[0].title, L"");
     EXPECT_EQ(revisions[1].title, L"second");
     EXPECT_EQ(revisions[2].title, L"first");
     EXPECT_EQ(LoadAs<CPDFDictionary>(*document, 5)->GetText("Title"), L"edited");

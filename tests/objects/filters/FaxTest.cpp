@@ -84,6 +84,13 @@ std::string FaxDecodeParms(const FaxParameters& parameters) {
 }
 
 // A 1-bit grey image shows 0 as black whatever BlackIs1 says, so its PBM file holds the complement of the rows.
+TEST(Fax, RowsLongerThanAnyScanAreRefused) {
+    // Past the end of its data every code of a row is a run of one pixel, so a few bytes could ask for any length.
+    EXPECT_THROW(DecodeFax(Bits("10011"), {.columns = (1 << 20) + 1}), DataError);
+    const Bytes widest = DecodeFax(Bits("1"), {.k = -1, .columns = 1 << 20, .rows = 1, .endOfBlock = false});
+    EXPECT_EQ(widest, Bytes((1 << 20) / 8, 0xFF));
+}
+
 TEST(Fax, DecodesAsAnotherReaderDoes) {
     const std::vector<FaxCase> cases = FaxCases();
     const auto objectNumber = [](size_t i) { return std::to_string(i + 5); };
