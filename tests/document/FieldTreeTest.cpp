@@ -18,6 +18,7 @@
 #include "objects/streams/MemoryStream.h"
 #include "pages/Page.h"
 #include "pages/PageDrawing.h"
+#include "pages/StreamDrawable.h"
 #include "support/Documents.h"
 #include "support/FormFixtures.h"
 
@@ -524,6 +525,56 @@ TEST(FormFonts, ASaveKeepsEveryDefaultFont) {
     document->SaveDocument(saved, nullptr, FileKind::Pdf);
     const CPDFDictionary* form = document->GetCatalog(false)->GetDictionary("AcroForm");
     EXPECT_EQ(form->GetDictionary("DR")->GetDictionary("Font")->GetCount(), 2u);
+}
+
+std::string DecodedText(CPDFStream* stream) {
+    if (!stream) return "(none)";
+    // Operators that were built are held apart from the data until asked for.
+    if (StreamDrawable* form = StreamDrawable::OfForm(stream)) form->GetPlainContentStream();
+    const std::optional<DecodedData> data = stream->GetDecodedData();
+    if (!data) return "(undecodable)";
+    const ByteSpan bytes = data->GetBytes();
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+TEST(FieldEditing, RegeneratingKeepsOwnPicturesAndReachesEveryWidgetOfAField) {
+    // A push button and a signature with pictures of their own, and a text field with one widget on the page and
+    // one on no page.
+    const auto open = [] {
+        return OpenDocument(
+            PdfBuilder::OnePage("", "", "/Annots [6 0 R 8 0 R 11 0 R]", "/AcroForm 5 0 R")
+                .Object(5,
+                        "<< /Fields [6 0 R 8 0 R 10 0 R] /DA (/Helv 10 Tf 0 g) /DR << /Font << /Helv 14 0 R >> >> >>")
+                .Object(6,
+                        "<< /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /FT /Btn /Ff 65536 /T (b) "
+                        "/AP << /N 7 0 R >> >>")
+                .Stream(7, "/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "0 0 1 rg 0 0 9 9 re f")
+                .Object(8,
+                        "<< /Type /Annot /Subtype /Widget /Rect [10 0 19 9] /FT /Sig /T (s) /V 13 0 R "
+                        "/AP << /N 9 0 R >> >>")
+                .Stream(9, "/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "0 1 0 rg 0 0 9 9 re f")
+                .Object(10, "<< /FT /Tx /T (t) /V (Hello) /Kids [11 0 R 12 0 R] >>")
+                .Object(11, "<< /Type /Annot /Subtype /Widget /Rect [20 0 80 20] /Parent 10 0 R >>")
+                .Object(12, "<< /Type /Annot /Subtype /Widget /Rect [20 30 80 50] /Parent 10 0 R >>")
+                .Object(13, "<< /Type /Sig /Filter /Adobe.PPKLite /Contents <00> /ByteRange [0 0 0 0] >>")
+                .Object(14, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    };
+    const auto normalStream = [](CPDFDocument& document, uint32_t number) {
+        return LoadAs<DOM::Annotations::CPDFAnnotation>(document, number)->GetAppearanceStream();
+    };
+
+    for (const bool contentOnly : {false, true}) {
+        SCOPED_TRACE(contentOnly ? "content only" : "whole appearances");
+        auto document = open();
+        RegenerateAppearances(*document, contentOnly);
+        EXPECT_EQ(DecodedText(normalStream(*document, 6)), "0 0 1 rg 0 0 9 9 re f");
+        EXPECT_EQ(DecodedText(normalStream(*document, 8)), "0 1 0 rg 0 0 9 9 re f");
+        EXPECT_NE(DecodedText(normalStream(*document, 11)).find("(Hello)"), std::string::npos);
+        // Only the content is rebuilt field by field, and so for the widget that no page holds too.
+        if (contentOnly) {
+            EXPECT_NE(DecodedText(normalStream(*document, 12)).find("(Hello)"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

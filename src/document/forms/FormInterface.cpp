@@ -128,6 +128,7 @@ void ResetAllFields(CPDFDocument& document) {
 void RegenerateAppearances(CPDFDocument& document, bool contentOnly) {
     // Fonts of the default resources that no widget names any more are kept: text elsewhere in the file may still
     // be drawn with them, and dropping them lost text in real forms.
+    std::unordered_set<const CPDFDictionary*> fieldsDone;
     for (CPDFPage* page : document.GetPageList()) {
         UpdateFormControls(*page);
         for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
@@ -135,10 +136,14 @@ void RegenerateAppearances(CPDFDocument& document, bool contentOnly) {
             if (!widget || !IsWidget(widget)) continue;
             DOM::Controls::CPDFControl* control = DOM::Controls::ControlOf(*widget);
             if (!control) continue;
-            if (contentOnly)
-                control->BuildContentAppearance(false);
-            else
-                control->RebuildAppearance();
+            if (!contentOnly) {
+                // A button or signature that has its own appearance keeps it.
+                control->UpdateAppearance(false, false);
+            } else if (const CPDFDictionary* field = control->GetField(true);
+                       fieldsDone.insert(field ? field : widget).second) {
+                // Every widget of the field, those on no page included, once.
+                control->BuildContentAppearance(true);
+            }
         }
     }
 }
