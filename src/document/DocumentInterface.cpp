@@ -34,7 +34,11 @@ void OpenForHost(const wchar_t* password, IPassword* passwordCallback, MV_PDF_LI
     switch (result) {
         case OpenResult::Opened:
         case OpenResult::UnknownVersion: return;
-        case OpenResult::BadFormat: throw IExceptionBadFormat();
+        // A file without pages, or with an encryption that cannot be read, is refused as its format: the host
+        // must not tell its user that memory ran out.
+        case OpenResult::BadFormat:
+        case OpenResult::NoPages:
+        case OpenResult::UnsupportedEncryption: throw IExceptionBadFormat();
         case OpenResult::WrongPassword: throw IExceptionBadPass();
         case OpenResult::CannotOpenFile: throw IExceptionBadPath();
         default: throw IExceptionOutOfMemory();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <mvpdf/Exceptions.h>
+#include <shlwapi.h>
 
 #include <regex>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "document/security/StandardSecurityHandler.h"
 #include "objects/Objects.h"
 #include "pages/Page.h"
+#include "platform/Com.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
 
@@ -193,6 +195,24 @@ TEST(KeyLength, IsTakenInBitsOrBytesAndFromTheCryptFilterBeforeTheFile) {
         // The content decrypts with the key of that length.
         const ByteSpan content = document.GetPageAt(1)->GetStream("Contents")->GetData();
         EXPECT_NE(std::string(content.begin(), content.end()).find("(Page 2)"), std::string::npos) << test.name;
+    }
+}
+
+// A host that opens through the engine's document is told that the file is refused, not that memory ran out, when
+// the file has no page or an encryption that cannot be read.
+TEST(KeyLength, AFileWithoutPagesOrWithAnUnreadableEncryptionIsRefusedAsBadFormat) {
+    const ScratchFolder folder;
+    folder.Write("plain.pdf", PdfBuilder::Pages(2).Build());
+    folder.Output("qpdf --allow-weak-crypto --encrypt user owner 128 --use-aes=n -- plain.pdf v2.pdf");
+    const std::string files[] = {PdfBuilder::Pages(0).Build(),
+                                 Respelled(folder.Read("v2.pdf"), "/Length 128", "/Length 12x")};
+    for (const std::string& file : files) {
+        const auto stream = Win::ComPtr<::IStream>::Adopt(
+            SHCreateMemStream(reinterpret_cast<const BYTE*>(file.data()), static_cast<UINT>(file.size())));
+        ASSERT_TRUE(stream);
+        CPDFDocument document;
+        EXPECT_THROW(document.OpenStream(stream.Get(), L"user", nullptr, nullptr, false),
+                     MV_PDF_LIB::IExceptionBadFormat);
     }
 }
 

@@ -95,8 +95,8 @@ struct IDocument {
     /// Opens `source` in place of the current content; objects are read when first needed.
     /// `passwordCallback`, when given, is used instead of `password`; both and `progress` may be
     /// null. With `keepSource` the stream is read in place and held, instead of being copied.
-    /// Raises IExceptionBadPtr, IExceptionBadFormat, IExceptionBadPass, or IExceptionOutOfMemory for
-    /// any other failure, a document without pages and an unsupported encryption among them.
+    /// Raises IExceptionBadPtr; IExceptionBadFormat for a damaged file, a document without pages or an
+    /// unsupported encryption; IExceptionBadPass; or IExceptionOutOfMemory for any other failure.
     virtual void OpenStream(::IStream* source, const wchar_t* password, MV_PDF_LIB::IPassword* passwordCallback,
                             MV_PDF_LIB::IProgress* progress, bool keepSource) = 0;
 
