@@ -392,6 +392,7 @@ void EmfConverter::Translate(RecordType type, ByteSpan record, HANDLETABLE* hand
     Play(handles, header, handleCount);
     if (type == RecordType::CreateDIBPatternBrushPt || type == RecordType::CreateMonoBrush)
         TrackPatternBrush(type, record, handles, handleCount);
+    if (type == RecordType::ExtCreateFontIndirectW) NoteCreatedFont(record, handles, handleCount);
 }
 
 bool EmfConverter::TranslatePathOrClip(RecordType type, ByteSpan record, HANDLETABLE* handles, int handleCount) {

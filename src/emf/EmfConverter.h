@@ -210,6 +210,10 @@ private:
         Content::SyntheticStyle style{};
     };
     PdfFontChoice ChooseFont(const LOGFONTW& logFont);
+    /// Numbers the font that an EXTCREATEFONTINDIRECTW record has just made.
+    void NoteCreatedFont(ByteSpan record, HANDLETABLE* handles, int handleCount);
+    /// The name of the Font resource under which text of the selected font shows `font`.
+    std::string FontResourceName(CPDFFont& font);
 
     // Bitmaps (EmfBitmaps.cpp).
     void DrawBlit(RecordType type, ByteSpan record);
@@ -361,6 +365,11 @@ private:
     std::map<std::tuple<HGDIOBJ, COLORREF, COLORREF>, std::string> m_imagePatterns;
     /// The top-left corner of the picture on the page.
     GlyphCodes m_glyphCodes;
+    /// The fonts that records made, numbered from 1 in the order they came, by the handles that GDI gives them.
+    std::map<HGDIOBJ, uint32_t> m_fontNumbers;
+    uint32_t m_lastFontNumber = 0;
+    /// By font number, the PDF font that its text was last drawn with and the name it has in the resources.
+    std::map<uint32_t, std::pair<CPDFFont*, std::string>> m_fontNames;
 
     /// A bitmap drawn with SRCINVERT, held back until the mask or shape comes that makes it transparent, as
     /// programs draw a transparent bitmap with XOR, AND and XOR again, or with XOR, a black shape and XOR.

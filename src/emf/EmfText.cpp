@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "base/NumberFormat.h"
 #include "content/ContentStream.h"
 #include "content/TextObject.h"
 #include "emf/EmfConverter.h"
@@ -15,6 +16,7 @@
 #include "fonts/programs/IPDFFont.h"
 #include "fonts/system/FontFinder.h"
 #include "fonts/system/GdiFont.h"
+#include "objects/Objects.h"
 
 #include <usp10.h>
 #include "pages/Drawable.h"
@@ -31,6 +33,8 @@ constexpr size_t kOptionsAt = 16;
 constexpr size_t kBoxAt = 20;
 constexpr size_t kDxAt = 36;
 constexpr size_t kGraphicsModeAt = 24;
+/// Where an EXTCREATEFONTINDIRECTW record gives the index of its font in the handle table.
+constexpr size_t kFontIndexAt = 8;
 /// TJ adjustments smaller than this, in thousandths of an em, are left out.
 constexpr double kNegligibleAdjustment = 0.05;
 constexpr double kTenthsPerDegree = 10;
@@ -249,6 +253,35 @@ EmfConverter::PdfFontChoice EmfConverter::ChooseFont(const LOGFONTW& logFont) {
     return choice;
 }
 
+void EmfConverter::NoteCreatedFont(ByteSpan record, HANDLETABLE* handles, int handleCount) {
+    const auto index = ReadAt<uint32_t>(record, kFontIndexAt);
+    if (!handles || index >= static_cast<uint32_t>(std::max(handleCount, 0))) return;
+    // GDI may give a later font the handle of a deleted one: the later one has a number of its own.
+    if (HGDIOBJ handle = handles->objectHandle[index]) m_fontNumbers[handle] = ++m_lastFontNumber;
+}
+
+std::string EmfConverter::FontResourceName(CPDFFont& font) {
+    // Fonts are named for the records that made them, "F1" on, so that two records of one font give two names;
+    // text in a stock font, which no record made, is "F0". A name that the resources hold for another object
+    // already is passed over, as that object may be shown by content that shares them.
+    const auto made = m_fontNumbers.find(GetCurrentObject(m_dc.Get(), OBJ_FONT));
+    const uint32_t number = made == m_fontNumbers.end() ? 0 : made->second;
+    auto& [named, name] = m_fontNames[number];
+    if (named == &font) return name;
+    named = &font;
+    name = "F" + FormatInteger(number);
+    const CPDFDictionary* fonts = m_drawable.GetResourceCategory(ResourceCategory::Font, true);
+    if (!fonts) return name = {};
+    const CPDFObject* held = m_drawable.GetResource(ResourceCategory::Font, name);
+    if (!held) {
+        m_drawable.SetResource(ResourceCategory::Font, name, font.NewReference());
+    } else if (held != &font) {
+        int64_t next = number;
+        name = m_drawable.MakeResourceName(&font, ResourceCategory::Font, "F", next);
+    }
+    return name;
+}
+
 bool SubstituteRasterFont(const TEXTMETRICW& metrics, LOGFONTW& logFont) {
     if (metrics.tmPitchAndFamily & TMPF_VECTOR) return false;
     LOGFONTW substitute{};
@@ -399,7 +432,7 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
         m_output.EndPath();
     }
 
-    const std::string fontName = m_drawable.MakeResourceName(&font, ResourceCategory::Font);
+    const std::string fontName = FontResourceName(font);
     const Matrix toPage = m_mapping.DeviceToPage();
     const Point alongPage = toPage.ApplyToVector(along);
     const Point upPage = toPage.ApplyToVector(up);

@@ -19,6 +19,7 @@
 #include "emf/ConverterFixtures.h"
 #include "emf/EmfConverter.h"
 #include "emf/MetafileImport.h"
+#include "objects/Objects.h"
 #include "objects/StreamObject.h"
 #include "pages/Page.h"
 #include "support/EmfPlusWriter.h"
@@ -866,6 +867,57 @@ TEST(Converter, TheBackgroundOfCentredTextLiesOnWholeUnits) {
     }
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR(boxes[0][i], boxes[1][i], 1e-3) << i;
+}
+
+}  // namespace
+
+namespace {
+
+/// The names of the fonts that the text operators of a content stream choose, in their order.
+std::vector<std::string> FontsChosen(const std::string& content) {
+    static const std::regex kChoice(R"(/(\S+) \S+ Tf)");
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), kChoice); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1]);
+    return names;
+}
+
+// Each font that a record makes is named for its place among them, from F1, though two records make the same
+// font; text in the stock font is F0. Names that the resources hold for other objects are passed over.
+TEST(Converter, FontsAreNamedForTheRecordsThatMadeThem) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        SetBkMode(dc, TRANSPARENT);
+        TextOutW(dc, 20, 20, L"Stock", 5);
+        HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 30));
+        TextOutW(dc, 20, 80, L"First", 5);
+        DeleteObject(SelectObject(dc, MakeFont(L"Arial", 30)));
+        TextOutW(dc, 20, 140, L"Second", 6);
+        DeleteObject(SelectObject(dc, old));
+        TextOutW(dc, 20, 200, L"Stock", 5);
+    });
+    using Names = std::vector<std::string>;
+    PDF::CPDFDocument document;
+    PDF::CPDFPage* page = document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile.Get());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(KeysOf(*page, PDF::ResourceCategory::Font), (Names{"F0", "F1", "F2"}));
+    PDF::CPDFObject* first = page->GetResource(PDF::ResourceCategory::Font, "F1");
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(first, page->GetResource(PDF::ResourceCategory::Font, "F2"));
+
+    const auto blank = RecordMetafile(kWidth, kHeight, [](HDC) {});
+    PDF::CPDFPage* other = document.InsertPageFromEMF(1, nullptr, {}, 0, 0, blank.Get());
+    ASSERT_NE(other, nullptr);
+    auto* taken = document.New<PDF::CPDFDictionary>();
+    other->GetResourceCategory(PDF::ResourceCategory::Font, true);
+    other->SetResource(PDF::ResourceCategory::Font, "F1", taken->NewReference());
+    PDF::Emf::ImportMetafile(*other, metafile.Get(), 0, 0, nullptr);
+    EXPECT_EQ(other->GetResource(PDF::ResourceCategory::Font, "F1"), taken);
+    EXPECT_EQ(KeysOf(*other, PDF::ResourceCategory::Font), (Names{"F0", "F1", "F2"}));
+    EXPECT_EQ(other->GetResource(PDF::ResourceCategory::Font, "F2"), first);
+
+    ScratchFolder folder;
+    ASSERT_TRUE(document.SaveToFile(folder.Path("fonts.pdf").c_str(), nullptr));
+    EXPECT_EQ(FontsChosen(PageContent(folder, "fonts.pdf")), (Names{"F0", "F1", "F2", "F0"}));
 }
 
 }  // namespace
