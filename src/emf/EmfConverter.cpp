@@ -293,6 +293,8 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
     if (m_emfPlus) m_emfPlus->Finish();
     m_strips.Reset();
     SettleGdiDrawing();
+    // Text held back refers to this converter.
+    m_output.Flush();
 }
 
 void EmfConverter::SettleGdiDrawing() {
@@ -338,6 +340,8 @@ void EmfConverter::Handle(HANDLETABLE* handles, const ENHMETARECORD& record, int
     if (m_emfPlusActive) return;
     ReportProgress();
     if (EndsHeldBackImage(type)) WriteHeldBackImage();
+    // Text that the output holds back is written with the clip and coordinates of its record.
+    if (ChangesClip(type) || ChangesTransform(type)) m_output.Flush();
     Translate(type, bytes, handles, handleCount);
     m_logical->OnRecord(type, bytes);
     if (ChangesTransform(type)) UpdateTransform();

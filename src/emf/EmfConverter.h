@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "base/Geometry.h"
+#include "content/TextObject.h"
 #include "emf/EmfMapping.h"
 #include "emf/EmfPlusPlayer.h"
 #include "emf/EmfRecords.h"
@@ -89,6 +91,9 @@ struct TextBar {
 /// The bars of a font as its outline metrics place them; `outline` is null for a font without them.
 TextBar UnderlineOf(const TEXTMETRICW& metrics, const OUTLINETEXTMETRICW* outline);
 TextBar StrikeoutOf(const TEXTMETRICW& metrics, const OUTLINETEXTMETRICW* outline);
+/// How far below the place that a font's metrics give its underline and strikeout the bars are drawn: the share
+/// of the descent that lies outside the em, in whole logical units.
+double BarDrop(const TEXTMETRICW& metrics);
 
 /// A path of device pixels with GDI's point types.
 struct DevicePath {
@@ -100,7 +105,7 @@ struct DevicePath {
 
 /// One conversion. Implemented in EmfConverter.cpp (the run), EmfDrawing.cpp (paths, pens, brushes, clips),
 /// EmfText.cpp and EmfBitmaps.cpp.
-class EmfConverter {
+class EmfConverter : private Content::ITextObjectOwner {
 public:
     EmfConverter(IPDFDrawable& drawable, Content::IContentStream& output, const PageMapping& mapping,
                  const ConvertOptions& options);
@@ -210,6 +215,12 @@ private:
         Content::SyntheticStyle style{};
     };
     PdfFontChoice ChooseFont(const LOGFONTW& logFont);
+    /// Adds the underline and strikeout that the font asks for; `across` gives the quadrilateral across the text
+    /// box between two heights above the baseline, in logical units.
+    void AddTextBars(Content::TextObject& object, const TEXTMETRICW& metrics, const LOGFONTW& logFont,
+                     const std::function<Content::Quad(double top, double bottom)>& across);
+    /// Writes the clip of the device context when the text object that it was drawn in is written.
+    void EmitPendingPaths(Content::IGraphics& graphics) override;
     /// Numbers the font that an EXTCREATEFONTINDIRECTW record has just made.
     void NoteCreatedFont(ByteSpan record, HANDLETABLE* handles, int handleCount);
     /// The name of the Font resource under which text of the selected font shows `font`.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <numbers>
 #include <optional>
@@ -38,8 +39,8 @@ constexpr size_t kFontIndexAt = 8;
 /// TJ adjustments smaller than this, in thousandths of an em, are left out.
 constexpr double kNegligibleAdjustment = 0.05;
 constexpr double kTenthsPerDegree = 10;
-/// The text rendering mode that fills and strokes the glyphs.
-constexpr int32_t kFillAndStrokeText = 2;
+/// TJ adjustments are thousandths of an em.
+constexpr double kThousandths = 1000;
 /// Options of small text records.
 constexpr uint32_t kNoRect = 0x100;
 constexpr uint32_t kSmallChars = 0x200;
@@ -90,6 +91,13 @@ bool AllInParallelogram(std::span<const Point> points, Point origin, Point acros
 TextBar UnderlineOf(const TEXTMETRICW& metrics, const OUTLINETEXTMETRICW* outline) {
     if (!outline) return {-double(metrics.tmDescent), 1};
     return {double(outline->otmsUnderscorePosition), double(outline->otmsUnderscoreSize)};
+}
+
+double BarDrop(const TEXTMETRICW& metrics) {
+    if (metrics.tmHeight <= 0) return 0;
+    // Integer arithmetic, as GDI's metrics are whole units.
+    const LONG descentOfEm = (metrics.tmHeight - metrics.tmInternalLeading) * metrics.tmDescent / metrics.tmHeight;
+    return double(metrics.tmDescent - descentOfEm);
 }
 
 TextBar StrikeoutOf(const TEXTMETRICW& metrics, const OUTLINETEXTMETRICW* outline) {
@@ -416,41 +424,50 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
     }
 
     SyncClip();
-    if (opaqueBox) {
-        FillDevicePolygon(LogicalToDevice(box->left, box->top), LogicalToDevice(box->right, box->top),
-                          LogicalToDevice(box->left, box->bottom), GetBkColor(dc));
-    } else if (opaqueText) {
-        FillDevicePolygon(at(boxLeft, metrics.tmAscent), at(boxRight, metrics.tmAscent),
-                          at(boxLeft, -metrics.tmDescent), GetBkColor(dc));
-    }
-    if (text.empty()) return;
+    const Matrix toPage = m_mapping.DeviceToPage();
+    const auto quadAt = [&](Point topLeft, Point topRight, Point bottomLeft) {
+        const Point bottomRight = topRight + bottomLeft - topLeft;
+        return Content::Quad{toPage.Apply(topLeft), toPage.Apply(bottomLeft), toPage.Apply(bottomRight),
+                             toPage.Apply(topRight)};
+    };
+    Content::TextObject object;
+    object.owner = this;
+    object.pivots = {toPage.Apply(at(0, 0))};
+    object.textBoxes = {
+        quadAt(at(boxLeft, metrics.tmAscent), at(boxRight, metrics.tmAscent), at(boxLeft, -metrics.tmDescent))};
+    object.backgroundColor = ResolveColor(GetBkColor(dc));
+    object.textColor = ResolveColor(GetTextColor(dc));
     if (clipped) {
-        m_output.SaveState();
-        WriteRectangle(LogicalToDevice(box->left, box->top), LogicalToDevice(box->right, box->top),
-                       LogicalToDevice(box->right, box->bottom), LogicalToDevice(box->left, box->bottom));
-        m_output.Clip(FillRule::NonZero);
-        m_output.EndPath();
+        object.flags |= Content::TextObjectFlag::Clip;
+        object.clipQuads = {quadAt(LogicalToDevice(box->left, box->top), LogicalToDevice(box->right, box->top),
+                                   LogicalToDevice(box->left, box->bottom))};
+    }
+    if (opaqueBox) {
+        object.flags |= Content::TextObjectFlag::FillBackground;
+        object.backgroundQuads = {quadAt(LogicalToDevice(box->left, box->top), LogicalToDevice(box->right, box->top),
+                                         LogicalToDevice(box->left, box->bottom))};
+    } else if (opaqueText) {
+        object.flags |= Content::TextObjectFlag::FillTextBoxes;
+    }
+    if (!text.empty()) {
+        AddTextBars(object, metrics, logFont, [&](double top, double bottom) {
+            return quadAt(at(boxLeft, top), at(boxRight, top), at(boxLeft, bottom));
+        });
+    }
+    if (text.empty()) {
+        if (object.flags != Content::TextObjectFlag::Clip) m_output.DrawTextObject(object, &m_drawable);
+        return;
     }
 
-    const std::string fontName = FontResourceName(font);
-    const Matrix toPage = m_mapping.DeviceToPage();
+    object.fontName = FontResourceName(font);
+    object.style = choice.style;
     const Point alongPage = toPage.ApplyToVector(along);
     const Point upPage = toPage.ApplyToVector(up);
-    // The styles that the font lacks are imitated as a text object does.
-    Content::TextObject imitation;
-    imitation.style = choice.style;
-    imitation.textColor = ResolveColor(GetTextColor(dc));
-    imitation.fontSize = em * std::hypot(upPage.x, upPage.y);
-    SetFillColor(GetTextColor(dc));
-    m_output.BeginText();
-    m_output.SetFont(fontName, 1);
-    if (Has(choice.style, Content::SyntheticStyle::Bold)) {
-        imitation.SetBoldPen(m_output);
-        m_output.SetLineWidth(imitation.GetBoldLineWidth());
-        m_output.SetTextRenderMode(kFillAndStrokeText);
-    }
+    object.fontSize = em * std::hypot(upPage.x, upPage.y);
+    if (object.fontSize <= 0) return;
+    const double scale = em / object.fontSize;
     // Vertical advances move the characters after them off the baseline: each stretch of characters on one
-    // line is placed by a text matrix of its own. GDI takes them against the logical y axis: upwards in MM_TEXT.
+    // line is a text object of its own. GDI takes them against the logical y axis: upwards in MM_TEXT.
     const double riseDirection = toDevice.d >= 0 ? 1 : -1;
     double advanced = 0;
     double risen = 0;
@@ -460,50 +477,61 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
         while (last + 1 < text.size() && (rises.empty() || rises[last] == 0))
             ++last;
         const Point start = toPage.Apply(at(advanced, riseDirection * risen));
-        imitation.textMatrix = {alongPage.x * em * glyphScale,
-                                alongPage.y * em * glyphScale,
-                                upPage.x * em,
-                                upPage.y * em,
-                                start.x,
-                                start.y};
-        m_output.SetTextMatrix(imitation.GetDrawingMatrix());
-        // Each character gets the advance that GDI gives it; the font's own width is corrected by TJ.
-        std::vector<std::string> runs;
-        std::vector<double> before;
+        object.textMatrix = {alongPage.x * scale * glyphScale,
+                             alongPage.y * scale * glyphScale,
+                             upPage.x * scale,
+                             upPage.y * scale,
+                             start.x,
+                             start.y};
+        // Each character gets the advance that GDI gives it; the font's own width is corrected between runs.
+        object.runs.clear();
         double pending = 0;
         for (size_t i = first; i <= last; ++i) {
             const wchar_t character = text[i];
             const char bytes[2] = {static_cast<char>(character & 0xFF), static_cast<char>(character >> 8)};
-            if (runs.empty() || std::abs(pending) > kNegligibleAdjustment) {
-                runs.emplace_back();
-                before.push_back(pending);
+            if (object.runs.empty() || std::abs(pending) > kNegligibleAdjustment) {
+                if (!object.runs.empty()) object.runs.back().gap = -pending * object.fontSize / kThousandths;
+                object.runs.emplace_back();
             }
-            runs.back().append(bytes, 2);
+            object.runs.back().text.append(bytes, 2);
             const double natural = font.GetUnicodeTextWidth(std::wstring_view(&character, 1));
-            pending = (natural - advances[i] / (em * glyphScale)) * 1000;
+            pending = (natural - advances[i] / (em * glyphScale)) * kThousandths;
             advanced += advances[i];
             if (!rises.empty()) risen += rises[i];
         }
-        std::vector<Content::TextArrayItem> items;
-        for (size_t i = 0; i < runs.size(); ++i)
-            items.push_back({runs[i], before[i]});
-        m_output.ShowTextArray(items);
+        // What the last character's own width leaves over stands after the text: a text merged with this one
+        // begins past it.
+        object.runs.back().gap = -pending * object.fontSize / kThousandths;
+        m_output.DrawTextObject(object, &m_drawable);
+        // The background, the bars and the clip's other parts go with the first stretch.
+        object.flags &= Content::TextObjectFlag::Clip;
+        object.pivots = {start};
+        object.textBoxes = {};
         first = last + 1;
     }
-    m_output.EndText();
-
-    if (logFont.lfUnderline || logFont.lfStrikeOut) {
-        OUTLINETEXTMETRICW outline{};
-        outline.otmSize = sizeof outline;
-        const bool known = GetOutlineTextMetricsW(dc, sizeof outline, &outline) != 0;
-        const auto bar = [&](const TextBar& line) {
-            FillDevicePolygon(at(boxLeft, line.position), at(boxRight, line.position),
-                              at(boxLeft, line.position - std::max(line.thickness, 1.0)), GetTextColor(dc));
-        };
-        if (logFont.lfUnderline) bar(UnderlineOf(metrics, known ? &outline : nullptr));
-        if (logFont.lfStrikeOut) bar(StrikeoutOf(metrics, known ? &outline : nullptr));
-    }
-    if (clipped) m_output.RestoreState();
 }
+
+void EmfConverter::AddTextBars(Content::TextObject& object, const TEXTMETRICW& metrics, const LOGFONTW& logFont,
+                               const std::function<Content::Quad(double top, double bottom)>& across) {
+    if (!logFont.lfUnderline && !logFont.lfStrikeOut) return;
+    OUTLINETEXTMETRICW outline{};
+    outline.otmSize = sizeof outline;
+    const bool known = GetOutlineTextMetricsW(m_dc.Get(), sizeof outline, &outline) != 0;
+    const double drop = BarDrop(metrics);
+    const auto bar = [&](const TextBar& line) {
+        const double top = line.position - drop;
+        return across(top, top - std::max(line.thickness, 1.0));
+    };
+    if (logFont.lfStrikeOut) {
+        object.flags |= Content::TextObjectFlag::StrikeOut;
+        object.strikeOutQuads = {bar(StrikeoutOf(metrics, known ? &outline : nullptr))};
+    }
+    if (logFont.lfUnderline) {
+        object.flags |= Content::TextObjectFlag::Underline;
+        object.underlineQuads = {bar(UnderlineOf(metrics, known ? &outline : nullptr))};
+    }
+}
+
+void EmfConverter::EmitPendingPaths(Content::IGraphics&) {}
 
 }  // namespace PDF::Emf

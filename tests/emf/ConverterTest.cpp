@@ -921,3 +921,123 @@ TEST(Converter, FontsAreNamedForTheRecordsThatMadeThem) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TextDrawing {
+    double baseline = 0;  ///< The y of the text matrix.
+    double fontSize = 0;
+    std::vector<double> barTops;  ///< Of the rectangles filled after the text, in their order.
+};
+
+TextDrawing ReadTextDrawing(const std::string& content) {
+    TextDrawing drawing;
+    std::smatch found;
+    if (std::regex_search(content, found, std::regex(R"((\S+) Tm\s*/\S+ (\S+) Tf)"))) {
+        drawing.baseline = std::stod(found[1]);
+        drawing.fontSize = std::stod(found[2]);
+    }
+    const std::string after = content.substr(std::min(content.find("ET"), content.size()));
+    static const std::regex kRectangle(R"((\S+) (\S+) (\S+) (\S+) re)");
+    for (auto it = std::sregex_iterator(after.begin(), after.end(), kRectangle); it != std::sregex_iterator(); ++it) {
+        const double y = std::stod((*it)[2]);
+        drawing.barTops.push_back(std::max(y, y + std::stod((*it)[4])));
+    }
+    return drawing;
+}
+
+// GDI's strikeout and underline stand where the outline metrics put them, lowered by the share of the descent that
+// lies outside the em: (tmHeight - tmInternalLeading) * tmDescent / tmHeight in whole units is the em's own.
+TEST(Converter, BarsStandBelowTheirOutlinePlaceByTheDescentOutsideTheEm) {
+    LOGFONTW font{};
+    font.lfHeight = 100;
+    font.lfUnderline = TRUE;
+    font.lfStrikeOut = TRUE;
+    wcscpy(font.lfFaceName, L"Arial");
+    const auto metafile = RecordMetafile(kWidth, kHeight, [&](HDC dc) {
+        SetBkMode(dc, TRANSPARENT);
+        HGDIOBJ old = SelectObject(dc, CreateFontIndirectW(&font));
+        TextOutW(dc, 20, 40, L"Hi", 2);
+        DeleteObject(SelectObject(dc, old));
+    });
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, CreateFontIndirectW(&font));
+    TEXTMETRICW metrics{};
+    OUTLINETEXTMETRICW outline{};
+    outline.otmSize = sizeof outline;
+    ASSERT_TRUE(GetTextMetricsW(dc, &metrics));
+    ASSERT_NE(GetOutlineTextMetricsW(dc, sizeof outline, &outline), 0u);
+    DeleteObject(SelectObject(dc, old));
+    DeleteDC(dc);
+    const LONG em = metrics.tmHeight - metrics.tmInternalLeading;
+    const LONG drop = metrics.tmDescent - em * metrics.tmDescent / metrics.tmHeight;
+    ASSERT_GT(drop, 0);
+
+    ScratchFolder folder;
+    SaveMetafilePage(metafile.Get(), folder, "bars.pdf");
+    const TextDrawing drawing = ReadTextDrawing(PageContent(folder, "bars.pdf"));
+    ASSERT_EQ(drawing.barTops.size(), 2u) << PageContent(folder, "bars.pdf");
+    const double pointsPerUnit = drawing.fontSize / em;
+    const double strikeout = outline.otmsStrikeoutPosition - drop;
+    const double underline = outline.otmsUnderscorePosition - drop;
+    EXPECT_NEAR(drawing.barTops[0], drawing.baseline + strikeout * pointsPerUnit, 0.05);
+    EXPECT_NEAR(drawing.barTops[1], drawing.baseline + underline * pointsPerUnit, 0.05);
+
+    TEXTMETRICW raster{};
+    raster.tmHeight = 16;
+    raster.tmAscent = 13;
+    raster.tmDescent = 3;
+    EXPECT_EQ(PDF::Emf::BarDrop(raster), 0);
+    raster.tmInternalLeading = 3;
+    EXPECT_EQ(PDF::Emf::BarDrop(raster), 1);  // 13 * 3 / 16 is 2
+}
+
+}  // namespace
+
+namespace {
+
+size_t Occurrences(const std::string& content, const std::string& pattern) {
+    return CountOf(content, std::regex(pattern));
+}
+
+// Each text record is one text object, which the document's options merge with the one before it on the same
+// baseline, or write within one BT and ET; a text of one run is shown with Tj.
+TEST(Converter, TextRecordsAreTextObjectsThatTheDocumentMergesOrGroups) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        SetBkMode(dc, TRANSPARENT);
+        HGDIOBJ old = SelectObject(dc, MakeFont(L"Arial", 40));
+        TextOutW(dc, 40, 60, L"A", 1);
+        TextOutW(dc, 120, 60, L"B", 1);
+        DeleteObject(SelectObject(dc, old));
+    });
+    const struct {
+        PDF::EngineOption options;
+        size_t objects;
+        size_t shown;   ///< By Tj
+        size_t arrays;  ///< By TJ
+    } cases[] = {
+        {PDF::EngineOption::None, 2, 2, 0},
+        {PDF::EngineOption::GroupTextObjects, 1, 2, 0},
+        {PDF::EngineOption::MergeTextObjects, 1, 0, 1},
+    };
+    std::vector<double> starts;
+    for (const auto& test : cases) {
+        PDF::CPDFDocument document;
+        document.GetSettings().options = test.options;
+        document.InsertPageFromEMF(0, nullptr, {}, 0, 0, metafile.Get());
+        ScratchFolder folder;
+        ASSERT_TRUE(document.SaveToFile(folder.Path("texts.pdf").c_str(), nullptr));
+        const std::string content = PageContent(folder, "texts.pdf");
+        EXPECT_EQ(Occurrences(content, R"(\bBT\b)"), test.objects) << content;
+        EXPECT_EQ(Occurrences(content, R"(\) ?Tj\b)"), test.shown) << content;
+        EXPECT_EQ(Occurrences(content, R"(\] ?TJ\b)"), test.arrays) << content;
+        // Merged or not, the second text starts where GDI puts it.
+        const std::vector<Word> words = WordsOf(folder, "texts.pdf");
+        ASSERT_EQ(words.size(), 2u);
+        starts.push_back(words[1].xMin);
+    }
+    EXPECT_NEAR(starts[1], starts[0], 0.05);
+    EXPECT_NEAR(starts[2], starts[0], 0.05);
+}
+
+}  // namespace
