@@ -378,7 +378,7 @@ void EmfConverter::PlaceImage(CPDFImage& image, Point topLeft, Point topRight, P
     const std::string name = NameResource(m_drawable, &image, ResourceCategory::XObject);
     if (name.empty()) return;
     const Matrix placement = ImageToPage(topLeft, topRight, bottomLeft);
-    SyncClip();
+    const ClippedDrawing drawing(*this);
     m_output.SaveState();
     if (opacity < 1) m_output.SetExtGState(OpacityState(opacity));
     m_output.ConcatMatrix(placement);
@@ -391,7 +391,7 @@ void EmfConverter::PaintStencil(CPDFImage& stencil, Point topLeft, Point topRigh
     const std::string name = NameResource(m_drawable, &stencil, ResourceCategory::XObject);
     if (name.empty()) return;
     const Matrix placement = ImageToPage(topLeft, topRight, bottomLeft);
-    SyncClip();
+    const ClippedDrawing drawing(*this);
     m_output.SaveState();
     if (color) {
         SetFillColor(*color);
@@ -565,7 +565,7 @@ void EmfConverter::NoteMonoPatternBrush(ByteSpan record) {
 
 void EmfConverter::WriteMonoFills() {
     m_monoFillsPending = false;
-    SyncClip();
+    const ClippedDrawing drawing(*this);
     m_output.SaveState();
     if (m_monoAlphaPending && m_monoAlpha < 1) m_output.SetExtGState(OpacityState(m_monoAlpha));
     for (auto& [corners, fill] : m_monoFills) {
@@ -593,8 +593,8 @@ void EmfConverter::WritePendingImage(std::string_view blend) {
         held.image->GetDictionary().SetReference("Mask", held.mask);
         held.image->GetDictionary().RemoveKey("SMask");
     }
+    const ClippedDrawing drawing(*this);
     if (!blend.empty()) {
-        SyncClip();
         m_output.SaveState();
         m_output.SetExtGState(BlendState(blend));
     }
@@ -623,7 +623,7 @@ void EmfConverter::FlushMonoFills() {
     const bool unwritten =
         std::any_of(m_monoFills.begin(), m_monoFills.end(), [](const auto& entry) { return !entry.second.written; });
     if (unwritten) {
-        SyncClip();
+        const ClippedDrawing drawing(*this);
         m_output.SaveState();
         m_output.SetExtGState(BlendState("Difference"));
         m_monoAlphaPending = false;
@@ -635,7 +635,7 @@ void EmfConverter::FlushMonoFills() {
 }
 
 void EmfConverter::PaintHeldBack(const DevicePath& path) {
-    SyncClip();
+    const ClippedDrawing drawing(*this);
     m_output.SaveState();
     WritePath(path);
     m_output.Clip(CurrentFillRule());
@@ -702,15 +702,17 @@ bool EmfConverter::DrawWithoutSource(uint8_t operation, const std::array<Point, 
     const auto& [topLeft, topRight, bottomLeft] = corners;
     switch (operation) {
         case Rop3::kBlackness:
-        case Rop3::kWhiteness:
-            SyncClip();
+        case Rop3::kWhiteness: {
+            const ClippedDrawing drawing(*this);
             FillDevicePolygon(topLeft, topRight, bottomLeft,
                               operation == Rop3::kBlackness ? RGB(0, 0, 0) : RGB(255, 255, 255));
             return true;
-        case Rop3::kPatCopy:
-            SyncClip();
+        }
+        case Rop3::kPatCopy: {
+            const ClippedDrawing drawing(*this);
             FillDevicePolygonWithBrush(topLeft, topRight, bottomLeft);
             return true;
+        }
         case Rop3::kDstInvert: InvertDevicePolygon(topLeft, topRight, bottomLeft); return true;
         case Rop3::kPatInvert: ToggleMonoFill(topLeft, topRight, bottomLeft); return true;
         case Rop3::kMergePattern:
@@ -785,7 +787,7 @@ void EmfConverter::DrawSourceImage(RecordType type, const Blit& blit, const DibV
                                     alpha, transparent, maskBits.dib ? &maskBits : nullptr);
     if (!image) return;
     if (operation.maskedFill) {
-        SyncClip();
+        const ClippedDrawing drawing(*this);
         FillDevicePolygon(corners[0], corners[1], corners[2], *operation.maskedFill);
     }
     PlaceImage(*image, source.corners[0], source.corners[1], source.corners[2], opacity);
@@ -873,7 +875,7 @@ void EmfConverter::DrawGradient(ByteSpan record) {
     const auto vertex = [&](uint32_t index) {
         return ReadAt<TRIVERTEX>(record, kVerticesAt + index * sizeof(TRIVERTEX));
     };
-    SyncClip();
+    const ClippedDrawing drawing(*this);
     if (mode == GRADIENT_FILL_TRIANGLE) {
         for (uint32_t i = 0; i < shapeCount; ++i) {
             const auto triangle = ReadAt<GRADIENT_TRIANGLE>(record, shapesAt + i * sizeof(GRADIENT_TRIANGLE));

@@ -298,10 +298,10 @@ void EmfConverter::Run(HENHMETAFILE metafile, const RECT& frame, uint32_t record
 }
 
 void EmfConverter::SettleGdiDrawing() {
+    m_output.Flush();
     FlushPendingImage();
     FlushMonoFills();
-    CloseClipGroup();
-    // The next GDI drawing writes the clip of the device context anew.
+    // The clip of the device context is read anew for the next GDI drawing.
     m_clipChanged = true;
 }
 
@@ -340,8 +340,9 @@ void EmfConverter::Handle(HANDLETABLE* handles, const ENHMETARECORD& record, int
     if (m_emfPlusActive) return;
     ReportProgress();
     if (EndsHeldBackImage(type)) WriteHeldBackImage();
-    // Text that the output holds back is written with the clip and coordinates of its record.
-    if (ChangesClip(type) || ChangesTransform(type)) m_output.Flush();
+    // Text that the output holds back is written with the clip and coordinates of its record, which the end of
+    // the playback takes away too.
+    if (ChangesClip(type) || ChangesTransform(type) || type == RecordType::Eof) m_output.Flush();
     Translate(type, bytes, handles, handleCount);
     m_logical->OnRecord(type, bytes);
     if (ChangesTransform(type)) UpdateTransform();
@@ -425,7 +426,7 @@ bool EmfConverter::TranslatePathOrClip(RecordType type, ByteSpan record, HANDLET
             m_clipBeforeRecord = HasClip();
             Play(handles, header, handleCount);
             m_pathDepth = 0;
-            NoteExactClip(std::move(path), mode);
+            NoteExactClip(std::move(path), mode, CurrentFillRule());
             return true;
         }
         case RecordType::IntersectClipRect: {
@@ -434,7 +435,7 @@ bool EmfConverter::TranslatePathOrClip(RecordType type, ByteSpan record, HANDLET
             DevicePath path = DevicePathOfRectangles({&rect, 1});
             m_clipBeforeRecord = HasClip();
             Play(handles, header, handleCount);
-            NoteExactClip(std::move(path), RGN_AND);
+            NoteExactClip(std::move(path), RGN_AND, Content::FillRule::NonZero);
             return true;
         }
         default: return false;
@@ -469,7 +470,7 @@ void EmfConverter::DrawPaintRecord(RecordType type, ByteSpan record, HANDLETABLE
             const double x = pixel->ptlPixel.x, y = pixel->ptlPixel.y;
             const Point start = LogicalToPage(x, y);
             const Point end = LogicalToPage(x + 1, y);
-            SyncClip();
+            const ClippedDrawing drawing(*this);
             m_output.SaveState();
             m_output.SetLineWidth(std::abs(end.x - start.x));
             SetStrokeColor(pixel->crColor);

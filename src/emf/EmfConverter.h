@@ -149,8 +149,9 @@ private:
     DevicePath ReadCurrentPath();
     /// `rectangle`: the path of a Rectangle record, written as one re while its sides stay upright.
     void WritePath(const DevicePath& path, bool rectangle = false);
+    void WritePathTo(Content::IGraphics& output, const DevicePath& path, bool rectangle = false);
     /// Writes `re` for a path of one closed figure of four upright sides; false for any other.
-    bool WriteUprightRectangle(const DevicePath& path);
+    bool WriteUprightRectangle(Content::IGraphics& output, const DevicePath& path);
     void WriteRectangle(const Point& a, const Point& b, const Point& c, const Point& d);
     /// Paints the path as the pen and brush of the device context ask, inside the current clip.
     void PaintDevicePath(const DevicePath& path, bool fill, bool stroke, bool rectangle = false);
@@ -182,16 +183,20 @@ private:
     void PaintRegionRecord(RecordType type, ByteSpan record, HANDLETABLE* handles);
 
     // Clipping (EmfDrawing.cpp).
-    /// Brings the clip of the content up to that of the device context before something is drawn.
-    void SyncClip();
-    void CloseClipGroup();
-    /// Writes what GDI records hold back and closes their clip, as when GDI+ takes the device context back or
-    /// the metafile ends: what comes next is drawn above it, and outside GDI's clip.
+    /// One drawing, inside a `q` and `Q` of its own that begin with the clip of the device context, where it has
+    /// one, so that the content is never left clipped. A drawing made within another shares its clip.
+    class ClippedDrawing;
+    /// Reads the clip of the device context again when a record may have changed it.
+    void RefreshClip();
+    /// Writes the clip of the device context as clipping paths; nothing when it does not clip.
+    void WriteClip(Content::IGraphics& output);
+    /// Writes what GDI records hold back, as when GDI+ takes the device context back or the metafile ends: what
+    /// comes next is drawn above it.
     void SettleGdiDrawing();
     /// The rectangles of the clip of the device context; `clipped` is false when nothing clips.
     std::vector<RECT> ClipRectangles(bool& clipped) const;
     /// The clip has just become `path` (device pixels as GetPath gives them) combined by `mode` with the one before.
-    void NoteExactClip(DevicePath path, uint32_t mode);
+    void NoteExactClip(DevicePath path, uint32_t mode, Content::FillRule rule);
     bool HasClip() const;
     struct ExactClip;
     const ExactClip* FindExactClip(const std::vector<RECT>& rects) const;
@@ -348,8 +353,14 @@ private:
     uint32_t m_recordIndex = 0;
     uint32_t m_recordCount = 0;
 
-    /// The clip region written for the content drawn now, as its rectangles; empty while nothing clips.
-    std::vector<RECT> m_writtenClip;
+    /// The clip of the device context as its rectangles, read when a record last changed it; `m_clipped` is false
+    /// while nothing clips.
+    std::vector<RECT> m_clipRects;
+    bool m_clipped = false;
+    /// The exact form of those rectangles, when paths made them.
+    const ExactClip* m_clipExact = nullptr;
+    /// How many drawings are being written one within another.
+    int m_drawingDepth = 0;
     /// A clip that paths made, and the rectangles into which GDI turned it.
     struct ExactClip {
         std::vector<std::pair<DevicePath, Content::FillRule>> paths;
@@ -360,7 +371,6 @@ private:
     const ExactClip* m_currentExactClip = nullptr;
     /// Whether the device context had a clip before the record that is being handled.
     bool m_clipBeforeRecord = false;
-    bool m_clipGroupOpen = false;
     bool m_clipChanged = true;
     StripImageMerger m_strips;
     std::map<double, std::string> m_opacityStates;
@@ -410,6 +420,20 @@ private:
     double m_monoAlpha = 1;
     bool m_monoAlphaPending = false;
     std::map<std::string, std::string, std::less<>> m_blendStates;
+};
+
+class EmfConverter::ClippedDrawing {
+public:
+    explicit ClippedDrawing(EmfConverter& converter);
+    ClippedDrawing(const ClippedDrawing&) = delete;
+    ClippedDrawing& operator=(const ClippedDrawing&) = delete;
+    /// Throws what closing the drawing throws, unless the drawing itself is failing.
+    ~ClippedDrawing() noexcept(false);
+
+private:
+    EmfConverter& m_converter;
+    int m_exceptions;
+    bool m_opened = false;
 };
 
 }  // namespace PDF::Emf

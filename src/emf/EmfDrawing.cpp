@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 #include "content/ContentStream.h"
 #include "content/Page.h"
@@ -500,7 +501,7 @@ DevicePath EmfConverter::CaptureShape(HANDLETABLE* handles, const ENHMETARECORD&
 namespace {
 
 /// Writes `re` for four corners on the page whose sides are upright; false for others.
-bool WriteUprightCorners(Content::IContentStream& output, const std::array<Point, 4>& c) {
+bool WriteUprightCorners(Content::IGraphics& output, const std::array<Point, 4>& c) {
     const auto same = [](double a, double b) { return NearlyEqual({a, 0}, {b, 0}); };
     // The sides run down then across, or across then down.
     const bool downFirst = same(c[0].x, c[1].x) && same(c[1].y, c[2].y) && same(c[2].x, c[3].x) && same(c[3].y, c[0].y);
@@ -513,7 +514,7 @@ bool WriteUprightCorners(Content::IContentStream& output, const std::array<Point
 
 }  // namespace
 
-bool EmfConverter::WriteUprightRectangle(const DevicePath& path) {
+bool EmfConverter::WriteUprightRectangle(Content::IGraphics& output, const DevicePath& path) {
     constexpr size_t kCorners = 4;
     size_t count = path.points.size();
     if (count == kCorners + 1 && path.points.front() == path.points.back()) --count;
@@ -524,11 +525,15 @@ bool EmfConverter::WriteUprightRectangle(const DevicePath& path) {
         if (i > 0 && (path.types[i] & ~PT_CLOSEFIGURE) != PT_LINETO) return false;
         corners[i] = ToPage(m_pathCorrection.Apply(path.points[i]));
     }
-    return WriteUprightCorners(m_output, corners);
+    return WriteUprightCorners(output, corners);
 }
 
 void EmfConverter::WritePath(const DevicePath& path, bool rectangle) {
-    if (rectangle && WriteUprightRectangle(path)) return;
+    WritePathTo(m_output, path, rectangle);
+}
+
+void EmfConverter::WritePathTo(Content::IGraphics& output, const DevicePath& path, bool rectangle) {
+    if (rectangle && WriteUprightRectangle(output, path)) return;
     const size_t count = path.points.size();
     // A figure is closed by a line back to its start rather than by h, and a move to where the path already is
     // starts no new figure, so that polylines that meet stay one subpath.
@@ -540,20 +545,20 @@ void EmfConverter::WritePath(const DevicePath& path, bool rectangle) {
             const Point a = ToPage(m_pathCorrection.Apply(path.points[i]));
             const Point b = ToPage(m_pathCorrection.Apply(path.points[i + 1]));
             const Point c = ToPage(m_pathCorrection.Apply(path.points[i + 2]));
-            m_output.CurveTo(a.x, a.y, b.x, b.y, c.x, c.y);
+            output.CurveTo(a.x, a.y, b.x, b.y, c.x, c.y);
             i += 2;
             current = c;
         } else if (type == PT_LINETO || type == PT_BEZIERTO) {
             const Point a = ToPage(m_pathCorrection.Apply(path.points[i]));
-            m_output.LineTo(a.x, a.y);
+            output.LineTo(a.x, a.y);
             current = a;
         } else {
             const Point a = ToPage(m_pathCorrection.Apply(path.points[i]));
-            if (!current || !NearlyEqual(*current, a)) m_output.MoveTo(a.x, a.y);
+            if (!current || !NearlyEqual(*current, a)) output.MoveTo(a.x, a.y);
             current = figureStart = a;
         }
         if (path.types[i] & PT_CLOSEFIGURE) {
-            m_output.LineTo(figureStart.x, figureStart.y);
+            output.LineTo(figureStart.x, figureStart.y);
             current = figureStart;
         }
     }
@@ -561,7 +566,7 @@ void EmfConverter::WritePath(const DevicePath& path, bool rectangle) {
 
 void EmfConverter::PaintDevicePath(const DevicePath& path, bool fill, bool stroke, bool rectangle) {
     if (path.IsEmpty()) return;
-    SyncClip();
+    const ClippedDrawing drawing(*this);
     if (fill && HoldsBackPaint() && BrushPaintsBlack()) {
         // A shape filled black between two XORs cuts out where the image or the pattern shows: what lies below
         // is XORed twice elsewhere, and black XORed once inside.
@@ -616,7 +621,7 @@ bool EmfConverter::FillDevicePolygonWithBrush(const Point& topLeft, const Point&
 }
 
 void EmfConverter::InvertDevicePolygon(const Point& topLeft, const Point& topRight, const Point& bottomLeft) {
-    SyncClip();
+    const ClippedDrawing drawing(*this);
     m_output.SaveState();
     m_output.SetExtGState(BlendState("Difference"));
     FillDevicePolygon(topLeft, topRight, bottomLeft, RGB(255, 255, 255));
@@ -704,7 +709,7 @@ void EmfConverter::PaintRegionRecord(RecordType type, ByteSpan record, HANDLETAB
         PaintHeldBack(DevicePathOfRectangles(rects));
         return;
     }
-    SyncClip();
+    const ClippedDrawing drawing(*this);
     m_output.SaveState();
     bool fills = true;
     if (type == RecordType::FillRgn || type == RecordType::FrameRgn) {
@@ -728,12 +733,6 @@ void EmfConverter::PaintRegionRecord(RecordType type, ByteSpan record, HANDLETAB
         m_output.Fill(FillRule::NonZero);
     }
     m_output.RestoreState();
-}
-
-void EmfConverter::CloseClipGroup() {
-    if (!m_clipGroupOpen) return;
-    m_output.RestoreState();
-    m_clipGroupOpen = false;
 }
 
 namespace {
@@ -807,7 +806,7 @@ bool EmfConverter::HasClip() const {
     return clip && GetClipRgn(m_dc.Get(), clip.Get()) == 1;
 }
 
-void EmfConverter::NoteExactClip(DevicePath path, uint32_t mode) {
+void EmfConverter::NoteExactClip(DevicePath path, uint32_t mode, FillRule rule) {
     // GDI keeps a clip as pixels; the paths it was made of keep its curves. A clip that is the intersection of
     // paths is remembered with the pixels it came to, and written as those paths wherever GDI has them again.
     const ExactClip* before = m_currentExactClip;
@@ -821,7 +820,7 @@ void EmfConverter::NoteExactClip(DevicePath path, uint32_t mode) {
         if (!before) return;  // an earlier clip of pixels only
         exact.paths = before->paths;
     }
-    exact.paths.push_back({std::move(path), CurrentFillRule()});
+    exact.paths.push_back({std::move(path), rule});
     exact.rects = rects;
     if (m_exactClips.size() >= kExactClips) m_exactClips.pop_front();
     m_exactClips.push_back(std::move(exact));
@@ -835,37 +834,57 @@ const EmfConverter::ExactClip* EmfConverter::FindExactClip(const std::vector<REC
     return nullptr;
 }
 
-void EmfConverter::SyncClip() {
+EmfConverter::ClippedDrawing::ClippedDrawing(EmfConverter& converter)
+    : m_converter(converter), m_exceptions(std::uncaught_exceptions()) {
+    if (converter.m_drawingDepth == 0) {
+        converter.RefreshClip();
+        if (converter.m_clipped) {
+            converter.m_output.SaveState();
+            m_opened = true;
+            converter.WriteClip(converter.m_output);
+        }
+    }
+    ++converter.m_drawingDepth;
+}
+
+EmfConverter::ClippedDrawing::~ClippedDrawing() noexcept(false) {
+    --m_converter.m_drawingDepth;
+    if (m_opened && std::uncaught_exceptions() == m_exceptions) m_converter.m_output.RestoreState();
+}
+
+void EmfConverter::RefreshClip() {
     if (!m_clipChanged) return;
     m_clipChanged = false;
-    bool clipped = false;
-    const std::vector<RECT> rects = ClipRectangles(clipped);
-    const bool unchanged = clipped == m_clipGroupOpen && SameRectangles(rects, m_writtenClip);
-    if (unchanged) return;
-    CloseClipGroup();
-    m_writtenClip = rects;
-    if (!clipped) return;
-    m_output.SaveState();
-    m_clipGroupOpen = true;
-    if (const ExactClip* exact = rects.empty() ? nullptr : FindExactClip(rects)) {
-        for (const auto& [path, rule] : exact->paths) {
-            WritePath(path);
-            m_output.Clip(rule);
-            m_output.EndPath();
+    m_clipRects = ClipRectangles(m_clipped);
+    m_clipExact = m_clipRects.empty() ? nullptr : FindExactClip(m_clipRects);
+}
+
+void EmfConverter::WriteClip(Content::IGraphics& output) {
+    RefreshClip();
+    if (!m_clipped) return;
+    if (m_clipExact) {
+        for (const auto& [path, rule] : m_clipExact->paths) {
+            WritePathTo(output, path, true);
+            output.Clip(rule);
+            output.EndPath();
         }
         return;
     }
-    if (rects.empty()) {
+    if (m_clipRects.empty()) {
         // Nothing may be drawn: a clip still needs a path, so it is an empty rectangle.
-        m_output.Rectangle(0, 0, 0, 0);
+        output.Rectangle(0, 0, 0, 0);
     }
-    for (const RECT& r : rects) {
+    for (const RECT& r : m_clipRects) {
         const Point a = ToPage({double(r.left), double(r.top)});
         const Point b = ToPage({double(r.right), double(r.bottom)});
-        m_output.Rectangle(a.x, b.y, b.x - a.x, a.y - b.y);
+        output.Rectangle(a.x, b.y, b.x - a.x, a.y - b.y);
     }
-    m_output.Clip(FillRule::NonZero);
-    m_output.EndPath();
+    output.Clip(FillRule::NonZero);
+    output.EndPath();
+}
+
+void EmfConverter::EmitPendingPaths(Content::IGraphics& output) {
+    WriteClip(output);
 }
 
 }  // namespace PDF::Emf

@@ -423,7 +423,8 @@ void EmfConverter::DrawText(std::wstring text, std::vector<double> advances, std
                                       LogicalToDevice(box->left, box->bottom) - corner);
     }
 
-    SyncClip();
+    // The output's text-object operation writes the text inside q and Q of its own, with the clip of the device
+    // context.
     const Matrix toPage = m_mapping.DeviceToPage();
     const auto quadAt = [&](Point topLeft, Point topRight, Point bottomLeft) {
         const Point bottomRight = topRight + bottomLeft - topLeft;
@@ -531,7 +532,5 @@ void EmfConverter::AddTextBars(Content::TextObject& object, const TEXTMETRICW& m
         object.underlineQuads = {bar(UnderlineOf(metrics, known ? &outline : nullptr))};
     }
 }
-
-void EmfConverter::EmitPendingPaths(Content::IGraphics&) {}
 
 }  // namespace PDF::Emf

@@ -1041,3 +1041,27 @@ TEST(Converter, TextRecordsAreTextObjectsThatTheDocumentMergesOrGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each drawing under a clip is written inside q and Q of its own that begin with the clip, so that the content
+// is never left clipped: what follows a clip that is taken away is drawn without one.
+TEST(Converter, EachDrawingCarriesItsClipInsideItsOwnSavedState) {
+    const auto metafile = RecordMetafile(kWidth, kHeight, [](HDC dc) {
+        IntersectClipRect(dc, 20, 20, 200, 150);
+        Rectangle(dc, 10, 10, 100, 100);
+        Rectangle(dc, 120, 10, 220, 100);
+        SelectClipRgn(dc, nullptr);
+        Rectangle(dc, 10, 200, 100, 280);
+    });
+    ScratchFolder folder;
+    SaveMetafilePage(metafile.Get(), folder, "clips.pdf");
+    std::string content = PageContent(folder, "clips.pdf");
+    content = std::regex_replace(content, std::regex(R"(\s+)"), " ");
+    const std::string number = R"(-?[\d.]+)";
+    const std::string rectangle = "(" + number + " ){4}re ";
+    const std::string clipped = "q " + rectangle + "W n [^qQ]*" + rectangle + "[fBS]\\*? Q ";
+    EXPECT_TRUE(std::regex_search(content, std::regex(clipped + clipped + "[^qQW]*" + rectangle + "[fBS]"))) << content;
+}
+
+}  // namespace
