@@ -38,12 +38,13 @@ public:
 private:
     bool IsEdited() const override { return m_content.IsEdited(); }
     bool IsParsed() const override { return m_parsed; }
+    void OnDataChanged() override { m_parsed = false; }
     void WriteContent(Output& output, bool pdfA) override;
 
     CPDFStream& m_stream;
     Content::Page m_content{this};
     bool m_loaded = false;
-    /// Set once the operators were read from decoded data, and never cleared.
+    /// Set once the operators were read from decoded data; cleared only when the data is replaced.
     bool m_parsed = false;
 };
 

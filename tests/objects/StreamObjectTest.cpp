@@ -32,6 +32,7 @@ struct FakeContent final : IStreamContent {
 
     bool IsEdited() const override { return edited; }
     bool IsParsed() const override { return parsed; }
+    void OnDataChanged() override { parsed = false; }
     void WriteContent(Output& output, bool pdfA) override { output.Put(pdfA ? "archival" : "operators"); }
 };
 
@@ -144,8 +145,13 @@ TEST_F(StreamObject, KeepsItsBytesUntilTheContentIsReadOrEdited) {
     content.parsed = true;
     EXPECT_EQ(InflatedBody(Written(stream)), "operators");
     EXPECT_EQ(clonedText(), L"bytes");
+    // New data is what the stream holds then, whatever was read before.
+    stream->AppendData(AsBytes(std::string_view(" more")));
+    EXPECT_EQ(Written(stream), "<</Length 10>>stream\r\nbytes more\r\nendstream");
+    content.parsed = true;
+    stream->SetData(ToBytes("bytes"));
+    EXPECT_EQ(Written(stream), "<</Length 5>>stream\r\nbytes\r\nendstream");
 
-    content.parsed = false;
     content.edited = true;
     EXPECT_EQ(InflatedBody(Written(stream)), "operators");
     EXPECT_EQ(clonedText(), L"operators");
