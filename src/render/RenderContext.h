@@ -137,6 +137,14 @@ struct RenderContext {
     /// Counts the changes of the clip that the renderers make, and the restored states that may undo one, so that
     /// the clip is asked of GDI+ again only after such a change: asking costs more than filling a small string.
     uint64_t clipChanges = 0;
+    /// Device space that holds the whole clip of `target` after `at` changes, worked out from the paths that narrowed
+    /// it rather than asked of GDI+: never less than the clip, and maybe more. `bottom` holds the least y.
+    struct ClipReach {
+        const Gdiplus::Graphics* target = nullptr;
+        uint64_t at = 0;
+        Rect box;
+    };
+    std::optional<ClipReach> clipReach;
     /// The clip in device pixels as small text last found it (none when it is not a rectangle), and the count of
     /// changes then.
     std::optional<PixelBounds> smallTextClip;

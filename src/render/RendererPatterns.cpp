@@ -93,11 +93,12 @@ std::shared_ptr<const TileCell> ReadTileCell(Gdiplus::Bitmap& bitmap) {
     return cell;
 }
 
-/// Adds the device pixels inside the clip to `path`, in the current user space. The clip bounds that GDI+ gives in
-/// world units may be whole numbers, which cuts a shading short where one unit covers many pixels; false when the
-/// clip is empty or the transform cannot be inverted.
-bool AddDeviceClip(Gdiplus::Graphics& target, Gdiplus::GraphicsPath& path) {
-    const Gdiplus::Rect clip = GetDeviceClipBounds(target);
+/// Adds the device pixels `clip`, which hold the whole clip, to `path`, in the current user space. The clip bounds
+/// that GDI+ gives in world units may be whole numbers, which cuts a shading short where one unit covers many
+/// pixels; false when the clip is empty or the transform cannot be inverted.
+bool AddDeviceClip(Gdiplus::Graphics& target, const std::optional<Gdiplus::Rect>& reach, Gdiplus::GraphicsPath& path) {
+    if (!reach) return false;
+    const Gdiplus::Rect& clip = *reach;
     const std::optional<Matrix> toUser = GetDeviceTransform(target).Inverted();
     if (clip.Width <= 0 || clip.Height <= 0 || !toUser) return false;
     const double left = clip.X;
@@ -315,7 +316,7 @@ void EMFGraphics::PaintShading(std::string_view name) {
     Gdiplus::GraphicsPath area;
     if (dictionary.HasKey("BBox")) {
         area.AddRectangle(Win::ToGdiPlus(dictionary.GetBBox().Normalized()));
-    } else if (!AddDeviceClip(*m_target, area)) {
+    } else if (!AddDeviceClip(*m_target, GetClipReach(), area)) {
         return;
     }
     PaintWithSoftMask([&] {

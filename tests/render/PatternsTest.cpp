@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -302,6 +303,58 @@ TEST(Shadings, KeepTheSharpStepsOfStitchedFunctions) {
     RenderedPage page(file);
     EXPECT_EQ(page.At(84, 100), kBlack);
     EXPECT_EQ(page.At(88, 100), kWhite);
+}
+
+TEST(Shadings, PaintAllTheClipThatPathsFormBoxesAndRestoredStatesLeave) {
+    // A shading without a box paints the clip: the pixels that the same clip leaves to a fill of its paths.
+    constexpr std::string_view kTriangle = "20 20 m 180 40 l 60 170 l h";
+    constexpr std::string_view kSquare = "30 30 140 140 re";
+    struct Case {
+        const char* name;
+        std::string shaded;
+        std::string filled;
+        const char* formBox;
+    };
+    const std::string triangle(kTriangle);
+    const std::string square(kSquare);
+    const Case cases[] = {
+        {"a path", "q " + triangle + " W n /Sh sh Q", triangle + " f", "[0 0 1 1]"},
+        {"a rectangle around a path", "q " + triangle + " W n q 0 0 200 200 re W n /Sh sh Q Q", triangle + " f",
+         "[0 0 1 1]"},
+        {"a path within a rectangle", "q 0 0 200 200 re W n q " + triangle + " W n /Sh sh Q Q", triangle + " f",
+         "[0 0 1 1]"},
+        {"a state restored after a narrower clip", "q " + square + " W n q 80 80 m 120 80 l 100 120 l h W n Q /Sh sh Q",
+         square + " f", "[0 0 1 1]"},
+        {"a form whose box holds the clip", "q " + triangle + " W n /Fm Do Q", triangle + " f",
+         "[-32768 -32768 32768 32768]"},
+        {"a form whose box narrows the clip", "q " + triangle + " W n /Fm Do Q",
+         "q 50 50 100 100 re W n " + triangle + " f Q", "[50 50 150 150]"},
+        {"a form's box taken back", "q " + square + " W n /Fm Do /Sh sh Q", square + " f", "[50 50 150 150]"},
+    };
+    for (const Case& test : cases) {
+        const auto draw = [&](const std::string& content) {
+            PdfBuilder file = PdfBuilder::OnePage(content, "/Shading << /Sh 5 0 R >> /XObject << /Fm 6 0 R >>");
+            file.Object(5,
+                        "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Extend [true true] "
+                        "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>");
+            file.Stream(6,
+                        std::string("/Subtype /Form /Resources << /Shading << /Sh 5 0 R >> >> /BBox ") + test.formBox,
+                        test.formBox == std::string_view("[0 0 1 1]") ? "" : "/Sh sh");
+            return std::make_unique<RenderedPage>(file);
+        };
+        const std::unique_ptr<RenderedPage> shaded = draw(test.shaded);
+        const std::unique_ptr<RenderedPage> filled = draw(test.filled);
+        int painted = 0;
+        int differing = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                painted += filled->At(x, y) != kWhite;
+                differing += shaded->At(x, y) != filled->At(x, y);
+            }
+        }
+        EXPECT_GT(painted, 2000) << test.name;
+        EXPECT_EQ(differing, 0) << test.name;
+    }
 }
 
 }  // namespace
