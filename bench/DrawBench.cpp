@@ -5,8 +5,8 @@
 // the GDI+ calls timed apart (bench/GdiPlusTiming.h) and report our share of the time; the plain cases show what
 // the timing costs. Before a timed drawing the images of the page are decoded apart, and held while it draws, so
 // that the codecs' time is counted on its own. "DrawThumbnail" cases make the thumbnail that a save with thumbnails
-// makes for page 1 of pages of large images. Set MVPDF_BENCH_PDFS to a folder that holds the documents named below
-// to draw those too; without it, only the generated pages are drawn.
+// makes for page 1 of pages of large images or many tiny fills. Set MVPDF_BENCH_PDFS to a folder that holds the
+// documents named below to draw those too; without it, only the generated pages are drawn.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -63,10 +63,12 @@ constexpr const char* kOtherPages[] = {
     "bug1721218_reduced.pdf",                     // thousands of clips and saved states after a long path
 };
 
-/// Pages of images far larger than their thumbnails, for each codec that can decode at a reduced size.
+/// Pages whose thumbnails cost much: images far larger than the thumbnail, for each codec that can decode at a
+/// reduced size, and many fills that each cover a fraction of a pixel.
 constexpr const char* kThumbnailPages[] = {
     "issue13931.pdf",  // a JPEG image of 2996 by 4256 samples
     "issue5481.pdf",   // a JPEG 2000 image of 1090 by 725 samples
+    "survey.pdf",      // some 4,000 filled rectangles, most of them less than a pixel
 };
 
 /// Decodes the images that the page names, as drawing would, and keeps their pixels for it.

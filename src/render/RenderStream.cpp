@@ -6,6 +6,17 @@
 #include "render/EMFGraphics.h"
 
 namespace PDF::Content {
+namespace {
+
+/// The operators that paint nothing but solid fills and change no clip, between which fills may wait to be filled
+/// together. Q may take back a clip: the renderer then fills what waits first.
+constexpr OpTypeSet kBatchedFillOperators = {
+    OpType::c,  OpType::cm, OpType::CS, OpType::cs,  OpType::d,   OpType::F,  OpType::f,  OpType::f_a,
+    OpType::G,  OpType::g,  OpType::h,  OpType::i,   OpType::j,   OpType::J,  OpType::K,  OpType::k,
+    OpType::l,  OpType::m,  OpType::M,  OpType::q,   OpType::Q,   OpType::re, OpType::RG, OpType::rg,
+    OpType::ri, OpType::SC, OpType::sc, OpType::SCN, OpType::scn, OpType::v,  OpType::w,  OpType::y};
+
+}  // namespace
 
 NamedResources::NamedResources(const CPDFDictionary* resources) {
     if (!resources) return;
@@ -36,7 +47,12 @@ void RenderContent(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary* r
     const uint64_t clipChanges = shared.clipChanges;
     {
         EMFGraphics renderer(&graphics, resources, options, state, &shared);
-        content.Play(renderer);
+        renderer.BatchFills();
+        for (const IOperator& op : content.GetOperatorList()) {
+            if (!kBatchedFillOperators.Contains(op.GetType())) renderer.FlushFills();
+            op.Play(renderer);
+        }
+        renderer.FlushFills();
     }
     // What the content learnt of its clips holds for none that comes after it: the caller may restore the
     // graphics, or draw on another one made where this one was.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "base/Checked.h"
 #include "content/colour/DeviceColorTransforms.h"
@@ -145,6 +146,48 @@ bool WidensThinPens() {
     return widens;
 }
 
+/// The most figures that wait to be filled together, which bounds the path handed to GDI+.
+constexpr size_t kMostBatchedFigures = 4096;
+/// The most corners of a figure that waits.
+constexpr INT kMostBatchedCorners = 16;
+
+/// Whether the corners make a convex polygon that goes round once (turning one way, and changing direction across
+/// at most twice), which any fill rule fills alike and whose union with others of the same turn a nonzero fill
+/// fills as each of them would.
+bool IsConvexFigure(std::span<const Gdiplus::PointF> corners) {
+    const size_t count = corners.size();
+    int turn = 0;
+    int reversals = 0;
+    int lastDirection = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Gdiplus::PointF& a = corners[i];
+        const Gdiplus::PointF& b = corners[(i + 1) % count];
+        const Gdiplus::PointF& c = corners[(i + 2) % count];
+        const double cross = (double(b.X) - a.X) * (double(c.Y) - b.Y) - (double(b.Y) - a.Y) * (double(c.X) - b.X);
+        const int sign = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (sign != 0) {
+            if (turn != 0 && sign != turn) return false;
+            turn = sign;
+        }
+        const int direction = b.X > a.X ? 1 : b.X < a.X ? -1 : 0;
+        if (direction != 0) {
+            if (lastDirection != 0 && direction != lastDirection) ++reversals;
+            lastDirection = direction;
+        }
+    }
+    return reversals <= 2;
+}
+
+double SignedArea(std::span<const Gdiplus::PointF> corners) {
+    double area = 0;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const Gdiplus::PointF& a = corners[i];
+        const Gdiplus::PointF& b = corners[(i + 1) % corners.size()];
+        area += double(a.X) * b.Y - double(b.X) * a.Y;
+    }
+    return area / 2;
+}
+
 }  // namespace
 
 void EMFGraphics::DrawThinPath(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state, bool dashPhase,
@@ -283,6 +326,84 @@ void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& whole, const EMFGraph
     Gdiplus::SolidBrush brush(ToGdiPlusColor(state.GetFillColor()));
     if (!state.fillOverprint && FillSparse(brush, path)) return;
     FillWithOverprint(brush, path, state, true);
+}
+
+bool EMFGraphics::AddToFillBatch(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state) {
+    // Where GDI+ smooths edges, fills that touch would blend along their seams, and translucent or mixed paint
+    // depends on what lies below each fill.
+    if (!m_batchFills || !m_target || m_target != m_graphics || m_state.softMask || Win::SmoothsPathEdges())
+        return false;
+    if (state.fillPatternBrush || state.fillOverprint || BlendsWithDevice(state)) return false;
+    const Argb color = state.GetFillColor();
+    if (DOM::Tools::AlphaOf(color) != 255) return false;
+    const INT count = path.GetPointCount();
+    if (count < 3 || count > kMostBatchedCorners) return false;
+    Gdiplus::PointF corners[kMostBatchedCorners];
+    BYTE types[kMostBatchedCorners];
+    if (path.GetPathPoints(corners, count) != Gdiplus::Ok || path.GetPathTypes(types, count) != Gdiplus::Ok)
+        return false;
+    // One figure of straight lines.
+    for (INT i = 1; i < count; ++i) {
+        if ((types[i] & Gdiplus::PathPointTypePathTypeMask) != Gdiplus::PathPointTypeLine) return false;
+    }
+    Gdiplus::GraphicsPath storage;
+    if (&BoundToDevice(*m_target, KnownClip(), path, storage, PathPaint::Fill) != &path) return false;
+    Gdiplus::PointF device[kMostBatchedCorners];
+    std::copy_n(corners, count, device);
+    const Gdiplus::Matrix toDevice = Win::ToGdiPlus(GetDeviceTransform(*m_target));
+    toDevice.TransformPoints(device, count);
+    float left = device[0].X, right = left, top = device[0].Y, bottom = top;
+    for (INT i = 0; i < count; ++i) {
+        if (!std::isfinite(device[i].X) || !std::isfinite(device[i].Y)) return false;
+        left = std::min(left, device[i].X);
+        right = std::max(right, device[i].X);
+        top = std::min(top, device[i].Y);
+        bottom = std::max(bottom, device[i].Y);
+    }
+    // A fill thinner than a pixel one way but not the other is drawn as a line (FillThinPath).
+    const float width = right - left;
+    const float height = bottom - top;
+    if (std::max(width, height) >= 1 && std::min(width, height) < 1) return false;
+    const std::span<Gdiplus::PointF> figure(corners, static_cast<size_t>(count));
+    if (!IsConvexFigure(figure)) return false;
+    // All figures of a batch turn the same way, so that the nonzero rule fills where any of them does.
+    if (SignedArea(figure) < 0) std::ranges::reverse(figure);
+    // The figures keep the points that GDI+ would have placed one by one, under the same transform.
+    Gdiplus::Matrix world;
+    std::array<Gdiplus::REAL, 6> transform{};
+    if (m_target->GetTransform(&world) != Gdiplus::Ok || world.GetElements(transform.data()) != Gdiplus::Ok)
+        return false;
+
+    if (m_fills.figures != 0 &&
+        (m_fills.color != color || m_fills.clipChanges != m_context->clipChanges || m_fills.transform != transform)) {
+        FlushFills();
+    }
+    m_fills.color = color;
+    m_fills.clipChanges = m_context->clipChanges;
+    m_fills.transform = transform;
+    for (INT i = 0; i < count; ++i) {
+        m_fills.points.push_back(figure[static_cast<size_t>(i)]);
+        m_fills.types.push_back(i == 0 ? Gdiplus::PathPointTypeStart : Gdiplus::PathPointTypeLine);
+    }
+    m_fills.types.back() |= Gdiplus::PathPointTypeCloseSubpath;
+    if (++m_fills.figures >= kMostBatchedFigures) FlushFills();
+    return true;
+}
+
+void EMFGraphics::FlushFills() {
+    if (m_fills.figures == 0) return;
+    Gdiplus::GraphicsPath path(m_fills.points.data(), m_fills.types.data(), static_cast<INT>(m_fills.points.size()),
+                               Gdiplus::FillModeWinding);
+    m_fills.points.clear();
+    m_fills.types.clear();
+    m_fills.figures = 0;
+    if (!m_target) return;
+    const Win::SavedGraphicsState saved(*m_target);
+    const auto& [m11, m12, m21, m22, dx, dy] = m_fills.transform;
+    const Gdiplus::Matrix world(m11, m12, m21, m22, dx, dy);
+    m_target->SetTransform(&world);
+    Gdiplus::SolidBrush brush(ToGdiPlusColor(m_fills.color));
+    if (!FillSparse(brush, path)) m_target->FillPath(&brush, &path);
 }
 
 bool EMFGraphics::FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path) {

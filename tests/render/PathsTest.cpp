@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "platform/Handles.h"
@@ -11,6 +12,20 @@
 namespace {
 
 using namespace Testing;
+
+int CountDifferentPixels(Gdiplus::Bitmap& one, Gdiplus::Bitmap& other) {
+    int different = 0;
+    for (UINT y = 0; y < one.GetHeight(); ++y) {
+        for (UINT x = 0; x < one.GetWidth(); ++x) {
+            Gdiplus::Color first;
+            Gdiplus::Color second;
+            one.GetPixel(static_cast<INT>(x), static_cast<INT>(y), &first);
+            other.GetPixel(static_cast<INT>(x), static_cast<INT>(y), &second);
+            different += first.GetValue() != second.GetValue();
+        }
+    }
+    return different;
+}
 
 TEST(Paths, FillsByTheRuleTheOperatorNames) {
     // Two squares drawn the same way round: the non-zero rule fills the inner one, the even-odd rule does not.
@@ -123,20 +138,8 @@ TEST(Paths, FillRingsAroundThePageAsAWholeFillPaintsThem) {
     int pieceFills = 0;
     const std::unique_ptr<Gdiplus::Bitmap> played = PlayRecordedPage(page.GetDocument(), kSize, pieceFills);
     EXPECT_EQ(pieceFills, 0);
-    int painted = 0;
-    int different = 0;
-    for (INT y = 0; y < kSize; ++y) {
-        for (INT x = 0; x < kSize; ++x) {
-            Gdiplus::Color drawn;
-            Gdiplus::Color recorded;
-            page.GetBitmap().GetPixel(x, y, &drawn);
-            played->GetPixel(x, y, &recorded);
-            painted += (drawn.GetValue() & 0xFFFFFF) != kWhite;
-            different += drawn.GetValue() != recorded.GetValue();
-        }
-    }
-    EXPECT_GT(painted, 20'000);
-    EXPECT_EQ(different, 0);
+    EXPECT_GT(page.CountPainted({0, 0, kSize, kSize}), 20'000);
+    EXPECT_EQ(CountDifferentPixels(page.GetBitmap(), *played), 0);
     // Points of the page, at six pixels a unit.
     const auto at = [&](double x, double y) { return page.At(x * 6, y * 6); };
     EXPECT_EQ(at(3, 3), 0x80BF80u);   // the frame, half its green over white
@@ -245,6 +248,44 @@ TEST_P(ThinFills, LessThanAPixelAcrossPaintThePixelsTheyTouch) {
     // The lines end where the rectangles do.
     EXPECT_EQ(page.CountPainted({0, 96, 18, 104}), 0);
     EXPECT_EQ(page.CountPainted({182, 146, 200, 154}), 0);
+}
+
+TEST(Paths, SolidFillsInARowPaintAsEachAlone) {
+    // Fills of one figure each that may be painted together: overlapping squares drawn both ways round under both
+    // rules, a turned square, tiny ones, colours that change, a clip set and taken back, translucent fills, figures
+    // that are not convex, and a stroke and an image between them that must stay above what came before. A marked
+    // point after each operator paints each fill alone.
+    const std::string content =
+        "1 0 0 rg 20 20 60 60 re f 50 50 -60 -60 re f 0 0 1 rg 40 40 30 30 re f* 60 60 30 30 re f* "
+        "0 0.5 0 rg 100 10 m 130 40 l 100 70 l 70 40 l f 0 0 0 RG 2 w 10 90 m 190 90 l S 0 1 0 rg 80 80 40 40 re f "
+        "1 0 1 rg 90 84 m 110 84 l 110 100 l 100 92 l 90 100 l f "
+        "q 100 0 50 200 re W n 1 1 0 rg 90 122 80 10 re f 120.3 124.2 0.4 0.4 re f 120 126 1.2 1.3 re f Q "
+        "0 0 0 rg 90 134 80 4 re f "
+        "q 20 0 0 20 160 20 cm BI /W 2 /H 2 /CS /G /BPC 8 ID \x40\xC0\xC0\x40 EI Q 0.5 g 165 25 20 20 re f /A gs 0 0 1 "
+        "rg 10 140 60 40 re f 30 150 60 40 re f "
+        "1 0 1 rg 150 150 m 190 150 l 190 190 l 170 160 l 150 190 l f";
+    const std::string alone = std::regex_replace(content, std::regex(" (f\\*?|re|rg|RG|g|S|gs|Q|n) "), " $1 /X MP ");
+    PdfBuilder batched = PdfBuilder::OnePage(content, "/ExtGState << /A 5 0 R >>");
+    batched.Object(5, "<< /ca 0.5 >>");
+    PdfBuilder separate = PdfBuilder::OnePage(alone, "/ExtGState << /A 5 0 R >>");
+    separate.Object(5, "<< /ca 0.5 >>");
+    constexpr int kSize = 400;
+    RenderedPage together(batched, 0, kSize);
+    RenderedPage apart(separate, 0, kSize);
+    EXPECT_EQ(CountDifferentPixels(together.GetBitmap(), apart.GetBitmap()), 0);
+    // Points of the page, at two pixels a unit.
+    const auto at = [&](double x, double y) { return together.At(x * 2, y * 2); };
+    EXPECT_EQ(at(45, 45), kBlue);  // the blue square over both red ones
+    EXPECT_EQ(at(25, 25), kRed);   // the square drawn the other way round fills its overlap
+    EXPECT_EQ(at(5, 5), kRed);
+    EXPECT_EQ(at(115, 90), kGreen);    // the green square over the stroke
+    EXPECT_EQ(at(95, 88), 0xFF00FFu);  // the figure that is not convex over the green square
+    EXPECT_EQ(at(50, 90), kBlack);
+    EXPECT_EQ(at(95, 127), kWhite);  // the yellow fill outside its clip
+    EXPECT_EQ(at(110, 127), 0xFFFF00u);
+    EXPECT_EQ(at(95, 136), kBlack);       // after the clip was taken back
+    EXPECT_EQ(at(170, 175), kWhite);      // in the notch of the figure that is not convex
+    EXPECT_EQ(at(175, 35), at(182, 42));  // the gray square over the image
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, ThinFills,

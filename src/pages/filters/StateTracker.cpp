@@ -85,7 +85,11 @@ void StateTracker::Adjust(double thousandths) {
 }
 
 void StateTracker::Advance(double distance) {
-    const Matrix move = IsVertical() ? Matrix::Translation(0, distance) : Matrix::Translation(distance, 0);
+    Advance(distance, IsVertical());
+}
+
+void StateTracker::Advance(double distance, bool vertical) {
+    const Matrix move = vertical ? Matrix::Translation(0, distance) : Matrix::Translation(distance, 0);
     m_text.textMatrix = move * m_text.textMatrix;
 }
 
@@ -112,13 +116,13 @@ bool StateTracker::ShowCodes(std::string_view bytes) {
             const Rect box{-metrics.originX * size, (extent.descent - metrics.originY) * size,
                            (metrics.advance - metrics.originX) * size, (extent.ascent - metrics.originY) * size};
             if (m_sink && !m_sink->OnGlyphBox({box, {0, metrics.verticalAdvance * size}})) return false;
-            Advance(metrics.verticalAdvance * size + m_state.charSpacing + wordSpacing);
+            Advance(metrics.verticalAdvance * size + m_state.charSpacing + wordSpacing, true);
         } else {
             const double width = metrics.advance * size * m_state.horizontalScaling;
             const Rect box{0, m_state.rise + extent.descent * size, width,
                            m_state.rise + extent.descent * size + height};
             if (m_sink && !m_sink->OnGlyphBox({box, {width, 0}})) return false;
-            Advance(width + (m_state.charSpacing + wordSpacing) * m_state.horizontalScaling);
+            Advance(width + (m_state.charSpacing + wordSpacing) * m_state.horizontalScaling, false);
         }
     }
     return true;

@@ -92,6 +92,7 @@ private:
     /// Moves the text position along the writing direction, by thousandths of the font size.
     void Adjust(double thousandths);
     void Advance(double distance);
+    void Advance(double distance, bool vertical);
     const FontExtent& GetExtent();
 
     CPDFDictionary* m_extGStates;

@@ -25,17 +25,16 @@ constexpr Content::OpTypeSet kTextStateOperators = {OpType::BT, OpType::cm, OpTy
                                                     OpType::Tc, OpType::Td, OpType::TD, OpType::Tf, OpType::TL,
                                                     OpType::Tm, OpType::Ts, OpType::Tw, OpType::Tz, OpType::gs};
 
-/// The strings that a text-showing operator shows, in order.
-std::vector<std::string_view> GetShownStrings(const Content::IOperator& op) {
-    if (const auto* show = op.As<Content::Op::Tj>()) return {show->bytes};
-    if (const auto* next = op.As<Content::Op::q_1>()) return {next->bytes};
-    if (const auto* spaced = op.As<Content::Op::q_2>()) return {spaced->bytes};
-    std::vector<std::string_view> strings;
+/// Calls `take` with each string that a text-showing operator shows, in order.
+template <typename Take>
+void ForEachShownString(const Content::IOperator& op, Take&& take) {
+    if (const auto* show = op.As<Content::Op::Tj>()) return take(show->bytes);
+    if (const auto* next = op.As<Content::Op::q_1>()) return take(next->bytes);
+    if (const auto* spaced = op.As<Content::Op::q_2>()) return take(spaced->bytes);
     if (const auto* array = op.As<Content::Op::TJ>()) {
         for (const Content::TextArrayItem& item : array->items)
-            strings.push_back(item.bytes);
+            take(item.bytes);
     }
-    return strings;
 }
 
 double Along(Point from, Point to, Point direction) {
@@ -118,15 +117,16 @@ FilterDecision CPDFEnumTextFilter::EnterForm(std::string_view name) {
 }
 
 bool CPDFEnumTextFilter::StartText(Content::IOperator& op) {
+    m_toUser = m_walk->GetTextToUser();
     if (!Flush(false)) return false;
     m_operator = &op;
     DecodeText(op);
     m_runStart = m_glyphIndex = 0;
     m_newOperator = true;
     m_vertical = m_walk->IsVertical();
-    const Matrix toUser = m_walk->GetTextToUser();
-    const double length = std::hypot(toUser.a, toUser.b);
-    if (length > 0) m_direction = {toUser.a / length, toUser.b / length};
+    m_toUser = m_walk->GetTextToUser();
+    const double length = std::hypot(m_toUser.a, m_toUser.b);
+    if (length > 0) m_direction = {m_toUser.a / length, m_toUser.b / length};
     return true;
 }
 
@@ -143,13 +143,13 @@ void CPDFEnumTextFilter::DecodeText(const Content::IOperator& op) {
     }
     if (!font) return;
     IPDFFontEncoding& encoding = font->GetEncoding();
-    for (std::string_view codes : GetShownStrings(op)) {
+    ForEachShownString(op, [&](std::string_view codes) {
         for (CharCode code = 0; encoding.NextCode(codes, code);) {
             const std::u16string text = encoding.CodeToText(code);
             m_text.append(text.begin(), text.end());
             m_offsets.push_back(m_text.size());
         }
-    }
+    });
 }
 
 size_t CPDFEnumTextFilter::GetOffset(size_t glyph) const {
@@ -158,6 +158,7 @@ size_t CPDFEnumTextFilter::GetOffset(size_t glyph) const {
 
 FilterDecision CPDFEnumTextFilter::VisitBox(const GlyphBox& glyph) {
     if (m_counter >= m_end) return FilterDecision::End;
+    m_toUser = m_walk->GetTextToUser();
     if (m_counter < m_first) {
         ++m_runStart;
         CountGlyph(glyph);
@@ -218,19 +219,19 @@ void CPDFEnumTextFilter::CountGlyph(const GlyphBox& glyph) {
     if (!shows && m_endShowsCharacter) return;
     m_endShowsCharacter = shows;
     const DrawingState& state = m_walk->GetDrawingState();
-    m_glyphEnd = Matrix::Translation(glyph.advance.x, glyph.advance.y) * m_walk->GetTextToUser();
+    m_glyphEnd = Matrix::Translation(glyph.advance.x, glyph.advance.y) * m_toUser;
     m_glyphSize = std::abs(state.fontSize * (m_vertical ? 1 : state.horizontalScaling));
 }
 
 Content::Quad CPDFEnumTextFilter::MapGlyph(const GlyphBox& glyph) {
-    const auto corners = MapCorners(glyph.box, m_walk->GetTextToUser());
+    const auto corners = MapCorners(glyph.box, m_toUser);
     return {corners[0], corners[1], corners[1] + corners[3] - corners[0], corners[3]};
 }
 
 CPDFEnumTextFilter::Gap CPDFEnumTextFilter::MeasureGap() {
     const std::optional<Matrix> fromEnd = m_glyphEnd ? m_glyphEnd->Inverted() : std::nullopt;
     if (!fromEnd) return {};
-    const Point next = fromEnd->Apply(m_walk->GetTextToUser().Apply(Point{}));
+    const Point next = fromEnd->Apply(m_toUser.Apply(Point{}));
     return m_vertical ? Gap{-next.y, next.x} : Gap{next.x, next.y};
 }
 

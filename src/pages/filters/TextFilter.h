@@ -122,6 +122,8 @@ private:
     size_t m_glyphIndex = 0;
     Content::Quad m_run;
     Point m_direction{1, 0};
+    /// From text space to the drawable's user space at the glyph or the operator being visited.
+    Matrix m_toUser;
 };
 
 }  // namespace PDF::DOM::Tools
