@@ -57,10 +57,12 @@ TEST(Shadings, ExtendTheEndColours) {
 TEST(Shadings, GradientBrushesSampleTheDocumentsStepCount) {
     const Win::GdiPlusSession session;
     auto document = OpenDocument(PdfBuilder::OnePage().Object(5, Axial("")));
+    // One cache for both, as for one drawing: the colours are kept for each step count.
+    PDF::Content::ShadingColorCache colors;
     const auto entries = [&](uint32_t steps) {
         document->GetSettings().gradientSteps = steps;
         const PDF::Content::PlacedBrush placed =
-            PDF::Content::CreateShadingBrush(LoadObject(*document, 5), {}, 0xFF, {});
+            PDF::Content::CreateShadingBrush(LoadObject(*document, 5), {}, 0xFF, {}, colors);
         auto* gradient = dynamic_cast<Gdiplus::LinearGradientBrush*>(placed.brush.get());
         return gradient ? gradient->GetInterpolationColorCount() : -1;
     };
@@ -355,6 +357,18 @@ TEST(Shadings, PaintAllTheClipThatPathsFormBoxesAndRestoredStatesLeave) {
         EXPECT_GT(painted, 2000) << test.name;
         EXPECT_EQ(differing, 0) << test.name;
     }
+}
+
+TEST(Shadings, PaintOneShadingAtEachOpacityItIsGiven) {
+    // The same black shading, opaque in the left half and at half opacity in the right.
+    PdfBuilder file = PdfBuilder::OnePage("q 0 0 100 200 re W n /Sh sh Q q 100 0 100 200 re W n /Half gs /Sh sh Q",
+                                          "/Shading << /Sh 5 0 R >> /ExtGState << /Half << /ca 0.5 >> >>");
+    file.Object(5,
+                "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Extend [true true] "
+                "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(50, 100), kBlack);
+    EXPECT_NEAR(GrayAt(page, 150, 100), 128, 8);
 }
 
 }  // namespace
