@@ -371,4 +371,30 @@ TEST(Shadings, PaintOneShadingAtEachOpacityItIsGiven) {
     EXPECT_NEAR(GrayAt(page, 150, 100), 128, 8);
 }
 
+TEST(Shadings, CoverWhatLiesBelowOnlyInsideTheClip) {
+    // An extended radial shading is opaque everywhere: its pixels replace the red below them, and only inside the
+    // clip, where a fill of the clip's path would paint.
+    const std::string backdrop = "1 0 0 rg 0 0 200 200 re f ";
+    const std::string triangle = "20 20 m 180 40 l 60 170 l h";
+    const auto draw = [&](const std::string& content) {
+        PdfBuilder file = PdfBuilder::OnePage(backdrop + content, "/Shading << /Sh 5 0 R >>");
+        file.Object(5,
+                    "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [100 100 0 100 100 60] /Extend [true true] "
+                    "/Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 1] /C1 [0 1 0] /N 1 >> >>");
+        return std::make_unique<RenderedPage>(file);
+    };
+    const std::unique_ptr<RenderedPage> shaded = draw("q " + triangle + " W n /Sh sh Q");
+    const std::unique_ptr<RenderedPage> filled = draw("0 0 1 rg " + triangle + " f");
+    int inside = 0;
+    int differing = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            inside += filled->At(x, y) != kRed;
+            differing += (shaded->At(x, y) != kRed) != (filled->At(x, y) != kRed);
+        }
+    }
+    EXPECT_GT(inside, 5000);
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
