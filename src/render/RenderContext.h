@@ -113,6 +113,8 @@ struct GlyphInk {
     double coverage = 0;
 };
 
+class ShadingColorCache;
+
 /// What one drawing of a page shares between the page's renderer and all the renderers nested in it: the bitmaps,
 /// the streams that are being drawn, and what is left of the work that a page may make its renderers do.
 struct RenderContext {
@@ -165,8 +167,12 @@ struct RenderContext {
     /// The glyph outlines that the Direct2D renderers of this drawing have made into geometries.
     std::shared_ptr<D2DGlyphCache> d2dGlyphs;
 
+    /// The colours of the shadings that this drawing painted.
+    std::shared_ptr<ShadingColorCache> shadingColors;
+
     /// Made on first use.
     D2DGlyphCache& D2DGlyphs();
+    ShadingColorCache& ShadingColors();
 
     /// Takes one expansion from what the page has left; false once none is left, and then the stream is not drawn.
     bool TakeExpansion() {

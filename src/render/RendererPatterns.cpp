@@ -143,7 +143,8 @@ Gdiplus::Brush* EMFGraphics::GetPatternBrush(std::string_view name, uint32_t alp
             if (stream) brush = CreateTilingBrush(*stream, alpha, components, base, visible, covered);
             break;
         case kShadingPattern:
-            brush = CreateShadingBrush(pattern->Get("Shading"), pattern->GetMatrix(), alpha, m_baseTransform);
+            brush = CreateShadingBrush(pattern->Get("Shading"), pattern->GetMatrix(), alpha, m_baseTransform,
+                                       m_context->ShadingColors());
             break;
         default: break;
     }
@@ -310,7 +311,8 @@ void EMFGraphics::PaintShading(std::string_view name) {
     CPDFObject* const shading = m_named.shadings->Get(name);
     const CPDFDictionary* const entries = AsShadingDictionary(shading);
     if (!entries || ShadingPaintsNothing(*entries)) return;
-    const PlacedBrush brush = CreateShadingBrush(shading, {}, m_state.fillAlpha, GetDeviceTransform(*m_target));
+    const PlacedBrush brush =
+        CreateShadingBrush(shading, {}, m_state.fillAlpha, GetDeviceTransform(*m_target), m_context->ShadingColors());
     if (!brush) return;
     const CPDFDictionary& dictionary = *entries;
     Gdiplus::GraphicsPath area;

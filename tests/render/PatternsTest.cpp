@@ -57,10 +57,12 @@ TEST(Shadings, ExtendTheEndColours) {
 TEST(Shadings, GradientBrushesSampleTheDocumentsStepCount) {
     const Win::GdiPlusSession session;
     auto document = OpenDocument(PdfBuilder::OnePage().Object(5, Axial("")));
+    // One cache for both, as for one drawing: the colours are kept for each step count.
+    PDF::Content::ShadingColorCache colors;
     const auto entries = [&](uint32_t steps) {
         document->GetSettings().gradientSteps = steps;
         const PDF::Content::PlacedBrush placed =
-            PDF::Content::CreateShadingBrush(LoadObject(*document, 5), {}, 0xFF, {});
+            PDF::Content::CreateShadingBrush(LoadObject(*document, 5), {}, 0xFF, {}, colors);
         auto* gradient = dynamic_cast<Gdiplus::LinearGradientBrush*>(placed.brush.get());
         return gradient ? gradient->GetInterpolationColorCount() : -1;
     };
@@ -355,6 +357,44 @@ TEST(Shadings, PaintAllTheClipThatPathsFormBoxesAndRestoredStatesLeave) {
         EXPECT_GT(painted, 2000) << test.name;
         EXPECT_EQ(differing, 0) << test.name;
     }
+}
+
+TEST(Shadings, PaintOneShadingAtEachOpacityItIsGiven) {
+    // The same black shading, opaque in the left half and at half opacity in the right.
+    PdfBuilder file = PdfBuilder::OnePage("q 0 0 100 200 re W n /Sh sh Q q 100 0 100 200 re W n /Half gs /Sh sh Q",
+                                          "/Shading << /Sh 5 0 R >> /ExtGState << /Half << /ca 0.5 >> >>");
+    file.Object(5,
+                "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Extend [true true] "
+                "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(50, 100), kBlack);
+    EXPECT_NEAR(GrayAt(page, 150, 100), 128, 8);
+}
+
+TEST(Shadings, CoverWhatLiesBelowOnlyInsideTheClip) {
+    // An extended radial shading is opaque everywhere: its pixels replace the red below them, and only inside the
+    // clip, where a fill of the clip's path would paint.
+    const std::string backdrop = "1 0 0 rg 0 0 200 200 re f ";
+    const std::string triangle = "20 20 m 180 40 l 60 170 l h";
+    const auto draw = [&](const std::string& content) {
+        PdfBuilder file = PdfBuilder::OnePage(backdrop + content, "/Shading << /Sh 5 0 R >>");
+        file.Object(5,
+                    "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [100 100 0 100 100 60] /Extend [true true] "
+                    "/Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 1] /C1 [0 1 0] /N 1 >> >>");
+        return std::make_unique<RenderedPage>(file);
+    };
+    const std::unique_ptr<RenderedPage> shaded = draw("q " + triangle + " W n /Sh sh Q");
+    const std::unique_ptr<RenderedPage> filled = draw("0 0 1 rg " + triangle + " f");
+    int inside = 0;
+    int differing = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            inside += filled->At(x, y) != kRed;
+            differing += (shaded->At(x, y) != kRed) != (filled->At(x, y) != kRed);
+        }
+    }
+    EXPECT_GT(inside, 5000);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
