@@ -98,6 +98,32 @@ TEST(Shadings, ExtendAnAxisOneUnitLongAcrossThePage) {
     EXPECT_LT(GrayAt(page, 5, 100), 64);
 }
 
+TEST(Shadings, StayInsideRectanglesTurnedOrSkewedAroundTheClip) {
+    // Each rectangle's bounds hold the whole triangle before it, yet its sides cut a corner of the triangle off:
+    // only a rectangle upright on the device may be left out of the clip.
+    struct Case {
+        const char* name;
+        const char* rectangle;
+        double cutX;
+        double cutY;
+    };
+    const Case cases[] = {
+        {"turned", "0.7071 0.7071 -0.7071 0.7071 100 -10 cm 0 0 155.56 155.56 re", 40, 35},
+        {"skewed", "1 0 0.8 1 0 0 cm -60 -10 150 220 re", 150, 45},
+    };
+    for (const Case& test : cases) {
+        PdfBuilder file =
+            PdfBuilder::OnePage(std::string("q 20 20 m 180 40 l 60 170 l h W n ") + test.rectangle + " W n /Sh sh Q",
+                                "/Shading << /Sh 5 0 R >>");
+        file.Object(5,
+                    "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Extend [true true] "
+                    "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>");
+        RenderedPage page(file);
+        EXPECT_EQ(page.At(100, 100), kBlack) << test.name;
+        EXPECT_EQ(page.At(test.cutX, test.cutY), kWhite) << test.name;
+    }
+}
+
 TEST(Shadings, PaintRadialGradientsFromTheInnerCircleOut) {
     PdfBuilder file = PdfBuilder::OnePage("1 0 0 rg 0 0 200 200 re f /Sh sh", "/Shading << /Sh 5 0 R >>");
     file.Object(5,
