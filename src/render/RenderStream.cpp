@@ -48,9 +48,15 @@ void RenderContent(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary* r
     {
         EMFGraphics renderer(&graphics, resources, options, state, &shared);
         renderer.BatchFills();
-        for (const IOperator& op : content.GetOperatorList()) {
-            if (!kBatchedFillOperators.Contains(op.GetType())) renderer.FlushFills();
-            op.Play(renderer);
+        try {
+            for (const IOperator& op : content.GetOperatorList()) {
+                if (!kBatchedFillOperators.Contains(op.GetType())) renderer.FlushFills();
+                op.Play(renderer);
+            }
+        } catch (...) {
+            // The fills that wait came before the operator that failed, and are painted as they would have been alone.
+            renderer.FlushFills();
+            throw;
         }
         renderer.FlushFills();
     }
