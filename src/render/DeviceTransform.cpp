@@ -1,6 +1,7 @@
 #include "render/DeviceTransform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -142,6 +143,67 @@ Gdiplus::Rect GetDeviceClipBounds(Gdiplus::Graphics& graphics) {
     Gdiplus::Rect bounds;
     graphics.GetVisibleClipBounds(&bounds);
     return bounds;
+}
+
+std::optional<DeviceBox> GetDeviceBox(Gdiplus::Graphics& graphics, const Gdiplus::GraphicsPath& path) {
+    const INT count = path.GetPointCount();
+    if (count <= 0) return std::nullopt;
+    const Matrix toDevice = GetDeviceTransform(graphics);
+    const Gdiplus::Matrix matrix = Win::ToGdiPlus(toDevice);
+    Gdiplus::RectF reach;
+    if (path.GetBounds(&reach, &matrix) != Gdiplus::Ok) return std::nullopt;
+    const auto trusted = [](float value) { return std::isfinite(value) && std::fabs(value) <= kTrustedReach; };
+    if (!trusted(reach.X) || !trusted(reach.Y) || !trusted(reach.GetRight()) || !trusted(reach.GetBottom())) {
+        return std::nullopt;
+    }
+    DeviceBox box{{reach.X, reach.Y, reach.GetRight(), reach.GetBottom()}, false};
+    // One figure of four corners, closed or not, perhaps with its start repeated at the end.
+    constexpr INT kCorners = 4;
+    if (count != kCorners && count != kCorners + 1) return box;
+    Gdiplus::PointF points[kCorners + 1];
+    BYTE types[kCorners + 1];
+    if (path.GetPathPoints(points, count) != Gdiplus::Ok || path.GetPathTypes(types, count) != Gdiplus::Ok) return box;
+    for (INT i = 1; i < count; ++i) {
+        if ((types[i] & Gdiplus::PathPointTypePathTypeMask) != Gdiplus::PathPointTypeLine) return box;
+    }
+    std::array<Point, kCorners> corners;
+    for (INT i = 0; i < kCorners; ++i)
+        corners[static_cast<size_t>(i)] = toDevice.Apply(Win::FromGdiPlus(points[i]));
+    if (count > kCorners && toDevice.Apply(Win::FromGdiPlus(points[kCorners])) != corners[0]) return box;
+    // Each side runs along an axis, and sides in turn along different ones: no bow tie, no corner twice.
+    bool upright = true;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const Point from = corners[i];
+        const Point to = corners[(i + 1) % corners.size()];
+        const Point next = corners[(i + 2) % corners.size()];
+        const bool across = from.y == to.y && from.x != to.x && to.x == next.x && to.y != next.y;
+        const bool down = from.x == to.x && from.y != to.y && to.y == next.y && to.x != next.x;
+        upright = upright && (across || down);
+    }
+    if (!upright) return box;
+    // The corners themselves, as exact as they are known, so that the same rectangle again is seen to hold this one.
+    box.bounds = {std::min(corners[0].x, corners[2].x), std::min(corners[0].y, corners[2].y),
+                  std::max(corners[0].x, corners[2].x), std::max(corners[0].y, corners[2].y)};
+    box.upright = true;
+    return box;
+}
+
+bool HoldsClip(const std::optional<DeviceBox>& box, const std::optional<Rect>& reach) {
+    return box && reach && box->upright && !reach->IsEmpty() && box->bounds.Intersected(*reach) == *reach;
+}
+
+std::optional<Rect> NarrowReach(const std::optional<Rect>& reach, const std::optional<DeviceBox>& box) {
+    // A path too far out to be trusted narrows the clip to no more than it was.
+    if (!box) return reach;
+    return reach ? reach->Intersected(box->bounds) : box->bounds;
+}
+
+Gdiplus::Rect GetPixelsAround(const Rect& box) {
+    const auto left = static_cast<INT>(std::floor(box.left)) - 1;
+    const auto top = static_cast<INT>(std::floor(box.bottom)) - 1;
+    const auto right = static_cast<INT>(std::ceil(box.right)) + 1;
+    const auto bottom = static_cast<INT>(std::ceil(box.top)) + 1;
+    return Gdiplus::Rect(left, top, right - left, bottom - top);
 }
 
 std::optional<Gdiplus::Rect> GetDeviceClipRect(Gdiplus::Graphics& graphics) {

@@ -15,6 +15,21 @@ Matrix GetDeviceTransform(Gdiplus::Graphics& graphics);
 
 /// The visible clip in whole device pixels.
 Gdiplus::Rect GetDeviceClipBounds(Gdiplus::Graphics& graphics);
+/// Where a path lies on the device: its bounds there, with `bottom` the least y, and whether it is a rectangle whose
+/// sides run along the device's axes.
+struct DeviceBox {
+    Rect bounds;
+    bool upright = false;
+};
+/// Nothing when the path is empty or reaches too far from the device to be trusted.
+std::optional<DeviceBox> GetDeviceBox(Gdiplus::Graphics& graphics, const Gdiplus::GraphicsPath& path);
+/// Whether intersecting a clip that `reach` holds with a path of device box `box` would change nothing: the path is
+/// a rectangle upright on the device around all of it.
+bool HoldsClip(const std::optional<DeviceBox>& box, const std::optional<Rect>& reach);
+/// What holds the clip that `reach` held once it is intersected with a path of device box `box`.
+std::optional<Rect> NarrowReach(const std::optional<Rect>& reach, const std::optional<DeviceBox>& box);
+/// The whole device pixels that `box` touches, with one more on every side.
+Gdiplus::Rect GetPixelsAround(const Rect& box);
 /// The clip in device pixels, when it is a rectangle upright on the device, or the visible part of the device where
 /// there is none; nothing when the clip has another shape.
 std::optional<Gdiplus::Rect> GetDeviceClipRect(Gdiplus::Graphics& graphics);

@@ -117,6 +117,33 @@ std::optional<Gdiplus::Rect> EMFGraphics::GetClipBounds(bool ask) {
     return m_knownClip->bounds;
 }
 
+std::optional<EMFGraphics::ClipBounds> EMFGraphics::CurrentClipBounds() const {
+    const std::optional<ClipBounds>& known = m_knownClip;
+    if (!known || !m_target || known->target != m_target || known->at != m_context->clipChanges) return std::nullopt;
+    return known;
+}
+
+std::optional<RenderContext::ClipReach> EMFGraphics::CurrentClipReach() const {
+    const std::optional<RenderContext::ClipReach>& reach = m_context->clipReach;
+    if (!reach || !m_target || reach->target != m_target || reach->at != m_context->clipChanges) return std::nullopt;
+    return reach;
+}
+
+std::optional<Rect> EMFGraphics::KnownClipReach() const {
+    if (const std::optional<ClipBounds> known = CurrentClipBounds()) {
+        const Gdiplus::Rect& bounds = known->bounds;
+        return Rect{double(bounds.X), double(bounds.Y), double(bounds.GetRight()), double(bounds.GetBottom())};
+    }
+    if (const std::optional<RenderContext::ClipReach> reach = CurrentClipReach()) return reach->box;
+    return std::nullopt;
+}
+
+std::optional<Gdiplus::Rect> EMFGraphics::GetClipReach() {
+    if (const std::optional<ClipBounds> known = CurrentClipBounds()) return known->bounds;
+    if (const std::optional<RenderContext::ClipReach> reach = CurrentClipReach()) return GetPixelsAround(reach->box);
+    return GetClipBounds(true);
+}
+
 bool EMFGraphics::BlendsWithDevice(const EMFGraphicsState& state) {
     if (!m_target || !FindSeparableBlend(state.blendMode)) return false;
     if (m_deviceReadable || OnSurface()) return true;
@@ -148,7 +175,7 @@ CPDFDictionary* EMFGraphics::GetCategory(std::string_view key) const {
 
 void EMFGraphics::SaveState() {
     const Gdiplus::GraphicsState token = m_graphics ? m_graphics->Save() : 0;
-    m_savedStates.push_back({token, m_state, m_context->clipChanges});
+    m_savedStates.push_back({token, m_state, m_context->clipChanges, CurrentClipBounds(), CurrentClipReach()});
 }
 
 void EMFGraphics::RestoreState() {
@@ -158,7 +185,17 @@ void EMFGraphics::RestoreState() {
     if (m_graphics) m_graphics->Restore(saved.token);
     m_state = std::move(saved.state);
     // The clip comes back as it was saved: it changes only when it was changed since.
-    if (saved.clipChanges != m_context->clipChanges) ++m_context->clipChanges;
+    if (saved.clipChanges != m_context->clipChanges) {
+        ++m_context->clipChanges;
+        // Only the clip of the graphics whose state was saved comes back.
+        const auto restored = [this](auto known) {
+            if (!known || known->target != m_graphics || m_target != m_graphics) return decltype(known)();
+            known->at = m_context->clipChanges;
+            return known;
+        };
+        m_knownClip = restored(saved.knownClip);
+        m_context->clipReach = restored(saved.clipReach);
+    }
     m_savedStates.pop_back();
 }
 
@@ -250,13 +287,26 @@ void EMFGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
     FinishPath();
 }
 
+void EMFGraphics::NarrowClip(const Gdiplus::GraphicsPath& path) {
+    const std::optional<Rect> before = KnownClipReach();
+    const std::optional<DeviceBox> box = GetDeviceBox(*m_target, path);
+    // GDI+ makes pixels of each path of the clip again for every fill, so a rectangle that holds all of the clip
+    // is left out of it: intersecting with it would change nothing.
+    if (HoldsClip(box, before)) return;
+    Win::IntersectClip(*m_target, path);
+    ++m_context->clipChanges;
+    const std::optional<Rect> reach = NarrowReach(before, box);
+    m_context->clipReach.reset();
+    if (reach) m_context->clipReach = RenderContext::ClipReach{m_target, m_context->clipChanges, *reach};
+}
+
 void EMFGraphics::FinishPath() {
     if (m_clipPending && m_target) {
         FlushFills();
         m_path->SetFillMode(m_clipRule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
         Gdiplus::GraphicsPath storage;
-        Win::IntersectClip(*m_target, BoundToDevice(*m_target, KnownClip(), *m_path, storage, PathPaint::Fill));
-        ++m_context->clipChanges;
+        const Gdiplus::GraphicsPath& clip = BoundToDevice(*m_target, KnownClip(), *m_path, storage, PathPaint::Fill);
+        NarrowClip(clip);
     }
     if (m_path->GetPointCount() > kLongestReusedPath) {
         m_path = std::make_unique<Gdiplus::GraphicsPath>();

@@ -339,8 +339,24 @@ private:
     void PaintSmallText();
 
     CPDFDictionary* GetCategory(std::string_view key) const;
+    /// Device pixels of the clip on `target` after `at` changes of the clip.
+    struct ClipBounds {
+        const Gdiplus::Graphics* target = nullptr;
+        uint64_t at = 0;
+        Gdiplus::Rect bounds;
+    };
     /// The device bounds of the clip; without `ask`, only when they are known already.
     std::optional<Gdiplus::Rect> GetClipBounds(bool ask);
+    /// Device pixels that hold the whole clip, perhaps more than its bounds: asked of GDI+ only when neither they
+    /// nor the bounds are known.
+    std::optional<Gdiplus::Rect> GetClipReach();
+    /// What is known of the current clip on the current target: its bounds, and what holds it.
+    std::optional<ClipBounds> CurrentClipBounds() const;
+    std::optional<RenderContext::ClipReach> CurrentClipReach() const;
+    /// Device space that holds the whole clip, where it is known without asking.
+    std::optional<Rect> KnownClipReach() const;
+    /// Intersects the clip of the current target with `path`, where that changes it.
+    void NarrowClip(const Gdiplus::GraphicsPath& path);
     ClipBoundsSource KnownClip() {
         return [this](bool ask) { return GetClipBounds(ask); };
     }
@@ -391,6 +407,9 @@ private:
         EMFGraphicsState state;
         /// The count of clip changes when the state was saved.
         uint64_t clipChanges;
+        /// What was known of the clip then, which restoring the state brings back with the clip.
+        std::optional<ClipBounds> knownClip;
+        std::optional<RenderContext::ClipReach> clipReach;
     };
     std::vector<SavedState> m_savedStates;
     CPDFDictionary* m_resources;
@@ -422,11 +441,6 @@ private:
     std::optional<bool> m_printer;
     /// The device bounds of the clip on the current target, asked of GDI+ again only after the clip may have changed:
     /// asking costs more than filling a path where the clip is not a rectangle.
-    struct ClipBounds {
-        const Gdiplus::Graphics* target = nullptr;
-        uint64_t at = 0;
-        Gdiplus::Rect bounds;
-    };
     std::optional<ClipBounds> m_knownClip;
 
     bool m_deviceReadable = false;

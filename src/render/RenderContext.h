@@ -113,6 +113,8 @@ struct GlyphInk {
     double coverage = 0;
 };
 
+class ShadingColorCache;
+
 /// What one drawing of a page shares between the page's renderer and all the renderers nested in it: the bitmaps,
 /// the streams that are being drawn, and what is left of the work that a page may make its renderers do.
 struct RenderContext {
@@ -137,6 +139,14 @@ struct RenderContext {
     /// Counts the changes of the clip that the renderers make, and the restored states that may undo one, so that
     /// the clip is asked of GDI+ again only after such a change: asking costs more than filling a small string.
     uint64_t clipChanges = 0;
+    /// Device space that holds the whole clip of `target` after `at` changes, worked out from the paths that narrowed
+    /// it rather than asked of GDI+: never less than the clip, and maybe more. `bottom` holds the least y.
+    struct ClipReach {
+        const Gdiplus::Graphics* target = nullptr;
+        uint64_t at = 0;
+        Rect box;
+    };
+    std::optional<ClipReach> clipReach;
     /// The clip in device pixels as small text last found it (none when it is not a rectangle), and the count of
     /// changes then.
     std::optional<PixelBounds> smallTextClip;
@@ -157,8 +167,12 @@ struct RenderContext {
     /// The glyph outlines that the Direct2D renderers of this drawing have made into geometries.
     std::shared_ptr<D2DGlyphCache> d2dGlyphs;
 
+    /// The colours of the shadings that this drawing painted.
+    std::shared_ptr<ShadingColorCache> shadingColors;
+
     /// Made on first use.
     D2DGlyphCache& D2DGlyphs();
+    ShadingColorCache& ShadingColors();
 
     /// Takes one expansion from what the page has left; false once none is left, and then the stream is not drawn.
     bool TakeExpansion() {

@@ -2,6 +2,7 @@
 
 #include "objects/StreamObject.h"
 #include "pages/StreamDrawable.h"
+#include "render/DeviceTransform.h"
 #include "render/EMFGraphics.h"
 
 namespace PDF::Content {
@@ -43,20 +44,49 @@ void RenderContent(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary* r
     RenderContext own;
     RenderContext& shared = context ? *context : own;
     if (!TakeRenderBudget(shared, content)) return;
-    EMFGraphics renderer(&graphics, resources, options, state, &shared);
-    renderer.BatchFills();
-    try {
-        for (const IOperator& op : content.GetOperatorList()) {
-            if (!kBatchedFillOperators.Contains(op.GetType())) renderer.FlushFills();
-            op.Play(renderer);
+    const uint64_t clipChanges = shared.clipChanges;
+    {
+        EMFGraphics renderer(&graphics, resources, options, state, &shared);
+        renderer.BatchFills();
+        try {
+            for (const IOperator& op : content.GetOperatorList()) {
+                if (!kBatchedFillOperators.Contains(op.GetType())) renderer.FlushFills();
+                op.Play(renderer);
+            }
+        } catch (...) {
+            // The fills that wait came before the operator that failed, and are painted as they would have been alone.
+            renderer.FlushFills();
+            throw;
         }
-    } catch (...) {
-        // The fills that wait came before the operator that failed, and are painted as they would have been alone.
         renderer.FlushFills();
-        throw;
     }
-    renderer.FlushFills();
+    // What the content learnt of its clips holds for none that comes after it: the caller may restore the
+    // graphics, or draw on another one made where this one was.
+    if (shared.clipChanges != clipChanges) {
+        ++shared.clipChanges;
+        shared.clipReach.reset();
+    }
 }
+
+namespace {
+
+/// Clips to the form's box, unless the box holds all that the clip reaches, as a form's box of the largest numbers
+/// does: GDI+ makes pixels of each part of the clip again for every fill.
+void IntersectBox(Gdiplus::Graphics& graphics, const Rect& box, const std::optional<RenderContext::ClipReach>& before,
+                  RenderContext& context) {
+    Gdiplus::GraphicsPath path;
+    path.AddRectangle(Win::ToGdiPlus(box));
+    const std::optional<DeviceBox> onDevice = GetDeviceBox(graphics, path);
+    const std::optional<Rect> held = before ? std::optional<Rect>(before->box) : std::nullopt;
+    if (HoldsClip(onDevice, held)) return;
+    graphics.IntersectClip(Win::ToGdiPlus(box));
+    ++context.clipChanges;
+    const std::optional<Rect> reach = NarrowReach(held, onDevice);
+    context.clipReach.reset();
+    if (reach) context.clipReach = RenderContext::ClipReach{&graphics, context.clipChanges, *reach};
+}
+
+}  // namespace
 
 void RenderStream(Gdiplus::Graphics& graphics, CPDFStream& stream, CPDFDictionary* resources,
                   const EMFGraphicsState* state, RenderOption options, RenderContext& context, bool applyMatrix) {
@@ -68,21 +98,24 @@ void RenderStream(Gdiplus::Graphics& graphics, CPDFStream& stream, CPDFDictionar
     const CPDFDictionary& dictionary = stream.GetDictionary();
 
     const uint64_t clipChanges = context.clipChanges;
+    std::optional<RenderContext::ClipReach> reach = context.clipReach;
+    if (reach && (reach->target != &graphics || reach->at != clipChanges)) reach.reset();
     {
         const Win::SavedGraphicsState saved(graphics);
         if (applyMatrix) {
             const Gdiplus::Matrix matrix = Win::ToGdiPlus(dictionary.GetMatrix());
             graphics.MultiplyTransform(&matrix, Gdiplus::MatrixOrderPrepend);
         }
-        if (dictionary.HasKey("BBox")) {
-            graphics.IntersectClip(Win::ToGdiPlus(dictionary.GetBBox().Normalized()));
-            ++context.clipChanges;
-        }
+        if (dictionary.HasKey("BBox")) IntersectBox(graphics, dictionary.GetBBox().Normalized(), reach, context);
         CPDFDictionary* const own = dictionary.GetDictionary("Resources");
         RenderContent(graphics, content, own ? own : resources, options, state, &context);
     }
-    // Restoring the state takes back the clips that the form set.
-    if (context.clipChanges != clipChanges) ++context.clipChanges;
+    // Restoring the state takes back the clips that the form set, and what held the clip holds it again.
+    if (context.clipChanges != clipChanges) {
+        ++context.clipChanges;
+        context.clipReach.reset();
+        if (reach) context.clipReach = RenderContext::ClipReach{&graphics, context.clipChanges, reach->box};
+    }
 }
 
 }  // namespace PDF::Content

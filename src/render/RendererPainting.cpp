@@ -121,6 +121,27 @@ std::unique_ptr<Gdiplus::Bitmap> DrawTilePixels(const TileCell& cell, const Gdip
     return bitmap;
 }
 
+/// Whether every pixel of a bitmap with alpha is opaque, so that copying it gives what painting it over the page
+/// gives. Painting reads each pixel below it, which a copy does not.
+bool IsOpaque(Gdiplus::Bitmap& bitmap) {
+    const Gdiplus::PixelFormat format = bitmap.GetPixelFormat();
+    if (format != PixelFormat32bppARGB && format != PixelFormat32bppPARGB) return false;
+    const INT width = static_cast<INT>(bitmap.GetWidth());
+    const INT height = static_cast<INT>(bitmap.GetHeight());
+    const Win::LockedBits bits(bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeRead, format);
+    if (!bits) return false;
+    constexpr size_t kAlphaByte = 3;
+    constexpr uint8_t kOpaque = 0xFF;
+    for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
+        const std::span<const uint8_t> row = bits.Row(y);
+        uint8_t all = kOpaque;
+        for (size_t i = kAlphaByte; i < row.size(); i += sizeof(Argb))
+            all &= row[i];
+        if (all != kOpaque) return false;
+    }
+    return true;
+}
+
 /// The device pixels that a path covers inside the clip, one more on every side; empty when none.
 Gdiplus::Rect GetDeviceArea(Gdiplus::Graphics& target, Gdiplus::GraphicsPath& path) {
     const Win::SavedGraphicsState saved(target);
@@ -299,7 +320,7 @@ void EMFGraphics::FillWithDeviceBands(
     for (INT top = area.Y; top < area.Y + area.Height; top += rows) {
         const Gdiplus::Rect band(area.X, top, area.Width, std::min(rows, area.Y + area.Height - top));
         const std::unique_ptr<Gdiplus::Bitmap> pixels = draw(band);
-        if (pixels && DrawAtDevicePixels(*m_target, *pixels, band) == Gdiplus::Ok) continue;
+        if (pixels && DrawAtDevicePixels(*m_target, *pixels, band, IsOpaque(*pixels)) == Gdiplus::Ok) continue;
         // What cannot be worked out here is sampled from the brush's own bitmap, as it was made.
         const std::optional<Matrix> toWorld = GetDeviceTransform(*m_target).Inverted();
         if (!toWorld) continue;

@@ -93,11 +93,12 @@ std::shared_ptr<const TileCell> ReadTileCell(Gdiplus::Bitmap& bitmap) {
     return cell;
 }
 
-/// Adds the device pixels inside the clip to `path`, in the current user space. The clip bounds that GDI+ gives in
-/// world units may be whole numbers, which cuts a shading short where one unit covers many pixels; false when the
-/// clip is empty or the transform cannot be inverted.
-bool AddDeviceClip(Gdiplus::Graphics& target, Gdiplus::GraphicsPath& path) {
-    const Gdiplus::Rect clip = GetDeviceClipBounds(target);
+/// Adds the device pixels `clip`, which hold the whole clip, to `path`, in the current user space. The clip bounds
+/// that GDI+ gives in world units may be whole numbers, which cuts a shading short where one unit covers many
+/// pixels; false when the clip is empty or the transform cannot be inverted.
+bool AddDeviceClip(Gdiplus::Graphics& target, const std::optional<Gdiplus::Rect>& reach, Gdiplus::GraphicsPath& path) {
+    if (!reach) return false;
+    const Gdiplus::Rect& clip = *reach;
     const std::optional<Matrix> toUser = GetDeviceTransform(target).Inverted();
     if (clip.Width <= 0 || clip.Height <= 0 || !toUser) return false;
     const double left = clip.X;
@@ -142,7 +143,8 @@ Gdiplus::Brush* EMFGraphics::GetPatternBrush(std::string_view name, uint32_t alp
             if (stream) brush = CreateTilingBrush(*stream, alpha, components, base, visible, covered);
             break;
         case kShadingPattern:
-            brush = CreateShadingBrush(pattern->Get("Shading"), pattern->GetMatrix(), alpha, m_baseTransform);
+            brush = CreateShadingBrush(pattern->Get("Shading"), pattern->GetMatrix(), alpha, m_baseTransform,
+                                       m_context->ShadingColors());
             break;
         default: break;
     }
@@ -309,13 +311,14 @@ void EMFGraphics::PaintShading(std::string_view name) {
     CPDFObject* const shading = m_named.shadings->Get(name);
     const CPDFDictionary* const entries = AsShadingDictionary(shading);
     if (!entries || ShadingPaintsNothing(*entries)) return;
-    const PlacedBrush brush = CreateShadingBrush(shading, {}, m_state.fillAlpha, GetDeviceTransform(*m_target));
+    const PlacedBrush brush =
+        CreateShadingBrush(shading, {}, m_state.fillAlpha, GetDeviceTransform(*m_target), m_context->ShadingColors());
     if (!brush) return;
     const CPDFDictionary& dictionary = *entries;
     Gdiplus::GraphicsPath area;
     if (dictionary.HasKey("BBox")) {
         area.AddRectangle(Win::ToGdiPlus(dictionary.GetBBox().Normalized()));
-    } else if (!AddDeviceClip(*m_target, area)) {
+    } else if (!AddDeviceClip(*m_target, GetClipReach(), area)) {
         return;
     }
     PaintWithSoftMask([&] {

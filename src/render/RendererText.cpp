@@ -100,8 +100,7 @@ void EMFGraphics::EndText() {
     PaintTextPath();
     if (m_text.clipPath.GetPointCount() > 0 && m_target) {
         Gdiplus::GraphicsPath storage;
-        Win::IntersectClip(*m_target, BoundToDevice(*m_target, KnownClip(), m_text.clipPath, storage, PathPaint::Fill));
-        ++m_context->clipChanges;
+        NarrowClip(BoundToDevice(*m_target, KnownClip(), m_text.clipPath, storage, PathPaint::Fill));
     }
     m_text.paintPoints.clear();
     m_text.paintTypes.clear();

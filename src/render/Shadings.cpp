@@ -10,6 +10,7 @@
 #include "objects/Scalars.h"
 #include "objects/StreamObject.h"
 #include "platform/LockedBits.h"
+#include "render/RenderContext.h"
 
 namespace PDF::Content {
 namespace {
@@ -359,14 +360,27 @@ std::unique_ptr<Gdiplus::Bitmap> DrawRadialAtDevicePixels(const RadialShading& r
     return DrawRadialPixels(radial, area.Width, area.Height, Matrix::Translation(area.X, area.Y) * *toShading);
 }
 
-PlacedBrush CreateShadingBrush(CPDFObject* shadingObject, const Matrix& matrix, uint32_t alpha,
-                               const Matrix& toDevice) {
+const std::optional<ShadingColors>& ShadingColorCache::Get(const CPDFDictionary& shading, size_t count,
+                                                           uint32_t alpha) {
+    const auto key = std::make_tuple(&shading, count, alpha);
+    if (const auto found = m_colors.find(key); found != m_colors.end()) return found->second;
+    if (m_colors.size() >= kLargestCount) m_colors.clear();
+    return m_colors.emplace(key, SampleShading(shading, count, alpha)).first->second;
+}
+
+ShadingColorCache& RenderContext::ShadingColors() {
+    if (!shadingColors) shadingColors = std::make_shared<ShadingColorCache>();
+    return *shadingColors;
+}
+
+PlacedBrush CreateShadingBrush(CPDFObject* shadingObject, const Matrix& matrix, uint32_t alpha, const Matrix& toDevice,
+                               ShadingColorCache& cache) {
     const CPDFDictionary* const shading = AsShadingDictionary(CPDFObject::Resolve(shadingObject));
     if (!shading) return {};
     const int type = shading->GetIntOr("ShadingType");
     if (type != kAxialShading && type != kRadialShading) return {};
-    const std::optional<ShadingColors> colors =
-        SampleShading(*shading, shading->GetDocument().GetSettings().gradientSteps, alpha);
+    const std::optional<ShadingColors>& colors =
+        cache.Get(*shading, shading->GetDocument().GetSettings().gradientSteps, alpha);
     if (!colors) return {};
     PlacedBrush brush = type == kAxialShading ? CreateAxialBrush(*colors, matrix, toDevice)
                         : Win::PathGradientsDrawPresets() && !colors->extendStart

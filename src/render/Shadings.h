@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -43,6 +45,18 @@ bool ShadingPaintsNothing(const CPDFDictionary& shading);
 /// swings faster than the steps keeps its swings, and a stitched one its sharp edges. Nothing without a colour space
 /// or a function.
 std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t count, uint32_t alpha);
+
+/// The colours of each shading sampled once for a drawing, as SampleShading gives them: a page may paint one shading
+/// thousands of times, each under a clip of its own.
+class ShadingColorCache {
+public:
+    const std::optional<ShadingColors>& Get(const CPDFDictionary& shading, size_t count, uint32_t alpha);
+
+private:
+    /// Shadings kept at most, so that a file of countless shadings holds only so many sets of colours at once.
+    static constexpr size_t kLargestCount = 256;
+    std::map<std::tuple<const CPDFDictionary*, size_t, uint32_t>, std::optional<ShadingColors>> m_colors;
+};
 
 /// The colours of a radial shading, kept so that a fill can work them out at the device's own pixels rather than
 /// have GDI+ resample a bitmap of them for each pixel.
@@ -92,7 +106,9 @@ struct PlacedBrush {
 /// A brush that paints an axial or radial shading (a dictionary or a stream) in the space that `matrix` maps it
 /// to, with the colours at `alpha`; null for other types and for shadings that cannot be drawn. What the shading
 /// does not extend to is left unpainted. `toDevice` maps that space to device pixels, to size what is drawn ahead.
-PlacedBrush CreateShadingBrush(CPDFObject* shading, const Matrix& matrix, uint32_t alpha, const Matrix& toDevice);
+/// The shading's colours are sampled once into `colors`.
+PlacedBrush CreateShadingBrush(CPDFObject* shading, const Matrix& matrix, uint32_t alpha, const Matrix& toDevice,
+                               ShadingColorCache& colors);
 
 /// The colours of `radial` at the middle of each device pixel of `area`, where `toDevice` maps the space that
 /// `radial.matrix` leads to onto device pixels; null where GDI+ cannot hold them.

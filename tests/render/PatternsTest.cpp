@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -56,10 +57,12 @@ TEST(Shadings, ExtendTheEndColours) {
 TEST(Shadings, GradientBrushesSampleTheDocumentsStepCount) {
     const Win::GdiPlusSession session;
     auto document = OpenDocument(PdfBuilder::OnePage().Object(5, Axial("")));
+    // One cache for both, as for one drawing: the colours are kept for each step count.
+    PDF::Content::ShadingColorCache colors;
     const auto entries = [&](uint32_t steps) {
         document->GetSettings().gradientSteps = steps;
         const PDF::Content::PlacedBrush placed =
-            PDF::Content::CreateShadingBrush(LoadObject(*document, 5), {}, 0xFF, {});
+            PDF::Content::CreateShadingBrush(LoadObject(*document, 5), {}, 0xFF, {}, colors);
         auto* gradient = dynamic_cast<Gdiplus::LinearGradientBrush*>(placed.brush.get());
         return gradient ? gradient->GetInterpolationColorCount() : -1;
     };
@@ -93,6 +96,32 @@ TEST(Shadings, ExtendAnAxisOneUnitLongAcrossThePage) {
     for (const double x : {40.0, 100.0, 150.0, 195.0})
         EXPECT_EQ(page.At(x, 100), kWhite) << x;
     EXPECT_LT(GrayAt(page, 5, 100), 64);
+}
+
+TEST(Shadings, StayInsideRectanglesTurnedOrSkewedAroundTheClip) {
+    // Each rectangle's bounds hold the whole triangle before it, yet its sides cut a corner of the triangle off:
+    // only a rectangle upright on the device may be left out of the clip.
+    struct Case {
+        const char* name;
+        const char* rectangle;
+        double cutX;
+        double cutY;
+    };
+    const Case cases[] = {
+        {"turned", "0.7071 0.7071 -0.7071 0.7071 100 -10 cm 0 0 155.56 155.56 re", 40, 35},
+        {"skewed", "1 0 0.8 1 0 0 cm -60 -10 150 220 re", 150, 45},
+    };
+    for (const Case& test : cases) {
+        PdfBuilder file =
+            PdfBuilder::OnePage(std::string("q 20 20 m 180 40 l 60 170 l h W n ") + test.rectangle + " W n /Sh sh Q",
+                                "/Shading << /Sh 5 0 R >>");
+        file.Object(5,
+                    "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Extend [true true] "
+                    "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>");
+        RenderedPage page(file);
+        EXPECT_EQ(page.At(100, 100), kBlack) << test.name;
+        EXPECT_EQ(page.At(test.cutX, test.cutY), kWhite) << test.name;
+    }
 }
 
 TEST(Shadings, PaintRadialGradientsFromTheInnerCircleOut) {
@@ -302,6 +331,96 @@ TEST(Shadings, KeepTheSharpStepsOfStitchedFunctions) {
     RenderedPage page(file);
     EXPECT_EQ(page.At(84, 100), kBlack);
     EXPECT_EQ(page.At(88, 100), kWhite);
+}
+
+TEST(Shadings, PaintAllTheClipThatPathsFormBoxesAndRestoredStatesLeave) {
+    // A shading without a box paints the clip: the pixels that the same clip leaves to a fill of its paths.
+    constexpr std::string_view kTriangle = "20 20 m 180 40 l 60 170 l h";
+    constexpr std::string_view kSquare = "30 30 140 140 re";
+    struct Case {
+        const char* name;
+        std::string shaded;
+        std::string filled;
+        const char* formBox;
+    };
+    const std::string triangle(kTriangle);
+    const std::string square(kSquare);
+    const Case cases[] = {
+        {"a path", "q " + triangle + " W n /Sh sh Q", triangle + " f", "[0 0 1 1]"},
+        {"a rectangle around a path", "q " + triangle + " W n q 0 0 200 200 re W n /Sh sh Q Q", triangle + " f",
+         "[0 0 1 1]"},
+        {"a path within a rectangle", "q 0 0 200 200 re W n q " + triangle + " W n /Sh sh Q Q", triangle + " f",
+         "[0 0 1 1]"},
+        {"a state restored after a narrower clip", "q " + square + " W n q 80 80 m 120 80 l 100 120 l h W n Q /Sh sh Q",
+         square + " f", "[0 0 1 1]"},
+        {"a form whose box holds the clip", "q " + triangle + " W n /Fm Do Q", triangle + " f",
+         "[-32768 -32768 32768 32768]"},
+        {"a form whose box narrows the clip", "q " + triangle + " W n /Fm Do Q",
+         "q 50 50 100 100 re W n " + triangle + " f Q", "[50 50 150 150]"},
+        {"a form's box taken back", "q " + square + " W n /Fm Do /Sh sh Q", square + " f", "[50 50 150 150]"},
+    };
+    for (const Case& test : cases) {
+        const auto draw = [&](const std::string& content) {
+            PdfBuilder file = PdfBuilder::OnePage(content, "/Shading << /Sh 5 0 R >> /XObject << /Fm 6 0 R >>");
+            file.Object(5,
+                        "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Extend [true true] "
+                        "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>");
+            file.Stream(6,
+                        std::string("/Subtype /Form /Resources << /Shading << /Sh 5 0 R >> >> /BBox ") + test.formBox,
+                        test.formBox == std::string_view("[0 0 1 1]") ? "" : "/Sh sh");
+            return std::make_unique<RenderedPage>(file);
+        };
+        const std::unique_ptr<RenderedPage> shaded = draw(test.shaded);
+        const std::unique_ptr<RenderedPage> filled = draw(test.filled);
+        int painted = 0;
+        int differing = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                painted += filled->At(x, y) != kWhite;
+                differing += shaded->At(x, y) != filled->At(x, y);
+            }
+        }
+        EXPECT_GT(painted, 2000) << test.name;
+        EXPECT_EQ(differing, 0) << test.name;
+    }
+}
+
+TEST(Shadings, PaintOneShadingAtEachOpacityItIsGiven) {
+    // The same black shading, opaque in the left half and at half opacity in the right.
+    PdfBuilder file = PdfBuilder::OnePage("q 0 0 100 200 re W n /Sh sh Q q 100 0 100 200 re W n /Half gs /Sh sh Q",
+                                          "/Shading << /Sh 5 0 R >> /ExtGState << /Half << /ca 0.5 >> >>");
+    file.Object(5,
+                "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Extend [true true] "
+                "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>");
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(50, 100), kBlack);
+    EXPECT_NEAR(GrayAt(page, 150, 100), 128, 8);
+}
+
+TEST(Shadings, CoverWhatLiesBelowOnlyInsideTheClip) {
+    // An extended radial shading is opaque everywhere: its pixels replace the red below them, and only inside the
+    // clip, where a fill of the clip's path would paint.
+    const std::string backdrop = "1 0 0 rg 0 0 200 200 re f ";
+    const std::string triangle = "20 20 m 180 40 l 60 170 l h";
+    const auto draw = [&](const std::string& content) {
+        PdfBuilder file = PdfBuilder::OnePage(backdrop + content, "/Shading << /Sh 5 0 R >>");
+        file.Object(5,
+                    "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [100 100 0 100 100 60] /Extend [true true] "
+                    "/Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 1] /C1 [0 1 0] /N 1 >> >>");
+        return std::make_unique<RenderedPage>(file);
+    };
+    const std::unique_ptr<RenderedPage> shaded = draw("q " + triangle + " W n /Sh sh Q");
+    const std::unique_ptr<RenderedPage> filled = draw("0 0 1 rg " + triangle + " f");
+    int inside = 0;
+    int differing = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            inside += filled->At(x, y) != kRed;
+            differing += (shaded->At(x, y) != kRed) != (filled->At(x, y) != kRed);
+        }
+    }
+    EXPECT_GT(inside, 5000);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
