@@ -299,9 +299,12 @@ int32_t CPDFDocument::OpenSource(const wchar_t* password, IPassword* passwordCal
     if (m_keepSourceOpen) flags |= OpenFlag::ReadInPlace;
     if (forUpdate) flags |= OpenFlag::TrackChanges;
     const OpenResult result = CallEngine([&] {
-        // A failed open leaves the document empty, whatever the engine kept.
+        // A failed open leaves the document empty, whatever the engine kept: a file without a page stays loaded in
+        // the engine, its source held open, and is refused here.
         m_engine->Clear();
-        return open(&reporter, &provider, flags);
+        const OpenResult opened = open(&reporter, &provider, flags);
+        if (opened == OpenResult::NoPages) m_engine->Clear();
+        return opened;
     });
     // The engine emptied the document before it read anything, so the wrappers go whatever the result.
     CallEngine([&] { OnContentReplaced(); });

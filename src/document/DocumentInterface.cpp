@@ -19,14 +19,16 @@ using namespace MV_PDF_LIB;
 
 /// Runs `open(progress, password, flags)` on a host's behalf and raises what its result stands for.
 template <class Open>
-void OpenForHost(const wchar_t* password, IPassword* passwordCallback, MV_PDF_LIB::IProgress* progress, bool keepSource,
-                 Open open) {
+void OpenForHost(CPDFDocument& document, const wchar_t* password, IPassword* passwordCallback,
+                 MV_PDF_LIB::IProgress* progress, bool keepSource, Open open) {
     OpenResult result;
     try {
         CPDFPasswordProvider provider(password, passwordCallback);
         CPDFProgress reporter(progress);
         result = open(&reporter, &provider,
                       OpenFlag::Public | OpenFlag::OnDemand | (keepSource ? OpenFlag::ReadInPlace : OpenFlag::None));
+        // A file without a page stays loaded, its source held open; refused, it is let go of like any other.
+        if (result == OpenResult::NoPages) document.Clear();
     } catch (...) {
         throw IExceptionOutOfMemory();
     }
@@ -62,14 +64,14 @@ bool SaveForHost(CPDFDocument& document, MV_PDF_LIB::IProgress* progress, Save s
 void CPDFDocument::OpenFile(const wchar_t* path, const wchar_t* password, IPassword* passwordCallback,
                             MV_PDF_LIB::IProgress* progress, bool keepSource) {
     if (!path || !*path) throw IExceptionBadPath();
-    OpenForHost(password, passwordCallback, progress, keepSource,
+    OpenForHost(*this, password, passwordCallback, progress, keepSource,
                 [&](auto... arguments) { return OpenFile(path, arguments...); });
 }
 
 void CPDFDocument::OpenStream(::IStream* source, const wchar_t* password, IPassword* passwordCallback,
                               MV_PDF_LIB::IProgress* progress, bool keepSource) {
     if (!source) throw IExceptionBadPtr();
-    OpenForHost(password, passwordCallback, progress, keepSource,
+    OpenForHost(*this, password, passwordCallback, progress, keepSource,
                 [&](auto... arguments) { return OpenStream(source, arguments...); });
 }
 
