@@ -577,5 +577,32 @@ TEST(FieldEditing, RegeneratingKeepsOwnPicturesAndReachesEveryWidgetOfAField) {
     }
 }
 
+TEST(FieldEditing, RegeneratingGivesFieldsThatShareAnAppearanceStreamTheirOwnText) {
+    // Some writers give every empty field one shared appearance stream.
+    const auto open = [] {
+        return OpenDocument(
+            PdfBuilder::OnePage("", "", "/Annots [6 0 R 7 0 R]", "/AcroForm 5 0 R")
+                .Object(5, "<< /Fields [6 0 R 7 0 R] /DA (/Helv 10 Tf 0 g) /DR << /Font << /Helv 9 0 R >> >> >>")
+                .Object(6,
+                        "<< /Type /Annot /Subtype /Widget /Rect [0 0 60 20] /FT /Tx /T (a) /V (Alpha) "
+                        "/AP << /N 8 0 R >> >>")
+                .Object(7,
+                        "<< /Type /Annot /Subtype /Widget /Rect [0 30 60 50] /FT /Tx /T (b) /V (Beta) "
+                        "/AP << /N 8 0 R >> >>")
+                .Stream(8, "/Type /XObject /Subtype /Form /BBox [0 0 60 20]", "")
+                .Object(9, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    };
+    for (const bool contentOnly : {false, true}) {
+        SCOPED_TRACE(contentOnly ? "content only" : "whole appearances");
+        auto document = open();
+        RegenerateAppearances(*document, contentOnly);
+        const auto text = [&](uint32_t number) {
+            return DecodedText(LoadAs<DOM::Annotations::CPDFAnnotation>(*document, number)->GetAppearanceStream());
+        };
+        EXPECT_NE(text(6).find("(Alpha)"), std::string::npos) << text(6);
+        EXPECT_NE(text(7).find("(Beta)"), std::string::npos) << text(7);
+    }
+}
+
 }  // namespace
 }  // namespace Testing

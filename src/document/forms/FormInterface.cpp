@@ -1,6 +1,8 @@
 #include "document/forms/FormInterface.h"
 
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "document/Document.h"
 #include "document/PageList.h"
@@ -91,6 +93,40 @@ private:
     CPDFDocument& m_document;
 };
 
+/// Whether the control writes its field's text into its widget's normal stream.
+bool ShowsText(const DOM::Controls::CPDFControl& control) {
+    using DOM::Controls::ControlKind;
+    const ControlKind kind = control.GetKind();
+    return kind == ControlKind::EditBox || kind == ControlKind::ListBox || kind == ControlKind::ComboBox;
+}
+
+/// Some writers give the widgets of many fields one normal stream, and a field's text written into it would show in
+/// all of them. A widget whose stream an earlier field shows already loses it, and the widgets that lost theirs are
+/// returned, to be built anew.
+std::vector<DOM::Controls::CPDFControl*> SeparateSharedStreams(CPDFDocument& document) {
+    std::unordered_map<const CPDFStream*, const CPDFDictionary*> shownBy;
+    std::vector<DOM::Controls::CPDFControl*> separated;
+    for (CPDFPage* page : document.GetPageList()) {
+        for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
+            DOM::Annotations::CPDFAnnotation* annotation = page->GetAnnotation(index);
+            DOM::Controls::CPDFControl* control =
+                annotation && IsWidget(annotation) ? DOM::Controls::ControlOf(*annotation) : nullptr;
+            if (!control || !ShowsText(*control)) continue;
+            const CPDFDictionary* field = control->GetField(true);
+            for (DOM::Annotations::CPDFAnnotation* widget : control->GetFieldWidgets()) {
+                CPDFDictionary* appearances = widget->GetDictionary("AP");
+                const CPDFStream* normal = appearances ? appearances->GetStream("N") : nullptr;
+                if (!normal) continue;
+                const auto [shown, first] = shownBy.emplace(normal, field);
+                if (first || shown->second == field) continue;
+                appearances->RemoveKey("N");
+                if (DOM::Controls::CPDFControl* owner = DOM::Controls::ControlOf(*widget)) separated.push_back(owner);
+            }
+        }
+    }
+    return separated;
+}
+
 }  // namespace
 
 PDFQUORVEL::IForm& GetFormInterface(CPDFDocument& document) {
@@ -128,9 +164,13 @@ void ResetAllFields(CPDFDocument& document) {
 void RegenerateAppearances(CPDFDocument& document, bool contentOnly) {
     // Fonts of the default resources that no widget names any more are kept: text elsewhere in the file may still
     // be drawn with them, and dropping them lost text in real forms.
+    for (CPDFPage* page : document.GetPageList())
+        UpdateFormControls(*page);
+    // A widget that shared its normal stream with another field's gets a whole appearance of its own.
+    for (DOM::Controls::CPDFControl* control : SeparateSharedStreams(document))
+        control->UpdateAppearance(false, false);
     std::unordered_set<const CPDFDictionary*> fieldsDone;
     for (CPDFPage* page : document.GetPageList()) {
-        UpdateFormControls(*page);
         for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
             DOM::Annotations::CPDFAnnotation* widget = page->GetAnnotation(index);
             if (!widget || !IsWidget(widget)) continue;
