@@ -308,19 +308,8 @@ int32_t CPDFDocument::OpenSource(const wchar_t* password, IPassword* passwordCal
     });
     // The engine emptied the document before it read anything, so the wrappers go whatever the result.
     CallEngine([&] { OnContentReplaced(); });
-    switch (result) {
-        case OpenResult::Opened:
-        case OpenResult::UnknownVersion: return 0;
-        // A file without a page, or with an encryption that cannot be read, is not one that can be worked on.
-        case OpenResult::BadFormat:
-        case OpenResult::NoPages:
-        case OpenResult::UnsupportedEncryption: throw IExceptionBadFormat();
-        case OpenResult::WrongPassword: throw IExceptionBadPass();
-        // A null or empty path, or a null stream, names no source.
-        case OpenResult::CannotOpenFile:
-        case OpenResult::NoSource: throw BadSource();
-        default: throw IExceptionOutOfMemory();
-    }
+    PDF::RaiseOpenFailure<BadSource>(result);
+    return 0;
 }
 
 int32_t CPDFDocument::OpenStream(::IStream* source, const wchar_t* password, IPassword* passwordCallback,
