@@ -538,13 +538,14 @@ std::string DecodedText(CPDFStream* stream) {
 }
 
 TEST(FieldEditing, RegeneratingKeepsOwnPicturesAndReachesEveryWidgetOfAField) {
-    // A push button and a signature with pictures of their own, and a text field with one widget on the page and
-    // one on no page.
+    // A push button, a check box and a signature with pictures of their own, a text field with one widget on the
+    // page and one on no page, and a signature field without any.
     const auto open = [] {
         return OpenDocument(
-            PdfBuilder::OnePage("", "", "/Annots [6 0 R 8 0 R 11 0 R]", "/AcroForm 5 0 R")
+            PdfBuilder::OnePage("", "", "/Annots [6 0 R 8 0 R 11 0 R 15 0 R 17 0 R]", "/AcroForm 5 0 R")
                 .Object(5,
-                        "<< /Fields [6 0 R 8 0 R 10 0 R] /DA (/Helv 10 Tf 0 g) /DR << /Font << /Helv 14 0 R >> >> >>")
+                        "<< /Fields [6 0 R 8 0 R 10 0 R 15 0 R 17 0 R] /DA (/Helv 10 Tf 0 g) "
+                        "/DR << /Font << /Helv 14 0 R >> >> >>")
                 .Object(6,
                         "<< /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /FT /Btn /Ff 65536 /T (b) "
                         "/AP << /N 7 0 R >> >>")
@@ -557,7 +558,12 @@ TEST(FieldEditing, RegeneratingKeepsOwnPicturesAndReachesEveryWidgetOfAField) {
                 .Object(11, "<< /Type /Annot /Subtype /Widget /Rect [20 0 80 20] /Parent 10 0 R >>")
                 .Object(12, "<< /Type /Annot /Subtype /Widget /Rect [20 30 80 50] /Parent 10 0 R >>")
                 .Object(13, "<< /Type /Sig /Filter /Adobe.PPKLite /Contents <00> /ByteRange [0 0 0 0] >>")
-                .Object(14, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+                .Object(14, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+                .Object(15,
+                        "<< /Type /Annot /Subtype /Widget /Rect [90 0 99 9] /FT /Btn /T (c) /V /Yes /AS /Yes "
+                        "/AP << /N << /Yes 16 0 R /Off 7 0 R >> >> >>")
+                .Stream(16, "/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "1 0 0 rg 0 0 9 9 re f")
+                .Object(17, "<< /Type /Annot /Subtype /Widget /Rect [100 0 150 20] /FT /Sig /T (u) >>"));
     };
     const auto normalStream = [](CPDFDocument& document, uint32_t number) {
         return LoadAs<DOM::Annotations::CPDFAnnotation>(document, number)->GetAppearanceStream();
@@ -569,7 +575,10 @@ TEST(FieldEditing, RegeneratingKeepsOwnPicturesAndReachesEveryWidgetOfAField) {
         RegenerateAppearances(*document, contentOnly);
         EXPECT_EQ(DecodedText(normalStream(*document, 6)), "0 0 1 rg 0 0 9 9 re f");
         EXPECT_EQ(DecodedText(normalStream(*document, 8)), "0 1 0 rg 0 0 9 9 re f");
+        EXPECT_EQ(DecodedText(normalStream(*document, 15)), "1 0 0 rg 0 0 9 9 re f");
         EXPECT_NE(DecodedText(normalStream(*document, 11)).find("(Hello)"), std::string::npos);
+        // A signature without an appearance gets an empty one of its own only from the whole rebuild.
+        EXPECT_EQ(DecodedText(normalStream(*document, 17)), contentOnly ? "(none)" : "");
         // Only the content is rebuilt field by field, and so for the widget that no page holds too.
         if (contentOnly) {
             EXPECT_NE(DecodedText(normalStream(*document, 12)).find("(Hello)"), std::string::npos);
