@@ -613,5 +613,25 @@ TEST(FieldEditing, RegeneratingGivesFieldsThatShareAnAppearanceStreamTheirOwnTex
     }
 }
 
+TEST(FieldEditing, RebuildingTheContentOfAWidgetWithoutAnAppearanceDrawsItsBoxToo) {
+    // A reset drops the field's appearances; what the content-only rebuild makes then must still show the
+    // background and border that /MK gives.
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [6 0 R]", "/AcroForm 5 0 R")
+            .Object(5, "<< /Fields [6 0 R] /DA (/Helv 10 Tf 0 g) /DR << /Font << /Helv 8 0 R >> >> >>")
+            .Object(6,
+                    "<< /Type /Annot /Subtype /Widget /Rect [0 0 60 20] /FT /Tx /T (a) /V (Typed) /DV (Reset) "
+                    "/MK << /BC [0 0 1] /BG [1 1 0] >> /AP << /N 7 0 R >> >>")
+            .Stream(7, "/Type /XObject /Subtype /Form /BBox [0 0 60 20]", "1 1 0 rg 0 0 60 20 re f")
+            .Object(8, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    ResetAllFields(*document);
+    RegenerateAppearances(*document, true);
+    const std::string shown =
+        DecodedText(LoadAs<DOM::Annotations::CPDFAnnotation>(*document, 6)->GetAppearanceStream());
+    EXPECT_NE(shown.find("(Reset)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1 1 0 rg"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("0 0 1 RG"), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace Testing

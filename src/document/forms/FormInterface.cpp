@@ -1,5 +1,6 @@
 #include "document/forms/FormInterface.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -100,12 +101,13 @@ bool ShowsText(const DOM::Controls::CPDFControl& control) {
     return kind == ControlKind::EditBox || kind == ControlKind::ListBox || kind == ControlKind::ComboBox;
 }
 
-/// Some writers give the widgets of many fields one normal stream, and a field's text written into it would show in
-/// all of them. A widget whose stream an earlier field shows already loses it, and the widgets that lost theirs are
-/// returned, to be built anew.
-std::vector<DOM::Controls::CPDFControl*> SeparateSharedStreams(CPDFDocument& document) {
+/// The text and choice widgets that get a whole appearance before their text is written. Some writers give the
+/// widgets of many fields one normal stream, and a field's text written into it would show in all of them: a widget
+/// whose stream an earlier field shows already loses it. For the content only, a widget without a normal stream is
+/// among them too, as one whose value was reset or imported: its text alone would lose the box that /MK gives it.
+std::vector<DOM::Controls::CPDFControl*> TakeWidgetsToBuildWhole(CPDFDocument& document, bool contentOnly) {
     std::unordered_map<const CPDFStream*, const CPDFDictionary*> shownBy;
-    std::vector<DOM::Controls::CPDFControl*> separated;
+    std::vector<DOM::Controls::CPDFControl*> whole;
     for (CPDFPage* page : document.GetPageList()) {
         for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
             DOM::Annotations::CPDFAnnotation* annotation = page->GetAnnotation(index);
@@ -114,17 +116,23 @@ std::vector<DOM::Controls::CPDFControl*> SeparateSharedStreams(CPDFDocument& doc
             if (!control || !ShowsText(*control)) continue;
             const CPDFDictionary* field = control->GetField(true);
             for (DOM::Annotations::CPDFAnnotation* widget : control->GetFieldWidgets()) {
+                DOM::Controls::CPDFControl* owner = DOM::Controls::ControlOf(*widget);
+                if (!owner) continue;
                 CPDFDictionary* appearances = widget->GetDictionary("AP");
-                const CPDFStream* normal = appearances ? appearances->GetStream("N") : nullptr;
+                if (!appearances || !appearances->HasKey("N")) {
+                    if (contentOnly && std::ranges::find(whole, owner) == whole.end()) whole.push_back(owner);
+                    continue;
+                }
+                const CPDFStream* normal = appearances->GetStream("N");
                 if (!normal) continue;
                 const auto [shown, first] = shownBy.emplace(normal, field);
                 if (first || shown->second == field) continue;
                 appearances->RemoveKey("N");
-                if (DOM::Controls::CPDFControl* owner = DOM::Controls::ControlOf(*widget)) separated.push_back(owner);
+                whole.push_back(owner);
             }
         }
     }
-    return separated;
+    return whole;
 }
 
 }  // namespace
@@ -166,8 +174,7 @@ void RegenerateAppearances(CPDFDocument& document, bool contentOnly) {
     // be drawn with them, and dropping them lost text in real forms.
     for (CPDFPage* page : document.GetPageList())
         UpdateFormControls(*page);
-    // A widget that shared its normal stream with another field's gets a whole appearance of its own.
-    for (DOM::Controls::CPDFControl* control : SeparateSharedStreams(document))
+    for (DOM::Controls::CPDFControl* control : TakeWidgetsToBuildWhole(document, contentOnly))
         control->UpdateAppearance(false, false);
     std::unordered_set<const CPDFDictionary*> fieldsDone;
     for (CPDFPage* page : document.GetPageList()) {
