@@ -299,25 +299,17 @@ int32_t CPDFDocument::OpenSource(const wchar_t* password, IPassword* passwordCal
     if (m_keepSourceOpen) flags |= OpenFlag::ReadInPlace;
     if (forUpdate) flags |= OpenFlag::TrackChanges;
     const OpenResult result = CallEngine([&] {
-        // A failed open leaves the document empty, whatever the engine kept.
+        // A failed open leaves the document empty, whatever the engine kept: a file without a page stays loaded in
+        // the engine, its source held open, and is refused here.
         m_engine->Clear();
-        return open(&reporter, &provider, flags);
+        const OpenResult opened = open(&reporter, &provider, flags);
+        if (opened == OpenResult::NoPages) m_engine->Clear();
+        return opened;
     });
     // The engine emptied the document before it read anything, so the wrappers go whatever the result.
     CallEngine([&] { OnContentReplaced(); });
-    switch (result) {
-        case OpenResult::Opened:
-        case OpenResult::UnknownVersion: return 0;
-        // A file without a page, or with an encryption that cannot be read, is not one that can be worked on.
-        case OpenResult::BadFormat:
-        case OpenResult::NoPages:
-        case OpenResult::UnsupportedEncryption: throw IExceptionBadFormat();
-        case OpenResult::WrongPassword: throw IExceptionBadPass();
-        // A null or empty path, or a null stream, names no source.
-        case OpenResult::CannotOpenFile:
-        case OpenResult::NoSource: throw BadSource();
-        default: throw IExceptionOutOfMemory();
-    }
+    PDF::RaiseOpenFailure<BadSource>(result);
+    return 0;
 }
 
 int32_t CPDFDocument::OpenStream(::IStream* source, const wchar_t* password, IPassword* passwordCallback,

@@ -18,31 +18,22 @@ namespace {
 using namespace MV_PDF_LIB;
 
 /// Runs `open(progress, password, flags)` on a host's behalf and raises what its result stands for.
-template <class Open>
-void OpenForHost(const wchar_t* password, IPassword* passwordCallback, MV_PDF_LIB::IProgress* progress, bool keepSource,
-                 Open open) {
+template <class BadSource, class Open>
+void OpenForHost(CPDFDocument& document, const wchar_t* password, IPassword* passwordCallback,
+                 MV_PDF_LIB::IProgress* progress, bool keepSource, Open open) {
     OpenResult result;
     try {
         CPDFPasswordProvider provider(password, passwordCallback);
         CPDFProgress reporter(progress);
         result = open(&reporter, &provider,
                       OpenFlag::Public | OpenFlag::OnDemand | (keepSource ? OpenFlag::ReadInPlace : OpenFlag::None));
+        // A file without a page stays loaded, its source held open; refused, it is let go of like any other.
+        if (result == OpenResult::NoPages) document.Clear();
     } catch (...) {
         throw IExceptionOutOfMemory();
     }
 
-    switch (result) {
-        case OpenResult::Opened:
-        case OpenResult::UnknownVersion: return;
-        // A file without pages, or with an encryption that cannot be read, is refused as its format: the host
-        // must not tell its user that memory ran out.
-        case OpenResult::BadFormat:
-        case OpenResult::NoPages:
-        case OpenResult::UnsupportedEncryption: throw IExceptionBadFormat();
-        case OpenResult::WrongPassword: throw IExceptionBadPass();
-        case OpenResult::CannotOpenFile: throw IExceptionBadPath();
-        default: throw IExceptionOutOfMemory();
-    }
+    RaiseOpenFailure<BadSource>(result);
 }
 
 /// The result of `save(progress)`, run on a host's behalf.
@@ -62,15 +53,15 @@ bool SaveForHost(CPDFDocument& document, MV_PDF_LIB::IProgress* progress, Save s
 void CPDFDocument::OpenFile(const wchar_t* path, const wchar_t* password, IPassword* passwordCallback,
                             MV_PDF_LIB::IProgress* progress, bool keepSource) {
     if (!path || !*path) throw IExceptionBadPath();
-    OpenForHost(password, passwordCallback, progress, keepSource,
-                [&](auto... arguments) { return OpenFile(path, arguments...); });
+    OpenForHost<IExceptionBadPath>(*this, password, passwordCallback, progress, keepSource,
+                                   [&](auto... arguments) { return OpenFile(path, arguments...); });
 }
 
 void CPDFDocument::OpenStream(::IStream* source, const wchar_t* password, IPassword* passwordCallback,
                               MV_PDF_LIB::IProgress* progress, bool keepSource) {
     if (!source) throw IExceptionBadPtr();
-    OpenForHost(password, passwordCallback, progress, keepSource,
-                [&](auto... arguments) { return OpenStream(source, arguments...); });
+    OpenForHost<IExceptionBadPtr>(*this, password, passwordCallback, progress, keepSource,
+                                  [&](auto... arguments) { return OpenStream(source, arguments...); });
 }
 
 void CPDFDocument::SaveFile(const wchar_t* path, MV_PDF_LIB::IProgress* progress) {

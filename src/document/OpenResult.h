@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mvpdf/Exceptions.h>
 #include <mvpdf/Flags.h>
 
 #include <cstdint>
@@ -41,5 +42,24 @@ enum class OpenResult : uint32_t {
 struct CPDFLoadException {
     OpenResult result;
 };
+
+/// Raises, for an open made on a host's behalf, what `result` stands for; returns for a document that can be worked
+/// on. `BadSource` stands for a source that was not given or a file that cannot be opened. A file without a page, or
+/// with an encryption that cannot be read, is refused as its format: the host must not tell its user that memory ran
+/// out. A document that had no page is still loaded, and the caller empties it.
+template <class BadSource>
+void RaiseOpenFailure(OpenResult result) {
+    switch (result) {
+        case OpenResult::Opened:
+        case OpenResult::UnknownVersion: return;
+        case OpenResult::BadFormat:
+        case OpenResult::NoPages:
+        case OpenResult::UnsupportedEncryption: throw MV_PDF_LIB::IExceptionBadFormat();
+        case OpenResult::WrongPassword: throw MV_PDF_LIB::IExceptionBadPass();
+        case OpenResult::CannotOpenFile:
+        case OpenResult::NoSource: throw BadSource();
+        default: throw MV_PDF_LIB::IExceptionOutOfMemory();
+    }
+}
 
 }  // namespace PDF

@@ -3,6 +3,10 @@
 #include <mvpdf/Page.h>
 #include <mvpdf/Pages.h>
 #include <mvpdf/SecurityInfo.h>
+#include <mvpdf/engine/Document.h>
+
+#include <functional>
+#include <string_view>
 
 #include "api/ApiFixtures.h"
 #include "support/PdfBuilder.h"
@@ -104,6 +108,66 @@ public:
 private:
     const wchar_t* m_answer;
 };
+
+// Every way in which a host opens a file refuses one that it cannot work on as that, and lets the file go: the host
+// may then move, mend or replace it.
+TEST(Document, EveryOpenRefusesAPagelessOrUnreadableFileAsItsFormatAndLetsItGo) {
+    const Testing::ScratchFolder folder;
+    const std::string pageless =
+        PdfBuilder::Pages(0).Object(20, "<< /Title (left over) >>").Trailer("/Info 20 0 R").Build();
+    // A revision of the standard security handler that does not exist.
+    const std::string unreadable =
+        PdfBuilder::Pages(1)
+            .Object(20, "<< /Filter /Standard /V 9 /R 9 /Length 128 /O <00> /U <00> /P -4 >>")
+            .Trailer("/Encrypt 20 0 R /ID [<01> <01>]")
+            .Build();
+    LibraryDocument document;
+    PDFQUORVEL::IDocument& engine = *document->GetEngineDocument(0);
+    CountingPassword password(L"user");
+    using Open = std::function<void(const wchar_t* path, IStream* stream)>;
+    const struct {
+        const char* way;
+        Open open;
+    } ways[] = {
+        {"OpenFile", [&](const wchar_t* path, IStream*) { document->OpenFile(path, nullptr, nullptr, nullptr); }},
+        {"OpenFileForUpdate",
+         [&](const wchar_t* path, IStream*) { document->OpenFileForUpdate(path, nullptr, nullptr, nullptr); }},
+        {"OpenStream",
+         [&](const wchar_t*, IStream* stream) { document->OpenStream(stream, nullptr, nullptr, nullptr); }},
+        {"OpenStreamForUpdate",
+         [&](const wchar_t*, IStream* stream) { document->OpenStreamForUpdate(stream, nullptr, nullptr, nullptr); }},
+        {"OpenFile with a password callback",
+         [&](const wchar_t* path, IStream*) { document->OpenFile(path, nullptr, &password, nullptr); }},
+        {"engine OpenFile kept open",
+         [&](const wchar_t* path, IStream*) { engine.OpenFile(path, L"user", nullptr, nullptr, true); }},
+        {"engine OpenFile copied",
+         [&](const wchar_t* path, IStream*) { engine.OpenFile(path, nullptr, &password, nullptr, false); }},
+        {"engine OpenStream kept open",
+         [&](const wchar_t*, IStream* stream) { engine.OpenStream(stream, nullptr, nullptr, nullptr, true); }},
+    };
+    for (const bool onDemand : {false, true}) {
+        document->SetLoadOnDemand(onDemand);
+        for (const auto& way : ways) {
+            for (const std::string* file : {&pageless, &unreadable}) {
+                SCOPED_TRACE(testing::Message() << way.way << (onDemand ? ", on demand" : "")
+                                                << (file == &pageless ? ", no page" : ", unreadable encryption"));
+                const std::wstring path = folder.Write("refused.pdf", *file);
+                IStream* stream = Testing::MemoryStream(*file);
+                EXPECT_EQ(CodeOf([&] { way.open(path.c_str(), stream); }), kErrorBadFormat);
+                EXPECT_EQ(stream->Release(), 0u);
+                EXPECT_EQ(document->GetPages()->GetCount(), 0u);
+                EXPECT_EQ(document->GetDocumentInfo()->GetTitle(), nullptr);
+                EXPECT_TRUE(DeleteFileW(path.c_str())) << GetLastError();
+            }
+        }
+    }
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        if (std::string_view(way.way).find("Stream") != std::string_view::npos) continue;
+        EXPECT_EQ(CodeOf([&] { way.open(L"", nullptr); }), kErrorBadPath);
+        EXPECT_EQ(CodeOf([&] { way.open(nullptr, nullptr); }), kErrorBadPath);
+    }
+}
 
 class LastProgress final : public IProgress {
 public:

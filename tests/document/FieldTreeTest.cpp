@@ -538,13 +538,14 @@ std::string DecodedText(CPDFStream* stream) {
 }
 
 TEST(FieldEditing, RegeneratingKeepsOwnPicturesAndReachesEveryWidgetOfAField) {
-    // A push button and a signature with pictures of their own, and a text field with one widget on the page and
-    // one on no page.
+    // A push button, a check box and a signature with pictures of their own, a text field with one widget on the
+    // page and one on no page, and a signature field without any.
     const auto open = [] {
         return OpenDocument(
-            PdfBuilder::OnePage("", "", "/Annots [6 0 R 8 0 R 11 0 R]", "/AcroForm 5 0 R")
+            PdfBuilder::OnePage("", "", "/Annots [6 0 R 8 0 R 11 0 R 15 0 R 17 0 R]", "/AcroForm 5 0 R")
                 .Object(5,
-                        "<< /Fields [6 0 R 8 0 R 10 0 R] /DA (/Helv 10 Tf 0 g) /DR << /Font << /Helv 14 0 R >> >> >>")
+                        "<< /Fields [6 0 R 8 0 R 10 0 R 15 0 R 17 0 R] /DA (/Helv 10 Tf 0 g) "
+                        "/DR << /Font << /Helv 14 0 R >> >> >>")
                 .Object(6,
                         "<< /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /FT /Btn /Ff 65536 /T (b) "
                         "/AP << /N 7 0 R >> >>")
@@ -557,7 +558,12 @@ TEST(FieldEditing, RegeneratingKeepsOwnPicturesAndReachesEveryWidgetOfAField) {
                 .Object(11, "<< /Type /Annot /Subtype /Widget /Rect [20 0 80 20] /Parent 10 0 R >>")
                 .Object(12, "<< /Type /Annot /Subtype /Widget /Rect [20 30 80 50] /Parent 10 0 R >>")
                 .Object(13, "<< /Type /Sig /Filter /Adobe.PPKLite /Contents <00> /ByteRange [0 0 0 0] >>")
-                .Object(14, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+                .Object(14, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+                .Object(15,
+                        "<< /Type /Annot /Subtype /Widget /Rect [90 0 99 9] /FT /Btn /T (c) /V /Yes /AS /Yes "
+                        "/AP << /N << /Yes 16 0 R /Off 7 0 R >> >> >>")
+                .Stream(16, "/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "1 0 0 rg 0 0 9 9 re f")
+                .Object(17, "<< /Type /Annot /Subtype /Widget /Rect [100 0 150 20] /FT /Sig /T (u) >>"));
     };
     const auto normalStream = [](CPDFDocument& document, uint32_t number) {
         return LoadAs<DOM::Annotations::CPDFAnnotation>(document, number)->GetAppearanceStream();
@@ -569,12 +575,62 @@ TEST(FieldEditing, RegeneratingKeepsOwnPicturesAndReachesEveryWidgetOfAField) {
         RegenerateAppearances(*document, contentOnly);
         EXPECT_EQ(DecodedText(normalStream(*document, 6)), "0 0 1 rg 0 0 9 9 re f");
         EXPECT_EQ(DecodedText(normalStream(*document, 8)), "0 1 0 rg 0 0 9 9 re f");
+        EXPECT_EQ(DecodedText(normalStream(*document, 15)), "1 0 0 rg 0 0 9 9 re f");
         EXPECT_NE(DecodedText(normalStream(*document, 11)).find("(Hello)"), std::string::npos);
+        // A signature without an appearance gets an empty one of its own only from the whole rebuild.
+        EXPECT_EQ(DecodedText(normalStream(*document, 17)), contentOnly ? "(none)" : "");
         // Only the content is rebuilt field by field, and so for the widget that no page holds too.
         if (contentOnly) {
             EXPECT_NE(DecodedText(normalStream(*document, 12)).find("(Hello)"), std::string::npos);
         }
     }
+}
+
+TEST(FieldEditing, RegeneratingGivesFieldsThatShareAnAppearanceStreamTheirOwnText) {
+    // Some writers give every empty field one shared appearance stream.
+    const auto open = [] {
+        return OpenDocument(
+            PdfBuilder::OnePage("", "", "/Annots [6 0 R 7 0 R]", "/AcroForm 5 0 R")
+                .Object(5, "<< /Fields [6 0 R 7 0 R] /DA (/Helv 10 Tf 0 g) /DR << /Font << /Helv 9 0 R >> >> >>")
+                .Object(6,
+                        "<< /Type /Annot /Subtype /Widget /Rect [0 0 60 20] /FT /Tx /T (a) /V (Alpha) "
+                        "/AP << /N 8 0 R >> >>")
+                .Object(7,
+                        "<< /Type /Annot /Subtype /Widget /Rect [0 30 60 50] /FT /Tx /T (b) /V (Beta) "
+                        "/AP << /N 8 0 R >> >>")
+                .Stream(8, "/Type /XObject /Subtype /Form /BBox [0 0 60 20]", "")
+                .Object(9, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    };
+    for (const bool contentOnly : {false, true}) {
+        SCOPED_TRACE(contentOnly ? "content only" : "whole appearances");
+        auto document = open();
+        RegenerateAppearances(*document, contentOnly);
+        const auto text = [&](uint32_t number) {
+            return DecodedText(LoadAs<DOM::Annotations::CPDFAnnotation>(*document, number)->GetAppearanceStream());
+        };
+        EXPECT_NE(text(6).find("(Alpha)"), std::string::npos) << text(6);
+        EXPECT_NE(text(7).find("(Beta)"), std::string::npos) << text(7);
+    }
+}
+
+TEST(FieldEditing, RebuildingTheContentOfAWidgetWithoutAnAppearanceDrawsItsBoxToo) {
+    // A reset drops the field's appearances; what the content-only rebuild makes then must still show the
+    // background and border that /MK gives.
+    auto document = OpenDocument(
+        PdfBuilder::OnePage("", "", "/Annots [6 0 R]", "/AcroForm 5 0 R")
+            .Object(5, "<< /Fields [6 0 R] /DA (/Helv 10 Tf 0 g) /DR << /Font << /Helv 8 0 R >> >> >>")
+            .Object(6,
+                    "<< /Type /Annot /Subtype /Widget /Rect [0 0 60 20] /FT /Tx /T (a) /V (Typed) /DV (Reset) "
+                    "/MK << /BC [0 0 1] /BG [1 1 0] >> /AP << /N 7 0 R >> >>")
+            .Stream(7, "/Type /XObject /Subtype /Form /BBox [0 0 60 20]", "1 1 0 rg 0 0 60 20 re f")
+            .Object(8, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    ResetAllFields(*document);
+    RegenerateAppearances(*document, true);
+    const std::string shown =
+        DecodedText(LoadAs<DOM::Annotations::CPDFAnnotation>(*document, 6)->GetAppearanceStream());
+    EXPECT_NE(shown.find("(Reset)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1 1 0 rg"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("0 0 1 RG"), std::string::npos) << shown;
 }
 
 }  // namespace

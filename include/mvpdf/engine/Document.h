@@ -88,7 +88,7 @@ struct IDocument {
     /// Deletes the handler, so that the document is saved without encryption.
     virtual void RemoveSecurityHandler() = 0;
 
-    /// As OpenStream; raises IExceptionBadPath when the file cannot be opened.
+    /// As OpenStream; raises IExceptionBadPath for a null or empty path or a file that cannot be opened.
     virtual void OpenFile(const wchar_t* path, const wchar_t* password, MV_PDF_LIB::IPassword* passwordCallback,
                           MV_PDF_LIB::IProgress* progress, bool keepSource) = 0;
 
@@ -96,7 +96,8 @@ struct IDocument {
     /// `passwordCallback`, when given, is used instead of `password`; both and `progress` may be
     /// null. With `keepSource` the stream is read in place and held, instead of being copied.
     /// Raises IExceptionBadPtr; IExceptionBadFormat for a damaged file, a document without pages or an
-    /// unsupported encryption; IExceptionBadPass; or IExceptionOutOfMemory for any other failure.
+    /// unsupported encryption; IExceptionBadPass; or IExceptionOutOfMemory for any other failure, a cancelled
+    /// open among it. After a file that is read and refused, the document is empty and holds no source.
     virtual void OpenStream(::IStream* source, const wchar_t* password, MV_PDF_LIB::IPassword* passwordCallback,
                             MV_PDF_LIB::IProgress* progress, bool keepSource) = 0;
 

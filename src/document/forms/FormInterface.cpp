@@ -1,6 +1,9 @@
 #include "document/forms/FormInterface.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "document/Document.h"
 #include "document/PageList.h"
@@ -91,6 +94,47 @@ private:
     CPDFDocument& m_document;
 };
 
+/// Whether the control writes its field's text into its widget's normal stream.
+bool ShowsText(const DOM::Controls::CPDFControl& control) {
+    using DOM::Controls::ControlKind;
+    const ControlKind kind = control.GetKind();
+    return kind == ControlKind::EditBox || kind == ControlKind::ListBox || kind == ControlKind::ComboBox;
+}
+
+/// The text and choice widgets that get a whole appearance before their text is written. Some writers give the
+/// widgets of many fields one normal stream, and a field's text written into it would show in all of them: a widget
+/// whose stream an earlier field shows already loses it. For the content only, a widget without a normal stream is
+/// among them too, as one whose value was reset or imported: its text alone would lose the box that /MK gives it.
+std::vector<DOM::Controls::CPDFControl*> TakeWidgetsToBuildWhole(CPDFDocument& document, bool contentOnly) {
+    std::unordered_map<const CPDFStream*, const CPDFDictionary*> shownBy;
+    std::vector<DOM::Controls::CPDFControl*> whole;
+    for (CPDFPage* page : document.GetPageList()) {
+        for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
+            DOM::Annotations::CPDFAnnotation* annotation = page->GetAnnotation(index);
+            DOM::Controls::CPDFControl* control =
+                annotation && IsWidget(annotation) ? DOM::Controls::ControlOf(*annotation) : nullptr;
+            if (!control || !ShowsText(*control)) continue;
+            const CPDFDictionary* field = control->GetField(true);
+            for (DOM::Annotations::CPDFAnnotation* widget : control->GetFieldWidgets()) {
+                DOM::Controls::CPDFControl* owner = DOM::Controls::ControlOf(*widget);
+                if (!owner) continue;
+                CPDFDictionary* appearances = widget->GetDictionary("AP");
+                if (!appearances || !appearances->HasKey("N")) {
+                    if (contentOnly && std::ranges::find(whole, owner) == whole.end()) whole.push_back(owner);
+                    continue;
+                }
+                const CPDFStream* normal = appearances->GetStream("N");
+                if (!normal) continue;
+                const auto [shown, first] = shownBy.emplace(normal, field);
+                if (first || shown->second == field) continue;
+                appearances->RemoveKey("N");
+                whole.push_back(owner);
+            }
+        }
+    }
+    return whole;
+}
+
 }  // namespace
 
 PDFQUORVEL::IForm& GetFormInterface(CPDFDocument& document) {
@@ -128,9 +172,12 @@ void ResetAllFields(CPDFDocument& document) {
 void RegenerateAppearances(CPDFDocument& document, bool contentOnly) {
     // Fonts of the default resources that no widget names any more are kept: text elsewhere in the file may still
     // be drawn with them, and dropping them lost text in real forms.
+    for (CPDFPage* page : document.GetPageList())
+        UpdateFormControls(*page);
+    for (DOM::Controls::CPDFControl* control : TakeWidgetsToBuildWhole(document, contentOnly))
+        control->UpdateAppearance(false, false);
     std::unordered_set<const CPDFDictionary*> fieldsDone;
     for (CPDFPage* page : document.GetPageList()) {
-        UpdateFormControls(*page);
         for (size_t index = 0; index < page->GetAnnotationCount(); ++index) {
             DOM::Annotations::CPDFAnnotation* widget = page->GetAnnotation(index);
             if (!widget || !IsWidget(widget)) continue;
