@@ -127,11 +127,13 @@ void CPDFStream::SetEncodedData(Bytes data) {
     m_plain = false;
     m_undecodable = false;
     MarkModified();
+    if (m_content) m_content->OnDataChanged();
 }
 
 void CPDFStream::AppendData(ByteSpan data) {
     m_data->SetPosition(GetSize());
     m_data->WriteBytes(data);
+    if (m_content) m_content->OnDataChanged();
 }
 
 void CPDFStream::ClearData() {

@@ -24,6 +24,10 @@ class IStreamContent {
 public:
     /// Whether the operators are no longer what the data says.
     virtual bool IsEdited() const = 0;
+    /// Whether the operators were once read from the data: the stream is written from them from then on.
+    virtual bool IsParsed() const { return false; }
+    /// The stream's data was replaced or extended, so operators read before no longer say what it holds.
+    virtual void OnDataChanged() {}
     /// Writes the operators as content text; for PDF/A-1, without those it forbids.
     virtual void WriteContent(Output& output, bool pdfA) = 0;
 

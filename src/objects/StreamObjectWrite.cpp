@@ -28,6 +28,7 @@ void WriteFilterEntries(Output& output, bool isCompressed, std::string_view cryp
 
 void CPDFStream::Write(Output& output, uint32_t number, uint32_t generation) {
     IStreamContent* content = GetEditedContent();
+    if (!content && m_content && m_content->IsParsed()) content = m_content;
     if (!content && m_content && GetStore().IsPdfA()) {
         // Data that cannot be decoded has no operators, and writing those would lose it.
         Uncompress();

@@ -30,7 +30,8 @@ StreamDrawable::StreamDrawable(CPDFStream& stream) : m_stream(stream) {
 
 bool StreamDrawable::LoadContent() {
     if (!IsContentLoaded()) {
-        ReadStoredContent(m_content);
+        // Data that cannot be decoded gives no operators, and writing those would lose it.
+        if (ReadStoredContent(m_content)) m_parsed = true;
         ReadContentRecord& record = GetDocument()->GetState<ReadContentRecord>();
         if (record.active) record.read.push_back(this);
     }
@@ -63,7 +64,11 @@ CPDFStream* StreamDrawable::GetPlainContentStream() {
 }
 
 void StreamDrawable::WriteContent(Output& output, bool pdfA) {
-    GetLoadedContent().WriteContent(output, pdfA);
+    if (IsContentLoaded() || !m_parsed) return GetLoadedContent().WriteContent(output, pdfA);
+    // Operators let go of after a drawing are read again for the save alone, which gives the same text.
+    Content::Page read(this);
+    ReadStoredContent(read);
+    read.WriteContent(output, pdfA);
 }
 
 ReadContentScope::ReadContentScope(CPDFDocument& document) : m_document(document) {

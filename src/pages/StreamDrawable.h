@@ -6,7 +6,8 @@
 namespace PDF {
 
 /// A stream that holds content, seen as a drawable: a form XObject, an appearance, a tiling pattern or a
-/// glyph procedure. Once its operators are edited, they are saved in place of the stream's data.
+/// glyph procedure. Once its operators have been read from data that could be decoded (as drawing does), or edited,
+/// they are saved in place of the stream's data.
 class StreamDrawable final : public IPDFDrawable, private IStreamContent {
 public:
     /// The one drawable of the stream, which lives as long as the document's objects.
@@ -30,17 +31,21 @@ public:
     Rect GetBBox(int) override { return GetRotatedBBox(); }
     Rect GetRotatedBBox() override { return m_stream.GetDictionary().GetBBox().Normalized(); }
     CPDFStream& GetStream() const { return m_stream; }
-    /// Lets go of operators that were read and not edited; the next use reads them again. Only for content that
-    /// was read while no caller could have held it (see ReadContentScope).
+    /// Lets go of operators that were read and not edited; the next use, or the save, reads them again. Only for
+    /// content that was read while no caller could have held it (see ReadContentScope).
     void DropReadContent();
 
 private:
     bool IsEdited() const override { return m_content.IsEdited(); }
+    bool IsParsed() const override { return m_parsed; }
+    void OnDataChanged() override { m_parsed = false; }
     void WriteContent(Output& output, bool pdfA) override;
 
     CPDFStream& m_stream;
     Content::Page m_content{this};
     bool m_loaded = false;
+    /// Set once the operators were read from decoded data; cleared only when the data is replaced.
+    bool m_parsed = false;
 };
 
 /// While one lives, the streams of the document whose content is read for the first time are noted, and when it

@@ -403,6 +403,47 @@ TEST(Thumbnails, ASaveKeepsNoFormsOrBitmapsOfTheDrawingButWhatWasInUseBefore) {
     EXPECT_EQ(outer->GetContent()->GetOperatorList().size(), 1U);
 }
 
+TEST(Thumbnails, FormsOnceDrawnAreWrittenFromTheirOperatorsAtEverySave) {
+    const Win::GdiPlusSession gdiPlus;
+    // Fm is drawn only for the thumbnail, Read is read before the save and Unread never; Odd's filter is unknown.
+    PdfBuilder file =
+        PdfBuilder::OnePage("/Fm Do /Odd Do", "/XObject << /Fm 5 0 R /Read 6 0 R /Unread 7 0 R /Odd 8 0 R >>");
+    for (const int number : {5, 6, 7, 8}) {
+        const std::string offset = std::to_string(number - 5);
+        file.Stream(number,
+                    number == 8 ? "/Subtype /Form /BBox [0 0 9 9] /Filter /Unknown" : "/Subtype /Form /BBox [0 0 9 9]",
+                    offset + "  " + offset + " 5 5   re f");
+    }
+    auto document = OpenDocument(file);
+    document->SetThumbnailRange(0, 0, {true, 20, 20});
+    CPDFPage* const page = document->GetPageAt(0);
+    StreamDrawable* const read = StreamDrawable::OfForm(page->GetResource(ResourceCategory::XObject, "Read"));
+    ASSERT_TRUE(read && read->LoadContent());
+
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        CMemoryStream output;
+        document->SaveDocument(output, nullptr, FileKind::Pdf);
+        const auto saved = OpenDocument(TextOf(output));
+        const CPDFDictionary* const forms = saved->GetPageAt(0)->GetDictionary("Resources")->GetDictionary("XObject");
+        ASSERT_TRUE(forms);
+        const auto savedForm = [&](std::string_view name) {
+            CPDFStream* const form = forms->GetStream(name);
+            const std::optional<DecodedData> data = form->GetDecodedData();
+            return std::pair(std::string(form->GetDictionary().GetNameOr("Filter")),
+                             data ? std::string(AsText(data->GetBytes())) : "");
+        };
+        EXPECT_EQ(savedForm("Fm").first, "FlateDecode");
+        EXPECT_EQ(savedForm("Fm").second.find("  "), std::string::npos) << savedForm("Fm").second;
+        EXPECT_EQ(savedForm("Read").first, "FlateDecode");
+        EXPECT_EQ(savedForm("Read").second.find("  "), std::string::npos) << savedForm("Read").second;
+        EXPECT_EQ(savedForm("Unread"), std::pair(std::string(), std::string("2  2 5 5   re f")));
+        // Data that cannot be decoded gives no operators to write.
+        EXPECT_EQ(forms->GetStream("Odd")->GetDictionary().GetNameOr("Filter"), "Unknown");
+        EXPECT_EQ(AsText(forms->GetStream("Odd")->GetStoredData()), "3  3 5 5   re f");
+    }
+}
+
 /// The number after `key` in the text, or -1.
 int64_t NumberAfter(const std::string& text, const std::string& key) {
     std::smatch match;

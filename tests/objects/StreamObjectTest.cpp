@@ -28,8 +28,11 @@ std::string InflatedBody(std::string_view written) {
 
 struct FakeContent final : IStreamContent {
     bool edited = false;
+    bool parsed = false;
 
     bool IsEdited() const override { return edited; }
+    bool IsParsed() const override { return parsed; }
+    void OnDataChanged() override { parsed = false; }
     void WriteContent(Output& output, bool pdfA) override { output.Put(pdfA ? "archival" : "operators"); }
 };
 
@@ -128,7 +131,7 @@ TEST_F(StreamObject, IsCompressedFromTwentyBytesOnUnlessItHasAFilter) {
               "<</Length " + std::to_string(body.size()) + "/Filter/FlateDecode>>stream\r\n" + body + "\r\nendstream");
 }
 
-TEST_F(StreamObject, KeepsItsBytesUntilTheContentIsEdited) {
+TEST_F(StreamObject, KeepsItsBytesUntilTheContentIsReadOrEdited) {
     FakeContent content;
     auto* const stream = store.New<CPDFStream>(ToBytes("bytes"));
     stream->SetContent(&content);
@@ -137,6 +140,17 @@ TEST_F(StreamObject, KeepsItsBytesUntilTheContentIsEdited) {
     };
     EXPECT_EQ(Written(stream), "<</Length 5>>stream\r\nbytes\r\nendstream");
     EXPECT_EQ(clonedText(), L"bytes");
+
+    // Read once, as a drawing reads it: written from its operators, and copied as it is.
+    content.parsed = true;
+    EXPECT_EQ(InflatedBody(Written(stream)), "operators");
+    EXPECT_EQ(clonedText(), L"bytes");
+    // New data is what the stream holds then, whatever was read before.
+    stream->AppendData(AsBytes(std::string_view(" more")));
+    EXPECT_EQ(Written(stream), "<</Length 10>>stream\r\nbytes more\r\nendstream");
+    content.parsed = true;
+    stream->SetData(ToBytes("bytes"));
+    EXPECT_EQ(Written(stream), "<</Length 5>>stream\r\nbytes\r\nendstream");
 
     content.edited = true;
     EXPECT_EQ(InflatedBody(Written(stream)), "operators");

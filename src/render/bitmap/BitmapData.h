@@ -79,6 +79,8 @@ struct DibSource {
 enum class AlphaKind : unsigned { Opaque = 0, Binary = 1, Graded = 8 };
 
 enum class ImageMasks { Apply, Ignore };
+/// Whether a decoded image gets its pixels, or only its size, format, gray flag and palette.
+enum class ImageContent { Pixels, PaletteOnly };
 
 /// A raster in the terms of GDI+, as it passes between bitmaps and image objects. Rows run from the top and have no
 /// padding; many of them are kept in a temporary file.
@@ -104,8 +106,10 @@ public:
     /// Decodes an image XObject. In an image mask, painted pixels are opaque black and the others transparent white.
     /// With a `step` above 1 the image comes at that fraction of its size, each pixel of it standing for a block of
     /// step by step: the average of their samples, or the first of them where samples are indexes of a palette,
-    /// have fewer than 8 bits or are keyed.
-    static CBitmapData LoadFromImage(CPDFStream& image, ImageMasks masks = ImageMasks::Apply, uint32_t step = 1);
+    /// have fewer than 8 bits or are keyed. With ImageContent::PaletteOnly the record is described as it would be
+    /// decoded, but has no pixels; the samples are converted only where a mask may decide its palette.
+    static CBitmapData LoadFromImage(CPDFStream& image, ImageMasks masks = ImageMasks::Apply, uint32_t step = 1,
+                                     ImageContent content = ImageContent::Pixels);
     /// `source` at another size, with its format and palette.
     static CBitmapData LoadResampled(const CBitmapData& source, PixelSize size, Interpolation interpolation);
 

@@ -40,12 +40,15 @@ std::vector<KeyRange> ReadKeyRanges(const CPDFDictionary& image, const ImageSamp
 
 class ImageDecoder {
 public:
-    ImageDecoder(ImageSamples& samples, std::vector<KeyRange> keyRanges, uint64_t memoryLimit, uint32_t step)
+    ImageDecoder(ImageSamples& samples, std::vector<KeyRange> keyRanges, uint64_t memoryLimit, uint32_t step,
+                 ImageContent content = ImageContent::Pixels)
         : m_samples(samples),
           m_keyRanges(std::move(keyRanges)),
-          m_memoryLimit(memoryLimit),
+          // A record that gets no rows needs no temporary file, however large it would be.
+          m_memoryLimit(content == ImageContent::PaletteOnly ? UINT64_MAX : memoryLimit),
           m_step(std::max(step, 1u)),
-          m_size{(samples.size.width + m_step - 1) / m_step, (samples.size.height + m_step - 1) / m_step} {}
+          m_size{(samples.size.width + m_step - 1) / m_step, (samples.size.height + m_step - 1) / m_step},
+          m_rowCount(content == ImageContent::PaletteOnly ? 0 : m_size.height) {}
 
     CBitmapData Decode() {
         // A palette has too few entries to tell the keyed values among 16 bits from their neighbours.
@@ -85,7 +88,7 @@ private:
                              m_samples.bits == BitsPerPixel(result.GetFormat()) &&
                              lastIndex == m_samples.GetLargestSample();
         Bytes indexes(result.GetWidth());
-        for (uint32_t y = 0; y < result.GetHeight(); ++y) {
+        for (uint32_t y = 0; y < m_rowCount; ++y) {
             if (rowsFit) {
                 result.AppendRow(m_samples.GetPackedRow(y));
                 continue;
@@ -192,7 +195,7 @@ private:
         const std::vector<Bytes> tables = BuildSampleTables();
         Bytes translated;
         std::vector<Argb> colors(result.GetWidth());
-        for (uint32_t y = 0; y < result.GetHeight(); ++y) {
+        for (uint32_t y = 0; y < m_rowCount; ++y) {
             m_samples.space->ConvertRow(Translate(GetReducedRow(y), tables, translated), colors, m_samples.intent);
             if (!m_keyRanges.empty()) HideKeyedPixels(m_samples.GetPackedRow(y), colors);
             result.AppendColors(colors);
@@ -205,6 +208,7 @@ private:
     uint64_t m_memoryLimit;
     uint32_t m_step;
     PixelSize m_size;
+    uint32_t m_rowCount;
     std::vector<uint32_t> m_sums;
     Bytes m_reduced;
 };
@@ -223,7 +227,7 @@ CBitmapData DecodeOpacity(CPDFStream& image, uint32_t step) {
     return ImageDecoder(*samples, {}, memoryLimit, StepAfter(*samples, step)).Decode();
 }
 
-CBitmapData DecodeColorData(CPDFStream& image, ImageMasks masks, uint32_t step) {
+CBitmapData DecodeColorData(CPDFStream& image, ImageMasks masks, uint32_t step, ImageContent content) {
     // A codec that decodes at a reduced size does most of the averaging, at a fraction of the cost.
     std::optional<ImageSamples> samples = ImageSamples::Read(image, step);
     if (!samples) return {};
@@ -236,14 +240,31 @@ CBitmapData DecodeColorData(CPDFStream& image, ImageMasks masks, uint32_t step) 
         if (!samples) return {};
     }
     const uint64_t memoryLimit = image.GetDocument().GetSettings().memoryLimits.source;
-    return ImageDecoder(*samples, std::move(keyRanges), memoryLimit, StepAfter(*samples, step)).Decode();
+    return ImageDecoder(*samples, std::move(keyRanges), memoryLimit, StepAfter(*samples, step), content).Decode();
+}
+
+/// The record's description without its pixels.
+CBitmapData Described(const CBitmapData& pixels) {
+    if (pixels.GetSize().Area() == 0) return {};
+    CBitmapData described(pixels.GetSize(), pixels.GetFormat(), UINT64_MAX);
+    described.SetPalette(pixels.GetPalette());
+    described.SetGray(pixels.IsGray());
+    return described;
 }
 
 }  // namespace
 
-CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, uint32_t step) {
+CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, uint32_t step, ImageContent content) {
     try {
-        CBitmapData pixels = DecodeColorData(image, masks, step);
+        if (content == ImageContent::PaletteOnly) {
+            // A mask may become a transparent entry of the palette, or an alpha channel in place of it, as the
+            // samples of both decide.
+            const bool masked = masks == ImageMasks::Apply && (FindMaskImage(image.GetDictionary()) ||
+                                                               image.GetDictionary().GetIntOr("SMaskInData") != 0);
+            if (masked) return Described(LoadFromImage(image, masks, step));
+            return DecodeColorData(image, masks, step, content);
+        }
+        CBitmapData pixels = DecodeColorData(image, masks, step, content);
         CPDFStream* mask = FindMaskImage(image.GetDictionary());
         if (masks == ImageMasks::Ignore || !pixels.HasPixels()) return pixels;
         if (!mask) {

@@ -126,6 +126,45 @@ TEST(ImageDecoding, SoftMasksOfAnotherSizeGiveTheirGrayAsAlpha) {
     EXPECT_EQ(AlphaOf(larger.Row(3)[3]), 0x40);
 }
 
+TEST(ImageDecoding, APaletteOnlyDecodingDescribesTheRecordWithoutItsPixels) {
+    const struct {
+        std::string entries;
+        std::string samples;
+        std::string_view mask;
+        std::string maskSamples;
+    } cases[] = {
+        {"/Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", "\x00\xFF"s},
+        {"/Width 2 /Height 1 /ColorSpace [/Indexed /DeviceRGB 15 <" + std::string(96, 'F') +
+             "0000FF>] "
+             "/BitsPerComponent 8",
+         "\x0F\x03"},
+        {"/Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8", std::string(6, '\x40')},
+        {"/Width 3 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Mask [5 6]", "\x05\x06\x07"},
+        {"/Width 4 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R", "\x07\x01\x07\x02",
+         "/Width 4 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1", "\x50"},
+        {"/Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R", std::string(12, '\0'),
+         "/Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 8", std::string(16, '\x40')},
+    };
+    for (const auto& [entries, samples, mask, maskSamples] : cases) {
+        for (const ImageMasks masks : {ImageMasks::Apply, ImageMasks::Ignore}) {
+            SCOPED_TRACE(std::string(entries) + (masks == ImageMasks::Apply ? ", masks applied" : ", masks ignored"));
+            PdfBuilder file = PdfBuilder::OnePage();
+            file.Stream(5, "/Subtype /Image " + std::string(entries), samples);
+            if (!mask.empty()) file.Stream(6, "/Subtype /Image " + std::string(mask), maskSamples);
+            const auto document = Testing::OpenDocument(file);
+            CPDFImage& image = *Testing::LoadAs<CPDFImage>(*document, 5);
+            const CBitmapData pixels = CBitmapData::LoadFromImage(image, masks);
+            const CBitmapData described = CBitmapData::LoadFromImage(image, masks, 1, ImageContent::PaletteOnly);
+            ASSERT_TRUE(pixels.HasPixels());
+            EXPECT_FALSE(described.HasPixels());
+            EXPECT_EQ(described.GetSize(), pixels.GetSize());
+            EXPECT_EQ(described.GetFormat(), pixels.GetFormat());
+            EXPECT_EQ(described.GetPalette(), pixels.GetPalette());
+            EXPECT_EQ(described.IsGray(), pixels.IsGray());
+        }
+    }
+}
+
 TEST(ImageDecoding, AMaskTooLargeToHoldIsShrunkInItsOwnProportionsAndKeepsItsShapes) {
     // A two-pixel image under a 64 x 8 mask that shows one band of two rows: beyond half the mask's pixels, it is
     // shrunk to a quarter of them.
