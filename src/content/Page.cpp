@@ -14,19 +14,21 @@ std::unique_ptr<Page> Page::Create(IPDFDrawable* drawable) {
 
 Page::Page(IPDFDrawable* drawable) : m_stream(drawable) {}
 
-void Page::Parse(ByteSpan text) {
+bool Page::Parse(ByteSpan text) {
     Unpack();
     try {
-        ParseContent(m_stream, text);
+        return ParseContent(m_stream, text);
     } catch (const std::exception&) {
         // What was read before stays, as with any other damage.
+        return false;
     }
 }
 
-void Page::Load(ByteSpan text) {
+bool Page::Load(ByteSpan text) {
     Clear();
-    Parse(text);
+    const bool whole = Parse(text);
     m_stream.SetEdited(false);
+    return whole;
 }
 
 Bytes Page::Write(WriteFlag flags, const OpTypeSet* leftOut) {

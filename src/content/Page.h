@@ -22,10 +22,11 @@ public:
     static std::unique_ptr<Page> Create(IPDFDrawable* drawable);
     explicit Page(IPDFDrawable* drawable);
 
-    /// Appends the operators of decoded content text. What cannot be read is skipped silently.
-    void Parse(ByteSpan text);
-    /// Replaces the content by the stored text of the drawable, which does not count as an edit.
-    void Load(ByteSpan text);
+    /// Appends the operators of decoded content text. What cannot be read is skipped; the answer tells whether
+    /// nothing was (see ParseContent).
+    bool Parse(ByteSpan text);
+    /// Replaces the content by the stored text of the drawable, which does not count as an edit. Answers as Parse.
+    bool Load(ByteSpan text);
     /// Whether the content may differ from what was loaded.
     bool IsEdited() const override { return m_stream.IsEdited(); }
     /// To be called after changing the operands of an operator in place.

@@ -36,6 +36,7 @@ Stream& StreamData::Decoded() {
 Stream& StreamData::BeginChange(uint64_t newSize) {
     m_owner.Uncompress();
     m_owner.MarkModified();
+    m_owner.NoteDataChanged();
     if (newSize > m_owner.GetStore().GetStreamMemoryLimit()) m_holder.MoveToTempFile(0);
     return m_holder;
 }

@@ -127,13 +127,13 @@ void CPDFStream::SetEncodedData(Bytes data) {
     m_plain = false;
     m_undecodable = false;
     MarkModified();
-    if (m_content) m_content->OnDataChanged();
+    NoteDataChanged();
 }
 
 void CPDFStream::AppendData(ByteSpan data) {
     m_data->SetPosition(GetSize());
+    // Writing through the data's interface tells the content.
     m_data->WriteBytes(data);
-    if (m_content) m_content->OnDataChanged();
 }
 
 void CPDFStream::ClearData() {

@@ -129,6 +129,10 @@ public:
 
     /// The parsed content, borrowed. It is saved in place of the data once it is edited, and for PDF/A.
     void SetContent(IStreamContent* content) { m_content = content; }
+    /// Tells the parsed content that the data was replaced or written to.
+    void NoteDataChanged() {
+        if (m_content) m_content->OnDataChanged();
+    }
 
     /// An entry of /Params.
     CPDFObject* GetParam(std::string_view key) const;

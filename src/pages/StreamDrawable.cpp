@@ -30,8 +30,9 @@ StreamDrawable::StreamDrawable(CPDFStream& stream) : m_stream(stream) {
 
 bool StreamDrawable::LoadContent() {
     if (!IsContentLoaded()) {
-        // Data that cannot be decoded gives no operators, and writing those would lose it.
-        if (ReadStoredContent(m_content)) m_parsed = true;
+        // Data that cannot be decoded gives no operators, and text that the parser left something of would lose
+        // that: both keep their stored bytes.
+        m_parsed = Read(m_content).whole;
         ReadContentRecord& record = GetDocument()->GetState<ReadContentRecord>();
         if (record.active) record.read.push_back(this);
     }
@@ -46,10 +47,14 @@ void StreamDrawable::DropReadContent() {
 }
 
 bool StreamDrawable::ReadStoredContent(Content::Page& target) {
+    return Read(target).decoded;
+}
+
+StreamDrawable::ReadResult StreamDrawable::Read(Content::Page& target) {
     const std::optional<DecodedData> text = m_stream.GetDecodedData();
-    target.Load(text ? text->GetBytes() : ByteSpan());
+    const bool whole = target.Load(text ? text->GetBytes() : ByteSpan());
     m_stream.ReleaseMemory();
-    return text.has_value();
+    return {text.has_value(), text.has_value() && whole};
 }
 
 CPDFDictionary* StreamDrawable::GetResources(bool create) {

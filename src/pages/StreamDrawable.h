@@ -6,8 +6,8 @@
 namespace PDF {
 
 /// A stream that holds content, seen as a drawable: a form XObject, an appearance, a tiling pattern or a
-/// glyph procedure. Once its operators have been read from data that could be decoded (as drawing does), or edited,
-/// they are saved in place of the stream's data.
+/// glyph procedure. Once its operators have been read from data that could be decoded and that they hold whole (as
+/// drawing reads it), or edited, they are saved in place of the stream's data.
 class StreamDrawable final : public IPDFDrawable, private IStreamContent {
 public:
     /// The one drawable of the stream, which lives as long as the document's objects.
@@ -36,6 +36,12 @@ public:
     void DropReadContent();
 
 private:
+    struct ReadResult {
+        bool decoded;
+        /// Decoded, and every operator of the text kept.
+        bool whole;
+    };
+    ReadResult Read(Content::Page& target);
     bool IsEdited() const override { return m_content.IsEdited(); }
     bool IsParsed() const override { return m_parsed; }
     void OnDataChanged() override { m_parsed = false; }
@@ -44,7 +50,8 @@ private:
     CPDFStream& m_stream;
     Content::Page m_content{this};
     bool m_loaded = false;
-    /// Set once the operators were read from decoded data; cleared only when the data is replaced.
+    /// Set once the operators were read from decoded data that they hold whole; cleared only when the data is
+    /// replaced.
     bool m_parsed = false;
 };
 

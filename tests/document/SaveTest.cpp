@@ -444,6 +444,41 @@ TEST(Thumbnails, FormsOnceDrawnAreWrittenFromTheirOperatorsAtEverySave) {
     }
 }
 
+TEST(Thumbnails, FormsWhoseOperatorsLeaveSomethingOfTheirTextOutKeepTheirBytes) {
+    const Win::GdiPlusSession gdiPlus;
+    // Each form is read before the save, as a drawing reads it; only the last is held whole by its operators.
+    const std::pair<std::string_view, bool> cases[] = {
+        {"0 0 5 5 re f 7 zz 1 1 m 2 2 l S", false}, {"BX 1 2 later EX 0 0 5 5 re f", false}, {"0 0 5 re f", false},
+        {"BI /W 1 /H 1 /BPC 8 /CS /G ID", false},   {"0 0 5 5 re f (never closed", false},   {"0  0 5 5   re f", true},
+    };
+    std::string forms;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        forms += " /F" + std::to_string(i) + " " + std::to_string(i + 5) + " 0 R";
+    PdfBuilder file = PdfBuilder::OnePage("", "/XObject <<" + forms + " >>");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        file.Stream(static_cast<int>(i + 5), "/Subtype /Form /BBox [0 0 9 9]", std::string(cases[i].first));
+    auto document = OpenDocument(file);
+    CPDFPage* const page = document->GetPageAt(0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "F" + std::to_string(i);
+        ASSERT_TRUE(StreamDrawable::OfForm(page->GetResource(ResourceCategory::XObject, name))->LoadContent());
+    }
+
+    CMemoryStream output;
+    document->SaveDocument(output, nullptr, FileKind::Pdf);
+    const auto saved = OpenDocument(TextOf(output));
+    const CPDFDictionary* const written = saved->GetPageAt(0)->GetDictionary("Resources")->GetDictionary("XObject");
+    ASSERT_TRUE(written);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& [text, whole] = cases[i];
+        CPDFStream* const form = written->GetStream("F" + std::to_string(i));
+        ASSERT_TRUE(form) << text;
+        const std::optional<DecodedData> data = form->GetDecodedData();
+        ASSERT_TRUE(data) << text;
+        EXPECT_EQ(AsText(data->GetBytes()) == text, !whole) << text;
+    }
+}
+
 /// The number after `key` in the text, or -1.
 int64_t NumberAfter(const std::string& text, const std::string& key) {
     std::smatch match;

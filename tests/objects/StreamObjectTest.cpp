@@ -151,6 +151,14 @@ TEST_F(StreamObject, KeepsItsBytesUntilTheContentIsReadOrEdited) {
     content.parsed = true;
     stream->SetData(ToBytes("bytes"));
     EXPECT_EQ(Written(stream), "<</Length 5>>stream\r\nbytes\r\nendstream");
+    // A host that writes through the data's own interface replaces what was read as well.
+    content.parsed = true;
+    ASSERT_EQ(stream->GetDataStream().Seek({}, STREAM_SEEK_SET, nullptr), S_OK);
+    ASSERT_EQ(stream->GetDataStream().Write("BYTES", 5, nullptr), S_OK);
+    EXPECT_EQ(Written(stream), "<</Length 5>>stream\r\nBYTES\r\nendstream");
+    content.parsed = true;
+    ASSERT_EQ(stream->GetDataStream().SetSize({.QuadPart = 2}), S_OK);
+    EXPECT_EQ(Written(stream), "<</Length 2>>stream\r\nBY\r\nendstream");
 
     content.edited = true;
     EXPECT_EQ(InflatedBody(Written(stream)), "operators");

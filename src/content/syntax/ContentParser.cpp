@@ -23,7 +23,8 @@ class ContentParser : private Tokenizer {
 public:
     ContentParser(OpContentStream& list, ByteSpan text) : Tokenizer(text), m_list(list), m_text(AsText(text)) {}
 
-    void Run();
+    /// Whether the operators hold the whole text.
+    bool Run();
 
 private:
     size_t Offset() const { return static_cast<size_t>(GetPosition()); }
@@ -37,6 +38,10 @@ private:
     void ReadWord();
     void ReadKeywordRun(std::string_view word);
     void Execute(OpType type);
+    void LeaveOut() {
+        m_operands.Clear();
+        m_leftOut = true;
+    }
     void ReadInlineImage();
     template <class T>
     void Build();
@@ -45,11 +50,12 @@ private:
     std::string_view m_text;
     OperandStack m_operands;
     size_t m_compatibilityDepth = 0;
+    bool m_leftOut = false;
     /// Decoded strings and names, which the tokenizer keeps only until its next call.
     OperatorHeap m_decoded;
 };
 
-void ContentParser::Run() {
+bool ContentParser::Run() {
     for (int next = SkipBlanks(); next != kEnd; next = SkipBlanks()) {
         if (IsNumberStart(next))
             m_operands.PushNumber(ReadNumber().value);
@@ -58,6 +64,7 @@ void ContentParser::Run() {
         else
             ReadDelimitedOperand(next);
     }
+    return !m_leftOut && m_operands.IsEmpty();
 }
 
 std::string_view ContentParser::Hold(std::string_view token) {
@@ -151,7 +158,7 @@ void ContentParser::ReadWord() {
     else if (whole == "null")
         m_operands.Push(ObjectType::Null);
     else
-        m_operands.Clear();
+        LeaveOut();
 }
 
 void ContentParser::ReadKeywordRun(std::string_view word) {
@@ -166,7 +173,10 @@ void ContentParser::ReadKeywordRun(std::string_view word) {
 template <class T>
 void ContentParser::Build() {
     typename T::OperandsType operands{};
-    if (m_operands.Take(operands)) m_list.InsertOperator(T::Create(m_list.GetAllocator(), operands));
+    if (m_operands.Take(operands))
+        m_list.InsertOperator(T::Create(m_list.GetAllocator(), operands));
+    else
+        m_leftOut = true;
 }
 
 template <>
@@ -193,17 +203,19 @@ void ContentParser::Execute(OpType type) {
 
 void ContentParser::ReadInlineImage() {
     const std::string_view dictionary = ReadEntries("ID", "EI");
-    if (!MatchBytes("ID")) return;
+    if (!MatchBytes("ID")) return LeaveOut();
     const auto extent = ParseInlineImage(dictionary, m_text.substr(Offset()), m_list.GetOwner());
     SetPosition(extent ? Offset() + extent->end : m_text.size());
     if (extent && !extent->data.empty())
         m_list.InsertCopy(Op::BI({InlineImageData{dictionary, AsBytes(extent->data)}}));
+    else
+        m_leftOut = true;
 }
 
 }  // namespace
 
-void ParseContent(OpContentStream& list, ByteSpan text) {
-    ContentParser(list, text).Run();
+bool ParseContent(OpContentStream& list, ByteSpan text) {
+    return ContentParser(list, text).Run();
 }
 
 }  // namespace PDF::Content

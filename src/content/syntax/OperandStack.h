@@ -19,6 +19,7 @@ public:
     void Push(ObjectType type, std::string_view bytes = {}) { NextSlot() = {type, 0, bytes}; }
     void PushNumber(double number) { NextSlot() = {ObjectType::Number, number, {}}; }
     void Clear() { m_count = 0; }
+    bool IsEmpty() const { return m_count == 0; }
 
     /// No operator takes two arrays, so only the elements of the latest are kept.
     void BeginArray();
