@@ -75,11 +75,13 @@ constexpr int kChannels = 3;
 template <int Factor>
 void AddSamples(const BYTE* sample, std::span<uint16_t> sums) {
     constexpr int kSampleBytes = 4;
+    // A plain pointer, which an unoptimised build does not check for each sample.
+    uint16_t* const sum = sums.data();
     for (size_t pixel = 0; pixel < sums.size(); pixel += kChannels) {
         for (int across = 0; across < Factor; ++across, sample += kSampleBytes) {
-            sums[pixel] += sample[2];
-            sums[pixel + 1] += sample[1];
-            sums[pixel + 2] += sample[0];
+            sum[pixel] += sample[2];
+            sum[pixel + 1] += sample[1];
+            sum[pixel + 2] += sample[0];
         }
     }
 }

@@ -31,12 +31,16 @@ inline void UnpackSamples(ByteSpan packed, unsigned bits, MutableByteSpan sample
         return;
     }
     if (bits == 1 && first % 8 == 0) {
-        // Eight samples a byte, as masks and bilevel images hold them.
+        // Eight samples a byte, as masks and bilevel images hold them. This runs for every pixel of a bilevel image,
+        // so it walks plain pointers, which an unoptimised build does not check at each step.
+        const size_t count = samples.size();
+        const uint8_t* const bytes = packed.subspan(first / 8, PackedLength(count, 1)).data();
+        uint8_t* const spread = samples.data();
         size_t at = 0;
-        for (size_t byte = first / 8; at < samples.size(); ++byte) {
-            const unsigned value = packed[byte];
-            for (unsigned shift = 8; shift-- > 0 && at < samples.size();)
-                samples[at++] = static_cast<uint8_t>(value >> shift & 1);
+        for (size_t byte = 0; at < count; ++byte) {
+            const unsigned value = bytes[byte];
+            for (unsigned shift = 8; shift-- > 0 && at < count;)
+                spread[at++] = static_cast<uint8_t>(value >> shift & 1);
         }
         return;
     }

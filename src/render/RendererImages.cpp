@@ -89,6 +89,15 @@ bool Tint(Gdiplus::Bitmap& bitmap, const ImageTint& tint) {
     return true;
 }
 
+/// Once for every pixel shown: a plain pointer, which an unoptimised build does not check at each step.
+bool IsOpaque(std::span<const Argb> colors) {
+    const Argb* const color = colors.data();
+    for (size_t i = 0; i < colors.size(); ++i) {
+        if (DOM::Tools::AlphaOf(color[i]) != kOpaque) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Argb ImageTint::Apply(Argb pixel) const {
@@ -170,9 +179,7 @@ BitmapCache::ShownBitmap BitmapCache::MakeShownBitmap(CPDFImage& image, uint32_t
         uint32_t row = 0;
         DOM::Tools::ResampleColors(*pixels, {width, height}, sampling, [&](std::span<Argb> colors) {
             if (row >= height) return;
-            shown.opaque = shown.opaque && std::ranges::all_of(colors, [](Argb color) {
-                               return DOM::Tools::AlphaOf(color) == kOpaque;
-                           });
+            shown.opaque = shown.opaque && IsOpaque(colors);
             std::ranges::copy(colors, reinterpret_cast<Argb*>(bits.Row(row++).data()));
         });
     }

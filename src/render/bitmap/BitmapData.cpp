@@ -100,8 +100,13 @@ void CBitmapData::ReadColors(uint32_t x, uint32_t y, std::span<Argb> colors, std
     if (IsIndexed(m_format)) {
         m_indexes.resize(colors.size());
         ReadIndexes(x, y, m_indexes);
-        std::ranges::transform(m_indexes, colors.begin(),
-                               [&](uint8_t index) { return index < palette.size() ? palette[index] : 0; });
+        // Once for every pixel of an image: plain pointers, which an unoptimised build does not check at each step.
+        const Argb* const entries = palette.data();
+        const size_t entryCount = palette.size();
+        Argb* const out = colors.data();
+        const uint8_t* const indexes = m_indexes.data();
+        for (size_t i = 0; i < colors.size(); ++i)
+            out[i] = indexes[i] < entryCount ? entries[indexes[i]] : 0;
         return;
     }
     const size_t pixelLength = BitsPerPixel(m_format) / 8;

@@ -31,6 +31,14 @@ Argb LimitToAlpha(Argb color) {
     return ChangeChannels(color, [](unsigned value, unsigned alpha) { return std::min(value, alpha); });
 }
 
+/// Puts `change` of each colour in its place. This runs for every pixel of an image, so it walks a plain pointer,
+/// which an unoptimised build does not check at each step.
+void ChangeEach(std::span<Argb> colors, Argb (*change)(Argb)) {
+    Argb* const color = colors.data();
+    for (size_t i = 0; i < colors.size(); ++i)
+        color[i] = change(color[i]);
+}
+
 /// `read` fills a source row; its colours and those that `sink` gets are premultiplied.
 template <class Read>
 void ResamplePremultiplied(PixelSize from, PixelSize to, Interpolation interpolation, Read read,
@@ -43,7 +51,7 @@ void ResamplePremultiplied(PixelSize from, PixelSize to, Interpolation interpola
     };
     Resampler{from, to, sizeof(Argb), interpolation}.Run(source, [&](ByteSpan row) {
         std::memcpy(output.data(), row.data(), row.size());
-        std::ranges::transform(output, output.begin(), LimitToAlpha);
+        ChangeEach(output, LimitToAlpha);
         sink(output);
     });
 }
@@ -130,7 +138,7 @@ void ResampleColors(const CBitmapData& source, PixelSize size, Interpolation int
         source.ReadTile(colors, {0, y, source.GetWidth(), 1});
     };
     ResamplePremultiplied(source.GetSize(), size, interpolation, read, [&](std::span<Argb> colors) {
-        std::ranges::transform(colors, colors.begin(), Unpremultiply);
+        ChangeEach(colors, Unpremultiply);
         sink(colors);
     });
 }
@@ -160,7 +168,7 @@ void CBitmapData::ReadTile(std::span<Argb> tile, PixelRect rect, Argb maskColor)
     for (uint32_t y = 0; y < rect.height; ++y) {
         const std::span<Argb> row = tile.subspan(size_t{y} * rect.width, rect.width);
         ReadColors(rect.x, rect.y + y, row, palette);
-        if (m_format == BitmapFormat::Argb32) std::ranges::transform(row, row.begin(), Premultiply);
+        if (m_format == BitmapFormat::Argb32) ChangeEach(row, Premultiply);
     }
 }
 

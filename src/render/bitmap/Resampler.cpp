@@ -70,26 +70,45 @@ private:
     std::vector<float> m_weights;
 };
 
+// The loops over samples run once for every sample of an image, so they walk plain pointers: an unoptimised build
+// would otherwise call a checked accessor for each sample, and draw a large image many times slower.
+
+/// Adds `weight` times each of `count` samples to `sums`.
+template <class Sample>
+void AddWeighted(float weight, const Sample* samples, size_t count, float* sums) {
+    for (size_t i = 0; i < count; ++i)
+        sums[i] += weight * samples[i];
+}
+
 void BlendRows(Axis::Taps taps, const Resampler::RowSource& source, std::vector<float>& blend) {
-    std::ranges::fill(blend, 0.0f);
-    for (const float weight : taps.weights) {
-        const uint8_t* sample = source(taps.first++).first(blend.size()).data();
-        for (float& sum : blend)
-            sum += weight * *sample++;
-    }
+    float* const sums = blend.data();
+    const size_t count = blend.size();
+    std::fill_n(sums, count, 0.0f);
+    for (const float weight : taps.weights)
+        AddWeighted(weight, source(taps.first++).first(count).data(), count, sums);
+}
+
+/// A blended sum as a sample, held to the range as std::clamp would, in one call where an unoptimised build makes
+/// several.
+uint8_t ToSample(float sum) {
+    return static_cast<uint8_t>(sum < 0.0f ? 0.0f : (sum > 255.0f ? 255.0f : sum));
 }
 
 void BlendColumns(const Axis& columns, const std::vector<float>& blend, size_t channelCount, Bytes& row) {
+    const float* const sums = blend.data();
+    uint8_t* const pixels = row.data();
     for (size_t x = 0, at = 0; at < row.size(); ++x) {
         const Axis::Taps taps = columns[x];
+        const float* const weights = taps.weights.data();
+        const size_t tapCount = taps.weights.size();
         for (size_t channel = 0; channel < channelCount; ++channel) {
-            size_t source = taps.first * channelCount + channel;
+            const float* sample = sums + taps.first * channelCount + channel;
             float sum = 0.5f;
-            for (const float weight : taps.weights) {
-                sum += weight * blend[source];
-                source += channelCount;
+            for (size_t tap = 0; tap < tapCount; ++tap) {
+                sum += weights[tap] * *sample;
+                sample += channelCount;
             }
-            row[at++] = static_cast<uint8_t>(std::clamp(sum, 0.0f, 255.0f));
+            pixels[at++] = ToSample(sum);
         }
     }
 }
@@ -104,28 +123,37 @@ void ShrinkRows(const Axis& rows, uint32_t targetRows, const Resampler::RowSourc
     };
     if (targetRows == 0) return;
     std::deque<Open> open;
+    // The sums of a finished target row are cleared and used again for the next one to open.
+    std::vector<std::vector<float>> spare;
     // Each source row is made floats once for all the target rows that take it.
     std::vector<float> line(width);
     uint32_t next = 0;
     for (uint32_t y = rows[0].first; next < targetRows || !open.empty(); ++y) {
         while (next < targetRows && rows[next].first <= y) {
-            open.push_back({next, std::vector<float>(width, 0.0f)});
+            std::vector<float> blend;
+            if (spare.empty()) {
+                blend.assign(width, 0.0f);
+            } else {
+                blend = std::move(spare.back());
+                spare.pop_back();
+                std::fill_n(blend.data(), width, 0.0f);
+            }
+            open.push_back({next, std::move(blend)});
             ++next;
         }
         if (open.empty()) continue;
-        std::ranges::copy(source(y).first(width), line.begin());
+        std::copy_n(source(y).first(width).data(), width, line.data());
         for (Open& target : open) {
             const Axis::Taps taps = rows[target.target];
             if (y < taps.first || y >= taps.first + taps.weights.size()) continue;
-            const float weight = taps.weights[y - taps.first];
-            for (size_t x = 0; x < width; ++x)
-                target.blend[x] += weight * line[x];
+            AddWeighted(taps.weights[y - taps.first], line.data(), width, target.blend.data());
         }
         // Target rows end in their order.
         while (!open.empty()) {
             const Axis::Taps taps = rows[open.front().target];
             if (taps.first + taps.weights.size() > y + 1) break;
             finish(open.front().blend);
+            spare.push_back(std::move(open.front().blend));
             open.pop_front();
         }
     }
