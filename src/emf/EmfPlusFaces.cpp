@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "base/Limits.h"
 #include "emf/GlyphMap.h"
@@ -13,6 +14,13 @@
 
 namespace PDF::Emf {
 namespace {
+
+/// A value of the file as the GDI+ enumeration whose last member is `last`, or none past it: GDI+ refuses those.
+template <typename Enum>
+std::optional<Enum> KnownToGdiplus(uint32_t value, Enum last) {
+    if (value > static_cast<uint32_t>(last)) return std::nullopt;
+    return static_cast<Enum>(value);
+}
 
 using Content::EMFPlus::FaceMetrics;
 using Content::EMFPlus::FontData;
@@ -76,12 +84,17 @@ public:
         const bool vertical = (format.flags & Content::EMFPlus::StringFormatFlag::kVertical) != 0;
         const auto flags = static_cast<INT>(format.flags & ~Content::EMFPlus::StringFormatFlag::kVertical);
         Gdiplus::StringFormat measuring(flags, 0);
-        measuring.SetAlignment(static_cast<Gdiplus::StringAlignment>(format.alignment));
-        measuring.SetLineAlignment(static_cast<Gdiplus::StringAlignment>(format.lineAlignment));
-        measuring.SetDigitSubstitution(static_cast<LANGID>(format.digitLanguage),
-                                       static_cast<Gdiplus::StringDigitSubstitute>(format.digitSubstitution));
-        measuring.SetHotkeyPrefix(static_cast<Gdiplus::HotkeyPrefix>(format.hotkeyPrefix));
-        measuring.SetTrimming(static_cast<Gdiplus::StringTrimming>(format.trimming));
+        // A setting that GDI+ does not define keeps its default.
+        if (const auto alignment = KnownToGdiplus(format.alignment, Gdiplus::StringAlignmentFar))
+            measuring.SetAlignment(*alignment);
+        if (const auto alignment = KnownToGdiplus(format.lineAlignment, Gdiplus::StringAlignmentFar))
+            measuring.SetLineAlignment(*alignment);
+        if (const auto digits = KnownToGdiplus(format.digitSubstitution, Gdiplus::StringDigitSubstituteTraditional))
+            measuring.SetDigitSubstitution(static_cast<LANGID>(format.digitLanguage), *digits);
+        if (const auto prefix = KnownToGdiplus(format.hotkeyPrefix, Gdiplus::HotkeyPrefixHide))
+            measuring.SetHotkeyPrefix(*prefix);
+        if (const auto trimming = KnownToGdiplus(format.trimming, Gdiplus::StringTrimmingEllipsisPath))
+            measuring.SetTrimming(*trimming);
         const Gdiplus::RectF rectangle = vertical ? Gdiplus::RectF(layout.y, layout.x, layout.height, layout.width)
                                                   : Gdiplus::RectF(layout.x, layout.y, layout.width, layout.height);
         Gdiplus::RectF box;
@@ -106,11 +119,12 @@ public:
             if (const Gdiplus::FontFamily* generic = Gdiplus::FontFamily::GenericSansSerif())
                 found.reset(generic->Clone());
         }
-        if (!found || found->GetLastStatus() != Gdiplus::Ok) return;
+        // GDI+ makes no font of a unit that it does not define.
+        const std::optional<Gdiplus::Unit> unit = KnownToGdiplus(font.sizeUnit, Gdiplus::UnitMillimeter);
+        if (!found || found->GetLastStatus() != Gdiplus::Ok || !unit) return;
         m_family = std::move(found);
         const auto style = static_cast<INT>(font.style);
-        m_font = std::make_unique<Gdiplus::Font>(m_family.get(), font.emSize, style,
-                                                 static_cast<Gdiplus::Unit>(font.sizeUnit));
+        m_font = std::make_unique<Gdiplus::Font>(m_family.get(), font.emSize, style, *unit);
         const auto faceStyle = static_cast<INT>(font.style & kFaceStyles);
         const UINT16 emHeight = m_family->GetEmHeight(faceStyle);
         const UINT16 lineSpacing = m_family->GetLineSpacing(faceStyle);

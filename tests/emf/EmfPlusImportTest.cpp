@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "emf/MetafileFixtures.h"
 #include "platform/GdiPlus.h"
@@ -278,13 +279,17 @@ TEST(EmfPlusImport, DrawsWindowsMetafilesInsideImageObjects) {
 }
 
 /// A metafile that draws one string in the font family given.
-Win::UniqueMetafile StringInFamily(std::u16string_view family) {
+constexpr uint32_t kPixelUnit = 2;
+
+/// A string in a font of the family and unit, laid out by the string format object's data if there is one.
+Win::UniqueMetafile StringInFamily(std::u16string_view family, uint32_t unit = kPixelUnit,
+                                   const PDF::Bytes& format = {}) {
     return RecordMetafile(kWidth, kHeight, [&](HDC dc) {
-        constexpr uint32_t kPixelUnit = 2, kNoFormat = 0xFFFFFFFF;
+        constexpr uint32_t kNoFormat = 0xFFFFFFFF, kFormatId = 2;
         const PDF::Bytes font = EmfPlusData()
                                     .U32(kVersion)
                                     .F(16)
-                                    .U32(kPixelUnit)
+                                    .U32(unit)
                                     .U32(0)
                                     .U32(0)
                                     .U32(static_cast<uint32_t>(family.size()))
@@ -292,13 +297,45 @@ Win::UniqueMetafile StringInFamily(std::u16string_view family) {
         const std::u16string text = u"Quick brown foxes jump";
         const PDF::Bytes string = EmfPlusData()
                                       .U32(0xFF000000)
-                                      .U32(kNoFormat)
+                                      .U32(format.empty() ? kNoFormat : kFormatId)
                                       .U32(static_cast<uint32_t>(text.size()))
                                       .Floats({10, 10, 120, 80})
                                       .Text(text);
-        Comment(dc,
-                EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0601, font), EmfPlusRecord(0x401C, 0x8001, string)}));
+        PDF::Bytes records = EmfPlusComment({Header(), EmfPlusRecord(0x4008, 0x0601, font)});
+        if (!format.empty()) PDF::Append(records, EmfPlusRecord(0x4008, 0x0700 | kFormatId, format));
+        PDF::Append(records, EmfPlusRecord(0x401C, 0x8001, string));
+        Comment(dc, records);
     });
+}
+
+TEST(EmfPlusImport, RefusesFontUnitsAndStringFormatSettingsThatGdiplusDoesNotDefine) {
+    // GDI+ makes no font of a unit past millimetres and keeps its default for a setting past the last it defines:
+    // the string of such a font is left out, and that of such a format is laid out as under no format at all.
+    constexpr uint32_t kUnknown = 0x7FFFFFFF;
+    const PDF::Bytes format = EmfPlusData()
+                                  .U32(kVersion)
+                                  .U32(0)         // flags
+                                  .U32(0)         // language
+                                  .U32(kUnknown)  // alignment
+                                  .U32(kUnknown)  // line alignment
+                                  .U32(kUnknown)  // digit substitution
+                                  .U32(0)         // digit language
+                                  .F(0)           // first tab offset
+                                  .U32(kUnknown)  // hotkey prefix
+                                  .Floats({0, 0, 0})
+                                  .U32(kUnknown)  // trimming
+                                  .U32(0)
+                                  .U32(0);
+    for (const auto& [unit, withFormat, drawn] :
+         {std::tuple{kUnknown, false, false}, std::tuple{kPixelUnit, true, true}}) {
+        const auto metafile = StringInFamily(u"Arial", unit, withFormat ? format : PDF::Bytes{});
+        ASSERT_TRUE(metafile);
+        ScratchFolder folder;
+        Draw(metafile.Get(), folder);
+        const std::string words = folder.Output("pdftotext page.pdf -");
+        EXPECT_EQ(words.find("Quick") != std::string::npos, drawn) << unit << words;
+        EXPECT_EQ(folder.Output("qpdf --check page.pdf 2>&1 | grep -i warning; true"), "");
+    }
 }
 
 TEST(EmfPlusImport, ClipsEveryDrawingToTheUnionOfRegionsAsGdiplusWorksItOut) {
