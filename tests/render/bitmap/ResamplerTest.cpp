@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "render/bitmap/Resampler.h"
@@ -29,5 +30,53 @@ TEST(Resampler, ShrinkingToNoRowsGivesNoRows) {
     }
     EXPECT_EQ(rows, 0);
 }
+
+struct FlatCase {
+    PDF::DOM::Tools::PixelSize from;
+    PDF::DOM::Tools::PixelSize to;
+    Interpolation interpolation;
+};
+
+class FlatImage : public testing::TestWithParam<FlatCase> {};
+
+TEST_P(FlatImage, KeepsTheValueOfEachChannelInEveryTargetPixel) {
+    // Every pixel the same, each of its four channels its own value: the weights of each target pixel add up to one,
+    // so each channel keeps its value at the first and last rows and columns too, and a channel read at another's
+    // place, a sum taken past the source's edge or a row's sums left over from the row before would show.
+    constexpr size_t kChannels = 4;
+    const uint8_t pixel[kChannels] = {0, 77, 200, 255};
+    const FlatCase& flat = GetParam();
+    std::vector<uint8_t> line;
+    for (uint32_t x = 0; x < flat.from.width; ++x)
+        line.insert(line.end(), std::begin(pixel), std::end(pixel));
+    std::vector<uint8_t> expected;
+    for (uint32_t x = 0; x < flat.to.width; ++x)
+        expected.insert(expected.end(), std::begin(pixel), std::end(pixel));
+    uint32_t rows = 0;
+    const Resampler resampler{flat.from, flat.to, kChannels, flat.interpolation};
+    resampler.Run(
+        [&](uint32_t y) {
+            EXPECT_LT(y, flat.from.height);
+            return ByteSpan(line);
+        },
+        [&](ByteSpan row) {
+            EXPECT_EQ(std::vector<uint8_t>(row.begin(), row.end()), expected) << "row " << rows;
+            ++rows;
+        });
+    EXPECT_EQ(rows, flat.to.height);
+}
+
+// Shrinking and enlarging by factors that do not divide, a one-pixel source or target, and a wide source for a
+// narrow, tall result, which is narrowed first.
+INSTANTIATE_TEST_SUITE_P(Resampler, FlatImage,
+                         testing::Values(FlatCase{{37, 29}, {5, 4}, Interpolation::HighQualityBicubic},
+                                         FlatCase{{37, 29}, {5, 4}, Interpolation::Bilinear},
+                                         FlatCase{{3, 2}, {17, 11}, Interpolation::HighQualityBicubic},
+                                         FlatCase{{3, 2}, {17, 11}, Interpolation::Bilinear},
+                                         FlatCase{{1, 1}, {6, 5}, Interpolation::Bicubic},
+                                         FlatCase{{23, 19}, {1, 1}, Interpolation::HighQualityBicubic},
+                                         FlatCase{{41, 3}, {6, 13}, Interpolation::HighQualityBicubic},
+                                         FlatCase{{9, 31}, {9, 7}, Interpolation::Bilinear},
+                                         FlatCase{{10, 20}, {7, 20}, Interpolation::Bicubic}));
 
 }  // namespace
