@@ -55,18 +55,87 @@ bool ShouldDraw(CPDFAnnotation& annotation, uint32_t annotationMask, uint32_t fl
     return HasFlag(flags, PageDrawFlag::ForPrint) ? annotation.IsPrintable() : annotation.IsVisible();
 }
 
+/// The device pixels that lie wholly inside `cover` under the graphics' transform, less one on every side, so that
+/// an opaque fill of `cover` paints every one of them however its edges fall; empty where the transform turns the
+/// page by other than quarter turns.
+Gdiplus::Rect CoveredPixels(Gdiplus::Graphics& graphics, const Rect& cover) {
+    const Matrix toDevice = Content::GetDeviceTransform(graphics);
+    const bool upright = (toDevice.b == 0 && toDevice.c == 0) || (toDevice.a == 0 && toDevice.d == 0);
+    if (!upright) return {};
+    const Rect device = toDevice.Apply(cover);
+    constexpr double kMargin = 1;
+    const double left = std::ceil(device.left) + kMargin;
+    const double right = std::floor(device.right) - kMargin;
+    const double top = std::ceil(device.bottom) + kMargin;
+    const double bottom = std::floor(device.top) - kMargin;
+    constexpr double kLargest = 1 << 24;
+    if (!(left < right && top < bottom) || std::abs(left) > kLargest || std::abs(right) > kLargest ||
+        std::abs(top) > kLargest || std::abs(bottom) > kLargest)
+        return {};
+    return {static_cast<INT>(left), static_cast<INT>(top), static_cast<INT>(right - left),
+            static_cast<INT>(bottom - top)};
+}
+
+/// Draws the widget in the bands of the visible clip above, below, left and right of `hole` (device pixels), one
+/// after the other: each pixel outside the hole lies in one band and is painted as one drawing would paint it, and
+/// the glyphs inside the hole fall outside each band's clip, which passes them over.
+void DrawAroundHole(CPDFAnnotation& annotation, Gdiplus::Graphics& graphics, CPDFPage& page, double zoom, int rotation,
+                    const Gdiplus::Rect& hole) {
+    // A pixel beyond the visible clip on every side, whichever way its bounds were rounded.
+    Gdiplus::Rect visible = Content::GetDeviceClipBounds(graphics);
+    visible.Inflate(1, 1);
+    const INT left = visible.X;
+    const INT top = visible.Y;
+    const INT right = visible.GetRight();
+    const INT bottom = visible.GetBottom();
+    const Gdiplus::Rect bands[] = {
+        {left, top, right - left, hole.Y - top},
+        {left, hole.GetBottom(), right - left, bottom - hole.GetBottom()},
+        {left, hole.Y, hole.X - left, hole.Height},
+        {hole.GetRight(), hole.Y, right - hole.GetRight(), hole.Height},
+    };
+    for (const Gdiplus::Rect& band : bands) {
+        if (band.Width <= 0 || band.Height <= 0) continue;
+        const Win::SavedGraphicsState saved(graphics);
+        // The clip is kept in device pixels: the band is given in them, and the drawing's transform comes back.
+        Gdiplus::Matrix world;
+        graphics.GetTransform(&world);
+        const Gdiplus::Unit unit = graphics.GetPageUnit();
+        const Gdiplus::REAL scale = graphics.GetPageScale();
+        graphics.ResetTransform();
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        graphics.SetPageScale(1);
+        graphics.IntersectClip(band);
+        graphics.SetPageUnit(unit);
+        graphics.SetPageScale(scale);
+        graphics.SetTransform(&world);
+        CPDFAnnotation::DrawAnnotation(annotation, &graphics, &page, zoom, rotation);
+    }
+}
+
 /// A widget without an appearance gets one from its control first, and its control then draws over it.
 void DrawAnnotations(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annotationMask, uint32_t flags, int rotation,
                      double zoom, PDFQUORVEL::IDrawAnnotationCallback* callback) {
     const CPDFArray* annotations = page.GetArray("Annots");
     if (!annotations) return;
+    auto* const cover = dynamic_cast<IWidgetCover*>(callback);
     for (CPDFObject* element : *annotations) {
         CPDFAnnotation* annotation = ResolveAs<CPDFAnnotation>(element);
         if (!annotation || !ShouldDraw(*annotation, annotationMask, flags, callback)) continue;
         const Win::SavedGraphicsState saved(graphics);
         // An appearance made now may move the rectangle: a file's rectangle can be far from the marks it frames.
         if (!annotation->GetAppearanceStream()) annotation->UpdateAppearance();
-        CPDFAnnotation::DrawAnnotation(*annotation, &graphics, &page, zoom, rotation);
+        // What the caller covers of the widget, where the page's clip to its crop box does not cut the cover.
+        Rect covered;
+        const bool hasCover =
+            cover && IsWidget(*annotation) && cover->GetWidgetCover(&annotation->GetInterface(), covered);
+        const Gdiplus::Rect hole =
+            hasCover ? CoveredPixels(graphics, covered.Intersected(page.GetVisibleBox())) : Gdiplus::Rect();
+        if (hole.Width > 0 && hole.Height > 0) {
+            DrawAroundHole(*annotation, graphics, page, zoom, rotation, hole);
+        } else {
+            CPDFAnnotation::DrawAnnotation(*annotation, &graphics, &page, zoom, rotation);
+        }
         if (IsWidget(*annotation))
             DOM::Controls::DrawControlOverlay(*annotation, graphics, HasFlag(flags, PageDrawFlag::SignatureControls));
         if (callback && IsWidget(*annotation)) callback->AfterDrawAnnotation(&graphics, &annotation->GetInterface());

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/Geometry.h"
+
 namespace Gdiplus {
 class Bitmap;
 class Graphics;
@@ -10,8 +12,9 @@ class Rect;
 }  // namespace Gdiplus
 
 namespace PDFQUORVEL {
+struct IAnnotation;
 struct IDrawAnnotationCallback;
-}
+}  // namespace PDFQUORVEL
 
 namespace PDF {
 
@@ -30,9 +33,21 @@ enum class PageDrawFlag : uint32_t {
     SignatureControls = 0x10,
 };
 
+/// Implemented beside the drawing callback by a caller that paints over part of a widget once the page is drawn, as
+/// the viewer's editor of a focused text field fills the field's box: the widget's appearance is not drawn where it
+/// would be covered, so that the long text of a field that is being edited is not filled in vain. Each pixel that
+/// shows around the cover is drawn as it would be without it.
+struct IWidgetCover {
+    /// The rectangle of page space that the caller fills with opaque paint over `widget`; false where it fills none.
+    virtual bool GetWidgetCover(PDFQUORVEL::IAnnotation* widget, Rect& cover) = 0;
+
+protected:
+    ~IWidgetCover() = default;
+};
+
 /// Draws the page onto a Graphics that is already in the page's user space. `rotation` and `zoom` tell what the
-/// caller applied, for the annotations; `callback` may be null. `surface`, when given, holds the pixels that the
-/// Graphics draws on, which lets small text be filled straight into them.
+/// caller applied, for the annotations; `callback` may be null, and may also be an IWidgetCover. `surface`, when given,
+/// holds the pixels that the Graphics draws on, which lets small text be filled straight into them.
 void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMask, uint32_t flags, int rotation,
               double zoom, PDFQUORVEL::IDrawAnnotationCallback* callback, Content::PixelSurface* surface = nullptr);
 

@@ -58,7 +58,10 @@ void CDocumentManager::CloseControl() {
         m_control = nullptr;
         if (control->HasChanged()) m_changed = true;
         control->SetActive(false);
-        if (control->Close() && m_layout) m_layout->Repaint();
+        // The painted page left out what the control covered of its widget.
+        PDF::Rect covered;
+        const bool covering = control->GetOpaqueCover(covered);
+        if ((control->Close() || covering) && m_layout) m_layout->Repaint();
     }
     m_focused = nullptr;
     if (focused) FireAnnotationEvent(focused, kEventBlur, page);
@@ -260,6 +263,12 @@ void CDocumentManager::AfterDrawAnnotation(Gdiplus::Graphics* graphics, PDFQUORV
     CPDFAnnotation* widget = annotation ? CPDFAnnotation::From(annotation) : nullptr;
     if (!graphics || !IsWidget(widget) || widget == m_focused) return;
     DrawFieldMarks(*graphics, *widget);
+}
+
+bool CDocumentManager::GetWidgetCover(PDFQUORVEL::IAnnotation* annotation, PDF::Rect& cover) {
+    if (!m_drawingUnderControl || !m_control || !annotation) return false;
+    CPDFAnnotation* widget = CPDFAnnotation::From(annotation);
+    return widget && widget == m_focused && m_control->GetOpaqueCover(cover);
 }
 
 void CDocumentManager::DrawFieldMarks(Gdiplus::Graphics& graphics, CPDFAnnotation& widget) {

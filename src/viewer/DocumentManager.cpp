@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/ScopeExit.h"
 #include "document/Document.h"
 #include "dom/actions/Event.h"
 #include "dom/annotations/Annotation.h"
@@ -167,7 +168,7 @@ void CDocumentManager::ApplyQualitySettings(Gdiplus::Graphics& graphics, uint32_
 }
 
 void CDocumentManager::DrawPage(unsigned page, Gdiplus::Graphics& graphics, PDF_Point origin, int rotation,
-                                uint32_t annotationMask, uint32_t drawingFlags, double scale) {
+                                uint32_t annotationMask, uint32_t drawingFlags, double scale, bool underControl) {
     if (!m_document || page >= GetPageCount()) return;
     if (m_busyCursor) SetCursor(m_busyCursor);
     const bool content = (drawingFlags & kDrawWithoutContent) == 0;
@@ -190,8 +191,12 @@ void CDocumentManager::DrawPage(unsigned page, Gdiplus::Graphics& graphics, PDF_
         const bool marks = (annotationMask & kAnnotationWidget) && preferences &&
                            (preferences->GetHighlightFields() || preferences->GetShowFieldFrames()) &&
                            (flags & kDrawForPrint) == 0;
-        if (annotationMask != 0 || content)
-            drawable->DrawPage(page, &graphics, turned, unitScale, annotationMask, flags, marks ? this : nullptr);
+        const bool covered = underControl && m_control && page == m_focusPage && (flags & kDrawForPrint) == 0;
+        const PDF::ScopedValue<bool> coverWhileDrawing(m_drawingUnderControl, covered);
+        if (annotationMask != 0 || content) {
+            drawable->DrawPage(page, &graphics, turned, unitScale, annotationMask, flags,
+                               marks || covered ? this : nullptr);
+        }
         if ((drawingFlags & kDrawFocusedControl) && m_control && m_focused && page == m_focusPage) {
             m_control->SetTransform(matrix, unitScale, turned);
             m_control->Draw(graphics);

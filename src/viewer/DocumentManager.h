@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "pages/PageDrawing.h"
 #include "platform/GdiPlus.h"
 #include "viewer/ViewerTypes.h"
 
@@ -41,7 +42,9 @@ class CLayoutManager;
 /// Stands between the viewer and the document it shows: page geometry and drawing, the conversion to the
 /// page's top-left coordinates, hit tests, the focus (selections, find result, focused annotation) and events.
 /// The document is borrowed.
-class CDocumentManager final : public PDFQUORVEL::IEnumPicturesCallback, public PDFQUORVEL::IDrawAnnotationCallback {
+class CDocumentManager final : public PDFQUORVEL::IEnumPicturesCallback,
+                               public PDFQUORVEL::IDrawAnnotationCallback,
+                               public PDF::IWidgetCover {
 public:
     CDocumentManager(IDocument* document, PDF::DOM::Actions::IPDFEventHandler* handler);
     ~CDocumentManager();
@@ -80,8 +83,10 @@ public:
     PDF_Point PublicToPage(unsigned page, PDF_Point point) const;
 
     // Drawing.
+    /// `underControl`: the focused control is drawn over the page afterwards, so that the part of its widget that it
+    /// covers is left undrawn.
     void DrawPage(unsigned page, Gdiplus::Graphics& graphics, PDF_Point origin, int rotation, uint32_t annotationMask,
-                  uint32_t drawingFlags, double scale);
+                  uint32_t drawingFlags, double scale, bool underControl = false);
     void ApplyQualitySettings(Gdiplus::Graphics& graphics, uint32_t drawingFlags) const;
 
     // Hit tests; x and y in page space.
@@ -151,6 +156,7 @@ public:
     bool OnPicture(void* picture, const PDF_Quad* outline) override;
     bool SkipAnnotation(PDFQUORVEL::IAnnotation* annotation) override;
     void AfterDrawAnnotation(Gdiplus::Graphics* graphics, PDFQUORVEL::IAnnotation* annotation) override;
+    bool GetWidgetCover(PDFQUORVEL::IAnnotation* widget, PDF::Rect& cover) override;
 
 private:
     ISelection* GetPageSelection(unsigned page) const;
@@ -184,6 +190,8 @@ private:
     HCURSOR m_busyCursor = nullptr;
     PDF::DOM::Annotations::CPDFAnnotation* m_focused = nullptr;
     PDF::Controls::IInteractiveControl* m_control = nullptr;
+    /// While a page is drawn under the focused control.
+    bool m_drawingUnderControl = false;
     bool m_changed = false;
 };
 

@@ -97,6 +97,8 @@ public:
     // For the layout manager.
     void ResetFocusState();
     HCURSOR GetWaitCursor() const { return m_wait; }
+    /// Whether painting draws the focused control over the pages: not while the mouse drags out a band or the view.
+    bool DrawsFocusOverlay() const { return !m_tracking; }
     HICON GetIcon() const { return m_icon; }
     HCURSOR GetLinkCursor() const { return m_cursors[0]; }
 

@@ -177,6 +177,9 @@ void CInputManager::BeginTracking() {
         BuildCharacterBoxes();
         Documents()->ClearFocus();
         m_layout->Repaint();
+    } else if (Documents() && Documents()->GetControl()) {
+        // The focused control is not drawn while tracking: its widget is drawn whole again.
+        m_layout->Repaint();
     }
     OnSetCursor(HTCLIENT);
 }

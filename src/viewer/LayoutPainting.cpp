@@ -46,6 +46,7 @@ bool CLayoutManager::PaintPages(HDC dc) {
     const int64_t d = preferences.GetShadowSize();
     const uint32_t flags = ScreenFlags(preferences);
     const uint32_t annotations = preferences.GetAnnotationMask() | kMaskSelections;
+    const bool underControl = m_input && m_input->DrawsFocusOverlay();
     HCURSOR previousCursor = nullptr;
     if (preferences.GetBusyCursor() && m_input) {
         m_documents->SetBusyCursor(m_input->GetWaitCursor());
@@ -65,7 +66,7 @@ bool CLayoutManager::PaintPages(HDC dc) {
             m_cache->DrawCachedPage(page, graphics, true, static_cast<double>(x), static_cast<double>(y), GetScale(),
                                     m_rotation, flags);
             m_documents->DrawPage(page, graphics, {static_cast<double>(x), static_cast<double>(y)}, m_rotation,
-                                  annotations, kDrawWithoutContent, GetScale());
+                                  annotations, kDrawWithoutContent, GetScale(), underControl);
         }
         const uint32_t border = preferences.GetBorderColor();
         FillRect(graphics, border, x - u, y - u, w + 2 * u, u);

@@ -3,6 +3,8 @@
 #include <mvpdf/engine/DrawableDocument.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dom/annotations/Annotation.h"
@@ -150,6 +152,90 @@ TEST(PageDrawing, ATurnedComboBoxDrawsItsButtonAtTheEndOfItsTurnedBox) {
     }
     EXPECT_GT(InkIn(bitmap, {1, 1, 18, 18}), 200u);
     EXPECT_EQ(InkIn(bitmap, {0, 30, 20, 70}), 0u);
+}
+
+/// Covers one rectangle of every widget, as the viewer's editor covers the field that it edits.
+class CoveringCallback final : public PDFQUORVEL::IDrawAnnotationCallback, public IWidgetCover {
+public:
+    explicit CoveringCallback(const Rect& cover) : m_cover(cover) {}
+
+    bool SkipAnnotation(PDFQUORVEL::IAnnotation*) override { return false; }
+    void AfterDrawAnnotation(Gdiplus::Graphics*, PDFQUORVEL::IAnnotation*) override {}
+    bool GetWidgetCover(PDFQUORVEL::IAnnotation*, Rect& cover) override {
+        cover = m_cover;
+        return true;
+    }
+
+private:
+    Rect m_cover;
+};
+
+/// A page 100 points square with one widget over it whose appearance fills a grey box, strokes a thick frame and
+/// shows nine lines of text across the whole box.
+PdfBuilder WidgetWithText() {
+    PdfBuilder file = PdfBuilder::OnePage("", "", "/Annots [5 0 R]");
+    file.Object(5, "<< /Type /Annot /Subtype /Widget /Rect [0 0 100 100] /F 4 /AP << /N 6 0 R >> >>");
+    std::string content = "0.8 g 4 4 92 92 re f 0 G 3 w 2 2 96 96 re S BT /F1 11 Tf 0 g -3 92 Td 11 TL ";
+    for (int line = 0; line < 9; ++line)
+        content += "(Wm lorem ipsum dolor) ' ";
+    content += "ET";
+    file.Stream(6,
+                "/Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
+                "/BaseFont /Helvetica >> >> >>",
+                content);
+    return file;
+}
+
+TEST(PageDrawing, ACoveredWidgetLeavesItsCoverUndrawnAndEveryPixelAroundItAsDrawnWhole) {
+    const Win::GdiPlusSession gdiPlus;
+    const auto document = Testing::OpenDocument(WidgetWithText());
+    CPDFPage& page = *document->GetPageAt(0);
+    const Rect cover{10.3, 12.6, 87.7, 85.2};
+    struct Case {
+        const char* name;
+        Gdiplus::Matrix* toDevice;
+    };
+    Gdiplus::Matrix upright(1.5, 0, 0, -1.5, 0, 150);
+    Gdiplus::Matrix turned(0, 1.5, 1.5, 0, 0, 0);
+    for (const Case& test : {Case{"upright", &upright}, Case{"turned", &turned}}) {
+        SCOPED_TRACE(test.name);
+        // Drawn whole, and drawn around the cover; then the cover is filled over both, as the viewer fills it.
+        Gdiplus::Bitmap whole(150, 150, PixelFormat24bppRGB);
+        Gdiplus::Bitmap around(150, 150, PixelFormat24bppRGB);
+        CoveringCallback covering(cover);
+        for (auto [bitmap, callback] :
+             {std::pair<Gdiplus::Bitmap*, PDFQUORVEL::IDrawAnnotationCallback*>{&whole, nullptr},
+              {&around, &covering}}) {
+            Gdiplus::Graphics graphics(bitmap);
+            graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+            graphics.SetPageUnit(Gdiplus::UnitPixel);
+            graphics.SetTransform(test.toDevice);
+            DrawPage(page, &graphics, kWidgets, 0, 0, 1.5, callback);
+        }
+        // Inside the cover nothing of the widget was drawn, where it was drawn whole.
+        Gdiplus::PointF middle(50, 50);
+        test.toDevice->TransformPoints(&middle);
+        const Gdiplus::Rect inside(static_cast<INT>(middle.X) - 20, static_cast<INT>(middle.Y) - 20, 40, 40);
+        EXPECT_EQ(InkIn(around, inside), 0u);
+        EXPECT_EQ(InkIn(whole, inside), 1600u);
+        for (Gdiplus::Bitmap* bitmap : {&whole, &around}) {
+            Gdiplus::Graphics graphics(bitmap);
+            graphics.SetPageUnit(Gdiplus::UnitPixel);
+            graphics.SetTransform(test.toDevice);
+            const Gdiplus::SolidBrush red(Gdiplus::Color(0xFFFF0000));
+            graphics.FillRectangle(&red, Win::ToGdiPlus(cover));
+        }
+        int differing = 0;
+        for (INT y = 0; y < 150; ++y) {
+            for (INT x = 0; x < 150; ++x) {
+                Gdiplus::Color a, b;
+                whole.GetPixel(x, y, &a);
+                around.GetPixel(x, y, &b);
+                if (a.GetValue() != b.GetValue()) ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 }  // namespace

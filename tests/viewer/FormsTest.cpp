@@ -491,6 +491,36 @@ TEST(Forms, HighlightsMarkTheFieldsThatCanBeFilledAndFramesNameThoseLargeEnough)
 
 // A find result is a new focus: the control of the field being filled is closed first, and its field is drawn anew
 // with what was typed.
+TEST(Forms, AFieldShowsItsWholeAppearanceAgainOnceItsEditorIsGone) {
+    // The page under the editor leaves out what the editor covers of the field, and is drawn whole again after it.
+    FormViewer viewer(PdfBuilder::OnePage("", "", "/Annots [5 0 R]",
+                                          "/AcroForm << /Fields [5 0 R] /DR << /Font << /Helv 20 0 R >> >> >>")
+                          .Object(5,
+                                  "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [10 120 190 190] "
+                                  "/DA (/Helv 30 Tf 0 g) /MK << /BC [0 0 0] >> /V (MMMMMM) >>")
+                          .Object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+                          .Build());
+    const POINT topLeft = viewer.At(10, 190);
+    const POINT bottomRight = viewer.At(190, 120);
+    const auto ink = [&] {
+        viewer.host.Paint();
+        int count = 0;
+        for (LONG y = topLeft.y; y < bottomRight.y; ++y) {
+            for (LONG x = topLeft.x; x < bottomRight.x; ++x) {
+                if (viewer.host.PaintedPixelAt(x, y) != 0xFFFFFF) ++count;
+            }
+        }
+        return count;
+    };
+    const int before = ink();
+    ASSERT_GT(before, 0);
+    viewer.Click(100, 150);
+    ASSERT_NE(viewer.Control(), nullptr);
+    EXPECT_GT(ink(), 0);
+    viewer.Documents().ClearFocus();
+    EXPECT_EQ(ink(), before);
+}
+
 TEST(Forms, AFindResultTakesTheFocusFromAFieldBeingFilled) {
     const std::string file =
         PdfBuilder::OnePage("BT /F1 20 Tf 20 100 Td (Hello) Tj ET", "/Font << /F1 5 0 R >>", "/Annots [6 0 R]",

@@ -200,6 +200,14 @@ void CEditBox::Draw(Gdiplus::Graphics& graphics) {
     }
 }
 
+bool CEditBox::GetOpaqueCover(PDF::Rect& cover) const {
+    if (!m_control || m_control->GetKind() != ControlKind::EditBox || !m_rotation.IsIdentity() ||
+        (m_fill >> 24) != 0xFF)
+        return false;
+    cover = TextRect();
+    return true;
+}
+
 void CEditBox::SetActive(bool active) {
     if (!m_window) return;
     m_active = active;

@@ -37,6 +37,8 @@ public:
     int HandleKey(UINT message, WPARAM key, unsigned keyFlags) override;
     void UpdateLayout() override;
     bool HasScrollBar() override { return m_multiline; }
+    /// A text field's box, which `Draw` fills with its opaque background before its text, unless the widget turns it.
+    bool GetOpaqueCover(PDF::Rect& cover) const override;
 
     /// Replaces the whole text, as a combo box's choice does.
     void SetText(std::wstring text);

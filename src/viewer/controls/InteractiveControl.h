@@ -76,6 +76,9 @@ struct IInteractiveControl {
     virtual bool HasScrollBar() = 0;
     /// Whether the control changed its field since it was made.
     virtual bool HasChanged() const = 0;
+    /// The rectangle of page space that `Draw` fills with opaque paint, under which its widget need not be drawn;
+    /// false where it fills none.
+    virtual bool GetOpaqueCover(PDF::Rect& cover) const = 0;
 
 protected:
     virtual ~IInteractiveControl() = default;
@@ -87,6 +90,7 @@ public:
     uint32_t GetHighlightColor() const override { return m_highlight; }
     void SetHighlightColor(uint32_t argb) override { m_highlight = argb; }
     bool HasChanged() const override { return m_changed; }
+    bool GetOpaqueCover(PDF::Rect&) const override { return false; }
 
     /// What a click on the bar does.
     enum class BarHit { None, Thumb, Up, Down };
