@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,35 +189,80 @@ std::string LongRichTextField(int paragraphs) {
         .Build();
 }
 
-// A click into a long rich-text field and a click out of it, each painted: the field is laid out and its shown
-// lines drawn on the way in, and its appearance rebuilt on the way out.
-void ClickIntoALongRichTextField(benchmark::State& state) {
-    const auto document = Testing::OpenDocument(LongRichTextField(static_cast<int>(state.range(0))));
-    ViewerHost host(800, 800);
-    host.layout->GetPreferences()->SetFormFilling(true);
-    host.layout->GetPreferences()->SetHitTestMask(MV_PDF_LIB::kAnnotationWidget);
-    host.layout->SetDocument(document->GetPages());
-    host.layout->SetZoom(1);
-    SetFocus(host.window->Handle());
-    host.Paint();
-    const auto click = [&](double x, double y) {
+/// The viewer over the long rich-text field at zoom 1, painted once, with clicks into the field and beside it.
+class LongFieldView {
+public:
+    explicit LongFieldView(int paragraphs) : m_document(Testing::OpenDocument(LongRichTextField(paragraphs))) {
+        host.layout->GetPreferences()->SetFormFilling(true);
+        host.layout->GetPreferences()->SetHitTestMask(MV_PDF_LIB::kAnnotationWidget);
+        host.layout->SetDocument(m_document->GetPages());
+        host.layout->SetZoom(1);
+        SetFocus(host.window->Handle());
+        host.Paint();
+    }
+    /// Clicks at `(x, y)` of the page and paints.
+    void Click(double x, double y) {
         const POINT point = host.DevicePoint(0, x, 792 - y);
         const LPARAM at = MAKELPARAM(point.x, point.y);
         SendMessageW(host.window->Handle(), WM_MOUSEMOVE, 0, at);
         SendMessageW(host.window->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageW(host.window->Handle(), WM_LBUTTONUP, 0, at);
         host.Paint();
-    };
+    }
+    void ClickIn() { Click(400, 400); }
+    void ClickOut() { Click(100, 400); }
+    bool Focused() { return host.input->GetFocusedControl(nullptr) != nullptr; }
+
+    ViewerHost host{800, 800};
+
+private:
+    std::unique_ptr<PDF::CPDFDocument> m_document;
+};
+
+// A click into a long rich-text field, painted: the field is laid out and its shown lines drawn on the way in.
+void ClickIntoALongRichTextField(benchmark::State& state) {
+    LongFieldView view(static_cast<int>(state.range(0)));
     int64_t focused = 0;
     for (auto _ : state) {
-        click(400, 400);
-        if (host.input->GetFocusedControl(nullptr)) ++focused;
+        view.ClickIn();
+        if (view.Focused()) ++focused;
         state.PauseTiming();
-        click(100, 400);
+        view.ClickOut();
         state.ResumeTiming();
     }
     state.counters["focused"] = static_cast<double>(focused) / static_cast<double>(state.iterations());
 }
 BENCHMARK(ClickIntoALongRichTextField)->Arg(15)->Unit(benchmark::kMillisecond);
+
+// The click out of it, painted: its appearance is rebuilt from the text and the page drawn again with it.
+void ClickOutOfALongRichTextField(benchmark::State& state) {
+    LongFieldView view(static_cast<int>(state.range(0)));
+    int64_t focused = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.ClickIn();
+        state.ResumeTiming();
+        view.ClickOut();
+        if (view.Focused()) ++focused;
+    }
+    state.counters["focused"] = static_cast<double>(focused) / static_cast<double>(state.iterations());
+}
+BENCHMARK(ClickOutOfALongRichTextField)->Arg(15)->Unit(benchmark::kMillisecond);
+
+// A character typed at the start of the long field, painted: the text is laid out again and written into the
+// field's value.
+void TypeIntoALongRichTextField(benchmark::State& state) {
+    LongFieldView view(static_cast<int>(state.range(0)));
+    view.ClickIn();
+    const HWND window = view.host.window->Handle();
+    SendMessageW(window, WM_KEYDOWN, VK_HOME, 0);
+    view.host.Paint();
+    for (auto _ : state) {
+        SendMessageW(window, WM_CHAR, L'x', 1);
+        view.host.Paint();
+    }
+    state.counters["focused"] = view.Focused() ? 1 : 0;
+}
+BENCHMARK(TypeIntoALongRichTextField)->Arg(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
