@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "Command.h"
@@ -91,6 +94,26 @@ bool WritePicture(Gdiplus::Bitmap& drawing, int factor, PngFile& png) {
     return written;
 }
 
+/// Calls `paint` for bands of the `rows` rows, on up to four threads, this one included: the first touch of a large
+/// bitmap's pages is most of the time that painting it takes, and the system takes them on several threads at once.
+void InBands(INT rows, const std::function<void(INT first, INT end)>& paint) {
+    constexpr unsigned kMostThreads = 4;
+    const auto bands = static_cast<INT>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads));
+    const INT bandRows = (rows + bands - 1) / bands;
+    std::vector<std::thread> threads;
+    INT first = bandRows;
+    try {
+        for (; first < rows; first += bandRows)
+            threads.emplace_back(paint, first, std::min(first + bandRows, rows));
+    } catch (const std::system_error&) {
+        // This thread paints what no other took.
+    }
+    paint(0, std::min(bandRows, rows));
+    if (first < rows) paint(first, rows);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 /// Makes every pixel opaque white: Graphics::Clear fills pixel by pixel where GDI+ draws on bitmaps in software.
 bool PaintWhite(Gdiplus::Bitmap& bitmap) {
     const Gdiplus::Rect whole(0, 0, static_cast<INT>(bitmap.GetWidth()), static_cast<INT>(bitmap.GetHeight()));
@@ -100,8 +123,12 @@ bool PaintWhite(Gdiplus::Bitmap& bitmap) {
     }
     constexpr int kWhite = 0xFF;
     constexpr size_t kPixelBytes = 4;
-    for (INT y = 0; y < whole.Height; ++y)
-        std::memset(static_cast<BYTE*>(pixels.Scan0) + y * pixels.Stride, kWhite, size_t{pixels.Width} * kPixelBytes);
+    InBands(whole.Height, [&pixels](INT first, INT end) {
+        for (INT y = first; y < end; ++y) {
+            std::memset(static_cast<BYTE*>(pixels.Scan0) + y * pixels.Stride, kWhite,
+                        size_t{pixels.Width} * kPixelBytes);
+        }
+    });
     return bitmap.UnlockBits(&pixels) == Gdiplus::Ok;
 }
 
