@@ -6,9 +6,9 @@
 #include <array>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -202,16 +202,33 @@ bool PngFile::Write(const std::function<RowMaker()>& newMaker) {
     };
     std::vector<std::thread> threads;
     try {
+        threads.reserve(helpers);
         for (size_t i = 0; i < helpers; ++i)
             threads.emplace_back(help);
-    } catch (const std::system_error&) {
-        // Fewer threads, or this one alone, do the same work.
+    } catch (const std::exception&) {
+        // A thread that could not be started, or no room for it: fewer threads, or this one alone, do the same work.
     }
 
     // This thread writes the strips in their order and, while the next one is not done, compresses one itself.
     std::unique_ptr<Compressor> own;
     std::vector<uint8_t> pending(kZlibHeader.begin(), kZlibHeader.end());
     uLong adler = adler32(0, Z_NULL, 0);
+    // Adds the strip's data to what is written in whole chunks; it must not throw while the other threads run.
+    const auto writeStrip = [&](Strip& strip) {
+        adler = adler32_combine(adler, strip.adler, static_cast<z_off_t>(strip.filteredBytes));
+        try {
+            pending.insert(pending.end(), strip.compressed.begin(), strip.compressed.end());
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        std::vector<uint8_t>().swap(strip.compressed);
+        size_t at = 0;
+        bool chunked = true;
+        for (; chunked && pending.size() - at >= kChunkBytes; at += kChunkBytes)
+            chunked = WriteChunk("IDAT", std::span(pending).subspan(at, kChunkBytes));
+        pending.erase(pending.begin(), pending.begin() + static_cast<ptrdiff_t>(at));
+        return chunked;
+    };
     {
         std::unique_lock held(lock);
         while (!failed && written < strips.size()) {
@@ -219,13 +236,7 @@ bool PngFile::Write(const std::function<RowMaker()>& newMaker) {
             if (strips[written].done) {
                 Strip& strip = strips[written];
                 held.unlock();
-                adler = adler32_combine(adler, strip.adler, static_cast<z_off_t>(strip.filteredBytes));
-                pending.insert(pending.end(), strip.compressed.begin(), strip.compressed.end());
-                std::vector<uint8_t>().swap(strip.compressed);
-                size_t at = 0;
-                for (; sound && pending.size() - at >= kChunkBytes; at += kChunkBytes)
-                    sound = WriteChunk("IDAT", std::span(pending).subspan(at, kChunkBytes));
-                pending.erase(pending.begin(), pending.begin() + static_cast<ptrdiff_t>(at));
+                sound = sound && writeStrip(strip);
                 held.lock();
                 ++written;
                 failed = failed || !sound;

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -103,10 +103,11 @@ void InBands(INT rows, const std::function<void(INT first, INT end)>& paint) {
     std::vector<std::thread> threads;
     INT first = bandRows;
     try {
+        threads.reserve(static_cast<size_t>(bands));
         for (; first < rows; first += bandRows)
             threads.emplace_back(paint, first, std::min(first + bandRows, rows));
-    } catch (const std::system_error&) {
-        // This thread paints what no other took.
+    } catch (const std::exception&) {
+        // A thread that could not be started, or no room for it: this thread paints what no other took.
     }
     paint(0, std::min(bandRows, rows));
     if (first < rows) paint(first, rows);
