@@ -155,9 +155,9 @@ bool PngFile::Write(const std::function<RowMaker()>& newMaker) {
         strips[i].first = static_cast<uint32_t>(i * stripRows);
         strips[i].end = std::min(strips[i].first + stripRows, m_height);
     }
-    const size_t helpers =
+    const size_t otherThreads =
         std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads), strips.size()) - 1;
-    const size_t inFlight = 2 * (helpers + 1);
+    const size_t inFlight = 2 * (otherThreads + 1);
 
     std::mutex lock;
     std::condition_variable changed;
@@ -186,7 +186,7 @@ bool PngFile::Write(const std::function<RowMaker()>& newMaker) {
         failed = failed || !compressed;
         changed.notify_all();
     };
-    const auto help = [&] {
+    const auto compressStrips = [&] {
         std::unique_ptr<Compressor> compressor;
         std::unique_lock held(lock);
         for (;;) {
@@ -202,9 +202,9 @@ bool PngFile::Write(const std::function<RowMaker()>& newMaker) {
     };
     std::vector<std::thread> threads;
     try {
-        threads.reserve(helpers);
-        for (size_t i = 0; i < helpers; ++i)
-            threads.emplace_back(help);
+        threads.reserve(otherThreads);
+        for (size_t i = 0; i < otherThreads; ++i)
+            threads.emplace_back(compressStrips);
     } catch (const std::exception&) {
         // A thread that could not be started, or no room for it: fewer threads, or this one alone, do the same work.
     }
