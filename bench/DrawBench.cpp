@@ -61,6 +61,10 @@ constexpr const char* kOtherPages[] = {
     "bug1771477.pdf",                             // translucent images over the whole page
     "bug1815476.pdf",                             // image masks of one bit, shown smaller than their samples
     "bug1721218_reduced.pdf",                     // thousands of clips and saved states after a long path
+    "annotation-tx2.pdf",                         // a few fills of most of the page
+    "Lorem_Ipsum_-_Andrew_Jackson.pdf",           // the same
+    "ccitt_EndOfBlock_false.pdf",                 // a CCITT image of the page's size
+    "issue6931_reduced.pdf",                      // an image of the page's size
 };
 
 /// Pages whose thumbnails cost much: images far larger than the thumbnail, for each codec that can decode at a

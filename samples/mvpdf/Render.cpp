@@ -7,15 +7,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Command.h"
 #include "OpenDocument.h"
 #include "PngFile.h"
+#include "SampleMeans.h"
 #include "Tour.h"
 
 namespace mvpdf {
@@ -27,7 +30,7 @@ constexpr double kPointsPerInch = 72;
 constexpr int kLargestDpi = 2400;
 /// Where GDI+ draws without anti-aliasing, the page is drawn this many times larger and scaled down, within the
 /// pixels below.
-constexpr int kLargestSupersampling = 3;
+constexpr int kLargestSupersampling = SampleMeans::kLargestFactor;
 constexpr double kLargestDrawingPixels = 24e6;
 /// The largest picture the verb writes: a page that would need more at the asked resolution is refused, since a
 /// damaged page size can ask for gigabytes.
@@ -67,30 +70,6 @@ bool SmoothsPaths() {
     return false;
 }
 
-constexpr int kChannels = 3;
-
-/// Adds each `Factor` samples of a row of the drawing to the sums of one pixel of the picture's row. The page is
-/// opaque, so that its premultiplied channels are its colours; the alpha channel is left out. The samples are blue,
-/// green and red in that order, the picture's red, green and blue.
-template <int Factor>
-void AddSamples(const BYTE* sample, std::span<uint16_t> sums) {
-    constexpr int kSampleBytes = 4;
-    // A plain pointer, which an unoptimised build does not check for each sample.
-    uint16_t* const sum = sums.data();
-    for (size_t pixel = 0; pixel < sums.size(); pixel += kChannels) {
-        for (int across = 0; across < Factor; ++across, sample += kSampleBytes) {
-            sum[pixel] += sample[2];
-            sum[pixel + 1] += sample[1];
-            sum[pixel + 2] += sample[0];
-        }
-    }
-}
-
-/// For each factor, so that the compiler lays out the samples of a pixel.
-using AddSamplesFunction = void (*)(const BYTE*, std::span<uint16_t>);
-constexpr AddSamplesFunction kAddSamples[] = {nullptr, AddSamples<1>, AddSamples<2>, AddSamples<3>};
-static_assert(std::size(kAddSamples) == kLargestSupersampling + 1);
-
 /// Writes the picture of `drawing`, each of its pixels the mean of `factor` by `factor` samples, to `png`. GDI+
 /// builds that draw without anti-aliasing also scale images down by picking samples, which would keep the jagged
 /// edges.
@@ -103,27 +82,37 @@ bool WritePicture(Gdiplus::Bitmap& drawing, int factor, PngFile& png) {
     if (drawing.LockBits(&large, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &samples) != Gdiplus::Ok) {
         return false;
     }
-    constexpr int kLargest = 0xFF;
-    const int count = factor * factor;
-    // The rounded means of every sum, which spares a division for each channel of each pixel.
-    std::vector<BYTE> means(static_cast<size_t>(count) * kLargest + 1);
-    for (size_t sum = 0; sum < means.size(); ++sum)
-        means[sum] = static_cast<BYTE>((sum + count / 2) / count);
-    std::vector<uint16_t> sums(static_cast<size_t>(width) * kChannels);
-    const AddSamplesFunction addSamples = kAddSamples[factor];
-    std::vector<BYTE> row(sums.size());
-    bool written = true;
-    for (INT y = 0; y < height && written; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int line = 0; line < factor; ++line) {
-            addSamples(static_cast<const BYTE*>(samples.Scan0) + (y * factor + line) * samples.Stride, sums);
-        }
-        for (size_t i = 0; i < sums.size(); ++i)
-            row[i] = means[sums[i]];
-        written = png.AddRow(row);
-    }
+    const auto* const first = static_cast<const BYTE*>(samples.Scan0);
+    const ptrdiff_t stride = samples.Stride;
+    const bool written = png.Write([&] {
+        auto means = std::make_shared<SampleMeans>(factor, static_cast<size_t>(width));
+        return [means, first, stride, factor](uint32_t y, std::span<uint8_t> rgb) {
+            means->MakeRow(first + static_cast<ptrdiff_t>(y) * factor * stride, stride, rgb);
+        };
+    });
     drawing.UnlockBits(&samples);
-    return written && png.Finish();
+    return written;
+}
+
+/// Calls `paint` for bands of the `rows` rows, on up to four threads, this one included: the first touch of a large
+/// bitmap's pages is most of the time that painting it takes, and the system takes them on several threads at once.
+void InBands(INT rows, const std::function<void(INT first, INT end)>& paint) {
+    constexpr unsigned kMostThreads = 4;
+    const auto bands = static_cast<INT>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads));
+    const INT bandRows = (rows + bands - 1) / bands;
+    std::vector<std::thread> threads;
+    INT first = bandRows;
+    try {
+        threads.reserve(static_cast<size_t>(bands));
+        for (; first < rows; first += bandRows)
+            threads.emplace_back(paint, first, std::min(first + bandRows, rows));
+    } catch (const std::exception&) {
+        // A thread that could not be started, or no room for it: this thread paints what no other took.
+    }
+    paint(0, std::min(bandRows, rows));
+    if (first < rows) paint(first, rows);
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 /// Makes every pixel opaque white: Graphics::Clear fills pixel by pixel where GDI+ draws on bitmaps in software.
@@ -135,8 +124,12 @@ bool PaintWhite(Gdiplus::Bitmap& bitmap) {
     }
     constexpr int kWhite = 0xFF;
     constexpr size_t kPixelBytes = 4;
-    for (INT y = 0; y < whole.Height; ++y)
-        std::memset(static_cast<BYTE*>(pixels.Scan0) + y * pixels.Stride, kWhite, size_t{pixels.Width} * kPixelBytes);
+    InBands(whole.Height, [&pixels](INT first, INT end) {
+        for (INT y = first; y < end; ++y) {
+            std::memset(static_cast<BYTE*>(pixels.Scan0) + y * pixels.Stride, kWhite,
+                        size_t{pixels.Width} * kPixelBytes);
+        }
+    });
     return bitmap.UnlockBits(&pixels) == Gdiplus::Ok;
 }
 

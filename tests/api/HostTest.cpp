@@ -191,20 +191,23 @@ TEST(Host, FillTakesFieldNamesThatHoldAnEqualsSign) {
 }
 
 /// Reads a PNG file as a reader that is not ours would: every chunk's checksum, the header, the number of data
-/// chunks, and the colour of the pixels named on the command line.
+/// chunks, the data's stream whole, and the colour of the pixels named on the command line.
 constexpr char kReadPicture[] = R"py(
 import struct, sys, zlib
 from PIL import Image
 data = open(sys.argv[1], "rb").read()
 assert data[:8] == b"\x89PNG\r\n\x1a\n"
-at, kinds = 8, []
+at, kinds, compressed = 8, [], b""
 while at < len(data):
     length, kind = struct.unpack(">I4s", data[at:at + 8])
     body = data[at + 8:at + 8 + length]
     assert struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0] == zlib.crc32(kind + body), kind
     kinds.append(kind.decode())
+    compressed += body if kind == b"IDAT" else b""
     at += 12 + length
 picture = Image.open(sys.argv[1])
+# One zlib stream, whose check value holds, of a filter byte and three samples a pixel for each row.
+assert len(zlib.decompress(compressed)) == picture.size[1] * (picture.size[0] * 3 + 1)
 picture.load()
 print(kinds[0], kinds[-1], kinds.count("IDAT") > 1, picture.mode, *picture.size)
 for place in sys.argv[2:]:
@@ -240,6 +243,39 @@ TEST(Host, RenderWritesThePageAsASoundPngOfTheMeanOfEachPixel) {
               "255 0 0\n255 0 0\n"
               "255 170 170\n"
               "255 255 255\n255 255 255\n");
+}
+
+TEST(Host, RenderAveragesEachPixelAtEveryFactorOfItsDrawing) {
+    // A corner of a square of 10.25 points in the colour (51, 255, 255) at the lower left of pages of an odd width.
+    // Drawn twice larger, the pixel at the corner holds one of its four samples; the picture's mean is then 204 in
+    // red, as smoothing a quarter of the pixel gives. A page too large to draw larger keeps its samples, so that its
+    // square there has whole points. A swapped channel, a sum taken from the wrong sample or a row left short shows.
+    const Testing::ScratchFolder folder;
+    folder.Write("read.py", kReadPicture);
+    const struct {
+        const char* mediaBox;
+        const char* square;
+        const wchar_t* dpi;
+        const char* places;  // four inside the square, at its corner, and at the right edge
+        const char* expected;
+    } cases[] = {
+        // 2001 by 2002 pixels, drawn twice larger.
+        {"[0 0 1000.5 1001]", "10.25", L"144", "0,2001 1,2001 2,2001 3,2001 20,1981 2000,1981",
+         "IHDR IEND False RGB 2001 2002\n51 255 255\n51 255 255\n51 255 255\n51 255 255\n204 255 255\n255 255 255\n"},
+        // 3001 by 2100 pixels, drawn at that size.
+        {"[0 0 3000.5 2100]", "10", L"72", "0,2099 1,2099 2,2099 3,2099 9,2090 10,2090 3000,2099",
+         "IHDR IEND False RGB 3001 2100\n51 255 255\n51 255 255\n51 255 255\n51 255 255\n51 255 255\n255 255 255\n255 "
+         "255 255\n"},
+    };
+    for (const auto& page : cases) {
+        const std::string content = std::string("0.2 1 1 rg 0 0 ") + page.square + " " + page.square + " re f";
+        const std::wstring source = folder.Write(
+            "in.pdf", Testing::PdfBuilder::OnePage(content, "", std::string("/MediaBox ") + page.mediaBox).Build());
+        const Testing::CommandResult drawn = Host({L"render", source, folder.Path("page.png"), L"--dpi", page.dpi});
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+        EXPECT_EQ(folder.Output(std::string("/usr/bin/python3 read.py page.png ") + page.places), page.expected)
+            << page.mediaBox;
+    }
 }
 
 /// `file` with an update that rewrites the value of its last signature with /Name `name` and nothing else changed.
