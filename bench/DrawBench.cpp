@@ -5,8 +5,8 @@
 // the GDI+ calls timed apart (bench/GdiPlusTiming.h) and report our share of the time; the plain cases show what
 // the timing costs. Before a timed drawing the images of the page are decoded apart, and held while it draws, so
 // that the codecs' time is counted on its own. "DrawThumbnail" cases make the thumbnail that a save with thumbnails
-// makes for page 1 of pages of large images or many tiny fills. Set MVPDF_BENCH_PDFS to a folder that holds the
-// documents named below to draw those too; without it, only the generated pages are drawn.
+// makes for page 1 of pages of large images, many tiny fills or hairlines, or a large mask. Set MVPDF_BENCH_PDFS to a
+// folder that holds the documents named below to draw those too; without it, only the generated pages are drawn.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -68,11 +68,14 @@ constexpr const char* kOtherPages[] = {
 };
 
 /// Pages whose thumbnails cost much: images far larger than the thumbnail, for each codec that can decode at a
-/// reduced size, and many fills that each cover a fraction of a pixel.
+/// reduced size, many fills that each cover a fraction of a pixel, many hairlines, and a mask far larger than the
+/// thumbnail.
 constexpr const char* kThumbnailPages[] = {
     "issue13931.pdf",  // a JPEG image of 2996 by 4256 samples
     "issue5481.pdf",   // a JPEG 2000 image of 1090 by 725 samples
     "survey.pdf",      // some 4,000 filled rectangles, most of them less than a pixel
+    "issue12295.pdf",  // some 65,000 strokes, each far thinner than a pixel
+    "issue16263.pdf",  // a mask of 34,862 by 4,332 samples, nearly all of them alike
 };
 
 /// Decodes the images that the page names, as drawing would, and keeps their pixels for it.

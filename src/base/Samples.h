@@ -36,12 +36,17 @@ inline void UnpackSamples(ByteSpan packed, unsigned bits, MutableByteSpan sample
         const size_t count = samples.size();
         const uint8_t* const bytes = packed.subspan(first / 8, PackedLength(count, 1)).data();
         uint8_t* const spread = samples.data();
-        size_t at = 0;
-        for (size_t byte = 0; at < count; ++byte) {
+        // Whole bytes first, eight samples at a time without a check for the end at each.
+        const size_t wholeBytes = count / 8;
+        for (size_t byte = 0; byte < wholeBytes; ++byte) {
             const unsigned value = bytes[byte];
-            for (unsigned shift = 8; shift-- > 0 && at < count;)
-                spread[at++] = static_cast<uint8_t>(value >> shift & 1);
+            uint8_t* const eight = spread + byte * 8;
+            for (unsigned i = 0; i < 8; ++i)
+                eight[i] = static_cast<uint8_t>(value >> (7 - i) & 1);
         }
+        const unsigned last = count % 8 != 0 ? bytes[wholeBytes] : 0;
+        for (size_t at = wholeBytes * 8; at < count; ++at)
+            spread[at] = static_cast<uint8_t>(last >> (7 - at % 8) & 1);
         return;
     }
     const unsigned mask = (1u << bits) - 1;

@@ -124,6 +124,10 @@ bool PathGradientsDrawPresets();
 /// thinner than a pixel that covers no pixel's centre is not drawn at all.
 bool SmoothsPathEdges();
 
+/// Whether this GDI+ draws the lines of one path with a pen thinner than a pixel as it draws each line alone, where
+/// lines run over each other both ways and cross; tried once.
+bool DrawsThinLinesAlike();
+
 /// Gives each pixel of `picture` the mean of its `factor` by `factor` samples in `drawing`, which is `factor`
 /// times as wide and high. False when a bitmap cannot be read or written.
 bool DownsampleByBoxes(Gdiplus::Bitmap& drawing, Gdiplus::Bitmap& picture, int factor);

@@ -181,7 +181,7 @@ void EMFGraphics::SaveState() {
 void EMFGraphics::RestoreState() {
     if (m_savedStates.empty()) return;
     SavedState& saved = m_savedStates.back();
-    if (saved.clipChanges != m_context->clipChanges) FlushFills();
+    if (saved.clipChanges != m_context->clipChanges) FlushPaint();
     if (m_graphics) m_graphics->Restore(saved.token);
     m_state = std::move(saved.state);
     // The clip comes back as it was saved: it changes only when it was changed since.
@@ -278,7 +278,8 @@ void EMFGraphics::PaintPath(bool fill, bool stroke, FillRule rule) {
     if (m_target && m_path->GetPointCount() > 0 && (fill || stroke)) {
         m_path->SetFillMode(rule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
         if (fill && !stroke && AddToFillBatch(*m_path, m_state)) return FinishPath();
-        FlushFills();
+        if (stroke && !fill && AddToStrokeBatch(*m_path, m_state)) return FinishPath();
+        FlushPaint();
         PaintWithSoftMask([&] {
             if (fill && !FillThinPath(*m_path, m_state)) FillPathWithState(*m_path, m_state);
             if (stroke) StrokePathWithState(*m_path, m_state);
@@ -302,7 +303,7 @@ void EMFGraphics::NarrowClip(const Gdiplus::GraphicsPath& path) {
 
 void EMFGraphics::FinishPath() {
     if (m_clipPending && m_target) {
-        FlushFills();
+        FlushPaint();
         m_path->SetFillMode(m_clipRule == FillRule::EvenOdd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding);
         Gdiplus::GraphicsPath storage;
         const Gdiplus::GraphicsPath& clip = BoundToDevice(*m_target, KnownClip(), *m_path, storage, PathPaint::Fill);

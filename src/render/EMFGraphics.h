@@ -197,10 +197,10 @@ public:
     void MarkedContentPoint(std::string_view) override {}
     void EndMarkedContent() override;
 
-    /// Lets solid fills wait and be filled together until FlushFills; the caller flushes before every operator
-    /// that draws or changes the clip, other than those fills.
-    void BatchFills() { m_batchFills = true; }
-    void FlushFills();
+    /// Lets solid fills, and solid strokes thinner than a pixel, wait and be painted together until FlushPaint; the
+    /// caller flushes before every operator that draws or changes the clip, other than those fills and strokes.
+    void BatchPaint() { m_batchPaint = true; }
+    void FlushPaint();
 
 protected:
     /// Where painting goes: the Graphics, or null inside hidden optional content and without a Graphics.
@@ -220,6 +220,10 @@ private:
     // Painting with the state (RendererPainting.cpp)
     void FillPathWithState(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
     bool AddToFillBatch(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
+    bool AddToStrokeBatch(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
+    /// Whether what waits can take more of the kind and look given, under the target's transform now; what waits
+    /// is painted first where it cannot.
+    bool JoinsBatch(bool stroke, DOM::Tools::Argb color, const LineStyle& line);
     /// Fills a figure that covers little of its bounds in pieces of its own, on a target of pixels whose paths are
     /// not smoothed; false, with nothing drawn, where it is filled whole.
     bool FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path);
@@ -426,18 +430,21 @@ private:
     std::vector<std::pair<const Gdiplus::GraphicsPath*, Matrix>> m_boldGlyphs;
     GdiTextRun m_gdiRun;
     SmallTextRun m_smallText;
-    /// Fills that wait, in the world space of one transform: each GDI+ fill costs about the same whatever it covers,
-    /// which a page of tens of thousands of tiny rectangles pays for each of them.
-    struct FillBatch {
+    /// Fills, or strokes of one line style, that wait, in the world space of one transform: each GDI+ fill or
+    /// stroke costs about the same whatever it covers, which a page of tens of thousands of tiny rectangles or
+    /// hairlines pays for each of them.
+    struct PaintBatch {
         std::vector<Gdiplus::PointF> points;
         std::vector<BYTE> types;
         size_t figures = 0;
+        bool stroke = false;
+        LineStyle line;
         DOM::Tools::Argb color = 0;
         uint64_t clipChanges = 0;
         std::array<Gdiplus::REAL, 6> transform{};
     };
-    FillBatch m_fills;
-    bool m_batchFills = false;
+    PaintBatch m_batch;
+    bool m_batchPaint = false;
     std::optional<bool> m_printer;
     /// The device bounds of the clip on the current target, asked of GDI+ again only after the clip may have changed:
     /// asking costs more than filling a path where the clip is not a rectangle.

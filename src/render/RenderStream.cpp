@@ -8,13 +8,14 @@
 namespace PDF::Content {
 namespace {
 
-/// The operators that paint nothing but solid fills and change no clip, between which fills may wait to be filled
-/// together. Q may take back a clip: the renderer then fills what waits first.
-constexpr OpTypeSet kBatchedFillOperators = {
-    OpType::c,  OpType::cm, OpType::CS, OpType::cs,  OpType::d,   OpType::F,  OpType::f,  OpType::f_a,
-    OpType::G,  OpType::g,  OpType::h,  OpType::i,   OpType::j,   OpType::J,  OpType::K,  OpType::k,
-    OpType::l,  OpType::m,  OpType::M,  OpType::q,   OpType::Q,   OpType::re, OpType::RG, OpType::rg,
-    OpType::ri, OpType::SC, OpType::sc, OpType::SCN, OpType::scn, OpType::v,  OpType::w,  OpType::y};
+/// The operators that paint nothing but solid fills and strokes and change no clip, between which fills and strokes
+/// may wait to be painted together. Q may take back a clip, and n may set one: the renderer then paints what waits
+/// first.
+constexpr OpTypeSet kBatchedPaintOperators = {
+    OpType::c, OpType::cm, OpType::CS, OpType::cs,  OpType::d,   OpType::F,  OpType::f,  OpType::f_a, OpType::G,
+    OpType::g, OpType::h,  OpType::i,  OpType::j,   OpType::J,   OpType::K,  OpType::k,  OpType::l,   OpType::m,
+    OpType::M, OpType::n,  OpType::q,  OpType::Q,   OpType::re,  OpType::RG, OpType::rg, OpType::ri,  OpType::s,
+    OpType::S, OpType::SC, OpType::sc, OpType::SCN, OpType::scn, OpType::v,  OpType::w,  OpType::y};
 
 }  // namespace
 
@@ -47,18 +48,19 @@ void RenderContent(Gdiplus::Graphics& graphics, Page& content, CPDFDictionary* r
     const uint64_t clipChanges = shared.clipChanges;
     {
         EMFGraphics renderer(&graphics, resources, options, state, &shared);
-        renderer.BatchFills();
+        renderer.BatchPaint();
         try {
             for (const IOperator& op : content.GetOperatorList()) {
-                if (!kBatchedFillOperators.Contains(op.GetType())) renderer.FlushFills();
+                if (!kBatchedPaintOperators.Contains(op.GetType())) renderer.FlushPaint();
                 op.Play(renderer);
             }
         } catch (...) {
-            // The fills that wait came before the operator that failed, and are painted as they would have been alone.
-            renderer.FlushFills();
+            // The fills and strokes that wait came before the operator that failed, and are painted as they would have
+            // been alone.
+            renderer.FlushPaint();
             throw;
         }
-        renderer.FlushFills();
+        renderer.FlushPaint();
     }
     // What the content learnt of its clips holds for none that comes after it: the caller may restore the
     // graphics, or draw on another one made where this one was.

@@ -352,7 +352,7 @@ void EMFGraphics::FillPathWithState(Gdiplus::GraphicsPath& whole, const EMFGraph
 bool EMFGraphics::AddToFillBatch(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state) {
     // Where GDI+ smooths edges, fills that touch would blend along their seams, and translucent or mixed paint
     // depends on what lies below each fill.
-    if (!m_batchFills || !m_target || m_target != m_graphics || m_state.softMask || Win::SmoothsPathEdges())
+    if (!m_batchPaint || !m_target || m_target != m_graphics || m_state.softMask || Win::SmoothsPathEdges())
         return false;
     if (state.fillPatternBrush || state.fillOverprint || BlendsWithDevice(state)) return false;
     const Argb color = state.GetFillColor();
@@ -389,41 +389,97 @@ bool EMFGraphics::AddToFillBatch(Gdiplus::GraphicsPath& path, const EMFGraphicsS
     if (!IsConvexFigure(figure)) return false;
     // All figures of a batch turn the same way, so that the nonzero rule fills where any of them does.
     if (SignedArea(figure) < 0) std::ranges::reverse(figure);
+    if (!JoinsBatch(false, color, {})) return false;
+    for (INT i = 0; i < count; ++i) {
+        m_batch.points.push_back(figure[static_cast<size_t>(i)]);
+        m_batch.types.push_back(i == 0 ? Gdiplus::PathPointTypeStart : Gdiplus::PathPointTypeLine);
+    }
+    m_batch.types.back() |= Gdiplus::PathPointTypeCloseSubpath;
+    if (++m_batch.figures >= kMostBatchedFigures) FlushPaint();
+    return true;
+}
+
+bool EMFGraphics::AddToStrokeBatch(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state) {
+    // Only where GDI+ draws a pen thinner than a pixel as lines of whole pixels, which lines of one path draw as
+    // they would alone; a wider pen is an outline that is filled, in which lines that cross could cancel.
+    if (!m_batchPaint || !m_target || m_target != m_graphics || m_state.softMask || Win::SmoothsPathEdges() ||
+        !Win::DrawsThinLinesAlike())
+        return false;
+    if (state.strokePatternBrush || state.strokeOverprint || BlendsWithDevice(state)) return false;
+    const Argb color = state.GetStrokeColor();
+    if (DOM::Tools::AlphaOf(color) != 255 || !state.line.dashes.empty()) return false;
+    if (!(state.line.width >= 1) && WidensThinPens()) return false;  // DrawThinPath draws it
+    const INT count = path.GetPointCount();
+    if (count < 2 || count > kMostBatchedCorners) return false;
+    Gdiplus::PointF points[kMostBatchedCorners];
+    BYTE types[kMostBatchedCorners];
+    if (path.GetPathPoints(points, count) != Gdiplus::Ok || path.GetPathTypes(types, count) != Gdiplus::Ok)
+        return false;
+    // Straight lines only: curves are flattened for the device, one by one.
+    for (INT i = 0; i < count; ++i) {
+        if ((types[i] & Gdiplus::PathPointTypePathTypeMask) == Gdiplus::PathPointTypeBezier) return false;
+    }
+    Gdiplus::GraphicsPath dots;
+    if (state.line.cap == Gdiplus::LineCapRound && AddDegenerateDots(path, state.line.width, dots)) return false;
+    Gdiplus::GraphicsPath storage;
+    if (&BoundToDevice(*m_target, KnownClip(), path, storage, PathPaint::Stroke) != &path) return false;
+    // The pen is thinner than a pixel each way on the device, with room to spare.
+    const Matrix device = GetDeviceTransform(*m_target);
+    const double width = std::max(state.line.width, 0.0);
+    if (!(std::hypot(device.a * width, device.b * width) < 1) || !(std::hypot(device.c * width, device.d * width) < 1))
+        return false;
+    if (!JoinsBatch(true, color, state.line)) return false;
+    m_batch.points.insert(m_batch.points.end(), points, points + count);
+    m_batch.types.insert(m_batch.types.end(), types, types + count);
+    if (++m_batch.figures >= kMostBatchedFigures) FlushPaint();
+    return true;
+}
+
+bool EMFGraphics::JoinsBatch(bool stroke, Argb color, const LineStyle& line) {
     // The figures keep the points that GDI+ would have placed one by one, under the same transform.
     Gdiplus::Matrix world;
     std::array<Gdiplus::REAL, 6> transform{};
     if (m_target->GetTransform(&world) != Gdiplus::Ok || world.GetElements(transform.data()) != Gdiplus::Ok)
         return false;
-
-    if (m_fills.figures != 0 &&
-        (m_fills.color != color || m_fills.clipChanges != m_context->clipChanges || m_fills.transform != transform)) {
-        FlushFills();
+    const auto sameLook = [&] {
+        if (m_batch.stroke != stroke || m_batch.color != color) return false;
+        const LineStyle& waiting = m_batch.line;
+        return !stroke || (waiting.width == line.width && waiting.join == line.join && waiting.cap == line.cap &&
+                           waiting.miterLimit == line.miterLimit);
+    };
+    if (m_batch.figures != 0 &&
+        (!sameLook() || m_batch.clipChanges != m_context->clipChanges || m_batch.transform != transform)) {
+        FlushPaint();
     }
-    m_fills.color = color;
-    m_fills.clipChanges = m_context->clipChanges;
-    m_fills.transform = transform;
-    for (INT i = 0; i < count; ++i) {
-        m_fills.points.push_back(figure[static_cast<size_t>(i)]);
-        m_fills.types.push_back(i == 0 ? Gdiplus::PathPointTypeStart : Gdiplus::PathPointTypeLine);
-    }
-    m_fills.types.back() |= Gdiplus::PathPointTypeCloseSubpath;
-    if (++m_fills.figures >= kMostBatchedFigures) FlushFills();
+    m_batch.stroke = stroke;
+    m_batch.line = line;
+    m_batch.color = color;
+    m_batch.clipChanges = m_context->clipChanges;
+    m_batch.transform = transform;
     return true;
 }
 
-void EMFGraphics::FlushFills() {
-    if (m_fills.figures == 0) return;
-    Gdiplus::GraphicsPath path(m_fills.points.data(), m_fills.types.data(), static_cast<INT>(m_fills.points.size()),
+void EMFGraphics::FlushPaint() {
+    if (m_batch.figures == 0) return;
+    Gdiplus::GraphicsPath path(m_batch.points.data(), m_batch.types.data(), static_cast<INT>(m_batch.points.size()),
                                Gdiplus::FillModeWinding);
-    m_fills.points.clear();
-    m_fills.types.clear();
-    m_fills.figures = 0;
+    m_batch.points.clear();
+    m_batch.types.clear();
+    m_batch.figures = 0;
     if (!m_target) return;
     const Win::SavedGraphicsState saved(*m_target);
-    const auto& [m11, m12, m21, m22, dx, dy] = m_fills.transform;
+    const auto& [m11, m12, m21, m22, dx, dy] = m_batch.transform;
     const Gdiplus::Matrix world(m11, m12, m21, m22, dx, dy);
     m_target->SetTransform(&world);
-    Gdiplus::SolidBrush brush(ToGdiPlusColor(m_fills.color));
+    if (m_batch.stroke) {
+        // As EMFGraphicsState::CreatePen makes it for a solid line.
+        Gdiplus::Pen pen(ToGdiPlusColor(m_batch.color), static_cast<Gdiplus::REAL>(std::max(m_batch.line.width, 0.0)));
+        ApplyLineStyle(pen, m_batch.line, !Has(m_options, RenderOption::NoDashPhase),
+                       Has(m_options, RenderOption::ThinLinesSolid));
+        Win::StrokePath(*m_target, pen, path);
+        return;
+    }
+    Gdiplus::SolidBrush brush(ToGdiPlusColor(m_batch.color));
     if (!FillSparse(brush, path)) m_target->FillPath(&brush, &path);
 }
 

@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Samples, Unpacking,
                          testing::Values(UnpackCase{1, 0, 16, {1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 0, 0}},
                                          UnpackCase{1, 0, 11, {1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1}},  // a part byte
                                          UnpackCase{1, 8, 5, {0, 0, 1, 1, 1}},
-                                         UnpackCase{1, 3, 6, {0, 0, 1, 0, 1, 0}},  // from within a byte
+                                         UnpackCase{1, 8, 8, {0, 0, 1, 1, 1, 1, 0, 0}},  // a whole byte after one
+                                         UnpackCase{1, 3, 6, {0, 0, 1, 0, 1, 0}},        // from within a byte
                                          UnpackCase{2, 1, 4, {2, 1, 1, 0}}, UnpackCase{4, 1, 2, {5, 3}},
                                          UnpackCase{8, 1, 1, {0x3C}}));
 

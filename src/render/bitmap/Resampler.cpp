@@ -113,13 +113,24 @@ void BlendColumns(const Axis& columns, const std::vector<float>& blend, size_t c
     }
 }
 
+/// Whether every pixel of the row has the channels of its first pixel.
+bool IsUniform(ByteSpan row, size_t channelCount) {
+    return row.size() <= channelCount ||
+           std::equal(row.begin() + static_cast<ptrdiff_t>(channelCount), row.end(), row.begin());
+}
+
 /// Rows taken in from a source that has more of them: each source row is read once and added to every target row
 /// whose taps hold it, in the order of the taps, which gives the sums that blending each target row on its own gives.
+/// While the rows added to a target row are each of one colour, as the margins of a scan and most of a mask are, its
+/// sums are the same all along it and are kept once for each channel, made by the same steps in the same order.
 void ShrinkRows(const Axis& rows, uint32_t targetRows, const Resampler::RowSource& source,
-                const std::function<void(const std::vector<float>& blend)>& finish, size_t width) {
+                const std::function<void(const std::vector<float>& blend)>& finish, size_t width, size_t channelCount) {
     struct Open {
         uint32_t target;
         std::vector<float> blend;
+        /// While set, `blend` is not filled yet, and its sums are those of `channels`, over and over.
+        bool uniform = true;
+        std::vector<float> channels;
     };
     if (targetRows == 0) return;
     std::deque<Open> open;
@@ -127,6 +138,11 @@ void ShrinkRows(const Axis& rows, uint32_t targetRows, const Resampler::RowSourc
     std::vector<std::vector<float>> spare;
     // Each source row is made floats once for all the target rows that take it.
     std::vector<float> line(width);
+    const auto fillBlend = [&](Open& target) {
+        for (size_t i = 0; i < width; ++i)
+            target.blend[i] = target.channels[i % channelCount];
+        target.uniform = false;
+    };
     uint32_t next = 0;
     for (uint32_t y = rows[0].first; next < targetRows || !open.empty(); ++y) {
         while (next < targetRows && rows[next].first <= y) {
@@ -136,22 +152,34 @@ void ShrinkRows(const Axis& rows, uint32_t targetRows, const Resampler::RowSourc
             } else {
                 blend = std::move(spare.back());
                 spare.pop_back();
-                std::fill_n(blend.data(), width, 0.0f);
             }
-            open.push_back({next, std::move(blend)});
+            open.push_back({next, std::move(blend), true, std::vector<float>(channelCount, 0.0f)});
             ++next;
         }
         if (open.empty()) continue;
-        std::copy_n(source(y).first(width).data(), width, line.data());
+        const ByteSpan samples = source(y).first(width);
+        const bool uniform = IsUniform(samples, channelCount);
+        bool lineRead = false;
         for (Open& target : open) {
             const Axis::Taps taps = rows[target.target];
             if (y < taps.first || y >= taps.first + taps.weights.size()) continue;
-            AddWeighted(taps.weights[y - taps.first], line.data(), width, target.blend.data());
+            const float weight = taps.weights[y - taps.first];
+            if (uniform && target.uniform) {
+                AddWeighted(weight, samples.data(), channelCount, target.channels.data());
+                continue;
+            }
+            if (target.uniform) fillBlend(target);
+            if (!lineRead) {
+                std::copy_n(samples.data(), width, line.data());
+                lineRead = true;
+            }
+            AddWeighted(weight, line.data(), width, target.blend.data());
         }
         // Target rows end in their order.
         while (!open.empty()) {
             const Axis::Taps taps = rows[open.front().target];
             if (taps.first + taps.weights.size() > y + 1) break;
+            if (open.front().uniform) fillBlend(open.front());
             finish(open.front().blend);
             spare.push_back(std::move(open.front().blend));
             open.pop_front();
@@ -210,7 +238,7 @@ void Resampler::Run(const RowSource& source, const RowSink& sink) const {
                 BlendColumns(columns, blend, channelCount, row);
                 sink(row);
             },
-            from.width * channelCount);
+            from.width * channelCount, channelCount);
         return;
     }
     std::vector<float> blend(from.width * channelCount);

@@ -21,6 +21,18 @@ TEST(Resampler, ShrinkingRowsWeighsEachSourceRowIntoEveryTargetRowThatReachesIt)
     EXPECT_EQ(shrunk, (std::vector<uint8_t>{0, 128, 128, 0}));
 }
 
+TEST(Resampler, ShrinkingRowsOfOneColourAmongOthersWeighsThemAlike) {
+    // The rows of the test above in the left column; the right column is dark in row 3 only, so that rows 0 to 3 and
+    // 5 to 7 are each of one colour and row 4 is not. By hand, as above: the right column's row 1 takes row 3 at 3/8
+    // (95.6), row 2 takes it at 1/8 (31.9). Target rows 1 and 2 change from rows of one colour to another row there.
+    const uint8_t pixels[8][2] = {{0, 0}, {0, 0}, {0, 0}, {255, 255}, {255, 0}, {0, 0}, {0, 0}, {0, 0}};
+    std::vector<uint8_t> shrunk;
+    const Resampler resampler{{2, 8}, {2, 4}, 1, Interpolation::Bilinear};
+    resampler.Run([&](uint32_t y) { return ByteSpan(pixels[y], 2); },
+                  [&](ByteSpan row) { shrunk.insert(shrunk.end(), row.begin(), row.end()); });
+    EXPECT_EQ(shrunk, (std::vector<uint8_t>{0, 0, 128, 96, 128, 32, 0, 0}));
+}
+
 TEST(Resampler, ShrinkingToNoRowsGivesNoRows) {
     const std::vector<uint8_t> column(8, 255);
     int rows = 0;
