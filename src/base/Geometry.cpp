@@ -1,8 +1,12 @@
 #include "base/Geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+
+#include "base/MatrixInverter.h"
 
 namespace PDF {
 
@@ -43,14 +47,27 @@ Rect Matrix::Apply(const Rect& rect) const {
 }
 
 std::optional<Matrix> Matrix::Inverted() const {
-    const double determinant = Determinant();
-    if (!std::isnormal(determinant) || !std::isfinite(e) || !std::isfinite(f)) return std::nullopt;
-    return Matrix{d / determinant,
-                  -b / determinant,
-                  -c / determinant,
-                  a / determinant,
-                  (c * f - d * e) / determinant,
-                  (b * e - a * f) / determinant};
+    return MatrixInverter().Invert(*this);
+}
+
+std::optional<Matrix> MatrixInverter::Invert(const Matrix& m) {
+    if (!m_known || !HasLinearPartOf(m)) {
+        m_known = true;
+        m_last = m;
+        m_determinant = m.Determinant();
+        m_inverse = {m.d / m_determinant, -m.b / m_determinant, -m.c / m_determinant, m.a / m_determinant, 0, 0};
+    }
+    if (!std::isnormal(m_determinant) || !std::isfinite(m.e) || !std::isfinite(m.f)) return std::nullopt;
+    Matrix inverse = m_inverse;
+    inverse.e = (m.c * m.f - m.d * m.e) / m_determinant;
+    inverse.f = (m.b * m.e - m.a * m.f) / m_determinant;
+    return inverse;
+}
+
+bool MatrixInverter::HasLinearPartOf(const Matrix& m) const {
+    // Bit for bit, so that a zero of the other sign or a NaN is a new part.
+    const auto same = [](double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); };
+    return same(m.a, m_last.a) && same(m.b, m_last.b) && same(m.c, m_last.c) && same(m.d, m_last.d);
 }
 
 double LargestStretch(const Matrix& m) {
