@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "base/MatrixInverter.h"
@@ -50,24 +51,14 @@ std::optional<Matrix> Matrix::Inverted() const {
     return MatrixInverter().Invert(*this);
 }
 
-std::optional<Matrix> MatrixInverter::Invert(const Matrix& m) {
-    if (!m_known || !HasLinearPartOf(m)) {
-        m_known = true;
-        m_last = m;
-        m_determinant = m.Determinant();
-        m_inverse = {m.d / m_determinant, -m.b / m_determinant, -m.c / m_determinant, m.a / m_determinant, 0, 0};
-    }
-    if (!std::isnormal(m_determinant) || !std::isfinite(m.e) || !std::isfinite(m.f)) return std::nullopt;
-    Matrix inverse = m_inverse;
-    inverse.e = (m.c * m.f - m.d * m.e) / m_determinant;
-    inverse.f = (m.b * m.e - m.a * m.f) / m_determinant;
-    return inverse;
-}
-
-bool MatrixInverter::HasLinearPartOf(const Matrix& m) const {
-    // Bit for bit, so that a zero of the other sign or a NaN is a new part.
-    const auto same = [](double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); };
-    return same(m.a, m_last.a) && same(m.b, m_last.b) && same(m.c, m_last.c) && same(m.d, m_last.d);
+void MatrixInverter::Learn(const Matrix& m) {
+    m_known = true;
+    m_last = m;
+    m_determinant = m.Determinant();
+    m_inverse = {m.d / m_determinant, -m.b / m_determinant, -m.c / m_determinant, m.a / m_determinant, 0, 0};
+    // Dividing by a power of two and multiplying by its reciprocal, which is exact, round the same quotient.
+    constexpr uint64_t kSignificand = (uint64_t{1} << (std::numeric_limits<double>::digits - 1)) - 1;
+    m_reciprocal = (std::bit_cast<uint64_t>(m_determinant) & kSignificand) == 0 ? 1 / m_determinant : 0;
 }
 
 double LargestStretch(const Matrix& m) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <mvpdf/Flags.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -106,6 +108,25 @@ TEST(MatrixInverter, DividesAnewWheneverTheLinearPartChangesByABit) {
         EXPECT_EQ(*found, *inverse) << matrix.e;
         // The inverse's b has the other sign, a zero's too.
         EXPECT_NE(std::signbit(found->b), std::signbit(matrix.b)) << matrix.e;
+    }
+}
+
+TEST(MatrixInverter, GivesTheQuotientsOfDivisionToTheBit) {
+    // Determinants of 1, 1/4, 2^-1000, 2^1000 and 3; translations that make the last column tiny, huge or inexact.
+    const double tiny = std::ldexp(1.0, -500);
+    const double huge = std::ldexp(1.0, 500);
+    const Matrix cases[] = {
+        {1, 0, 0, 1, 72.3, -740.1},      {0.5, 0, 0, 0.5, 1e-310, 3.3},   {tiny, 0, 0, tiny, 1e300, 1e-300},
+        {huge, 0, 0, huge, 1e-300, 7.7}, {0, 2, -0.5, 0, -1e-320, 1e308}, {3, 0, 0, 1, 2.1, 0.7},
+    };
+    const auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
+    MatrixInverter inverter;
+    for (const Matrix& m : cases) {
+        const double determinant = m.a * m.d - m.b * m.c;
+        const std::optional<Matrix> found = inverter.Invert(m);
+        ASSERT_TRUE(found) << m.a;
+        EXPECT_EQ(bits(found->e), bits((m.c * m.f - m.d * m.e) / determinant)) << m.a;
+        EXPECT_EQ(bits(found->f), bits((m.b * m.e - m.a * m.f) / determinant)) << m.a;
     }
 }
 
