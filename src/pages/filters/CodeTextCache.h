@@ -17,9 +17,16 @@ namespace PDF::DOM::Tools {
 /// shows the same few codes thousands of times. Other codes, and texts longer than a few units, are asked each time.
 class CodeTextCache {
 public:
-    /// Appends what `code` stands for, as IPDFFontEncoding::CodeToText gives it. Forgets what it held when the
-    /// encoding is another than the last one's.
-    void Append(IPDFFontEncoding& encoding, CharCode code, std::wstring& text);
+    /// Appends what `code` stands for, as IPDFFontEncoding::CodeToText gives it, and tells whether that holds a
+    /// character, a unit other than kNoUnicode. Forgets what it held when the encoding is another than the last one's.
+    bool Append(IPDFFontEncoding& encoding, CharCode code, std::wstring& text) {
+        if (&encoding == m_encoding && code < kByteCodeCount && m_known[code]) {
+            const Entry& entry = m_entries[code];
+            text.append(entry.units.data(), entry.length);
+            return entry.showsCharacter;
+        }
+        return Learn(encoding, code, text);
+    }
 
 private:
     static constexpr size_t kUnitsHeld = 4;
@@ -27,7 +34,10 @@ private:
     struct Entry {
         std::array<wchar_t, kUnitsHeld> units;
         uint8_t length;
+        bool showsCharacter;
     };
+
+    bool Learn(IPDFFontEncoding& encoding, CharCode code, std::wstring& text);
 
     IPDFFontEncoding* m_encoding = nullptr;
     std::bitset<kByteCodeCount> m_known;

@@ -135,11 +135,8 @@ void CPDFEnumTextFilter::ResetText(const Content::IOperator& op) {
 }
 
 void CPDFEnumTextFilter::DecodeGlyph(CharCode code) {
-    const size_t start = m_text.size();
-    m_codeTexts.Append(*m_encoding, code, m_text);
+    m_glyphShowsCharacter = m_codeTexts.Append(*m_encoding, code, m_text);
     m_offsets.push_back(m_text.size());
-    m_glyphShowsCharacter = std::any_of(m_text.begin() + static_cast<ptrdiff_t>(start), m_text.end(),
-                                        [](wchar_t character) { return character != kNoUnicode; });
 }
 
 size_t CPDFEnumTextFilter::GetOffset(size_t glyph) const {
