@@ -1,4 +1,6 @@
 #include <benchmark/benchmark.h>
+#include <mvpdf/engine/ContentProvider.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -102,5 +104,28 @@ void ExtractBookText(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(ExtractBookText)->Arg(1250)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+
+/// Opens a book and takes each page's text, with separators, from the content provider, as the sample host's text
+/// does: a run for every glyph, each measured against the one before.
+void HandOverBookText(benchmark::State& state) {
+    const Testing::ScratchFolder folder;
+    const std::wstring source = folder.Write("book.pdf", MakeBook(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        CPDFDocument document;
+        if (document.OpenFile(source.c_str(), nullptr, nullptr, OpenFlag::Public) != OpenResult::Opened)
+            state.SkipWithError("the book did not open");
+        PDFQUORVEL::IContentProvider& provider = *document.GetContentProvider();
+        size_t characters = 0;
+        for (uint32_t index = 0; index < document.GetPageCount(); ++index) {
+            BSTR text = provider.GetPageText(index, 0, PDFQUORVEL::IContentProvider::kEndOfPage,
+                                             PDFQUORVEL::PageTextFlag::Separators);
+            characters += SysStringLen(text);
+            SysFreeString(text);
+        }
+        benchmark::DoNotOptimize(characters);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(HandOverBookText)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -8,12 +8,21 @@
 namespace mvpdf {
 
 std::string ToUtf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int length = static_cast<int>(text.size());
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(std::max(bytes, 0)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, result.data(), bytes, nullptr, nullptr);
-    return result;
+    std::string bytes;
+    AppendUtf8(text, bytes);
+    return bytes;
+}
+
+void AppendUtf8(std::wstring_view text, std::string& bytes) {
+    // No UTF-16 unit takes more than three bytes: a pair of surrogates takes four.
+    constexpr size_t kMostBytesPerUnit = 3;
+    if (text.empty()) return;
+    const size_t start = bytes.size();
+    bytes.resize(start + text.size() * kMostBytesPerUnit);
+    const int written =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data() + start,
+                            static_cast<int>(text.size() * kMostBytesPerUnit), nullptr, nullptr);
+    bytes.resize(start + static_cast<size_t>(std::max(written, 0)));
 }
 
 namespace {

@@ -13,6 +13,8 @@ void PrintOut(std::wstring_view text);
 void PrintError(std::wstring_view text);
 
 std::string ToUtf8(std::wstring_view text);
+/// Puts the UTF-8 of `text` at the end of `bytes`, in one pass.
+void AppendUtf8(std::wstring_view text, std::string& bytes);
 
 /// Whether standard error is a terminal, where a progress line can be redrawn in place.
 bool ErrorIsTerminal();

@@ -22,16 +22,15 @@ constexpr wchar_t kNoCharacter = 0xFDFF;
 /// Between pages, as text tools write it.
 constexpr char kPageBreak = '\f';
 
-/// The text of a page, with a space between words and CR LF between lines. The page's own GetText gives the same,
-/// but keeps it until the page's next call, so that reading a long document through it would hold the text of every
-/// page; the content provider hands each page's text over, and it is freed here.
-std::wstring PageText(PDFQUORVEL::IContentProvider& provider, uint32_t index) {
+/// Puts the text of a page into `text`, with a space between words and CR LF between lines. The page's own GetText
+/// gives the same, but keeps it until the page's next call, so that reading a long document through it would hold the
+/// text of every page; the content provider hands each page's text over, and it is freed here.
+void ReadPageText(PDFQUORVEL::IContentProvider& provider, uint32_t index, std::wstring& text) {
     BSTR found =
         provider.GetPageText(index, 0, PDFQUORVEL::IContentProvider::kEndOfPage, PDFQUORVEL::PageTextFlag::Separators);
-    std::wstring text = found ? std::wstring(found, SysStringLen(found)) : std::wstring();
+    text.assign(found ? found : L"", found ? SysStringLen(found) : 0);
     SysFreeString(found);
     std::erase(text, kNoCharacter);
-    return text;
 }
 
 /// The text file, written page by page so that the text of a long document is never held whole. A file left
@@ -73,11 +72,16 @@ void RunText(Command& command) {
     Attempt(command.Argument(0), [&] {
         const uint32_t count = document->GetPages()->GetCount();
         PDFQUORVEL::IContentProvider& provider = *document->GetEngineDocument(0)->GetContentProvider();
+        // Both are used again for each page.
+        std::wstring text;
+        std::string bytes;
         for (uint32_t index = 0; index < count; ++index) {
-            std::string text = ToUtf8(PageText(provider, index));
-            text += "\r\n";
-            text += kPageBreak;
-            file.Write(text);
+            ReadPageText(provider, index, text);
+            bytes.clear();
+            AppendUtf8(text, bytes);
+            bytes += "\r\n";
+            bytes += kPageBreak;
+            file.Write(bytes);
         }
     });
     file.Finish();

@@ -60,7 +60,10 @@ const wchar_t* CPDFPage::GetText(const wchar_t* wordSeparator) {
     return CallEngine([&] {
         m_text.Reset(wordSeparator ? wordSeparator : L"");
         m_page.EnumTextWithMatrix(m_text, 0, CPDFEnumTextFilter::kNoLimit, false, true, nullptr);
-        return m_text.GetText().c_str();
+        const std::wstring& text = m_text.GetText();
+        // The text stays with the page until its next call, and a host that reads every page of a book keeps them all.
+        m_text.ShrinkToFit();
+        return text.c_str();
     });
 }
 

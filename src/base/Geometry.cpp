@@ -1,8 +1,13 @@
 #include "base/Geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
+
+#include "base/MatrixInverter.h"
 
 namespace PDF {
 
@@ -43,14 +48,17 @@ Rect Matrix::Apply(const Rect& rect) const {
 }
 
 std::optional<Matrix> Matrix::Inverted() const {
-    const double determinant = Determinant();
-    if (!std::isnormal(determinant) || !std::isfinite(e) || !std::isfinite(f)) return std::nullopt;
-    return Matrix{d / determinant,
-                  -b / determinant,
-                  -c / determinant,
-                  a / determinant,
-                  (c * f - d * e) / determinant,
-                  (b * e - a * f) / determinant};
+    return MatrixInverter().Invert(*this);
+}
+
+void MatrixInverter::Learn(const Matrix& m) {
+    m_known = true;
+    m_last = m;
+    m_determinant = m.Determinant();
+    m_inverse = {m.d / m_determinant, -m.b / m_determinant, -m.c / m_determinant, m.a / m_determinant, 0, 0};
+    // Dividing by a power of two and multiplying by its reciprocal, which is exact, round the same quotient.
+    constexpr uint64_t kSignificand = (uint64_t{1} << (std::numeric_limits<double>::digits - 1)) - 1;
+    m_reciprocal = (std::bit_cast<uint64_t>(m_determinant) & kSignificand) == 0 ? 1 / m_determinant : 0;
 }
 
 double LargestStretch(const Matrix& m) {

@@ -44,6 +44,10 @@ bool CEnumTextCallback::OnText(const wchar_t* text, size_t length, const PDF::Co
     return true;
 }
 
+void CEnumTextCallback::ShrinkToFit() {
+    m_text.shrink_to_fit();
+}
+
 void CEnumTextCallback::Reset(std::wstring wordSeparator) {
     m_text.clear();
     m_read = true;
@@ -59,7 +63,5 @@ const std::wstring& CEnumTextCallback::GetText() {
         SpellOut(m_text);
     else
         std::ranges::replace(m_text, L'\0', L' ');
-    // The text stays with its page until the next call, and a host that reads every page of a book keeps them all.
-    m_text.shrink_to_fit();
     return m_text;
 }

@@ -21,6 +21,8 @@ public:
     void Reset(std::wstring wordSeparator);
     /// Valid until the next run or Reset. NUL characters read as spaces.
     const std::wstring& GetText();
+    /// Lets go of the room that the text grew into, for a user that keeps the text.
+    void ShrinkToFit();
 
 private:
     std::wstring m_lineSeparator;

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <mvpdf/Flags.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "base/ByteReader.h"
 #include "base/Checked.h"
 #include "base/Geometry.h"
+#include "base/MatrixInverter.h"
 #include "base/NestingGuard.h"
 #include "base/NumberFormat.h"
 #include "base/Strings.h"
@@ -79,6 +83,51 @@ TEST(Matrix, AppliesItsLeftFactorFirstAndInverts) {
     EXPECT_EQ(matrix.Apply(Rect{0, 0, 2, 3}), (Rect{7, 0, 10, 2}));
     EXPECT_TRUE((matrix * *matrix.Inverted()).IsIdentity());
     EXPECT_FALSE(Matrix::Scaling(1, 0).Inverted());
+}
+
+TEST(MatrixInverter, DividesAnewWheneverTheLinearPartChangesByABit) {
+    struct Case {
+        Matrix matrix;
+        std::optional<Matrix> inverse;
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {{2, 0, 0, 4, 10, 20}, Matrix{0.5, 0, 0, 0.25, -5, -5}},
+        {{2, 0, 0, 4, -2, 8}, Matrix{0.5, 0, 0, 0.25, 1, -2}},
+        {{2, 0, 0, 4, infinity, 0}, std::nullopt},
+        // The same part but for the sign of a zero, whose inverse has the other sign.
+        {{2, -0.0, 0, 4, 0, 0}, Matrix{0.5, 0, 0, 0.25, 0, 0}},
+        {{1, 0, 0, 0, 3, 3}, std::nullopt},
+        {{0, 1, -1, 0, 3, 0}, Matrix{0, -1, 1, 0, 0, 3}},
+    };
+    MatrixInverter inverter;
+    for (const auto& [matrix, inverse] : cases) {
+        const std::optional<Matrix> found = inverter.Invert(matrix);
+        ASSERT_EQ(found.has_value(), inverse.has_value()) << matrix.e;
+        if (!found) continue;
+        EXPECT_EQ(*found, *inverse) << matrix.e;
+        // The inverse's b has the other sign, a zero's too.
+        EXPECT_NE(std::signbit(found->b), std::signbit(matrix.b)) << matrix.e;
+    }
+}
+
+TEST(MatrixInverter, GivesTheQuotientsOfDivisionToTheBit) {
+    // Determinants of 1, 1/4, 2^-1000, 2^1000 and 3; translations that make the last column tiny, huge or inexact.
+    const double tiny = std::ldexp(1.0, -500);
+    const double huge = std::ldexp(1.0, 500);
+    const Matrix cases[] = {
+        {1, 0, 0, 1, 72.3, -740.1},      {0.5, 0, 0, 0.5, 1e-310, 3.3},   {tiny, 0, 0, tiny, 1e300, 1e-300},
+        {huge, 0, 0, huge, 1e-300, 7.7}, {0, 2, -0.5, 0, -1e-320, 1e308}, {3, 0, 0, 1, 2.1, 0.7},
+    };
+    const auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
+    MatrixInverter inverter;
+    for (const Matrix& m : cases) {
+        const double determinant = m.a * m.d - m.b * m.c;
+        const std::optional<Matrix> found = inverter.Invert(m);
+        ASSERT_TRUE(found) << m.a;
+        EXPECT_EQ(bits(found->e), bits((m.c * m.f - m.d * m.e) / determinant)) << m.a;
+        EXPECT_EQ(bits(found->f), bits((m.b * m.e - m.a * m.f) / determinant)) << m.a;
+    }
 }
 
 TEST(NumberFormat, WritesPlainDecimals) {

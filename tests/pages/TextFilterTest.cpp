@@ -294,3 +294,29 @@ TEST(Extraction, TakesAGlyphThatStandsForNoCharacterAsTheSpaceThatItLeaves) {
 
 }  // namespace
 }  // namespace PDF
+
+namespace PDF {
+namespace {
+
+TEST(Extraction, ReadsEachCodeInItsOwnFont) {
+    // F2 reads the code of a as Z and gives it a width of one em; F1, Helvetica, reads a and gives it 0.556.
+    const char* toUnicode =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <00> <FF> "
+        "endcodespacerange 1 beginbfchar <61> <005A> endbfchar endcmap "
+        "CMapName currentdict /CMap defineresource pop end end";
+    auto document = Testing::OpenDocument(
+        PageWith("BT /F1 10 Tf (a) Tj /F2 10 Tf (a) Tj /F1 10 Tf (aa) Tj ET", "/Font << /F1 5 0 R /F2 6 0 R >>")
+            .Object(6,
+                    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 97 /LastChar 97 /Widths [1000] "
+                    "/ToUnicode 7 0 R >>")
+            .Stream(7, "", toUnicode));
+    GeometryCollector glyphs;
+    document->GetPageAt(0)->EnumTextWithMatrix(glyphs, 0, CPDFEnumTextFilter::kNoLimit, true, false, nullptr);
+    ASSERT_EQ(glyphs.texts, (std::vector<std::wstring>{L"a", L"Z", L"a", L"a"}));
+    const double ends[] = {5.56, 15.56, 21.12, 26.68};
+    for (size_t i = 0; i < std::size(ends); ++i)
+        EXPECT_NEAR(glyphs.quads[i].p1.x, ends[i], 1e-9) << i;
+}
+
+}  // namespace
+}  // namespace PDF

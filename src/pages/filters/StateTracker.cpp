@@ -93,35 +93,48 @@ void StateTracker::Advance(double distance, bool vertical) {
     m_text.textMatrix = move * m_text.textMatrix;
 }
 
-const StateTracker::FontExtent& StateTracker::GetExtent() {
+StateTracker::FontExtent& StateTracker::GetExtent() {
     if (m_extent.font != m_state.font) {
         const FontDescription description = m_state.font->GetFontDescription(false);
-        m_extent = {m_state.font, description.ascent, description.descent, IsVertical()};
+        m_extent.font = m_state.font;
+        m_extent.ascent = description.ascent;
+        m_extent.descent = description.descent;
+        m_extent.vertical = IsVertical();
+        m_extent.measured.reset();
         if (m_extent.ascent <= m_extent.descent) m_extent.ascent = m_extent.descent + 1;
     }
     return m_extent;
 }
 
+double StateTracker::GetAdvance(FontExtent& extent, CharCode code) {
+    if (code >= kByteCodeCount) return m_state.font->GetGlyphMetrics(code).advance;
+    if (!extent.measured[code]) {
+        extent.advances[code] = m_state.font->GetGlyphMetrics(code).advance;
+        extent.measured[code] = true;
+    }
+    return extent.advances[code];
+}
+
 bool StateTracker::ShowCodes(std::string_view bytes) {
     CPDFFont* font = m_state.font;
     if (!font) return true;
-    const FontExtent& extent = GetExtent();
+    FontExtent& extent = GetExtent();
     IPDFFontEncoding& encoding = font->GetEncoding();
     const double size = m_state.fontSize;
     const double height = (extent.ascent - extent.descent) * size;
     for (CharCode code = 0; encoding.NextCode(bytes, code);) {
-        const GlyphMetrics metrics = font->GetGlyphMetrics(code);
         const double wordSpacing = code == kSpaceCode && encoding.GetCodeLength(code) == 1 ? m_state.wordSpacing : 0;
         if (extent.vertical) {
+            const GlyphMetrics metrics = font->GetGlyphMetrics(code);
             const Rect box{-metrics.originX * size, (extent.descent - metrics.originY) * size,
                            (metrics.advance - metrics.originX) * size, (extent.ascent - metrics.originY) * size};
-            if (m_sink && !m_sink->OnGlyphBox({box, {0, metrics.verticalAdvance * size}})) return false;
+            if (m_sink && !m_sink->OnGlyphBox({box, {0, metrics.verticalAdvance * size}, code})) return false;
             Advance(metrics.verticalAdvance * size + m_state.charSpacing + wordSpacing, true);
         } else {
-            const double width = metrics.advance * size * m_state.horizontalScaling;
+            const double width = GetAdvance(extent, code) * size * m_state.horizontalScaling;
             const Rect box{0, m_state.rise + extent.descent * size, width,
                            m_state.rise + extent.descent * size + height};
-            if (m_sink && !m_sink->OnGlyphBox({box, {width, 0}})) return false;
+            if (m_sink && !m_sink->OnGlyphBox({box, {width, 0}, code})) return false;
             Advance(width + (m_state.charSpacing + wordSpacing) * m_state.horizontalScaling, false);
         }
     }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <vector>
 
 #include "base/Geometry.h"
 #include "content/NullGraphics.h"
+#include "fonts/encodings/CharCode.h"
 
 namespace PDF {
 class CPDFDictionary;
@@ -37,6 +40,8 @@ struct GlyphBox {
     Rect box;
     /// How far the glyph itself moves the text position, spacing left out.
     Point advance;
+    /// The glyph's code in its font; 0 for the box of a form or an image.
+    CharCode code = 0;
 };
 
 /// Receives each glyph as it is about to be shown.
@@ -85,6 +90,10 @@ private:
         double ascent = 0;
         double descent = 0;
         bool vertical = false;
+        /// The advances of the one-byte codes met so far in horizontal text: a page shows the same few codes
+        /// thousands of times.
+        std::bitset<kByteCodeCount> measured;
+        std::array<double, kByteCodeCount> advances;
     };
 
     /// False when the sink stopped the text.
@@ -93,7 +102,9 @@ private:
     void Adjust(double thousandths);
     void Advance(double distance);
     void Advance(double distance, bool vertical);
-    const FontExtent& GetExtent();
+    FontExtent& GetExtent();
+    /// The font's advance for the code, in ems.
+    double GetAdvance(FontExtent& extent, CharCode code);
 
     CPDFDictionary* m_extGStates;
     CPDFDictionary* m_fonts;

@@ -25,18 +25,6 @@ constexpr Content::OpTypeSet kTextStateOperators = {OpType::BT, OpType::cm, OpTy
                                                     OpType::Tc, OpType::Td, OpType::TD, OpType::Tf, OpType::TL,
                                                     OpType::Tm, OpType::Ts, OpType::Tw, OpType::Tz, OpType::gs};
 
-/// Calls `take` with each string that a text-showing operator shows, in order.
-template <typename Take>
-void ForEachShownString(const Content::IOperator& op, Take&& take) {
-    if (const auto* show = op.As<Content::Op::Tj>()) return take(show->bytes);
-    if (const auto* next = op.As<Content::Op::q_1>()) return take(next->bytes);
-    if (const auto* spaced = op.As<Content::Op::q_2>()) return take(spaced->bytes);
-    if (const auto* array = op.As<Content::Op::TJ>()) {
-        for (const Content::TextArrayItem& item : array->items)
-            take(item.bytes);
-    }
-}
-
 double Along(Point from, Point to, Point direction) {
     const Point d = to - from;
     return d.x * direction.x + d.y * direction.y;
@@ -120,7 +108,7 @@ bool CPDFEnumTextFilter::StartText(Content::IOperator& op) {
     m_toUser = m_walk->GetTextToUser();
     if (!Flush(false)) return false;
     m_operator = &op;
-    DecodeText(op);
+    ResetText(op);
     m_runStart = m_glyphIndex = 0;
     m_newOperator = true;
     m_vertical = m_walk->IsVertical();
@@ -130,26 +118,25 @@ bool CPDFEnumTextFilter::StartText(Content::IOperator& op) {
     return true;
 }
 
-void CPDFEnumTextFilter::DecodeText(const Content::IOperator& op) {
-    CPDFFont* const font = m_walk->GetDrawingState().font;
+void CPDFEnumTextFilter::ResetText(const Content::IOperator& op) {
     m_text.clear();
     m_offsets.assign(1, 0);
+    m_encoding = nullptr;
     if (m_replace) {
         // Replacing counts one character for each glyph, as the operator's text is set.
-        m_text = Content::GetOperatorText(op, font);
+        m_text = Content::GetOperatorText(op, m_walk->GetDrawingState().font);
         for (size_t i = 1; i <= m_text.size(); ++i)
             m_offsets.push_back(i);
         return;
     }
-    if (!font) return;
-    IPDFFontEncoding& encoding = font->GetEncoding();
-    ForEachShownString(op, [&](std::string_view codes) {
-        for (CharCode code = 0; encoding.NextCode(codes, code);) {
-            const std::u16string text = encoding.CodeToText(code);
-            m_text.append(text.begin(), text.end());
-            m_offsets.push_back(m_text.size());
-        }
-    });
+    // The text of each glyph is added as the tracker lays the glyph out, which reads the same codes in the same
+    // order.
+    if (CPDFFont* const font = m_walk->GetDrawingState().font) m_encoding = &font->GetEncoding();
+}
+
+void CPDFEnumTextFilter::DecodeGlyph(CharCode code) {
+    m_glyphShowsCharacter = m_codeTexts.Append(*m_encoding, code, m_text);
+    m_offsets.push_back(m_text.size());
 }
 
 size_t CPDFEnumTextFilter::GetOffset(size_t glyph) const {
@@ -158,6 +145,7 @@ size_t CPDFEnumTextFilter::GetOffset(size_t glyph) const {
 
 FilterDecision CPDFEnumTextFilter::VisitBox(const GlyphBox& glyph) {
     if (m_counter >= m_end) return FilterDecision::End;
+    if (m_encoding) DecodeGlyph(glyph.code);
     m_toUser = m_walk->GetTextToUser();
     if (m_counter < m_first) {
         ++m_runStart;
@@ -207,13 +195,8 @@ FilterDecision CPDFEnumTextFilter::ReplaceAt() {
     return FilterDecision::End;
 }
 
-bool CPDFEnumTextFilter::ShowsCharacter(size_t glyph) const {
-    const auto text = std::wstring_view(m_text).substr(GetOffset(glyph), GetOffset(glyph + 1) - GetOffset(glyph));
-    return std::ranges::any_of(text, [](wchar_t character) { return character != kNoUnicode; });
-}
-
 void CPDFEnumTextFilter::CountGlyph(const GlyphBox& glyph) {
-    const bool shows = m_replace || ShowsCharacter(m_glyphIndex);
+    const bool shows = m_replace || m_glyphShowsCharacter;
     ++m_glyphIndex;
     ++m_counter;
     if (!shows && m_endShowsCharacter) return;
@@ -229,7 +212,7 @@ Content::Quad CPDFEnumTextFilter::MapGlyph(const GlyphBox& glyph) {
 }
 
 CPDFEnumTextFilter::Gap CPDFEnumTextFilter::MeasureGap() {
-    const std::optional<Matrix> fromEnd = m_glyphEnd ? m_glyphEnd->Inverted() : std::nullopt;
+    const std::optional<Matrix> fromEnd = m_glyphEnd ? m_glyphEndInverter.Invert(*m_glyphEnd) : std::nullopt;
     if (!fromEnd) return {};
     const Point next = fromEnd->Apply(m_toUser.Apply(Point{}));
     return m_vertical ? Gap{-next.y, next.x} : Gap{next.x, next.y};

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "base/Flags.h"
+#include "base/MatrixInverter.h"
 #include "base/NestingGuard.h"
 #include "content/TextObject.h"
+#include "pages/filters/CodeTextCache.h"
 #include "pages/filters/ContentFilter.h"
 
 namespace PDF::Content {
@@ -29,8 +31,8 @@ MVPDF_FLAGS(TextBreak);
 
 class IPDFEnumTextCallback {
 public:
-    /// `text` points into the decoded text of the operator, and is null when the run is empty. `quad`, in the
-    /// drawable's user space, is given when geometry was asked for. False ends the enumeration.
+    /// `text` points into the decoded text of the operator, for the length of the call, and is null when the run is
+    /// empty. `quad`, in the drawable's user space, is given when geometry was asked for. False ends the enumeration.
     virtual bool OnText(const wchar_t* text, size_t length, const Content::Quad* quad, TextBreak breaks) = 0;
 
 protected:
@@ -69,12 +71,12 @@ private:
     FilterDecision VisitBox(const GlyphBox& glyph) override;
     FilterDecision EnterForm(std::string_view name);
     bool StartText(Content::IOperator& op);
-    /// The text of the operator, and where each glyph's part of it starts.
-    void DecodeText(const Content::IOperator& op);
+    /// Empties the text of the operator and where each glyph's part of it starts; when replacing, decodes it whole.
+    void ResetText(const Content::IOperator& op);
+    /// Adds the text of the glyph being visited, and tells whether it holds a character.
+    void DecodeGlyph(CharCode code);
     /// Where the glyph's text starts; the end of the text for a glyph beyond the last.
     size_t GetOffset(size_t glyph) const;
-    /// Whether the glyph's text holds a character: a glyph that stands for none shows the reader only space.
-    bool ShowsCharacter(size_t glyph) const;
     FilterDecision ReplaceAt();
     void CountGlyph(const GlyphBox& glyph);
     Gap MeasureGap();
@@ -112,9 +114,17 @@ private:
     /// glyph's size. Glyphs that show none are passed over, as space between the text around them, unless no
     /// glyph before them showed one.
     std::optional<Matrix> m_glyphEnd;
+    /// The glyph ends of a line share all but their translation.
+    MatrixInverter m_glyphEndInverter;
     double m_glyphSize = 0;
     bool m_endShowsCharacter = false;
+    /// Whether the text of the glyph being visited holds a character: a glyph that stands for none shows the reader
+    /// only space.
+    bool m_glyphShowsCharacter = false;
     Content::IOperator* m_operator = nullptr;
+    /// Of the current operator's font, while its glyphs' text is gathered; null when replacing.
+    IPDFFontEncoding* m_encoding = nullptr;
+    CodeTextCache m_codeTexts;
     std::wstring m_text;
     /// For each glyph of the operator, where its text starts, and then the length of the text.
     std::vector<size_t> m_offsets;
