@@ -190,12 +190,11 @@ std::string LongRichTextField(int paragraphs) {
 }
 
 /// The viewer over the long rich-text field at zoom 1, painted once, with clicks into the field and beside it.
-class LongFieldView {
-public:
-    explicit LongFieldView(int paragraphs) : m_document(Testing::OpenDocument(LongRichTextField(paragraphs))) {
+struct LongFieldView {
+    explicit LongFieldView(int paragraphs) : document(Testing::OpenDocument(LongRichTextField(paragraphs))) {
         host.layout->GetPreferences()->SetFormFilling(true);
         host.layout->GetPreferences()->SetHitTestMask(MV_PDF_LIB::kAnnotationWidget);
-        host.layout->SetDocument(m_document->GetPages());
+        host.layout->SetDocument(document->GetPages());
         host.layout->SetZoom(1);
         SetFocus(host.window->Handle());
         host.Paint();
@@ -213,10 +212,9 @@ public:
     void ClickOut() { Click(100, 400); }
     bool Focused() { return host.input->GetFocusedControl(nullptr) != nullptr; }
 
+    /// Before the viewer, which it outlives.
+    std::unique_ptr<PDF::CPDFDocument> document;
     ViewerHost host{800, 800};
-
-private:
-    std::unique_ptr<PDF::CPDFDocument> m_document;
 };
 
 // A click into a long rich-text field, painted: the field is laid out and its shown lines drawn on the way in.

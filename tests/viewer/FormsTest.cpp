@@ -489,8 +489,6 @@ TEST(Forms, HighlightsMarkTheFieldsThatCanBeFilledAndFramesNameThoseLargeEnough)
     EXPECT_EQ(host.PaintedPixelAt(edge.x, edge.y), kFrame);
 }
 
-// A find result is a new focus: the control of the field being filled is closed first, and its field is drawn anew
-// with what was typed.
 TEST(Forms, AFieldShowsItsWholeAppearanceAgainOnceItsEditorIsGone) {
     // The page under the editor leaves out what the editor covers of the field, and is drawn whole again after it.
     FormViewer viewer(PdfBuilder::OnePage("", "", "/Annots [5 0 R]",
@@ -521,6 +519,8 @@ TEST(Forms, AFieldShowsItsWholeAppearanceAgainOnceItsEditorIsGone) {
     EXPECT_EQ(ink(), before);
 }
 
+// A find result is a new focus: the control of the field being filled is closed first, and its field is drawn anew
+// with what was typed.
 TEST(Forms, AFindResultTakesTheFocusFromAFieldBeingFilled) {
     const std::string file =
         PdfBuilder::OnePage("BT /F1 20 Tf 20 100 Td (Hello) Tj ET", "/Font << /F1 5 0 R >>", "/Annots [6 0 R]",
