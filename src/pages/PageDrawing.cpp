@@ -32,6 +32,9 @@
 namespace PDF {
 namespace {
 
+/// The innermost cover told on this thread.
+thread_local const ScopedWidgetCover* t_innermostCover = nullptr;
+
 bool HasFlag(uint32_t flags, PageDrawFlag flag) {
     return (flags & static_cast<uint32_t>(flag)) != 0;
 }
@@ -118,7 +121,7 @@ void DrawAnnotations(CPDFPage& page, Gdiplus::Graphics& graphics, uint32_t annot
                      double zoom, PDFQUORVEL::IDrawAnnotationCallback* callback) {
     const CPDFArray* annotations = page.GetArray("Annots");
     if (!annotations) return;
-    auto* const cover = dynamic_cast<IWidgetCover*>(callback);
+    IWidgetCover* const cover = ScopedWidgetCover::For(callback);
     for (CPDFObject* element : *annotations) {
         CPDFAnnotation* annotation = ResolveAs<CPDFAnnotation>(element);
         if (!annotation || !ShouldDraw(*annotation, annotationMask, flags, callback)) continue;
@@ -274,6 +277,22 @@ std::unique_ptr<Gdiplus::Bitmap> CopyPixels(const Content::PixelSurface& surface
 }
 
 }  // namespace
+
+ScopedWidgetCover::ScopedWidgetCover(PDFQUORVEL::IDrawAnnotationCallback* callback, IWidgetCover& cover)
+    : m_callback(callback), m_cover(cover), m_outer(t_innermostCover) {
+    t_innermostCover = this;
+}
+
+ScopedWidgetCover::~ScopedWidgetCover() {
+    t_innermostCover = m_outer;
+}
+
+IWidgetCover* ScopedWidgetCover::For(const PDFQUORVEL::IDrawAnnotationCallback* callback) {
+    if (!callback) return nullptr;
+    for (const ScopedWidgetCover* told = t_innermostCover; told; told = told->m_outer)
+        if (told->m_callback == callback) return &told->m_cover;
+    return nullptr;
+}
 
 void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMask, uint32_t flags, int rotation,
               double zoom, PDFQUORVEL::IDrawAnnotationCallback* callback, Content::PixelSurface* surface) {

@@ -45,9 +45,27 @@ protected:
     ~IWidgetCover() = default;
 };
 
+/// While it lives, a drawing of a page on this thread whose callback is `callback` asks `cover` what it covers of
+/// each widget. The callback may come from a host, so the cover is told beside it rather than found by a cast of it.
+class ScopedWidgetCover {
+public:
+    ScopedWidgetCover(PDFQUORVEL::IDrawAnnotationCallback* callback, IWidgetCover& cover);
+    ~ScopedWidgetCover();
+    ScopedWidgetCover(const ScopedWidgetCover&) = delete;
+    ScopedWidgetCover& operator=(const ScopedWidgetCover&) = delete;
+
+    /// The cover told for `callback` on this thread; null when none is.
+    static IWidgetCover* For(const PDFQUORVEL::IDrawAnnotationCallback* callback);
+
+private:
+    PDFQUORVEL::IDrawAnnotationCallback* m_callback;
+    IWidgetCover& m_cover;
+    const ScopedWidgetCover* m_outer;
+};
+
 /// Draws the page onto a Graphics that is already in the page's user space. `rotation` and `zoom` tell what the
-/// caller applied, for the annotations; `callback` may be null, and may also be an IWidgetCover. `surface`, when given,
-/// holds the pixels that the Graphics draws on, which lets small text be filled straight into them.
+/// caller applied, for the annotations; `callback` may be null; a ScopedWidgetCover may be told for it. `surface`, when
+/// given, holds the pixels that the Graphics draws on, which lets small text be filled straight into them.
 void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMask, uint32_t flags, int rotation,
               double zoom, PDFQUORVEL::IDrawAnnotationCallback* callback, Content::PixelSurface* surface = nullptr);
 

@@ -6,6 +6,7 @@
 #include <mvpdf/engine/SecurityHandler.h>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "base/ScopeExit.h"
@@ -194,6 +195,8 @@ void CDocumentManager::DrawPage(unsigned page, Gdiplus::Graphics& graphics, PDF_
         const bool covered = underControl && m_control && page == m_focusPage && (flags & kDrawForPrint) == 0;
         const PDF::ScopedValue<bool> coverWhileDrawing(m_drawingUnderControl, covered);
         if (annotationMask != 0 || content) {
+            std::optional<PDF::ScopedWidgetCover> cover;
+            if (covered) cover.emplace(this, *this);
             drawable->DrawPage(page, &graphics, turned, unitScale, annotationMask, flags,
                                marks || covered ? this : nullptr);
         }

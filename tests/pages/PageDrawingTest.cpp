@@ -3,6 +3,7 @@
 #include <mvpdf/engine/DrawableDocument.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,6 +211,8 @@ TEST(PageDrawing, ACoveredWidgetLeavesItsCoverUndrawnAndEveryPixelAroundItAsDraw
             graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
             graphics.SetPageUnit(Gdiplus::UnitPixel);
             graphics.SetTransform(test.toDevice);
+            std::optional<ScopedWidgetCover> told;
+            if (callback) told.emplace(callback, covering);
             DrawPage(page, &graphics, kWidgets, 0, 0, 1.5, callback);
         }
         // Inside the cover nothing of the widget was drawn, where it was drawn whole.
