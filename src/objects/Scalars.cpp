@@ -130,10 +130,12 @@ void CPDFIndirect::Write(Output& output, uint32_t, uint32_t) {
     }
     const CPDFObject* const target = GetTarget();
     const SaveEntry* const entry = target->GetSaveEntry();
-    const UpdateCacheRecord* const record = target->GetUpdateRecord();
     if (entry && entry->number != 0) {
         WriteReference(output, entry->number, entry->generation);
-    } else if (record && record->container == target && record->number != 0) {
+        return;
+    }
+    const UpdateCacheRecord* const record = target->GetUpdateRecord();
+    if (record && record->container == target && record->number != 0) {
         WriteReference(output, record->number, record->generation);
     } else {
         WriteNull(output);
