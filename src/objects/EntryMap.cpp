@@ -73,9 +73,8 @@ EntryKey::~EntryKey() {
     if (IsOnHeap()) delete[] HeapData();
 }
 
-std::string_view EntryKey::View() const {
-    if (IsOnHeap()) return {HeapData(), HeapLength()};
-    return {m_bytes, static_cast<size_t>(static_cast<uint8_t>(m_bytes[kTag]))};
+std::string_view EntryKey::HeapView() const {
+    return {HeapData(), HeapLength()};
 }
 
 const char* EntryKey::HeapData() const {
@@ -128,15 +127,6 @@ IObject* EntryMap::Remove(std::string_view key) {
 void EntryMap::Clear() {
     EntryMap empty;
     Swap(empty);
-}
-
-// A removed slot keeps its successor, which is how a walk that stands on it goes on.
-uint32_t EntryMap::NextInUse(uint32_t slot) const {
-    if (slot >= m_slots.size()) return kNone;
-    do {
-        slot = m_slots[slot].next;
-    } while (slot != kNone && !m_slots[slot].value);
-    return slot;
 }
 
 size_t EntryMap::GetBucketCount() const {

@@ -22,7 +22,10 @@ public:
     EntryKey& operator=(EntryKey&& other) noexcept;
     ~EntryKey();
 
-    std::string_view View() const;
+    std::string_view View() const {
+        if (IsOnHeap()) return HeapView();
+        return {m_bytes, static_cast<size_t>(static_cast<uint8_t>(m_bytes[kTag]))};
+    }
 
 private:
     static constexpr size_t kSize = sizeof(char*) + 2 * sizeof(uint32_t);
@@ -34,6 +37,7 @@ private:
     bool IsOnHeap() const { return static_cast<uint8_t>(m_bytes[kTag]) == kOnHeap; }
     const char* HeapData() const;
     uint32_t HeapLength() const;
+    std::string_view HeapView() const;
 
     /// The bytes in place and their length in the tag, or a pointer and a length and kOnHeap in the tag.
     alignas(char*) char m_bytes[kSize];
@@ -101,7 +105,14 @@ private:
         uint32_t previous;
     };
 
-    uint32_t NextInUse(uint32_t slot) const;
+    // A removed slot keeps its successor, which is how a walk that stands on it goes on.
+    uint32_t NextInUse(uint32_t slot) const {
+        if (slot >= m_slots.size()) return kNone;
+        do {
+            slot = m_slots[slot].next;
+        } while (slot != kNone && !m_slots[slot].value);
+        return slot;
+    }
     size_t GetBucketCount() const;
     uint32_t BucketOf(uint32_t hash) const;
     bool IsInBucket(uint32_t slot, uint32_t bucket) const;

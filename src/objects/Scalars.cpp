@@ -114,13 +114,9 @@ void CPDFSignatureString::Write(Output& output, uint32_t, uint32_t) {
     WriteHexString(output, m_bytes);
 }
 
-CPDFObject* CPDFIndirect::GetTarget(LoadFlags flags) {
-    if (IObject* const entry = GetPendingEntry()) m_target = GetStore().LoadPendingObject(*entry, flags);
+CPDFObject* CPDFIndirect::LoadTarget(LoadFlags flags) {
+    m_target = GetStore().LoadPendingObject(*m_target, flags);
     return static_cast<CPDFObject*>(m_target);
-}
-
-IObject* CPDFIndirect::GetPendingEntry() const {
-    return m_target && m_target->GetType() == ObjectType::PendingEntry ? m_target : nullptr;
 }
 
 void CPDFIndirect::SetTarget(IObject* target) {
@@ -134,10 +130,12 @@ void CPDFIndirect::Write(Output& output, uint32_t, uint32_t) {
     }
     const CPDFObject* const target = GetTarget();
     const SaveEntry* const entry = target->GetSaveEntry();
-    const UpdateCacheRecord* const record = target->GetUpdateRecord();
     if (entry && entry->number != 0) {
         WriteReference(output, entry->number, entry->generation);
-    } else if (record && record->container == target && record->number != 0) {
+        return;
+    }
+    const UpdateCacheRecord* const record = target->GetUpdateRecord();
+    if (record && record->container == target && record->number != 0) {
         WriteReference(output, record->number, record->generation);
     } else {
         WriteNull(output);

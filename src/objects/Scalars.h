@@ -154,15 +154,22 @@ public:
     CPDFIndirect(ObjectStore& store, IObject* target) : CPDFObject(store, kType), m_target(target) {}
 
     /// Loads the target on first use. Null when there is none.
-    CPDFObject* GetTarget(LoadFlags flags = LoadFlags::None);
+    CPDFObject* GetTarget(LoadFlags flags = LoadFlags::None) {
+        // Walks and writers ask for targets millions of times in a save, nearly always of loaded objects.
+        if (GetPendingEntry()) return LoadTarget(flags);
+        return static_cast<CPDFObject*>(m_target);
+    }
     /// The cross-reference entry while the target is not loaded, else null.
-    IObject* GetPendingEntry() const;
+    IObject* GetPendingEntry() const {
+        return m_target && m_target->GetType() == ObjectType::PendingEntry ? m_target : nullptr;
+    }
     void SetTarget(IObject* target);
 
     void Write(Output& output, uint32_t number, uint32_t generation) override;
     CPDFObject* Clone(ObjectStore& target, IPDFObjectFilter* filter, CloneMap& map) override;
 
 private:
+    CPDFObject* LoadTarget(LoadFlags flags);
     CPDFObject* NewCopy(ObjectStore& target) override;
     void FillCopy(CPDFObject& copy, IPDFObjectFilter* filter, CloneMap& map) override;
 

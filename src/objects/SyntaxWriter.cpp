@@ -1,6 +1,10 @@
 #include "objects/SyntaxWriter.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <string>
 
 #include "base/Bytes.h"
@@ -15,8 +19,61 @@ namespace {
 bool NeedsEscapeInName(char byte) {
     constexpr uint8_t kFirstPrintable = 0x21;
     constexpr uint8_t kLastPrintable = 0x7E;
-    const auto value = static_cast<uint8_t>(byte);
-    return value == '#' || value < kFirstPrintable || value > kLastPrintable || !IsRegular(value);
+    static const std::array<bool, 256> kEscaped = [] {
+        std::array<bool, 256> escaped{};
+        for (size_t value = 0; value < escaped.size(); ++value) {
+            escaped[value] = value == '#' || value < kFirstPrintable || value > kLastPrintable ||
+                             !IsRegular(static_cast<int>(value));
+        }
+        return escaped;
+    }();
+    return kEscaped[static_cast<uint8_t>(byte)];
+}
+
+/// Collects the bytes of a token so that a short one goes out in one write and a long one in a few, without
+/// allocating: a save writes millions of tokens. What is added after the last Flush is not written.
+class TokenText {
+public:
+    explicit TokenText(Output& output) : m_output(output) {}
+    TokenText(const TokenText&) = delete;
+    TokenText& operator=(const TokenText&) = delete;
+
+    void Add(char byte) {
+        if (m_size == sizeof m_bytes) Flush();
+        m_bytes[m_size++] = byte;
+    }
+    void Add(std::string_view bytes) {
+        if (bytes.size() > sizeof m_bytes - m_size) {
+            Flush();
+            if (bytes.size() > sizeof m_bytes) return m_output.Put(bytes);
+        }
+        std::memcpy(m_bytes + m_size, bytes.data(), bytes.size());
+        m_size += bytes.size();
+    }
+    void AddHexByte(uint8_t byte) {
+        Add(HexDigit(byte >> 4));
+        Add(HexDigit(byte));
+    }
+    void Flush() {
+        m_output.Put({m_bytes, m_size});
+        m_size = 0;
+    }
+
+private:
+    static constexpr size_t kCapacity = 128;
+
+    Output& m_output;
+    char m_bytes[kCapacity];
+    size_t m_size = 0;
+};
+
+/// The decimal digits of `value`, with a minus sign in front when it is negative.
+std::string_view IntegerDigits(int64_t value, std::span<char, 24> buffer) {
+    const auto bits = static_cast<uint64_t>(value);
+    char* digits = buffer.data();
+    if (value < 0) *digits++ = '-';
+    char* const end = std::to_chars(digits, buffer.data() + buffer.size(), value < 0 ? 0 - bits : bits).ptr;
+    return {buffer.data(), static_cast<size_t>(end - buffer.data())};
 }
 
 }  // namespace
@@ -39,6 +96,17 @@ void AppendNumber(std::string& text, double value) {
 }
 
 void WriteNumber(Output& output, double value, TrailingPoint point) {
+    // Most numbers of a file are integers, which need none of the rounding below.
+    constexpr double kLargestExactInteger = 9007199254740992.0;
+    if (point == TrailingPoint::Drop && std::fabs(value) < kLargestExactInteger &&
+        value == static_cast<double>(static_cast<int64_t>(value))) {
+        TokenText text(output);
+        text.Add(' ');
+        std::array<char, 24> digits;
+        text.Add(IntegerDigits(static_cast<int64_t>(value), digits));
+        text.Flush();
+        return;
+    }
     std::string text(1, ' ');
     AppendNumber(text, value);
     if (point == TrailingPoint::Keep && text != " 0" && text.find('.') == std::string::npos) text += '.';
@@ -54,52 +122,55 @@ void WriteNull(Output& output) {
 }
 
 void WriteReference(Output& output, uint32_t number, uint32_t generation) {
-    std::string text(1, ' ');
-    AppendInteger(text, number);
-    text += ' ';
-    AppendInteger(text, generation);
-    text += " R";
-    output.Put(text);
+    std::array<char, 24> digits;
+    TokenText text(output);
+    text.Add(' ');
+    text.Add(IntegerDigits(number, digits));
+    text.Add(' ');
+    text.Add(IntegerDigits(generation, digits));
+    text.Add(" R");
+    text.Flush();
 }
 
 void WriteName(Output& output, std::string_view name) {
-    std::string text(1, '/');
+    TokenText text(output);
+    text.Add('/');
     for (const char byte : name.substr(0, name.find('\0'))) {
         if (NeedsEscapeInName(byte)) {
-            text += '#';
-            AppendHexByte(text, static_cast<uint8_t>(byte));
+            text.Add('#');
+            text.AddHexByte(static_cast<uint8_t>(byte));
         } else {
-            text += byte;
+            text.Add(byte);
         }
     }
-    output.Put(text);
+    text.Flush();
 }
 
 void WriteLiteralString(Output& output, std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size() + 2);
-    text += '(';
+    TokenText text(output);
+    text.Add('(');
     for (const char byte : bytes) {
         switch (byte) {
-            case '\n': text += "\\n"; break;
-            case '\r': text += "\\r"; break;
+            case '\n': text.Add("\\n"); break;
+            case '\r': text.Add("\\r"); break;
             case '(':
             case ')':
-            case '\\': text += '\\'; [[fallthrough]];
-            default: text += byte;
+            case '\\': text.Add('\\'); [[fallthrough]];
+            default: text.Add(byte);
         }
     }
-    text += ')';
-    output.Put(text);
+    text.Add(')');
+    text.Flush();
 }
 
 void WriteHexString(Output& output, std::string_view bytes) {
-    std::string text(1, '<');
+    TokenText text(output);
+    text.Add('<');
     for (const char byte : bytes) {
-        AppendHexByte(text, static_cast<uint8_t>(byte));
+        text.AddHexByte(static_cast<uint8_t>(byte));
     }
-    text += '>';
-    output.Put(text);
+    text.Add('>');
+    text.Flush();
 }
 
 }  // namespace PDF

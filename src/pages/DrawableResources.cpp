@@ -98,15 +98,20 @@ const CPDFDictionary* AsType3Font(CPDFObject* object) {
 
 /// Every resource of the drawable that may be a stream with content.
 std::vector<CPDFObject*> GetContentResources(IPDFDrawable& drawable) {
-    std::vector<CPDFObject*> objects = GetEntries(drawable, ResourceCategory::XObject);
-    for (CPDFObject* pattern : GetEntries(drawable, ResourceCategory::Pattern))
+    // A save asks this of every page: the resources are looked up once for the four categories.
+    const CPDFDictionary* resources = drawable.GetResources(false);
+    const auto entries = [resources](ResourceCategory category) {
+        return GetValues(resources ? resources->GetDictionary(GetResourceKey(category)) : nullptr);
+    };
+    std::vector<CPDFObject*> objects = entries(ResourceCategory::XObject);
+    for (CPDFObject* pattern : entries(ResourceCategory::Pattern))
         objects.push_back(pattern);
-    for (CPDFObject* entry : GetEntries(drawable, ResourceCategory::ExtGState)) {
+    for (CPDFObject* entry : entries(ResourceCategory::ExtGState)) {
         const auto* state = As<CPDFDictionary>(entry);
         if (const CPDFDictionary* mask = state ? state->GetDictionary("SMask") : nullptr)
             objects.push_back(mask->Get("G"));
     }
-    for (CPDFObject* entry : GetEntries(drawable, ResourceCategory::Font)) {
+    for (CPDFObject* entry : entries(ResourceCategory::Font)) {
         const CPDFDictionary* font = AsType3Font(entry);
         for (CPDFObject* glyph : GetValues(font ? font->GetDictionary("CharProcs") : nullptr))
             objects.push_back(glyph);

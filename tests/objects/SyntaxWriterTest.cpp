@@ -33,6 +33,15 @@ TEST(SyntaxWriter, WritesNumbersCompactly) {
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(NumberSyntax(value), text);
     }
+    // Integers take a shorter way, up to the largest that a double holds exactly.
+    const std::pair<double, std::string_view> integers[] = {
+        {-7, " -7"},
+        {9007199254740991.0, " 9007199254740991"},
+        {-9007199254740992.0, " -9007199254740992"},
+    };
+    for (const auto& [value, text] : integers) {
+        EXPECT_EQ(NumberSyntax(value), text);
+    }
     EXPECT_EQ(NumberSyntax(100, TrailingPoint::Keep), " 100.");
     EXPECT_EQ(NumberSyntax(1.5, TrailingPoint::Keep), " 1.5");
     EXPECT_EQ(NumberSyntax(0, TrailingPoint::Keep), " 0");
@@ -44,6 +53,27 @@ TEST(SyntaxWriter, EscapesNamesAndStrings) {
     WriteLiteralString(output, "a(b\r\n\\\x80");
     WriteHexString(output, "\x01\xAB");
     EXPECT_EQ(output.GetText(), "/a#20b#23#E9#01#0B#7F#7B(a\\(b\\r\\n\\\\\x80)<01AB>");
+}
+
+std::string Repeated(std::string_view piece, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// Tokens are gathered in pieces, so escapes must come out whole wherever a piece ends.
+TEST(SyntaxWriter, EscapesLongTokensWhole) {
+    for (const size_t count : {1, 63, 64, 65, 127, 128, 129, 1000}) {
+        BufferOutput output;
+        WriteName(output, Repeated("a b", count));
+        WriteLiteralString(output, Repeated("x(\r\n", count));
+        WriteHexString(output, Repeated("\x01\xAB", count));
+        WriteReference(output, 4294967295u, 65535);
+        EXPECT_EQ(output.GetText(), "/" + Repeated("a#20b", count) + "(" + Repeated("x\\(\\r\\n", count) + ")<" +
+                                        Repeated("01AB", count) + "> 4294967295 65535 R")
+            << count;
+    }
 }
 
 TEST(SyntaxWriter, EveryByteSurvivesWritingAndParsing) {

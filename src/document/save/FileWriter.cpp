@@ -1,5 +1,7 @@
 #include "document/save/FileWriter.h"
 
+#include <cstring>
+
 #include "objects/Stream.h"
 
 namespace PDF {
@@ -11,14 +13,19 @@ constexpr size_t kBufferSize = size_t{256} * 1024;
 }  // namespace
 
 FileWriter::FileWriter(Stream& target, uint64_t origin, Target sharing)
-    : m_target(target), m_origin(origin), m_flushedPosition(target.GetPosition()), m_sharing(sharing) {
-    m_buffer.reserve(kBufferSize);
-}
+    : m_target(target),
+      m_origin(origin),
+      m_flushedPosition(target.GetPosition()),
+      m_sharing(sharing),
+      m_buffer(kBufferSize) {}
 
 void FileWriter::WriteBytes(ByteSpan bytes) {
-    if (bytes.size() > kBufferSize - m_buffer.size()) Flush();
-    if (bytes.size() <= kBufferSize) return Append(m_buffer, bytes);
-    WriteThrough(bytes);
+    if (bytes.empty()) return;
+    if (bytes.size() > kBufferSize - m_buffered) Flush();
+    if (bytes.size() > kBufferSize) return WriteThrough(bytes);
+    // Most writes are a token of a few bytes, which the standard copy would not inline.
+    std::memcpy(m_buffer.data() + m_buffered, bytes.data(), bytes.size());
+    m_buffered += bytes.size();
 }
 
 void FileWriter::WriteThrough(ByteSpan bytes) {
@@ -28,8 +35,8 @@ void FileWriter::WriteThrough(ByteSpan bytes) {
 }
 
 void FileWriter::Flush() {
-    WriteThrough(m_buffer);
-    m_buffer.clear();
+    WriteThrough({m_buffer.data(), m_buffered});
+    m_buffered = 0;
 }
 
 void FileWriter::Patch(uint64_t offset, ByteSpan bytes) {

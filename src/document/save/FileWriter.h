@@ -19,7 +19,7 @@ public:
     /// As cross-reference data counts it.
     uint64_t GetOffset() const { return GetPosition() - m_origin; }
     /// As the target counts it.
-    uint64_t GetPosition() const { return m_flushedPosition + m_buffer.size(); }
+    uint64_t GetPosition() const { return m_flushedPosition + m_buffered; }
 
     void WriteBytes(ByteSpan bytes) override;
     void Flush();
@@ -43,6 +43,7 @@ private:
     uint64_t m_flushedPosition;
     Target m_sharing;
     Bytes m_buffer;
+    size_t m_buffered = 0;
 };
 
 }  // namespace PDF

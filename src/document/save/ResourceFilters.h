@@ -22,8 +22,8 @@ public:
 protected:
     ~EnumerationFilter() = default;
 
-    /// Whether to descend into `object`.
-    virtual bool Visit(CPDFObject& object) = 0;
+    /// Whether to descend into `object`, whose class is `code`.
+    virtual bool Visit(CPDFObject& object, ClassCode code) = 0;
     void Report(CPDFObject& object) { m_stopped = !m_callback(object); }
 
 private:
@@ -38,7 +38,7 @@ public:
     using EnumerationFilter::EnumerationFilter;
 
 private:
-    bool Visit(CPDFObject& object) override;
+    bool Visit(CPDFObject& object, ClassCode code) override;
 };
 
 /// Finds images, those that serve as masks included.
@@ -50,7 +50,7 @@ public:
     const std::unordered_set<CPDFObject*>& GetMasks() const { return m_masks; }
 
 private:
-    bool Visit(CPDFObject& object) override;
+    bool Visit(CPDFObject& object, ClassCode code) override;
 
     std::unordered_set<CPDFObject*> m_masks;
 };

@@ -65,14 +65,15 @@ public:
 
         auto* dictionary = As<CPDFDictionary>(&object);
         if (!dictionary) return true;
-        if (!IsKept(*dictionary)) {
+        const ClassCode code = dictionary->GetClassCode();
+        if (!IsKept(*dictionary, code)) {
             object.SetDeleted();
             return false;
         }
         // Without the form a widget is not written; the walk still goes on into it, so that what it reaches is.
-        if (IsDroppedWidget(*dictionary)) object.SetDeleted();
+        if (IsDroppedWidget(*dictionary, code)) object.SetDeleted();
         if (m_isPdfA) RestrictToPdfA(*dictionary);
-        if (dictionary->GetClassCode() == ClassCode::Font) MarkFontPrograms(*static_cast<CPDFFont*>(dictionary));
+        if (code == ClassCode::Font) MarkFontPrograms(*static_cast<CPDFFont*>(dictionary));
         return true;
     }
 
@@ -84,8 +85,8 @@ private:
         return true;
     }
 
-    bool IsKept(CPDFDictionary& dictionary) const {
-        switch (dictionary.GetClassCode()) {
+    bool IsKept(CPDFDictionary& dictionary, ClassCode code) const {
+        switch (code) {
             case ClassCode::Page: return !As<CPDFPage>(&dictionary)->IsRemoved();
             case ClassCode::Action: return !m_isPdfA || IsPdfAAction(dictionary);
             case ClassCode::Annotation:
@@ -95,9 +96,8 @@ private:
         }
     }
 
-    bool IsDroppedWidget(const CPDFDictionary& dictionary) const {
-        return !m_keepsWidgets && dictionary.GetClassCode() == ClassCode::Annotation &&
-               dictionary.GetSubtypeName() == "Widget";
+    bool IsDroppedWidget(const CPDFDictionary& dictionary, ClassCode code) const {
+        return !m_keepsWidgets && code == ClassCode::Annotation && dictionary.GetSubtypeName() == "Widget";
     }
 
     /// A program that the font is not to carry in this save is left out, but stays for a later one.

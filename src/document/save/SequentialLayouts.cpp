@@ -19,11 +19,15 @@ SYSTEMTIME ReadSigningTime(CPDFObject* signature) {
 /// signature covers the sections up to its own, so each of the others needs a section of its own after it.
 ObjectList TakeSignatures(ObjectList& objects) {
     ObjectList signatures;
-    std::ranges::copy_if(objects, std::back_inserter(signatures), As<PendingSignature>);
+    // Each object is asked for its class once: a large file has hundreds of thousands.
+    std::erase_if(objects, [&signatures](CPDFObject* object) {
+        if (!As<PendingSignature>(object)) return false;
+        signatures.push_back(object);
+        return true;
+    });
     std::ranges::stable_sort(
         signatures, [](const SYSTEMTIME& a, const SYSTEMTIME& b) { return CompareSystemTime(a, b) > 0; },
         ReadSigningTime);
-    std::erase_if(objects, As<PendingSignature>);
     if (!signatures.empty()) objects.push_back(signatures.front());
     return signatures;
 }
