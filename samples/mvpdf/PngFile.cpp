@@ -200,6 +200,8 @@ bool PngFile::Write(const std::function<RowMaker()>& newMaker) {
             }
         }
     };
+    // The data that waits to fill a chunk, made before the threads start since nothing may throw while they run.
+    std::vector<uint8_t> pending(kZlibHeader.begin(), kZlibHeader.end());
     std::vector<std::thread> threads;
     try {
         threads.reserve(otherThreads);
@@ -211,7 +213,6 @@ bool PngFile::Write(const std::function<RowMaker()>& newMaker) {
 
     // This thread writes the strips in their order and, while the next one is not done, compresses one itself.
     std::unique_ptr<Compressor> own;
-    std::vector<uint8_t> pending(kZlibHeader.begin(), kZlibHeader.end());
     uLong adler = adler32(0, Z_NULL, 0);
     // Adds the strip's data to what is written in whole chunks; it must not throw while the other threads run.
     const auto writeStrip = [&](Strip& strip) {
