@@ -191,6 +191,10 @@ std::string LongRichTextField(int paragraphs) {
 
 /// The viewer over the long rich-text field at zoom 1, shown, with clicks into the field and beside it.
 class LongFieldView {
+    // Before the host, so that the document outlives the viewer that shows it: a viewer that goes while a field is
+    // focused still reads the field.
+    std::unique_ptr<PDF::CPDFDocument> m_document;
+
 public:
     explicit LongFieldView(int paragraphs) : m_document(Testing::OpenDocument(LongRichTextField(paragraphs))) {
         host.layout->GetPreferences()->SetFormFilling(true);
@@ -219,9 +223,6 @@ public:
     bool Focused() { return host.input->GetFocusedControl(nullptr) != nullptr; }
 
     ViewerHost host{800, 800};
-
-private:
-    std::unique_ptr<PDF::CPDFDocument> m_document;
 };
 
 // A click into a long rich-text field, painted: the field is laid out and its shown lines drawn on the way in.
