@@ -189,7 +189,7 @@ std::string LongRichTextField(int paragraphs) {
         .Build();
 }
 
-/// The viewer over the long rich-text field at zoom 1, painted once, with clicks into the field and beside it.
+/// The viewer over the long rich-text field at zoom 1, shown, with clicks into the field and beside it.
 struct LongFieldView {
     explicit LongFieldView(int paragraphs) : document(Testing::OpenDocument(LongRichTextField(paragraphs))) {
         host.layout->GetPreferences()->SetFormFilling(true);
@@ -197,8 +197,13 @@ struct LongFieldView {
         host.layout->SetDocument(document->GetPages());
         host.layout->SetZoom(1);
         SetFocus(host.window->Handle());
-        host.Paint();
+        // The first paint shows the page's colour while its content is drawn; the second shows the page.
+        Update();
+        Update();
     }
+    /// Paints what the window has left to paint, as its message loop would before the next message: what the user
+    /// waits for is the messages and this paint, into the window.
+    void Update() { UpdateWindow(host.window->Handle()); }
     /// Clicks at `(x, y)` of the page and paints.
     void Click(double x, double y) {
         const POINT point = host.DevicePoint(0, x, 792 - y);
@@ -206,7 +211,7 @@ struct LongFieldView {
         SendMessageW(host.window->Handle(), WM_MOUSEMOVE, 0, at);
         SendMessageW(host.window->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageW(host.window->Handle(), WM_LBUTTONUP, 0, at);
-        host.Paint();
+        Update();
     }
     void ClickIn() { Click(400, 400); }
     void ClickOut() { Click(100, 400); }
@@ -254,10 +259,10 @@ void TypeIntoALongRichTextField(benchmark::State& state) {
     view.ClickIn();
     const HWND window = view.host.window->Handle();
     SendMessageW(window, WM_KEYDOWN, VK_HOME, 0);
-    view.host.Paint();
+    view.Update();
     for (auto _ : state) {
         SendMessageW(window, WM_CHAR, L'x', 1);
-        view.host.Paint();
+        view.Update();
     }
     state.counters["focused"] = view.Focused() ? 1 : 0;
 }

@@ -358,6 +358,10 @@ void ParseRichText(const CCssPropertyTable& table, MV_Text::IText& block, std::w
         if (FAILED(dom->loadXML(Bstr(xhtml).Get(), &loaded)) || loaded != VARIANT_TRUE) return;
         CTextStyle* base = block.GetStyle(block.GetLength());
         if (initialStyle) ApplyCssStyle(initialStyle, table, base);
+        // A line that wraps moves down by the line height of its text's style, which only a size given in the text
+        // sets: text of no size of its own takes the normal height of the size it has, as a size read gives it,
+        // rather than wrap onto the line it left.
+        if (base && base->lineHeight <= 0) base->lineHeight = kLineHeightFactor * base->size;
         ComPtr<IXMLDOMElement> root;
         if (FAILED(dom->get_documentElement(root.Put())) || !root) return;
         const ComPtr<IXMLDOMNode> rootNode = root.As<IXMLDOMNode>();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "TextFixtures.h"
 #include "text/RichText.h"
 
 namespace {
@@ -101,6 +104,39 @@ TEST_F(RichText, ReadsElementsIntoStyledText) {
     EXPECT_LT(block.GetStyle(19)->rise, block.GetStyle(18)->rise);
     // The second line's height follows its largest size.
     EXPECT_NEAR(block.GetStyle(16)->lineHeight, 24, 1e-9);
+}
+
+TEST_F(RichText, WrapsAParagraphIntoLinesOneBelowTheOther) {
+    // Half-em glyphs: at size 10 four of them fill the box, at 20 two.
+    struct Case {
+        const wchar_t* paragraph;
+        float lineHeight;
+    };
+    const Case cases[] = {
+        {L"<p>aaaaaaaaaa</p>", 12},  // no size of its own: the normal height of the block's size
+        {L"<p style='font-size:20pt'>aaaaaaaaaa</p>", 24},
+        {L"<p><span style='font-size:20pt'>aaaaaaaaaa</span></p>", 24},
+    };
+    for (const Case& c : cases) {
+        TextFixtures::HalfEmFont font;
+        CTextBlock block;
+        auto* style = new CTextStyle;
+        style->SetFontInfo(&font);
+        block.SetStyle(0, 0, style);
+        block.SetBoxSize(22, 1000);
+        block.SetWrapMode(MV_Text::IText::kWrapAtBox);
+        ParseRichText(table, block,
+                      std::wstring(L"<body xmlns='http://www.w3.org/1999/xhtml'>") + c.paragraph + L"</body>", nullptr);
+        ASSERT_EQ(block.GetText(), L"aaaaaaaaaa\n") << c.paragraph;
+        std::vector<float> tops;
+        for (int i = 0; i < 10; ++i) {
+            const float y = block.GetCharBox(i).y;
+            if (tops.empty() || y != tops.back()) tops.push_back(y);
+        }
+        ASSERT_GT(tops.size(), 2u) << c.paragraph;
+        for (size_t line = 1; line < tops.size(); ++line)
+            EXPECT_FLOAT_EQ(tops[line - 1] - tops[line], c.lineHeight) << c.paragraph << ", line " << line;
+    }
 }
 
 TEST_F(RichText, LeavesTheBlockAloneForBadXmlAndResolvesNoEntity) {
