@@ -292,7 +292,8 @@ TEST(Paths, ThinStrokesInARowPaintAsEachAlone) {
     // Strokes under a pixel wide that may be painted together: a line, the same line back and one that crosses
     // both, a closed figure, and between them a round dot, a change of colour, of transform and of clip, a dashed,
     // a wide, a translucent and a curved stroke, and a fill that the next stroke must lie over. A marked point after
-    // each operator paints each stroke alone.
+    // each operator paints each stroke alone; a dash array of no length, which strokes solid lines, keeps every stroke
+    // from waiting at all, as strokes were painted before any waited.
     const std::string content =
         "0.1 0 0 0.1 0 0 cm 3 w 0 0 0 RG 100 100 m 1900 1800 l S 1900 1800 m 100 100 l S 100 1800 m 1900 100 l S "
         "1 J 500 500 m 500 500 l S 0 J 200 1000 m 1800 1000 l 1800 1200 l s 1 0 0 RG 300 300 m 1700 300 l S "
@@ -302,6 +303,7 @@ TEST(Paths, ThinStrokesInARowPaintAsEachAlone) {
         "/A gs 200 900 m 1800 1500 l S /B gs 0 g 900 1500 200 200 re f 800 1550 m 1200 1650 l S "
         "200 1600 m 1800 1650 l S 300 1550 m 1700 1700 l S 200 1900 m 600 1700 1200 1950 1800 1850 c S ";
     const std::string alone = std::regex_replace(content, std::regex(" (S|s|f|RG|gs|Q|n|d|w|J) "), " $1 /X MP ");
+    const std::string unwaited = "[0] 0 d " + std::regex_replace(content, std::regex(R"(\[\] 0 d)"), "[0] 0 d");
     const auto build = [](const std::string& text) {
         PdfBuilder file = PdfBuilder::OnePage(text, "/ExtGState << /A 5 0 R /B 6 0 R >>");
         file.Object(5, "<< /CA 0.5 >>");
@@ -311,7 +313,9 @@ TEST(Paths, ThinStrokesInARowPaintAsEachAlone) {
     constexpr int kSize = 400;
     RenderedPage together(build(content), 0, kSize);
     RenderedPage apart(build(alone), 0, kSize);
+    RenderedPage single(build(unwaited), 0, kSize);
     EXPECT_EQ(CountDifferentPixels(together.GetBitmap(), apart.GetBitmap()), 0);
+    EXPECT_EQ(CountDifferentPixels(together.GetBitmap(), single.GetBitmap()), 0);
     EXPECT_GT(together.CountPainted({0, 0, kSize, kSize}), 1000);
 }
 
