@@ -236,32 +236,37 @@ bool DrawsThinLinesAlike() {
         constexpr BYTE kLine = Gdiplus::PathPointTypeLine;
         const BYTE types[] = {
             kStart, kLine, kStart, kLine, kStart, kLine, kStart, kLine, kLine | Gdiplus::PathPointTypeCloseSubpath};
-        const Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 0.5f);
-        const auto draw = [&](Gdiplus::Bitmap& bitmap, INT first, INT count) {
-            Gdiplus::Graphics graphics(&bitmap);
-            graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-            Gdiplus::GraphicsPath path(points + first, types + first, count);
-            return graphics.DrawPath(&pen, &path) == Gdiplus::Ok;
-        };
-        Gdiplus::Bitmap together(kSize, kSize, PixelFormat32bppARGB);
-        Gdiplus::Bitmap apart(kSize, kSize, PixelFormat32bppARGB);
-        if (!draw(together, 0, 9)) return false;
-        for (const auto& [first, count] : {std::pair{0, 2}, std::pair{2, 2}, std::pair{4, 2}, std::pair{6, 3}}) {
-            if (!draw(apart, first, count)) return false;
-        }
-        bool painted = false;
-        for (INT y = 0; y < kSize; ++y) {
-            for (INT x = 0; x < kSize; ++x) {
-                Gdiplus::Color one;
-                Gdiplus::Color other;
-                if (together.GetPixel(x, y, &one) != Gdiplus::Ok || apart.GetPixel(x, y, &other) != Gdiplus::Ok ||
-                    one.GetValue() != other.GetValue()) {
-                    return false;
-                }
-                painted = painted || one.GetAlpha() != 0;
+        // Drawn in one path and one line at a time, a pen of this width gives the same pixels, and some.
+        const auto alikeAt = [&](float width) {
+            const Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), width);
+            const auto draw = [&](Gdiplus::Bitmap& bitmap, INT first, INT count) {
+                Gdiplus::Graphics graphics(&bitmap);
+                graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+                Gdiplus::GraphicsPath path(points + first, types + first, count);
+                return graphics.DrawPath(&pen, &path) == Gdiplus::Ok;
+            };
+            Gdiplus::Bitmap together(kSize, kSize, PixelFormat32bppARGB);
+            Gdiplus::Bitmap apart(kSize, kSize, PixelFormat32bppARGB);
+            if (!draw(together, 0, 9)) return false;
+            for (const auto& [first, count] : {std::pair{0, 2}, std::pair{2, 2}, std::pair{4, 2}, std::pair{6, 3}}) {
+                if (!draw(apart, first, count)) return false;
             }
-        }
-        return painted;
+            bool painted = false;
+            for (INT y = 0; y < kSize; ++y) {
+                for (INT x = 0; x < kSize; ++x) {
+                    Gdiplus::Color one;
+                    Gdiplus::Color other;
+                    if (together.GetPixel(x, y, &one) != Gdiplus::Ok || apart.GetPixel(x, y, &other) != Gdiplus::Ok ||
+                        one.GetValue() != other.GetValue()) {
+                        return false;
+                    }
+                    painted = painted || one.GetAlpha() != 0;
+                }
+            }
+            return painted;
+        };
+        // The pens that strokes are batched with: from none to just under a pixel.
+        return alikeAt(0) && alikeAt(0.5f) && alikeAt(0.99f);
     }();
     return alike;
 }
