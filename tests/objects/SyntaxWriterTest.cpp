@@ -33,11 +33,13 @@ TEST(SyntaxWriter, WritesNumbersCompactly) {
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(NumberSyntax(value), text);
     }
-    // Integers take a shorter way, up to the largest that a double holds exactly.
+    // Integers take a shorter way below the largest that a double holds exactly, and the way of reals from it on.
     const std::pair<double, std::string_view> integers[] = {
         {-7, " -7"},
         {9007199254740991.0, " 9007199254740991"},
         {-9007199254740992.0, " -9007199254740992"},
+        {9007199254740992.0, " 9007199254740992"},
+        {-9007199254740994.0, " -9007199254740994"},
     };
     for (const auto& [value, text] : integers) {
         EXPECT_EQ(NumberSyntax(value), text);
