@@ -4,6 +4,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "base/ScopeExit.h"
 #include "document/FormatInfo.h"
@@ -215,6 +217,34 @@ TEST(SaveOntoSource, AnIncrementalUpdateInPlaceAppendsToTheFile) {
     EXPECT_EQ(updated.substr(0, source.size()), source);
     EXPECT_EQ(RotationOf(folder, "doc.pdf", 2), "270");
     EXPECT_EQ(folder.Output("qpdf --check doc.pdf").find("WARNING"), std::string::npos);
+}
+
+TEST(SharedSource, DocumentsSavedFromSeveralThreadsAtOnceAreAllWrittenBesideOneAnother) {
+    ScratchFolder folder;
+    const std::wstring path = folder.Write("doc.pdf", PdfBuilder::Pages(3).Build());
+    constexpr int kThreads = 8;
+    std::vector<std::unique_ptr<CPDFDocument>> documents;
+    for (int index = 0; index < kThreads; ++index) {
+        auto& document = documents.emplace_back(std::make_unique<CPDFDocument>());
+        ASSERT_EQ(document->OpenFile(path.c_str(), nullptr, nullptr, OpenFlag::ReadInPlace), OpenResult::Opened);
+    }
+    std::vector<int> saved(kThreads, 0);
+    {
+        std::vector<std::jthread> threads;
+        for (int index = 0; index < kThreads; ++index) {
+            threads.emplace_back([&, index] {
+                const std::wstring target = folder.Path("copy" + std::to_string(index) + ".pdf");
+                saved[index] = documents[index]->SaveToFile(target.c_str(), nullptr);
+            });
+        }
+    }
+    EXPECT_EQ(saved, std::vector<int>(kThreads, 1));
+    documents.clear();
+    // The folder's own files, which record the commands run in it, start with "_".
+    EXPECT_EQ(folder.Output("ls -A | grep -v '^_' | wc -l"), std::to_string(kThreads + 1) + "\n");
+    for (int index = 0; index < kThreads; ++index) {
+        EXPECT_EQ(folder.Output("qpdf --show-npages copy" + std::to_string(index) + ".pdf"), "3\n");
+    }
 }
 
 /// The data of a stream as text.
