@@ -38,7 +38,11 @@ bool CEnumTextCallback::OnText(const wchar_t* text, size_t length, const PDF::Co
     using PDF::DOM::Tools::TextBreak;
     if (!text || length == 0) return true;
     m_read = false;
-    m_text.append(text, length);
+    // A run is often a single glyph, which goes on without a call into the library's string code.
+    if (length == 1)
+        m_text.push_back(*text);
+    else
+        m_text.append(text, length);
     if (Has(breaks, TextBreak::Word)) m_text += m_wordSeparator;
     if (Has(breaks, TextBreak::LineOperator) || Has(breaks, TextBreak::Line)) m_text += m_lineSeparator;
     return true;

@@ -8,14 +8,4 @@ void IPDFFontEncoding::CodesToText(std::wstring& text, std::string_view codes) {
     }
 }
 
-bool NextFixedCode(std::string_view& codes, size_t length, CharCode& code) {
-    if (codes.size() < length) return false;
-    code = 0;
-    for (size_t i = length; i-- != 0;) {
-        code = code << 8 | static_cast<uint8_t>(codes[i]);
-    }
-    codes.remove_prefix(length);
-    return true;
-}
-
 }  // namespace PDF

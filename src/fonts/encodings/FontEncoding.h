@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,15 @@ struct IPDFFontEncoding {
 };
 
 /// NextCode for codes that all have `length` bytes. A shorter rest ends the string.
-bool NextFixedCode(std::string_view& codes, size_t length, CharCode& code);
+/// Inline, as every glyph of a text passes through it.
+inline bool NextFixedCode(std::string_view& codes, size_t length, CharCode& code) {
+    if (codes.size() < length) return false;
+    code = 0;
+    for (size_t i = length; i-- != 0;) {
+        code = code << 8 | static_cast<uint8_t>(codes[i]);
+    }
+    codes.remove_prefix(length);
+    return true;
+}
 
 }  // namespace PDF

@@ -22,7 +22,11 @@ public:
     bool Append(IPDFFontEncoding& encoding, CharCode code, std::wstring& text) {
         if (&encoding == m_encoding && code < kByteCodeCount && m_known[code]) {
             const Entry& entry = m_entries[code];
-            text.append(entry.units.data(), entry.length);
+            // Most codes stand for one unit, which goes on without a call into the library's string code.
+            if (entry.length == 1)
+                text.push_back(entry.units[0]);
+            else
+                text.append(entry.units.data(), entry.length);
             return entry.showsCharacter;
         }
         return Learn(encoding, code, text);
