@@ -24,9 +24,6 @@ constexpr size_t kChannels = 3;
 constexpr size_t kChunkBytes = size_t{1} << 18;
 /// About this many bytes of filtered rows make a strip, and at least one row.
 constexpr size_t kStripBytes = size_t{1} << 18;
-/// Strips are compressed on at most this many threads, the writing one included; and at most twice as many
-/// strips are compressed and not yet written, which bounds the memory that they hold.
-constexpr unsigned kMostThreads = 4;
 constexpr int kFastest = 1;
 /// Raw deflate data, without zlib's header and check value: the strips' data is joined under one of each.
 constexpr int kRawWindowBits = -15;
@@ -58,6 +55,11 @@ void FilterUp(std::span<const uint8_t> now, std::span<const uint8_t> above, std:
 }
 
 }  // namespace
+
+unsigned PictureThreads() {
+    constexpr unsigned kMostThreads = 4;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+}
 
 /// Rows from `first` to before `end`, filtered and compressed on their own: the data of all strips in their order is
 /// one deflate stream, since every strip but the last ends on a byte boundary with a block that is not the final one.
@@ -155,8 +157,8 @@ bool PngFile::Write(const std::function<RowMaker()>& newMaker) {
         strips[i].first = static_cast<uint32_t>(i * stripRows);
         strips[i].end = std::min(strips[i].first + stripRows, m_height);
     }
-    const size_t otherThreads =
-        std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads), strips.size()) - 1;
+    const size_t otherThreads = std::min<size_t>(PictureThreads(), strips.size()) - 1;
+    // At most twice as many strips as threads are compressed and not yet written, which bounds their memory.
     const size_t inFlight = 2 * (otherThreads + 1);
 
     std::mutex lock;

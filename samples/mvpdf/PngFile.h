@@ -12,6 +12,10 @@
 
 namespace mvpdf {
 
+/// How many threads the host's work on a picture runs on at most, the calling one included: up to four, and no more
+/// than the machine has.
+unsigned PictureThreads();
+
 /// Writes a picture of 8-bit RGB rows into a PNG file. It is made for speed rather than size: the rows are filtered
 /// by the row above and compressed by runs, which costs a fraction of the usual settings and keeps pages of plain
 /// backgrounds small, and strips of rows are made and compressed on several threads at once.

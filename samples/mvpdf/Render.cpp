@@ -97,8 +97,7 @@ bool WritePicture(Gdiplus::Bitmap& drawing, int factor, PngFile& png) {
 /// Calls `paint` for bands of the `rows` rows, on up to four threads, this one included: the first touch of a large
 /// bitmap's pages is most of the time that painting it takes, and the system takes them on several threads at once.
 void InBands(INT rows, const std::function<void(INT first, INT end)>& paint) {
-    constexpr unsigned kMostThreads = 4;
-    const auto bands = static_cast<INT>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads));
+    const auto bands = static_cast<INT>(PictureThreads());
     const INT bandRows = (rows + bands - 1) / bands;
     std::vector<std::thread> threads;
     INT first = bandRows;
