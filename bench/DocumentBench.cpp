@@ -86,14 +86,30 @@ void OpenAndSaveBook(benchmark::State& state) {
 }
 BENCHMARK(OpenAndSaveBook)->Arg(1250)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
 
+/// The book of a case's size in a scratch folder, opened afresh for each round as a host opens a file.
+class BookFile {
+public:
+    explicit BookFile(const benchmark::State& state)
+        : m_source(m_folder.Write("book.pdf", MakeBook(static_cast<int>(state.range(0))))) {}
+
+    /// Opens the book into `document`; false, with the case marked as failed, when it does not open.
+    bool Open(benchmark::State& state, CPDFDocument& document) const {
+        if (document.OpenFile(m_source.c_str(), nullptr, nullptr, OpenFlag::Public) == OpenResult::Opened) return true;
+        state.SkipWithError("the book did not open");
+        return false;
+    }
+
+private:
+    Testing::ScratchFolder m_folder;
+    std::wstring m_source;
+};
+
 /// Opens a book and reads the text of every page in content order.
 void ExtractBookText(benchmark::State& state) {
-    const Testing::ScratchFolder folder;
-    const std::wstring source = folder.Write("book.pdf", MakeBook(static_cast<int>(state.range(0))));
+    const BookFile book(state);
     for (auto _ : state) {
         CPDFDocument document;
-        if (document.OpenFile(source.c_str(), nullptr, nullptr, OpenFlag::Public) != OpenResult::Opened)
-            state.SkipWithError("the book did not open");
+        if (!book.Open(state, document)) break;
         CountingText text;
         for (size_t index = 0; index < document.GetPageCount(); ++index) {
             document.GetPageAt(index)->EnumTextWithMatrix(text, 0, DOM::Tools::CPDFEnumTextFilter::kNoLimit, false,
@@ -108,12 +124,10 @@ BENCHMARK(ExtractBookText)->Arg(1250)->Arg(5000)->Arg(20000)->Unit(benchmark::kM
 /// Opens a book and takes each page's text, with separators, from the content provider, as the sample host's text
 /// does: a run for every glyph, each measured against the one before.
 void HandOverBookText(benchmark::State& state) {
-    const Testing::ScratchFolder folder;
-    const std::wstring source = folder.Write("book.pdf", MakeBook(static_cast<int>(state.range(0))));
+    const BookFile book(state);
     for (auto _ : state) {
         CPDFDocument document;
-        if (document.OpenFile(source.c_str(), nullptr, nullptr, OpenFlag::Public) != OpenResult::Opened)
-            state.SkipWithError("the book did not open");
+        if (!book.Open(state, document)) break;
         PDFQUORVEL::IContentProvider& provider = *document.GetContentProvider();
         size_t characters = 0;
         for (uint32_t index = 0; index < document.GetPageCount(); ++index) {
