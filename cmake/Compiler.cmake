@@ -35,6 +35,12 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX)
 if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND NOT MVPDF_CHECKED)
     add_compile_options(-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
 endif()
+# GCC 12 at -O2 turns two neighbouring roundings of a double through float into a pair of two-lane vector
+# conversions, which it then folds away: the values come back unrounded. Only 64-bit code has a two-lane float
+# vector, so only it is wrong, and only with basic-block vectorisation, which this turns off.
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+    add_compile_options($<$<CONFIG:Release>:-fno-tree-slp-vectorize>)
+endif()
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-pipe;-fmax-errors=12;-fpch-preprocess;-Wa,-mbig-obj>")
 # An exception crosses from the DLL to its host only if both use the one shared unwinder.
 add_link_options(-static-libstdc++ -shared-libgcc LINKER:--dynamicbase,--nxcompat)
