@@ -136,13 +136,19 @@ bool CPDFObject::HasSaveMark(SaveMark mark) const {
 }
 
 void CPDFObject::SetDeleted(bool deleted) {
-    if (SaveEntry* const entry = GetSaveEntry()) entry->Set(SaveMark::Deleted, deleted);
+    SaveEntry* const entry = GetSaveEntry();
+    if (!entry) return;
+    entry->Set(SaveMark::Deleted, deleted);
+    if (deleted) m_store->m_hasDeletedEntries = true;
 }
 
 bool CPDFObject::IsNullOrDeleted() {
     CPDFObject* object = this;
     for (size_t links = 0; object && links <= limits::kReferenceChain; ++links) {
-        if (object->GetType() != ObjectType::Indirect) return object->HasSaveMark(SaveMark::Deleted);
+        if (object->GetType() != ObjectType::Indirect) {
+            // Asked of every value that a save walks or writes: the entry is only looked up once there is a mark.
+            return object->m_store->m_hasDeletedEntries && object->HasSaveMark(SaveMark::Deleted);
+        }
         object = ResolveReference(*object);
     }
     return true;

@@ -70,10 +70,12 @@ void ObjectStore::DropObjects() {
 
 void ObjectStore::BuildObjectNumberTable() {
     m_saveEntries.assign(m_objects.size(), {});
+    m_hasDeletedEntries = false;
 }
 
 void ObjectStore::FreeObjectNumberTable() {
     m_saveEntries = std::vector<SaveEntry>();
+    m_hasDeletedEntries = false;
 }
 
 void ObjectStore::BeginUpdateCache() {

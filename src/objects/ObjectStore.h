@@ -131,6 +131,9 @@ private:
     CVirtualHeap m_arena{CVirtualHeap::kDocumentChunk};
     std::vector<CPDFObject*> m_objects;
     std::vector<SaveEntry> m_saveEntries;
+    /// Whether any entry of the table has been marked deleted. Until one is, no object is left out, and the walks
+    /// and writers that ask each object of the document need not look up its entry.
+    bool m_hasDeletedEntries = false;
     std::deque<UpdateCacheRecord> m_updateRecords;
     bool m_hasUpdateCache = false;
     uint64_t m_changes = 0;

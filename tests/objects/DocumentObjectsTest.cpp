@@ -167,6 +167,23 @@ TEST_F(DocumentObjects, SaveMarksShapeADictionary) {
     EXPECT_EQ(Written(descriptor), "<</Flags 4>>");
 }
 
+TEST_F(DocumentObjects, ValuesLeftOutStayOutUntilRestoredOrANewSave) {
+    auto* const dictionary = store.Make("<</A 1/B 2/C 3>>");
+    store.BuildObjectNumberTable();
+    EXPECT_EQ(Written(dictionary), "<</A 1/B 2/C 3>>");
+    dictionary->Get("A")->SetDeleted();
+    dictionary->Get("B")->SetDeleted();
+    dictionary->Get("A")->SetDeleted(false);
+    EXPECT_EQ(Written(dictionary), "<</A 1/C 3>>");
+    EXPECT_TRUE(dictionary->Get("B")->IsNullOrDeleted());
+
+    // The marks belong to one save: the next one starts with everything in.
+    store.FreeObjectNumberTable();
+    store.BuildObjectNumberTable();
+    EXPECT_FALSE(dictionary->Get("B")->IsNullOrDeleted());
+    EXPECT_EQ(Written(dictionary), "<</A 1/B 2/C 3>>");
+}
+
 TEST_F(DocumentObjects, StringsAreEncryptedInsideIndirectObjectsOnly) {
     auto* const array = store.Make<CPDFArray>("[(a)/n]");
     array->Add(store.New<CPDFHexString>("b"));
