@@ -35,8 +35,8 @@ void ReadPageText(PDFQUORVEL::IContentProvider& provider, uint32_t index, std::w
     std::erase(text, kNoCharacter);
 }
 
-/// The text file, written page by page so that the text of a long document is never held whole. A file left
-/// unfinished is removed.
+/// The text file, written a megabyte or so at a time so that the text of a long document is never held whole. A file
+/// left unfinished is removed.
 class TextFile {
 public:
     explicit TextFile(std::wstring path)
