@@ -134,6 +134,8 @@ void CPDFEnumTextFilter::ResetText(const Content::IOperator& op) {
     if (CPDFFont* const font = m_walk->GetDrawingState().font) m_encoding = &font->GetEncoding();
 }
 
+// DecodeGlyph, CountGlyph, MeasureGap, GetBreaks and Flush run for every glyph that VisitBox sees: they are forced
+// inline there rather than left to the compiler's judgement of their size.
 [[gnu::always_inline]] inline void CPDFEnumTextFilter::DecodeGlyph(CharCode code) {
     m_glyphShowsCharacter = m_codeTexts.Append(*m_encoding, code, m_text);
     m_offsets.push_back(m_text.size());
