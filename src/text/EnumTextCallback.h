@@ -25,7 +25,7 @@ public:
     void ShrinkToFit();
 
 private:
-    void Append(const wchar_t* text, size_t length);
+    inline void Append(const wchar_t* text, size_t length);
 
     std::wstring m_lineSeparator;
     std::wstring m_wordSeparator;
