@@ -21,6 +21,8 @@ namespace {
 constexpr wchar_t kNoCharacter = 0xFDFF;
 /// Between pages, as text tools write it.
 constexpr char kPageBreak = '\f';
+/// The text gathered before it is written: each write is a call into the system, and a page holds a few kilobytes.
+constexpr size_t kWriteSize = size_t{1} << 20;
 
 /// Puts the text of a page into `text`, with a space between words and CR LF between lines. The page's own GetText
 /// gives the same, but keeps it until the page's next call, so that reading a long document through it would hold the
@@ -33,8 +35,8 @@ void ReadPageText(PDFQUORVEL::IContentProvider& provider, uint32_t index, std::w
     std::erase(text, kNoCharacter);
 }
 
-/// The text file, written page by page so that the text of a long document is never held whole. A file left
-/// unfinished is removed.
+/// The text file, written a megabyte or so at a time so that the text of a long document is never held whole. A file
+/// left unfinished is removed.
 class TextFile {
 public:
     explicit TextFile(std::wstring path)
@@ -77,12 +79,15 @@ void RunText(Command& command) {
         std::string bytes;
         for (uint32_t index = 0; index < count; ++index) {
             ReadPageText(provider, index, text);
-            bytes.clear();
             AppendUtf8(text, bytes);
             bytes += "\r\n";
             bytes += kPageBreak;
-            file.Write(bytes);
+            if (bytes.size() >= kWriteSize) {
+                file.Write(bytes);
+                bytes.clear();
+            }
         }
+        file.Write(bytes);
     });
     file.Finish();
 }

@@ -38,14 +38,20 @@ bool CEnumTextCallback::OnText(const wchar_t* text, size_t length, const PDF::Co
     using PDF::DOM::Tools::TextBreak;
     if (!text || length == 0) return true;
     m_read = false;
-    // A run is often a single glyph, which goes on without a call into the library's string code.
+    Append(text, length);
+    if (Has(breaks, TextBreak::Word)) Append(m_wordSeparator.data(), m_wordSeparator.size());
+    if (Has(breaks, TextBreak::LineOperator) || Has(breaks, TextBreak::Line))
+        Append(m_lineSeparator.data(), m_lineSeparator.size());
+    return true;
+}
+
+inline void CEnumTextCallback::Append(const wchar_t* text, size_t length) {
+    // A run is often a single glyph, and a word's separator a single space: one unit goes on without a call into the
+    // library's string code.
     if (length == 1)
         m_text.push_back(*text);
     else
         m_text.append(text, length);
-    if (Has(breaks, TextBreak::Word)) m_text += m_wordSeparator;
-    if (Has(breaks, TextBreak::LineOperator) || Has(breaks, TextBreak::Line)) m_text += m_lineSeparator;
-    return true;
 }
 
 void CEnumTextCallback::ShrinkToFit() {

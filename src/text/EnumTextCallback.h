@@ -25,6 +25,8 @@ public:
     void ShrinkToFit();
 
 private:
+    inline void Append(const wchar_t* text, size_t length);
+
     std::wstring m_lineSeparator;
     std::wstring m_wordSeparator;
     bool m_replaceLetters;

@@ -129,6 +129,33 @@ TEST(Host, TextWritesWhatEachPageAnswersAsItsText) {
     EXPECT_EQ(folder.Read("out.txt"), Win::ToUtf8(expected) + "\r\n\f");
 }
 
+TEST(Host, TextOfMoreThanAMegabyteHasEveryPageOnceAndInOrder) {
+    // The host gathers the text of many pages for each write: a long text takes several writes and a last, short one.
+    constexpr int kPages = 4;
+    constexpr int kLines = 6000;
+    Testing::PdfBuilder builder = Testing::PdfBuilder::Pages(kPages);
+    for (int page = 0; page < kPages; ++page) {
+        std::string content = "BT /F 8 Tf 9 TL 10 190 Td ";
+        for (int line = 0; line < kLines; ++line)
+            content += "(page " + std::to_string(page + 1) + " shows this line of words many times over) ' ";
+        builder.Stream(5 + 2 * page, "", content + "ET");
+    }
+    const std::string file = builder.Build();
+    const Testing::ScratchFolder folder;
+    const Testing::CommandResult text = Host({L"text", folder.Write("in.pdf", file), folder.Path("out.txt")});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+
+    Testing::LibraryDocument document;
+    document.Open(file);
+    std::string expected;
+    for (int page = 0; page < kPages; ++page)
+        expected += Win::ToUtf8(document->GetPages()->GetPage(page)->GetText(L" ")) + "\r\n\f";
+    ASSERT_GT(expected.size(), size_t{1} << 20);
+    const std::string written = folder.Read("out.txt");
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+}
+
 TEST(Host, AnnotateMarksUpTheFirstPage) {
     const Testing::ScratchFolder folder;
     const std::wstring source = folder.Write("in.pdf", Testing::PdfBuilder::Pages(2).Build());

@@ -88,12 +88,12 @@ void StateTracker::Advance(double distance) {
     Advance(distance, IsVertical());
 }
 
-void StateTracker::Advance(double distance, bool vertical) {
+inline void StateTracker::Advance(double distance, bool vertical) {
     const Matrix move = vertical ? Matrix::Translation(0, distance) : Matrix::Translation(distance, 0);
     m_text.textMatrix = move * m_text.textMatrix;
 }
 
-StateTracker::FontExtent& StateTracker::GetExtent() {
+inline StateTracker::FontExtent& StateTracker::GetExtent() {
     if (m_extent.font != m_state.font) {
         const FontDescription description = m_state.font->GetFontDescription(false);
         m_extent.font = m_state.font;
@@ -106,7 +106,7 @@ StateTracker::FontExtent& StateTracker::GetExtent() {
     return m_extent;
 }
 
-double StateTracker::GetAdvance(FontExtent& extent, CharCode code) {
+inline double StateTracker::GetAdvance(FontExtent& extent, CharCode code) {
     if (code >= kByteCodeCount) return m_state.font->GetGlyphMetrics(code).advance;
     if (!extent.measured[code]) {
         extent.advances[code] = m_state.font->GetGlyphMetrics(code).advance;

@@ -101,10 +101,11 @@ private:
     /// Moves the text position along the writing direction, by thousandths of the font size.
     void Adjust(double thousandths);
     void Advance(double distance);
-    void Advance(double distance, bool vertical);
-    FontExtent& GetExtent();
+    // Those declared inline run for each glyph and are defined in the tracker's own file, beside their callers.
+    inline void Advance(double distance, bool vertical);
+    inline FontExtent& GetExtent();
     /// The font's advance for the code, in ems.
-    double GetAdvance(FontExtent& extent, CharCode code);
+    inline double GetAdvance(FontExtent& extent, CharCode code);
 
     CPDFDictionary* m_extGStates;
     CPDFDictionary* m_fonts;

@@ -134,12 +134,14 @@ void CPDFEnumTextFilter::ResetText(const Content::IOperator& op) {
     if (CPDFFont* const font = m_walk->GetDrawingState().font) m_encoding = &font->GetEncoding();
 }
 
-void CPDFEnumTextFilter::DecodeGlyph(CharCode code) {
+// DecodeGlyph, CountGlyph, MeasureGap, GetBreaks and Flush run for every glyph that VisitBox sees: they are forced
+// inline there rather than left to the compiler's judgement of their size.
+[[gnu::always_inline]] inline void CPDFEnumTextFilter::DecodeGlyph(CharCode code) {
     m_glyphShowsCharacter = m_codeTexts.Append(*m_encoding, code, m_text);
     m_offsets.push_back(m_text.size());
 }
 
-size_t CPDFEnumTextFilter::GetOffset(size_t glyph) const {
+inline size_t CPDFEnumTextFilter::GetOffset(size_t glyph) const {
     return m_offsets[std::min(glyph, m_offsets.size() - 1)];
 }
 
@@ -165,7 +167,7 @@ FilterDecision CPDFEnumTextFilter::VisitBox(const GlyphBox& glyph) {
     const bool newRun = m_newOperator || !m_merge || m_vertical || GetBreaks(MeasureGap()) != TextBreak::None;
     if (newRun) {
         if (!Flush(false)) return FilterDecision::End;
-        m_run = quad;
+        if (m_geometry) m_run = quad;
     } else if (m_geometry) {
         if (Along(m_run.p0, quad.p0, m_direction) < 0) {
             m_run.p0 = quad.p0;
@@ -195,7 +197,7 @@ FilterDecision CPDFEnumTextFilter::ReplaceAt() {
     return FilterDecision::End;
 }
 
-void CPDFEnumTextFilter::CountGlyph(const GlyphBox& glyph) {
+[[gnu::always_inline]] inline void CPDFEnumTextFilter::CountGlyph(const GlyphBox& glyph) {
     const bool shows = m_replace || m_glyphShowsCharacter;
     ++m_glyphIndex;
     ++m_counter;
@@ -211,14 +213,14 @@ Content::Quad CPDFEnumTextFilter::MapGlyph(const GlyphBox& glyph) {
     return {corners[0], corners[1], corners[1] + corners[3] - corners[0], corners[3]};
 }
 
-CPDFEnumTextFilter::Gap CPDFEnumTextFilter::MeasureGap() {
+[[gnu::always_inline]] inline CPDFEnumTextFilter::Gap CPDFEnumTextFilter::MeasureGap() {
     const std::optional<Matrix> fromEnd = m_glyphEnd ? m_glyphEndInverter.Invert(*m_glyphEnd) : std::nullopt;
     if (!fromEnd) return {};
     const Point next = fromEnd->Apply(m_toUser.Apply(Point{}));
     return m_vertical ? Gap{-next.y, next.x} : Gap{next.x, next.y};
 }
 
-TextBreak CPDFEnumTextFilter::GetBreaks(const Gap& gap) const {
+[[gnu::always_inline]] inline TextBreak CPDFEnumTextFilter::GetBreaks(const Gap& gap) const {
     TextBreak breaks = TextBreak::None;
     const double word = m_glyphSize * kWordGap;
     const bool newLine = std::abs(gap.across) > m_glyphSize * kLineGap;
@@ -227,7 +229,7 @@ TextBreak CPDFEnumTextFilter::GetBreaks(const Gap& gap) const {
     return breaks;
 }
 
-bool CPDFEnumTextFilter::Flush(bool last) {
+[[gnu::always_inline]] inline bool CPDFEnumTextFilter::Flush(bool last) {
     if (!m_pending || !m_callback) return true;
     const size_t start = GetOffset(m_runStart);
     const size_t end = GetOffset(m_glyphIndex);

@@ -73,16 +73,17 @@ private:
     bool StartText(Content::IOperator& op);
     /// Empties the text of the operator and where each glyph's part of it starts; when replacing, decodes it whole.
     void ResetText(const Content::IOperator& op);
+    // The steps declared inline run for each glyph and are defined in the filter's own file, beside their callers.
     /// Adds the text of the glyph being visited, and tells whether it holds a character.
-    void DecodeGlyph(CharCode code);
+    inline void DecodeGlyph(CharCode code);
     /// Where the glyph's text starts; the end of the text for a glyph beyond the last.
-    size_t GetOffset(size_t glyph) const;
+    inline size_t GetOffset(size_t glyph) const;
     FilterDecision ReplaceAt();
-    void CountGlyph(const GlyphBox& glyph);
-    Gap MeasureGap();
-    TextBreak GetBreaks(const Gap& gap) const;
+    inline void CountGlyph(const GlyphBox& glyph);
+    inline Gap MeasureGap();
+    inline TextBreak GetBreaks(const Gap& gap) const;
     /// Reports the pending run. False when the callback ended the enumeration.
-    bool Flush(bool last);
+    inline bool Flush(bool last);
     Content::Quad MapGlyph(const GlyphBox& glyph);
 
     IPDFDrawable& m_root;
