@@ -311,6 +311,9 @@ private:
     /// colours changed by `tint` where it has one; false when it is left to GDI+ to scale. `step` is the image's from
     /// GetImageStep.
     bool DrawShownImage(CPDFImage& image, uint32_t step, const std::optional<ImageTint>& tint = std::nullopt);
+    /// The same for an image that the device shows turned, slanted or mirrored: the pixels of its part within the
+    /// visible clip.
+    bool DrawTurnedImage(CPDFImage& image, uint32_t step, const Matrix& toDevice, const std::optional<ImageTint>& tint);
     void DrawPatternMask(Gdiplus::Bitmap& bitmap);
     /// Paints the stencil through GDI, as printers take it best, when the target is a printer.
     bool PrintStencil(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap);

@@ -195,7 +195,9 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
     if (!m_target || m_target != m_graphics) return false;
     const Matrix toDevice = GetDeviceTransform(*m_target);
     // Upright, and with its first row at the top, as pages show images.
-    if (toDevice.b != 0 || toDevice.c != 0 || !(toDevice.a > 0) || !(toDevice.d < 0)) return false;
+    if (toDevice.b != 0 || toDevice.c != 0 || !(toDevice.a > 0) || !(toDevice.d < 0)) {
+        return DrawTurnedImage(image, step, toDevice, tint);
+    }
     const double left = std::round(toDevice.e);
     const double top = std::round(toDevice.f + toDevice.d);
     const double right = std::round(toDevice.e + toDevice.a);
@@ -213,12 +215,76 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
     if (!tint) {
         const BitmapCache::ShownBitmap* const resampled =
             m_context->bitmaps.GetShownBitmap(image, step, width, height, interpolation);
-        return resampled && DrawAtDevicePixels(*m_target, *resampled->bitmap, area, resampled->opaque) == Gdiplus::Ok;
+        return resampled &&
+               DrawPartAtDevicePixels(*m_target, *resampled->bitmap, area, visible, resampled->opaque) == Gdiplus::Ok;
     }
     // The colours are changed at the pixels shown, where GDI+ would change them for each sample it reads; those
     // pixels are not kept, so that the page holds no more than the image's own samples, as before.
     const BitmapCache::ShownBitmap own = m_context->bitmaps.MakeShownBitmap(image, step, width, height, interpolation);
-    return own.bitmap && Tint(*own.bitmap, *tint) && DrawAtDevicePixels(*m_target, *own.bitmap, area) == Gdiplus::Ok;
+    return own.bitmap && Tint(*own.bitmap, *tint) &&
+           DrawPartAtDevicePixels(*m_target, *own.bitmap, area, visible) == Gdiplus::Ok;
+}
+
+bool EMFGraphics::DrawTurnedImage(CPDFImage& image, uint32_t step, const Matrix& toDevice,
+                                  const std::optional<ImageTint>& tint) {
+    const Rect bounds = toDevice.Apply(Rect{0, 0, 1, 1});
+    const double reach =
+        std::max({std::abs(bounds.left), std::abs(bounds.right), std::abs(bounds.top), std::abs(bounds.bottom)});
+    if (!(reach <= kLargestShownImage)) return false;
+    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const auto left = static_cast<INT>(std::floor(bounds.left));
+    const auto top = static_cast<INT>(std::floor(std::min(bounds.top, bounds.bottom)));
+    const auto right = static_cast<INT>(std::ceil(bounds.right));
+    const auto bottom = static_cast<INT>(std::ceil(std::max(bounds.top, bounds.bottom)));
+    Gdiplus::Rect area;
+    // Nothing of it can be seen.
+    if (!Gdiplus::Rect::Intersect(area, {left, top, right - left, bottom - top}, visible)) return true;
+
+    const std::shared_ptr<const DOM::Tools::CBitmapData> pixels =
+        step > 1 ? m_context->bitmaps.GetReducedPixels(image, step) : image.GetPixelSource();
+    if (!pixels || !pixels->HasPixels()) return false;
+    const auto sampling = static_cast<DOM::Tools::Interpolation>(m_target->GetInterpolationMode());
+    // Shrunk by the resampler's filter to the size shown; enlarged, the samples are blended where they are shown.
+    const auto shownSide = [](double side, uint32_t samples) {
+        return static_cast<uint32_t>(std::clamp(std::round(side), 1.0, static_cast<double>(samples)));
+    };
+    const DOM::Tools::PixelSize scaled =
+        sampling == DOM::Tools::Interpolation::NearestNeighbor
+            ? pixels->GetSize()
+            : DOM::Tools::PixelSize{shownSide(std::hypot(toDevice.a, toDevice.b), pixels->GetWidth()),
+                                    shownSide(std::hypot(toDevice.c, toDevice.d), pixels->GetHeight())};
+    const double shown = static_cast<double>(visible.Width) * visible.Height;
+    const double samples = static_cast<double>(scaled.Area());
+    if (samples > kLargestShownImage || samples > kShownImageReach * shown) return false;
+
+    // From the device to the scaled samples, the first row at the top.
+    const std::optional<Matrix> toSamples =
+        (Matrix{1.0 / scaled.width, 0, 0, -1.0 / scaled.height, 0, 1} * toDevice).Inverted();
+    if (!toSamples) return false;
+    const Point first = toSamples->Apply(Point{area.X + 0.5, area.Y + 0.5});
+    const Point across = toSamples->ApplyToVector(Point{1, 0});
+    const Point down = toSamples->ApplyToVector(Point{0, 1});
+    const DOM::Tools::SampleWalk walk{first.x, first.y, across.x, across.y, down.x, down.y};
+
+    Gdiplus::Bitmap bitmap(area.Width, area.Height, PixelFormat32bppARGB);
+    if (bitmap.GetLastStatus() != Gdiplus::Ok) return false;
+    bool opaque = true;
+    {
+        const Win::LockedBits bits(bitmap, {0, 0, area.Width, area.Height}, Gdiplus::ImageLockModeWrite,
+                                   PixelFormat32bppARGB);
+        if (!bits) return false;
+        uint32_t row = 0;
+        const bool sampled = DOM::Tools::ResampleTurned(
+            *pixels, scaled, sampling, walk, {static_cast<uint32_t>(area.Width), static_cast<uint32_t>(area.Height)},
+            [&](std::span<Argb> colors) {
+                if (row >= static_cast<uint32_t>(area.Height)) return;
+                opaque = opaque && IsOpaque(colors);
+                std::ranges::copy(colors, reinterpret_cast<Argb*>(bits.Row(row++).data()));
+            });
+        if (!sampled) return false;
+    }
+    if (tint && !Tint(bitmap, *tint)) return false;
+    return DrawAtDevicePixels(*m_target, bitmap, area, opaque && !tint) == Gdiplus::Ok;
 }
 
 void EMFGraphics::PaintXObject(std::string_view name) {
