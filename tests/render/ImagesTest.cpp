@@ -229,6 +229,51 @@ TEST(Images, CentreEachSampleOnItsCellWhenTheyAreSmoothed) {
     }
 }
 
+TEST(Images, LandWhereTheirTransformTurnsOrMirrorsThem) {
+    // The four colours over a black page, each at the point where its quadrant lands; the page stays black beyond
+    // the image, outside the clip, and under the half of a turned image at half opacity.
+    struct Point {
+        double x;
+        double y;
+        PDF::DOM::Tools::Argb color;
+    };
+    struct Case {
+        std::string_view placing;
+        std::vector<Point> expected;
+    };
+    constexpr PDF::DOM::Tools::Argb kHalfRed = 0x800000;
+    const Case cases[] = {
+        {"0 200 -200 0 200 0 cm", {{50, 50, kRed}, {50, 150, kGreen}, {150, 50, kBlue}, {150, 150, kWhite}}},
+        {"-200 0 0 200 200 0 cm", {{150, 150, kRed}, {50, 150, kGreen}, {150, 50, kBlue}, {50, 50, kWhite}}},
+        {"100 100 -100 100 100 0 cm",
+         {{50, 100, kRed},
+          {100, 150, kGreen},
+          {100, 50, kBlue},
+          {150, 100, kWhite},
+          {15, 15, kBlack},
+          {185, 15, kBlack},
+          {15, 185, kBlack},
+          {185, 185, kBlack}}},
+        {"0 0 100 200 re W n 0 200 -200 0 200 0 cm", {{50, 50, kRed}, {50, 150, kGreen}, {150, 50, kBlack}}},
+        {"/Half gs 0 200 -200 0 200 0 cm", {{50, 50, kHalfRed}, {150, 150, 0x808080}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placing);
+        PdfBuilder file = PdfBuilder::OnePage("0 g 0 0 200 200 re f q " + std::string(c.placing) + " /Im Do Q",
+                                              "/XObject << /Im 5 0 R >> /ExtGState << /Half << /ca 0.5 >> >>");
+        file.Stream(5, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                    std::string(kFourColours));
+        const RenderedPage page(file);
+        for (const Point& point : c.expected) {
+            const PDF::DOM::Tools::Argb color = page.At(point.x, point.y);
+            for (const int shift : {16, 8, 0}) {
+                EXPECT_NEAR(static_cast<int>(color >> shift & 0xFF), static_cast<int>(point.color >> shift & 0xFF), 1)
+                    << point.x << ", " << point.y;
+            }
+        }
+    }
+}
+
 TEST(Images, HideTheXObjectsOfOptionalContentThatIsOff) {
     PdfBuilder file = PdfBuilder::OnePage("q 200 0 0 200 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>", "",
                                           "/OCProperties << /OCGs [6 0 R] /D << /OFF [6 0 R] >> >>");
