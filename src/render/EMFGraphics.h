@@ -312,7 +312,7 @@ private:
     /// GetImageStep.
     bool DrawShownImage(CPDFImage& image, uint32_t step, const std::optional<ImageTint>& tint = std::nullopt);
     /// The same for an image that the device shows turned, slanted or mirrored: the pixels of its part within the
-    /// visible clip.
+    /// visible clip, where GDI+ does not smooth edges.
     bool DrawTurnedImage(CPDFImage& image, uint32_t step, const Matrix& toDevice, const std::optional<ImageTint>& tint);
     void DrawPatternMask(Gdiplus::Bitmap& bitmap);
     /// Paints the stencil through GDI, as printers take it best, when the target is a printer.

@@ -10,6 +10,7 @@
 #include "content/Operands.h"
 #include "objects/Scalars.h"
 #include "pages/Image.h"
+#include "platform/GdiPlus.h"
 #include "platform/ImageSampling.h"
 #include "platform/LockedBits.h"
 #include "render/DeviceTransform.h"
@@ -227,6 +228,8 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
 
 bool EMFGraphics::DrawTurnedImage(CPDFImage& image, uint32_t step, const Matrix& toDevice,
                                   const std::optional<ImageTint>& tint) {
+    // Its pixels have hard edges; a GDI+ that smooths edges is left to draw it, and smooths them.
+    if (Win::SmoothsPathEdges()) return false;
     const Rect bounds = toDevice.Apply(Rect{0, 0, 1, 1});
     const double reach =
         std::max({std::abs(bounds.left), std::abs(bounds.right), std::abs(bounds.top), std::abs(bounds.bottom)});
