@@ -33,9 +33,9 @@ constexpr uint32_t kCoarserAttempts = 7;
 /// Images that the surface of a drawing shows far smaller than their samples are decoded at a fraction of their
 /// size that leaves at least this many samples across each device pixel.
 constexpr double kSamplesPerDevicePixel = 2;
-/// Images shown upright on the renderer's device in no more pixels than this, nor more than so many times what the
-/// clip shows, are resampled by the renderer to the pixels they cover: GDI+ would sample them again for every pixel of
-/// every drawing, at many times the cost.
+/// Images shown upright on the target's device in no more pixels than this, nor more than so many times what the clip
+/// shows, are resampled by the renderer to the pixels they cover, and larger ones sampled where the clip shows them:
+/// GDI+ would sample them again for every pixel of every drawing, at many times the cost.
 constexpr double kLargestShownImage = 32 * 1024 * 1024;
 constexpr double kShownImageReach = 4;
 
@@ -193,11 +193,13 @@ void BitmapCache::Remove(CPDFImage& image) {
 }
 
 bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::optional<ImageTint>& tint) {
-    if (!m_target || m_target != m_graphics) return false;
+    // The page's device, or the bitmap that gathers what a soft mask applies to.
+    if (!m_target) return false;
     const Matrix toDevice = GetDeviceTransform(*m_target);
     // Upright, and with its first row at the top, as pages show images.
     if (toDevice.b != 0 || toDevice.c != 0 || !(toDevice.a > 0) || !(toDevice.d < 0)) {
-        return DrawTurnedImage(image, step, toDevice, tint);
+        // Its pixels have hard edges; a GDI+ that smooths edges is left to draw it, and smooths them.
+        return !Win::SmoothsPathEdges() && DrawImageWithinClip(image, step, toDevice, tint);
     }
     const double left = std::round(toDevice.e);
     const double top = std::round(toDevice.f + toDevice.d);
@@ -206,8 +208,12 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
     const double pixels = (right - left) * (bottom - top);
     const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
     const double shown = static_cast<double>(visible.Width) * visible.Height;
-    if (!(pixels >= 1) || pixels > kLargestShownImage || pixels > kShownImageReach * shown) return false;
-    if (std::abs(left) > kLargestShownImage || std::abs(top) > kLargestShownImage) return false;
+    if (!(pixels >= 1)) return false;
+    // Enlarged far beyond the clip, GDI+ would sample it for every pixel that the clip shows, many times slower.
+    if (pixels > kLargestShownImage || pixels > kShownImageReach * shown || std::abs(left) > kLargestShownImage ||
+        std::abs(top) > kLargestShownImage) {
+        return DrawImageWithinClip(image, step, toDevice, tint);
+    }
     const auto width = static_cast<uint32_t>(right - left);
     const auto height = static_cast<uint32_t>(bottom - top);
     const Gdiplus::Rect area(static_cast<INT>(left), static_cast<INT>(top), static_cast<INT>(width),
@@ -226,10 +232,8 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
            DrawPartAtDevicePixels(*m_target, *own.bitmap, area, visible) == Gdiplus::Ok;
 }
 
-bool EMFGraphics::DrawTurnedImage(CPDFImage& image, uint32_t step, const Matrix& toDevice,
-                                  const std::optional<ImageTint>& tint) {
-    // Its pixels have hard edges; a GDI+ that smooths edges is left to draw it, and smooths them.
-    if (Win::SmoothsPathEdges()) return false;
+bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, uint32_t step, const Matrix& toDevice,
+                                      const std::optional<ImageTint>& tint) {
     const Rect bounds = toDevice.Apply(Rect{0, 0, 1, 1});
     const double reach =
         std::max({std::abs(bounds.left), std::abs(bounds.right), std::abs(bounds.top), std::abs(bounds.bottom)});

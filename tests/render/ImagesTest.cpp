@@ -229,9 +229,11 @@ TEST(Images, CentreEachSampleOnItsCellWhenTheyAreSmoothed) {
     }
 }
 
-TEST(Images, LandWhereTheirTransformTurnsOrMirrorsThem) {
+TEST(Images, LandWhereTheirTransformPutsThem) {
     // The four colours over a black page, each at the point where its quadrant lands; the page stays black beyond
-    // the image, outside the clip, and under the half of a turned image at half opacity.
+    // the image, outside the clip, and under the half of a turned image at half opacity. They land there too when
+    // turned or upright under a soft mask, which gathers them in a bitmap of the mask's box, from 20 to 180, and when
+    // enlarged far beyond the clip.
     struct Point {
         double x;
         double y;
@@ -256,13 +258,25 @@ TEST(Images, LandWhereTheirTransformTurnsOrMirrorsThem) {
           {185, 185, kBlack}}},
         {"0 0 100 200 re W n 0 200 -200 0 200 0 cm", {{50, 50, kRed}, {50, 150, kGreen}, {150, 50, kBlack}}},
         {"/Half gs 0 200 -200 0 200 0 cm", {{50, 50, kHalfRed}, {150, 150, 0x808080}}},
+        {"0 0 100 200 re W n 2000 0 0 2000 -900 -900 cm",
+         {{50, 50, kBlue}, {50, 150, kRed}, {150, 50, kBlack}, {150, 150, kBlack}}},
+        {"/Mask gs 160 0 0 160 20 20 cm",
+         {{60, 140, kRed}, {140, 140, kGreen}, {60, 60, kBlue}, {140, 60, kWhite}, {10, 10, kBlack}}},
+        {"/Mask gs 0 160 -160 0 180 20 cm",
+         {{60, 60, kRed}, {60, 140, kGreen}, {140, 60, kBlue}, {140, 140, kWhite}, {10, 10, kBlack}}},
+        {"/Mask gs 2000 0 0 2000 -900 -900 cm",
+         {{50, 50, kBlue}, {50, 150, kRed}, {150, 50, kWhite}, {150, 150, kGreen}, {190, 190, kBlack}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.placing);
-        PdfBuilder file = PdfBuilder::OnePage("0 g 0 0 200 200 re f q " + std::string(c.placing) + " /Im Do Q",
-                                              "/XObject << /Im 5 0 R >> /ExtGState << /Half << /ca 0.5 >> >>");
+        PdfBuilder file = PdfBuilder::OnePage(
+            "0 g 0 0 200 200 re f q " + std::string(c.placing) + " /Im Do Q",
+            "/XObject << /Im 5 0 R >> /ExtGState << /Half << /ca 0.5 >> /Mask << /SMask << /S /Luminosity /G 6 0 R >> "
+            ">> >>");
         file.Stream(5, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
                     std::string(kFourColours));
+        file.Stream(6, "/Subtype /Form /BBox [20 20 180 180] /Group << /S /Transparency /CS /DeviceGray >>",
+                    "1 g 0 0 200 200 re f");
         const RenderedPage page(file);
         for (const Point& point : c.expected) {
             const PDF::DOM::Tools::Argb color = page.At(point.x, point.y);
