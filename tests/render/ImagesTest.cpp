@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -285,6 +286,27 @@ TEST(Images, LandWhereTheirTransformPutsThem) {
                     << point.x << ", " << point.y;
             }
         }
+    }
+}
+
+TEST(Images, LandWholeWhenTurnedOverMoreRowsThanOneBandHolds) {
+    // A quarter turn over a page of 1100 pixels square, which is drawn from bands of fewer rows: in the columns of the
+    // quadrants' middles, every row of the upper half shows green and white, and every one of the lower half red and
+    // blue, on either side of the seams between the bands.
+    PdfBuilder file =
+        PdfBuilder::OnePage("0 g 0 0 200 200 re f q 0 200 -200 0 200 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>");
+    file.Stream(5, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                std::string(kFourColours));
+    constexpr int kSide = 1100;
+    constexpr int kSeam = kSide / 2;
+    constexpr int kBlended = 4;
+    const RenderedPage page(file, 0, kSide);
+    for (int row = 0; row < kSide; ++row) {
+        if (std::abs(row - kSeam) < kBlended) continue;
+        const bool upper = row < kSeam;
+        const double y = kSide - row - 0.5;
+        EXPECT_EQ(page.At(kSide / 4, y), upper ? kGreen : kRed) << row;
+        EXPECT_EQ(page.At(kSide * 3 / 4, y), upper ? kWhite : kBlue) << row;
     }
 }
 

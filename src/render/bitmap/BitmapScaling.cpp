@@ -102,12 +102,18 @@ constexpr double kWalkUnit = double(int64_t{1} << kWalkFractionBits);
 constexpr int kWeightBits = 8;
 constexpr uint32_t kWeightUnit = 1u << kWeightBits;
 
-/// The premultiplied samples of a turned image, at the size where it is sampled.
+/// The samples of a turned image, at the size where it is sampled: premultiplied where they are blended, and as they
+/// stand where each pixel takes the nearest one, as upright images take them.
 class SampleGrid {
 public:
     SampleGrid(const CBitmapData& source, PixelSize size, Interpolation interpolation)
         : m_size(size), m_samples(size.Area()) {
         auto next = m_samples.begin();
+        const auto keep = [&](std::span<Argb> colors) { next = std::ranges::copy(colors, next).out; };
+        if (interpolation == Interpolation::NearestNeighbor) {
+            ResampleColors(source, size, interpolation, keep);
+            return;
+        }
         if (size == source.GetSize()) {
             for (uint32_t y = 0; y < size.height; ++y, next += size.width)
                 source.ReadTile(std::span(next, size.width), {0, y, size.width, 1});
@@ -116,8 +122,7 @@ public:
         const auto read = [&](uint32_t y, std::span<Argb> colors) {
             source.ReadTile(colors, {0, y, source.GetWidth(), 1});
         };
-        ResamplePremultiplied(source.GetSize(), size, interpolation, read,
-                              [&](std::span<Argb> colors) { next = std::ranges::copy(colors, next).out; });
+        ResamplePremultiplied(source.GetSize(), size, interpolation, read, keep);
     }
 
     /// The position of a middle of a pixel in samples, as fixed point: false when it lies outside the grid.
@@ -259,7 +264,7 @@ bool ResampleTurned(const CBitmapData& source, PixelSize scaled, Interpolation i
             else
                 color[column] = nearest ? grid.Nearest(x, y) : grid.Blended(x, y);
         }
-        ChangeEach(colors, Unpremultiply);
+        if (!nearest) ChangeEach(colors, Unpremultiply);
         sink(colors);
     }
     return true;

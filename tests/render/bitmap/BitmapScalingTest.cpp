@@ -37,6 +37,10 @@ TEST(TurnedImages, TakeTheSampleUnderEachPixelAndNothingOutsideTheImage) {
     const SampleWalk quarterTurn{0.5, 1.5, 0, -1, 1, 0};
     EXPECT_EQ(Turn(image, Interpolation::NearestNeighbor, quarterTurn, {3, 2}),
               (std::vector<Argb>{kBlue, kRed, 0, kWhite, kGreen, 0}));
+    // A faint sample keeps its colour, as it does upright, where premultiplying it would round red 200 to 170.
+    const CBitmapData faint = MakeBitmap({1, 1}, {0x03C80000});
+    EXPECT_EQ(Turn(faint, Interpolation::NearestNeighbor, {0.5, 0.5, 1, 0, 0, 1}, {1, 1}),
+              (std::vector<Argb>{0x03C80000}));
 }
 
 TEST(TurnedImages, BlendNeighboursByTheirCoverage) {
