@@ -314,6 +314,13 @@ std::unique_ptr<Gdiplus::Graphics> CreateMatchingGraphics(Gdiplus::Bitmap& bitma
 
 Gdiplus::Status DrawAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area,
                                    bool opaque) {
+    return DrawPartAtDevicePixels(graphics, bitmap, area, area, opaque);
+}
+
+Gdiplus::Status DrawPartAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area,
+                                       const Gdiplus::Rect& part, bool opaque) {
+    Gdiplus::Rect drawn;
+    if (!Gdiplus::Rect::Intersect(drawn, area, part)) return Gdiplus::Ok;
     const Win::SavedGraphicsState saved(graphics);
     const Gdiplus::CompositingMode compositing = graphics.GetCompositingMode();
     if (opaque) graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
@@ -322,7 +329,8 @@ Gdiplus::Status DrawAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap&
     graphics.ResetTransform();
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
-    const Gdiplus::Status status = graphics.DrawImage(&bitmap, area, 0, 0, area.Width, area.Height, Gdiplus::UnitPixel);
+    const Gdiplus::Status status = graphics.DrawImage(&bitmap, drawn, drawn.X - area.X, drawn.Y - area.Y, drawn.Width,
+                                                      drawn.Height, Gdiplus::UnitPixel);
     graphics.SetCompositingMode(compositing);
     return status;
 }

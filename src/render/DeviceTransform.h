@@ -56,5 +56,8 @@ std::unique_ptr<Gdiplus::Graphics> CreateMatchingGraphics(Gdiplus::Bitmap& bitma
 /// the time.
 Gdiplus::Status DrawAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area,
                                    bool opaque = false);
+/// The same for only the pixels of `area` that lie within `part`: nothing is drawn, and Ok returned, where none do.
+Gdiplus::Status DrawPartAtDevicePixels(Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap, const Gdiplus::Rect& area,
+                                       const Gdiplus::Rect& part, bool opaque = false);
 
 }  // namespace PDF::Content

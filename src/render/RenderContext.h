@@ -96,10 +96,10 @@ public:
     /// The same, made for one drawing and not kept.
     ShownBitmap MakeShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height, int interpolation);
     void Remove(CPDFImage& image);
-
-private:
+    /// The pixels of GetReducedBitmap, soft mask applied.
     std::shared_ptr<const DOM::Tools::CBitmapData> GetReducedPixels(CPDFImage& image, uint32_t step);
 
+private:
     std::map<std::pair<const CPDFImage*, uint32_t>, std::shared_ptr<const DOM::Tools::CBitmapData>> m_reducedPixels;
     std::map<const CPDFImage*, std::unique_ptr<Gdiplus::Bitmap>> m_bitmaps;
     std::map<std::tuple<const CPDFImage*, uint32_t, uint32_t, uint32_t, int>, ShownBitmap> m_shownBitmaps;

@@ -10,6 +10,7 @@
 #include "content/Operands.h"
 #include "objects/Scalars.h"
 #include "pages/Image.h"
+#include "platform/GdiPlus.h"
 #include "platform/ImageSampling.h"
 #include "platform/LockedBits.h"
 #include "render/DeviceTransform.h"
@@ -32,11 +33,16 @@ constexpr uint32_t kCoarserAttempts = 7;
 /// Images that the surface of a drawing shows far smaller than their samples are decoded at a fraction of their
 /// size that leaves at least this many samples across each device pixel.
 constexpr double kSamplesPerDevicePixel = 2;
-/// Images shown upright on the renderer's device in no more pixels than this, nor more than so many times what the
-/// clip shows, are resampled by the renderer to the pixels they cover: GDI+ would sample them again for every pixel of
-/// every drawing, at many times the cost.
+/// GDI+ would sample an image again for every pixel of every drawing, at many times the cost, so the renderer samples
+/// it once. One shown upright in no more pixels than this, nor more than so many times what the clip shows, is
+/// resampled whole to the pixels it covers; a turned one, or a larger upright one, is sampled where the clip shows it,
+/// from samples of no more than this number, nor more than so many times what the clip shows. Beyond that, and where
+/// the device is farther from the image than this many pixels, GDI+ draws it.
 constexpr double kLargestShownImage = 32 * 1024 * 1024;
 constexpr double kShownImageReach = 4;
+/// An image sampled within the clip reaches the device through a bitmap of no more pixels than this, a band of rows
+/// at a time, so that a page at a printer's resolution needs no copy of its size beside it.
+constexpr uint32_t kBandPixels = 1024 * 1024;
 
 Gdiplus::REAL ToReal(double value) {
     return static_cast<Gdiplus::REAL>(value);
@@ -97,6 +103,100 @@ bool IsOpaque(std::span<const Argb> colors) {
     }
     return true;
 }
+
+/// The device pixels within `visible` that an image whose square lands on `bounds` may touch; none where it touches
+/// none of them.
+std::optional<Gdiplus::Rect> TouchedWithin(const Rect& bounds, const Gdiplus::Rect& visible) {
+    const auto left = static_cast<INT>(std::floor(bounds.left));
+    const auto top = static_cast<INT>(std::floor(std::min(bounds.top, bounds.bottom)));
+    const auto right = static_cast<INT>(std::ceil(bounds.right));
+    const auto bottom = static_cast<INT>(std::ceil(std::max(bounds.top, bounds.bottom)));
+    Gdiplus::Rect area;
+    if (!Gdiplus::Rect::Intersect(area, {left, top, right - left, bottom - top}, visible)) return std::nullopt;
+    return area;
+}
+
+/// The size to which an image of `samples` is scaled before it is sampled where `toDevice` shows it: shrunk by the
+/// resampler's filter to the size shown, and kept whole where it is enlarged, or where each pixel takes its nearest
+/// sample.
+DOM::Tools::PixelSize SampledSize(const Matrix& toDevice, DOM::Tools::PixelSize samples,
+                                  DOM::Tools::Interpolation sampling) {
+    if (sampling == DOM::Tools::Interpolation::NearestNeighbor) return samples;
+    const auto shownSide = [](double side, uint32_t count) {
+        return static_cast<uint32_t>(std::clamp(std::round(side), 1.0, static_cast<double>(count)));
+    };
+    return {shownSide(std::hypot(toDevice.a, toDevice.b), samples.width),
+            shownSide(std::hypot(toDevice.c, toDevice.d), samples.height)};
+}
+
+/// Where the middles of the pixels of `area` lie among the samples of an image scaled to `scaled`, the first row at
+/// the top; none where `toDevice` flattens the image.
+std::optional<DOM::Tools::SampleWalk> WalkOver(const Matrix& toDevice, DOM::Tools::PixelSize scaled,
+                                               const Gdiplus::Rect& area) {
+    const std::optional<Matrix> toSamples =
+        (Matrix{1.0 / scaled.width, 0, 0, -1.0 / scaled.height, 0, 1} * toDevice).Inverted();
+    if (!toSamples) return std::nullopt;
+    const Point first = toSamples->Apply(Point{area.X + 0.5, area.Y + 0.5});
+    const Point across = toSamples->ApplyToVector(Point{1, 0});
+    const Point down = toSamples->ApplyToVector(Point{0, 1});
+    return DOM::Tools::SampleWalk{first.x, first.y, across.x, across.y, down.x, down.y};
+}
+
+/// Draws the rows of device pixels that it is handed onto an area of a target, from the top, with their colours
+/// changed by a tint where there is one. They are gathered into bands of at most kBandPixels, each drawn as it fills.
+class BandedDrawing {
+public:
+    BandedDrawing(Gdiplus::Graphics& target, const Gdiplus::Rect& area, const std::optional<ImageTint>& tint)
+        : m_target(target),
+          m_area(area),
+          m_tint(tint),
+          m_width(static_cast<uint32_t>(area.Width)),
+          m_height(static_cast<uint32_t>(area.Height)),
+          m_bandRows(std::clamp<uint32_t>(kBandPixels / m_width, 1, m_height)),
+          m_band(size_t{m_width} * m_bandRows) {}
+
+    void Add(std::span<const Argb> colors) {
+        if (m_failed || m_rows >= m_height || colors.size() < m_width) return;
+        const std::span<Argb> row = std::span(m_band).subspan(size_t{m_filled} * m_width, m_width);
+        if (m_tint) {
+            std::ranges::transform(colors.first(m_width), row.begin(),
+                                   [&](Argb color) { return m_tint->Apply(color); });
+        } else {
+            std::ranges::copy(colors.first(m_width), row.begin());
+            m_opaque = m_opaque && IsOpaque(row);
+        }
+        ++m_filled;
+        ++m_rows;
+        if (m_filled == m_bandRows || m_rows == m_height) DrawBand();
+    }
+
+    /// Whether every row of the area was handed and drawn.
+    bool Finished() const { return !m_failed && m_rows == m_height; }
+
+private:
+    void DrawBand() {
+        const auto rows = static_cast<INT>(m_filled);
+        Gdiplus::Bitmap band(m_area.Width, rows, m_area.Width * static_cast<INT>(sizeof(Argb)), PixelFormat32bppARGB,
+                             reinterpret_cast<BYTE*>(m_band.data()));
+        const Gdiplus::Rect where(m_area.X, m_area.Y + static_cast<INT>(m_rows) - rows, m_area.Width, rows);
+        m_failed = band.GetLastStatus() != Gdiplus::Ok ||
+                   DrawAtDevicePixels(m_target, band, where, m_opaque && !m_tint) != Gdiplus::Ok;
+        m_filled = 0;
+        m_opaque = true;
+    }
+
+    Gdiplus::Graphics& m_target;
+    Gdiplus::Rect m_area;
+    std::optional<ImageTint> m_tint;
+    uint32_t m_width;
+    uint32_t m_height;
+    uint32_t m_bandRows;
+    std::vector<Argb> m_band;
+    uint32_t m_filled = 0;
+    uint32_t m_rows = 0;
+    bool m_opaque = true;
+    bool m_failed = false;
+};
 
 }  // namespace
 
@@ -192,10 +292,14 @@ void BitmapCache::Remove(CPDFImage& image) {
 }
 
 bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::optional<ImageTint>& tint) {
-    if (!m_target || m_target != m_graphics) return false;
+    // The page's device, or the bitmap that gathers what a soft mask applies to.
+    if (!m_target) return false;
     const Matrix toDevice = GetDeviceTransform(*m_target);
     // Upright, and with its first row at the top, as pages show images.
-    if (toDevice.b != 0 || toDevice.c != 0 || !(toDevice.a > 0) || !(toDevice.d < 0)) return false;
+    if (toDevice.b != 0 || toDevice.c != 0 || !(toDevice.a > 0) || !(toDevice.d < 0)) {
+        // Its pixels have hard edges; a GDI+ that smooths edges is left to draw it, and smooths them.
+        return !Win::SmoothsPathEdges() && DrawImageWithinClip(image, step, toDevice, tint);
+    }
     const double left = std::round(toDevice.e);
     const double top = std::round(toDevice.f + toDevice.d);
     const double right = std::round(toDevice.e + toDevice.a);
@@ -203,8 +307,12 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
     const double pixels = (right - left) * (bottom - top);
     const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
     const double shown = static_cast<double>(visible.Width) * visible.Height;
-    if (!(pixels >= 1) || pixels > kLargestShownImage || pixels > kShownImageReach * shown) return false;
-    if (std::abs(left) > kLargestShownImage || std::abs(top) > kLargestShownImage) return false;
+    if (!(pixels >= 1)) return false;
+    // Enlarged far beyond the clip, GDI+ would sample it for every pixel that the clip shows, many times slower.
+    if (pixels > kLargestShownImage || pixels > kShownImageReach * shown || std::abs(left) > kLargestShownImage ||
+        std::abs(top) > kLargestShownImage) {
+        return DrawImageWithinClip(image, step, toDevice, tint);
+    }
     const auto width = static_cast<uint32_t>(right - left);
     const auto height = static_cast<uint32_t>(bottom - top);
     const Gdiplus::Rect area(static_cast<INT>(left), static_cast<INT>(top), static_cast<INT>(width),
@@ -213,12 +321,42 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
     if (!tint) {
         const BitmapCache::ShownBitmap* const resampled =
             m_context->bitmaps.GetShownBitmap(image, step, width, height, interpolation);
-        return resampled && DrawAtDevicePixels(*m_target, *resampled->bitmap, area, resampled->opaque) == Gdiplus::Ok;
+        return resampled &&
+               DrawPartAtDevicePixels(*m_target, *resampled->bitmap, area, visible, resampled->opaque) == Gdiplus::Ok;
     }
     // The colours are changed at the pixels shown, where GDI+ would change them for each sample it reads; those
     // pixels are not kept, so that the page holds no more than the image's own samples, as before.
     const BitmapCache::ShownBitmap own = m_context->bitmaps.MakeShownBitmap(image, step, width, height, interpolation);
-    return own.bitmap && Tint(*own.bitmap, *tint) && DrawAtDevicePixels(*m_target, *own.bitmap, area) == Gdiplus::Ok;
+    return own.bitmap && Tint(*own.bitmap, *tint) &&
+           DrawPartAtDevicePixels(*m_target, *own.bitmap, area, visible) == Gdiplus::Ok;
+}
+
+bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, uint32_t step, const Matrix& toDevice,
+                                      const std::optional<ImageTint>& tint) {
+    const Rect bounds = toDevice.Apply(Rect{0, 0, 1, 1});
+    const double reach =
+        std::max({std::abs(bounds.left), std::abs(bounds.right), std::abs(bounds.top), std::abs(bounds.bottom)});
+    if (!(reach <= kLargestShownImage)) return false;
+    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const std::optional<Gdiplus::Rect> area = TouchedWithin(bounds, visible);
+    // Nothing of it can be seen.
+    if (!area) return true;
+
+    const std::shared_ptr<const DOM::Tools::CBitmapData> pixels =
+        step > 1 ? m_context->bitmaps.GetReducedPixels(image, step) : image.GetPixelSource();
+    if (!pixels || !pixels->HasPixels()) return false;
+    const auto sampling = static_cast<DOM::Tools::Interpolation>(m_target->GetInterpolationMode());
+    const DOM::Tools::PixelSize scaled = SampledSize(toDevice, pixels->GetSize(), sampling);
+    const double samples = static_cast<double>(scaled.Area());
+    if (samples > kLargestShownImage || samples > kShownImageReach * visible.Width * visible.Height) return false;
+    const std::optional<DOM::Tools::SampleWalk> walk = WalkOver(toDevice, scaled, *area);
+    if (!walk) return false;
+
+    BandedDrawing drawing(*m_target, *area, tint);
+    const DOM::Tools::PixelSize size{static_cast<uint32_t>(area->Width), static_cast<uint32_t>(area->Height)};
+    return DOM::Tools::ResampleTurned(*pixels, scaled, sampling, *walk, size,
+                                      [&](std::span<Argb> colors) { drawing.Add(colors); }) &&
+           drawing.Finished();
 }
 
 void EMFGraphics::PaintXObject(std::string_view name) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -226,6 +227,86 @@ TEST(Images, CentreEachSampleOnItsCellWhenTheyAreSmoothed) {
             const uint32_t level = page.At(x * 5 + 2.5, 100) & 0xFF;
             EXPECT_TRUE(x % 2 ? level > 192 : level < 64) << level;
         }
+    }
+}
+
+TEST(Images, LandWhereTheirTransformPutsThem) {
+    // The four colours over a black page, each at the point where its quadrant lands; the page stays black beyond
+    // the image, outside the clip, and under the half of a turned image at half opacity. They land there too when
+    // turned or upright under a soft mask, which gathers them in a bitmap of the mask's box, from 20 to 180, and when
+    // enlarged far beyond the clip.
+    struct Point {
+        double x;
+        double y;
+        PDF::DOM::Tools::Argb color;
+    };
+    struct Case {
+        std::string_view placing;
+        std::vector<Point> expected;
+    };
+    constexpr PDF::DOM::Tools::Argb kHalfRed = 0x800000;
+    const Case cases[] = {
+        {"0 200 -200 0 200 0 cm", {{50, 50, kRed}, {50, 150, kGreen}, {150, 50, kBlue}, {150, 150, kWhite}}},
+        {"-200 0 0 200 200 0 cm", {{150, 150, kRed}, {50, 150, kGreen}, {150, 50, kBlue}, {50, 50, kWhite}}},
+        {"100 100 -100 100 100 0 cm",
+         {{50, 100, kRed},
+          {100, 150, kGreen},
+          {100, 50, kBlue},
+          {150, 100, kWhite},
+          {15, 15, kBlack},
+          {185, 15, kBlack},
+          {15, 185, kBlack},
+          {185, 185, kBlack}}},
+        {"0 0 100 200 re W n 0 200 -200 0 200 0 cm", {{50, 50, kRed}, {50, 150, kGreen}, {150, 50, kBlack}}},
+        {"/Half gs 0 200 -200 0 200 0 cm", {{50, 50, kHalfRed}, {150, 150, 0x808080}}},
+        {"0 0 100 200 re W n 2000 0 0 2000 -900 -900 cm",
+         {{50, 50, kBlue}, {50, 150, kRed}, {150, 50, kBlack}, {150, 150, kBlack}}},
+        {"/Mask gs 160 0 0 160 20 20 cm",
+         {{60, 140, kRed}, {140, 140, kGreen}, {60, 60, kBlue}, {140, 60, kWhite}, {10, 10, kBlack}}},
+        {"/Mask gs 0 160 -160 0 180 20 cm",
+         {{60, 60, kRed}, {60, 140, kGreen}, {140, 60, kBlue}, {140, 140, kWhite}, {10, 10, kBlack}}},
+        {"/Mask gs 2000 0 0 2000 -900 -900 cm",
+         {{50, 50, kBlue}, {50, 150, kRed}, {150, 50, kWhite}, {150, 150, kGreen}, {190, 190, kBlack}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placing);
+        PdfBuilder file = PdfBuilder::OnePage(
+            "0 g 0 0 200 200 re f q " + std::string(c.placing) + " /Im Do Q",
+            "/XObject << /Im 5 0 R >> /ExtGState << /Half << /ca 0.5 >> /Mask << /SMask << /S /Luminosity /G 6 0 R >> "
+            ">> >>");
+        file.Stream(5, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                    std::string(kFourColours));
+        file.Stream(6, "/Subtype /Form /BBox [20 20 180 180] /Group << /S /Transparency /CS /DeviceGray >>",
+                    "1 g 0 0 200 200 re f");
+        const RenderedPage page(file);
+        for (const Point& point : c.expected) {
+            const PDF::DOM::Tools::Argb color = page.At(point.x, point.y);
+            for (const int shift : {16, 8, 0}) {
+                EXPECT_NEAR(static_cast<int>(color >> shift & 0xFF), static_cast<int>(point.color >> shift & 0xFF), 1)
+                    << point.x << ", " << point.y;
+            }
+        }
+    }
+}
+
+TEST(Images, LandWholeWhenTurnedOverMoreRowsThanOneBandHolds) {
+    // A quarter turn over a page of 1100 pixels square, which is drawn from bands of fewer rows: in the columns of the
+    // quadrants' middles, every row of the upper half shows green and white, and every one of the lower half red and
+    // blue, on either side of the seams between the bands.
+    PdfBuilder file =
+        PdfBuilder::OnePage("0 g 0 0 200 200 re f q 0 200 -200 0 200 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>");
+    file.Stream(5, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                std::string(kFourColours));
+    constexpr int kSide = 1100;
+    constexpr int kSeam = kSide / 2;
+    constexpr int kBlended = 4;
+    const RenderedPage page(file, 0, kSide);
+    for (int row = 0; row < kSide; ++row) {
+        if (std::abs(row - kSeam) < kBlended) continue;
+        const bool upper = row < kSeam;
+        const double y = kSide - row - 0.5;
+        EXPECT_EQ(page.At(kSide / 4, y), upper ? kGreen : kRed) << row;
+        EXPECT_EQ(page.At(kSide * 3 / 4, y), upper ? kWhite : kBlue) << row;
     }
 }
 

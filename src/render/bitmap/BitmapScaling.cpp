@@ -1,6 +1,7 @@
 #include "render/bitmap/BitmapScaling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -92,6 +93,107 @@ void PickIndexes(const CBitmapData& source, CBitmapData& result) {
     }
 }
 
+/// Positions along a row of a turned image, in samples, with this many bits after the point. The steps are added
+/// across a row, in integers, which an emulated processor runs far faster than floating point; a row of 64 K pixels
+/// strays by less than a 256th of a sample.
+constexpr int kWalkFractionBits = 24;
+constexpr double kWalkUnit = double(int64_t{1} << kWalkFractionBits);
+/// Blending weights have eight bits: two of them multiply to sixteen.
+constexpr int kWeightBits = 8;
+constexpr uint32_t kWeightUnit = 1u << kWeightBits;
+
+/// The samples of a turned image, at the size where it is sampled: premultiplied where they are blended, and as they
+/// stand where each pixel takes the nearest one, as upright images take them.
+class SampleGrid {
+public:
+    SampleGrid(const CBitmapData& source, PixelSize size, Interpolation interpolation)
+        : m_size(size), m_samples(size.Area()) {
+        auto next = m_samples.begin();
+        const auto keep = [&](std::span<Argb> colors) { next = std::ranges::copy(colors, next).out; };
+        if (interpolation == Interpolation::NearestNeighbor) {
+            ResampleColors(source, size, interpolation, keep);
+            return;
+        }
+        if (size == source.GetSize()) {
+            for (uint32_t y = 0; y < size.height; ++y, next += size.width)
+                source.ReadTile(std::span(next, size.width), {0, y, size.width, 1});
+            return;
+        }
+        const auto read = [&](uint32_t y, std::span<Argb> colors) {
+            source.ReadTile(colors, {0, y, source.GetWidth(), 1});
+        };
+        ResamplePremultiplied(source.GetSize(), size, interpolation, read, keep);
+    }
+
+    /// The position of a middle of a pixel in samples, as fixed point: false when it lies outside the grid.
+    bool Holds(int64_t x, int64_t y) const {
+        return x >= 0 && y >= 0 && (x >> kWalkFractionBits) < m_size.width && (y >> kWalkFractionBits) < m_size.height;
+    }
+
+    Argb Nearest(int64_t x, int64_t y) const {
+        return At(static_cast<uint32_t>(x >> kWalkFractionBits), static_cast<uint32_t>(y >> kWalkFractionBits));
+    }
+
+    /// The four samples whose middles lie around the position, weighted by how near it lies to each; at the edges
+    /// the edge's samples stand for those beyond it.
+    Argb Blended(int64_t x, int64_t y) const {
+        constexpr int64_t kHalf = int64_t{1} << (kWalkFractionBits - 1);
+        constexpr int kDropped = kWalkFractionBits - kWeightBits;
+        const int64_t fromX = x - kHalf;
+        const int64_t fromY = y - kHalf;
+        const auto right = static_cast<uint32_t>((fromX >> kDropped) & (kWeightUnit - 1));
+        const auto low = static_cast<uint32_t>((fromY >> kDropped) & (kWeightUnit - 1));
+        const auto left = static_cast<int64_t>(fromX >> kWalkFractionBits);
+        const auto top = static_cast<int64_t>(fromY >> kWalkFractionBits);
+        const uint32_t x0 = Column(left);
+        const uint32_t x1 = Column(left + 1);
+        const uint32_t y0 = Row(top);
+        const uint32_t y1 = Row(top + 1);
+        const Argb corners[] = {At(x0, y0), At(x1, y0), At(x0, y1), At(x1, y1)};
+        const uint32_t weights[] = {(kWeightUnit - right) * (kWeightUnit - low), right * (kWeightUnit - low),
+                                    (kWeightUnit - right) * low, right * low};
+        uint32_t channels[4] = {};
+        for (int corner = 0; corner < 4; ++corner) {
+            const Argb color = corners[corner];
+            const uint32_t weight = weights[corner];
+            channels[0] += AlphaOf(color) * weight;
+            channels[1] += RedOf(color) * weight;
+            channels[2] += GreenOf(color) * weight;
+            channels[3] += BlueOf(color) * weight;
+        }
+        constexpr int kShift = 2 * kWeightBits;
+        constexpr uint32_t kRounding = 1u << (kShift - 1);
+        const auto channel = [&](int i) { return static_cast<uint8_t>((channels[i] + kRounding) >> kShift); };
+        return MakeArgb(channel(1), channel(2), channel(3), channel(0));
+    }
+
+private:
+    uint32_t Column(int64_t x) const { return static_cast<uint32_t>(std::clamp<int64_t>(x, 0, m_size.width - 1)); }
+    uint32_t Row(int64_t y) const { return static_cast<uint32_t>(std::clamp<int64_t>(y, 0, m_size.height - 1)); }
+    Argb At(uint32_t x, uint32_t y) const { return m_samples[size_t{y} * m_size.width + x]; }
+
+    PixelSize m_size;
+    std::vector<Argb> m_samples;
+};
+
+int64_t ToWalk(double samples) {
+    return static_cast<int64_t>(std::floor(samples * kWalkUnit));
+}
+
+/// Whether every position of the walk over `area` fits the fixed point, with room for the steps.
+bool StaysNear(const SampleWalk& walk, PixelSize area) {
+    constexpr double kFarthest = double(int64_t{1} << (62 - kWalkFractionBits));
+    const double width = area.width;
+    const double height = area.height;
+    for (const double corner :
+         {walk.x, walk.x + width * walk.acrossX, walk.x + height * walk.downX,
+          walk.x + width * walk.acrossX + height * walk.downX, walk.y, walk.y + width * walk.acrossY,
+          walk.y + height * walk.downY, walk.y + width * walk.acrossY + height * walk.downY}) {
+        if (!(std::abs(corner) < kFarthest)) return false;
+    }
+    return true;
+}
+
 void ResampleToPalette(const CBitmapData& source, Interpolation interpolation, CBitmapData& result) {
     NearestColorTable table(source.GetPalette());
     Bytes indexes(result.GetWidth());
@@ -141,6 +243,31 @@ void ResampleColors(const CBitmapData& source, PixelSize size, Interpolation int
         ChangeEach(colors, Unpremultiply);
         sink(colors);
     });
+}
+
+bool ResampleTurned(const CBitmapData& source, PixelSize scaled, Interpolation interpolation, const SampleWalk& walk,
+                    PixelSize area, const ColorRowSink& sink) {
+    if (!source.HasPixels() || scaled.Area() == 0 || area.Area() == 0 || !StaysNear(walk, area)) return false;
+    const SampleGrid grid(source, scaled, interpolation);
+    const bool nearest = interpolation == Interpolation::NearestNeighbor;
+    const int64_t acrossX = ToWalk(walk.acrossX);
+    const int64_t acrossY = ToWalk(walk.acrossY);
+    std::vector<Argb> colors(area.width);
+    for (uint32_t row = 0; row < area.height; ++row) {
+        // Each row starts from its own position, so that no error is carried from one row to the next.
+        int64_t x = ToWalk(walk.x + row * walk.downX);
+        int64_t y = ToWalk(walk.y + row * walk.downY);
+        Argb* const color = colors.data();
+        for (uint32_t column = 0; column < area.width; ++column, x += acrossX, y += acrossY) {
+            if (!grid.Holds(x, y))
+                color[column] = 0;
+            else
+                color[column] = nearest ? grid.Nearest(x, y) : grid.Blended(x, y);
+        }
+        if (!nearest) ChangeEach(colors, Unpremultiply);
+        sink(colors);
+    }
+    return true;
 }
 
 CBitmapData CBitmapData::LoadResampled(const CBitmapData& source, PixelSize size, Interpolation interpolation) {
