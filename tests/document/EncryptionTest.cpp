@@ -246,6 +246,50 @@ TEST(NewEncryption, AnEmptyOwnerPasswordStandsForTheUserPasswordAtEveryRevision)
     }
 }
 
+// Only revision 4 and later can leave metadata unencrypted; a reader of an earlier revision decrypts it with every
+// other stream, so clear metadata under one of those would reach it as noise.
+TEST(ClearMetadata, StaysClearAndReadableToOtherReadersAfterASave) {
+    constexpr std::string_view kPacket = "<x:xmpmeta xmlns:x='adobe:ns:meta/'>Words in the clear</x:xmpmeta>";
+    const ScratchFolder folder;
+    folder.Write("plain.pdf",
+                 PdfBuilder::Pages(2, "/Metadata 8 0 R").Stream(8, "/Type /Metadata /Subtype /XML", kPacket).Build());
+    folder.Output(
+        "qpdf --allow-weak-crypto --encrypt user owner 128 --use-aes=n --force-V4 --cleartext-metadata -- "
+        "plain.pdf source.pdf");
+    const std::string source = folder.Read("source.pdf");
+    const std::string withNewSettings = [&] {
+        auto document = OpenDocument(folder.Read("plain.pdf"));
+        auto* settings = document->SetSecurityHandler(nullptr)->GetSettings();
+        settings->SetUserPassword(L"user");
+        settings->SetOwnerPassword(L"owner");
+        settings->SetEncryptedScope(0, PDFQUORVEL::kEncryptMetadata);
+        return SaveToBytes(*document);
+    }();
+    const auto saved = [&](const wchar_t* password) {
+        auto document = OpenDocument(source, OpenFlag::OnDemand, password);
+        return SaveToBytes(*document);
+    };
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"kept keys", saved(L"user")},
+        {"new keys", saved(L"owner")},
+        {"new settings", withNewSettings},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(file.find(kPacket), std::string::npos);
+        folder.Write("saved.pdf", file);
+        EXPECT_EQ(folder.Run("qpdf --password=user --check saved.pdf").exitCode, 0);
+        EXPECT_NE(folder.Output("qpdf --password=user --show-encryption saved.pdf").find("R = 4"), std::string::npos);
+        folder.Output("qpdf --password=user --decrypt --qdf --object-streams=disable saved.pdf readable.pdf");
+        const std::string readable = folder.Read("readable.pdf");
+        EXPECT_NE(readable.find(kPacket), std::string::npos);
+        EXPECT_NE(readable.find("Page 2"), std::string::npos);
+    }
+}
+
 TEST(NewEncryption, PermissionsAreWrittenAndChangedOnlyWithOwnerRights) {
     const std::string file = EncryptNew([](PDFQUORVEL::IStandardSecuritySettings& settings) {
         settings.SetMethod(PDFQUORVEL::kEncryptionRC4, 40);

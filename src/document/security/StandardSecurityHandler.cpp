@@ -157,7 +157,8 @@ void CStandardSecurityHandler::PrepareNewKeys() {
     if (m_keyBits == kLongKey) {
         m_algorithm = Algorithm::LongKey;
         m_keys.revision = StandardKeys::kSha256Revision;
-    } else if ((~m_scope & kBasicScope) != 0 || m_method == kEncryptionAES) {
+    } else if ((~m_scope & kEncryptAll) != 0 || m_method == kEncryptionAES) {
+        // Below revision 4 a reader decrypts every stream, so clear metadata needs crypt filters too.
         m_algorithm = Algorithm::CryptFilters;
         m_keys.revision = 4;
     } else {
