@@ -489,11 +489,11 @@ bool EMFGraphics::FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::Graphics
     const std::optional<Gdiplus::Rect> clip = GetClipBounds(true);
     if (!clip) return false;
     const int64_t shown = int64_t{clip->Width} * clip->Height;
-    return FillSparseFigure(*m_target, brush, path, *clip, [&](int64_t emptyPixels) {
-        // Asking whether the target has pixels may cost a copy of them: it is asked once sparse fills have filled
-        // twice the visible pixels in vain.
-        m_context->sparseFillWaste += static_cast<uint64_t>(emptyPixels);
-        return m_context->sparseFillWaste >= 2 * static_cast<uint64_t>(shown) && TargetHasPixels();
+    return FillSparseFigure(*m_target, brush, path, *clip, [&](int64_t spentInVain) {
+        // Asking whether the target has pixels may cost a copy of them, in and out: it is asked once whole fills
+        // would have filled the visible pixels in vain, which costs more.
+        m_context->sparseFillWaste += static_cast<uint64_t>(spentInVain);
+        return m_context->sparseFillWaste >= static_cast<uint64_t>(shown) && TargetHasPixels();
     });
 }
 

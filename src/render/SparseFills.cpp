@@ -6,11 +6,14 @@
 
 #include "platform/Handles.h"
 #include "render/DeviceTransform.h"
+#include "render/GraphicsState.h"
 
 namespace PDF::Content {
 namespace {
 
 /// Bounds of fewer device pixels than this are filled whole: the buffer costs less than finding the figure's pixels.
+/// No piece holds more: GDI+ fills its buffer column by column, each pixel a row below the last, which over a buffer
+/// of many rows misses the processor's caches at every pixel.
 constexpr int64_t kLeastSparseBounds = 1 << 20;
 /// A figure is sparse where its bounds hold this many times its pixels or more.
 constexpr int64_t kSparseRatio = 3;
@@ -35,7 +38,8 @@ struct Piece {
         Gdiplus::Rect grown;
         Gdiplus::Rect::Union(grown, bounds, rect);
         const int64_t held = covered + AreaOf(rect.Width, rect.Height);
-        return AreaOf(grown.Width, grown.Height) <= 2 * held + kPieceSlack;
+        const int64_t area = AreaOf(grown.Width, grown.Height);
+        return area <= 2 * held + kPieceSlack && area <= kLeastSparseBounds;
     }
     void Add(const Gdiplus::Rect& rect) {
         if (rects.empty()) {
@@ -88,6 +92,13 @@ std::vector<Gdiplus::Rect> FigureRectangles(Gdiplus::Graphics& graphics, const G
     return rects;
 }
 
+/// The rectangle cut into bands of rows that each hold at most kLeastSparseBounds pixels, added to `bands`.
+void AddInBands(const Gdiplus::Rect& rect, std::vector<Gdiplus::Rect>& bands) {
+    const INT rows = static_cast<INT>(std::max<int64_t>(1, kLeastSparseBounds / std::max(rect.Width, 1)));
+    for (INT top = rect.Y; top < rect.GetBottom(); top += rows)
+        bands.emplace_back(rect.X, top, rect.Width, std::min(rows, rect.GetBottom() - top));
+}
+
 }  // namespace
 
 bool FillSparseFigure(Gdiplus::Graphics& graphics, const Gdiplus::SolidBrush& brush, const Gdiplus::GraphicsPath& path,
@@ -99,13 +110,18 @@ bool FillSparseFigure(Gdiplus::Graphics& graphics, const Gdiplus::SolidBrush& br
                          static_cast<Gdiplus::REAL>(clip.Width), static_cast<Gdiplus::REAL>(clip.Height));
     if (!shown.Intersect(bounds) || double{shown.Width} * shown.Height < kLeastSparseBounds) return false;
 
-    const std::vector<Gdiplus::Rect> rects = FigureRectangles(graphics, path, clip);
-    if (rects.empty()) return false;
+    const std::vector<Gdiplus::Rect> found = FigureRectangles(graphics, path, clip);
+    if (found.empty()) return false;
     int64_t covered = 0;
-    for (const Gdiplus::Rect& rect : rects)
+    std::vector<Gdiplus::Rect> rects;
+    for (const Gdiplus::Rect& rect : found) {
         covered += AreaOf(rect.Width, rect.Height);
+        AddInBands(rect, rects);
+    }
     const auto held = static_cast<int64_t>(double{shown.Width} * shown.Height);
-    if (covered * kSparseRatio > held || !mayCut(held - covered)) return false;
+    // A figure that fills most of its bounds costs a whole fill no pixels more, but its buffer's many rows still.
+    const int64_t spent = covered * kSparseRatio > held ? held : held - covered;
+    if (!mayCut(spent)) return false;
 
     // The rectangles lie within the clip already, and meet nowhere, so the order of the pieces changes nothing.
     const Win::SavedGraphicsState saved(graphics);
@@ -114,6 +130,10 @@ bool FillSparseFigure(Gdiplus::Graphics& graphics, const Gdiplus::SolidBrush& br
     graphics.SetPageScale(1);
     graphics.ResetTransform();
     graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+    // Opaque paint takes the place of what lies below, which GDI+ then writes without reading it first.
+    Gdiplus::Color color;
+    if (brush.GetColor(&color) == Gdiplus::Ok && color.GetA() == kOpaque)
+        graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
     const auto fill = [&](const Piece& piece) {
         graphics.FillRectangles(&brush, piece.rects.data(), static_cast<INT>(piece.rects.size()));
     };

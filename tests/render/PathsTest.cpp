@@ -125,13 +125,15 @@ std::unique_ptr<Gdiplus::Bitmap> PlayRecordedPage(PDF::CPDFDocument& document, i
 TEST(Paths, FillRingsAroundThePageAsAWholeFillPaintsThem) {
     // Translucent rings whose bounds are the page's, frames of segments and a ring of curves, under a clip of another
     // shape, drawn large: onto pixels, the same pixels as the paths that a metafile keeps, played back. The first
-    // fills are made whole, and the last, once they have filled twice the page in vain, in pieces.
+    // fill is made whole, and the others, once whole fills would have filled the page in vain, in pieces; so is a
+    // translucent figure over most of the page, cut into bands of rows, and two opaque bars at its sides.
     constexpr int kSize = 1200;
     PdfBuilder file = PdfBuilder::OnePage(
         "q 0 0 m 200 40 l 120 200 l h W n /A gs 0 0.5 0 rg 2 2 196 196 re 9.3 8.7 181.4 182.1 re f* "
         "1 0 0 rg 100 10 m 150 10 190 50 190 100 c 190 150 150 190 100 190 c 50 190 10 150 10 100 c 10 50 50 10 100 "
         "10 c h 100 16.5 m 54 16.5 16.5 54 16.5 100 c 16.5 146 54 183.5 100 183.5 c 146 183.5 183.5 146 183.5 100 c "
-        "183.5 54 146 16.5 100 16.5 c h f* 0 0 1 rg 4 4 192 192 re 12 12 176 176 re f* Q",
+        "183.5 54 146 16.5 100 16.5 c h f* 0 0 1 rg 4 4 192 192 re 12 12 176 176 re f* "
+        "1 1 0 rg 1 1 198 198 re 99 99 2 2 re f* Q 0 0 0 rg 0 0 8 200 re 192 0 8 200 re f",
         "/ExtGState << /A 5 0 R >>");
     file.Object(5, "<< /ca 0.5 >>");
     RenderedPage page(file, 0, kSize);
@@ -142,9 +144,10 @@ TEST(Paths, FillRingsAroundThePageAsAWholeFillPaintsThem) {
     EXPECT_EQ(CountDifferentPixels(page.GetBitmap(), *played), 0);
     // Points of the page, at six pixels a unit.
     const auto at = [&](double x, double y) { return page.At(x * 6, y * 6); };
-    EXPECT_EQ(at(3, 3), 0x80BF80u);   // the frame, half its green over white
-    EXPECT_EQ(at(100, 100), kWhite);  // inside both rings
-    EXPECT_EQ(at(10, 190), kWhite);   // outside the clip
+    EXPECT_EQ(at(100, 50), 0xFFFF80u);  // inside the rings, half the yellow figure's over white
+    EXPECT_EQ(at(100, 100), kWhite);    // inside the rings and the hole of the figure
+    EXPECT_EQ(at(10, 190), kWhite);     // outside the clip
+    EXPECT_EQ(at(4, 100), 0u);          // a bar
 }
 
 TEST(Paths, TransformsByTheMatricesOfCmAndRestoresThemWithQ) {
