@@ -3,6 +3,7 @@
 #include "base/Checked.h"
 #include "base/Limits.h"
 #include "objects/Objects.h"
+#include "objects/SignatureValue.h"
 #include "objects/SyntaxWriter.h"
 #include "objects/TextString.h"
 #include "objects/Values.h"
@@ -242,6 +243,12 @@ void CPDFDictionary::MarkReferencesDeleted() {
     }
 }
 
+bool IsSignatureValue(const CPDFDictionary& dictionary) {
+    if (!dictionary.HasKey("ByteRange") || !As<CPDFString>(dictionary.GetRaw("Contents"))) return false;
+    const CPDFName* type = As<CPDFName>(dictionary.GetRaw("Type"));
+    return !type || type->GetValue() == "Sig" || type->GetValue() == "DocTimeStamp";
+}
+
 void CPDFDictionary::Write(Output& output, uint32_t number, uint32_t generation) {
     const NestingGuard nesting(GetStore().m_writing, this, limits::kObjectDepth);
     if (!nesting) {
@@ -250,7 +257,10 @@ void CPDFDictionary::Write(Output& output, uint32_t number, uint32_t generation)
     }
     output.Put("<<");
     for (const auto& [key, value] : *this) {
-        if (!value->IsNullOrDeleted()) WriteEntry(output, key, *value, number, generation);
+        if (value->IsNullOrDeleted()) continue;
+        // Written as object 0, a string is not enciphered: other readers take a signature's value as it stands.
+        const bool clear = key == "Contents" && IsSignatureValue(*this);
+        WriteEntry(output, key, *value, clear ? 0 : number, generation);
     }
     if (HasSaveMark(SaveMark::AddMissingWidth) && !HasKey("MissingWidth")) output.Put("/MissingWidth 0");
     WriteImpliedEntries(output);

@@ -9,6 +9,7 @@
 #include "document/Library.h"
 #include "document/PageList.h"
 #include "document/save/FileWriter.h"
+#include "document/security/StandardSecurityHandler.h"
 #include "dom/controls/Controls.h"
 #include "objects/Objects.h"
 #include "objects/streams/MemoryStream.h"
@@ -118,6 +119,17 @@ std::string CheckWithOpenssl(const ScratchFolder& folder, const SignedParts& par
     }
     const CommandResult result = folder.Run(command);
     return result.exitCode == 0 ? std::string() : result.out + result.err;
+}
+
+/// Bytes as qpdf writes a binary string: lower-case hexadecimal.
+std::string LowerHex(std::string_view bytes) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char byte : bytes) {
+        hex += kDigits[static_cast<uint8_t>(byte) >> 4];
+        hex += kDigits[static_cast<uint8_t>(byte) & 0xF];
+    }
+    return hex;
 }
 
 size_t CountOf(const std::string& text, std::string_view part) {
@@ -371,6 +383,52 @@ TEST_F(Signing, AnEncryptedDocumentIsSignedOverItsEncryptedBytes) {
         const std::string verdict = certificates.Pdfsig("-upw user signed.pdf");
         EXPECT_NE(verdict.find("Signature is Valid"), std::string::npos) << verdict;
         EXPECT_EQ(folder.Run("qpdf --check --password=user signed.pdf").exitCode, 0);
+    }
+}
+
+TEST_F(Signing, ASignatureKeepsItsValueInTheClearThroughALaterEncryptedSave) {
+    folder.Write("plain.pdf", SignatureFields().Build());
+    folder.Output("qpdf --encrypt user owner 128 --use-aes=y -- plain.pdf locked.pdf");
+    const auto sign = [&](const char* source, const wchar_t* password, const char* target) {
+        auto document = OpenDocument(folder.Read(source), OpenFlag::OnDemand | OpenFlag::TrackChanges, password);
+        ASSERT_TRUE(SignatureOn(*document, 0).PrepareSignature(signer.Get(), SignatureKind::Detached));
+        SignAll all;
+        ASSERT_TRUE(document->SaveToFile(folder.Path(target).c_str(), nullptr, &all));
+    };
+    sign("locked.pdf", L"owner", "signed-locked.pdf");
+    sign("plain.pdf", nullptr, "signed-plain.pdf");
+
+    const struct {
+        const char* name;
+        const char* source;
+        const wchar_t* password;
+        bool compress;
+    } cases[] = {
+        {"classic, kept keys", "signed-locked.pdf", L"user", false},
+        {"classic, new keys", "signed-locked.pdf", L"owner", false},
+        {"compressed, kept keys", "signed-locked.pdf", L"user", true},
+        {"compressed, new keys", "signed-locked.pdf", L"owner", true},
+        {"encrypted by the save", "signed-plain.pdf", nullptr, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::vector<SignedParts> signatures = ReadSignatures(folder.Read(each.source));
+        ASSERT_EQ(signatures.size(), 1u);
+        auto document = OpenDocument(folder.Read(each.source), OpenFlag::None, each.password);
+        // Opened, the value is still the one that was signed.
+        EXPECT_EQ(SignatureOn(*document, 0).GetStatus(), SignatureStatus::Valid);
+        if (!each.password) {
+            auto* settings = document->SetSecurityHandler(nullptr)->GetSettings();
+            settings->SetUserPassword(L"user");
+            settings->SetOwnerPassword(L"owner");
+        }
+        document->GetFormat().SetCompress(each.compress);
+        document->GetFormat().SetVersion(PDFQUORVEL::kVersion1_5);
+        ASSERT_TRUE(document->SaveToFile(folder.Path("copy.pdf").c_str(), nullptr, nullptr));
+        EXPECT_EQ(folder.Run("qpdf --check --password=user copy.pdf").exitCode, 0);
+        // Another reader takes the value from the file as it stands.
+        folder.Output("qpdf --password=user --decrypt --qdf --object-streams=disable copy.pdf plain-copy.pdf");
+        EXPECT_NE(folder.Read("plain-copy.pdf").find("/Contents <" + LowerHex(signatures[0].value)), std::string::npos);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "document/Document.h"
 #include "document/xref/XRefTable.h"
 #include "objects/Objects.h"
+#include "objects/SignatureValue.h"
 #include "objects/TypedStreams.h"
 
 namespace PDF::DOM {
@@ -15,14 +16,20 @@ namespace {
 /// How far from its entry's offset the keyword of a garbled object header is looked for.
 constexpr size_t kGarbledHeaderLength = 32;
 
-/// Decrypts the strings and the stream data of one indirect object.
+/// Decrypts the strings and the stream data of one indirect object. A signature's /Contents is never enciphered,
+/// so it is kept as it was read: deciphering it would lose the value, and a save would encipher the loss.
 class CDecryptCallback final : public IPDFObjectFilter {
 public:
     CDecryptCallback(IObjectCipher& cipher, ObjectId id) : m_cipher(cipher), m_id(id) {}
 
     bool Filter(CPDFObject& object) override {
-        if (CPDFString* string = As<CPDFString>(&object)) {
-            string->Decrypt(&m_cipher, m_id.number, m_id.generation);
+        // A dictionary comes before its entries, so its signature value is known before it would be deciphered.
+        if (const CPDFDictionary* dictionary = As<CPDFDictionary>(&object);
+            dictionary && IsSignatureValue(*dictionary)) {
+            m_signatureValues.push_back(dictionary->GetRaw("Contents"));
+        } else if (CPDFString* string = As<CPDFString>(&object)) {
+            if (std::ranges::find(m_signatureValues, string) == m_signatureValues.end())
+                string->Decrypt(&m_cipher, m_id.number, m_id.generation);
         } else if (CPDFStream* stream = As<CPDFStream>(&object)) {
             stream->Decrypt(&m_cipher, m_id.number, m_id.generation);
         }
@@ -32,6 +39,7 @@ public:
 private:
     IObjectCipher& m_cipher;
     ObjectId m_id;
+    std::vector<const CPDFObject*> m_signatureValues;
 };
 
 }  // namespace
