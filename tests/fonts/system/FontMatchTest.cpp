@@ -147,6 +147,43 @@ TEST(FontMatch, FindsInstalledFontsOfPostScriptOutlines) {
     EXPECT_TRUE(finder.GetLogFont(L"Liberation Sans", found));
 }
 
+TEST(FontMatch, FindsByNameOrFamilyWhatTheSearchOfEveryFontFinds) {
+    // A finder that has not read every installed font looks only at the families that the name may stand for.
+    CPDFFindFont everyFont;
+    everyFont.EnumSystemFonts();
+    const struct {
+        const wchar_t* name;
+        uint16_t weight;
+        CIDOrdering ordering;
+        bool byFamily;
+    } cases[] = {
+        {L"ArialMT", FW_NORMAL, CIDOrdering::Other, true},
+        {L"Arial-BoldItalicMT", FW_NORMAL, CIDOrdering::Other, true},
+        {L"CourierNewPSMT", FW_NORMAL, CIDOrdering::Other, true},
+        {L"TimesNewRomanPS-BoldMT", FW_BOLD, CIDOrdering::Other, true},
+        {L"Helvetica-Oblique", FW_NORMAL, CIDOrdering::Other, true},
+        {L"LiberationSerif-Bold", FW_BOLD, CIDOrdering::Other, true},
+        {L"Noto Sans CJK JP", FW_NORMAL, CIDOrdering::Japan1, true},
+        {L"KozMinPr6N-Regular", FW_NORMAL, CIDOrdering::Japan1, false},
+        {L"Unknown", FW_BOLD, CIDOrdering::Other, false},
+    };
+    for (const auto& [name, weight, ordering, byFamily] : cases) {
+        SCOPED_TRACE(testing::Message() << name << ' ' << static_cast<int>(ordering));
+        const FontDescription description = Wanted(name, weight, DescriptorFlag::None);
+        LOGFONTW expected{};
+        const double expectedScore = everyFont.FindFont(description, ordering, expected);
+        CPDFFindFont named;
+        LOGFONTW found{};
+        EXPECT_EQ(named.FindFont(description, ordering, found), expectedScore);
+        EXPECT_EQ(GetFaceName(found), GetFaceName(expected));
+        EXPECT_EQ(found.lfWeight, expected.lfWeight);
+        EXPECT_EQ(found.lfItalic, expected.lfItalic);
+        EXPECT_EQ(found.lfCharSet, expected.lfCharSet);
+        // Whether every font was read for the answer: a name of an installed family needs only that family.
+        EXPECT_EQ(named.EnumSystemFonts(), byFamily);
+    }
+}
+
 TEST(GdiFont, NamesTheFontOfADeviceContext) {
     EXPECT_EQ(GetFontNameFromDC(nullptr), L"");
     LOGFONTW description{};
