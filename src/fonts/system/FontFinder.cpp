@@ -103,15 +103,16 @@ void CPDFFindFont::AddInstalledFont(const LOGFONTW& logFont) {
 
 std::optional<double> CPDFFindFont::FindInNamedFamilies(const FontDescription& description, CIDOrdering ordering,
                                                         LOGFONTW& logFont) {
-    // Reading the tables of every installed font loads each of them, which for a page that names a font of the
-    // system costs more than drawing it. The search by name and by family looks only at fonts of the family that
-    // the description names, and a face name always stands for its own family, so those alone give the same
-    // answer, unless no face name is the name asked for and some other family's own tables give it that name.
-    std::optional<Win::UniqueDC> dc;
+    // Reading the tables of every installed font loads each font, which costs more than drawing a page that names
+    // one. The search by name and by family takes a font whose face name is the name asked for, spaced otherwise or
+    // under its alias, and a face name's record always holds its own family, so reading those families gives the
+    // answer that reading every font gives, but for one case: where no face name is the name asked for and another
+    // family's own name table gives it (a family that Windows shows under a translated name), reading every font
+    // finds that family by name, and this search may take one whose face name is spaced otherwise.
+    const Win::UniqueDC dc(CreateCompatibleDC(nullptr));
     for (const std::wstring& family : GetFamilies()) {
         if (!MayMatchFamily(description, family) || !m_familiesRead.emplace(family).second) continue;
-        if (!dc) dc.emplace(CreateCompatibleDC(nullptr));
-        const std::optional<LOGFONTW> style = FindOutlineStyle(dc->Get(), family);
+        const std::optional<LOGFONTW> style = FindOutlineStyle(dc.Get(), family);
         if (!style) continue;
         const SfntFont tables = ReadSearchTables(*style);
         if (tables.GetTableCount() == 0) continue;
