@@ -1,6 +1,7 @@
 #include "fonts/system/FontFinder.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -44,27 +45,51 @@ std::vector<EnumeratedFont> EnumerateFonts(HDC dc, std::wstring_view family) {
     return fonts;
 }
 
+/// The first style of the family that has outlines, which stands for the family.
+std::optional<LOGFONTW> FindOutlineStyle(HDC dc, std::wstring_view family) {
+    const std::vector<EnumeratedFont> styles = EnumerateFonts(dc, family);
+    const auto style = std::ranges::find(styles, true, &EnumeratedFont::hasOutlines);
+    if (style == styles.end()) return std::nullopt;
+    return style->logFont;
+}
+
+/// The tables that the search weighs a font by; empty where they cannot be read.
+SfntFont ReadSearchTables(const LOGFONTW& logFont) {
+    constexpr SfntTag kTags[] = {SfntTag::Name, SfntTag::OS2, SfntTag::Post};
+    SfntFont tables;
+    tables.ReadTablesFromDC(FontMetricsDC(logFont).GetDC(), kTags);
+    return tables;
+}
+
 }  // namespace
 
-bool CPDFFindFont::EnumSystemFonts() {
-    if (std::exchange(m_enumerated, true)) return false;
+const std::vector<std::wstring>& CPDFFindFont::GetFamilies() {
+    if (m_families) return *m_families;
     const Win::UniqueDC dc(CreateCompatibleDC(nullptr));
-    std::set<std::wstring> families;
+    std::vector<std::wstring> families;
+    std::set<std::wstring, std::less<>> seen;
     for (const EnumeratedFont& family : EnumerateFonts(dc.Get(), {})) {
         // A family is listed once for each character set, and once more with "@" when it can be turned sideways.
         const std::wstring_view name = GetFaceName(family.logFont);
-        if (name.empty() || name.starts_with(L'@') || !families.emplace(name).second) continue;
-        const std::vector<EnumeratedFont> styles = EnumerateFonts(dc.Get(), name);
-        const auto style = std::ranges::find(styles, true, &EnumeratedFont::hasOutlines);
-        if (style != styles.end()) AddInstalledFont(style->logFont);
+        if (name.empty() || name.starts_with(L'@') || !seen.emplace(name).second) continue;
+        families.emplace_back(name);
+    }
+    return m_families.emplace(std::move(families));
+}
+
+bool CPDFFindFont::EnumSystemFonts() {
+    if (std::exchange(m_enumerated, true)) return false;
+    m_namedFamilies.clear();
+    m_familiesRead.clear();
+    const Win::UniqueDC dc(CreateCompatibleDC(nullptr));
+    for (const std::wstring& family : GetFamilies()) {
+        if (const std::optional<LOGFONTW> style = FindOutlineStyle(dc.Get(), family)) AddInstalledFont(*style);
     }
     return true;
 }
 
 void CPDFFindFont::AddInstalledFont(const LOGFONTW& logFont) {
-    constexpr SfntTag kTags[] = {SfntTag::Name, SfntTag::OS2, SfntTag::Post};
-    SfntFont tables;
-    tables.ReadTablesFromDC(FontMetricsDC(logFont).GetDC(), kTags);
+    const SfntFont tables = ReadSearchTables(logFont);
     if (tables.GetTableCount() == 0) return;
     // The two names differ where Windows shows a family in the user's language.
     for (const std::wstring& name : {tables.GetFamilyName(), std::wstring(GetFaceName(logFont))}) {
@@ -76,7 +101,32 @@ void CPDFFindFont::AddInstalledFont(const LOGFONTW& logFont) {
     }
 }
 
+std::optional<double> CPDFFindFont::FindInNamedFamilies(const FontDescription& description, CIDOrdering ordering,
+                                                        LOGFONTW& logFont) {
+    // Reading the tables of every installed font loads each font, which costs more than drawing a page that names
+    // one. The search by name and by family takes a font whose face name is the name asked for, spaced otherwise or
+    // under its alias, and a face name's record always holds its own family, so reading those families gives the
+    // answer that reading every font gives, but for one case: where no face name is the name asked for and another
+    // family's own name table gives it (a family that Windows shows under a translated name), reading every font
+    // finds that family by name, and this search may take one whose face name is spaced otherwise.
+    const Win::UniqueDC dc(CreateCompatibleDC(nullptr));
+    for (const std::wstring& family : GetFamilies()) {
+        if (!MayMatchFamily(description, family) || !m_familiesRead.emplace(family).second) continue;
+        const std::optional<LOGFONTW> style = FindOutlineStyle(dc.Get(), family);
+        if (!style) continue;
+        const SfntFont tables = ReadSearchTables(*style);
+        if (tables.GetTableCount() == 0) continue;
+        CFontInfo& record = m_namedFamilies[family];
+        record.logFont = *style;
+        record.metrics = tables.GetMetrics();
+    }
+    return MatchFontByFamily(m_namedFamilies, description, ordering, logFont);
+}
+
 double CPDFFindFont::FindFont(const FontDescription& description, CIDOrdering ordering, LOGFONTW& logFont) {
+    if (!m_enumerated) {
+        if (const std::optional<double> score = FindInNamedFamilies(description, ordering, logFont)) return *score;
+    }
     EnumSystemFonts();
     return MatchFont(m_records, description, ordering, logFont);
 }

@@ -2,7 +2,10 @@
 
 #include <map>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "fonts/programs/sfnt/SfntMetrics.h"
 #include "fonts/system/FontMapper.h"
@@ -50,6 +53,12 @@ using FontRecords = std::map<std::wstring, CFontInfo, std::less<>>;
 /// The search of IFontMapper::FindFont: by name, by family, by PANOSE number and at last by likeness.
 double MatchFont(const FontRecords& records, const FontDescription& description, CIDOrdering ordering,
                  LOGFONTW& logFont);
+/// The first two steps of that search, by name and by family; nothing where neither finds a font, and the later
+/// steps, which weigh every installed font, must decide.
+std::optional<double> MatchFontByFamily(const FontRecords& records, const FontDescription& description,
+                                        CIDOrdering ordering, LOGFONTW& logFont);
+/// Whether those two steps may take a font of the family of this face name for the description.
+bool MayMatchFamily(const FontDescription& description, std::wstring_view face);
 
 class CPDFFindFont final : public IFontMapper {
 public:
@@ -64,11 +73,20 @@ public:
     bool EnumSystemFonts() override;
 
 private:
+    const std::vector<std::wstring>& GetFamilies();
+    std::optional<double> FindInNamedFamilies(const FontDescription& description, CIDOrdering ordering,
+                                              LOGFONTW& logFont);
     void AddInstalledFont(const LOGFONTW& logFont);
     CFontInfo& ResetRecord(const std::wstring& name);
 
     FontRecords m_records;
     bool m_enumerated = false;
+    /// The installed families by their face names, listed at the first search.
+    std::optional<std::vector<std::wstring>> m_families;
+    /// Until every installed font is read: the families that a search by name or family has read, under their face
+    /// names alone.
+    FontRecords m_namedFamilies;
+    std::set<std::wstring, std::less<>> m_familiesRead;
 };
 
 }  // namespace DOM::Tools

@@ -110,10 +110,8 @@ public:
             logFont = chosen->logFont;
             return 1;
         }
-        Match match = FindByName();
-        if (!match.font) match = FindInFamily();
-        if (match.font) return Deliver(match, m_namedBold, m_namedItalic, logFont);
-        match = FindByPanose();
+        if (const std::optional<double> score = RunByFamily(logFont)) return *score;
+        Match match = FindByPanose();
         if (!match.font) match = FindByLikeness();
         if (match.font) return Deliver(match, m_weight >= kBoldWeight, m_italic, logFont);
         logFont = {};
@@ -122,6 +120,17 @@ public:
         logFont.lfItalic = m_italic;
         return 0;
     }
+
+    /// The search by name and by family alone; nothing where neither finds a font.
+    std::optional<double> RunByFamily(LOGFONTW& logFont) const {
+        Match match = FindByName();
+        if (!match.font) match = FindInFamily();
+        if (!match.font) return std::nullopt;
+        return Deliver(match, m_namedBold, m_namedItalic, logFont);
+    }
+
+    /// Whether the search by name or by family may take a font of the family of this face name.
+    bool MayTakeFamily(std::wstring_view face) const { return IsOfFamily(face); }
 
 private:
     /// A record describes one style of its family; GDI finds the others.
@@ -177,8 +186,9 @@ private:
         return font && IsCandidate(*font) ? Match{font, 1} : Match{};
     }
 
-    bool IsOfFamily(const CFontInfo& font) const {
-        const std::wstring_view face = GetFaceName(font.logFont);
+    bool IsOfFamily(const CFontInfo& font) const { return IsOfFamily(GetFaceName(font.logFont)); }
+
+    bool IsOfFamily(std::wstring_view face) const {
         return EqualsWithout(L" ", face, m_name) || std::ranges::any_of(kAliases, [&](const auto& alias) {
                    return alias.first == m_name && EqualsWithout(L" ", face, alias.second);
                });
@@ -268,6 +278,15 @@ private:
 double MatchFont(const FontRecords& records, const FontDescription& description, CIDOrdering ordering,
                  LOGFONTW& logFont) {
     return FontSearch(records, description, ordering).Run(logFont);
+}
+
+std::optional<double> MatchFontByFamily(const FontRecords& records, const FontDescription& description,
+                                        CIDOrdering ordering, LOGFONTW& logFont) {
+    return FontSearch(records, description, ordering).RunByFamily(logFont);
+}
+
+bool MayMatchFamily(const FontDescription& description, std::wstring_view face) {
+    return FontSearch(FontRecords(), description, CIDOrdering::Other).MayTakeFamily(face);
 }
 
 }  // namespace PDF::DOM::Tools

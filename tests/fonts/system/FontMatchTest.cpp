@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "fonts/system/FontFinder.h"
@@ -145,6 +148,70 @@ TEST(FontMatch, FindsInstalledFontsOfPostScriptOutlines) {
     LOGFONTW found{};
     EXPECT_TRUE(finder.GetLogFont(L"Noto Sans CJK JP", found));
     EXPECT_TRUE(finder.GetLogFont(L"Liberation Sans", found));
+}
+
+/// Expects a finder that has read no font yet to choose as `everyFont`, which has read them all; answers whether
+/// the new finder's choice needed only the families that the name may stand for.
+bool ChoosesAsEveryFont(CPDFFindFont& everyFont, const FontDescription& description, CIDOrdering ordering) {
+    LOGFONTW expected{};
+    const double expectedScore = everyFont.FindFont(description, ordering, expected);
+    CPDFFindFont named;
+    LOGFONTW found{};
+    EXPECT_EQ(named.FindFont(description, ordering, found), expectedScore);
+    EXPECT_EQ(GetFaceName(found), GetFaceName(expected));
+    EXPECT_EQ(std::memcmp(&found, &expected, sizeof found), 0);
+    return named.EnumSystemFonts();
+}
+
+TEST(FontMatch, FindsByNameOrFamilyWhatTheSearchOfEveryFontFinds) {
+    CPDFFindFont everyFont;
+    everyFont.EnumSystemFonts();
+    const struct {
+        const wchar_t* name;
+        uint16_t weight;
+        CIDOrdering ordering;
+        bool byFamily;
+    } cases[] = {
+        {L"ArialMT", FW_NORMAL, CIDOrdering::Other, true},
+        {L"Arial-BoldItalicMT", FW_NORMAL, CIDOrdering::Other, true},
+        {L"CourierNewPSMT", FW_NORMAL, CIDOrdering::Other, true},
+        {L"TimesNewRomanPS-BoldMT", FW_BOLD, CIDOrdering::Other, true},
+        {L"Helvetica-Oblique", FW_NORMAL, CIDOrdering::Other, true},
+        {L"LiberationSerif-Bold", FW_BOLD, CIDOrdering::Other, true},
+        {L"Noto Sans CJK JP", FW_NORMAL, CIDOrdering::Japan1, true},
+        {L"KozMinPr6N-Regular", FW_NORMAL, CIDOrdering::Japan1, false},
+        {L"Unknown", FW_BOLD, CIDOrdering::Other, false},
+    };
+    for (const auto& [name, weight, ordering, byFamily] : cases) {
+        SCOPED_TRACE(testing::Message() << name << ' ' << static_cast<int>(ordering));
+        // A name of an installed family needs only that family.
+        EXPECT_EQ(ChoosesAsEveryFont(everyFont, Wanted(name, weight, DescriptorFlag::None), ordering), byFamily);
+    }
+}
+
+int CALLBACK CollectFace(const LOGFONTW* logFont, const TEXTMETRICW*, DWORD, LPARAM faces) noexcept {
+    const std::wstring_view face = GetFaceName(*logFont);
+    if (!face.starts_with(L'@')) reinterpret_cast<std::set<std::wstring>*>(faces)->emplace(face);
+    return TRUE;
+}
+
+TEST(FontMatch, FindsEachInstalledFamilyByItsNamesAsTheSearchOfEveryFontDoes) {
+    LOGFONTW pattern{};
+    pattern.lfCharSet = DEFAULT_CHARSET;
+    std::set<std::wstring> faces;
+    const Win::UniqueDC dc(CreateCompatibleDC(nullptr));
+    EnumFontFamiliesExW(dc.Get(), &pattern, CollectFace, reinterpret_cast<LPARAM>(&faces), 0);
+    ASSERT_FALSE(faces.empty());
+    CPDFFindFont everyFont;
+    everyFont.EnumSystemFonts();
+    for (const std::wstring& face : faces) {
+        std::wstring postScriptName = face;
+        std::erase(postScriptName, L' ');
+        for (const std::wstring& name : {face, postScriptName + L"-Bold", postScriptName + L",Italic"}) {
+            SCOPED_TRACE(testing::Message() << name);
+            ChoosesAsEveryFont(everyFont, Wanted(name, FW_NORMAL, DescriptorFlag::None), CIDOrdering::Other);
+        }
+    }
 }
 
 TEST(GdiFont, NamesTheFontOfADeviceContext) {
