@@ -21,8 +21,11 @@ void FindSystemFont(benchmark::State& state, const std::wstring& name) {
     }
 }
 
-// A family that is installed, under its PostScript name, and one that is not, which weighs every installed font.
-BENCHMARK_CAPTURE(FindSystemFont, installed, std::wstring(L"TimesNewRomanPS-BoldMT"))->Unit(benchmark::kMillisecond);
+// A family that is installed, under its face name and under its PostScript name, which only the reading of every
+// font can rule on; and a family that is not installed, which weighs every installed font.
+BENCHMARK_CAPTURE(FindSystemFont, faceName, std::wstring(L"Times New Roman,Bold"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FindSystemFont, postScriptName, std::wstring(L"TimesNewRomanPS-BoldMT"))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FindSystemFont, missing, std::wstring(L"CenturyGothic-Bold"))->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -101,31 +101,35 @@ void CPDFFindFont::AddInstalledFont(const LOGFONTW& logFont) {
     }
 }
 
-std::optional<double> CPDFFindFont::FindInNamedFamilies(const FontDescription& description, CIDOrdering ordering,
-                                                        LOGFONTW& logFont) {
-    // Reading the tables of every installed font loads each font, which costs more than drawing a page that names
-    // one. The search by name and by family takes a font whose face name is the name asked for, spaced otherwise or
-    // under its alias, and a face name's record always holds its own family, so reading those families gives the
-    // answer that reading every font gives, but for one case: where no face name is the name asked for and another
-    // family's own name table gives it (a family that Windows shows under a translated name), reading every font
-    // finds that family by name, and this search may take one whose face name is spaced otherwise.
-    const Win::UniqueDC dc(CreateCompatibleDC(nullptr));
-    for (const std::wstring& family : GetFamilies()) {
-        if (!MayMatchFamily(description, family) || !m_familiesRead.emplace(family).second) continue;
-        const std::optional<LOGFONTW> style = FindOutlineStyle(dc.Get(), family);
-        if (!style) continue;
-        const SfntFont tables = ReadSearchTables(*style);
-        if (tables.GetTableCount() == 0) continue;
-        CFontInfo& record = m_namedFamilies[family];
-        record.logFont = *style;
-        record.metrics = tables.GetMetrics();
+std::optional<double> CPDFFindFont::FindByFaceName(const FontDescription& description, CIDOrdering ordering,
+                                                   LOGFONTW& logFont) {
+    // Reading the tables of every installed font loads each one, which costs more than drawing a page that names
+    // one. So where the name asked for, less its style, is an installed family's face name, only that family is read,
+    // and its answer is taken only where the search by name takes it, that is where it serves the collection. That
+    // answer is the one that reading every font gives: the record under a face name always holds that face's own
+    // family, since each family writes its face name's record last and no other family overwrites it. Any other
+    // answer may hang on a font not yet read (a family whose own name table gives the name, as one that Windows shows
+    // under a translated name does, or the first of two equal fonts of the family in the order of every font's
+    // names), so it is left to the search of every font.
+    const std::wstring name = GetSearchedName(description);
+    if (std::ranges::find(GetFamilies(), name) == GetFamilies().end()) return std::nullopt;
+    if (m_familiesRead.emplace(name).second) {
+        const Win::UniqueDC dc(CreateCompatibleDC(nullptr));
+        if (const std::optional<LOGFONTW> style = FindOutlineStyle(dc.Get(), name)) {
+            const SfntFont tables = ReadSearchTables(*style);
+            if (tables.GetTableCount() != 0) {
+                CFontInfo& record = m_namedFamilies[name];
+                record.logFont = *style;
+                record.metrics = tables.GetMetrics();
+            }
+        }
     }
-    return MatchFontByFamily(m_namedFamilies, description, ordering, logFont);
+    return MatchFontByName(m_namedFamilies, description, ordering, logFont);
 }
 
 double CPDFFindFont::FindFont(const FontDescription& description, CIDOrdering ordering, LOGFONTW& logFont) {
     if (!m_enumerated) {
-        if (const std::optional<double> score = FindInNamedFamilies(description, ordering, logFont)) return *score;
+        if (const std::optional<double> score = FindByFaceName(description, ordering, logFont)) return *score;
     }
     EnumSystemFonts();
     return MatchFont(m_records, description, ordering, logFont);

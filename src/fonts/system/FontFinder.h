@@ -53,12 +53,12 @@ using FontRecords = std::map<std::wstring, CFontInfo, std::less<>>;
 /// The search of IFontMapper::FindFont: by name, by family, by PANOSE number and at last by likeness.
 double MatchFont(const FontRecords& records, const FontDescription& description, CIDOrdering ordering,
                  LOGFONTW& logFont);
-/// The first two steps of that search, by name and by family; nothing where neither finds a font, and the later
-/// steps, which weigh every installed font, must decide.
-std::optional<double> MatchFontByFamily(const FontRecords& records, const FontDescription& description,
-                                        CIDOrdering ordering, LOGFONTW& logFont);
-/// Whether those two steps may take a font of the family of this face name for the description.
-bool MayMatchFamily(const FontDescription& description, std::wstring_view face);
+/// The first step of that search, by name; nothing where no record of that name may be taken, and the later steps
+/// must decide.
+std::optional<double> MatchFontByName(const FontRecords& records, const FontDescription& description,
+                                      CIDOrdering ordering, LOGFONTW& logFont);
+/// The name that the search by name looks up for the description: the one asked for, less its style.
+std::wstring GetSearchedName(const FontDescription& description);
 
 class CPDFFindFont final : public IFontMapper {
 public:
@@ -74,8 +74,7 @@ public:
 
 private:
     const std::vector<std::wstring>& GetFamilies();
-    std::optional<double> FindInNamedFamilies(const FontDescription& description, CIDOrdering ordering,
-                                              LOGFONTW& logFont);
+    std::optional<double> FindByFaceName(const FontDescription& description, CIDOrdering ordering, LOGFONTW& logFont);
     void AddInstalledFont(const LOGFONTW& logFont);
     CFontInfo& ResetRecord(const std::wstring& name);
 
@@ -83,8 +82,8 @@ private:
     bool m_enumerated = false;
     /// The installed families by their face names, listed at the first search.
     std::optional<std::vector<std::wstring>> m_families;
-    /// Until every installed font is read: the families that a search by name or family has read, under their face
-    /// names alone.
+    /// Until every installed font is read: the families that a search by name has read, under their face names
+    /// alone.
     FontRecords m_namedFamilies;
     std::set<std::wstring, std::less<>> m_familiesRead;
 };

@@ -110,8 +110,10 @@ public:
             logFont = chosen->logFont;
             return 1;
         }
-        if (const std::optional<double> score = RunByFamily(logFont)) return *score;
-        Match match = FindByPanose();
+        Match match = FindByName();
+        if (!match.font) match = FindInFamily();
+        if (match.font) return Deliver(match, m_namedBold, m_namedItalic, logFont);
+        match = FindByPanose();
         if (!match.font) match = FindByLikeness();
         if (match.font) return Deliver(match, m_weight >= kBoldWeight, m_italic, logFont);
         logFont = {};
@@ -121,16 +123,15 @@ public:
         return 0;
     }
 
-    /// The search by name and by family alone; nothing where neither finds a font.
-    std::optional<double> RunByFamily(LOGFONTW& logFont) const {
-        Match match = FindByName();
-        if (!match.font) match = FindInFamily();
+    /// The search by name alone; nothing where no record has the name or its record does not serve the collection.
+    std::optional<double> RunByName(LOGFONTW& logFont) const {
+        const Match match = FindByName();
         if (!match.font) return std::nullopt;
         return Deliver(match, m_namedBold, m_namedItalic, logFont);
     }
 
-    /// Whether the search by name or by family may take a font of the family of this face name.
-    bool MayTakeFamily(std::wstring_view face) const { return IsOfFamily(face); }
+    /// The name that the search by name looks up: the one asked for, less its style.
+    std::wstring_view GetName() const { return m_name; }
 
 private:
     /// A record describes one style of its family; GDI finds the others.
@@ -186,9 +187,8 @@ private:
         return font && IsCandidate(*font) ? Match{font, 1} : Match{};
     }
 
-    bool IsOfFamily(const CFontInfo& font) const { return IsOfFamily(GetFaceName(font.logFont)); }
-
-    bool IsOfFamily(std::wstring_view face) const {
+    bool IsOfFamily(const CFontInfo& font) const {
+        const std::wstring_view face = GetFaceName(font.logFont);
         return EqualsWithout(L" ", face, m_name) || std::ranges::any_of(kAliases, [&](const auto& alias) {
                    return alias.first == m_name && EqualsWithout(L" ", face, alias.second);
                });
@@ -280,13 +280,13 @@ double MatchFont(const FontRecords& records, const FontDescription& description,
     return FontSearch(records, description, ordering).Run(logFont);
 }
 
-std::optional<double> MatchFontByFamily(const FontRecords& records, const FontDescription& description,
-                                        CIDOrdering ordering, LOGFONTW& logFont) {
-    return FontSearch(records, description, ordering).RunByFamily(logFont);
+std::optional<double> MatchFontByName(const FontRecords& records, const FontDescription& description,
+                                      CIDOrdering ordering, LOGFONTW& logFont) {
+    return FontSearch(records, description, ordering).RunByName(logFont);
 }
 
-bool MayMatchFamily(const FontDescription& description, std::wstring_view face) {
-    return FontSearch(FontRecords(), description, CIDOrdering::Other).MayTakeFamily(face);
+std::wstring GetSearchedName(const FontDescription& description) {
+    return std::wstring(FontSearch(FontRecords(), description, CIDOrdering::Other).GetName());
 }
 
 }  // namespace PDF::DOM::Tools

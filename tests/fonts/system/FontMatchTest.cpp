@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <set>
 #include <string>
 #include <utility>
@@ -151,7 +153,7 @@ TEST(FontMatch, FindsInstalledFontsOfPostScriptOutlines) {
 }
 
 /// Expects a finder that has read no font yet to choose as `everyFont`, which has read them all; answers whether
-/// the new finder's choice needed only the families that the name may stand for.
+/// the new finder's choice needed only the family of the name asked for.
 bool ChoosesAsEveryFont(CPDFFindFont& everyFont, const FontDescription& description, CIDOrdering ordering) {
     LOGFONTW expected{};
     const double expectedScore = everyFont.FindFont(description, ordering, expected);
@@ -170,22 +172,25 @@ TEST(FontMatch, FindsByNameOrFamilyWhatTheSearchOfEveryFontFinds) {
         const wchar_t* name;
         uint16_t weight;
         CIDOrdering ordering;
-        bool byFamily;
+        bool byName;
     } cases[] = {
         {L"ArialMT", FW_NORMAL, CIDOrdering::Other, true},
         {L"Arial-BoldItalicMT", FW_NORMAL, CIDOrdering::Other, true},
-        {L"CourierNewPSMT", FW_NORMAL, CIDOrdering::Other, true},
-        {L"TimesNewRomanPS-BoldMT", FW_BOLD, CIDOrdering::Other, true},
-        {L"Helvetica-Oblique", FW_NORMAL, CIDOrdering::Other, true},
-        {L"LiberationSerif-Bold", FW_BOLD, CIDOrdering::Other, true},
+        {L"Times New Roman,Bold", FW_BOLD, CIDOrdering::Other, true},
         {L"Noto Sans CJK JP", FW_NORMAL, CIDOrdering::Japan1, true},
+        // Found by another spelling, an alias or the family's own name table, which only reading every font rules
+        // on; or a family that lacks the collection.
+        {L"CourierNewPSMT", FW_NORMAL, CIDOrdering::Other, false},
+        {L"TimesNewRomanPS-BoldMT", FW_BOLD, CIDOrdering::Other, false},
+        {L"Helvetica-Oblique", FW_NORMAL, CIDOrdering::Other, false},
+        {L"LiberationSerif-Bold", FW_BOLD, CIDOrdering::Other, false},
+        {L"Arial", FW_NORMAL, CIDOrdering::Japan1, false},
         {L"KozMinPr6N-Regular", FW_NORMAL, CIDOrdering::Japan1, false},
         {L"Unknown", FW_BOLD, CIDOrdering::Other, false},
     };
-    for (const auto& [name, weight, ordering, byFamily] : cases) {
+    for (const auto& [name, weight, ordering, byName] : cases) {
         SCOPED_TRACE(testing::Message() << name << ' ' << static_cast<int>(ordering));
-        // A name of an installed family needs only that family.
-        EXPECT_EQ(ChoosesAsEveryFont(everyFont, Wanted(name, weight, DescriptorFlag::None), ordering), byFamily);
+        EXPECT_EQ(ChoosesAsEveryFont(everyFont, Wanted(name, weight, DescriptorFlag::None), ordering), byName);
     }
 }
 
@@ -205,9 +210,22 @@ TEST(FontMatch, FindsEachInstalledFamilyByItsNamesAsTheSearchOfEveryFontDoes) {
     CPDFFindFont everyFont;
     everyFont.EnumSystemFonts();
     for (const std::wstring& face : faces) {
+        SCOPED_TRACE(testing::Message() << face);
+        // A family whose tables can be read holds the record of its face name, which a search by that name takes
+        // unless the name loses words that read as a style.
+        const FontDescription byFace = Wanted(face, FW_NORMAL, DescriptorFlag::None);
+        LOGFONTW own{};
+        const bool readable = everyFont.GetLogFont(face, own) && GetFaceName(own) == face;
+        EXPECT_EQ(ChoosesAsEveryFont(everyFont, byFace, CIDOrdering::Other),
+                  readable && GetSearchedName(byFace) == face);
+        ChoosesAsEveryFont(everyFont, Wanted(face + L",Bold", FW_BOLD, DescriptorFlag::None), CIDOrdering::Other);
+        ChoosesAsEveryFont(everyFont, Wanted(face, FW_NORMAL, DescriptorFlag::None), CIDOrdering::Japan1);
         std::wstring postScriptName = face;
         std::erase(postScriptName, L' ');
-        for (const std::wstring& name : {face, postScriptName + L"-Bold", postScriptName + L",Italic"}) {
+        std::wstring lowerCase = face;
+        std::ranges::transform(lowerCase, lowerCase.begin(),
+                               [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+        for (const std::wstring& name : {postScriptName + L"-Bold", postScriptName + L",Italic", lowerCase}) {
             SCOPED_TRACE(testing::Message() << name);
             ChoosesAsEveryFont(everyFont, Wanted(name, FW_NORMAL, DescriptorFlag::None), CIDOrdering::Other);
         }
