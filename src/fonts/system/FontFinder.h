@@ -53,8 +53,8 @@ using FontRecords = std::map<std::wstring, CFontInfo, std::less<>>;
 /// The search of IFontMapper::FindFont: by name, by family, by PANOSE number and at last by likeness.
 double MatchFont(const FontRecords& records, const FontDescription& description, CIDOrdering ordering,
                  LOGFONTW& logFont);
-/// The first step of that search, by name; nothing where no record of that name may be taken, and the later steps
-/// must decide.
+/// That search's step by name alone, without the host's choices; nothing where no record of that name may be taken,
+/// and the later steps must decide.
 std::optional<double> MatchFontByName(const FontRecords& records, const FontDescription& description,
                                       CIDOrdering ordering, LOGFONTW& logFont);
 /// The name that the search by name looks up for the description: the one asked for, less its style.
