@@ -35,10 +35,14 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX)
 if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND NOT MVPDF_CHECKED)
     add_compile_options(-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
 endif()
+# Basic-block vectorisation is turned off, for a different reason in each width.
 # GCC 12 at -O2 turns two neighbouring roundings of a double through float into a pair of two-lane vector
 # conversions, which it then folds away: the values come back unrounded. Only 64-bit code has a two-lane float
-# vector, so only it is wrong, and only with basic-block vectorisation, which this turns off.
-if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+# vector, so only it is wrong.
+# 32-bit code writes doubles in pieces (a zero as two 32-bit words, a matrix one double at a time) and the vectoriser
+# reads them back in pairs, 16 bytes at once, a read that waits until the pieces have reached the cache. Where a
+# glyph is laid out and then read for its text, those waits took a seventh of the time to extract a book's text.
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND (CMAKE_SIZEOF_VOID_P EQUAL 4 OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13))
     add_compile_options($<$<CONFIG:Release>:-fno-tree-slp-vectorize>)
 endif()
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-pipe;-fmax-errors=12;-fpch-preprocess;-Wa,-mbig-obj>")

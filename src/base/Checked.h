@@ -2,7 +2,9 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "base/Bytes.h"
@@ -43,6 +45,13 @@ constexpr size_t CheckedMul(Factors... factors) {
 template <std::integral To>
 constexpr To SaturatedCast(double value) {
     using Range = std::numeric_limits<To>;
+    if constexpr (std::is_signed_v<To> && sizeof(To) > sizeof(void*)) {
+        // 32-bit code makes a 64-bit integer in the x87 unit, switching its rounding mode there and back, while SSE
+        // converts one of 32 bits directly; nearly every number of a file fits in that.
+        constexpr double kBelowInt32 = -2147483649.0;
+        constexpr double kAboveInt32 = 2147483648.0;
+        if (value > kBelowInt32 && value < kAboveInt32) return static_cast<int32_t>(value);
+    }
     if (value >= static_cast<double>(Range::max())) return Range::max();
     if (value > static_cast<double>(Range::min())) return static_cast<To>(value);
     return value < 0 ? Range::min() : 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Bytes.h"
+#include "base/Checked.h"
 #include "base/NumberFormat.h"
 #include "objects/Tokenizer.h"
 
@@ -98,12 +99,13 @@ void AppendNumber(std::string& text, double value) {
 void WriteNumber(Output& output, double value, TrailingPoint point) {
     // Most numbers of a file are integers, which need none of the rounding below.
     constexpr double kLargestExactInteger = 9007199254740992.0;
+    const int64_t whole = SaturatedCast<int64_t>(value);
     if (point == TrailingPoint::Drop && std::fabs(value) < kLargestExactInteger &&
-        value == static_cast<double>(static_cast<int64_t>(value))) {
+        value == static_cast<double>(whole)) {
         TokenText text(output);
         text.Add(' ');
         std::array<char, 24> digits;
-        text.Add(IntegerDigits(static_cast<int64_t>(value), digits));
+        text.Add(IntegerDigits(whole, digits));
         text.Flush();
         return;
     }

@@ -53,6 +53,21 @@ TEST(Checked, SaturatesRealsAtTheEndsOfTheRange) {
     EXPECT_EQ(SaturatedRound<int32_t>(-2.5), -3);
 }
 
+TEST(Checked, TruncatesTo64BitsOnBothSidesOfThe32BitRange) {
+    const struct {
+        double value;
+        int64_t expected;
+    } cases[] = {
+        {2147483647.9, 2147483647},   {2147483648.0, 2147483648},
+        {4294967301.5, 4294967301},   {-2147483648.9, -2147483648},
+        {-2147483649.0, -2147483649}, {-0.9, 0},
+        {-9.3e18, INT64_MIN},         {std::nan(""), 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SaturatedCast<int64_t>(c.value), c.expected) << c.value;
+    }
+}
+
 TEST(ByteReader, ReadsBothByteOrdersAndNeverLeavesItsData) {
     const Bytes data{0xFF, 0xFE, 0x01, 0x02, 0x03};
     ByteReader reader(data);
