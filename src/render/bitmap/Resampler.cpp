@@ -290,7 +290,7 @@ public:
     SourceRows(const Resampler::RowSource& source, size_t length, size_t capacity)
         : m_source(source), m_length(length), m_rows(capacity, kNoRow), m_samples(capacity * length) {}
 
-    /// Valid until the row `capacity` rows further on is asked for.
+    /// The floats of row `y`, which stay until a row a multiple of `capacity` rows away is asked for.
     const float* operator[](uint32_t y) {
         const size_t slot = y % m_rows.size();
         float* const samples = m_samples.data() + slot * m_length;
