@@ -86,7 +86,11 @@ private:
 //
 // They take four floats at a time. Every build has SSE2, and none has fused multiply-add, so a vector multiply and a
 // vector add round each lane as the scalar multiply and add do: each loop makes every sum with the same operations in
-// the same order as the plain loop that it describes, and the samples come out the same to the bit.
+// the same order as the plain loop that it describes, and the samples come out the same to the bit. A build that
+// could fuse them would round otherwise, and is stopped here.
+#ifdef __FMA__
+#error "The resampler's sums must round as separate multiplications and additions: build without FMA."
+#endif
 
 /// Makes floats of `count` samples.
 void ToFloats(const uint8_t* samples, size_t count, float* floats) {
