@@ -1,5 +1,7 @@
 #include "render/bitmap/BitmapScaling.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -32,12 +34,48 @@ Argb LimitToAlpha(Argb color) {
     return ChangeChannels(color, [](unsigned value, unsigned alpha) { return std::min(value, alpha); });
 }
 
-/// Puts `change` of each colour in its place. This runs for every pixel of an image, so it walks a plain pointer,
-/// which an unoptimised build does not check at each step.
+// The loops below run for every pixel of an image, so they walk plain pointers, which an unoptimised build does not
+// check at each step. Every build has SSE2.
+
+/// Puts `change` of each colour in its place.
 void ChangeEach(std::span<Argb> colors, Argb (*change)(Argb)) {
     Argb* const color = colors.data();
     for (size_t i = 0; i < colors.size(); ++i)
         color[i] = change(color[i]);
+}
+
+/// LimitToAlpha of each colour, four at a time: each colour's alpha is copied to its four bytes, and each byte keeps
+/// the smaller of itself and that, which leaves the alpha as it is.
+void LimitEachToAlpha(std::span<Argb> colors) {
+    Argb* const color = colors.data();
+    size_t i = 0;
+    for (; i + 4 <= colors.size(); i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + i));
+        const __m128i alpha = _mm_srli_epi32(four, 24);
+        const __m128i twice = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+        const __m128i spread = _mm_or_si128(twice, _mm_slli_epi32(twice, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(color + i), _mm_min_epu8(four, spread));
+    }
+    for (; i < colors.size(); ++i)
+        color[i] = LimitToAlpha(color[i]);
+}
+
+/// Unpremultiply of each colour. Most colours of most images are opaque, and Unpremultiply leaves those as they are:
+/// they are passed over four at a time.
+void UnpremultiplyEach(std::span<Argb> colors) {
+    constexpr int kAlphaBytes = 0x8888;
+    Argb* const color = colors.data();
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kAlphaMask));
+    size_t i = 0;
+    for (; i + 4 <= colors.size(); i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + i));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(four, opaque), opaque)) & kAlphaBytes) == kAlphaBytes)
+            continue;
+        for (size_t j = i; j < i + 4; ++j)
+            color[j] = Unpremultiply(color[j]);
+    }
+    for (; i < colors.size(); ++i)
+        color[i] = Unpremultiply(color[i]);
 }
 
 /// `read` fills a source row; its colours and those that `sink` gets are premultiplied.
@@ -52,7 +90,7 @@ void ResamplePremultiplied(PixelSize from, PixelSize to, Interpolation interpola
     };
     Resampler{from, to, sizeof(Argb), interpolation}.Run(source, [&](ByteSpan row) {
         std::memcpy(output.data(), row.data(), row.size());
-        ChangeEach(output, LimitToAlpha);
+        LimitEachToAlpha(output);
         sink(output);
     });
 }
@@ -240,7 +278,7 @@ void ResampleColors(const CBitmapData& source, PixelSize size, Interpolation int
         source.ReadTile(colors, {0, y, source.GetWidth(), 1});
     };
     ResamplePremultiplied(source.GetSize(), size, interpolation, read, [&](std::span<Argb> colors) {
-        ChangeEach(colors, Unpremultiply);
+        UnpremultiplyEach(colors);
         sink(colors);
     });
 }
@@ -264,7 +302,7 @@ bool ResampleTurned(const CBitmapData& source, PixelSize scaled, Interpolation i
             else
                 color[column] = nearest ? grid.Nearest(x, y) : grid.Blended(x, y);
         }
-        if (!nearest) ChangeEach(colors, Unpremultiply);
+        if (!nearest) UnpremultiplyEach(colors);
         sink(colors);
     }
     return true;

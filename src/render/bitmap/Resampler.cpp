@@ -1,8 +1,12 @@
 #include "render/bitmap/Resampler.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <optional>
 #include <span>
 
 namespace PDF::DOM::Tools {
@@ -49,6 +53,13 @@ public:
         return {m_firsts[i], {m_weights.data() + m_offsets[i], m_offsets[i + 1] - m_offsets[i]}};
     }
 
+    size_t MostTaps() const {
+        size_t most = 0;
+        for (size_t i = 0; i + 1 < m_offsets.size(); ++i)
+            most = std::max(most, m_offsets[i + 1] - m_offsets[i]);
+        return most;
+    }
+
 private:
     void AddFiltered(double centre, uint32_t length, double stretch, bool cubic) {
         const double reach = (cubic ? 2 : 1) * stretch;
@@ -72,20 +83,40 @@ private:
 
 // The loops over samples run once for every sample of an image, so they walk plain pointers: an unoptimised build
 // would otherwise call a checked accessor for each sample, and draw a large image many times slower.
+//
+// They take four floats at a time. Every build has SSE2, and none has fused multiply-add, so a vector multiply and a
+// vector add round each lane as the scalar multiply and add do: each loop makes every sum with the same operations in
+// the same order as the plain loop that it describes, and the samples come out the same to the bit. A build that
+// could fuse them would round otherwise, and is stopped here.
+#ifdef __FMA__
+#error "The resampler's sums must round as separate multiplications and additions: build without FMA."
+#endif
 
-/// Adds `weight` times each of `count` samples to `sums`.
-template <class Sample>
-void AddWeighted(float weight, const Sample* samples, size_t count, float* sums) {
-    for (size_t i = 0; i < count; ++i)
-        sums[i] += weight * samples[i];
+/// Makes floats of `count` samples.
+void ToFloats(const uint8_t* samples, size_t count, float* floats) {
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+        _mm_storeu_ps(floats + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)));
+        _mm_storeu_ps(floats + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)));
+        _mm_storeu_ps(floats + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)));
+        _mm_storeu_ps(floats + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)));
+    }
+    for (; i < count; ++i)
+        floats[i] = samples[i];
 }
 
-void BlendRows(Axis::Taps taps, const Resampler::RowSource& source, std::vector<float>& blend) {
-    float* const sums = blend.data();
-    const size_t count = blend.size();
-    std::fill_n(sums, count, 0.0f);
-    for (const float weight : taps.weights)
-        AddWeighted(weight, source(taps.first++).first(count).data(), count, sums);
+/// Adds `weight` times each of `count` samples to `sums`: sums[i] += weight * samples[i].
+void AddWeighted(float weight, const float* samples, size_t count, float* sums) {
+    const __m128 weights = _mm_set1_ps(weight);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps(sums + i, _mm_add_ps(_mm_loadu_ps(sums + i), _mm_mul_ps(weights, _mm_loadu_ps(samples + i))));
+    for (; i < count; ++i)
+        sums[i] += weight * samples[i];
 }
 
 /// A blended sum as a sample, held to the range as std::clamp would, in one call where an unoptimised build makes
@@ -94,10 +125,117 @@ uint8_t ToSample(float sum) {
     return static_cast<uint8_t>(sum < 0.0f ? 0.0f : (sum > 255.0f ? 255.0f : sum));
 }
 
-void BlendColumns(const Axis& columns, const std::vector<float>& blend, size_t channelCount, Bytes& row) {
-    const float* const sums = blend.data();
-    uint8_t* const pixels = row.data();
-    for (size_t x = 0, at = 0; at < row.size(); ++x) {
+/// ToSample of four sums, in the four bytes of the result from the lowest. Truncated towards zero, a sum below 0 gives
+/// 0 or less, and one above 255 gives 255 or more; the packing to bytes holds those to the range as ToSample does. The
+/// sums lie far within the range of the conversion, since the weights of each axis add up to one.
+uint32_t ToSamples(__m128 sums) {
+    const __m128i words = _mm_cvttps_epi32(sums);
+    const __m128i shorts = _mm_packs_epi32(words, words);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(shorts, shorts)));
+}
+
+/// The sums of one pixel of three or four channels, nothing read past them.
+template <size_t kChannels>
+__m128 LoadPixel(const float* sums) {
+    if constexpr (kChannels == 4) {
+        return _mm_loadu_ps(sums);
+    } else {
+        static_assert(kChannels == 3);
+        const __m128 first = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums)));
+        return _mm_movelh_ps(first, _mm_load_ss(sums + 2));
+    }
+}
+
+/// How the four lanes of a vector share the blending of a row across.
+enum class Lanes {
+    /// The lanes are the channels of one pixel, and take the same weights.
+    Channels,
+    /// The lanes are four neighbouring pixels of one channel, each with its own weights.
+    Pixels,
+};
+
+/// The taps of an axis laid out for blending four lanes at a time: the first source position of each target position,
+/// and each tap's four weights side by side, for groups of one target position or four. Every position has as many
+/// taps as the one with the most, over a window that holds its own taps in their order and lies within the source,
+/// and the window's other weights are zero. A zero weight adds a zero to a sum, which changes no sum but a zero, and a
+/// sum of either zero gives the sample 0: the samples are those of blending over the position's own taps, and the
+/// loop over the taps runs the same for every position.
+class LanedTaps {
+public:
+    LanedTaps(const Axis& axis, uint32_t from, uint32_t to, Lanes lanes) : m_tapCount(axis.MostTaps()) {
+        const size_t groupSize = lanes == Lanes::Pixels ? 4 : 1;
+        const size_t groupCount = (size_t{to} + groupSize - 1) / groupSize;
+        // Lanes past the last position blend zeros from the start of the row, and are not kept.
+        m_firsts.resize(groupCount * groupSize, 0);
+        m_weights.resize(groupCount * m_tapCount * 4, 0.0f);
+        for (uint32_t position = 0; position < to; ++position) {
+            const Axis::Taps taps = axis[position];
+            // No position has more taps than the source has samples, and so neither has the window.
+            const uint32_t first = std::min(taps.first, from - static_cast<uint32_t>(m_tapCount));
+            m_firsts[position] = first;
+            const size_t group = position / groupSize;
+            const size_t lane = position % groupSize;
+            for (size_t tap = 0; tap < taps.weights.size(); ++tap) {
+                float* const weights = &m_weights[(group * m_tapCount + taps.first - first + tap) * 4];
+                if (lanes == Lanes::Pixels)
+                    weights[lane] = taps.weights[tap];
+                else
+                    std::fill_n(weights, 4, taps.weights[tap]);
+            }
+        }
+    }
+
+    size_t TapCount() const { return m_tapCount; }
+    const uint32_t* Firsts() const { return m_firsts.data(); }
+    const float* Weights() const { return m_weights.data(); }
+
+private:
+    size_t m_tapCount;
+    std::vector<uint32_t> m_firsts;
+    std::vector<float> m_weights;
+};
+
+/// Blends the sums of rows of one channel across, four target pixels at a time. `kTaps` is the taps' count, or 0 where
+/// that is known only as the row is blended.
+template <size_t kTaps>
+void BlendQuads(const LanedTaps& columns, const float* sums, uint8_t* pixels, size_t width) {
+    const size_t tapCount = kTaps != 0 ? kTaps : columns.TapCount();
+    const uint32_t* first = columns.Firsts();
+    const float* weights = columns.Weights();
+    for (size_t x = 0; x < width; x += 4, first += 4) {
+        const float* const lane0 = sums + first[0];
+        const float* const lane1 = sums + first[1];
+        const float* const lane2 = sums + first[2];
+        const float* const lane3 = sums + first[3];
+        __m128 sum = _mm_set1_ps(0.5f);
+        for (size_t tap = 0; tap < tapCount; ++tap, weights += 4) {
+            const __m128 samples = _mm_setr_ps(lane0[tap], lane1[tap], lane2[tap], lane3[tap]);
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(weights), samples));
+        }
+        const uint32_t four = ToSamples(sum);
+        std::memcpy(pixels + x, &four, std::min<size_t>(4, width - x));
+    }
+}
+
+/// Blends the sums of rows of three or four channels across, the channels of a pixel in one vector.
+template <size_t kChannels, size_t kTaps>
+void BlendPixels(const LanedTaps& columns, const float* sums, uint8_t* pixels, size_t width) {
+    const size_t tapCount = kTaps != 0 ? kTaps : columns.TapCount();
+    const uint32_t* const firsts = columns.Firsts();
+    const float* weights = columns.Weights();
+    for (size_t x = 0; x < width; ++x) {
+        const float* sample = sums + size_t{firsts[x]} * kChannels;
+        __m128 sum = _mm_set1_ps(0.5f);
+        for (size_t tap = 0; tap < tapCount; ++tap, weights += 4, sample += kChannels)
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(weights), LoadPixel<kChannels>(sample)));
+        const uint32_t channels = ToSamples(sum);
+        std::memcpy(pixels + x * kChannels, &channels, kChannels);
+    }
+}
+
+/// Blends the sums of rows of any number of channels across, one channel at a time.
+void BlendChannels(const Axis& columns, const float* sums, size_t channelCount, uint8_t* pixels, size_t width) {
+    for (size_t x = 0, at = 0; x < width; ++x) {
         const Axis::Taps taps = columns[x];
         const float* const weights = taps.weights.data();
         const size_t tapCount = taps.weights.size();
@@ -111,6 +249,77 @@ void BlendColumns(const Axis& columns, const std::vector<float>& blend, size_t c
             pixels[at++] = ToSample(sum);
         }
     }
+}
+
+/// Makes target rows of the sums of rows blended at the source's width.
+class ColumnBlender {
+public:
+    ColumnBlender(PixelSize from, PixelSize to, size_t channelCount, Interpolation interpolation)
+        : m_columns(from.width, to.width, interpolation), m_width(to.width), m_channelCount(channelCount) {
+        if (channelCount == 1 || channelCount == 3 || channelCount == 4)
+            m_laned.emplace(m_columns, from.width, to.width, channelCount == 1 ? Lanes::Pixels : Lanes::Channels);
+    }
+
+    void Blend(const std::vector<float>& sums, Bytes& row) const {
+        if (!m_laned) return BlendChannels(m_columns, sums.data(), m_channelCount, row.data(), m_width);
+        // Bilinear and bicubic filters that enlarge take two and four taps.
+        switch (m_laned->TapCount()) {
+            case 2: return BlendLaned<2>(sums.data(), row.data());
+            case 4: return BlendLaned<4>(sums.data(), row.data());
+            default: return BlendLaned<0>(sums.data(), row.data());
+        }
+    }
+
+private:
+    template <size_t kTaps>
+    void BlendLaned(const float* sums, uint8_t* pixels) const {
+        switch (m_channelCount) {
+            case 1: return BlendQuads<kTaps>(*m_laned, sums, pixels, m_width);
+            case 3: return BlendPixels<3, kTaps>(*m_laned, sums, pixels, m_width);
+            default: return BlendPixels<4, kTaps>(*m_laned, sums, pixels, m_width);
+        }
+    }
+
+    Axis m_columns;
+    std::optional<LanedTaps> m_laned;
+    size_t m_width;
+    size_t m_channelCount;
+};
+
+/// The source rows that the taps of target rows take, as floats. While an image is enlarged, neighbouring target rows
+/// share most of their source rows, and each of those is asked for and made floats once while it is in reach.
+class SourceRows {
+public:
+    /// `capacity` is the most taps that a target row has.
+    SourceRows(const Resampler::RowSource& source, size_t length, size_t capacity)
+        : m_source(source), m_length(length), m_rows(capacity, kNoRow), m_samples(capacity * length) {}
+
+    /// The floats of row `y`, which stay until a row a multiple of `capacity` rows away is asked for.
+    const float* operator[](uint32_t y) {
+        const size_t slot = y % m_rows.size();
+        float* const samples = m_samples.data() + slot * m_length;
+        if (m_rows[slot] != y) {
+            ToFloats(m_source(y).first(m_length).data(), m_length, samples);
+            m_rows[slot] = y;
+        }
+        return samples;
+    }
+
+private:
+    static constexpr uint32_t kNoRow = UINT32_MAX;
+
+    const Resampler::RowSource& m_source;
+    size_t m_length;
+    std::vector<uint32_t> m_rows;
+    std::vector<float> m_samples;
+};
+
+void BlendRows(Axis::Taps taps, SourceRows& source, std::vector<float>& blend) {
+    float* const sums = blend.data();
+    const size_t count = blend.size();
+    std::fill_n(sums, count, 0.0f);
+    for (const float weight : taps.weights)
+        AddWeighted(weight, source[taps.first++], count, sums);
 }
 
 /// Whether every pixel of the row has the channels of its first pixel.
@@ -165,12 +374,13 @@ void ShrinkRows(const Axis& rows, uint32_t targetRows, const Resampler::RowSourc
             if (y < taps.first || y >= taps.first + taps.weights.size()) continue;
             const float weight = taps.weights[y - taps.first];
             if (uniform && target.uniform) {
-                AddWeighted(weight, samples.data(), channelCount, target.channels.data());
+                for (size_t channel = 0; channel < channelCount; ++channel)
+                    target.channels[channel] += weight * samples[channel];
                 continue;
             }
             if (target.uniform) fillBlend(target);
             if (!lineRead) {
-                std::copy_n(samples.data(), width, line.data());
+                ToFloats(samples.data(), width, line.data());
                 lineRead = true;
             }
             AddWeighted(weight, line.data(), width, target.blend.data());
@@ -228,23 +438,25 @@ void Resampler::Run(const RowSource& source, const RowSink& sink) const {
             [&](uint32_t y) { return ByteSpan(rows).subspan(y * rowLength, rowLength); }, sink);
         return;
     }
-    const Axis columns(from.width, to.width, interpolation);
+    const ColumnBlender columns(from, to, channelCount, interpolation);
     const Axis rows(from.height, to.height, interpolation);
+    const size_t rowLength = from.width * channelCount;
     Bytes row(to.width * channelCount);
     if (to.height < from.height) {
         ShrinkRows(
             rows, to.height, source,
             [&](const std::vector<float>& blend) {
-                BlendColumns(columns, blend, channelCount, row);
+                columns.Blend(blend, row);
                 sink(row);
             },
-            from.width * channelCount, channelCount);
+            rowLength, channelCount);
         return;
     }
-    std::vector<float> blend(from.width * channelCount);
+    SourceRows lines(source, rowLength, rows.MostTaps());
+    std::vector<float> blend(rowLength);
     for (uint32_t y = 0; y < to.height; ++y) {
-        BlendRows(rows[y], source, blend);
-        BlendColumns(columns, blend, channelCount, row);
+        BlendRows(rows[y], lines, blend);
+        columns.Blend(blend, row);
         sink(row);
     }
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "render/bitmap/BitmapData.h"
 #include "render/bitmap/BitmapScaling.h"
+#include "render/bitmap/Resampler.h"
 
 namespace {
 
@@ -61,6 +65,59 @@ TEST(TurnedImages, RefuseWalksTooFarForTheirArithmetic) {
     EXPECT_FALSE(ResampleTurned(image, {1, 1}, Interpolation::Bilinear, {0, 0, 1e30, 0, 0, 1}, {2, 2},
                                 [&](std::span<Argb>) { ++rows; }));
     EXPECT_EQ(rows, 0);
+}
+
+/// Each channel of a colour changed with its alpha; the alpha kept.
+template <class Change>
+Argb EachChannel(Argb color, Change change) {
+    const auto changed = [&](uint8_t value) { return static_cast<uint8_t>(change(unsigned{value}, AlphaOf(color))); };
+    return MakeArgb(changed(RedOf(color)), changed(GreenOf(color)), changed(BlueOf(color)), AlphaOf(color));
+}
+
+TEST(ResampledColors, AreTheResampledPremultipliedColoursHeldToTheirAlphaAndDividedByIt) {
+    // Runs of opaque pixels among faint and clear ones, in rows whose widths leave one to three pixels over a group
+    // of four; bicubic filters overshoot at the edges of the runs, above a pixel's alpha and beyond the range.
+    std::mt19937 random(77);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const auto randomColor = [&] {
+        const int kind = byte(random) % 4;
+        const auto alpha = static_cast<uint8_t>(kind == 0 ? 0 : (kind == 1 ? byte(random) : 255));
+        return MakeArgb(static_cast<uint8_t>(byte(random)), static_cast<uint8_t>(byte(random)),
+                        static_cast<uint8_t>(byte(random)), alpha);
+    };
+    for (const auto& [from, to] : std::vector<std::pair<PixelSize, PixelSize>>{
+             {{9, 7}, {31, 22}}, {{40, 31}, {13, 10}}, {{6, 5}, {6, 17}}, {{11, 3}, {42, 3}}}) {
+        std::vector<Argb> colors;
+        for (uint32_t y = 0; y < from.height; ++y) {
+            const Argb run = randomColor();
+            for (uint32_t x = 0; x < from.width; ++x)
+                colors.push_back(x % 5 < 2 ? run : randomColor());
+        }
+        std::vector<Argb> premultiplied;
+        for (const Argb color : colors)
+            premultiplied.push_back(
+                EachChannel(color, [](unsigned value, unsigned alpha) { return value * alpha / 255; }));
+        std::vector<Argb> expected;
+        const Resampler resampler{from, to, sizeof(Argb), Interpolation::HighQualityBicubic};
+        resampler.Run(
+            [&](uint32_t y) {
+                return AsPixelBytes(std::span(premultiplied).subspan(size_t{y} * from.width, from.width));
+            },
+            [&](PDF::ByteSpan row) {
+                for (size_t x = 0; x < to.width; ++x) {
+                    Argb color;
+                    std::memcpy(&color, row.data() + x * sizeof(Argb), sizeof(Argb));
+                    color = EachChannel(color, [](unsigned value, unsigned alpha) { return std::min(value, alpha); });
+                    expected.push_back(EachChannel(color, [](unsigned value, unsigned alpha) {
+                        return alpha == 0 ? 0 : (value * 255 + alpha / 2) / alpha;
+                    }));
+                }
+            });
+        std::vector<Argb> resampled;
+        ResampleColors(MakeBitmap(from, colors), to, Interpolation::HighQualityBicubic,
+                       [&](std::span<Argb> row) { resampled.insert(resampled.end(), row.begin(), row.end()); });
+        EXPECT_EQ(resampled, expected) << from.width << "x" << from.height << " to " << to.width << "x" << to.height;
+    }
 }
 
 }  // namespace
