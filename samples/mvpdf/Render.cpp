@@ -70,11 +70,11 @@ bool SmoothsPaths() {
     return false;
 }
 
-/// The format of the page's drawing. GDI+ builds that draw without anti-aliasing lay each pixel of a fill or an image
-/// on a bitmap one at a time, and on a bitmap of premultiplied colours they premultiply each pixel that they write
-/// and divide each one that they read back; the page is drawn on white and so stays opaque, and an opaque pixel has
-/// the same bytes in both formats, so there its colours are kept straight. Other builds blend premultiplied colours
-/// without converting them.
+/// The format of the page's drawing. The page is painted white and everything is laid over it, so every pixel stays
+/// opaque, and an opaque pixel has the same bytes with premultiplied colours as with straight ones. GDI+ builds that
+/// draw without anti-aliasing lay each pixel of a fill or an image on a bitmap one at a time, premultiplying each that
+/// they write into a bitmap of premultiplied colours and dividing each that they read back; for them the colours are
+/// kept straight. Other builds blend premultiplied colours without converting them.
 Gdiplus::PixelFormat GetDrawingFormat(bool smooths) {
     return smooths ? PixelFormat32bppPARGB : PixelFormat32bppARGB;
 }
