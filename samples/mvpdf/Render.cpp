@@ -70,6 +70,15 @@ bool SmoothsPaths() {
     return false;
 }
 
+/// The format of the page's drawing. The page is painted white and everything is laid over it, so every pixel stays
+/// opaque, and an opaque pixel has the same bytes with premultiplied colours as with straight ones. GDI+ builds that
+/// draw without anti-aliasing lay each pixel of a fill or an image on a bitmap one at a time, premultiplying each that
+/// they write into a bitmap of premultiplied colours and dividing each that they read back; for them the colours are
+/// kept straight. Other builds blend premultiplied colours without converting them.
+Gdiplus::PixelFormat GetDrawingFormat(bool smooths) {
+    return smooths ? PixelFormat32bppPARGB : PixelFormat32bppARGB;
+}
+
 /// Writes the picture of `drawing`, each of its pixels the mean of `factor` by `factor` samples, to `png`. GDI+
 /// builds that draw without anti-aliasing also scale images down by picking samples, which would keep the jagged
 /// edges.
@@ -79,7 +88,7 @@ bool WritePicture(Gdiplus::Bitmap& drawing, int factor, PngFile& png) {
     const Gdiplus::Rect large(0, 0, width * factor, height * factor);
     Gdiplus::BitmapData samples{};
     // In the bitmap's own format, which GDI+ then need not convert.
-    if (drawing.LockBits(&large, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &samples) != Gdiplus::Ok) {
+    if (drawing.LockBits(&large, Gdiplus::ImageLockModeRead, drawing.GetPixelFormat(), &samples) != Gdiplus::Ok) {
         return false;
     }
     const auto* const first = static_cast<const BYTE*>(samples.Scan0);
@@ -118,7 +127,7 @@ void InBands(INT rows, const std::function<void(INT first, INT end)>& paint) {
 bool PaintWhite(Gdiplus::Bitmap& bitmap) {
     const Gdiplus::Rect whole(0, 0, static_cast<INT>(bitmap.GetWidth()), static_cast<INT>(bitmap.GetHeight()));
     Gdiplus::BitmapData pixels{};
-    if (bitmap.LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &pixels) != Gdiplus::Ok) {
+    if (bitmap.LockBits(&whole, Gdiplus::ImageLockModeWrite, bitmap.GetPixelFormat(), &pixels) != Gdiplus::Ok) {
         return false;
     }
     constexpr int kWhite = 0xFF;
@@ -159,15 +168,16 @@ void RunRender(Command& command) {
     if (double(width) * height > kLargestPicturePixels) {
         throw Refusal(L"the page is too large to draw at that resolution");
     }
+    const bool smooths = SmoothsPaths();
     int factor = 1;
-    if (!SmoothsPaths()) {
+    if (!smooths) {
         const double room = std::sqrt(kLargestDrawingPixels / (double(width) * height));
         factor = std::clamp(static_cast<int>(room), 1, kLargestSupersampling);
     }
 
     // Some GDI+ builds stroke pens on bitmaps of 24 bits through GDI, on whole pixels; on 32 bits they keep the
     // stroke where the path lies.
-    Gdiplus::Bitmap drawing(width * factor, height * factor, PixelFormat32bppPARGB);
+    Gdiplus::Bitmap drawing(width * factor, height * factor, GetDrawingFormat(smooths));
     if (drawing.GetLastStatus() != Gdiplus::Ok) throw Refusal(L"the page is too large to draw at that resolution");
     const bool white = PaintWhite(drawing);
     {

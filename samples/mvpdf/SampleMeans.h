@@ -9,8 +9,8 @@ namespace mvpdf {
 
 /// Turns the rows of a drawing made `factor` times larger than its picture into the picture's rows: each pixel of
 /// red, green and blue is the rounded mean of its `factor` by `factor` samples. The samples are those of a 32-bit
-/// premultiplied bitmap of an opaque page, blue, green, red and alpha in that order, so that their channels are
-/// their colours; alpha is left out.
+/// bitmap of an opaque page, blue, green, red and alpha in that order, whose channels are their colours whether the
+/// bitmap's colours are premultiplied or not; alpha is left out.
 class SampleMeans {
 public:
     /// The largest factor: the sums of a pixel's samples must fit in 16 bits.
