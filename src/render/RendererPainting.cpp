@@ -269,9 +269,9 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
     // Colours of our own are laid under a clip to the path, and a clip has hard edges: where GDI+ smooths the edges
     // of paths, the brush's own fill keeps them smooth.
     const bool ownPixels = !overprint && !Win::SmoothsPathEdges();
-    const bool radial = placement.radial && ownPixels;
+    const bool shaded = placement.shading && ownPixels;
     const bool tiled = placement.tile && ownPixels;
-    if (!placement.clip && !radial && !tiled) return FillWithOverprint(brush, path, state, fill);
+    if (!placement.clip && !shaded && !tiled) return FillWithOverprint(brush, path, state, fill);
     const Win::SavedGraphicsState saved(*m_target);
     if (placement.clip) {
         const std::optional<Matrix> toUser = GetDeviceTransform(*m_target).Inverted();
@@ -282,8 +282,8 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
         box.Transform(&toCurrent);
         m_target->SetClip(&box, Gdiplus::CombineModeIntersect);
     }
-    if (radial) {
-        FillWithRadialPixels(*placement.radial, m_baseTransform, path, brush);
+    if (shaded) {
+        FillWithShadingPixels(*placement.shading, m_baseTransform, path, brush);
         return;
     }
     if (tiled) {
@@ -293,10 +293,10 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
     FillWithOverprint(brush, path, state, fill);
 }
 
-void EMFGraphics::FillWithRadialPixels(const RadialShading& radial, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
-                                       Gdiplus::Brush& fallback) {
+void EMFGraphics::FillWithShadingPixels(const PixelShading& shading, const Matrix& toDevice,
+                                        Gdiplus::GraphicsPath& path, Gdiplus::Brush& fallback) {
     FillWithDeviceBands(path, fallback,
-                        [&](const Gdiplus::Rect& band) { return DrawRadialAtDevicePixels(radial, toDevice, band); });
+                        [&](const Gdiplus::Rect& band) { return DrawShadingAtDevicePixels(shading, toDevice, band); });
 }
 
 void EMFGraphics::FillWithTilePixels(const TileCell& cell, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
