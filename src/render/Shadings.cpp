@@ -153,7 +153,7 @@ double AxialOverrun(Point axis, const Matrix& shadingToDevice) {
 }
 
 /// The colours of the gradient at `count` even steps of the parameter, as a gradient between the stops gives them.
-std::vector<Argb> GetLevels(const ShadingColors& colors, size_t count) {
+std::vector<Argb> WorkOutLevels(const ShadingColors& colors, size_t count) {
     std::vector<Argb> levels(count);
     size_t below = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -178,7 +178,8 @@ std::vector<Argb> GetLevels(const ShadingColors& colors, size_t count) {
 /// The axial shading that a gradient brush along `p0` to `p1` paints, with a level for each device pixel of its
 /// axis.
 std::shared_ptr<const PixelShading> KeepAxialShading(const ShadingColors& colors, Point p0, Point p1,
-                                                     const Matrix& matrix, double deviceLength) {
+                                                     const Matrix& matrix, double deviceLength,
+                                                     ShadingColorCache& cache) {
     auto shading = std::make_shared<PixelShading>();
     shading->type = kAxialShading;
     shading->point0 = p0;
@@ -186,14 +187,16 @@ std::shared_ptr<const PixelShading> KeepAxialShading(const ShadingColors& colors
     shading->extendStart = colors.extendStart;
     shading->extendEnd = colors.extendEnd;
     shading->matrix = matrix;
-    const double wanted = std::isfinite(deviceLength) ? std::ceil(deviceLength) + 1 : 0;
-    const size_t count = static_cast<size_t>(
-        std::clamp(wanted, static_cast<double>(kShadingLevels), static_cast<double>(kLargestAxialLevels)));
-    shading->levels = GetLevels(colors, count);
+    // A power of two, so that a shading drawn at many sizes has its levels worked out only a few times.
+    size_t count = kShadingLevels;
+    while (count < kLargestAxialLevels && count < deviceLength + 1)
+        count *= 2;
+    shading->levels = cache.GetLevels(colors, count);
     return shading;
 }
 
-PlacedBrush CreateAxialBrush(const ShadingColors& colors, const Matrix& matrix, const Matrix& toDevice) {
+PlacedBrush CreateAxialBrush(const ShadingColors& colors, const Matrix& matrix, const Matrix& toDevice,
+                             ShadingColorCache& cache) {
     const Point p0{CoordOr(colors.coords, 0), CoordOr(colors.coords, 1)};
     const Point p1{CoordOr(colors.coords, 2), CoordOr(colors.coords, 3)};
     if (p0 == p1) return {};
@@ -235,7 +238,7 @@ PlacedBrush CreateAxialBrush(const ShadingColors& colors, const Matrix& matrix, 
     brush->SetTransform(&transform);
     PlacedBrush placed{std::move(brush), placement};
     const Point axisOnDevice = (matrix * toDevice).ApplyToVector(axis);
-    placed.shading = KeepAxialShading(colors, p0, p1, matrix, std::hypot(axisOnDevice.x, axisOnDevice.y));
+    placed.shading = KeepAxialShading(colors, p0, p1, matrix, std::hypot(axisOnDevice.x, axisOnDevice.y), cache);
     return placed;
 }
 
@@ -356,7 +359,7 @@ private:
 /// Fills `row` with the colours of a radial shading at `start` and the `count` - 1 points each `step` beyond it.
 void DrawRadialRow(const PixelShading& shading, Point start, Point step, Argb* row, INT count) {
     const RadialParameter parameter(shading);
-    const Levels levels(shading.levels);
+    const Levels levels(*shading.levels);
     const auto colorOf = [&levels](double s) { return std::isnan(s) ? 0 : levels.At(s); };
     INT x = 0;
     for (; x + 1 < count; x += 2) {
@@ -376,9 +379,9 @@ void DrawAxialRow(const PixelShading& shading, Point start, Point step, Argb* ro
     const Point offset = start - shading.point0;
     const double first = (offset.x * axis.x + offset.y * axis.y) / lengthSquared;
     const double increment = (step.x * axis.x + step.y * axis.y) / lengthSquared;
-    const Levels levels(shading.levels);
-    const Argb before = shading.extendStart ? shading.levels.front() : 0;
-    const Argb after = shading.extendEnd ? shading.levels.back() : 0;
+    const Levels levels(*shading.levels);
+    const Argb before = shading.extendStart ? shading.levels->front() : 0;
+    const Argb after = shading.extendEnd ? shading.levels->back() : 0;
     for (INT x = 0; x < count; ++x) {
         const double s = first + increment * static_cast<double>(x);
         if (s < 0) {
@@ -410,7 +413,8 @@ std::unique_ptr<Gdiplus::Bitmap> DrawShadingPixels(const PixelShading& shading, 
 
 /// A radial gradient drawn pixel by pixel into a bitmap that a texture brush repeats nowhere. The brush keeps the
 /// shading, so that a fill that knows its device pixels can work the colours out there.
-PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& matrix, const Matrix& toDevice) {
+PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& matrix, const Matrix& toDevice,
+                                    ShadingColorCache& cache) {
     auto radial = std::make_shared<PixelShading>();
     radial->type = kRadialShading;
     radial->point0 = {CoordOr(colors.coords, 0), CoordOr(colors.coords, 1)};
@@ -433,7 +437,7 @@ PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& m
         area = {center.x - half, center.y - half, center.x + half, center.y + half};
     }
     if (area.IsEmpty()) return {};
-    radial->levels = GetLevels(colors, kShadingLevels);
+    radial->levels = cache.GetLevels(colors, kShadingLevels);
 
     // As many pixels as the device shows, up to a bound.
     const Matrix shadingToDevice = matrix * toDevice;
@@ -505,8 +509,18 @@ const std::optional<ShadingColors>& ShadingColorCache::Get(const CPDFDictionary&
                                                            uint32_t alpha) {
     const auto key = std::make_tuple(&shading, count, alpha);
     if (const auto found = m_colors.find(key); found != m_colors.end()) return found->second;
-    if (m_colors.size() >= kLargestCount) m_colors.clear();
+    if (m_colors.size() >= kLargestCount) {
+        // The levels are keyed by the colours they were worked out from.
+        m_levels.clear();
+        m_colors.clear();
+    }
     return m_colors.emplace(key, SampleShading(shading, count, alpha)).first->second;
+}
+
+std::shared_ptr<const std::vector<Argb>> ShadingColorCache::GetLevels(const ShadingColors& colors, size_t count) {
+    std::shared_ptr<const std::vector<Argb>>& levels = m_levels[std::make_pair(&colors, count)];
+    if (!levels) levels = std::make_shared<const std::vector<Argb>>(WorkOutLevels(colors, count));
+    return levels;
 }
 
 ShadingColorCache& RenderContext::ShadingColors() {
@@ -523,10 +537,10 @@ PlacedBrush CreateShadingBrush(CPDFObject* shadingObject, const Matrix& matrix, 
     const std::optional<ShadingColors>& colors =
         cache.Get(*shading, shading->GetDocument().GetSettings().gradientSteps, alpha);
     if (!colors) return {};
-    PlacedBrush brush = type == kAxialShading ? CreateAxialBrush(*colors, matrix, toDevice)
+    PlacedBrush brush = type == kAxialShading ? CreateAxialBrush(*colors, matrix, toDevice, cache)
                         : Win::PathGradientsDrawPresets() && !colors->extendStart
                             ? CreateRadialPathBrush(*colors, matrix)
-                            : CreateRadialBitmapBrush(*colors, matrix, toDevice);
+                            : CreateRadialBitmapBrush(*colors, matrix, toDevice, cache);
     if (brush && shading->HasKey("BBox")) {
         brush.clip = shading->GetBBox().Normalized();
         brush.clipPlacement = matrix;

@@ -51,11 +51,14 @@ std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t
 class ShadingColorCache {
 public:
     const std::optional<ShadingColors>& Get(const CPDFDictionary& shading, size_t count, uint32_t alpha);
+    /// The colours of `colors`, which Get gave, at `count` even steps of the parameter, worked out once.
+    std::shared_ptr<const std::vector<DOM::Tools::Argb>> GetLevels(const ShadingColors& colors, size_t count);
 
 private:
     /// Shadings kept at most, so that a file of countless shadings holds only so many sets of colours at once.
     static constexpr size_t kLargestCount = 256;
     std::map<std::tuple<const CPDFDictionary*, size_t, uint32_t>, std::optional<ShadingColors>> m_colors;
+    std::map<std::pair<const ShadingColors*, size_t>, std::shared_ptr<const std::vector<DOM::Tools::Argb>>> m_levels;
 };
 
 /// An axial or radial shading kept with its colours, so that a fill can work them out at the device's own pixels
@@ -70,8 +73,8 @@ struct PixelShading {
     double radius1 = 0;
     bool extendStart = false;
     bool extendEnd = false;
-    /// The colours by the parameter, at even steps from 0 to 1.
-    std::vector<DOM::Tools::Argb> levels;
+    /// The colours by the parameter, at even steps from 0 to 1; shared by the brushes of one shading in a drawing.
+    std::shared_ptr<const std::vector<DOM::Tools::Argb>> levels;
     /// From the shading's space to the space the brush paints in.
     Matrix matrix;
 };
