@@ -272,6 +272,8 @@ private:
     /// the space that its matrix leads to onto them, and with `fallback`, the shading's brush, where it cannot.
     void FillWithShadingPixels(const PixelShading& shading, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
                                Gdiplus::Brush& fallback);
+    /// Whether `path` covers few device pixels inside what is known of the clip, judged from its points alone.
+    bool IsSmallFill(const Gdiplus::GraphicsPath& path);
     /// Fills `path` with the tiled `cell` sampled at the target's device pixels, where `toDevice` maps the cell's
     /// pixels onto them, and with `fallback`, the pattern's brush, where it cannot.
     void FillWithTilePixels(const TileCell& cell, const Matrix& toDevice, Gdiplus::GraphicsPath& path,

@@ -67,6 +67,9 @@ void SetBrushTransform(Gdiplus::Brush& brush, const Gdiplus::Matrix& matrix) {
 
 /// The pixels of a shading or a pattern worked out at once for a fill.
 constexpr double kDeviceBandPixels = 1 << 20;
+/// Fills of an axial shading over fewer device pixels than this go through its brush: working its colours out costs
+/// the clip's bounds from GDI+ and a bitmap for each fill, more than the brush's gradient takes over so few pixels.
+constexpr double kLeastAxialPixels = 1 << 16;
 
 constexpr std::string_view kProcessColorants[] = {"Cyan", "Magenta", "Yellow", "Black"};
 
@@ -295,8 +298,20 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
 
 void EMFGraphics::FillWithShadingPixels(const PixelShading& shading, const Matrix& toDevice,
                                         Gdiplus::GraphicsPath& path, Gdiplus::Brush& fallback) {
+    if (shading.type == kAxialShading && IsSmallFill(path)) {
+        m_target->FillPath(&fallback, &path);
+        return;
+    }
     FillWithDeviceBands(path, fallback,
                         [&](const Gdiplus::Rect& band) { return DrawShadingAtDevicePixels(shading, toDevice, band); });
+}
+
+bool EMFGraphics::IsSmallFill(const Gdiplus::GraphicsPath& path) {
+    const std::optional<DeviceBox> box = GetDeviceBox(*m_target, path);
+    if (!box) return false;
+    Rect area = box->bounds;
+    if (const std::optional<Rect> reach = KnownClipReach()) area = area.Intersected(*reach);
+    return area.IsEmpty() || area.Width() * area.Height() < kLeastAxialPixels;
 }
 
 void EMFGraphics::FillWithTilePixels(const TileCell& cell, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
