@@ -298,7 +298,8 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
 
 void EMFGraphics::FillWithShadingPixels(const PixelShading& shading, const Matrix& toDevice,
                                         Gdiplus::GraphicsPath& path, Gdiplus::Brush& fallback) {
-    if (shading.type == kAxialShading && IsSmallFill(path)) {
+    // A printer or a metafile keeps an axial brush's gradient as it is, where it would get a bitmap of pixels.
+    if (shading.type == kAxialShading && (IsSmallFill(path) || !TargetHasPixels())) {
         m_target->FillPath(&fallback, &path);
         return;
     }
