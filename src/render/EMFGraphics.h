@@ -268,10 +268,12 @@ private:
                               bool fill);
     /// Fills with a pattern brush inside what its shading covers.
     void FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& path, const EMFGraphicsState& state, bool fill);
-    /// Fills `path` with the colours of `radial` worked out at the target's device pixels, where `toDevice` maps
+    /// Fills `path` with the colours of `shading` worked out at the target's device pixels, where `toDevice` maps
     /// the space that its matrix leads to onto them, and with `fallback`, the shading's brush, where it cannot.
-    void FillWithRadialPixels(const RadialShading& radial, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
-                              Gdiplus::Brush& fallback);
+    void FillWithShadingPixels(const PixelShading& shading, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
+                               Gdiplus::Brush& fallback);
+    /// Whether `path` covers few device pixels inside what is known of the clip, judged from its points alone.
+    bool IsSmallFill(const Gdiplus::GraphicsPath& path);
     /// Fills `path` with the tiled `cell` sampled at the target's device pixels, where `toDevice` maps the cell's
     /// pixels onto them, and with `fallback`, the pattern's brush, where it cannot.
     void FillWithTilePixels(const TileCell& cell, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
@@ -395,7 +397,7 @@ private:
         uint64_t pixels = 0;
         std::shared_ptr<Gdiplus::Bitmap> devicePixels;
         Gdiplus::Point deviceOrigin;
-        std::shared_ptr<const RadialShading> radial;
+        std::shared_ptr<const PixelShading> shading;
         std::shared_ptr<const TileCell> tile;
     };
     std::map<const Gdiplus::Brush*, BrushPlacement> m_brushPlacements;

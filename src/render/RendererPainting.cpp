@@ -67,6 +67,9 @@ void SetBrushTransform(Gdiplus::Brush& brush, const Gdiplus::Matrix& matrix) {
 
 /// The pixels of a shading or a pattern worked out at once for a fill.
 constexpr double kDeviceBandPixels = 1 << 20;
+/// Fills of an axial shading over fewer device pixels than this go through its brush: working its colours out costs
+/// the clip's bounds from GDI+ and a bitmap for each fill, more than the brush's gradient takes over so few pixels.
+constexpr double kLeastAxialPixels = 1 << 16;
 
 constexpr std::string_view kProcessColorants[] = {"Cyan", "Magenta", "Yellow", "Black"};
 
@@ -269,9 +272,9 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
     // Colours of our own are laid under a clip to the path, and a clip has hard edges: where GDI+ smooths the edges
     // of paths, the brush's own fill keeps them smooth.
     const bool ownPixels = !overprint && !Win::SmoothsPathEdges();
-    const bool radial = placement.radial && ownPixels;
+    const bool shaded = placement.shading && ownPixels;
     const bool tiled = placement.tile && ownPixels;
-    if (!placement.clip && !radial && !tiled) return FillWithOverprint(brush, path, state, fill);
+    if (!placement.clip && !shaded && !tiled) return FillWithOverprint(brush, path, state, fill);
     const Win::SavedGraphicsState saved(*m_target);
     if (placement.clip) {
         const std::optional<Matrix> toUser = GetDeviceTransform(*m_target).Inverted();
@@ -282,8 +285,8 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
         box.Transform(&toCurrent);
         m_target->SetClip(&box, Gdiplus::CombineModeIntersect);
     }
-    if (radial) {
-        FillWithRadialPixels(*placement.radial, m_baseTransform, path, brush);
+    if (shaded) {
+        FillWithShadingPixels(*placement.shading, m_baseTransform, path, brush);
         return;
     }
     if (tiled) {
@@ -293,10 +296,23 @@ void EMFGraphics::FillWithPattern(Gdiplus::Brush& brush, Gdiplus::GraphicsPath& 
     FillWithOverprint(brush, path, state, fill);
 }
 
-void EMFGraphics::FillWithRadialPixels(const RadialShading& radial, const Matrix& toDevice, Gdiplus::GraphicsPath& path,
-                                       Gdiplus::Brush& fallback) {
+void EMFGraphics::FillWithShadingPixels(const PixelShading& shading, const Matrix& toDevice,
+                                        Gdiplus::GraphicsPath& path, Gdiplus::Brush& fallback) {
+    // A printer or a metafile keeps an axial brush's gradient as it is, where it would get a bitmap of pixels.
+    if (shading.type == kAxialShading && (IsSmallFill(path) || !TargetHasPixels())) {
+        m_target->FillPath(&fallback, &path);
+        return;
+    }
     FillWithDeviceBands(path, fallback,
-                        [&](const Gdiplus::Rect& band) { return DrawRadialAtDevicePixels(radial, toDevice, band); });
+                        [&](const Gdiplus::Rect& band) { return DrawShadingAtDevicePixels(shading, toDevice, band); });
+}
+
+bool EMFGraphics::IsSmallFill(const Gdiplus::GraphicsPath& path) {
+    const std::optional<DeviceBox> box = GetDeviceBox(*m_target, path);
+    if (!box) return false;
+    Rect area = box->bounds;
+    if (const std::optional<Rect> reach = KnownClipReach()) area = area.Intersected(*reach);
+    return area.IsEmpty() || area.Width() * area.Height() < kLeastAxialPixels;
 }
 
 void EMFGraphics::FillWithTilePixels(const TileCell& cell, const Matrix& toDevice, Gdiplus::GraphicsPath& path,

@@ -152,7 +152,7 @@ Gdiplus::Brush* EMFGraphics::GetPatternBrush(std::string_view name, uint32_t alp
     if (covered) key.covered = {covered->X, covered->Y, covered->Width, covered->Height};
     m_patternPixels += brush.pixels;
     m_brushPlacements[brush.brush.get()] = {brush.placement,    brush.clip,         brush.clipPlacement, brush.pixels,
-                                            brush.devicePixels, brush.deviceOrigin, brush.radial,        brush.tile};
+                                            brush.devicePixels, brush.deviceOrigin, brush.shading,       brush.tile};
     return (m_patternBrushes[std::move(key)] = std::move(brush.brush)).get();
 }
 
@@ -322,8 +322,10 @@ void EMFGraphics::PaintShading(std::string_view name) {
         return;
     }
     PaintWithSoftMask([&] {
-        if (brush.radial) {
-            FillWithRadialPixels(*brush.radial, GetDeviceTransform(*m_target), area, *brush.brush);
+        // A radial shading's brush is a bitmap that GDI+ resamples, whatever the device; the gradient of an axial
+        // one keeps the smooth edges of a device that smooths them.
+        if (brush.shading && (brush.shading->type == kRadialShading || !Win::SmoothsPathEdges())) {
+            FillWithShadingPixels(*brush.shading, GetDeviceTransform(*m_target), area, *brush.brush);
         } else {
             m_target->FillPath(brush.brush.get(), &area);
         }

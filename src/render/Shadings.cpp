@@ -1,7 +1,9 @@
 #include "render/Shadings.h"
 
+#include <emmintrin.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "content/functions/Function.h"
 #include "document/Document.h"
@@ -30,8 +32,11 @@ constexpr double kLargestAxialOverrun = 4096;
 constexpr double kLargestRadialBitmap = 1536;
 /// An extended radial gradient covers the plane; the bitmap covers its circles this many times over.
 constexpr double kExtendedRadialCover = 4;
-/// Colours of a radial gradient looked up by the parameter.
-constexpr size_t kRadialLevels = 1024;
+/// Colours of a shading looked up by the parameter, at the least.
+constexpr size_t kShadingLevels = 1024;
+/// The most colours of an axial shading looked up by the parameter. It has one for each device pixel of its axis,
+/// up to this, so that the sharp step of a stitched function stays on the pixel where its brush puts it.
+constexpr size_t kLargestAxialLevels = 1 << 14;
 
 /// A colour this far in any channel from the straight line between the stops on either side of it, which is what
 /// a gradient draws there, needs stops nearer to it.
@@ -147,7 +152,51 @@ double AxialOverrun(Point axis, const Matrix& shadingToDevice) {
     return std::clamp(kAxialReach / length, kAxialOverrun, kLargestAxialOverrun);
 }
 
-PlacedBrush CreateAxialBrush(const ShadingColors& colors, const Matrix& matrix, const Matrix& toDevice) {
+/// The colours of the gradient at `count` even steps of the parameter, as a gradient between the stops gives them.
+std::vector<Argb> WorkOutLevels(const ShadingColors& colors, size_t count) {
+    std::vector<Argb> levels(count);
+    size_t below = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double position = static_cast<double>(i) / static_cast<double>(count - 1);
+        while (below + 2 < colors.samples.size() && colors.samples[below + 1].position < position)
+            ++below;
+        const ColorStop& a = colors.samples[below];
+        const ColorStop& b = colors.samples[std::min(below + 1, colors.samples.size() - 1)];
+        const double span = b.position - a.position;
+        const double fraction = span > 0 ? std::clamp((position - a.position) / span, 0.0, 1.0) : 0;
+        const auto mix = [fraction](uint8_t x, uint8_t y) {
+            return static_cast<uint8_t>(std::lround(x + (y - x) * fraction));
+        };
+        levels[i] = DOM::Tools::MakeArgb(mix(DOM::Tools::RedOf(a.color), DOM::Tools::RedOf(b.color)),
+                                         mix(DOM::Tools::GreenOf(a.color), DOM::Tools::GreenOf(b.color)),
+                                         mix(DOM::Tools::BlueOf(a.color), DOM::Tools::BlueOf(b.color)),
+                                         mix(DOM::Tools::AlphaOf(a.color), DOM::Tools::AlphaOf(b.color)));
+    }
+    return levels;
+}
+
+/// The axial shading that a gradient brush along `p0` to `p1` paints, with a level for each device pixel of its
+/// axis.
+std::shared_ptr<const PixelShading> KeepAxialShading(const ShadingColors& colors, Point p0, Point p1,
+                                                     const Matrix& matrix, double deviceLength,
+                                                     ShadingColorCache& cache) {
+    auto shading = std::make_shared<PixelShading>();
+    shading->type = kAxialShading;
+    shading->point0 = p0;
+    shading->point1 = p1;
+    shading->extendStart = colors.extendStart;
+    shading->extendEnd = colors.extendEnd;
+    shading->matrix = matrix;
+    // A power of two, so that a shading drawn at many sizes has its levels worked out only a few times.
+    size_t count = kShadingLevels;
+    while (count < kLargestAxialLevels && count < deviceLength + 1)
+        count *= 2;
+    shading->levels = cache.GetLevels(colors, count);
+    return shading;
+}
+
+PlacedBrush CreateAxialBrush(const ShadingColors& colors, const Matrix& matrix, const Matrix& toDevice,
+                             ShadingColorCache& cache) {
     const Point p0{CoordOr(colors.coords, 0), CoordOr(colors.coords, 1)};
     const Point p1{CoordOr(colors.coords, 2), CoordOr(colors.coords, 3)};
     if (p0 == p1) return {};
@@ -187,7 +236,10 @@ PlacedBrush CreateAxialBrush(const ShadingColors& colors, const Matrix& matrix, 
     const Matrix placement = Matrix{along.x, along.y, -along.y, along.x, start.x, start.y} * matrix;
     const Gdiplus::Matrix transform = Win::ToGdiPlus(placement);
     brush->SetTransform(&transform);
-    return {std::move(brush), placement};
+    PlacedBrush placed{std::move(brush), placement};
+    const Point axisOnDevice = (matrix * toDevice).ApplyToVector(axis);
+    placed.shading = KeepAxialShading(colors, p0, p1, matrix, std::hypot(axisOnDevice.x, axisOnDevice.y), cache);
+    return placed;
 }
 
 struct Circle {
@@ -195,92 +247,185 @@ struct Circle {
     double radius = 0;
 };
 
-/// The parameter of the largest circle through `p`, or nothing where no circle passes, as the standard describes.
-std::optional<double> FindRadialParameter(Point p, const Circle& c0, const Circle& c1, bool extendStart,
-                                          bool extendEnd) {
-    const Point dc = c1.center - c0.center;
-    const double dr = c1.radius - c0.radius;
-    const Point pd = p - c0.center;
-    const double a = dc.x * dc.x + dc.y * dc.y - dr * dr;
-    const double b = pd.x * dc.x + pd.y * dc.y + c0.radius * dr;
-    const double c = pd.x * pd.x + pd.y * pd.y - c0.radius * c0.radius;
-    const auto allowed = [&](double s) {
-        return (s >= 0 || extendStart) && (s <= 1 || extendEnd) && c0.radius + s * dr >= 0;
-    };
-    if (std::abs(a) < 1e-9) {
-        if (b == 0) return std::nullopt;
-        const double s = c / (2 * b);
-        return allowed(s) ? std::optional(s) : std::nullopt;
+/// What the parameter of a radial shading at a point needs that is the same at every point: the terms of the
+/// standard's quadratic that do not depend on the point.
+class RadialParameter {
+public:
+    RadialParameter(const PixelShading& shading)
+        : m_center0(shading.point0),
+          m_radius0(shading.radius0),
+          m_dc(shading.point1 - shading.point0),
+          m_dr(shading.radius1 - shading.radius0),
+          m_a(m_dc.x * m_dc.x + m_dc.y * m_dc.y - m_dr * m_dr),
+          m_radius0TimesDr(m_radius0 * m_dr),
+          m_radius0Squared(m_radius0 * m_radius0),
+          m_linear(std::abs(m_a) < 1e-9),
+          m_extendStart(shading.extendStart),
+          m_extendEnd(shading.extendEnd) {}
+
+    /// The parameter of the largest circle through `p`, or NaN where no circle passes, as the standard describes.
+    double At(Point p) const {
+        const Point pd = p - m_center0;
+        const double b = pd.x * m_dc.x + pd.y * m_dc.y + m_radius0TimesDr;
+        const double c = pd.x * pd.x + pd.y * pd.y - m_radius0Squared;
+        if (m_linear) {
+            if (b == 0) return kNone;
+            const double s = c / (2 * b);
+            return Allowed(s) ? s : kNone;
+        }
+        const double discriminant = b * b - m_a * c;
+        if (discriminant < 0) return kNone;
+        const double root = std::sqrt(discriminant);
+        return Choose((b + root) / m_a, (b - root) / m_a);
     }
-    const double discriminant = b * b - a * c;
-    if (discriminant < 0) return std::nullopt;
-    const double root = std::sqrt(discriminant);
-    const double high = std::max((b + root) / a, (b - root) / a);
-    const double low = std::min((b + root) / a, (b - root) / a);
-    if (allowed(high)) return high;
-    if (allowed(low)) return low;
-    return std::nullopt;
+
+    /// The parameters at `start` + `x` `step`s and at the point one step beyond it, as At gives them: each is
+    /// worked out with the same operations, two at a time.
+    void AtPair(Point start, Point step, INT x, double (&parameters)[2]) const {
+        if (m_linear) {
+            parameters[0] = At(start + step * static_cast<double>(x));
+            parameters[1] = At(start + step * static_cast<double>(x + 1));
+            return;
+        }
+        const __m128d steps = _mm_set_pd(static_cast<double>(x + 1), static_cast<double>(x));
+        const __m128d pdx = _mm_sub_pd(_mm_add_pd(_mm_set1_pd(start.x), _mm_mul_pd(_mm_set1_pd(step.x), steps)),
+                                       _mm_set1_pd(m_center0.x));
+        const __m128d pdy = _mm_sub_pd(_mm_add_pd(_mm_set1_pd(start.y), _mm_mul_pd(_mm_set1_pd(step.y), steps)),
+                                       _mm_set1_pd(m_center0.y));
+        const __m128d b =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(pdx, _mm_set1_pd(m_dc.x)), _mm_mul_pd(pdy, _mm_set1_pd(m_dc.y))),
+                       _mm_set1_pd(m_radius0TimesDr));
+        const __m128d c =
+            _mm_sub_pd(_mm_add_pd(_mm_mul_pd(pdx, pdx), _mm_mul_pd(pdy, pdy)), _mm_set1_pd(m_radius0Squared));
+        const __m128d a = _mm_set1_pd(m_a);
+        const __m128d discriminant = _mm_sub_pd(_mm_mul_pd(b, b), _mm_mul_pd(a, c));
+        // The root of a negative discriminant is NaN, and unused.
+        const __m128d root = _mm_sqrt_pd(discriminant);
+        double discriminants[2];
+        double plus[2];
+        double minus[2];
+        _mm_storeu_pd(discriminants, discriminant);
+        _mm_storeu_pd(plus, _mm_div_pd(_mm_add_pd(b, root), a));
+        _mm_storeu_pd(minus, _mm_div_pd(_mm_sub_pd(b, root), a));
+        for (int i = 0; i < 2; ++i)
+            parameters[i] = discriminants[i] < 0 ? kNone : Choose(plus[i], minus[i]);
+    }
+
+private:
+    static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+    /// The larger of the two roots that is allowed, or NaN.
+    double Choose(double plus, double minus) const {
+        const double high = std::max(plus, minus);
+        if (Allowed(high)) return high;
+        const double low = std::min(plus, minus);
+        if (Allowed(low)) return low;
+        return kNone;
+    }
+
+    bool Allowed(double s) const {
+        return (s >= 0 || m_extendStart) && (s <= 1 || m_extendEnd) && m_radius0 + s * m_dr >= 0;
+    }
+
+    Point m_center0;
+    double m_radius0;
+    Point m_dc;
+    double m_dr;
+    double m_a;
+    double m_radius0TimesDr;
+    double m_radius0Squared;
+    bool m_linear;
+    bool m_extendStart;
+    bool m_extendEnd;
+};
+
+/// The colours of a shading by its parameter.
+class Levels {
+public:
+    explicit Levels(const std::vector<Argb>& levels)
+        : m_levels(levels.data()), m_last(static_cast<double>(levels.size() - 1)) {}
+
+    /// The colour for the parameter `s`, which is not NaN.
+    Argb At(double s) const {
+        // The index lies in [0, last + 0.5], which a signed conversion holds in either build.
+        return m_levels[static_cast<int32_t>(std::clamp(s, 0.0, 1.0) * m_last + 0.5)];
+    }
+
+private:
+    const Argb* m_levels;
+    double m_last;
+};
+
+/// Fills `row` with the colours of a radial shading at `start` and the `count` - 1 points each `step` beyond it.
+void DrawRadialRow(const PixelShading& shading, Point start, Point step, Argb* row, INT count) {
+    const RadialParameter parameter(shading);
+    const Levels levels(*shading.levels);
+    const auto colorOf = [&levels](double s) { return std::isnan(s) ? 0 : levels.At(s); };
+    INT x = 0;
+    for (; x + 1 < count; x += 2) {
+        double parameters[2];
+        parameter.AtPair(start, step, x, parameters);
+        row[x] = colorOf(parameters[0]);
+        row[x + 1] = colorOf(parameters[1]);
+    }
+    if (x < count) row[x] = colorOf(parameter.At(start + step * static_cast<double>(x)));
 }
 
-/// The colours of the gradient at `kRadialLevels` even steps of the parameter.
-std::vector<Argb> GetRadialLevels(const ShadingColors& colors) {
-    std::vector<Argb> levels(kRadialLevels);
-    size_t below = 0;
-    for (size_t i = 0; i < kRadialLevels; ++i) {
-        const double position = static_cast<double>(i) / (kRadialLevels - 1);
-        while (below + 2 < colors.samples.size() && colors.samples[below + 1].position < position)
-            ++below;
-        const ColorStop& a = colors.samples[below];
-        const ColorStop& b = colors.samples[std::min(below + 1, colors.samples.size() - 1)];
-        const double span = b.position - a.position;
-        const double fraction = span > 0 ? std::clamp((position - a.position) / span, 0.0, 1.0) : 0;
-        const auto mix = [fraction](uint8_t x, uint8_t y) {
-            return static_cast<uint8_t>(std::lround(x + (y - x) * fraction));
-        };
-        levels[i] = DOM::Tools::MakeArgb(mix(DOM::Tools::RedOf(a.color), DOM::Tools::RedOf(b.color)),
-                                         mix(DOM::Tools::GreenOf(a.color), DOM::Tools::GreenOf(b.color)),
-                                         mix(DOM::Tools::BlueOf(a.color), DOM::Tools::BlueOf(b.color)),
-                                         mix(DOM::Tools::AlphaOf(a.color), DOM::Tools::AlphaOf(b.color)));
+/// Fills `row` with the colours of an axial shading at `start` and the `count` - 1 points each `step` beyond it:
+/// the parameter is where the point falls square onto the axis, and beyond its ends the end colours or nothing.
+void DrawAxialRow(const PixelShading& shading, Point start, Point step, Argb* row, INT count) {
+    const Point axis = shading.point1 - shading.point0;
+    const double lengthSquared = axis.x * axis.x + axis.y * axis.y;
+    const Point offset = start - shading.point0;
+    const double first = (offset.x * axis.x + offset.y * axis.y) / lengthSquared;
+    const double increment = (step.x * axis.x + step.y * axis.y) / lengthSquared;
+    const Levels levels(*shading.levels);
+    const Argb before = shading.extendStart ? shading.levels->front() : 0;
+    const Argb after = shading.extendEnd ? shading.levels->back() : 0;
+    for (INT x = 0; x < count; ++x) {
+        const double s = first + increment * static_cast<double>(x);
+        if (s < 0) {
+            row[x] = before;
+        } else if (s > 1) {
+            row[x] = after;
+        } else {
+            row[x] = std::isnan(s) ? 0 : levels.At(s);
+        }
     }
-    return levels;
 }
 
-/// A bitmap of `width` by `height` pixels holding the colours of `radial` at the middle of each pixel, which
+/// A bitmap of `width` by `height` pixels holding the colours of `shading` at the middle of each pixel, which
 /// `pixelsToShading` takes to the shading's space; null where GDI+ cannot make it.
-std::unique_ptr<Gdiplus::Bitmap> DrawRadialPixels(const RadialShading& radial, INT width, INT height,
-                                                  const Matrix& pixelsToShading) {
+std::unique_ptr<Gdiplus::Bitmap> DrawShadingPixels(const PixelShading& shading, INT width, INT height,
+                                                   const Matrix& pixelsToShading) {
     auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
     if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
     const Win::LockedBits bits(*bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
     if (!bits) return nullptr;
-    const Circle c0{radial.center0, radial.radius0};
-    const Circle c1{radial.center1, radial.radius1};
+    const auto drawRow = shading.type == kAxialShading ? DrawAxialRow : DrawRadialRow;
     const Point step = pixelsToShading.ApplyToVector({1, 0});
     for (INT y = 0; y < height; ++y) {
         auto* const row = reinterpret_cast<Argb*>(bits.Row(static_cast<uint32_t>(y)).data());
-        const Point start = pixelsToShading.Apply(Point{0.5, y + 0.5});
-        for (INT x = 0; x < width; ++x) {
-            const Point p = start + step * static_cast<double>(x);
-            const std::optional<double> s = FindRadialParameter(p, c0, c1, radial.extendStart, radial.extendEnd);
-            row[x] = s ? radial.levels[static_cast<size_t>(std::clamp(*s, 0.0, 1.0) * (kRadialLevels - 1) + 0.5)] : 0;
-        }
+        drawRow(shading, pixelsToShading.Apply(Point{0.5, y + 0.5}), step, row, width);
     }
     return bitmap;
 }
 
 /// A radial gradient drawn pixel by pixel into a bitmap that a texture brush repeats nowhere. The brush keeps the
 /// shading, so that a fill that knows its device pixels can work the colours out there.
-PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& matrix, const Matrix& toDevice) {
-    auto radial = std::make_shared<RadialShading>();
-    radial->center0 = {CoordOr(colors.coords, 0), CoordOr(colors.coords, 1)};
+PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& matrix, const Matrix& toDevice,
+                                    ShadingColorCache& cache) {
+    auto radial = std::make_shared<PixelShading>();
+    radial->type = kRadialShading;
+    radial->point0 = {CoordOr(colors.coords, 0), CoordOr(colors.coords, 1)};
     radial->radius0 = CoordOr(colors.coords, 2);
-    radial->center1 = {CoordOr(colors.coords, 3), CoordOr(colors.coords, 4)};
+    radial->point1 = {CoordOr(colors.coords, 3), CoordOr(colors.coords, 4)};
     radial->radius1 = CoordOr(colors.coords, 5);
     radial->extendStart = colors.extendStart;
     radial->extendEnd = colors.extendEnd;
     radial->matrix = matrix;
-    const Circle c0{radial->center0, radial->radius0};
-    const Circle c1{radial->center1, radial->radius1};
+    const Circle c0{radial->point0, radial->radius0};
+    const Circle c1{radial->point1, radial->radius1};
     if (c0.radius < 0 || c1.radius < 0 || (c0.radius == 0 && c1.radius == 0)) return {};
     Rect area{std::min(c0.center.x - c0.radius, c1.center.x - c1.radius),
               std::min(c0.center.y - c0.radius, c1.center.y - c1.radius),
@@ -292,7 +437,7 @@ PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& m
         area = {center.x - half, center.y - half, center.x + half, center.y + half};
     }
     if (area.IsEmpty()) return {};
-    radial->levels = GetRadialLevels(colors);
+    radial->levels = cache.GetLevels(colors, kShadingLevels);
 
     // As many pixels as the device shows, up to a bound.
     const Matrix shadingToDevice = matrix * toDevice;
@@ -305,14 +450,14 @@ PlacedBrush CreateRadialBitmapBrush(const ShadingColors& colors, const Matrix& m
     const INT height = side(area.Height() * unitY);
     const Matrix pixelsToShading =
         Matrix::Scaling(area.Width() / width, area.Height() / height) * Matrix::Translation(area.left, area.bottom);
-    const std::unique_ptr<Gdiplus::Bitmap> bitmap = DrawRadialPixels(*radial, width, height, pixelsToShading);
+    const std::unique_ptr<Gdiplus::Bitmap> bitmap = DrawShadingPixels(*radial, width, height, pixelsToShading);
     if (!bitmap) return {};
     auto brush = std::make_unique<Gdiplus::TextureBrush>(bitmap.get(), Gdiplus::WrapModeClamp);
     if (brush->GetLastStatus() != Gdiplus::Ok) return {};
     const Gdiplus::Matrix transform = Win::ToGdiPlus(pixelsToShading * matrix);
     brush->SetTransform(&transform);
     PlacedBrush placed{std::move(brush), pixelsToShading * matrix};
-    placed.radial = std::move(radial);
+    placed.shading = std::move(radial);
     return placed;
 }
 
@@ -353,19 +498,29 @@ PlacedBrush CreateRadialPathBrush(const ShadingColors& colors, const Matrix& mat
 
 }  // namespace
 
-std::unique_ptr<Gdiplus::Bitmap> DrawRadialAtDevicePixels(const RadialShading& radial, const Matrix& toDevice,
-                                                          const Gdiplus::Rect& area) {
-    const std::optional<Matrix> toShading = (radial.matrix * toDevice).Inverted();
+std::unique_ptr<Gdiplus::Bitmap> DrawShadingAtDevicePixels(const PixelShading& shading, const Matrix& toDevice,
+                                                           const Gdiplus::Rect& area) {
+    const std::optional<Matrix> toShading = (shading.matrix * toDevice).Inverted();
     if (!toShading || area.Width < 1 || area.Height < 1) return nullptr;
-    return DrawRadialPixels(radial, area.Width, area.Height, Matrix::Translation(area.X, area.Y) * *toShading);
+    return DrawShadingPixels(shading, area.Width, area.Height, Matrix::Translation(area.X, area.Y) * *toShading);
 }
 
 const std::optional<ShadingColors>& ShadingColorCache::Get(const CPDFDictionary& shading, size_t count,
                                                            uint32_t alpha) {
     const auto key = std::make_tuple(&shading, count, alpha);
     if (const auto found = m_colors.find(key); found != m_colors.end()) return found->second;
-    if (m_colors.size() >= kLargestCount) m_colors.clear();
+    if (m_colors.size() >= kLargestCount) {
+        // The levels are keyed by the colours they were worked out from.
+        m_levels.clear();
+        m_colors.clear();
+    }
     return m_colors.emplace(key, SampleShading(shading, count, alpha)).first->second;
+}
+
+std::shared_ptr<const std::vector<Argb>> ShadingColorCache::GetLevels(const ShadingColors& colors, size_t count) {
+    std::shared_ptr<const std::vector<Argb>>& levels = m_levels[std::make_pair(&colors, count)];
+    if (!levels) levels = std::make_shared<const std::vector<Argb>>(WorkOutLevels(colors, count));
+    return levels;
 }
 
 ShadingColorCache& RenderContext::ShadingColors() {
@@ -382,10 +537,10 @@ PlacedBrush CreateShadingBrush(CPDFObject* shadingObject, const Matrix& matrix, 
     const std::optional<ShadingColors>& colors =
         cache.Get(*shading, shading->GetDocument().GetSettings().gradientSteps, alpha);
     if (!colors) return {};
-    PlacedBrush brush = type == kAxialShading ? CreateAxialBrush(*colors, matrix, toDevice)
+    PlacedBrush brush = type == kAxialShading ? CreateAxialBrush(*colors, matrix, toDevice, cache)
                         : Win::PathGradientsDrawPresets() && !colors->extendStart
                             ? CreateRadialPathBrush(*colors, matrix)
-                            : CreateRadialBitmapBrush(*colors, matrix, toDevice);
+                            : CreateRadialBitmapBrush(*colors, matrix, toDevice, cache);
     if (brush && shading->HasKey("BBox")) {
         brush.clip = shading->GetBBox().Normalized();
         brush.clipPlacement = matrix;

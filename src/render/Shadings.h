@@ -51,24 +51,30 @@ std::optional<ShadingColors> SampleShading(const CPDFDictionary& shading, size_t
 class ShadingColorCache {
 public:
     const std::optional<ShadingColors>& Get(const CPDFDictionary& shading, size_t count, uint32_t alpha);
+    /// The colours of `colors`, which Get gave, at `count` even steps of the parameter, worked out once.
+    std::shared_ptr<const std::vector<DOM::Tools::Argb>> GetLevels(const ShadingColors& colors, size_t count);
 
 private:
     /// Shadings kept at most, so that a file of countless shadings holds only so many sets of colours at once.
     static constexpr size_t kLargestCount = 256;
     std::map<std::tuple<const CPDFDictionary*, size_t, uint32_t>, std::optional<ShadingColors>> m_colors;
+    std::map<std::pair<const ShadingColors*, size_t>, std::shared_ptr<const std::vector<DOM::Tools::Argb>>> m_levels;
 };
 
-/// The colours of a radial shading, kept so that a fill can work them out at the device's own pixels rather than
-/// have GDI+ resample a bitmap of them for each pixel.
-struct RadialShading {
-    Point center0;
+/// An axial or radial shading kept with its colours, so that a fill can work them out at the device's own pixels
+/// rather than have GDI+ work out a gradient or resample a bitmap for each pixel.
+struct PixelShading {
+    /// kAxialShading or kRadialShading.
+    int type = kAxialShading;
+    /// The ends of the axis of an axial shading; the centres of the circles of a radial one, with their radii.
+    Point point0;
     double radius0 = 0;
-    Point center1;
+    Point point1;
     double radius1 = 0;
     bool extendStart = false;
     bool extendEnd = false;
-    /// The colours by the parameter, at even steps from 0 to 1.
-    std::vector<DOM::Tools::Argb> levels;
+    /// The colours by the parameter, at even steps from 0 to 1; shared by the brushes of one shading in a drawing.
+    std::shared_ptr<const std::vector<DOM::Tools::Argb>> levels;
     /// From the shading's space to the space the brush paints in.
     Matrix matrix;
 };
@@ -95,8 +101,9 @@ struct PlacedBrush {
     /// device pixel where they begin. A fill draws them there rather than sampling the brush for each pixel.
     std::shared_ptr<Gdiplus::Bitmap> devicePixels;
     Gdiplus::Point deviceOrigin;
-    /// For a radial shading drawn from a bitmap: the shading, whose colours a fill works out at its own pixels.
-    std::shared_ptr<const RadialShading> radial;
+    /// For an axial shading, and a radial one drawn from a bitmap: the shading, whose colours a fill works out at
+    /// its own pixels.
+    std::shared_ptr<const PixelShading> shading;
     /// For a tiling pattern: its cell, whose pixels `placement` places.
     std::shared_ptr<const TileCell> tile;
 
@@ -110,9 +117,9 @@ struct PlacedBrush {
 PlacedBrush CreateShadingBrush(CPDFObject* shading, const Matrix& matrix, uint32_t alpha, const Matrix& toDevice,
                                ShadingColorCache& colors);
 
-/// The colours of `radial` at the middle of each device pixel of `area`, where `toDevice` maps the space that
-/// `radial.matrix` leads to onto device pixels; null where GDI+ cannot hold them.
-std::unique_ptr<Gdiplus::Bitmap> DrawRadialAtDevicePixels(const RadialShading& radial, const Matrix& toDevice,
-                                                          const Gdiplus::Rect& area);
+/// The colours of `shading` at the middle of each device pixel of `area`, where `toDevice` maps the space that
+/// `shading.matrix` leads to onto device pixels; null where GDI+ cannot hold them.
+std::unique_ptr<Gdiplus::Bitmap> DrawShadingAtDevicePixels(const PixelShading& shading, const Matrix& toDevice,
+                                                           const Gdiplus::Rect& area);
 
 }  // namespace PDF::Content

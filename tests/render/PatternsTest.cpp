@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -69,6 +70,64 @@ TEST(Shadings, GradientBrushesSampleTheDocumentsStepCount) {
     const INT few = entries(4);
     ASSERT_GT(few, 4);
     EXPECT_EQ(entries(16), few + 12);
+}
+
+// A fill on a device that does not smooth edges works an axial shading's colours out at its pixels: they match
+// the pixels of the shading's own brush, along the axis, turned and beyond the ends.
+TEST(Shadings, WorkAxialColoursOutAtDevicePixelsAsTheirBrushesPaintThem) {
+    const Win::GdiPlusSession session;
+    constexpr INT kSide = 200;
+    struct Case {
+        const char* name;
+        const char* extend;
+        PDF::Matrix matrix;
+        /// The ends that cut the colours off.
+        int cuts;
+    };
+    const Case cases[] = {
+        {"upright", "", {}, 2},
+        {"extended", "/Extend [true true]", {}, 0},
+        {"turned and extended at the end", "/Extend [false true]",
+         PDF::Matrix::Rotation(30) * PDF::Matrix::Translation(60, -30), 1},
+        {"turned, scaled and extended at the start", "/Extend [true false]",
+         PDF::Matrix::Scaling(0.8, 1.5) * PDF::Matrix::Rotation(-115) * PDF::Matrix::Translation(180, 220), 1},
+    };
+    for (const Case& test : cases) {
+        auto document = OpenDocument(PdfBuilder::OnePage().Object(
+            5, "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [40 20 150 90] " + std::string(test.extend) +
+                   " /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0.2 1] /C1 [1 0.9 0] /N 2 >> >>"));
+        PDF::Content::ShadingColorCache colors;
+        const PDF::Content::PlacedBrush placed =
+            PDF::Content::CreateShadingBrush(LoadObject(*document, 5), test.matrix, 0xFF, {}, colors);
+        ASSERT_TRUE(placed && placed.shading) << test.name;
+        Gdiplus::Bitmap brushed(kSide, kSide, PixelFormat32bppARGB);
+        Gdiplus::Graphics brushing(&brushed);
+        // The pixels that are worked out take the colour at their middle; Wine's GDI+ takes a gradient's colour at
+        // the corner of each pixel.
+        brushing.TranslateTransform(-0.5F, -0.5F);
+        brushing.FillRectangle(placed.brush.get(), -1, -1, kSide + 2, kSide + 2);
+        const std::unique_ptr<Gdiplus::Bitmap> worked =
+            PDF::Content::DrawShadingAtDevicePixels(*placed.shading, {}, {0, 0, kSide, kSide});
+        ASSERT_TRUE(worked) << test.name;
+        // The brush's gradient works in floats: a few levels apart at most, but for the pixels on each line where
+        // an end that is not extended cuts the colours off, at most one in each row or column.
+        int apart = 0;
+        int painted = 0;
+        for (INT y = 0; y < kSide; ++y) {
+            for (INT x = 0; x < kSide; ++x) {
+                Gdiplus::Color a;
+                Gdiplus::Color b;
+                brushed.GetPixel(x, y, &a);
+                worked->GetPixel(x, y, &b);
+                painted += b.GetA() != 0;
+                const auto within = [](BYTE p, BYTE q) { return std::abs(p - q) <= 4; };
+                apart += !(within(a.GetA(), b.GetA()) && within(a.GetR(), b.GetR()) && within(a.GetG(), b.GetG()) &&
+                           within(a.GetB(), b.GetB()));
+            }
+        }
+        EXPECT_GT(painted, kSide * kSide / 4) << test.name;
+        EXPECT_LE(apart, test.cuts * kSide) << test.name;
+    }
 }
 
 TEST(Shadings, FillTheWholeClipWhereUserSpaceIsLarge) {
