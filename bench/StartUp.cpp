@@ -3,9 +3,12 @@
 //   start-up [IN.pdf]
 //
 // Loads, one at a time and each timed, the system DLLs that mv-pdf-lib.dll imports, in the order of its import
-// table; then the library itself (its relocation and static objects, with every import already in place); then
-// creates the library object and a document, opens IN.pdf and reads the text of its first page. Loading a DLL that an
-// earlier one already brought in costs next to nothing, so the first DLL of a family carries the family's cost.
+// table. Then, with every import already in place, it maps the library's image alone, with nothing resolved and none
+// of its code run, and lets it go; loads the library itself (mapping its image again, relocating it if its preferred
+// base is taken, binding its imports and constructing its static objects); creates the library object and a document,
+// opens IN.pdf and reads the text of its first page. Loading a DLL that an earlier one already brought in costs next
+// to nothing, so the first DLL of a family carries the family's cost. The mapping alone is printed for comparison
+// and left out of the sum.
 #include <mvpdf/Document.h>
 #include <mvpdf/Documents.h>
 #include <mvpdf/Page.h>
@@ -60,6 +63,11 @@ int wmain(int argc, wchar_t** argv) {
         Report(name.c_str(), MillisecondsSince(start), total);
     }
     Clock::time_point start = Clock::now();
+    if (const HMODULE image = LoadLibraryExW(kLibrary, nullptr, DONT_RESOLVE_DLL_REFERENCES)) {
+        std::printf("%-24s %8.1f ms (not summed)\n", "mapping the image alone", MillisecondsSince(start));
+        FreeLibrary(image);
+    }
+    start = Clock::now();
     const HMODULE library = LoadLibraryW(kLibrary);
     if (!library) {
         std::printf("mv-pdf-lib.dll does not load\n");
