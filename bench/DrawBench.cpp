@@ -1,12 +1,12 @@
 // How the time of drawing a page divides between our renderer, GDI+ and the image codecs.
 //
-// Each case draws page 1 of a document onto a 32-bit bitmap at 150 dpi, as a host's DrawPage does, with a fresh
-// document each time, so that parsing the content and loading its fonts count as drawing. "Timed" cases run with
-// the GDI+ calls timed apart (bench/GdiPlusTiming.h) and report our share of the time; the plain cases show what
-// the timing costs. Before a timed drawing the images of the page are decoded apart, and held while it draws, so
-// that the codecs' time is counted on its own. "DrawThumbnail" cases make the thumbnail that a save with thumbnails
-// makes for page 1 of pages of large images, many tiny fills or hairlines, or a large mask. Set MVPDF_BENCH_PDFS to a
-// folder that holds the documents named below to draw those too; without it, only the generated pages are drawn.
+// Each case draws page 1 of a document at 150 dpi onto a 32-bit bitmap of the format that the sample host draws
+// into on this GDI+, as a host's DrawPage does, with a fresh document each time, so that parsing the content and
+// loading its fonts count as drawing. "Timed" cases run with the GDI+ calls timed apart (bench/GdiPlusTiming.h) and
+// the library's tally of decoding installed (base/WorkTally.h), and report how the time divides; the plain cases
+// show what the timing costs. "DrawThumbnail" cases make the thumbnail that a save with thumbnails makes for page 1
+// of pages of large images, many tiny fills or hairlines, or a large mask. Set MVPDF_BENCH_PDFS to a folder that
+// holds the documents named below to draw those too; without it, only the generated pages are drawn.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -16,15 +16,14 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "GdiPlusTiming.h"
+#include "base/WorkTally.h"
 #include "document/Document.h"
-#include "objects/Dictionary.h"
-#include "pages/Image.h"
 #include "pages/Page.h"
 #include "pages/PageDrawing.h"
 #include "platform/GdiPlus.h"
+#include "platform/Supersampling.h"
 #include "support/Documents.h"
 
 namespace {
@@ -49,21 +48,27 @@ constexpr const char* kTextPages[] = {
 
 /// Pages of other kinds, each slow once for a reason of its own.
 constexpr const char* kOtherPages[] = {
+    "issue12295.pdf",                             // some 65,000 strokes and curves, each far thinner than a pixel
     "tiling-pattern-box.pdf",                     // tiling patterns whose cells are far larger than the page
     "issue918.pdf",                               // Type 3 glyphs that are image masks
     "bug1513120_reduced.pdf",                     // Type 3 glyphs
     "bitmap-template1.pdf",                       // a JBIG2 image
     "issue5481.pdf",                              // a JPEG 2000 image
+    "issue13931.pdf",                             // a JPEG image of 2996 by 4256 samples
     "AcroFormsBasicFields.pdf",                   // form fields
+    "AnnotationTypes.pdf",                        // some 36 markup annotations with their appearances
     "issue8565.pdf",                              // radial shadings in a pattern cell, under a soft mask
     "issue7847_radial.pdf",                       // a radial shading
+    "issue14165.pdf",                             // axial shadings over large fills
+    "personwithdog.pdf",                          // patch meshes, which are passed over (docs/limits.md)
     "veraPDF_test_suite_6-2-4-3-t01-fail-f.pdf",  // a small tiling pattern cell over the whole page
     "bug1771477.pdf",                             // translucent images over the whole page
     "bug1815476.pdf",                             // image masks of one bit, shown smaller than their samples
     "bug1721218_reduced.pdf",                     // thousands of clips and saved states after a long path
     "annotation-tx2.pdf",                         // a few fills of most of the page
     "Lorem_Ipsum_-_Andrew_Jackson.pdf",           // the same
-    "ccitt_EndOfBlock_false.pdf",                 // a CCITT image of the page's size
+    "ccitt4-cib-test.pdf",                        // a CCITT image of the page's size
+    "ccitt_EndOfBlock_false.pdf",                 // six small CCITT images, enlarged over a fill of the page
     "issue6931_reduced.pdf",                      // an image of the page's size
 };
 
@@ -77,18 +82,6 @@ constexpr const char* kThumbnailPages[] = {
     "issue12295.pdf",  // some 65,000 strokes, each far thinner than a pixel
     "issue16263.pdf",  // a mask of 34,862 by 4,332 samples, nearly all of them alike
 };
-
-/// Decodes the images that the page names, as drawing would, and keeps their pixels for it.
-std::vector<std::shared_ptr<const PDF::DOM::Tools::CBitmapData>> DecodeImages(PDF::CPDFPage& page) {
-    std::vector<std::shared_ptr<const PDF::DOM::Tools::CBitmapData>> decoded;
-    const PDF::CPDFDictionary* const resources = page.GetResources(false);
-    const PDF::CPDFDictionary* const xobjects = resources ? resources->GetDictionary("XObject") : nullptr;
-    if (!xobjects) return decoded;
-    for (const auto& [name, value] : *xobjects) {
-        if (auto* const image = PDF::ResolveAs<PDF::CPDFImage>(value)) decoded.push_back(image->GetPixelSource());
-    }
-    return decoded;
-}
 
 /// A Letter page of this content in a standard font, or in a TrueType font of the system.
 std::string MakeTextPage(const std::string& content, bool system) {
@@ -122,14 +115,17 @@ std::string MakeLongString() {
 }
 
 /// A bitmap the size of a page at kDpi, cleared to white, and a Graphics on it set up as the public DrawPage sets
-/// it up: what a host has made before it asks for the page.
+/// it up: what a host has made before it asks for the page. The sample host draws into premultiplied colours where
+/// GDI+ smooths edges, and into straight ones where it does not, since that GDI+ converts each pixel it lays on
+/// premultiplied ones.
 class Canvas {
 public:
     explicit Canvas(PDF::CPDFPage& page) {
         const PDF::Rect box = page.GetBBox(0);
         const auto scale = static_cast<Gdiplus::REAL>(kDpi / kPointsPerInch);
+        const Gdiplus::PixelFormat format = Win::SmoothsPaths() ? PixelFormat32bppPARGB : PixelFormat32bppARGB;
         m_bitmap = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(box.Width() * scale),
-                                                     static_cast<INT>(box.Height() * scale), PixelFormat32bppPARGB);
+                                                     static_cast<INT>(box.Height() * scale), format);
         m_graphics = std::make_unique<Gdiplus::Graphics>(m_bitmap.get());
         m_graphics->Clear(Gdiplus::Color(0xFFFFFFFF));
         m_graphics->SetPageUnit(Gdiplus::UnitPixel);
@@ -153,10 +149,10 @@ void Draw(benchmark::State& state, const std::string& file, bool timed) {
     const Win::GdiPlusSession session;
     std::unique_ptr<Bench::GdiPlusTiming> timing;
     if (timed) timing = std::make_unique<Bench::GdiPlusTiming>();
+    PDF::WorkTally::Tally tally;
     uint64_t drawingTicks = 0;
     uint64_t gdiPlusTicks = 0;
     uint64_t gdiPlusCalls = 0;
-    uint64_t codecTicks = 0;
     std::unique_ptr<PDF::CPDFDocument> document;
     std::unique_ptr<Canvas> canvas;
     for (auto _ : state) {
@@ -166,27 +162,29 @@ void Draw(benchmark::State& state, const std::string& file, bool timed) {
         document = Testing::OpenDocument(file);
         PDF::CPDFPage& page = *document->GetPageAt(0);
         canvas = std::make_unique<Canvas>(page);
-        state.ResumeTiming();
-        std::vector<std::shared_ptr<const PDF::DOM::Tools::CBitmapData>> images;
-        const uint64_t decoding = Bench::GdiPlusTiming::Now();
-        if (timing) images = DecodeImages(page);
-        const uint64_t start = Bench::GdiPlusTiming::Now();
         if (timing) timing->Reset();
+        state.ResumeTiming();
+        // Only the drawing counts: opening the document inflates streams too.
+        if (timing) PDF::WorkTally::Install(&tally);
+        const uint64_t start = PDF::WorkTally::Now();
         canvas->Draw(page);
-        drawingTicks += Bench::GdiPlusTiming::Now() - decoding;
-        codecTicks += start - decoding;
+        drawingTicks += PDF::WorkTally::Now() - start;
+        PDF::WorkTally::Install(nullptr);
         if (timing) {
             gdiPlusTicks += timing->GetTicks();
             gdiPlusCalls += timing->GetCalls();
         }
     }
     if (!timing || drawingTicks == 0) return;
-    const auto gdiPlus = static_cast<double>(gdiPlusTicks);
-    const auto codecs = static_cast<double>(codecTicks);
-    const double ours = static_cast<double>(drawingTicks) - gdiPlus - codecs;
-    state.counters["ours %"] = 100 * ours / static_cast<double>(drawingTicks);
-    state.counters["codecs %"] = 100 * codecs / static_cast<double>(drawingTicks);
-    state.counters["ours/GDI+"] = ours / gdiPlus;
+    const auto share = [all = static_cast<double>(drawingTicks)](uint64_t ticks) {
+        return 100 * static_cast<double>(ticks) / all;
+    };
+    const uint64_t libraries = tally.ticks[static_cast<size_t>(PDF::WorkTally::Work::CodecLibraries)];
+    const uint64_t decoding = tally.ticks[static_cast<size_t>(PDF::WorkTally::Work::ImageDecoding)];
+    state.counters["ours %"] = share(drawingTicks - gdiPlusTicks - libraries - decoding);
+    state.counters["decoding %"] = share(decoding);
+    state.counters["codec libs %"] = share(libraries);
+    state.counters["GDI+ %"] = share(gdiPlusTicks);
     state.counters["GDI+ calls"] =
         benchmark::Counter(static_cast<double>(gdiPlusCalls), benchmark::Counter::kAvgIterations);
     // The calls that took most of GDI+'s time in the last drawing, for a reader who wants to know why.

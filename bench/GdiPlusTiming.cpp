@@ -1,7 +1,6 @@
 #include "GdiPlusTiming.h"
 
 #include <windows.h>
-#include <x86intrin.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -244,10 +243,6 @@ std::vector<GdiPlusTiming::Function> GdiPlusTiming::GetFunctions() const {
     std::sort(functions.begin(), functions.end(),
               [](const Function& a, const Function& b) { return a.ticks > b.ticks; });
     return functions;
-}
-
-uint64_t GdiPlusTiming::Now() {
-    return __rdtsc();
 }
 
 }  // namespace Bench

@@ -12,7 +12,8 @@ struct TimedImport;
 /// imports from gdiplus.dll: the stub reads the processor's time stamp when the call enters and when it returns, so
 /// that everything GDI+ does for a call (its own drawing, and GDI and the system below it) counts as GDI+'s time,
 /// and everything else, our drawing among it, as ours. A call made while another is under way (from a callback)
-/// counts within the outer one. One thread at a time, and one instance at a time.
+/// counts within the outer one. Ticks are the processor's time stamps, as PDF::WorkTally::Now reads them. One thread at
+/// a time, and one instance at a time.
 class GdiPlusTiming {
 public:
     GdiPlusTiming();
@@ -32,9 +33,6 @@ public:
     };
     /// The functions called since the last reset, the longest first.
     std::vector<Function> GetFunctions() const;
-
-    /// The processor's time stamp, on the clock that the stubs read.
-    static uint64_t Now();
 
 private:
     std::vector<TimedImport*> m_imports;

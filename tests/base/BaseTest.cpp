@@ -14,6 +14,7 @@
 #include "base/NestingGuard.h"
 #include "base/NumberFormat.h"
 #include "base/Strings.h"
+#include "base/WorkTally.h"
 
 namespace PDF {
 namespace {
@@ -191,6 +192,38 @@ TEST(ReplaceAll, GoesOnBehindEachReplacement) {
         ReplaceAll(text, c.pattern, c.replacement);
         EXPECT_EQ(text, c.result) << static_cast<int>(std::wstring_view(c.text).size());
     }
+}
+
+/// Spends `ticks` of the processor's time stamp.
+void Spend(uint64_t ticks) {
+    const uint64_t start = WorkTally::Now();
+    while (WorkTally::Now() - start < ticks) {
+    }
+}
+
+TEST(WorkTally, CountsEachTickOnceAndOnlyWhileInstalled) {
+    constexpr uint64_t kSpent = 1'000'000;
+    WorkTally::Tally tally;
+    uint64_t whole = 0;
+    {
+        const WorkTally::Scope begunBefore(WorkTally::Work::ImageDecoding);
+        WorkTally::Install(&tally);
+        const uint64_t start = WorkTally::Now();
+        {
+            const WorkTally::Scope decoding(WorkTally::Work::ImageDecoding);
+            const WorkTally::Scope library(WorkTally::Work::CodecLibraries);
+            Spend(kSpent);
+        }
+        whole = WorkTally::Now() - start;
+        Spend(kSpent);
+    }
+    WorkTally::Install(nullptr);
+    const uint64_t libraries = tally.ticks[static_cast<size_t>(WorkTally::Work::CodecLibraries)];
+    const uint64_t decoding = tally.ticks[static_cast<size_t>(WorkTally::Work::ImageDecoding)];
+    EXPECT_GE(libraries, kSpent);
+    // Neither the library's ticks counted again in the decoding that holds them, nor those of a scope begun before
+    // the tally.
+    EXPECT_LE(decoding + libraries, whole);
 }
 
 }  // namespace

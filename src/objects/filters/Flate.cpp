@@ -6,6 +6,7 @@
 
 #include "base/Checked.h"
 #include "base/ScopeExit.h"
+#include "base/WorkTally.h"
 #include "objects/filters/OutputLimit.h"
 
 namespace PDF::DOM::Tools {
@@ -24,6 +25,7 @@ size_t NextOutputStep(size_t outputSize, size_t inputSize) {
 }  // namespace
 
 std::optional<Bytes> DecodeFlate(ByteSpan data) {
+    const WorkTally::Scope library(WorkTally::Work::CodecLibraries);
     z_stream zlib{};
     if (inflateInit(&zlib) != Z_OK) throw std::bad_alloc();
     const ScopeExit end([&zlib] { inflateEnd(&zlib); });

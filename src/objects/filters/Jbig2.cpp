@@ -13,6 +13,7 @@
 #include "base/Checked.h"
 #include "base/Limits.h"
 #include "base/ScopeExit.h"
+#include "base/WorkTally.h"
 
 #include <jbig2.h>
 // jbig2.h redefines the keyword for compilers that lack it.
@@ -247,6 +248,7 @@ uint64_t BudgetFor(uint64_t pixels) {
 std::optional<Jbig2Page> DecodeEmbeddedJbig2(ByteSpan data, ByteSpan globals, uint64_t imagePixels) {
     Extent extent = ExtentFor(imagePixels);
     if (!AreWithinLimits(globals, extent) || !AreWithinLimits(data, extent)) return std::nullopt;
+    const WorkTally::Scope library(WorkTally::Work::CodecLibraries);
     BudgetAllocator allocator = MakeAllocator(BudgetFor(imagePixels ? imagePixels : extent.page));
     const Context globalContext = globals.empty() ? nullptr : Feed(globals, JBIG2_OPTIONS_EMBEDDED, allocator);
     return TakePage(Feed(data, JBIG2_OPTIONS_EMBEDDED, allocator, globalContext.get()).get());
@@ -266,6 +268,7 @@ std::optional<Jbig2Page> DecodeJbig2File(ByteSpan file) {
             return std::nullopt;
         }
     }
+    const WorkTally::Scope library(WorkTally::Work::CodecLibraries);
     BudgetAllocator allocator = MakeAllocator(BudgetFor(extent.page));
     return TakePage(Feed(file, Jbig2Options{}, allocator).get());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Limits.h"
+#include "base/WorkTally.h"
 #include "objects/filters/JpegErrors.h"
 
 namespace PDF::DOM::Tools {
@@ -62,6 +63,7 @@ std::optional<JpegHeader> ReadJpegHeader(ByteSpan data) {
 }
 
 std::optional<Bytes> DecodeJpeg(ByteSpan data, uint32_t reduction) {
+    const WorkTally::Scope library(WorkTally::Work::CodecLibraries);
     JpegReader reader;
     const std::optional<JpegHeader> header = reader.ReadHeader(data);
     if (!header) return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "base/ByteReader.h"
 #include "base/Checked.h"
+#include "base/WorkTally.h"
 #include "objects/filters/OutputLimit.h"
 
 namespace PDF::DOM::Tools {
@@ -174,6 +175,7 @@ std::optional<Jpeg2000Image> ReadAtLevel(ByteSpan data, Jpeg2000Palette palette,
     Bytes patched;
     MemoryFile file;
     file.input = WithTilePartsInBounds(data, patched);
+    const WorkTally::Scope library(WorkTally::Work::CodecLibraries);
     const CodecStream stream = file.Open(true);
     const Codec codec(opj_create_decompress(IsBareCodeStream(data) ? OPJ_CODEC_J2K : OPJ_CODEC_JP2), opj_destroy_codec);
     opj_dparameters_t parameters;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Samples.h"
+#include "base/WorkTally.h"
 #include "document/Document.h"
 #include "document/Settings.h"
 #include "objects/Array.h"
@@ -255,6 +256,7 @@ CBitmapData Described(const CBitmapData& pixels) {
 }  // namespace
 
 CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, uint32_t step, ImageContent content) {
+    const WorkTally::Scope decoding(WorkTally::Work::ImageDecoding);
     try {
         if (content == ImageContent::PaletteOnly) {
             // A mask may become a transparent entry of the palette, or an alpha channel in place of it, as the
