@@ -32,6 +32,15 @@ target_include_directories(mv-pdf-lib PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DI
 # A host's exceptions and the library's unwind through the one shared libgcc.
 target_link_options(mv-pdf-lib INTERFACE -shared-libgcc)
 target_link_libraries(mv-pdf-lib PRIVATE mvpdf_engine mvpdf_allocator)
+# Wine maps an image whose sections start on page boundaries straight from its file, where it reads an image of
+# 512-byte sections into fresh memory each time the DLL loads; and an image loaded at its preferred base is not
+# relocated, which would write again most pages that hold code. The base that the linker derives from this DLL's name
+# falls on two of Wine's own 32-bit DLLs; 0x60000000 lies below all of them. Windows places the image where its
+# address-space layout randomisation chooses in any case.
+target_link_options(mv-pdf-lib PRIVATE LINKER:--file-alignment,0x1000)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_link_options(mv-pdf-lib PRIVATE LINKER:--image-base,0x60000000)
+endif()
 target_precompile_headers(mv-pdf-lib REUSE_FROM mvpdf_engine)
 
 # The compiler's runtime goes beside the DLL. The DLL holds its own C++ library; the shared one is for hosts that
