@@ -1,6 +1,8 @@
 // CBitmapData from image XObjects.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 #include "base/Samples.h"
 #include "document/Document.h"
@@ -23,6 +25,40 @@ struct KeyRange {
 CPDFStream* FindMaskImage(const CPDFDictionary& image) {
     if (CPDFStream* softMask = image.GetStream("SMask")) return softMask;
     return IsImageMask(image) ? nullptr : image.GetStream("Mask");
+}
+
+/// The number of ones in each byte.
+constexpr std::array<uint8_t, 256> kOnesInByte = [] {
+    std::array<uint8_t, 256> ones{};
+    for (unsigned byte = 0; byte < ones.size(); ++byte)
+        ones[byte] = static_cast<uint8_t>(std::popcount(byte));
+    return ones;
+}();
+
+/// The samples of 1 bit from `begin` up to `end`, which is beyond it and within `packed`, that are 1. This runs for
+/// every block of every row of a bilevel image, so it walks a plain pointer, which an unoptimised build does not
+/// check at each step.
+uint32_t CountOnes(ByteSpan packed, size_t begin, size_t end) {
+    const uint8_t* const bytes = packed.subspan(0, PackedLength(end, 1)).data();
+    const size_t first = begin / 8;
+    const size_t last = (end - 1) / 8;
+    // The first sample of a byte is its highest bit.
+    const unsigned from = 0xFFu >> (begin % 8);
+    const unsigned upTo = 0xFFu << (7 - (end - 1) % 8) & 0xFFu;
+    if (first == last) return kOnesInByte[bytes[first] & from & upTo];
+    uint32_t count = kOnesInByte[bytes[first] & from] + kOnesInByte[bytes[last] & upTo];
+    for (size_t at = first + 1; at < last; ++at)
+        count += kOnesInByte[bytes[at]];
+    return count;
+}
+
+/// The 256 levels of grey, as indexes.
+std::vector<Argb> GrayLevels() {
+    std::vector<Argb> levels;
+    for (unsigned level = 0; level < kLargestPalette; ++level)
+        levels.push_back(
+            MakeArgb(static_cast<uint8_t>(level), static_cast<uint8_t>(level), static_cast<uint8_t>(level)));
+    return levels;
 }
 
 /// One range for each component, or none.
@@ -53,7 +89,9 @@ public:
     CBitmapData Decode() {
         // A palette has too few entries to tell the keyed values among 16 bits from their neighbours.
         const bool indexed = m_samples.decode.size() == 1 && (m_samples.bits <= 8 || m_keyRanges.empty());
-        CBitmapData result = indexed ? DecodeIndexes() : DecodeColors();
+        CBitmapData result = !indexed                           ? DecodeColors()
+                             : m_step == 1 || AveragesIndexes() ? DecodeIndexes()
+                                                                : DecodeBlockColors();
         result.SetGray(m_samples.space->GetFamily() == ColorFamily::DeviceGray);
         return result;
     }
@@ -93,14 +131,8 @@ private:
                 result.AppendRow(m_samples.GetPackedRow(y));
                 continue;
             }
-            if (m_step > 1 && !AveragesIndexes()) {
-                const ByteSpan row = m_samples.GetRow(y * m_step);
-                for (uint32_t x = 0; x < result.GetWidth(); ++x)
-                    indexes[x] = std::min(row[size_t{x} * m_step], lastIndex);
-            } else {
-                std::ranges::transform(GetReducedRow(y), indexes.begin(),
-                                       [&](uint8_t sample) { return std::min(sample, lastIndex); });
-            }
+            std::ranges::transform(GetReducedRow(y), indexes.begin(),
+                                   [&](uint8_t sample) { return std::min(sample, lastIndex); });
             result.AppendIndexes(indexes);
         }
         return result;
@@ -144,6 +176,101 @@ private:
     /// component, and not where it has colours of an Indexed space or fewer levels than its average needs.
     bool AveragesIndexes() const { return m_samples.bits >= 8 && m_samples.space->GetFamily() != ColorFamily::Indexed; }
 
+    /// The columns of the source that the block of `column` covers: its first, and the one after its last.
+    std::pair<size_t, size_t> GetBlockColumns(uint32_t column) const {
+        return {size_t{column} * m_step, std::min(size_t{column + 1} * m_step, size_t{m_samples.size.width})};
+    }
+
+    /// Where indexes cannot be averaged, each pixel gets the mean of the colours that the samples of its block stand
+    /// for, as the whole image shrunk would show: 8-bit grey where every colour of the palette is grey, as in bilevel
+    /// images and masks, so that a stroke thinner than a block keeps its share of it; RGB otherwise. The palette is
+    /// opaque: keyed samples are not decoded reduced.
+    CBitmapData DecodeBlockColors() {
+        const std::vector<Argb> palette = BuildPalette();
+        const bool gray = std::ranges::all_of(palette, IsGray);
+        CBitmapData result(m_size, gray ? BitmapFormat::Indexed8 : BitmapFormat::Rgb24, m_memoryLimit);
+        if (gray) result.SetPalette(GrayLevels());
+        const size_t channels = gray ? 1 : 3;
+        Bytes entryChannels;
+        for (const Argb color : palette) {
+            if (gray) {
+                entryChannels.push_back(BlueOf(color));
+            } else {
+                entryChannels.insert(entryChannels.end(), {RedOf(color), GreenOf(color), BlueOf(color)});
+            }
+        }
+        Bytes means(result.GetWidth() * channels);
+        std::vector<Argb> colors(result.GetWidth());
+        for (uint32_t y = 0; y < m_rowCount; ++y) {
+            const uint32_t rows = SumBlockColors(y, entryChannels, channels);
+            for (uint32_t x = 0; x < result.GetWidth(); ++x) {
+                const auto [first, end] = GetBlockColumns(x);
+                const uint64_t count = uint64_t{rows} * (end - first);
+                for (size_t c = 0; c < channels; ++c) {
+                    const size_t at = x * channels + c;
+                    means[at] = static_cast<uint8_t>((m_blockSums[at] + count / 2) / count);
+                }
+            }
+            if (gray) {
+                result.AppendIndexes(means);
+                continue;
+            }
+            for (size_t x = 0; x < colors.size(); ++x)
+                colors[x] = MakeArgb(means[3 * x], means[3 * x + 1], means[3 * x + 2]);
+            result.AppendColors(colors);
+        }
+        return result;
+    }
+
+    /// Sums, for each block of row `y` of the result, each of the `channels` of the colours of its samples, whose
+    /// index in the palette picks them from `entryChannels`. Gives the number of source rows in the block.
+    uint32_t SumBlockColors(uint32_t y, ByteSpan entryChannels, size_t channels) {
+        const size_t entries = entryChannels.size() / channels;
+        // Bilevel rows, scans above all, are counted a byte at a time rather than read a sample at a time.
+        const bool bilevel = m_samples.bits == 1 && m_samples.samplesPerPixel == 1 && entries == 2;
+        m_blockSums.assign(size_t{m_size.width} * channels, 0);
+        const uint32_t first = y * m_step;
+        const uint32_t end = std::min(first + m_step, m_samples.size.height);
+        if (bilevel) {
+            SumBilevelBlocks(first, end, entryChannels, channels);
+            return end - first;
+        }
+        const auto lastIndex = static_cast<uint8_t>(entries - 1);
+        for (uint32_t source = first; source < end; ++source) {
+            const ByteSpan row = m_samples.GetRow(source);
+            uint64_t* sum = m_blockSums.data();
+            for (uint32_t x = 0; x < m_size.width; ++x, sum += channels) {
+                const auto [begin, blockEnd] = GetBlockColumns(x);
+                for (size_t at = begin; at < blockEnd; ++at) {
+                    const uint8_t* const color = &entryChannels[std::min(row[at], lastIndex) * channels];
+                    for (size_t c = 0; c < channels; ++c)
+                        sum[c] += color[c];
+                }
+            }
+        }
+        return end - first;
+    }
+
+    /// SumBlockColors of the source rows from `first` up to `end`, of samples of 1 bit and two colours: the ones of
+    /// each block are counted, and the sums worked out from that.
+    void SumBilevelBlocks(uint32_t first, uint32_t end, ByteSpan entryChannels, size_t channels) {
+        m_blockOnes.assign(m_size.width, 0);
+        for (uint32_t source = first; source < end; ++source) {
+            const ByteSpan row = m_samples.GetPackedRow(source);
+            for (uint32_t x = 0; x < m_size.width; ++x) {
+                const auto [begin, blockEnd] = GetBlockColumns(x);
+                m_blockOnes[x] += CountOnes(row, begin, blockEnd);
+            }
+        }
+        for (uint32_t x = 0; x < m_size.width; ++x) {
+            const auto [begin, blockEnd] = GetBlockColumns(x);
+            const uint64_t ones = m_blockOnes[x];
+            const uint64_t zeros = uint64_t{end - first} * (blockEnd - begin) - ones;
+            for (size_t c = 0; c < channels; ++c)
+                m_blockSums[x * channels + c] = zeros * entryChannels[c] + ones * entryChannels[channels + c];
+        }
+    }
+
     /// Adds the samples of each block of a row to its sums; `Components` is 0 where it is not known in advance.
     template <size_t Components>
     void AddBlocks(ByteSpan row, size_t blockLength) {
@@ -159,8 +286,10 @@ private:
     }
 
     /// The samples of row `y` of the result: those of the source row, or the averages of its block of rows.
-    ByteSpan GetReducedRow(uint32_t y) {
-        if (m_step == 1) return m_samples.GetRow(y);
+    /// `rowOf` gives the samples of a source row.
+    template <class RowOf>
+    ByteSpan GetReducedRow(uint32_t y, RowOf rowOf) {
+        if (m_step == 1) return rowOf(y);
         const size_t components = m_samples.decode.size();
         const size_t rowLength = m_samples.size.width * components;
         const size_t blockLength = m_step * components;
@@ -168,7 +297,7 @@ private:
         const uint32_t first = y * m_step;
         const uint32_t end = std::min(first + m_step, m_samples.size.height);
         for (uint32_t source = first; source < end; ++source) {
-            const ByteSpan row = m_samples.GetRow(source);
+            const ByteSpan row = rowOf(source);
             switch (components) {
                 case 1: AddBlocks<1>(row.first(rowLength), blockLength); break;
                 case 3: AddBlocks<3>(row.first(rowLength), blockLength); break;
@@ -190,13 +319,23 @@ private:
         return m_reduced;
     }
 
+    ByteSpan GetReducedRow(uint32_t y) {
+        return GetReducedRow(y, [&](uint32_t source) { return m_samples.GetRow(source); });
+    }
+
     CBitmapData DecodeColors() {
         CBitmapData result(m_size, m_keyRanges.empty() ? BitmapFormat::Rgb24 : BitmapFormat::Argb32, m_memoryLimit);
         const std::vector<Bytes> tables = BuildSampleTables();
         Bytes translated;
+        // Samples of fewer than 8 bits are averaged as the bytes that they stand for: an average in their own few
+        // values would round each block to one of them.
+        const bool averagesBytes = m_step > 1 && m_samples.bits < 8;
+        const auto bytesOf = [&](uint32_t source) { return Translate(m_samples.GetRow(source), tables, translated); };
         std::vector<Argb> colors(result.GetWidth());
         for (uint32_t y = 0; y < m_rowCount; ++y) {
-            m_samples.space->ConvertRow(Translate(GetReducedRow(y), tables, translated), colors, m_samples.intent);
+            const ByteSpan row =
+                averagesBytes ? GetReducedRow(y, bytesOf) : Translate(GetReducedRow(y), tables, translated);
+            m_samples.space->ConvertRow(row, colors, m_samples.intent);
             if (!m_keyRanges.empty()) HideKeyedPixels(m_samples.GetPackedRow(y), colors);
             result.AppendColors(colors);
         }
@@ -211,6 +350,8 @@ private:
     uint32_t m_rowCount;
     std::vector<uint32_t> m_sums;
     Bytes m_reduced;
+    std::vector<uint64_t> m_blockSums;
+    std::vector<uint64_t> m_blockOnes;
 };
 
 /// What is left of `step` after the codec reduced the samples.
