@@ -35,21 +35,41 @@ constexpr std::array<uint8_t, 256> kOnesInByte = [] {
     return ones;
 }();
 
-/// The samples of 1 bit from `begin` up to `end`, which is beyond it and within `packed`, that are 1. This runs for
-/// every block of every row of a bilevel image, so it walks a plain pointer, which an unoptimised build does not
-/// check at each step.
-uint32_t CountOnes(ByteSpan packed, size_t begin, size_t end) {
-    const uint8_t* const bytes = packed.subspan(0, PackedLength(end, 1)).data();
-    const size_t first = begin / 8;
-    const size_t last = (end - 1) / 8;
-    // The first sample of a byte is its highest bit.
-    const unsigned from = 0xFFu >> (begin % 8);
-    const unsigned upTo = 0xFFu << (7 - (end - 1) % 8) & 0xFFu;
-    if (first == last) return kOnesInByte[bytes[first] & from & upTo];
-    uint32_t count = kOnesInByte[bytes[first] & from] + kOnesInByte[bytes[last] & upTo];
-    for (size_t at = first + 1; at < last; ++at)
-        count += kOnesInByte[bytes[at]];
-    return count;
+/// Adds to each of `sums` the samples of 1 bit of its block of `packed` that are 1: blocks of `step` samples, the
+/// last one cut at `width`. This runs for every block of every row of a bilevel image, so it walks plain pointers,
+/// which an unoptimised build does not check at each step.
+void AddOnesOfBlocks(ByteSpan packed, size_t width, size_t step, std::span<uint64_t> sums) {
+    const uint8_t* const bytes = packed.first(static_cast<size_t>(PackedLength(width, 1))).data();
+    uint64_t* const sum = sums.data();
+    size_t begin = 0;
+    for (size_t x = 0; x < sums.size(); ++x) {
+        const size_t end = std::min(begin + step, width);
+        const size_t first = begin / 8;
+        const size_t last = (end - 1) / 8;
+        // The first sample of a byte is its highest bit.
+        const unsigned from = 0xFFu >> (begin % 8);
+        const unsigned upTo = 0xFFu << (7 - (end - 1) % 8) & 0xFFu;
+        uint32_t count = 0;
+        if (first == last) {
+            count = kOnesInByte[bytes[first] & from & upTo];
+        } else {
+            count = kOnesInByte[bytes[first] & from] + kOnesInByte[bytes[last] & upTo];
+            for (size_t at = first + 1; at < last; ++at)
+                count += kOnesInByte[bytes[at]];
+        }
+        sum[x] += count;
+        begin = end;
+    }
+}
+
+/// (sum + count / 2) / count, of a sum of at most 255 for each of `count`; in 32 bits where they fit, which a 32-bit
+/// processor divides many times faster.
+uint8_t RoundedMean(uint64_t sum, uint64_t count) {
+    constexpr uint64_t kLargestCount = uint64_t{1} << 24;
+    if (count < kLargestCount)
+        return static_cast<uint8_t>((static_cast<uint32_t>(sum) + static_cast<uint32_t>(count / 2)) /
+                                    static_cast<uint32_t>(count));
+    return static_cast<uint8_t>((sum + count / 2) / count);
 }
 
 /// The 256 levels of grey, as indexes.
@@ -208,7 +228,7 @@ private:
                 const uint64_t count = uint64_t{rows} * (end - first);
                 for (size_t c = 0; c < channels; ++c) {
                     const size_t at = x * channels + c;
-                    means[at] = static_cast<uint8_t>((m_blockSums[at] + count / 2) / count);
+                    means[at] = RoundedMean(m_blockSums[at], count);
                 }
             }
             if (gray) {
@@ -256,11 +276,7 @@ private:
     void SumBilevelBlocks(uint32_t first, uint32_t end, ByteSpan entryChannels, size_t channels) {
         m_blockOnes.assign(m_size.width, 0);
         for (uint32_t source = first; source < end; ++source) {
-            const ByteSpan row = m_samples.GetPackedRow(source);
-            for (uint32_t x = 0; x < m_size.width; ++x) {
-                const auto [begin, blockEnd] = GetBlockColumns(x);
-                m_blockOnes[x] += CountOnes(row, begin, blockEnd);
-            }
+            AddOnesOfBlocks(m_samples.GetPackedRow(source), m_samples.size.width, m_step, m_blockOnes);
         }
         for (uint32_t x = 0; x < m_size.width; ++x) {
             const auto [begin, blockEnd] = GetBlockColumns(x);
