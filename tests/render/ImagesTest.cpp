@@ -450,15 +450,18 @@ TEST(Images, DecodeMasksAtTheFractionOfTheirImage) {
     struct Case {
         const char* name;
         std::string mask;
-        uint8_t alpha;
+        std::vector<uint8_t> alphas;
     };
     const Case cases[] = {
         // Each block of two by two is half covered: (255 + 0 + 255 + 1) / 4, rounded.
-        {"soft", "/SMask 6 0 R", 0x80},
+        {"soft", "/SMask 6 0 R", {0x80}},
         // Of one bit, the left column hidden: 510 / 4, rounded.
-        {"bilevel soft", "/SMask 8 0 R", 0x80},
+        {"bilevel soft", "/SMask 8 0 R", {0x80}},
         // The left column painted: the level of the block is 510 / 4, rounded, and its coverage 255 less that.
-        {"stencil", "/Mask 7 0 R", 0x7F},
+        {"stencil", "/Mask 7 0 R", {0x7F}},
+        // Of a palette of red and blue, the left column red: a mask of colours is not reduced, and keeps its size
+        // over the smaller image, as any larger mask does.
+        {"indexed soft", "/SMask 9 0 R", {0x00, 0xFF, 0x00, 0xFF}},
     };
     for (const Case& test : cases) {
         PdfBuilder file = PdfBuilder::OnePage("/Im Do", "/XObject << /Im 5 0 R >>");
@@ -469,9 +472,15 @@ TEST(Images, DecodeMasksAtTheFractionOfTheirImage) {
         // Samples of 0 paint: the left column.
         file.Stream(7, "/Subtype /Image /Width 2 /Height 2 /ImageMask true", "\x40\x40"s);
         file.Stream(8, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 1", "\x40\x40"s);
+        file.Stream(9,
+                    "/Subtype /Image /Width 2 /Height 2 /ColorSpace [/Indexed /DeviceRGB 1 <FF0000 0000FF>] "
+                    "/BitsPerComponent 8",
+                    "\x00\x01\x00\x01"s);
         const PDF::DOM::Tools::CBitmapData pixels = DecodeReduced(file, 2);
-        ASSERT_EQ(pixels.GetWidth(), 1u) << test.name;
-        EXPECT_EQ(PDF::DOM::Tools::AlphaOf(Colors(pixels).at(0)), test.alpha) << test.name;
+        std::vector<uint8_t> alphas;
+        for (const PDF::DOM::Tools::Argb color : Colors(pixels))
+            alphas.push_back(PDF::DOM::Tools::AlphaOf(color));
+        EXPECT_EQ(alphas, test.alphas) << test.name;
     }
 }
 

@@ -430,7 +430,11 @@ CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, uint
             return ApplyMask(std::move(pixels), std::move(opacity), MaskKind::Soft);
         }
         const MaskKind kind = IsImageMask(mask->GetDictionary()) ? MaskKind::Stencil : MaskKind::Soft;
-        return ApplyMask(std::move(pixels), LoadFromImage(*mask, ImageMasks::Ignore, step), kind);
+        CBitmapData maskPixels = LoadFromImage(*mask, ImageMasks::Ignore, step);
+        // A mask whose colours are not grey is reduced to RGB, which is no mask: it is applied at its full size.
+        if (step > 1 && maskPixels.HasPixels() && !IsIndexed(maskPixels.GetFormat()))
+            maskPixels = LoadFromImage(*mask, ImageMasks::Ignore);
+        return ApplyMask(std::move(pixels), std::move(maskPixels), kind);
     } catch (const DataError&) {
         return {};
     }
