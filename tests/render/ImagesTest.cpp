@@ -484,6 +484,19 @@ TEST(Images, DecodeMasksAtTheFractionOfTheirImage) {
     }
 }
 
+TEST(Images, DecodeWhiteImagesSmallInBlocksTooLargeFor32BitSums) {
+    // A block of 4,101 by 4,101 samples of 255, with half its count, sums to more than 32 bits hold.
+    constexpr uint32_t kSide = 4101;
+    PdfBuilder file = PdfBuilder::OnePage("/Im Do", "/XObject << /Im 5 0 R >>");
+    file.Stream(5,
+                "/Subtype /Image /Width " + std::to_string(kSide) + " /Height " + std::to_string(kSide) +
+                    " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                std::string(size_t{kSide} * kSide, '\xFF'));
+    const PDF::DOM::Tools::CBitmapData pixels = DecodeReduced(file, kSide);
+    ASSERT_EQ(pixels.GetWidth(), 1u);
+    EXPECT_EQ(Colors(pixels).at(0), PDF::DOM::Tools::MakeArgb(255, 255, 255));
+}
+
 TEST(Images, DecodeBilevelAndPaletteImagesSmallByAveragingTheColoursOfEachBlock) {
     using PDF::DOM::Tools::MakeArgb;
     const auto grey = [](uint8_t level) { return MakeArgb(level, level, level); };

@@ -196,6 +196,9 @@ private:
     /// component, and not where it has colours of an Indexed space or fewer levels than its average needs.
     bool AveragesIndexes() const { return m_samples.bits >= 8 && m_samples.space->GetFamily() != ColorFamily::Indexed; }
 
+    /// The largest step whose blocks of 8-bit samples, with half their count, fit in 32 bits: 255.5 * 4,101² does not.
+    static constexpr uint32_t kLargestStepOf32BitSums = 4100;
+
     /// The columns of the source that the block of `column` covers: its first, and the one after its last.
     std::pair<size_t, size_t> GetBlockColumns(uint32_t column) const {
         return {size_t{column} * m_step, std::min(size_t{column + 1} * m_step, size_t{m_samples.size.width})};
@@ -287,11 +290,11 @@ private:
         }
     }
 
-    /// Adds the samples of each block of a row to its sums; `Components` is 0 where it is not known in advance.
-    template <size_t Components>
-    void AddBlocks(ByteSpan row, size_t blockLength) {
+    /// Adds the samples of each block of a row to `sums`; `Components` is 0 where it is not known in advance.
+    template <size_t Components, class Sum>
+    void AddBlocks(ByteSpan row, size_t blockLength, std::vector<Sum>& sums) const {
         const size_t components = Components != 0 ? Components : m_samples.decode.size();
-        uint32_t* sum = m_sums.data();
+        Sum* sum = sums.data();
         for (size_t block = 0; block < row.size(); block += blockLength, sum += components) {
             const size_t blockEnd = std::min(block + blockLength, row.size());
             for (size_t at = block; at < blockEnd; at += components) {
@@ -306,30 +309,38 @@ private:
     template <class RowOf>
     ByteSpan GetReducedRow(uint32_t y, RowOf rowOf) {
         if (m_step == 1) return rowOf(y);
+        // A 32-bit processor adds sums of 32 bits faster, where they hold a block.
+        if (m_step <= kLargestStepOf32BitSums) return AverageBlocks(y, rowOf, m_sums);
+        return AverageBlocks(y, rowOf, m_wideSums);
+    }
+
+    /// GetReducedRow at a step > 1, which sums each block in `sums`.
+    template <class RowOf, class Sum>
+    ByteSpan AverageBlocks(uint32_t y, RowOf rowOf, std::vector<Sum>& sums) {
         const size_t components = m_samples.decode.size();
         const size_t rowLength = m_samples.size.width * components;
         const size_t blockLength = m_step * components;
-        m_sums.assign(size_t{m_size.width} * components, 0);
+        sums.assign(size_t{m_size.width} * components, 0);
         const uint32_t first = y * m_step;
         const uint32_t end = std::min(first + m_step, m_samples.size.height);
         for (uint32_t source = first; source < end; ++source) {
             const ByteSpan row = rowOf(source);
             switch (components) {
-                case 1: AddBlocks<1>(row.first(rowLength), blockLength); break;
-                case 3: AddBlocks<3>(row.first(rowLength), blockLength); break;
-                case 4: AddBlocks<4>(row.first(rowLength), blockLength); break;
-                default: AddBlocks<0>(row.first(rowLength), blockLength); break;
+                case 1: AddBlocks<1>(row.first(rowLength), blockLength, sums); break;
+                case 3: AddBlocks<3>(row.first(rowLength), blockLength, sums); break;
+                case 4: AddBlocks<4>(row.first(rowLength), blockLength, sums); break;
+                default: AddBlocks<0>(row.first(rowLength), blockLength, sums); break;
             }
         }
-        m_reduced.resize(m_sums.size());
+        m_reduced.resize(sums.size());
         const uint32_t rows = end - first;
         for (uint32_t x = 0; x < m_size.width; ++x) {
             // Never 0: the reduced size is rounded up, so every block starts inside the source.
-            const uint32_t count = rows * (std::min((x + 1) * m_step, m_samples.size.width) - x * m_step);
+            const auto [begin, blockEnd] = GetBlockColumns(x);
+            const uint64_t count = uint64_t{rows} * (blockEnd - begin);
             for (size_t c = 0; c < components; ++c) {
                 const size_t at = x * components + c;
-                // NOLINTNEXTLINE(clang-analyzer-core.DivideZero)
-                m_reduced[at] = static_cast<uint8_t>((m_sums[at] + count / 2) / count);
+                m_reduced[at] = RoundedMean(sums[at], count);
             }
         }
         return m_reduced;
@@ -365,6 +376,7 @@ private:
     PixelSize m_size;
     uint32_t m_rowCount;
     std::vector<uint32_t> m_sums;
+    std::vector<uint64_t> m_wideSums;
     Bytes m_reduced;
     std::vector<uint64_t> m_blockSums;
     std::vector<uint64_t> m_blockOnes;
