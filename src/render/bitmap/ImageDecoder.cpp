@@ -222,9 +222,17 @@ private:
                 entryChannels.insert(entryChannels.end(), {RedOf(color), GreenOf(color), BlueOf(color)});
             }
         }
+        const Bytes levels = gray && IsBilevel(palette.size()) && m_step <= kLargestStepOfLevelTable
+                                 ? BuildBilevelLevels(entryChannels)
+                                 : Bytes{};
         Bytes means(result.GetWidth() * channels);
         std::vector<Argb> colors(result.GetWidth());
         for (uint32_t y = 0; y < m_rowCount; ++y) {
+            if (!levels.empty()) {
+                MeanBilevelBlocks(y, levels, entryChannels, means);
+                result.AppendIndexes(means);
+                continue;
+            }
             const uint32_t rows = SumBlockColors(y, entryChannels, channels);
             for (uint32_t x = 0; x < result.GetWidth(); ++x) {
                 const auto [first, end] = GetBlockColumns(x);
@@ -245,19 +253,69 @@ private:
         return result;
     }
 
+    /// Whether the samples are of 1 bit and index a palette of `entries`, two: such rows, scans above all, are counted
+    /// a byte at a time rather than read a sample at a time.
+    bool IsBilevel(size_t entries) const {
+        return m_samples.bits == 1 && m_samples.samplesPerPixel == 1 && entries == 2;
+    }
+
+    /// The largest step whose whole blocks of a grey bilevel image get their levels from a table, of step² + 1 entries.
+    static constexpr uint32_t kLargestStepOfLevelTable = 256;
+
+    /// The sum of the levels of a block of `count` bilevel samples, `ones` of which are 1.
+    static uint64_t SumBilevels(uint64_t count, uint64_t ones, uint8_t zeroLevel, uint8_t oneLevel) {
+        return (count - ones) * zeroLevel + ones * oneLevel;
+    }
+
+    /// The grey level of each number of ones in a whole block of a bilevel image, whose levels are `entryLevels`.
+    Bytes BuildBilevelLevels(ByteSpan entryLevels) const {
+        const uint64_t count = uint64_t{m_step} * m_step;
+        Bytes levels(static_cast<size_t>(count) + 1);
+        for (uint64_t ones = 0; ones <= count; ++ones)
+            levels[ones] = RoundedMean(SumBilevels(count, ones, entryLevels[0], entryLevels[1]), count);
+        return levels;
+    }
+
+    /// The grey levels of the blocks of row `y` of a bilevel image, whose levels are `entryLevels`, in `means`: those
+    /// of whole blocks from `levels`, the others, cut at the right or the bottom, worked out.
+    void MeanBilevelBlocks(uint32_t y, const Bytes& levels, ByteSpan entryLevels, std::span<uint8_t> means) {
+        const uint32_t rows = CountOnesOfBlocks(y);
+        for (uint32_t x = 0; x < m_size.width; ++x) {
+            const auto [begin, end] = GetBlockColumns(x);
+            const uint64_t ones = m_blockOnes[x];
+            if (rows == m_step && end - begin == m_step) {
+                means[x] = levels[ones];
+                continue;
+            }
+            const uint64_t count = uint64_t{rows} * (end - begin);
+            means[x] = RoundedMean(SumBilevels(count, ones, entryLevels[0], entryLevels[1]), count);
+        }
+    }
+
+    /// Counts in `m_blockOnes` the samples of 1 bit that are 1 in each block of row `y` of the result. Gives the
+    /// number of source rows in the block.
+    uint32_t CountOnesOfBlocks(uint32_t y) {
+        const uint32_t first = y * m_step;
+        const uint32_t end = std::min(first + m_step, m_samples.size.height);
+        m_blockOnes.assign(m_size.width, 0);
+        for (uint32_t source = first; source < end; ++source)
+            AddOnesOfBlocks(m_samples.GetPackedRow(source), m_samples.size.width, m_step, m_blockOnes);
+        return end - first;
+    }
+
     /// Sums, for each block of row `y` of the result, each of the `channels` of the colours of its samples, whose
     /// index in the palette picks them from `entryChannels`. Gives the number of source rows in the block.
     uint32_t SumBlockColors(uint32_t y, ByteSpan entryChannels, size_t channels) {
         const size_t entries = entryChannels.size() / channels;
-        // Bilevel rows, scans above all, are counted a byte at a time rather than read a sample at a time.
-        const bool bilevel = m_samples.bits == 1 && m_samples.samplesPerPixel == 1 && entries == 2;
-        m_blockSums.assign(size_t{m_size.width} * channels, 0);
+        m_blockSums.resize(size_t{m_size.width} * channels);
+        if (IsBilevel(entries)) {
+            const uint32_t rows = CountOnesOfBlocks(y);
+            SumBilevelBlocks(rows, entryChannels, channels);
+            return rows;
+        }
+        std::ranges::fill(m_blockSums, 0);
         const uint32_t first = y * m_step;
         const uint32_t end = std::min(first + m_step, m_samples.size.height);
-        if (bilevel) {
-            SumBilevelBlocks(first, end, entryChannels, channels);
-            return end - first;
-        }
         const auto lastIndex = static_cast<uint8_t>(entries - 1);
         for (uint32_t source = first; source < end; ++source) {
             const ByteSpan row = m_samples.GetRow(source);
@@ -274,19 +332,15 @@ private:
         return end - first;
     }
 
-    /// SumBlockColors of the source rows from `first` up to `end`, of samples of 1 bit and two colours: the ones of
-    /// each block are counted, and the sums worked out from that.
-    void SumBilevelBlocks(uint32_t first, uint32_t end, ByteSpan entryChannels, size_t channels) {
-        m_blockOnes.assign(m_size.width, 0);
-        for (uint32_t source = first; source < end; ++source) {
-            AddOnesOfBlocks(m_samples.GetPackedRow(source), m_samples.size.width, m_step, m_blockOnes);
-        }
+    /// SumBlockColors of blocks of `rows` source rows of samples of 1 bit and two colours, from the ones counted in
+    /// each block.
+    void SumBilevelBlocks(uint32_t rows, ByteSpan entryChannels, size_t channels) {
         for (uint32_t x = 0; x < m_size.width; ++x) {
             const auto [begin, blockEnd] = GetBlockColumns(x);
-            const uint64_t ones = m_blockOnes[x];
-            const uint64_t zeros = uint64_t{end - first} * (blockEnd - begin) - ones;
+            const uint64_t count = uint64_t{rows} * (blockEnd - begin);
             for (size_t c = 0; c < channels; ++c)
-                m_blockSums[x * channels + c] = zeros * entryChannels[c] + ones * entryChannels[channels + c];
+                m_blockSums[x * channels + c] =
+                    SumBilevels(count, m_blockOnes[x], entryChannels[c], entryChannels[channels + c]);
         }
     }
 
