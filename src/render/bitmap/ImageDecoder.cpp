@@ -109,9 +109,14 @@ public:
     CBitmapData Decode() {
         // A palette has too few entries to tell the keyed values among 16 bits from their neighbours.
         const bool indexed = m_samples.decode.size() == 1 && (m_samples.bits <= 8 || m_keyRanges.empty());
-        CBitmapData result = !indexed                           ? DecodeColors()
-                             : m_step == 1 || AveragesIndexes() ? DecodeIndexes()
-                                                                : DecodeBlockColors();
+        CBitmapData result;
+        if (!indexed) {
+            result = DecodeColors();
+        } else if (m_step == 1 || AveragesIndexes()) {
+            result = DecodeIndexes();
+        } else {
+            result = DecodeBlockColors();
+        }
         result.SetGray(m_samples.space->GetFamily() == ColorFamily::DeviceGray);
         return result;
     }
