@@ -298,10 +298,14 @@ private:
     PlacedBrush CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, Components components,
                                   const DOM::Tools::ColorSpacePtr& base, const std::optional<Gdiplus::Rect>& visible,
                                   std::optional<Gdiplus::Rect>& covered);
-    /// Draws the cells of a tiling pattern that reach into `visible` as the device shows them; null when there
-    /// are too many of them or the rectangle is too large.
-    std::unique_ptr<Gdiplus::Bitmap> DrawVisibleCells(CPDFStream& pattern, const EMFGraphicsState& state,
-                                                      const Gdiplus::Rect& visible) const;
+    /// The part of a device rectangle that a pattern's cells paint, and where it lies in the rectangle.
+    struct VisibleCells {
+        std::unique_ptr<Gdiplus::Bitmap> pixels;
+        Gdiplus::Point offset;
+    };
+    /// Draws the cells of a tiling pattern that reach into `visible` as the device shows them, and keeps the part of
+    /// the rectangle that they paint; no pixels when there are too many of them or the rectangle is too large.
+    VisibleCells DrawVisibleCells(CPDFStream& pattern, const EMFGraphicsState& state, const Gdiplus::Rect& visible);
     void PurgePatternBrushes();
 
     // Images (RendererImages.cpp)
@@ -389,6 +393,8 @@ private:
     std::map<PatternKey, std::unique_ptr<Gdiplus::Brush>> m_patternBrushes;
     /// The pixels of the cells that the cached tiling brushes hold.
     uint64_t m_patternPixels = 0;
+    /// Where DrawVisibleCells draws, kept for the next pattern.
+    std::vector<uint32_t> m_cellPixels;
     /// Where each pattern brush lies in the space of this content.
     struct BrushPlacement {
         Matrix placement;
