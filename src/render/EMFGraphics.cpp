@@ -43,11 +43,11 @@ bool IsOverArgbBitmap(HDC dc) {
 /// What `ask` finds in the device context of the graphics, or `none` where it has none. The context is taken over
 /// plain painting: GDI+ puts its pixels back when it is released, and under a host's copying compositing they would
 /// wipe the alpha of a bitmap of 32 bits.
-template <typename Ask>
-bool AskDeviceContext(Gdiplus::Graphics& graphics, bool none, Ask ask) {
+template <typename Answer, typename Ask>
+Answer AskDeviceContext(Gdiplus::Graphics& graphics, Answer none, Ask ask) {
     const Gdiplus::CompositingMode compositing = graphics.GetCompositingMode();
     graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
-    bool answer = none;
+    Answer answer = none;
     if (const HDC dc = graphics.GetHDC()) {
         answer = ask(dc);
         graphics.ReleaseHDC(dc);
@@ -58,25 +58,22 @@ bool AskDeviceContext(Gdiplus::Graphics& graphics, bool none, Ask ask) {
 
 }  // namespace
 
-bool IsDeviceReadable(Gdiplus::Graphics& graphics) {
-    return AskDeviceContext(graphics, false, [](HDC dc) {
-        return GetPixel(dc, 0, 0) != CLR_INVALID && (ShowsArgbBitmapsThroughDC() || !IsOverArgbBitmap(dc));
-    });
-}
-
-/// Whether the graphics draws on pixels: a bitmap or a display, not a printer or a metafile.
-bool DrawsOnPixels(Gdiplus::Graphics& graphics) {
-    return AskDeviceContext(graphics, false, [](HDC dc) {
+DeviceTraits ReadDeviceTraits(Gdiplus::Graphics& graphics) {
+    return AskDeviceContext(graphics, DeviceTraits{}, [](HDC dc) {
         const DWORD type = GetObjectType(dc);
-        return type == OBJ_MEMDC || (type == OBJ_DC && GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY);
+        const int technology = GetDeviceCaps(dc, TECHNOLOGY);
+        return DeviceTraits{
+            .printer = technology == DT_RASPRINTER || technology == DT_PLOTTER,
+            .readable = GetPixel(dc, 0, 0) != CLR_INVALID && (ShowsArgbBitmapsThroughDC() || !IsOverArgbBitmap(dc)),
+            .pixels = type == OBJ_MEMDC || (type == OBJ_DC && technology == DT_RASDISPLAY),
+            .hidesPixels = type == OBJ_MEMDC && (GetPixel(dc, 0, 0) == CLR_INVALID ||
+                                                 (!ShowsArgbBitmapsThroughDC() && IsOverArgbBitmap(dc))),
+        };
     });
 }
 
 bool HidesBitmapPixels(Gdiplus::Graphics& graphics) {
-    return AskDeviceContext(graphics, true, [](HDC dc) {
-        return GetObjectType(dc) == OBJ_MEMDC &&
-               (GetPixel(dc, 0, 0) == CLR_INVALID || (!ShowsArgbBitmapsThroughDC() && IsOverArgbBitmap(dc)));
-    });
+    return DeviceTraitsScope::Find(graphics).hidesPixels;
 }
 
 EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources, RenderOption options,
@@ -96,7 +93,7 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
         }
     }
     if (graphics && Has(options, RenderOption::Overprint)) {
-        m_deviceReadable = AskDevice(*graphics, m_context->deviceIsReadable, IsDeviceReadable);
+        m_deviceReadable = AskDevice(*graphics, &DeviceTraits::readable);
     }
     m_defaultSpaces = DOM::Tools::ReadDefaultColorSpaces(m_named.colorSpaces);
     if (m_defaultSpaces.gray) {
@@ -147,22 +144,23 @@ std::optional<Gdiplus::Rect> EMFGraphics::GetClipReach() {
 bool EMFGraphics::BlendsWithDevice(const EMFGraphicsState& state) {
     if (!m_target || !FindSeparableBlend(state.blendMode)) return false;
     if (m_deviceReadable || OnSurface()) return true;
-    if (!m_blendReadable) m_blendReadable = AskDevice(*m_target, m_context->deviceIsReadable, IsDeviceReadable);
+    if (!m_blendReadable) m_blendReadable = AskDevice(*m_target, &DeviceTraits::readable);
     return *m_blendReadable;
 }
 
 bool EMFGraphics::TargetHasPixels() {
     if (!m_target) return false;
-    if (m_target == m_context->deviceGraphics) return AskDevice(*m_target, m_context->deviceHasPixels, DrawsOnPixels);
-    if (!m_pixelTarget || m_pixelTarget->first != m_target) m_pixelTarget.emplace(m_target, DrawsOnPixels(*m_target));
+    if (m_target == m_context->deviceGraphics) return AskDevice(*m_target, &DeviceTraits::pixels);
+    if (!m_pixelTarget || m_pixelTarget->first != m_target) {
+        m_pixelTarget.emplace(m_target, ReadDeviceTraits(*m_target).pixels);
+    }
     return m_pixelTarget->second;
 }
 
-bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer,
-                            bool (*ask)(Gdiplus::Graphics&)) const {
-    if (&graphics != m_context->deviceGraphics) return ask(graphics);
-    if (!answer) answer = ask(graphics);
-    return *answer;
+bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const {
+    if (&graphics != m_context->deviceGraphics) return ReadDeviceTraits(graphics).*trait;
+    if (!m_context->deviceTraits) m_context->deviceTraits = DeviceTraitsScope::Find(graphics);
+    return *m_context->deviceTraits.*trait;
 }
 
 bool EMFGraphics::AcceptGlyph(const Rect&) {

@@ -103,8 +103,6 @@ struct EMFTextState {
     bool inTextObject = false;
 };
 
-/// Whether the pixels of the graphics can be read through its device context.
-bool IsDeviceReadable(Gdiplus::Graphics& graphics);
 /// Whether the graphics draws onto pixels in memory that its device context does not show; a metafile or a printer
 /// keeps what is drawn on it, and has no pixels to show.
 bool HidesBitmapPixels(Gdiplus::Graphics& graphics);
@@ -377,8 +375,9 @@ private:
     }
     /// Whether the current target draws on pixels rather than on a printer or into a metafile.
     bool TargetHasPixels();
-    /// What `ask` answers for the graphics, asked once for each drawing where it is the one the drawing began on.
-    bool AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer, bool (*ask)(Gdiplus::Graphics&)) const;
+    /// What the graphics' device context tells of it, read once for each drawing, for every question at once, where
+    /// it is the graphics the drawing began on.
+    bool AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const;
 
     /// An uncoloured pattern is made again for every colour it is painted in, and a tiling pattern drawn only where
     /// the device shows it again for each place that its brush does not hold.

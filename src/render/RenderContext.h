@@ -54,6 +54,18 @@ enum class RenderOption : uint32_t {
 };
 MVPDF_FLAGS(RenderOption);
 
+/// What the device context of a graphics tells of the device it draws on.
+struct DeviceTraits {
+    /// A printer or a plotter, where stencils go through GDI.
+    bool printer = false;
+    /// Its pixels can be read back through the context.
+    bool readable = false;
+    /// A bitmap or a display, not a printer or a metafile.
+    bool pixels = false;
+    /// Pixels in memory that the context does not show.
+    bool hidesPixels = true;
+};
+
 /// The categories of a resource dictionary in which the operators of content name what they use. Each is null where
 /// the dictionary has none.
 struct NamedResources {
@@ -159,9 +171,7 @@ struct RenderContext {
     /// answered: asking for the context of a graphics over a bitmap may cost a copy of the whole bitmap, and each
     /// glyph procedure and form of a page has a renderer of its own.
     Gdiplus::Graphics* deviceGraphics = nullptr;
-    std::optional<bool> deviceIsPrinter;
-    std::optional<bool> deviceIsReadable;
-    std::optional<bool> deviceHasPixels;
+    std::optional<DeviceTraits> deviceTraits;
     /// The empty pixels within their bounds that sparse figures of one colour were filled with as a whole.
     uint64_t sparseFillWaste = 0;
     /// The glyph outlines that the Direct2D renderers of this drawing have made into geometries.
@@ -199,6 +209,29 @@ private:
     Gdiplus::Graphics& m_graphics;
     PixelSurface& m_surface;
     const SurfaceBinding* m_outer;
+};
+
+/// What the device context of the graphics tells of its device, all read at once.
+DeviceTraits ReadDeviceTraits(Gdiplus::Graphics& graphics);
+
+/// Keeps what the device context of `graphics` told of its device for each renderer made on it on this thread while
+/// the scope lives: the annotations of a page are drawn each with a context of its own, and each reading of the
+/// context of a graphics over a bitmap may copy the whole bitmap out and back. Scopes nest.
+class DeviceTraitsScope {
+public:
+    explicit DeviceTraitsScope(Gdiplus::Graphics& graphics);
+    ~DeviceTraitsScope();
+    DeviceTraitsScope(const DeviceTraitsScope&) = delete;
+    DeviceTraitsScope& operator=(const DeviceTraitsScope&) = delete;
+
+    /// What was read of the graphics' device within the innermost scope on it, read now if it had not been; read
+    /// afresh where no scope holds the graphics.
+    static DeviceTraits Find(Gdiplus::Graphics& graphics);
+
+private:
+    Gdiplus::Graphics& m_graphics;
+    std::optional<DeviceTraits> m_traits;
+    DeviceTraitsScope* m_outer;
 };
 
 }  // namespace PDF::Content

@@ -512,7 +512,7 @@ void EMFGraphics::DrawPatternMask(Gdiplus::Bitmap& mask) {
 }
 
 bool EMFGraphics::PrintStencil(Argb color, Gdiplus::Bitmap& bitmap) {
-    if (!m_printer) m_printer = AskDevice(*m_target, m_context->deviceIsPrinter, IsPrinterGraphics);
+    if (!m_printer) m_printer = AskDevice(*m_target, &DeviceTraits::printer);
     if (!*m_printer) return false;
     const UINT width = bitmap.GetWidth();
     const UINT height = bitmap.GetHeight();
