@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <span>
@@ -330,7 +331,12 @@ EMFGraphics::VisibleCells EMFGraphics::DrawVisibleCells(CPDFStream& pattern, con
     const size_t count = size_t(visible.Width) * size_t(visible.Height);
     std::unique_ptr<Gdiplus::Bitmap> bitmap;
     if (count <= kKeptCellPixels) {
-        m_cellPixels.assign(count, 0);
+        try {
+            m_cellPixels.assign(count, 0);
+        } catch (const std::bad_alloc&) {
+            // The pattern is then tiled from one cell, as where the cells are too many.
+            return {};
+        }
         bitmap = std::make_unique<Gdiplus::Bitmap>(visible.Width, visible.Height, visible.Width * INT{sizeof(uint32_t)},
                                                    PixelFormat32bppARGB, reinterpret_cast<BYTE*>(m_cellPixels.data()));
     } else {
