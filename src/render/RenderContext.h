@@ -30,6 +30,7 @@ class CPDFImage;
 namespace PDF::Content {
 
 class D2DGlyphCache;
+class EMFGraphics;
 
 /// The option bits of page drawing that the renderers read. The word passes unchanged into forms and soft
 /// masks, and is 0 inside glyph procedures.
@@ -147,6 +148,17 @@ struct RenderContext {
         Rect box;
     };
     std::optional<ClipReach> clipReach;
+    /// The device bounds of the clip of `target` after `at` changes, as GDI+ gave them, for every renderer of the
+    /// drawing that draws on `target`: each glyph procedure has a renderer of its own, and asking costs more than
+    /// drawing a glyph of a few pixels. `right` and `bottom` are the first pixels outside.
+    struct ClipBounds {
+        const Gdiplus::Graphics* target = nullptr;
+        uint64_t at = 0;
+        PixelBounds bounds;
+    };
+    std::optional<ClipBounds> clipBounds;
+    /// The innermost renderer of the drawing that is still drawing; each knows the one it is nested in.
+    const EMFGraphics* innermostRenderer = nullptr;
     /// The clip in device pixels as small text last found it (none when it is not a rectangle), and the count of
     /// changes then.
     std::optional<PixelBounds> smallTextClip;

@@ -305,7 +305,7 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
     const double right = std::round(toDevice.e + toDevice.a);
     const double bottom = std::round(toDevice.f);
     const double pixels = (right - left) * (bottom - top);
-    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const Gdiplus::Rect visible = *GetClipBounds(true);
     const double shown = static_cast<double>(visible.Width) * visible.Height;
     if (!(pixels >= 1)) return false;
     // Enlarged far beyond the clip, GDI+ would sample it for every pixel that the clip shows, many times slower.
@@ -337,7 +337,7 @@ bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, uint32_t step, const Mat
     const double reach =
         std::max({std::abs(bounds.left), std::abs(bounds.right), std::abs(bounds.top), std::abs(bounds.bottom)});
     if (!(reach <= kLargestShownImage)) return false;
-    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const Gdiplus::Rect visible = *GetClipBounds(true);
     const std::optional<Gdiplus::Rect> area = TouchedWithin(bounds, visible);
     // Nothing of it can be seen.
     if (!area) return true;
@@ -512,7 +512,8 @@ void EMFGraphics::DrawPatternMask(Gdiplus::Bitmap& mask) {
 }
 
 bool EMFGraphics::PrintStencil(Argb color, Gdiplus::Bitmap& bitmap) {
-    if (!m_printer) m_printer = AskDevice(*m_target, m_context->deviceIsPrinter, IsPrinterGraphics);
+    // A bitmap of the drawing's own is no printer, and asking it would cost a copy of its pixels.
+    if (!m_printer) m_printer = !OnOwnBitmap() && AskDevice(*m_target, m_context->deviceIsPrinter, IsPrinterGraphics);
     if (!*m_printer) return false;
     const UINT width = bitmap.GetWidth();
     const UINT height = bitmap.GetHeight();
@@ -523,7 +524,7 @@ bool EMFGraphics::PrintStencil(Argb color, Gdiplus::Bitmap& bitmap) {
     const Gdiplus::Matrix gdiToDevice = Win::ToGdiPlus(toDevice);
     const Gdiplus::RectF bounds =
         TransformRectBounds({0, 0, static_cast<Gdiplus::REAL>(width), static_cast<Gdiplus::REAL>(height)}, gdiToDevice);
-    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const Gdiplus::Rect visible = *GetClipBounds(true);
     const int left = std::max(static_cast<int>(std::floor(bounds.X)), visible.X);
     const int top = std::max(static_cast<int>(std::floor(bounds.Y)), visible.Y);
     const int right = std::min(static_cast<int>(std::ceil(bounds.GetRight())), visible.GetRight());
