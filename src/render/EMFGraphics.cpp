@@ -56,6 +56,10 @@ Answer AskDeviceContext(Gdiplus::Graphics& graphics, Answer none, Ask ask) {
     return answer;
 }
 
+Gdiplus::Rect ToGdiPlusRect(const PixelBounds& bounds) {
+    return {bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
 }  // namespace
 
 DeviceTraits ReadDeviceTraits(Gdiplus::Graphics& graphics) {
@@ -86,6 +90,10 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
       m_ownContext(context ? nullptr : std::make_unique<RenderContext>()),
       m_context(context ? context : m_ownContext.get()) {
     if (graphics && !m_context->deviceGraphics) m_context->deviceGraphics = graphics;
+    // A graphics that no renderer of the drawing draws on was made for this one, maybe where one lay that is gone:
+    // what is known of the clip at that address is not its own.
+    if (graphics && graphics != m_context->deviceGraphics && !IsDrawnOn(*graphics)) ++m_context->clipChanges;
+    m_outer = std::exchange(m_context->innermostRenderer, this);
     if (graphics && !m_context->surface) {
         if (PixelSurface* const bound = SurfaceBinding::Find(*graphics)) {
             m_context->surface = bound;
@@ -104,18 +112,28 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
     if (graphics) m_baseTransform = GetDeviceTransform(*graphics);
 }
 
-EMFGraphics::~EMFGraphics() = default;
+EMFGraphics::~EMFGraphics() {
+    m_context->innermostRenderer = m_outer;
+}
+
+bool EMFGraphics::IsDrawnOn(const Gdiplus::Graphics& graphics) const {
+    for (const EMFGraphics* renderer = m_context->innermostRenderer; renderer; renderer = renderer->m_outer) {
+        if (renderer->m_graphics == &graphics || renderer->m_target == &graphics) return true;
+    }
+    return false;
+}
 
 std::optional<Gdiplus::Rect> EMFGraphics::GetClipBounds(bool ask) {
-    if (!m_knownClip || m_knownClip->target != m_target || m_knownClip->at != m_context->clipChanges) {
-        if (!ask || !m_target) return std::nullopt;
-        m_knownClip = ClipBounds{m_target, m_context->clipChanges, GetDeviceClipBounds(*m_target)};
-    }
-    return m_knownClip->bounds;
+    if (const std::optional<ClipBounds> known = CurrentClipBounds()) return ToGdiPlusRect(known->bounds);
+    if (!ask || !m_target) return std::nullopt;
+    const Gdiplus::Rect bounds = GetDeviceClipBounds(*m_target);
+    m_context->clipBounds =
+        ClipBounds{m_target, m_context->clipChanges, {bounds.X, bounds.Y, bounds.GetRight(), bounds.GetBottom()}};
+    return bounds;
 }
 
 std::optional<EMFGraphics::ClipBounds> EMFGraphics::CurrentClipBounds() const {
-    const std::optional<ClipBounds>& known = m_knownClip;
+    const std::optional<ClipBounds>& known = m_context->clipBounds;
     if (!known || !m_target || known->target != m_target || known->at != m_context->clipChanges) return std::nullopt;
     return known;
 }
@@ -128,15 +146,15 @@ std::optional<RenderContext::ClipReach> EMFGraphics::CurrentClipReach() const {
 
 std::optional<Rect> EMFGraphics::KnownClipReach() const {
     if (const std::optional<ClipBounds> known = CurrentClipBounds()) {
-        const Gdiplus::Rect& bounds = known->bounds;
-        return Rect{double(bounds.X), double(bounds.Y), double(bounds.GetRight()), double(bounds.GetBottom())};
+        const PixelBounds& bounds = known->bounds;
+        return Rect{double(bounds.left), double(bounds.top), double(bounds.right), double(bounds.bottom)};
     }
     if (const std::optional<RenderContext::ClipReach> reach = CurrentClipReach()) return reach->box;
     return std::nullopt;
 }
 
 std::optional<Gdiplus::Rect> EMFGraphics::GetClipReach() {
-    if (const std::optional<ClipBounds> known = CurrentClipBounds()) return known->bounds;
+    if (const std::optional<ClipBounds> known = CurrentClipBounds()) return ToGdiPlusRect(known->bounds);
     if (const std::optional<RenderContext::ClipReach> reach = CurrentClipReach()) return GetPixelsAround(reach->box);
     return GetClipBounds(true);
 }
@@ -150,11 +168,9 @@ bool EMFGraphics::BlendsWithDevice(const EMFGraphicsState& state) {
 
 bool EMFGraphics::TargetHasPixels() {
     if (!m_target) return false;
-    if (m_target == m_context->deviceGraphics) return AskDevice(*m_target, &DeviceTraits::pixels);
-    if (!m_pixelTarget || m_pixelTarget->first != m_target) {
-        m_pixelTarget.emplace(m_target, ReadDeviceTraits(*m_target).pixels);
-    }
-    return m_pixelTarget->second;
+    // Asking for the context of a graphics over a bitmap may cost a copy of the whole bitmap.
+    if (OnOwnBitmap()) return true;
+    return AskDevice(*m_target, &DeviceTraits::pixels);
 }
 
 bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const {
@@ -191,7 +207,7 @@ void EMFGraphics::RestoreState() {
             known->at = m_context->clipChanges;
             return known;
         };
-        m_knownClip = restored(saved.knownClip);
+        m_context->clipBounds = restored(saved.knownClip);
         m_context->clipReach = restored(saved.clipReach);
     }
     m_savedStates.pop_back();

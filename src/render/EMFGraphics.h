@@ -352,18 +352,14 @@ private:
     void PaintSmallText();
 
     CPDFDictionary* GetCategory(std::string_view key) const;
-    /// Device pixels of the clip on `target` after `at` changes of the clip.
-    struct ClipBounds {
-        const Gdiplus::Graphics* target = nullptr;
-        uint64_t at = 0;
-        Gdiplus::Rect bounds;
-    };
+    using ClipBounds = RenderContext::ClipBounds;
     /// The device bounds of the clip; without `ask`, only when they are known already.
     std::optional<Gdiplus::Rect> GetClipBounds(bool ask);
     /// Device pixels that hold the whole clip, perhaps more than its bounds: asked of GDI+ only when neither they
     /// nor the bounds are known.
     std::optional<Gdiplus::Rect> GetClipReach();
-    /// What is known of the current clip on the current target: its bounds, and what holds it.
+    /// What is known of the current clip on the current target: its bounds, and what holds it. Asked of GDI+ again
+    /// only after the clip may have changed: asking costs more than filling a path where the clip is not a rectangle.
     std::optional<ClipBounds> CurrentClipBounds() const;
     std::optional<RenderContext::ClipReach> CurrentClipReach() const;
     /// Device space that holds the whole clip, where it is known without asking.
@@ -378,6 +374,11 @@ private:
     /// What the graphics' device context tells of it, read once for each drawing, for every question at once, where
     /// it is the graphics the drawing began on.
     bool AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const;
+    /// Whether the current target is a bitmap that a renderer of the drawing made, for a pattern's cell, a soft
+    /// mask or what a soft mask applies to, rather than the graphics that the drawing began on.
+    bool OnOwnBitmap() const { return m_target && m_target != m_context->deviceGraphics; }
+    /// Whether a renderer of the drawing that is still drawing draws on `graphics`.
+    bool IsDrawnOn(const Gdiplus::Graphics& graphics) const;
 
     /// An uncoloured pattern is made again for every colour it is painted in, and a tiling pattern drawn only where
     /// the device shows it again for each place that its brush does not hold.
@@ -436,6 +437,8 @@ private:
     EMFTextState m_text;
     std::unique_ptr<RenderContext> m_ownContext;
     RenderContext* m_context;
+    /// The renderer that this one is nested in, while both draw.
+    const EMFGraphics* m_outer = nullptr;
     /// From this content's own space, where patterns are placed, to device pixels.
     Matrix m_baseTransform;
     /// Glyphs of the current string that a synthetic bold thickens: the font's outline and where it goes.
@@ -457,14 +460,8 @@ private:
     };
     PaintBatch m_batch;
     bool m_batchPaint = false;
-    std::optional<bool> m_printer;
-    /// The device bounds of the clip on the current target, asked of GDI+ again only after the clip may have changed:
-    /// asking costs more than filling a path where the clip is not a rectangle.
-    std::optional<ClipBounds> m_knownClip;
 
     bool m_deviceReadable = false;
-    /// The last target other than the drawing's own that was asked whether it has pixels, and its answer.
-    std::optional<std::pair<const Gdiplus::Graphics*, bool>> m_pixelTarget;
     /// Whether the device's pixels can be read for blending, once a paint has asked.
     std::optional<bool> m_blendReadable;
 };

@@ -30,6 +30,8 @@ class CPDFImage;
 namespace PDF::Content {
 
 class D2DGlyphCache;
+class EMFGraphics;
+struct ImageTint;
 
 /// The option bits of page drawing that the renderers read. The word passes unchanged into forms and soft
 /// masks, and is 0 inside glyph procedures.
@@ -107,6 +109,12 @@ public:
                                       int interpolation);
     /// The same, made for one drawing and not kept.
     ShownBitmap MakeShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height, int interpolation);
+    /// The same with its colours changed by `tint`, kept while the tinted bitmaps are few and small, as the glyphs
+    /// of a Type 3 font drawn from masks are: each glyph shows the same pixels wherever it lands at the same size
+    /// and in the same colour. One too large to keep is made into `unkept`, so that the drawing holds no more than
+    /// the image's own samples beside it. Null when the image cannot be decoded or tinted.
+    const ShownBitmap* GetTintedBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height,
+                                       int interpolation, const ImageTint& tint, ShownBitmap& unkept);
     void Remove(CPDFImage& image);
     /// The pixels of GetReducedBitmap, soft mask applied.
     std::shared_ptr<const DOM::Tools::CBitmapData> GetReducedPixels(CPDFImage& image, uint32_t step);
@@ -116,6 +124,10 @@ private:
     std::map<const CPDFImage*, std::unique_ptr<Gdiplus::Bitmap>> m_bitmaps;
     std::map<std::tuple<const CPDFImage*, uint32_t, uint32_t, uint32_t, int>, ShownBitmap> m_shownBitmaps;
     std::map<std::pair<const CPDFImage*, uint32_t>, std::unique_ptr<Gdiplus::Bitmap>> m_reducedBitmaps;
+    /// By image, step, size, interpolation, and the tint's kind, colour and alpha.
+    using TintedKey = std::tuple<const CPDFImage*, uint32_t, uint32_t, uint32_t, int, bool, uint32_t, uint32_t>;
+    std::map<TintedKey, ShownBitmap> m_tintedBitmaps;
+    uint64_t m_tintedPixels = 0;
 };
 
 /// How a glyph covers its bounds: the box in ems with y downwards, so that its `bottom` holds the least y, and the
@@ -159,6 +171,17 @@ struct RenderContext {
         Rect box;
     };
     std::optional<ClipReach> clipReach;
+    /// The device bounds of the clip of `target` after `at` changes, as GDI+ gave them, for every renderer of the
+    /// drawing that draws on `target`: each glyph procedure has a renderer of its own, and asking costs more than
+    /// drawing a glyph of a few pixels. `right` and `bottom` are the first pixels outside.
+    struct ClipBounds {
+        const Gdiplus::Graphics* target = nullptr;
+        uint64_t at = 0;
+        PixelBounds bounds;
+    };
+    std::optional<ClipBounds> clipBounds;
+    /// The innermost renderer of the drawing that is still drawing; each knows the one it is nested in.
+    const EMFGraphics* innermostRenderer = nullptr;
     /// The clip in device pixels as small text last found it (none when it is not a rectangle), and the count of
     /// changes then.
     std::optional<PixelBounds> smallTextClip;
