@@ -43,6 +43,10 @@ constexpr double kShownImageReach = 4;
 /// An image sampled within the clip reaches the device through a bitmap of no more pixels than this, a band of rows
 /// at a time, so that a page at a printer's resolution needs no copy of its size beside it.
 constexpr uint32_t kBandPixels = 1024 * 1024;
+/// Tinted bitmaps of up to this many pixels are kept for the drawing, until they hold the total: enough for the
+/// glyphs of a page's Type 3 fonts at the sizes and in the colours it shows them.
+constexpr uint64_t kLargestKeptTint = 64 * 1024;
+constexpr uint64_t kKeptTintPixels = 2 * 1024 * 1024;
 
 Gdiplus::REAL ToReal(double value) {
     return static_cast<Gdiplus::REAL>(value);
@@ -287,6 +291,22 @@ BitmapCache::ShownBitmap BitmapCache::MakeShownBitmap(CPDFImage& image, uint32_t
     return shown;
 }
 
+const BitmapCache::ShownBitmap* BitmapCache::GetTintedBitmap(CPDFImage& image, uint32_t step, uint32_t width,
+                                                             uint32_t height, int interpolation, const ImageTint& tint,
+                                                             ShownBitmap& unkept) {
+    const TintedKey key{&image, step, width, height, interpolation, tint.stencil, tint.color, tint.alpha};
+    if (const auto found = m_tintedBitmaps.find(key); found != m_tintedBitmaps.end()) return &found->second;
+    ShownBitmap shown = MakeShownBitmap(image, step, width, height, interpolation);
+    if (!shown.bitmap || !Tint(*shown.bitmap, tint)) return nullptr;
+    const uint64_t pixels = uint64_t{width} * height;
+    if (pixels > kLargestKeptTint || m_tintedPixels + pixels > kKeptTintPixels) {
+        unkept = std::move(shown);
+        return &unkept;
+    }
+    m_tintedPixels += pixels;
+    return &m_tintedBitmaps.emplace(key, std::move(shown)).first->second;
+}
+
 void BitmapCache::Remove(CPDFImage& image) {
     m_bitmaps.erase(&image);
 }
@@ -305,7 +325,7 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
     const double right = std::round(toDevice.e + toDevice.a);
     const double bottom = std::round(toDevice.f);
     const double pixels = (right - left) * (bottom - top);
-    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const Gdiplus::Rect visible = *GetClipBounds(true);
     const double shown = static_cast<double>(visible.Width) * visible.Height;
     if (!(pixels >= 1)) return false;
     // Enlarged far beyond the clip, GDI+ would sample it for every pixel that the clip shows, many times slower.
@@ -324,11 +344,11 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
         return resampled &&
                DrawPartAtDevicePixels(*m_target, *resampled->bitmap, area, visible, resampled->opaque) == Gdiplus::Ok;
     }
-    // The colours are changed at the pixels shown, where GDI+ would change them for each sample it reads; those
-    // pixels are not kept, so that the page holds no more than the image's own samples, as before.
-    const BitmapCache::ShownBitmap own = m_context->bitmaps.MakeShownBitmap(image, step, width, height, interpolation);
-    return own.bitmap && Tint(*own.bitmap, *tint) &&
-           DrawPartAtDevicePixels(*m_target, *own.bitmap, area, visible) == Gdiplus::Ok;
+    // The colours are changed at the pixels shown, where GDI+ would change them for each sample it reads.
+    BitmapCache::ShownBitmap unkept;
+    const BitmapCache::ShownBitmap* const tinted =
+        m_context->bitmaps.GetTintedBitmap(image, step, width, height, interpolation, *tint, unkept);
+    return tinted && DrawPartAtDevicePixels(*m_target, *tinted->bitmap, area, visible) == Gdiplus::Ok;
 }
 
 bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, uint32_t step, const Matrix& toDevice,
@@ -337,7 +357,7 @@ bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, uint32_t step, const Mat
     const double reach =
         std::max({std::abs(bounds.left), std::abs(bounds.right), std::abs(bounds.top), std::abs(bounds.bottom)});
     if (!(reach <= kLargestShownImage)) return false;
-    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const Gdiplus::Rect visible = *GetClipBounds(true);
     const std::optional<Gdiplus::Rect> area = TouchedWithin(bounds, visible);
     // Nothing of it can be seen.
     if (!area) return true;
@@ -512,8 +532,9 @@ void EMFGraphics::DrawPatternMask(Gdiplus::Bitmap& mask) {
 }
 
 bool EMFGraphics::PrintStencil(Argb color, Gdiplus::Bitmap& bitmap) {
-    if (!m_printer) m_printer = AskDevice(*m_target, m_context->deviceIsPrinter, IsPrinterGraphics);
-    if (!*m_printer) return false;
+    // A bitmap of the drawing's own is no printer, and asking it would cost a copy of its pixels. The answer is asked
+    // for each stencil, since the target changes between a soft mask's bitmaps and the page.
+    if (OnOwnBitmap() || !AskDevice(*m_target, &DeviceTraits::printer)) return false;
     const UINT width = bitmap.GetWidth();
     const UINT height = bitmap.GetHeight();
     if (width == 0 || height == 0) return true;
@@ -523,7 +544,7 @@ bool EMFGraphics::PrintStencil(Argb color, Gdiplus::Bitmap& bitmap) {
     const Gdiplus::Matrix gdiToDevice = Win::ToGdiPlus(toDevice);
     const Gdiplus::RectF bounds =
         TransformRectBounds({0, 0, static_cast<Gdiplus::REAL>(width), static_cast<Gdiplus::REAL>(height)}, gdiToDevice);
-    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const Gdiplus::Rect visible = *GetClipBounds(true);
     const int left = std::max(static_cast<int>(std::floor(bounds.X)), visible.X);
     const int top = std::max(static_cast<int>(std::floor(bounds.Y)), visible.Y);
     const int right = std::min(static_cast<int>(std::ceil(bounds.GetRight())), visible.GetRight());

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "objects/streams/MemoryStream.h"
 #include "render/RenderContext.h"
 #include "render/RenderFixture.h"
+#include "render/RenderStream.h"
 #include "render/bitmap/BitmapData.h"
 
 namespace {
@@ -118,6 +121,36 @@ TEST(Images, TakeTheirAlphaFromASoftMask) {
     RenderedPage page(file);
     EXPECT_EQ(page.At(50, 100), kBlack);
     EXPECT_EQ(page.At(150, 100), kWhite);
+}
+
+TEST(Images, FillABitmapMadeWhereTheBitmapOfAnotherOfTheDrawingWas) {
+    // A mask over the whole page, drawn onto a small bitmap and then onto a larger one whose graphics takes the
+    // address of the first, as the cells of patterns do: what was learnt of the clip of the first is not the second's.
+    PdfBuilder file = PdfBuilder::OnePage("0 0 1 rg q 200 0 0 200 0 0 cm BI /W 2 /H 2 /IM true ID \0\0 EI Q"sv);
+    const Win::GdiPlusSession session;
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+    PDF::CPDFPage& page = *document->GetPageAt(0);
+    page.LoadContent();
+    PDF::Content::RenderContext context;
+    Gdiplus::Bitmap device(1, 1, PixelFormat32bppARGB);
+    Gdiplus::Graphics deviceGraphics(&device);
+    PDF::Content::RenderContent(deviceGraphics, *page.GetContent(), page.GetResources(false),
+                                PDF::Content::RenderOption::None, nullptr, &context);
+    Gdiplus::Bitmap small(50, 50, PixelFormat32bppARGB);
+    Gdiplus::Bitmap large(200, 200, PixelFormat32bppARGB);
+    std::optional<Gdiplus::Graphics> graphics;
+    for (Gdiplus::Bitmap* bitmap : {&small, &large}) {
+        graphics.emplace(bitmap);
+        graphics->SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
+        graphics->SetTransform(&flip);
+        PDF::Content::RenderContent(*graphics, *page.GetContent(), page.GetResources(false),
+                                    PDF::Content::RenderOption::None, nullptr, &context);
+        graphics.reset();
+    }
+    Gdiplus::Color color;
+    large.GetPixel(150, 150, &color);
+    EXPECT_EQ(color.GetValue(), 0xFF0000FFu);
 }
 
 TEST(Images, ShowInlineImagesToo) {
