@@ -45,8 +45,9 @@ public:
     /// use, to a certificate of a root store. Each issuer must be a certificate authority (basicConstraints) whose
     /// path length allows the authorities below it and whose key usage, when stated, allows signing certificates;
     /// a root without basicConstraints counts as one. The key usage of `certificate`, when stated, must allow
-    /// signatures. Revocation is not checked.
-    bool IsTrusted(PCCERT_CONTEXT certificate) const;
+    /// signatures. Each certificate below the root must be valid at `at`, or now when it is null. Revocation is not
+    /// checked.
+    bool IsTrusted(PCCERT_CONTEXT certificate, const FILETIME* at = nullptr) const;
 
     void Clear() { m_entries.clear(); }
     bool IsEmpty() const { return m_entries.empty(); }
@@ -57,7 +58,7 @@ private:
         bool isRoot = false;
     };
 
-    bool IsTrusted(PCCERT_CONTEXT certificate, std::vector<PCCERT_CONTEXT>& chain) const;
+    bool IsTrusted(PCCERT_CONTEXT certificate, const FILETIME& at, std::vector<PCCERT_CONTEXT>& chain) const;
 
     std::vector<Entry> m_entries;
 };
