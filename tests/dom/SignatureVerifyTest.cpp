@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <optional>
 
 #include <mvpdf/Signatures.h>
@@ -20,6 +21,7 @@
 #include "support/Documents.h"
 #include "support/PdfsigSigner.h"
 #include "support/TimeStampAuthority.h"
+#include "support/checked/GuardPages.h"
 
 namespace PDF::DOM::Controls {
 namespace {
@@ -202,6 +204,16 @@ TEST_F(SignatureVerifyTest, EachKindVerifiesAndItsSignerIsTrusted) {
     EXPECT_EQ(Verified(Sign("adbe.pkcs7.detached")).certificate, CertificateStatus::NotTrusted);
 }
 
+#ifdef MVPDF_CHECKED
+using Testing::FailAllocationAfter;
+using Testing::HasFailedAllocation;
+#else
+void FailAllocationAfter(long) {}
+bool HasFailedAllocation() {
+    return false;
+}
+#endif
+
 /// All that a caller can read of a signature's verification.
 struct Reading {
     SignatureStatus status;
@@ -244,10 +256,12 @@ TEST_F(SignatureVerifyTest, WhatChangesBetweenOpeningAndTheFirstReadingLeavesThe
         {"a store that trusts the root put in place",
          [&](CPDFDocument&) { resources.UseTrustStore(TrustingTheRoot()); }},
         {"the data folder set anew", [&](CPDFDocument&) { resources.SetDataFolder(dataFolder); }},
-        {"an update written in place",
+        {"the file grown in place",
          [](CPDFDocument& document) {
+             // Through the stream itself: a save would make the checks before it wrote.
              Stream& source = *document.GetXRefTable()->GetSource();
-             ASSERT_EQ(document.SaveIncremental(source, source, nullptr, false), IncrementalResult::Saved);
+             source.SetPosition(source.GetSize());
+             source.WriteBytes(ToBytes(std::string_view("\n999 0 obj\n(appended)\nendobj\n")));
          }},
     };
     const struct {
@@ -290,6 +304,47 @@ TEST_F(SignatureVerifyTest, WhatChangesBetweenOpeningAndTheFirstReadingLeavesThe
                 change.change(*later);
                 EXPECT_EQ(Reading(*SignatureControlsOf(*later).at(0)), afterAtOnce);
             }
+        }
+    }
+}
+
+TEST_F(SignatureVerifyTest, EachReaderFirstOnAFreshDocumentGetsTheVerdictsOfOpening) {
+    const Testing::LoopbackTimeStampAuthority authority(folder);
+    stampServer = authority.Address("/ok");
+    const std::string file = Sign("adbe.pkcs7.detached");
+    const Reading ofOpening(*SignatureControlsOf(*Testing::OpenDocument(file)).at(0));
+    ASSERT_EQ(ofOpening.certificate, CertificateStatus::Trusted);
+    ASSERT_EQ(ofOpening.stamp, TimeStampStatus::Trusted);
+    const struct {
+        const char* what;
+        std::function<bool(CPDFSignature&)> agrees;
+    } kReaders[] = {
+        {"the time stamp's status", [&](CPDFSignature& s) { return s.GetState().timeStampStatus == ofOpening.stamp; }},
+        {"the time stamp's status, read-only",
+         [&](const CPDFSignature& s) { return s.GetState().timeStampStatus == ofOpening.stamp; }},
+        {"the certificate's status",
+         [&](CPDFSignature& s) { return s.GetCertificateStatus() == ofOpening.certificate; }},
+        {"the overlay", [&](CPDFSignature& s) { return s.GetOverlayIndex() == ofOpening.overlay; }},
+    };
+    // The checked build fails each allocation of the first read in turn: the checks stay to be made at the next.
+    for (const auto& reader : kReaders) {
+        for (long count = 0;; ++count) {
+            const auto document = Testing::OpenDocument(file);
+            CPDFSignature& signature = *SignatureControlsOf(*document).at(0);
+            bool agreed = false;
+            FailAllocationAfter(count);
+            try {
+                agreed = reader.agrees(signature);
+            } catch (const std::bad_alloc&) {
+            }
+            FailAllocationAfter(-1);
+            if (!HasFailedAllocation()) {
+                EXPECT_TRUE(agreed) << reader.what;
+                EXPECT_EQ(Reading(signature), ofOpening) << reader.what;
+                break;
+            }
+            EXPECT_EQ(Reading(signature), ofOpening) << reader.what << " after failing number " << count;
+            if (HasFailure()) break;
         }
     }
 }

@@ -33,17 +33,20 @@ void CPDFSignature::DeferTrustChecks(std::optional<Bytes> stampedMessage) {
 
 void CPDFSignature::SettleTrustChecks() const {
     if (!m_deferred) return;
-    // Taken out first: a check that fails leaves nothing to settle again.
-    const DeferredTrustChecks checks = std::move(*m_deferred);
-    m_deferred.reset();
+    const DeferredTrustChecks& checks = *m_deferred;
     const auto lock = CPDFLibrary::GetEngineResources().Lock();
     const CTrustStore& store = checks.trust->Get();
+    TimeStampStatus timeStampStatus = m_state.timeStampStatus;
     if (checks.stampedMessage) {
         const mv_crypt::BlobPtr blob = mv_crypt::MakeBlob(*checks.stampedMessage);
         const Win::UniqueCryptMessage message = mv_crypt::DecodeMessage(blob.get());
-        m_state.timeStampStatus = VerifyTimeStamp(message.Get(), &store, &checks.at);
+        timeStampStatus = VerifyTimeStamp(message.Get(), &store, &checks.at);
     }
-    if (checks.signer) m_state.trusted = store.IsTrusted(checks.signer.Get(), &checks.at);
+    const bool trusted = checks.signer ? store.IsTrusted(checks.signer.Get(), &checks.at) : m_state.trusted;
+    // Kept until both are in: a check that throws leaves them pending, to be made again at the next read.
+    m_state.timeStampStatus = timeStampStatus;
+    m_state.trusted = trusted;
+    m_deferred.reset();
 }
 
 }  // namespace PDF::DOM::Controls
