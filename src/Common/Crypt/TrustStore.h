@@ -9,7 +9,7 @@ namespace PDF {
 
 /// The certificates that make a signature trusted: stores of roots and of intermediates, searched roots first.
 /// The engine resources build one from the current user's "CA" and "Root" stores and the signed bundle
-/// StdStore.dat. Its stores are read live; the list of them never changes once built.
+/// StdStore.dat. Its stores are read when it is built; the list of them never changes once built.
 class CTrustStore {
 public:
     /// Object identifier of the bundle's certificate map, an unsigned attribute of its signer.
