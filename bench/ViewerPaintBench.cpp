@@ -5,13 +5,15 @@
 // "ViewerPagePaint" cases report how the time divides: drawing the page's content (decoding its images included),
 // averaging a drawing made larger down to the shown pixels where GDI+ draws without smoothing, and the rest (making
 // the bitmaps, clearing them, and copying the result to the screen's bitmap). "SupersampledDrawing" cases draw the
-// same page three times larger into a bitmap of each format that the cache could average from, to compare what
-// GDI+ costs on each. Set MVPDF_BENCH_PDFS to a folder that holds the documents named below to draw those too;
-// without it, only the generated text page is drawn. Set MVPDF_BENCH_PAINTS to a folder to have each page, as the
-// cache laid it on the screen's bitmap, written there as a PNG file, to compare the pixels of two builds.
+// same page three times larger into a white bitmap of each format that the cache could average from, to compare
+// what GDI+'s drawing costs on each; making and painting the bitmap are left out. Set MVPDF_BENCH_PDFS to a folder that
+// holds the documents named below to draw those too; without it, only the generated text page is drawn. Set
+// MVPDF_BENCH_PAINTS to a folder to have each page, as the cache laid it on the screen's bitmap, written there as a PNG
+// file, to compare the pixels of two builds.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -23,6 +25,7 @@
 #include "objects/Utilities.h"
 #include "platform/GdiPlus.h"
 #include "platform/Handles.h"
+#include "platform/LockedBits.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/ViewerFixture.h"
 #include "viewer/ViewerTypes.h"
@@ -129,10 +132,19 @@ void PaintPage(benchmark::State& state, const std::string& name, const std::stri
 void DrawSupersampled(benchmark::State& state, const std::string& file, Gdiplus::PixelFormat format) {
     PageView view(file);
     CDocumentManager& documents = *view.host.layout->GetDocumentManager();
+    const INT width = view.width * kSupersampling;
+    const INT height = view.height * kSupersampling;
     for (auto _ : state) {
-        Gdiplus::Bitmap drawing(view.width * kSupersampling, view.height * kSupersampling, format);
-        Gdiplus::Graphics graphics(&drawing);
-        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        // Making the bitmap and painting it white, which is every byte 0xFF in each format, are not drawing.
+        state.PauseTiming();
+        auto drawing = std::make_unique<Gdiplus::Bitmap>(width, height, format);
+        {
+            const Win::LockedBits pixels(*drawing, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, format);
+            for (uint32_t y = 0; pixels && y < static_cast<uint32_t>(height); ++y)
+                std::ranges::fill(pixels.Row(y), uint8_t{0xFF});
+        }
+        state.ResumeTiming();
+        Gdiplus::Graphics graphics(drawing.get());
         documents.DrawPage(0, graphics, {0, 0}, 0, 0, view.flags, view.scale * kSupersampling);
     }
 }
