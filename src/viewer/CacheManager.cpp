@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/BoxMeans.h"
 #include "base/WorkTally.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/MemImage.h"
@@ -15,6 +16,8 @@ constexpr uint32_t kPercentWhole = 100;
 /// Where GDI+ does not smooth edges, a page is drawn this many times larger and scaled down, so that thin stems
 /// and the edges of letters keep their share of each pixel; within the pixels below, which cost 3 bytes each.
 constexpr int kLargestSupersampling = 3;
+static_assert(kLargestSupersampling <= PDF::BoxMeans::kLargestFactor,
+              "the averaging takes every factor the cache uses");
 constexpr double kLargestSupersampledPixels = 12e6;
 
 /// Pixels, never negative, from a product that a file's page size and a zoom can make as large as they like.
