@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "base/BoxMeans.h"
+#include "base/WorkTally.h"
 #include "platform/LockedBits.h"
 
 namespace Win {
@@ -271,32 +274,37 @@ bool DrawsThinLinesAlike() {
     return alike;
 }
 
+bool PaintOpaque(Gdiplus::Bitmap& bitmap, Gdiplus::Color color) {
+    const auto width = static_cast<INT>(bitmap.GetWidth());
+    const auto height = static_cast<INT>(bitmap.GetHeight());
+    const LockedBits pixels(bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat24bppRGB);
+    if (!pixels) return false;
+    if (height == 0) return true;
+    const uint8_t sample[] = {color.GetBlue(), color.GetGreen(), color.GetRed()};
+    const std::span<uint8_t> first = pixels.Row(0);
+    for (size_t i = 0; i < first.size(); ++i)
+        first[i] = sample[i % std::size(sample)];
+    for (INT y = 1; y < height; ++y)
+        std::ranges::copy(first, pixels.Row(static_cast<uint32_t>(y)).begin());
+    return true;
+}
+
 bool DownsampleByBoxes(Gdiplus::Bitmap& drawing, Gdiplus::Bitmap& picture, int factor) {
-    constexpr int kChannels = 3;
+    const PDF::WorkTally::Scope averaging(PDF::WorkTally::Work::Averaging);
     const auto width = static_cast<INT>(picture.GetWidth());
     const auto height = static_cast<INT>(picture.GetHeight());
-    if (factor < 1 || static_cast<INT>(drawing.GetWidth()) < width * factor ||
+    if (factor < 1 || factor > PDF::BoxMeans::kLargestFactor || static_cast<INT>(drawing.GetWidth()) < width * factor ||
         static_cast<INT>(drawing.GetHeight()) < height * factor)
         return false;
     const LockedBits samples(drawing, {0, 0, width * factor, height * factor}, Gdiplus::ImageLockModeRead,
                              PixelFormat24bppRGB);
-    const LockedBits pixels(picture, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat24bppRGB);
+    const LockedBits pixels(picture, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat32bppRGB);
     if (!samples || !pixels) return false;
-    const int area = factor * factor;
-    std::vector<int> sums(static_cast<size_t>(width) * kChannels);
-    for (INT y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int row = 0; row < factor; ++row) {
-            const std::span<uint8_t> line = samples.Row(static_cast<uint32_t>(y * factor + row));
-            size_t sample = 0;
-            for (size_t x = 0; x < static_cast<size_t>(width); ++x)
-                for (int column = 0; column < factor; ++column)
-                    for (int channel = 0; channel < kChannels; ++channel)
-                        sums[x * kChannels + channel] += line[sample++];
-        }
-        const std::span<uint8_t> out = pixels.Row(static_cast<uint32_t>(y));
-        for (size_t i = 0; i < sums.size(); ++i)
-            out[i] = static_cast<uint8_t>((sums[i] + area / 2) / area);
+    PDF::BoxMeans means(factor, static_cast<size_t>(width));
+    for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
+        for (uint32_t row = 0; row < static_cast<uint32_t>(factor); ++row)
+            means.Add(samples.Row(y * static_cast<uint32_t>(factor) + row));
+        means.Take(pixels.Row(y));
     }
     return true;
 }

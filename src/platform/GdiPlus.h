@@ -128,8 +128,13 @@ bool SmoothsPathEdges();
 /// lines run over each other both ways and cross; tried once.
 bool DrawsThinLinesAlike();
 
-/// Gives each pixel of `picture` the mean of its `factor` by `factor` samples in `drawing`, which is `factor`
-/// times as wide and high. False when a bitmap cannot be read or written.
+/// Sets every pixel of `bitmap`, of 24-bit RGB, to the opaque `color`, as Graphics::Clear does, through its bytes.
+/// False when the bitmap cannot be written.
+bool PaintOpaque(Gdiplus::Bitmap& bitmap, Gdiplus::Color color);
+
+/// Gives each pixel of `picture`, of 32-bit RGB, the rounded mean of its `factor` by `factor` samples in `drawing`,
+/// of 24-bit RGB, which is `factor` times as wide and high; `factor` lies from 1 to 3. False when a bitmap cannot be
+/// read or written.
 bool DownsampleByBoxes(Gdiplus::Bitmap& drawing, Gdiplus::Bitmap& picture, int factor);
 
 }  // namespace Win
