@@ -31,13 +31,23 @@ bool ShowsArgbBitmapsThroughDC() {
     return shows;
 }
 
+constexpr WORD kArgbBits = 32;
+
 /// A memory device context over a 32-bit bitmap, as a graphics over a 32-bit GDI+ bitmap hands out.
 bool IsOverArgbBitmap(HDC dc) {
-    constexpr WORD kArgbBits = 32;
     BITMAP bitmap{};
     const HGDIOBJ selected = GetCurrentObject(dc, OBJ_BITMAP);
     return GetObjectType(dc) == OBJ_MEMDC && selected && GetObjectW(selected, sizeof bitmap, &bitmap) != 0 &&
            bitmap.bmBitsPixel == kArgbBits;
+}
+
+/// A memory device context over a DIB section of 32 bits, which a compatible bitmap is not.
+bool IsOverArgbSection(HDC dc) {
+    DIBSECTION section{};
+    const HGDIOBJ selected = GetCurrentObject(dc, OBJ_BITMAP);
+    return GetObjectType(dc) == OBJ_MEMDC && selected &&
+           GetObjectW(selected, sizeof section, &section) == static_cast<int>(sizeof section) && section.dsBm.bmBits &&
+           section.dsBm.bmBitsPixel == kArgbBits;
 }
 
 /// What `ask` finds in the device context of the graphics, or `none` where it has none. The context is taken over
@@ -72,6 +82,7 @@ DeviceTraits ReadDeviceTraits(Gdiplus::Graphics& graphics) {
             .pixels = type == OBJ_MEMDC || (type == OBJ_DC && technology == DT_RASDISPLAY),
             .hidesPixels = type == OBJ_MEMDC && (GetPixel(dc, 0, 0) == CLR_INVALID ||
                                                  (!ShowsArgbBitmapsThroughDC() && IsOverArgbBitmap(dc))),
+            .argbSection = IsOverArgbSection(dc),
         };
     });
 }
@@ -171,6 +182,13 @@ bool EMFGraphics::TargetHasPixels() {
     // Asking for the context of a graphics over a bitmap may cost a copy of the whole bitmap.
     if (OnOwnBitmap()) return true;
     return AskDevice(*m_target, &DeviceTraits::pixels);
+}
+
+bool EMFGraphics::TargetOutlinesStrokes() {
+    if (!m_target || !Win::OutlinesStrokesOnArgbBitmaps()) return false;
+    // The drawing's own bitmaps are GDI+ bitmaps of 32 bits, which the trial strokes.
+    if (OnOwnBitmap()) return true;
+    return AskDevice(*m_target, &DeviceTraits::argbSection);
 }
 
 bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const {

@@ -224,7 +224,11 @@ private:
     bool JoinsBatch(bool stroke, DOM::Tools::Argb color, const LineStyle& line);
     /// Fills a figure that covers little of its bounds in pieces of its own, on a target of pixels whose paths are
     /// not smoothed; false, with nothing drawn, where it is filled whole.
-    bool FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path);
+    /// `outline` is that of a stroke, whose fill gives the stroke's pixels only where the target outlines strokes.
+    bool FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path, bool outline = false);
+    /// Strokes with a pen of one solid colour, wide enough that GDI+ fills its outline, as a sparse fill of that
+    /// outline where the stroke's bounds are large (a frame around the page); false where it is better stroked whole.
+    bool StrokeSparse(const Gdiplus::Pen& pen, const Gdiplus::GraphicsPath& path);
     /// Paints a fill of one colour that covers less than a pixel across, such as a rectangle of no height, as a line
     /// one pixel wide along its outline, as the pixels it touches; false, with nothing drawn, for any other fill.
     bool FillThinPath(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
@@ -371,6 +375,8 @@ private:
     }
     /// Whether the current target draws on pixels rather than on a printer or into a metafile.
     bool TargetHasPixels();
+    /// Whether GDI+ strokes a wide pen on the current target by filling the outline that `Win::OutlineStroke` makes.
+    bool TargetOutlinesStrokes();
     /// What the graphics' device context tells of it, read once for each drawing, for every question at once, where
     /// it is the graphics the drawing began on.
     bool AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const;

@@ -66,6 +66,10 @@ struct DeviceTraits {
     bool pixels = false;
     /// Pixels in memory that the context does not show.
     bool hidesPixels = true;
+    /// A memory context over a DIB section of 32 bits, as a GDI+ bitmap of 32 bits hands out, where a GDI+ that strokes
+    /// a wide pen on its bitmaps by filling the pen's outline does so too; some stroke on a compatible bitmap through
+    /// GDI.
+    bool argbSection = false;
 };
 
 /// The categories of a resource dictionary in which the operators of content name what they use. Each is null where
