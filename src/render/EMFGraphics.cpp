@@ -172,9 +172,10 @@ std::optional<Gdiplus::Rect> EMFGraphics::GetClipReach() {
 
 bool EMFGraphics::BlendsWithDevice(const EMFGraphicsState& state) {
     if (!m_target || !FindSeparableBlend(state.blendMode)) return false;
-    if (m_deviceReadable || OnSurface()) return true;
-    if (!m_blendReadable) m_blendReadable = AskDevice(*m_target, &DeviceTraits::readable);
-    return *m_blendReadable;
+    if (OnSurface() || (m_deviceReadable && m_target == m_graphics)) return true;
+    // The target changes between a soft mask's bitmaps and the page, whose answers may differ: a bitmap of 24 bits
+    // shows its pixels through its context where the mask's bitmaps may not, and a printer or a metafile has none.
+    return AskTarget(&DeviceTraits::readable);
 }
 
 bool EMFGraphics::TargetHasPixels() {
@@ -189,6 +190,15 @@ bool EMFGraphics::TargetOutlinesStrokes() {
     // The drawing's own bitmaps are GDI+ bitmaps of 32 bits, which the trial strokes.
     if (OnOwnBitmap()) return true;
     return AskDevice(*m_target, &DeviceTraits::argbSection);
+}
+
+bool EMFGraphics::AskTarget(bool DeviceTraits::*trait) {
+    if (!m_target) return DeviceTraits{}.*trait;
+    if (!OnOwnBitmap()) return AskDevice(*m_target, trait);
+    // The drawing's own bitmaps are all GDI+ bitmaps of 32 bits, whose contexts answer alike; asking one may cost a
+    // copy of its pixels.
+    if (!m_context->ownBitmapTraits) m_context->ownBitmapTraits = ReadDeviceTraits(*m_target);
+    return *m_context->ownBitmapTraits.*trait;
 }
 
 bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const {

@@ -377,6 +377,9 @@ private:
     bool TargetHasPixels();
     /// Whether GDI+ strokes a wide pen on the current target by filling the outline that `Win::OutlineStroke` makes.
     bool TargetOutlinesStrokes();
+    /// What the current target's device context tells of it: the drawing's device, read once for the drawing, or one
+    /// of its own bitmaps, for all of which one is read once.
+    bool AskTarget(bool DeviceTraits::*trait);
     /// What the graphics' device context tells of it, read once for each drawing, for every question at once, where
     /// it is the graphics the drawing began on.
     bool AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const;
@@ -468,8 +471,6 @@ private:
     bool m_batchPaint = false;
 
     bool m_deviceReadable = false;
-    /// Whether the device's pixels can be read for blending, once a paint has asked.
-    std::optional<bool> m_blendReadable;
 };
 
 /// The bounds of the rectangle's corners under the matrix.

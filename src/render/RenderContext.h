@@ -199,6 +199,8 @@ struct RenderContext {
     /// glyph procedure and form of a page has a renderer of its own.
     Gdiplus::Graphics* deviceGraphics = nullptr;
     std::optional<DeviceTraits> deviceTraits;
+    /// What the context of a bitmap that the drawing made answered, for all of them: each is a GDI+ bitmap of 32 bits.
+    std::optional<DeviceTraits> ownBitmapTraits;
     /// The empty pixels within their bounds that sparse figures of one colour were filled with as a whole.
     uint64_t sparseFillWaste = 0;
     /// The glyph outlines that the Direct2D renderers of this drawing have made into geometries.
