@@ -204,7 +204,6 @@ namespace {
 
 /// The side of the trial's pictures of a stroke, in pixels.
 constexpr INT kStrokeTrialSide = 48;
-constexpr WORD kArgbBits = 32;
 
 /// Strokes the trial's figure on `strokes` and fills the outline that OutlineStroke makes of it on `fills`: a dashed
 /// curve and line with round joins, under a slanted transform.

@@ -126,10 +126,12 @@ Gdiplus::Status WidenPath(Gdiplus::GraphicsPath& path, const Gdiplus::Pen& pen, 
 /// Whether the path gradients of this GDI+ draw their preset colours; tried once.
 bool PathGradientsDrawPresets();
 
+/// The bits of a pixel of a bitmap that keeps alpha, red, green and blue in a byte each.
+constexpr WORD kArgbBits = 32;
 /// Whether this GDI+ strokes a wide pen on a bitmap of 32 bits of its own, and on a device context over a DIB section
-/// of 32 bits, as it fills the outline that OutlineStroke makes, to the pixel; tried once, with dashes, round joins and
-/// curves. Other targets it may stroke otherwise: some stroke through GDI onto other bitmaps, a compatible bitmap of
-/// 32 bits among them.
+/// of 32 bits without colour masks, as it fills the outline that OutlineStroke makes, to the pixel; tried once, with
+/// dashes, round joins and curves. Other targets it may stroke otherwise: some stroke through GDI onto other bitmaps,
+/// a compatible bitmap of 32 bits and a DIB section with colour masks among them.
 bool OutlinesStrokesOnArgbBitmaps();
 /// Whether this GDI+ smooths the edges of filled paths when asked to; tried once. Where it does not, a stem
 /// thinner than a pixel that covers no pixel's centre is not drawn at all.

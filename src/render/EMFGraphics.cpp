@@ -31,23 +31,22 @@ bool ShowsArgbBitmapsThroughDC() {
     return shows;
 }
 
-constexpr WORD kArgbBits = 32;
-
 /// A memory device context over a 32-bit bitmap, as a graphics over a 32-bit GDI+ bitmap hands out.
 bool IsOverArgbBitmap(HDC dc) {
     BITMAP bitmap{};
     const HGDIOBJ selected = GetCurrentObject(dc, OBJ_BITMAP);
     return GetObjectType(dc) == OBJ_MEMDC && selected && GetObjectW(selected, sizeof bitmap, &bitmap) != 0 &&
-           bitmap.bmBitsPixel == kArgbBits;
+           bitmap.bmBitsPixel == Win::kArgbBits;
 }
 
-/// A memory device context over a DIB section of 32 bits, which a compatible bitmap is not.
+/// A memory device context over a DIB section of 32 bits with no colour masks, which a compatible bitmap is not:
+/// GDI+ paints a section with masks through GDI, as it does a compatible bitmap.
 bool IsOverArgbSection(HDC dc) {
     DIBSECTION section{};
     const HGDIOBJ selected = GetCurrentObject(dc, OBJ_BITMAP);
     return GetObjectType(dc) == OBJ_MEMDC && selected &&
            GetObjectW(selected, sizeof section, &section) == static_cast<int>(sizeof section) && section.dsBm.bmBits &&
-           section.dsBm.bmBitsPixel == kArgbBits;
+           section.dsBm.bmBitsPixel == Win::kArgbBits && section.dsBmih.biCompression == BI_RGB;
 }
 
 /// What `ask` finds in the device context of the graphics, or `none` where it has none. The context is taken over

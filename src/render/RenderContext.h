@@ -66,9 +66,9 @@ struct DeviceTraits {
     bool pixels = false;
     /// Pixels in memory that the context does not show.
     bool hidesPixels = true;
-    /// A memory context over a DIB section of 32 bits, as a GDI+ bitmap of 32 bits hands out, where a GDI+ that strokes
-    /// a wide pen on its bitmaps by filling the pen's outline does so too; some stroke on a compatible bitmap through
-    /// GDI.
+    /// A memory context over a DIB section of 32 bits with no colour masks, as a GDI+ bitmap of 32 bits hands out,
+    /// where a GDI+ that strokes a wide pen on its bitmaps by filling the pen's outline does so too; some stroke on a
+    /// compatible bitmap or a section with colour masks through GDI.
     bool argbSection = false;
 };
 

@@ -158,7 +158,13 @@ TEST(Paths, FillRingsAroundThePageAsAWholeFillPaintsThem) {
 /// that the system made, as a host's back buffer is; its pixels as rows of ARGB words.
 class StrokeTarget {
 public:
-    enum class Kind { GdiPlusBitmap, DibSection, CompatibleBitmap };
+    enum class Kind {
+        GdiPlusBitmap,
+        DibSection,
+        /// A DIB section of 32 bits whose colours have masks.
+        Bitfields,
+        CompatibleBitmap,
+    };
     static constexpr INT kSide = 1200;
 
     explicit StrokeTarget(Kind kind) {
@@ -168,12 +174,22 @@ public:
         } else {
             const Win::WindowDC screen;
             m_dc.Reset(CreateCompatibleDC(screen.Get()));
-            if (kind == Kind::DibSection) {
-                const BITMAPINFO info = TopDown();
-                void* bits = nullptr;
-                m_section.Reset(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-            } else {
+            if (kind == Kind::CompatibleBitmap) {
                 m_section.Reset(CreateCompatibleBitmap(screen.Get(), kSide, kSide));
+            } else {
+                struct {
+                    BITMAPINFOHEADER header;
+                    DWORD masks[3];
+                } info{TopDown().bmiHeader, {}};
+                if (kind == Kind::Bitfields) {
+                    info.header.biCompression = BI_BITFIELDS;
+                    info.masks[0] = 0xFF0000;
+                    info.masks[1] = 0xFF00;
+                    info.masks[2] = 0xFF;
+                }
+                void* bits = nullptr;
+                m_section.Reset(CreateDIBSection(screen.Get(), reinterpret_cast<const BITMAPINFO*>(&info),
+                                                 DIB_RGB_COLORS, &bits, nullptr, 0));
             }
             m_selected.emplace(m_dc.Get(), m_section.Get());
             m_graphics = std::make_unique<Gdiplus::Graphics>(m_dc.Get());
@@ -227,7 +243,8 @@ TEST(Paths, StrokeWideFramesInPiecesAsTheyStrokeWhole) {
     // Frames whose bounds cover the page, dashed with round or miter joins, of curves and with zero-length dashes.
     // Drawn first, each is stroked whole; drawn after two other frames have stroked the page's bounds in vain, in
     // pieces where GDI+ strokes the target as it fills the pen's outline: within those two, the pixels are the same.
-    // GDI+ strokes a compatible bitmap through GDI, whose pixels differ from the outline's, so there it strokes whole.
+    // GDI+ strokes a compatible bitmap or a section with colour masks through GDI, whose pixels differ from the
+    // outline's, so there it strokes whole.
     const std::string before = "0 0 1 RG 2 w 1 1 198 198 re s 3 3 194 194 re s ";
     const std::string frames[] = {
         "4 w 1 0 0 RG [12 6] 3 d 1 j 10 10 180 180 re s",
@@ -236,7 +253,7 @@ TEST(Paths, StrokeWideFramesInPiecesAsTheyStrokeWhole) {
         "4 w 0.5 0 0.5 RG 1 J [0 7] 0 d 12 12 176 176 re S",
     };
     using Kind = StrokeTarget::Kind;
-    for (const Kind kind : {Kind::GdiPlusBitmap, Kind::DibSection, Kind::CompatibleBitmap}) {
+    for (const Kind kind : {Kind::GdiPlusBitmap, Kind::DibSection, Kind::Bitfields, Kind::CompatibleBitmap}) {
         const auto draw = [&](const std::string& content) {
             StrokeTarget target(kind);
             EXPECT_EQ(target.BitsPerPixel(), 32) << int(kind);
