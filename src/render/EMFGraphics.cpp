@@ -49,6 +49,21 @@ bool IsOverArgbSection(HDC dc) {
            section.dsBm.bmBitsPixel == Win::kArgbBits && section.dsBmih.biCompression == BI_RGB;
 }
 
+/// Whether a unit of the context is a pixel of its device, with no mapping mode, origin or world transform that
+/// moves or scales what is drawn through it.
+bool MapsUnitsToPixels(HDC dc) {
+    POINT viewport{};
+    POINT window{};
+    if (GetMapMode(dc) != MM_TEXT || !GetViewportOrgEx(dc, &viewport) || !GetWindowOrgEx(dc, &window) ||
+        viewport.x != 0 || viewport.y != 0 || window.x != 0 || window.y != 0) {
+        return false;
+    }
+    if (GetGraphicsMode(dc) != GM_ADVANCED) return true;
+    XFORM world{};
+    return GetWorldTransform(dc, &world) && world.eM11 == 1 && world.eM12 == 0 && world.eM21 == 0 && world.eM22 == 1 &&
+           world.eDx == 0 && world.eDy == 0;
+}
+
 /// What `ask` finds in the device context of the graphics, or `none` where it has none. The context is taken over
 /// plain painting: GDI+ puts its pixels back when it is released, and under a host's copying compositing they would
 /// wipe the alpha of a bitmap of 32 bits.
@@ -82,6 +97,7 @@ DeviceTraits ReadDeviceTraits(Gdiplus::Graphics& graphics) {
             .hidesPixels = type == OBJ_MEMDC && (GetPixel(dc, 0, 0) == CLR_INVALID ||
                                                  (!ShowsArgbBitmapsThroughDC() && IsOverArgbBitmap(dc))),
             .argbSection = IsOverArgbSection(dc),
+            .unitsArePixels = MapsUnitsToPixels(dc),
         };
     });
 }
@@ -182,6 +198,13 @@ bool EMFGraphics::TargetHasPixels() {
     // Asking for the context of a graphics over a bitmap may cost a copy of the whole bitmap.
     if (OnOwnBitmap()) return true;
     return AskDevice(*m_target, &DeviceTraits::pixels);
+}
+
+bool EMFGraphics::TargetMapsUnitsToPixels() {
+    if (!m_target) return false;
+    // The drawing's own bitmaps are GDI+ bitmaps, whose contexts have no mapping of their own.
+    if (OnOwnBitmap()) return true;
+    return AskDevice(*m_target, &DeviceTraits::unitsArePixels);
 }
 
 bool EMFGraphics::TargetOutlinesStrokes() {

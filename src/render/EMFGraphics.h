@@ -222,8 +222,8 @@ private:
     /// Whether what waits can take more of the kind and look given, under the target's transform now; what waits
     /// is painted first where it cannot.
     bool JoinsBatch(bool stroke, DOM::Tools::Argb color, const LineStyle& line);
-    /// Fills a figure that covers little of its bounds in pieces of its own, on a target of pixels whose paths are
-    /// not smoothed; false, with nothing drawn, where it is filled whole.
+    /// Fills a figure that covers little of its bounds in pieces of its own, on a target of pixels whose units are its
+    /// pixels and whose paths are not smoothed; false, with nothing drawn, where it is filled whole.
     /// `outline` is that of a stroke, whose fill gives the stroke's pixels only where the target outlines strokes.
     bool FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path, bool outline = false);
     /// Strokes with a pen of one solid colour, wide enough that GDI+ fills its outline, as a sparse fill of that
@@ -377,6 +377,8 @@ private:
     bool TargetHasPixels();
     /// Whether GDI+ strokes a wide pen on the current target by filling the outline that `Win::OutlineStroke` makes.
     bool TargetOutlinesStrokes();
+    /// Whether the current target's units are its pixels, which a fill cut into pieces of device pixels requires.
+    bool TargetMapsUnitsToPixels();
     /// What the current target's device context tells of it: the drawing's device, read once for the drawing, or one
     /// of its own bitmaps, for all of which one is read once.
     bool AskTarget(bool DeviceTraits::*trait);

@@ -70,6 +70,9 @@ struct DeviceTraits {
     /// where a GDI+ that strokes a wide pen on its bitmaps by filling the pen's outline does so too; some stroke on a
     /// compatible bitmap or a section with colour masks through GDI.
     bool argbSection = false;
+    /// Its units are its device's pixels, one to one: no mapping mode, origin or world transform of the context moves
+    /// or scales what is drawn, under which GDI+ would lay a fill cut into pieces elsewhere than the whole.
+    bool unitsArePixels = false;
 };
 
 /// The categories of a resource dictionary in which the operators of content name what they use. Each is null where

@@ -514,7 +514,7 @@ bool EMFGraphics::FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::Graphics
         // would have filled the visible pixels in vain, which costs more.
         m_context->sparseFillWaste += static_cast<uint64_t>(spentInVain);
         return m_context->sparseFillWaste >= static_cast<uint64_t>(shown) && TargetHasPixels() &&
-               (!outline || TargetOutlinesStrokes());
+               TargetMapsUnitsToPixels() && (!outline || TargetOutlinesStrokes());
     });
 }
 

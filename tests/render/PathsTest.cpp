@@ -155,7 +155,8 @@ TEST(Paths, FillRingsAroundThePageAsAWholeFillPaintsThem) {
 }
 
 /// Where a page is drawn in a test of strokes: a GDI+ bitmap, or a memory device context over a bitmap of 32 bits
-/// that the system made, as a host's back buffer is; its pixels as rows of ARGB words.
+/// that the system made, as a host's back buffer is, maybe with a mapping of its own; its pixels as rows of ARGB
+/// words.
 class StrokeTarget {
 public:
     enum class Kind {
@@ -164,6 +165,10 @@ public:
         /// A DIB section of 32 bits whose colours have masks.
         Bitfields,
         CompatibleBitmap,
+        /// A DIB section whose context moves what is drawn by a viewport origin, as a host that scrolls may.
+        ViewportOrigin,
+        /// A DIB section whose context moves what is drawn by a world transform.
+        WorldTransform,
     };
     static constexpr INT kSide = 1200;
 
@@ -192,6 +197,13 @@ public:
                                                  DIB_RGB_COLORS, &bits, nullptr, 0));
             }
             m_selected.emplace(m_dc.Get(), m_section.Get());
+            // Moved by a few pixels only, so that nothing drawn in the margin is moved into the pixels compared.
+            if (kind == Kind::ViewportOrigin) SetViewportOrgEx(m_dc.Get(), 5, -4, nullptr);
+            if (kind == Kind::WorldTransform) {
+                const XFORM moved{1, 0, 0, 1, -4, 5};
+                SetGraphicsMode(m_dc.Get(), GM_ADVANCED);
+                SetWorldTransform(m_dc.Get(), &moved);
+            }
             m_graphics = std::make_unique<Gdiplus::Graphics>(m_dc.Get());
         }
         m_graphics->Clear(Gdiplus::Color(0xFFFFFFFF));
@@ -240,20 +252,23 @@ private:
 };
 
 TEST(Paths, StrokeWideFramesInPiecesAsTheyStrokeWhole) {
-    // Frames whose bounds cover the page, dashed with round or miter joins, of curves and with zero-length dashes.
-    // Drawn first, each is stroked whole; drawn after two other frames have stroked the page's bounds in vain, in
-    // pieces where GDI+ strokes the target as it fills the pen's outline: within those two, the pixels are the same.
-    // GDI+ strokes a compatible bitmap or a section with colour masks through GDI, whose pixels differ from the
-    // outline's, so there it strokes whole.
+    // Frames whose bounds cover the page, dashed with round or miter joins, of curves and with zero-length dashes, and
+    // a ring filled. Drawn first, each is painted whole; drawn after two other frames have stroked the page's bounds
+    // in vain, in pieces where GDI+ paints the target as it fills the pieces: within those two, the pixels are the
+    // same. GDI+ strokes a compatible bitmap or one with colour masks through GDI, whose pixels differ from the
+    // outline's, so there it strokes whole; the pieces would not move with a context's own mapping, so there it
+    // paints whole.
     const std::string before = "0 0 1 RG 2 w 1 1 198 198 re s 3 3 194 194 re s ";
     const std::string frames[] = {
         "4 w 1 0 0 RG [12 6] 3 d 1 j 10 10 180 180 re s",
         "3 w 0 0 0 RG 6 100 m 6 205 194 205 194 100 c 194 -5 6 -5 6 100 c S",
         "5 w 0 0.5 0 RG 0 J 0 j [9 4] 0 d 8 8 m 192 8 l 192 192 l 8 192 l h S",
         "4 w 0.5 0 0.5 RG 1 J [0 7] 0 d 12 12 176 176 re S",
+        "0 0 1 rg 10 10 180 180 re 14 14 172 172 re f*",
     };
     using Kind = StrokeTarget::Kind;
-    for (const Kind kind : {Kind::GdiPlusBitmap, Kind::DibSection, Kind::Bitfields, Kind::CompatibleBitmap}) {
+    for (const Kind kind : {Kind::GdiPlusBitmap, Kind::DibSection, Kind::Bitfields, Kind::CompatibleBitmap,
+                            Kind::ViewportOrigin, Kind::WorldTransform}) {
         const auto draw = [&](const std::string& content) {
             StrokeTarget target(kind);
             EXPECT_EQ(target.BitsPerPixel(), 32) << int(kind);
