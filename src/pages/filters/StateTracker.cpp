@@ -75,7 +75,8 @@ void StateTracker::ShowText(std::string_view bytes) {
 void StateTracker::ShowTextArray(std::span<const Content::TextArrayItem> items) {
     for (const Content::TextArrayItem& item : items) {
         Adjust(item.adjustment);
-        if (!ShowCodes(item.bytes)) return;
+        ShowCodes(item.bytes);
+        if (m_sinkEnded) return;
     }
 }
 
@@ -116,9 +117,15 @@ inline double StateTracker::GetAdvance(FontExtent& extent, CharCode code) {
     return extent.advances[code];
 }
 
-bool StateTracker::ShowCodes(std::string_view bytes) {
+inline bool StateTracker::ShowGlyph(const GlyphBox& glyph) {
+    if (!m_sink) return true;
+    m_sinkEnded = m_sink->VisitBox(glyph) == FilterDecision::End;
+    return !m_sinkEnded;
+}
+
+void StateTracker::ShowCodes(std::string_view bytes) {
     CPDFFont* font = m_state.font;
-    if (!font) return true;
+    if (!font) return;
     FontExtent& extent = GetExtent();
     IPDFFontEncoding& encoding = font->GetEncoding();
     // The sink only reads the state, so what the glyphs of the string share is taken once rather than after each
@@ -135,15 +142,14 @@ bool StateTracker::ShowCodes(std::string_view bytes) {
             const GlyphMetrics metrics = font->GetGlyphMetrics(code);
             const Rect box{-metrics.originX * size, (extent.descent - metrics.originY) * size,
                            (metrics.advance - metrics.originX) * size, (extent.ascent - metrics.originY) * size};
-            if (m_sink && !m_sink->OnGlyphBox({box, {0, metrics.verticalAdvance * size}, code})) return false;
+            if (!ShowGlyph({box, {0, metrics.verticalAdvance * size}, code})) return;
             Advance(metrics.verticalAdvance * size + charSpacing + wordSpacing, true);
         } else {
             const double width = GetAdvance(extent, code) * size * scaling;
-            if (m_sink && !m_sink->OnGlyphBox({{0, bottom, width, top}, {width, 0}, code})) return false;
+            if (!ShowGlyph({{0, bottom, width, top}, {width, 0}, code})) return;
             Advance(width + (charSpacing + wordSpacing) * scaling, false);
         }
     }
-    return true;
 }
 
 }  // namespace PDF::DOM::Tools
