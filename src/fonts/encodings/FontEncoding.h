@@ -15,6 +15,9 @@ struct IPDFFontEncoding {
 
     /// Takes the next code off the front of `codes`; false at the end.
     virtual bool NextCode(std::string_view& codes, CharCode& code) = 0;
+    /// Whether every code is one byte, so that NextCode takes the bytes one at a time. Text is laid out without a
+    /// call for each code where this holds.
+    virtual bool HasByteCodes() { return false; }
     /// These two load the font's program.
     virtual uint16_t CodeToGID(CharCode code) = 0;
     virtual uint16_t CIDToGID(uint16_t cid) = 0;

@@ -101,7 +101,9 @@ inline StateTracker::FontExtent& StateTracker::GetExtent() {
         m_extent.ascent = description.ascent;
         m_extent.descent = description.descent;
         m_extent.vertical = IsVertical();
-        m_extent.spaceWidens = m_state.font->GetEncoding().GetCodeLength(kSpaceCode) == 1;
+        IPDFFontEncoding& encoding = m_state.font->GetEncoding();
+        m_extent.spaceWidens = encoding.GetCodeLength(kSpaceCode) == 1;
+        m_extent.byteCodes = encoding.HasByteCodes();
         m_extent.measured.reset();
         if (m_extent.ascent <= m_extent.descent) m_extent.ascent = m_extent.descent + 1;
     }
@@ -136,9 +138,11 @@ void StateTracker::ShowCodes(std::string_view bytes) {
     const double spaceSpacing = extent.spaceWidens ? m_state.wordSpacing : 0;
     const double bottom = m_state.rise + extent.descent * size;
     const double top = bottom + (extent.ascent - extent.descent) * size;
-    for (CharCode code = 0; encoding.NextCode(bytes, code);) {
+    const bool vertical = extent.vertical;
+    const bool byteCodes = extent.byteCodes;
+    for (CharCode code = 0; byteCodes ? NextFixedCode(bytes, 1, code) : encoding.NextCode(bytes, code);) {
         const double wordSpacing = code == kSpaceCode ? spaceSpacing : 0;
-        if (extent.vertical) {
+        if (vertical) {
             const GlyphMetrics metrics = font->GetGlyphMetrics(code);
             const Rect box{-metrics.originX * size, (extent.descent - metrics.originY) * size,
                            (metrics.advance - metrics.originX) * size, (extent.ascent - metrics.originY) * size};

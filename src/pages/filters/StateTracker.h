@@ -104,6 +104,8 @@ private:
         bool vertical = false;
         /// Whether word spacing widens the code 32: only where that is a one-byte code.
         bool spaceWidens = false;
+        /// Whether the encoding's codes are its bytes.
+        bool byteCodes = false;
         /// The advances of the one-byte codes met so far in horizontal text: a page shows the same few codes
         /// thousands of times.
         std::bitset<kByteCodeCount> measured;
