@@ -318,5 +318,17 @@ TEST(Extraction, ReadsEachCodeInItsOwnFont) {
         EXPECT_NEAR(glyphs.quads[i].p1.x, ends[i], 1e-9) << i;
 }
 
+TEST(Extraction, CutsCodesToTheLengthOfTheirFont) {
+    // F2's codes have two bytes, Helvetica's one: the same four bytes are two glyphs in one and four in the other.
+    auto document = Testing::OpenDocument(
+        PageWith("BT /F2 10 Tf <00410042> Tj /F1 10 Tf <00410042> Tj /F2 10 Tf <0043> Tj ET",
+                 "/Font << /F1 5 0 R /F2 6 0 R >>")
+            .Object(6,
+                    "<< /Type /Font /Subtype /Type0 /BaseFont /Mincho /Encoding /Identity-H "
+                    "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Mincho >>] >>"));
+    CEnumTextCallback glyphs(L"", L"", false);
+    EXPECT_EQ(document->GetPageAt(0)->EnumText(glyphs), 7u);
+}
+
 }  // namespace
 }  // namespace PDF
