@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "base/Limits.h"
+#include "fonts/Font.h"
 #include "pages/Page.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
@@ -328,6 +329,29 @@ TEST(Extraction, CutsCodesToTheLengthOfTheirFont) {
                     "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Mincho >>] >>"));
     CEnumTextCallback glyphs(L"", L"", false);
     EXPECT_EQ(document->GetPageAt(0)->EnumText(glyphs), 7u);
+}
+
+TEST(Extraction, ReadsTheTwoByteCodesOfAFontCreatedFromAWindowsType1Font) {
+    // Such a font is simple, but its codes are UTF-16 units: five bytes are two glyphs, not five.
+    auto document = Testing::OpenDocument(PageWith("BT /F1 10 Tf <4100420043> Tj ET"));
+    auto* font = Testing::LoadAs<CPDFFont>(*document, 5);
+    ASSERT_NE(font, nullptr);
+    font->SetFlags(FontFlag::Created | FontFlag::CreatedType1, true);
+    CEnumTextCallback glyphs(L"", L"", false);
+    EXPECT_EQ(document->GetPageAt(0)->EnumText(glyphs), 2u);
+}
+
+TEST(Extraction, StopsWithinATextArrayWhenTheCallbackAsks) {
+    struct StopAtOnce final : IPDFEnumTextCallback {
+        int calls = 0;
+        bool OnText(const wchar_t*, size_t, const Content::Quad*, TextBreak) override {
+            ++calls;
+            return false;
+        }
+    } stop;
+    auto document = Testing::OpenDocument(PageWith("BT /F1 12 Tf [(ab) -3000 (cd) (ef)] TJ (gh) Tj ET"));
+    document->GetPageAt(0)->EnumText(stop);
+    EXPECT_EQ(stop.calls, 1);
 }
 
 }  // namespace

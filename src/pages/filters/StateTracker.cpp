@@ -121,7 +121,7 @@ inline double StateTracker::GetAdvance(FontExtent& extent, CharCode code) {
 
 inline bool StateTracker::ShowGlyph(const GlyphBox& glyph) {
     if (!m_sink) return true;
-    m_sinkEnded = m_sink->VisitBox(glyph) == FilterDecision::End;
+    if (m_sink->VisitBox(glyph) == FilterDecision::End) m_sinkEnded = true;
     return !m_sinkEnded;
 }
 
