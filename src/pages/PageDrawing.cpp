@@ -2,6 +2,7 @@
 
 #include <mvpdf/engine/DrawableDocument.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,6 +32,9 @@
 
 namespace PDF {
 namespace {
+
+/// A pixel of a thumbnail's ARGB bitmap before the page is drawn on it.
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 
 /// The innermost cover told on this thread.
 thread_local const ScopedWidgetCover* t_innermostCover = nullptr;
@@ -438,8 +442,10 @@ std::unique_ptr<Gdiplus::Bitmap> ThumbnailCanvas::Draw(CPDFPage& page, int width
     const ScopeExit dropContent([&] {
         if (!keepContent) page.DropReadContent();
     });
-    // Each drawing leaves the Graphics in the state it found it in: DrawPageInRect saves and restores it.
-    m_graphics->Clear(Gdiplus::Color(0xFFFFFFFF));
+    // Each drawing leaves the Graphics in the state it found it in: DrawPageInRect saves and restores it. The
+    // pixels are made white where they lie, which is what clearing through the Graphics gives, at a fraction of
+    // its cost.
+    std::ranges::fill(m_pixels, kOpaqueWhite);
     DrawPageInRect(m_graphics.get(), page, {0, 0, width, height}, page.GetRotate(), 0, &surface);
     m_graphics->Flush(Gdiplus::FlushIntentionSync);
     return CopyPixels(surface);
