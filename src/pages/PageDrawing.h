@@ -79,6 +79,8 @@ void DrawPageInRect(Gdiplus::Graphics* graphics, CPDFPage& page, const Gdiplus::
 /// What thumbnails drawn one after another share: the pixels, the bitmap over them with its Graphics, and what the
 /// Graphics' device context told of it. They are made again only when the size changes, so that a save that draws
 /// the thumbnail of every page makes them once for each run of pages of one size rather than once for each page.
+/// The device's answers are held as a scope of the thread that made the canvas, and such scopes nest: a canvas is
+/// used on that thread alone, and is resized or destroyed only while no scope made after it is open.
 class ThumbnailCanvas {
 public:
     ThumbnailCanvas();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <string_view>
 
 #include "objects/filters/Flate.h"
@@ -25,8 +26,12 @@ std::optional<Bytes> CompressionMemo::Compress(ByteSpan text) {
     std::optional<Bytes> compressed = FlateCompress(text);
     const size_t size = compressed ? text.size() + compressed->size() : 0;
     if (compressed && m_kept <= m_mostKept && size <= m_mostKept - m_kept) {
-        m_entries.emplace(hash, Entry{Bytes(text.begin(), text.end()), *compressed});
-        m_kept += size;
+        // Keeping it only saves time later: without the memory for it, the text is simply not kept.
+        try {
+            m_entries.emplace(hash, Entry{Bytes(text.begin(), text.end()), *compressed});
+            m_kept += size;
+        } catch (const std::bad_alloc&) {
+        }
     }
     return compressed;
 }
