@@ -256,8 +256,8 @@ public:
     DeviceTraitsScope(const DeviceTraitsScope&) = delete;
     DeviceTraitsScope& operator=(const DeviceTraitsScope&) = delete;
 
-    /// What was read of the graphics' device within the innermost scope on it, read now if it had not been; read
-    /// afresh where no scope holds the graphics.
+    /// What was read of the graphics' device within a scope on it, read now if it had not been; read afresh where
+    /// no scope holds the graphics.
     static DeviceTraits Find(Gdiplus::Graphics& graphics);
 
 private:

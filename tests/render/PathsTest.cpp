@@ -507,6 +507,35 @@ TEST(Paths, GiveNoThumbnailWhereItsPixelsCannotBeHad) {
     EXPECT_EQ(document->GetPageAt(0)->GetThumbnail(true), nullptr);
 }
 
+TEST(Paths, ThumbnailsDrawnInTurnOnOneCanvasAreThoseDrawnEachAlone) {
+    const Win::GdiPlusSession gdiPlus;
+    // The first page leaves a clip, a transform and colours open; the second is of another size.
+    const std::unique_ptr<PDF::CPDFDocument> document =
+        OpenDocument(PdfBuilder::OnePage(
+                         "q 20 20 100 100 re W n 2 0 0 2 0 0 cm 0 0 1 rg 0 0 1 RG 3 w 0 0 m 90 40 l S 10 10 30 30 re f")
+                         .Object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>")
+                         .Object(5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 6 0 R >>")
+                         .Stream(6, "", "0 1 0 rg 0 0 200 100 re f 1 0 0 RG 8 w 0 0 m 200 200 l S")
+                         .Object(7, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 6 0 R >>")
+                         .Build());
+    std::unique_ptr<Gdiplus::Bitmap> alone[3];
+    for (int page = 0; page < 3; ++page) {
+        alone[page] = PDF::CreateThumbnail(*document->GetPageAt(page));
+        ASSERT_TRUE(alone[page]);
+    }
+    PDF::ThumbnailCanvas canvas;
+    for (const int page : {0, 1, 0, 2, 1}) {
+        const std::unique_ptr<Gdiplus::Bitmap> drawn = PDF::CreateThumbnail(*document->GetPageAt(page), &canvas);
+        ASSERT_TRUE(drawn);
+        ASSERT_EQ(drawn->GetWidth(), alone[page]->GetWidth());
+        ASSERT_EQ(drawn->GetHeight(), alone[page]->GetHeight());
+        EXPECT_EQ(CountDifferentPixels(*drawn, *alone[page]), 0) << "page " << page;
+    }
+    Gdiplus::Color green;
+    alone[1]->GetPixel(100, 100, &green);
+    EXPECT_EQ(green.GetValue(), 0xFF00FF00);
+}
+
 }  // namespace
 
 TEST(Paths, ReachingFarBeyondTheDeviceCutsNothingThatShows) {
