@@ -239,10 +239,11 @@ bool DrawsThinLinesAlike() {
         constexpr BYTE kLine = Gdiplus::PathPointTypeLine;
         const BYTE types[] = {
             kStart, kLine, kStart, kLine, kStart, kLine, kStart, kLine, kLine | Gdiplus::PathPointTypeCloseSubpath};
-        // Drawn in one path and one line at a time, a pen of this width gives the same pixels, and some.
-        const auto alikeAt = [&](float width) {
-            const Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), width);
-            const auto draw = [&](Gdiplus::Bitmap& bitmap, INT first, INT count) {
+        // Drawn in one path with a pen of one width and one line at a time with a pen of another, the same pixels,
+        // and some.
+        const auto alikeAt = [&](float widthTogether, float widthApart) {
+            const auto draw = [&](Gdiplus::Bitmap& bitmap, INT first, INT count, float width) {
+                const Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), width);
                 Gdiplus::Graphics graphics(&bitmap);
                 graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
                 Gdiplus::GraphicsPath path(points + first, types + first, count);
@@ -250,9 +251,9 @@ bool DrawsThinLinesAlike() {
             };
             Gdiplus::Bitmap together(kSize, kSize, PixelFormat32bppARGB);
             Gdiplus::Bitmap apart(kSize, kSize, PixelFormat32bppARGB);
-            if (!draw(together, 0, 9)) return false;
+            if (!draw(together, 0, 9, widthTogether)) return false;
             for (const auto& [first, count] : {std::pair{0, 2}, std::pair{2, 2}, std::pair{4, 2}, std::pair{6, 3}}) {
-                if (!draw(apart, first, count)) return false;
+                if (!draw(apart, first, count, widthApart)) return false;
             }
             bool painted = false;
             for (INT y = 0; y < kSize; ++y) {
@@ -268,8 +269,9 @@ bool DrawsThinLinesAlike() {
             }
             return painted;
         };
-        // The pens that strokes are batched with: from none to just under a pixel.
-        return alikeAt(0) && alikeAt(0.5f) && alikeAt(0.99f);
+        // The pens that strokes are batched with: from none to just under a pixel, alike at each width and
+        // across them.
+        return alikeAt(0, 0) && alikeAt(0.5f, 0.5f) && alikeAt(0.99f, 0.99f) && alikeAt(0, 0.99f) && alikeAt(0.5f, 0);
     }();
     return alike;
 }

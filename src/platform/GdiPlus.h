@@ -125,7 +125,7 @@ bool PathGradientsDrawPresets();
 bool SmoothsPathEdges();
 
 /// Whether this GDI+ draws the lines of one path with a pen thinner than a pixel as it draws each line alone, where
-/// lines run over each other both ways and cross; tried once.
+/// lines run over each other both ways and cross, whatever the widths of the pens under a pixel; tried once.
 bool DrawsThinLinesAlike();
 
 /// Sets every pixel of `bitmap`, of 24-bit RGB, to the opaque `color`, as Graphics::Clear does, through its bytes.

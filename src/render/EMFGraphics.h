@@ -220,8 +220,9 @@ private:
     bool AddToFillBatch(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
     bool AddToStrokeBatch(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
     /// Whether what waits can take more of the kind and look given, under the target's transform now; what waits
-    /// is painted first where it cannot.
-    bool JoinsBatch(bool stroke, DOM::Tools::Argb color, const LineStyle& line);
+    /// is painted first where it cannot. Strokes `onDevice` wait at device pixels with pens thinner than a pixel,
+    /// under any transform and of any such width.
+    bool JoinsBatch(bool stroke, DOM::Tools::Argb color, const LineStyle& line, bool onDevice);
     /// Fills a figure that covers little of its bounds in pieces of its own, on a target of pixels whose paths are
     /// not smoothed; false, with nothing drawn, where it is filled whole.
     bool FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path);
@@ -445,7 +446,8 @@ private:
     std::vector<std::pair<const Gdiplus::GraphicsPath*, Matrix>> m_boldGlyphs;
     GdiTextRun m_gdiRun;
     SmallTextRun m_smallText;
-    /// Fills, or strokes of one line style, that wait, in the world space of one transform: each GDI+ fill or
+    /// Fills, or strokes of one line style, that wait, in the world space of one transform or, for strokes thinner
+    /// than a pixel there, in device pixels: each GDI+ fill or
     /// stroke costs about the same whatever it covers, which a page of tens of thousands of tiny rectangles or
     /// hairlines pays for each of them.
     struct PaintBatch {
@@ -457,6 +459,9 @@ private:
         DOM::Tools::Argb color = 0;
         uint64_t clipChanges = 0;
         std::array<Gdiplus::REAL, 6> transform{};
+        /// Strokes whose points are device pixels, as DrawThinPath places them, and whose pen is in pixels: they
+        /// are stroked under no transform.
+        bool onDevice = false;
     };
     PaintBatch m_batch;
     bool m_batchPaint = false;
