@@ -446,10 +446,9 @@ private:
     std::vector<std::pair<const Gdiplus::GraphicsPath*, Matrix>> m_boldGlyphs;
     GdiTextRun m_gdiRun;
     SmallTextRun m_smallText;
-    /// Fills, or strokes of one line style, that wait, in the world space of one transform or, for strokes thinner
-    /// than a pixel there, in device pixels: each GDI+ fill or
-    /// stroke costs about the same whatever it covers, which a page of tens of thousands of tiny rectangles or
-    /// hairlines pays for each of them.
+    /// Fills, or strokes of one line style, that wait, in the world space of one transform or, for strokes that are
+    /// drawn in device pixels, there: each GDI+ fill or stroke costs about the same whatever it covers, which a page
+    /// of tens of thousands of tiny rectangles or hairlines pays for each of them.
     struct PaintBatch {
         std::vector<Gdiplus::PointF> points;
         std::vector<BYTE> types;
