@@ -125,8 +125,12 @@ bool PathGradientsDrawPresets();
 bool SmoothsPathEdges();
 
 /// Whether this GDI+ draws the lines of one path with a pen thinner than a pixel as it draws each line alone, where
-/// lines run over each other both ways and cross, whatever the widths of the pens under a pixel; tried once.
+/// lines run over each other both ways and cross; tried once.
 bool DrawsThinLinesAlike();
+
+/// Whether it does so too where the pen of the path and the pens of the lines alone have other widths under a pixel;
+/// tried once.
+bool DrawsThinLinesAlikeAcrossWidths();
 
 /// Sets every pixel of `bitmap`, of 24-bit RGB, to the opaque `color`, as Graphics::Clear does, through its bytes.
 /// False when the bitmap cannot be written.
