@@ -173,6 +173,12 @@ bool EMFGraphics::TargetHasPixels() {
     return AskDevice(*m_target, &DeviceTraits::pixels);
 }
 
+bool EMFGraphics::TargetKnownToHavePixels() const {
+    if (!m_target) return false;
+    if (OnOwnBitmap() || OnSurface()) return true;
+    return m_context->deviceTraits && m_context->deviceTraits->pixels;
+}
+
 bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const {
     if (&graphics != m_context->deviceGraphics) return ReadDeviceTraits(graphics).*trait;
     if (!m_context->deviceTraits) m_context->deviceTraits = DeviceTraitsScope::Find(graphics);

@@ -372,6 +372,10 @@ private:
     }
     /// Whether the current target draws on pixels rather than on a printer or into a metafile.
     bool TargetHasPixels();
+    /// Whether the current target is known to draw on pixels without asking its device context: one of the drawing's
+    /// own bitmaps or pixels, or a device that this drawing has read already. Asking costs a copy of a bitmap that a
+    /// host's graphics draws on, as large as its page.
+    bool TargetKnownToHavePixels() const;
     /// What the graphics' device context tells of it, read once for each drawing, for every question at once, where
     /// it is the graphics the drawing began on.
     bool AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const;

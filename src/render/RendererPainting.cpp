@@ -450,7 +450,7 @@ bool EMFGraphics::AddToStrokeBatch(Gdiplus::GraphicsPath& path, const EMFGraphic
         // may wait together. A metafile or a printer may be shown at another scale, where the widths would tell.
         LineStyle line = state.line;
         line.width *= std::sqrt(std::abs(device.Determinant()));
-        if (!(line.width < kWidestHairline) || !Win::DrawsThinLinesAlikeAcrossWidths() || !TargetHasPixels())
+        if (!(line.width < kWidestHairline) || !Win::DrawsThinLinesAlikeAcrossWidths() || !TargetKnownToHavePixels())
             return false;
         const Gdiplus::Matrix toDevice = Win::ToGdiPlus(device);
         if (toDevice.TransformPoints(points, count) != Gdiplus::Ok) return false;

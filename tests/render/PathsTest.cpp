@@ -314,18 +314,21 @@ std::string Number(double value) {
 TEST(Paths, ThinStrokesInARowPaintAsEachAlone) {
     // The page is drawn at two pixels a unit: a pen of 0.2 is 0.4 pixels wide.
     const double kPi = std::acos(-1.0);
-    const std::string cases[] = {
-        // Under one transform, strokes under a pixel wide that may be painted together: a line, the same line back
-        // and one that crosses both, a closed figure, and between them a round dot, a change of colour, of transform
-        // and of clip, a dashed, a wide, a translucent and a curved stroke, and a fill that the next stroke must lie
-        // over.
+    // Under one transform, strokes under a pixel wide that may be painted together: a line, the same line back and
+    // one that crosses both, a closed figure, and between them a round dot, a change of colour, of transform and of
+    // clip, a dashed, a wide, a translucent and a curved stroke, and a fill that the next stroke must lie over.
+    const std::string oneTransform =
         "0.1 0 0 0.1 0 0 cm 3 w 0 0 0 RG 100 100 m 1900 1800 l S 1900 1800 m 100 100 l S 100 1800 m 1900 100 l S "
         "1 J 500 500 m 500 500 l S 0 J 200 1000 m 1800 1000 l 1800 1200 l s 1 0 0 RG 300 300 m 1700 300 l S "
         "q 1 0 0 1 50 0 cm 300 400 m 1700 400 l S Q 300 420 m 1700 420 l S "
         "q 0 0 1000 2000 re W n 0 0 1 RG 200 600 m 1800 600 l S Q 200 620 m 1800 620 l S "
         "[20 10] 0 d 200 700 m 1800 700 l S [] 0 d 20 w 200 800 m 1800 800 l S 3 w "
         "/A gs 200 900 m 1800 1500 l S /B gs 0 g 900 1500 200 200 re f 800 1550 m 1200 1650 l S "
-        "200 1600 m 1800 1650 l S 300 1550 m 1700 1700 l S 200 1900 m 600 1700 1200 1950 1800 1850 c S ",
+        "200 1600 m 1800 1650 l S 300 1550 m 1700 1700 l S 200 1900 m 600 1700 1200 1950 1800 1850 c S ";
+    const std::string cases[] = {
+        oneTransform,
+        // The same with a pen thinner than a unit, which is drawn in device pixels.
+        std::regex_replace(oneTransform, std::regex(" 3 w "), " 0.5 w "),
         // Each line moved by its own translation, in steps of a quarter unit that land on pixel edges and centres,
         // the lines across each other.
         "0.2 w " + EachOf(40,
