@@ -17,6 +17,7 @@
 #include "platform/LockedBits.h"
 #include "render/RenderContext.h"
 #include "render/RenderFixture.h"
+#include "render/bitmap/CoverageMask.h"
 
 namespace {
 
@@ -457,6 +458,26 @@ std::string Number(double value) {
     return text.str();
 }
 
+/// The page drawn at `size` pixels as a thumbnail is, on pixels that the drawing is handed and knows to be pixels
+/// without asking their device context, copied into a bitmap of their own.
+std::unique_ptr<Gdiplus::Bitmap> DrawOnHandedPixels(const PdfBuilder& file, int size) {
+    const auto side = static_cast<uint32_t>(size);
+    std::vector<uint32_t> pixels(size_t{side} * side, 0xFFFFFFFF);
+    {
+        Gdiplus::Bitmap bitmap(size, size, size * static_cast<INT>(sizeof(uint32_t)), PixelFormat32bppARGB,
+                               reinterpret_cast<BYTE*>(pixels.data()));
+        Gdiplus::Graphics graphics(&bitmap);
+        PDF::Content::PixelSurface surface{pixels.data(), side, side, side};
+        const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+        PDF::DrawPageInRect(&graphics, *document->GetPageAt(0), Gdiplus::Rect(0, 0, size, size), 0, 0, &surface);
+    }
+    auto copy = std::make_unique<Gdiplus::Bitmap>(size, size, PixelFormat32bppARGB);
+    const Win::LockedBits bits(*copy, {0, 0, size, size}, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+    for (uint32_t y = 0; bits && y < side; ++y)
+        std::memcpy(bits.Row(y).data(), &pixels[size_t{y} * side], bits.Row(y).size());
+    return copy;
+}
+
 TEST(Paths, ThinStrokesInARowPaintAsEachAlone) {
     // The page is drawn at two pixels a unit: a pen of 0.2 is 0.4 pixels wide.
     const double kPi = std::acos(-1.0);
@@ -511,6 +532,15 @@ TEST(Paths, ThinStrokesInARowPaintAsEachAlone) {
                               return std::string("q ") + mirrors[i % 3] + " cm " + Number(10 + i * 4.3) + " 20 m " +
                                      Number(150 - i * 2.1) + " 180 l S Q ";
                           }),
+        // Each line under its own translation in a colour of its own, or in that of the line before, and a clip
+        // that changes between two of them.
+        "0.2 w " + EachOf(36,
+                          [](int i) {
+                              const char* const colours[] = {"1 0 0 RG", "1 0 0 RG", "0 0 1 RG", "0 0.5 0 RG"};
+                              return std::string(i == 18 ? "5 5 180 180 re W n " : "") + "q 1 0 0 1 " +
+                                     Number(i * 0.5) + " " + Number(i * 4.25) + " cm " + colours[i % 4] +
+                                     " 10 10 m 180 " + Number(40 - i * 0.75) + " l S Q ";
+                          }),
         // Pens thinner than a pixel along each axis of their space, but not every way, among pens that are.
         EachOf(20,
                [](int i) {
@@ -537,6 +567,13 @@ TEST(Paths, ThinStrokesInARowPaintAsEachAlone) {
         EXPECT_EQ(CountDifferentPixels(together.GetBitmap(), apart.GetBitmap()), 0) << content.substr(0, 80);
         EXPECT_EQ(CountDifferentPixels(together.GetBitmap(), single.GetBitmap()), 0) << content.substr(0, 80);
         EXPECT_GT(together.CountPainted({0, 0, kSize, kSize}), 1000) << content.substr(0, 80);
+        // A host's bitmap is not asked whether it has pixels, which would cost a copy of them: strokes in device
+        // pixels wait together only on pixels that the drawing is handed, as thumbnails are drawn.
+        const std::unique_ptr<Gdiplus::Bitmap> handed = DrawOnHandedPixels(build(content), kSize);
+        const std::unique_ptr<Gdiplus::Bitmap> handedApart = DrawOnHandedPixels(build(alone), kSize);
+        const std::unique_ptr<Gdiplus::Bitmap> handedSingle = DrawOnHandedPixels(build(unwaited), kSize);
+        EXPECT_EQ(CountDifferentPixels(*handed, *handedApart), 0) << content.substr(0, 80);
+        EXPECT_EQ(CountDifferentPixels(*handed, *handedSingle), 0) << content.substr(0, 80);
     }
 }
 
