@@ -548,6 +548,13 @@ TEST(Paths, ThinStrokesInARowPaintAsEachAlone) {
                                 : "q 1 0 0 1 " + Number(i * 0.5) + " 0 cm 0.2 w 10 190 m 190 " + Number(10 + i * 7) +
                                       " l S Q ";
                }),
+        // Pens under a unit in turn, some of them a pixel wide or more on the device, which must not take the pen of
+        // a thinner one.
+        EachOf(20,
+               [](int i) {
+                   return "q 1 0 0 1 " + Number(i * 0.5) + " " + Number(i * 8.25) + " cm " + (i % 2 ? "0.9" : "0.2") +
+                          " w 10 10 m 190 " + Number(20 + i * 3) + " l S Q ";
+               }),
     };
     constexpr int kSize = 400;
     for (const std::string& content : cases) {
