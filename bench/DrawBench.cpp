@@ -86,6 +86,7 @@ constexpr const char* kThumbnailPages[] = {
     "issue5481.pdf",   // a JPEG 2000 image of 1090 by 725 samples
     "survey.pdf",      // some 4,000 filled rectangles, most of them less than a pixel
     "issue12295.pdf",  // some 65,000 strokes, each far thinner than a pixel
+    "issue12810.pdf",  // some 35,000 strokes as thin, each under a transform of its own
     "issue16263.pdf",  // a mask of 34,862 by 4,332 samples, nearly all of them alike
 };
 

@@ -170,6 +170,10 @@ bool WidensThinPens() {
     return widens;
 }
 
+/// The widest pen, in device pixels, whose strokes wait in device pixels among those of other transforms and widths:
+/// GDI+ measures a pen in single precision before it draws lines of whole pixels for one thinner than a pixel.
+constexpr double kWidestHairline = 0.999;
+
 /// The narrowest pen, in device pixels across, whose outline GDI+ is sure to fill: it draws a pen of less than about
 /// one and a half pixels as thin lines.
 constexpr double kLeastOutlinedPen = 2;
@@ -409,7 +413,7 @@ bool EMFGraphics::AddToFillBatch(Gdiplus::GraphicsPath& path, const EMFGraphicsS
     if (!IsConvexFigure(figure)) return false;
     // All figures of a batch turn the same way, so that the nonzero rule fills where any of them does.
     if (SignedArea(figure) < 0) std::ranges::reverse(figure);
-    if (!JoinsBatch(false, color, {})) return false;
+    if (!JoinsBatch(false, color, {}, false)) return false;
     for (INT i = 0; i < count; ++i) {
         m_batch.points.push_back(figure[static_cast<size_t>(i)]);
         m_batch.types.push_back(i == 0 ? Gdiplus::PathPointTypeStart : Gdiplus::PathPointTypeLine);
@@ -428,7 +432,7 @@ bool EMFGraphics::AddToStrokeBatch(Gdiplus::GraphicsPath& path, const EMFGraphic
     if (state.strokePatternBrush || state.strokeOverprint || BlendsWithDevice(state)) return false;
     const Argb color = state.GetStrokeColor();
     if (DOM::Tools::AlphaOf(color) != 255 || !state.line.dashes.empty()) return false;
-    if (!(state.line.width >= 1) && WidensThinPens()) return false;  // DrawThinPath draws it
+    const bool inDevicePixels = !(state.line.width >= 1) && WidensThinPens();  // as DrawThinPath draws it
     const INT count = path.GetPointCount();
     if (count < 2 || count > kMostBatchedCorners) return false;
     Gdiplus::PointF points[kMostBatchedCorners];
@@ -443,39 +447,61 @@ bool EMFGraphics::AddToStrokeBatch(Gdiplus::GraphicsPath& path, const EMFGraphic
     if (state.line.cap == Gdiplus::LineCapRound && AddDegenerateDots(path, state.line.width, dots)) return false;
     Gdiplus::GraphicsPath storage;
     if (&BoundToDevice(*m_target, KnownClip(), path, storage, PathPaint::Stroke) != &path) return false;
-    // The pen is thinner than a pixel each way on the device, with room to spare.
     const Matrix device = GetDeviceTransform(*m_target);
-    const double width = std::max(state.line.width, 0.0);
-    if (!(std::hypot(device.a * width, device.b * width) < 1) || !(std::hypot(device.c * width, device.d * width) < 1))
-        return false;
-    if (!JoinsBatch(true, color, state.line)) return false;
+    if (inDevicePixels) {
+        // DrawThinPath carries the points to the device and scales the pen by the transform's mean scale: there, a
+        // pen thinner than a pixel draws lines of whole pixels whatever its width, so that strokes of any transform
+        // may wait together. A metafile or a printer may be shown at another scale, where the widths would tell.
+        LineStyle line = state.line;
+        line.width *= std::sqrt(std::abs(device.Determinant()));
+        if (!(line.width < kWidestHairline) || !Win::DrawsThinLinesAlikeAcrossWidths() || !TargetKnownToHavePixels())
+            return false;
+        const Gdiplus::Matrix toDevice = Win::ToGdiPlus(device);
+        if (toDevice.TransformPoints(points, count) != Gdiplus::Ok) return false;
+        const auto placed = [](const Gdiplus::PointF& point) {
+            return std::isfinite(point.X) && std::isfinite(point.Y);
+        };
+        if (!std::all_of(points, points + count, placed) || !JoinsBatch(true, color, line, true)) return false;
+    } else {
+        // The pen is thinner than a pixel each way on the device, with room to spare.
+        const double width = std::max(state.line.width, 0.0);
+        if (!(std::hypot(device.a * width, device.b * width) < 1) ||
+            !(std::hypot(device.c * width, device.d * width) < 1))
+            return false;
+        if (!JoinsBatch(true, color, state.line, false)) return false;
+    }
     m_batch.points.insert(m_batch.points.end(), points, points + count);
     m_batch.types.insert(m_batch.types.end(), types, types + count);
     if (++m_batch.figures >= kMostBatchedFigures) FlushPaint();
     return true;
 }
 
-bool EMFGraphics::JoinsBatch(bool stroke, Argb color, const LineStyle& line) {
-    // The figures keep the points that GDI+ would have placed one by one, under the same transform.
+bool EMFGraphics::JoinsBatch(bool stroke, Argb color, const LineStyle& line, bool onDevice) {
+    // The figures keep the points that GDI+ would have placed one by one, under the same transform, or the device
+    // pixels that DrawThinPath places them at.
     Gdiplus::Matrix world;
     std::array<Gdiplus::REAL, 6> transform{};
     if (m_target->GetTransform(&world) != Gdiplus::Ok || world.GetElements(transform.data()) != Gdiplus::Ok)
         return false;
-    const auto sameLook = [&] {
-        if (m_batch.stroke != stroke || m_batch.color != color) return false;
+    const auto joins = [&] {
+        if (m_batch.stroke != stroke || m_batch.color != color || m_batch.clipChanges != m_context->clipChanges ||
+            m_batch.onDevice != onDevice) {
+            return false;
+        }
+        if (!stroke) return m_batch.transform == transform;
         const LineStyle& waiting = m_batch.line;
-        return !stroke || (waiting.width == line.width && waiting.join == line.join && waiting.cap == line.cap &&
-                           waiting.miterLimit == line.miterLimit);
+        const bool sameShape =
+            waiting.join == line.join && waiting.cap == line.cap && waiting.miterLimit == line.miterLimit;
+        return sameShape && (onDevice || (m_batch.transform == transform && waiting.width == line.width));
     };
-    if (m_batch.figures != 0 &&
-        (!sameLook() || m_batch.clipChanges != m_context->clipChanges || m_batch.transform != transform)) {
-        FlushPaint();
-    }
+    if (m_batch.figures != 0 && joins()) return true;
+    FlushPaint();
     m_batch.stroke = stroke;
     m_batch.line = line;
     m_batch.color = color;
     m_batch.clipChanges = m_context->clipChanges;
     m_batch.transform = transform;
+    m_batch.onDevice = onDevice;
     return true;
 }
 
@@ -488,9 +514,15 @@ void EMFGraphics::FlushPaint() {
     m_batch.figures = 0;
     if (!m_target) return;
     const Win::SavedGraphicsState saved(*m_target);
-    const auto& [m11, m12, m21, m22, dx, dy] = m_batch.transform;
-    const Gdiplus::Matrix world(m11, m12, m21, m22, dx, dy);
-    m_target->SetTransform(&world);
+    if (m_batch.onDevice) {
+        m_target->SetPageUnit(Gdiplus::UnitPixel);
+        m_target->SetPageScale(1);
+        m_target->ResetTransform();
+    } else {
+        const auto& [m11, m12, m21, m22, dx, dy] = m_batch.transform;
+        const Gdiplus::Matrix world(m11, m12, m21, m22, dx, dy);
+        m_target->SetTransform(&world);
+    }
     if (m_batch.stroke) {
         // As EMFGraphicsState::CreatePen makes it for a solid line.
         Gdiplus::Pen pen(ToGdiPlusColor(m_batch.color), static_cast<Gdiplus::REAL>(std::max(m_batch.line.width, 0.0)));
