@@ -153,9 +153,10 @@ bool EMFGraphics::BlendsWithDevice(const EMFGraphicsState& state) {
 
 bool EMFGraphics::TargetHasPixels() {
     if (!m_target) return false;
-    if (m_target == m_context->deviceGraphics) return AskDevice(*m_target, m_context->deviceHasPixels, DrawsOnPixels);
-    if (!m_pixelTarget || m_pixelTarget->first != m_target) m_pixelTarget.emplace(m_target, DrawsOnPixels(*m_target));
-    return m_pixelTarget->second;
+    // Any other target is a bitmap that the drawing made for a pattern cell, a soft mask or a group; asking a
+    // graphics over a bitmap for its device context costs a copy of its pixels.
+    if (m_target != m_context->deviceGraphics) return true;
+    return AskDevice(*m_target, m_context->deviceHasPixels, DrawsOnPixels);
 }
 
 bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer,

@@ -17,6 +17,7 @@
 #include "render/EMFGraphics.h"
 #include "render/GdiStencils.h"
 #include "render/ImageSharpness.h"
+#include "render/ImageSteps.h"
 #include "render/OptionalContent.h"
 #include "render/bitmap/BitmapScaling.h"
 #include "render/bitmap/ImageSamples.h"
@@ -30,9 +31,6 @@ using DOM::Tools::Argb;
 constexpr uint64_t kImageSizeLimit = 0x10000000;
 /// Coarser bitmaps tried when drawing an image fails, which mostly means that memory ran out.
 constexpr uint32_t kCoarserAttempts = 7;
-/// Images that the surface of a drawing shows far smaller than their samples are decoded at a fraction of their
-/// size that leaves at least this many samples across each device pixel.
-constexpr double kSamplesPerDevicePixel = 2;
 /// GDI+ would sample an image again for every pixel of every drawing, at many times the cost, so the renderer samples
 /// it once. One shown upright in no more pixels than this, nor more than so many times what the clip shows, is
 /// resampled whole to the pixels it covers; a turned one, or a larger upright one, is sampled where the clip shows it,
@@ -224,7 +222,8 @@ Gdiplus::Bitmap* BitmapCache::GetBitmap(CPDFImage& image, uint32_t extraStep) {
     return (m_bitmaps[&image] = std::move(bitmap)).get();
 }
 
-std::shared_ptr<const DOM::Tools::CBitmapData> BitmapCache::GetReducedPixels(CPDFImage& image, uint32_t step) {
+std::shared_ptr<const DOM::Tools::CBitmapData> BitmapCache::GetReducedPixels(CPDFImage& image,
+                                                                             DOM::Tools::DecodeSteps step) {
     std::shared_ptr<const DOM::Tools::CBitmapData>& pixels = m_reducedPixels[{&image, step}];
     if (!pixels) {
         pixels = std::make_shared<const DOM::Tools::CBitmapData>(
@@ -233,7 +232,7 @@ std::shared_ptr<const DOM::Tools::CBitmapData> BitmapCache::GetReducedPixels(CPD
     return pixels;
 }
 
-Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, uint32_t step) {
+Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, DOM::Tools::DecodeSteps step) {
     std::unique_ptr<Gdiplus::Bitmap>& bitmap = m_reducedBitmaps[{&image, step}];
     if (!bitmap) {
         const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = GetReducedPixels(image, step);
@@ -242,20 +241,20 @@ Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, uint32_t step) 
     return bitmap.get();
 }
 
-const BitmapCache::ShownBitmap* BitmapCache::GetShownBitmap(CPDFImage& image, uint32_t step, uint32_t width,
-                                                            uint32_t height, int interpolation) {
+const BitmapCache::ShownBitmap* BitmapCache::GetShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps step,
+                                                            uint32_t width, uint32_t height, int interpolation) {
     const auto [entry, added] = m_shownBitmaps.try_emplace({&image, step, width, height, interpolation});
     ShownBitmap& shown = entry->second;
     if (added) shown = MakeShownBitmap(image, step, width, height, interpolation);
     return shown.bitmap ? &shown : nullptr;
 }
 
-BitmapCache::ShownBitmap BitmapCache::MakeShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height,
-                                                      int interpolation) {
+BitmapCache::ShownBitmap BitmapCache::MakeShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps step, uint32_t width,
+                                                      uint32_t height, int interpolation) {
     ShownBitmap shown;
     // Reduced pixels still give each device pixel several samples, and spare decoding the image whole.
     const std::shared_ptr<const DOM::Tools::CBitmapData> pixels =
-        step > 1 ? GetReducedPixels(image, step) : image.GetPixelSource();
+        step.Reduces() ? GetReducedPixels(image, step) : image.GetPixelSource();
     if (!pixels || !pixels->HasPixels()) return {};
     const auto sampling = static_cast<DOM::Tools::Interpolation>(interpolation);
     if (sampling == DOM::Tools::Interpolation::NearestNeighbor && IsIndexed(pixels->GetFormat())) {
@@ -291,7 +290,7 @@ void BitmapCache::Remove(CPDFImage& image) {
     m_bitmaps.erase(&image);
 }
 
-bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::optional<ImageTint>& tint) {
+bool EMFGraphics::DrawShownImage(CPDFImage& image, DOM::Tools::DecodeSteps step, const std::optional<ImageTint>& tint) {
     // The page's device, or the bitmap that gathers what a soft mask applies to.
     if (!m_target) return false;
     const Matrix toDevice = GetDeviceTransform(*m_target);
@@ -331,7 +330,7 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
            DrawPartAtDevicePixels(*m_target, *own.bitmap, area, visible) == Gdiplus::Ok;
 }
 
-bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, uint32_t step, const Matrix& toDevice,
+bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, DOM::Tools::DecodeSteps step, const Matrix& toDevice,
                                       const std::optional<ImageTint>& tint) {
     const Rect bounds = toDevice.Apply(Rect{0, 0, 1, 1});
     const double reach =
@@ -343,7 +342,7 @@ bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, uint32_t step, const Mat
     if (!area) return true;
 
     const std::shared_ptr<const DOM::Tools::CBitmapData> pixels =
-        step > 1 ? m_context->bitmaps.GetReducedPixels(image, step) : image.GetPixelSource();
+        step.Reduces() ? m_context->bitmaps.GetReducedPixels(image, step) : image.GetPixelSource();
     if (!pixels || !pixels->HasPixels()) return false;
     const auto sampling = static_cast<DOM::Tools::Interpolation>(m_target->GetInterpolationMode());
     const DOM::Tools::PixelSize scaled = SampledSize(toDevice, pixels->GetSize(), sampling);
@@ -388,25 +387,22 @@ void EMFGraphics::InlineImage(const InlineImageData& data) {
     m_target->SetPixelOffsetMode(offset);
 }
 
-uint32_t EMFGraphics::GetImageStep(const CPDFImage& image) const {
-    if (!m_context->surface || m_context->surfaceGraphics != m_target) return 1;
-    const int width = image.GetWidth();
-    const int height = image.GetHeight();
-    // Small images keep every sample, so that the choice to draw them sharp stays theirs.
-    if (width <= static_cast<int>(kSharpImageSide) || height <= static_cast<int>(kSharpImageSide)) return 1;
+DOM::Tools::DecodeSteps EMFGraphics::GetImageSteps(const CPDFImage& image) {
+    if (!m_target) return {};
     const Matrix toDevice = GetDeviceTransform(*m_target);
-    const double across = std::hypot(toDevice.a, toDevice.b);
-    const double down = std::hypot(toDevice.c, toDevice.d);
-    const double step = std::min(width / (kSamplesPerDevicePixel * across), height / (kSamplesPerDevicePixel * down));
-    if (!std::isfinite(step) || step < 2) return 1;
-    return static_cast<uint32_t>(std::min(step, static_cast<double>(std::min(width, height))));
+    // Asking whether the target has pixels may cost a copy of them, so it is asked only for an image shown small.
+    if (!ShownSmaller(image, toDevice)) return {};
+    const ImageTarget target = OnSurface()         ? ImageTarget::Surface
+                               : TargetHasPixels() ? ImageTarget::Pixels
+                                                   : ImageTarget::Whole;
+    return ChooseImageSteps(image, toDevice, target);
 }
 
 void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     if (!image.IsImageMask() && DOM::Tools::PaintsNothing(*image.GetColorSpace())) return;
     BitmapCache& cache = m_context->bitmaps;
-    const uint32_t step = inlineImage ? 1 : GetImageStep(image);
-    Gdiplus::Bitmap* bitmap = step > 1 ? cache.GetReducedBitmap(image, step) : cache.GetBitmap(image);
+    const DOM::Tools::DecodeSteps step = GetImageSteps(image);
+    Gdiplus::Bitmap* bitmap = step.Reduces() ? cache.GetReducedBitmap(image, step) : cache.GetBitmap(image);
     if (!bitmap || bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1) return;
     const UINT width = bitmap->GetWidth();
     const UINT height = bitmap->GetHeight();

@@ -21,11 +21,6 @@ struct KeyRange {
     bool Contains(uint32_t sample) const { return low <= sample && sample <= high; }
 };
 
-CPDFStream* FindMaskImage(const CPDFDictionary& image) {
-    if (CPDFStream* softMask = image.GetStream("SMask")) return softMask;
-    return IsImageMask(image) ? nullptr : image.GetStream("Mask");
-}
-
 /// One range for each component, or none.
 std::vector<KeyRange> ReadKeyRanges(const CPDFDictionary& image, const ImageSamples& samples) {
     if (IsImageMask(image) && samples.bits == 1) {
@@ -255,7 +250,7 @@ CBitmapData Described(const CBitmapData& pixels) {
 
 }  // namespace
 
-CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, uint32_t step, ImageContent content) {
+CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, DecodeSteps steps, ImageContent content) {
     const WorkTally::Scope decoding(WorkTally::Work::ImageDecoding);
     try {
         if (content == ImageContent::PaletteOnly) {
@@ -263,19 +258,20 @@ CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, uint
             // samples of both decide.
             const bool masked = masks == ImageMasks::Apply && (FindMaskImage(image.GetDictionary()) ||
                                                                image.GetDictionary().GetIntOr("SMaskInData") != 0);
-            if (masked) return Described(LoadFromImage(image, masks, step));
-            return DecodeColorData(image, masks, step, content);
+            if (masked) return Described(LoadFromImage(image, masks, steps));
+            return DecodeColorData(image, masks, steps.image, content);
         }
-        CBitmapData pixels = DecodeColorData(image, masks, step, content);
+        CBitmapData pixels = DecodeColorData(image, masks, steps.image, content);
         CPDFStream* mask = FindMaskImage(image.GetDictionary());
         if (masks == ImageMasks::Ignore || !pixels.HasPixels()) return pixels;
         if (!mask) {
-            CBitmapData opacity = DecodeOpacity(image, step);
+            // The opacity has the samples of the colours, and their step.
+            CBitmapData opacity = DecodeOpacity(image, steps.image);
             if (!opacity.HasPixels()) return pixels;
             return ApplyMask(std::move(pixels), std::move(opacity), MaskKind::Soft);
         }
         const MaskKind kind = IsImageMask(mask->GetDictionary()) ? MaskKind::Stencil : MaskKind::Soft;
-        return ApplyMask(std::move(pixels), LoadFromImage(*mask, ImageMasks::Ignore, step), kind);
+        return ApplyMask(std::move(pixels), LoadFromImage(*mask, ImageMasks::Ignore, {steps.mask}), kind);
     } catch (const DataError&) {
         return {};
     }
