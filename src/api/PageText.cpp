@@ -58,7 +58,7 @@ CPDFPage::~CPDFPage() = default;
 
 const wchar_t* CPDFPage::GetText(const wchar_t* wordSeparator) {
     return CallEngine([&] {
-        m_text.Reset(wordSeparator ? wordSeparator : L"");
+        m_text.Reset(L"\r\n", wordSeparator ? wordSeparator : L"");
         m_page.EnumTextWithMatrix(m_text, 0, CPDFEnumTextFilter::kNoLimit, false, true, nullptr);
         const std::wstring& text = m_text.GetText();
         // The text stays with the page until its next call, and a host that reads every page of a book keeps them all.

@@ -79,9 +79,9 @@ public:
         CPDFPage* page = FindPage(pageIndex);
         if (!page) return nullptr;
         const bool separated = Has(flags, PageTextFlag::Separators);
-        CEnumTextCallback text(separated ? L"\r\n" : L"", separated ? L" " : L"", false);
-        page->EnumTextWithMatrix(text, first, end, false, false, nullptr);
-        return Win::Bstr(text.GetText()).Detach();
+        m_pageText.Reset(separated ? L"\r\n" : L"", separated ? L" " : L"");
+        page->EnumTextWithMatrix(m_pageText, first, end, false, false, nullptr);
+        return Win::Bstr(m_pageText.GetText()).Detach();
     }
 
     ReplaceTextResult ReplaceText(uint32_t pageIndex, uint32_t first, uint32_t end, const wchar_t* text) override {
@@ -129,6 +129,8 @@ private:
 
     CPDFDocument& m_document;
     std::unordered_set<const CPDFImage*> m_handedOut;
+    /// Used for each page in turn, so that reading the text of a long document does not grow a new string each time.
+    CEnumTextCallback m_pageText{L"", L"", false};
 };
 
 }  // namespace

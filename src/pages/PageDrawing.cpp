@@ -300,6 +300,7 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMa
     const bool content = !HasFlag(flags, PageDrawFlag::WithoutContent);
     if (content) page.LoadContent();
     if (!graphics || !page.GetContent()) return;
+    Content::DeviceTraitsScope traits(*graphics);
     // Blend modes read the pixels under their paint, which a graphics over a bitmap of 32 bits may not show. Without
     // its content the page is drawn over what the caller kept of it, which a layer of its own would not see; and a
     // metafile or printer would get a picture of the page in place of its paths.

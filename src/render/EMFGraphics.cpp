@@ -43,11 +43,11 @@ bool IsOverArgbBitmap(HDC dc) {
 /// What `ask` finds in the device context of the graphics, or `none` where it has none. The context is taken over
 /// plain painting: GDI+ puts its pixels back when it is released, and under a host's copying compositing they would
 /// wipe the alpha of a bitmap of 32 bits.
-template <typename Ask>
-bool AskDeviceContext(Gdiplus::Graphics& graphics, bool none, Ask ask) {
+template <typename Answer, typename Ask>
+Answer AskDeviceContext(Gdiplus::Graphics& graphics, Answer none, Ask ask) {
     const Gdiplus::CompositingMode compositing = graphics.GetCompositingMode();
     graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
-    bool answer = none;
+    Answer answer = none;
     if (const HDC dc = graphics.GetHDC()) {
         answer = ask(dc);
         graphics.ReleaseHDC(dc);
@@ -56,27 +56,28 @@ bool AskDeviceContext(Gdiplus::Graphics& graphics, bool none, Ask ask) {
     return answer;
 }
 
-}  // namespace
-
-bool IsDeviceReadable(Gdiplus::Graphics& graphics) {
-    return AskDeviceContext(graphics, false, [](HDC dc) {
-        return GetPixel(dc, 0, 0) != CLR_INVALID && (ShowsArgbBitmapsThroughDC() || !IsOverArgbBitmap(dc));
-    });
+Gdiplus::Rect ToGdiPlusRect(const PixelBounds& bounds) {
+    return {bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
-/// Whether the graphics draws on pixels: a bitmap or a display, not a printer or a metafile.
-bool DrawsOnPixels(Gdiplus::Graphics& graphics) {
-    return AskDeviceContext(graphics, false, [](HDC dc) {
+}  // namespace
+
+DeviceTraits ReadDeviceTraits(Gdiplus::Graphics& graphics) {
+    return AskDeviceContext(graphics, DeviceTraits{}, [](HDC dc) {
         const DWORD type = GetObjectType(dc);
-        return type == OBJ_MEMDC || (type == OBJ_DC && GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY);
+        const int technology = GetDeviceCaps(dc, TECHNOLOGY);
+        return DeviceTraits{
+            .printer = technology == DT_RASPRINTER || technology == DT_PLOTTER,
+            .readable = GetPixel(dc, 0, 0) != CLR_INVALID && (ShowsArgbBitmapsThroughDC() || !IsOverArgbBitmap(dc)),
+            .pixels = type == OBJ_MEMDC || (type == OBJ_DC && technology == DT_RASDISPLAY),
+            .hidesPixels = type == OBJ_MEMDC && (GetPixel(dc, 0, 0) == CLR_INVALID ||
+                                                 (!ShowsArgbBitmapsThroughDC() && IsOverArgbBitmap(dc))),
+        };
     });
 }
 
 bool HidesBitmapPixels(Gdiplus::Graphics& graphics) {
-    return AskDeviceContext(graphics, true, [](HDC dc) {
-        return GetObjectType(dc) == OBJ_MEMDC &&
-               (GetPixel(dc, 0, 0) == CLR_INVALID || (!ShowsArgbBitmapsThroughDC() && IsOverArgbBitmap(dc)));
-    });
+    return DeviceTraitsScope::Find(graphics).hidesPixels;
 }
 
 EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources, RenderOption options,
@@ -89,6 +90,10 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
       m_ownContext(context ? nullptr : std::make_unique<RenderContext>()),
       m_context(context ? context : m_ownContext.get()) {
     if (graphics && !m_context->deviceGraphics) m_context->deviceGraphics = graphics;
+    // A graphics that no renderer of the drawing draws on was made for this one, maybe where one lay that is gone:
+    // what is known of the clip at that address is not its own.
+    if (graphics && graphics != m_context->deviceGraphics && !IsDrawnOn(*graphics)) ++m_context->clipChanges;
+    m_outer = std::exchange(m_context->innermostRenderer, this);
     if (graphics && !m_context->surface) {
         if (PixelSurface* const bound = SurfaceBinding::Find(*graphics)) {
             m_context->surface = bound;
@@ -96,7 +101,7 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
         }
     }
     if (graphics && Has(options, RenderOption::Overprint)) {
-        m_deviceReadable = AskDevice(*graphics, m_context->deviceIsReadable, IsDeviceReadable);
+        m_deviceReadable = AskDevice(*graphics, &DeviceTraits::readable);
     }
     m_defaultSpaces = DOM::Tools::ReadDefaultColorSpaces(m_named.colorSpaces);
     if (m_defaultSpaces.gray) {
@@ -107,18 +112,28 @@ EMFGraphics::EMFGraphics(Gdiplus::Graphics* graphics, CPDFDictionary* resources,
     if (graphics) m_baseTransform = GetDeviceTransform(*graphics);
 }
 
-EMFGraphics::~EMFGraphics() = default;
+EMFGraphics::~EMFGraphics() {
+    m_context->innermostRenderer = m_outer;
+}
+
+bool EMFGraphics::IsDrawnOn(const Gdiplus::Graphics& graphics) const {
+    for (const EMFGraphics* renderer = m_context->innermostRenderer; renderer; renderer = renderer->m_outer) {
+        if (renderer->m_graphics == &graphics || renderer->m_target == &graphics) return true;
+    }
+    return false;
+}
 
 std::optional<Gdiplus::Rect> EMFGraphics::GetClipBounds(bool ask) {
-    if (!m_knownClip || m_knownClip->target != m_target || m_knownClip->at != m_context->clipChanges) {
-        if (!ask || !m_target) return std::nullopt;
-        m_knownClip = ClipBounds{m_target, m_context->clipChanges, GetDeviceClipBounds(*m_target)};
-    }
-    return m_knownClip->bounds;
+    if (const std::optional<ClipBounds> known = CurrentClipBounds()) return ToGdiPlusRect(known->bounds);
+    if (!ask || !m_target) return std::nullopt;
+    const Gdiplus::Rect bounds = GetDeviceClipBounds(*m_target);
+    m_context->clipBounds =
+        ClipBounds{m_target, m_context->clipChanges, {bounds.X, bounds.Y, bounds.GetRight(), bounds.GetBottom()}};
+    return bounds;
 }
 
 std::optional<EMFGraphics::ClipBounds> EMFGraphics::CurrentClipBounds() const {
-    const std::optional<ClipBounds>& known = m_knownClip;
+    const std::optional<ClipBounds>& known = m_context->clipBounds;
     if (!known || !m_target || known->target != m_target || known->at != m_context->clipChanges) return std::nullopt;
     return known;
 }
@@ -131,15 +146,15 @@ std::optional<RenderContext::ClipReach> EMFGraphics::CurrentClipReach() const {
 
 std::optional<Rect> EMFGraphics::KnownClipReach() const {
     if (const std::optional<ClipBounds> known = CurrentClipBounds()) {
-        const Gdiplus::Rect& bounds = known->bounds;
-        return Rect{double(bounds.X), double(bounds.Y), double(bounds.GetRight()), double(bounds.GetBottom())};
+        const PixelBounds& bounds = known->bounds;
+        return Rect{double(bounds.left), double(bounds.top), double(bounds.right), double(bounds.bottom)};
     }
     if (const std::optional<RenderContext::ClipReach> reach = CurrentClipReach()) return reach->box;
     return std::nullopt;
 }
 
 std::optional<Gdiplus::Rect> EMFGraphics::GetClipReach() {
-    if (const std::optional<ClipBounds> known = CurrentClipBounds()) return known->bounds;
+    if (const std::optional<ClipBounds> known = CurrentClipBounds()) return ToGdiPlusRect(known->bounds);
     if (const std::optional<RenderContext::ClipReach> reach = CurrentClipReach()) return GetPixelsAround(reach->box);
     return GetClipBounds(true);
 }
@@ -147,23 +162,21 @@ std::optional<Gdiplus::Rect> EMFGraphics::GetClipReach() {
 bool EMFGraphics::BlendsWithDevice(const EMFGraphicsState& state) {
     if (!m_target || !FindSeparableBlend(state.blendMode)) return false;
     if (m_deviceReadable || OnSurface()) return true;
-    if (!m_blendReadable) m_blendReadable = AskDevice(*m_target, m_context->deviceIsReadable, IsDeviceReadable);
+    if (!m_blendReadable) m_blendReadable = AskDevice(*m_target, &DeviceTraits::readable);
     return *m_blendReadable;
 }
 
 bool EMFGraphics::TargetHasPixels() {
     if (!m_target) return false;
-    // Any other target is a bitmap that the drawing made for a pattern cell, a soft mask or a group; asking a
-    // graphics over a bitmap for its device context costs a copy of its pixels.
-    if (m_target != m_context->deviceGraphics) return true;
-    return AskDevice(*m_target, m_context->deviceHasPixels, DrawsOnPixels);
+    // Asking for the context of a graphics over a bitmap may cost a copy of the whole bitmap.
+    if (OnOwnBitmap()) return true;
+    return AskDevice(*m_target, &DeviceTraits::pixels);
 }
 
-bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer,
-                            bool (*ask)(Gdiplus::Graphics&)) const {
-    if (&graphics != m_context->deviceGraphics) return ask(graphics);
-    if (!answer) answer = ask(graphics);
-    return *answer;
+bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const {
+    if (&graphics != m_context->deviceGraphics) return ReadDeviceTraits(graphics).*trait;
+    if (!m_context->deviceTraits) m_context->deviceTraits = DeviceTraitsScope::Find(graphics);
+    return *m_context->deviceTraits.*trait;
 }
 
 bool EMFGraphics::AcceptGlyph(const Rect&) {
@@ -194,7 +207,7 @@ void EMFGraphics::RestoreState() {
             known->at = m_context->clipChanges;
             return known;
         };
-        m_knownClip = restored(saved.knownClip);
+        m_context->clipBounds = restored(saved.knownClip);
         m_context->clipReach = restored(saved.clipReach);
     }
     m_savedStates.pop_back();

@@ -103,8 +103,6 @@ struct EMFTextState {
     bool inTextObject = false;
 };
 
-/// Whether the pixels of the graphics can be read through its device context.
-bool IsDeviceReadable(Gdiplus::Graphics& graphics);
 /// Whether the graphics draws onto pixels in memory that its device context does not show; a metafile or a printer
 /// keeps what is drawn on it, and has no pixels to show.
 bool HidesBitmapPixels(Gdiplus::Graphics& graphics);
@@ -298,10 +296,14 @@ private:
     PlacedBrush CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, Components components,
                                   const DOM::Tools::ColorSpacePtr& base, const std::optional<Gdiplus::Rect>& visible,
                                   std::optional<Gdiplus::Rect>& covered);
-    /// Draws the cells of a tiling pattern that reach into `visible` as the device shows them; null when there
-    /// are too many of them or the rectangle is too large.
-    std::unique_ptr<Gdiplus::Bitmap> DrawVisibleCells(CPDFStream& pattern, const EMFGraphicsState& state,
-                                                      const Gdiplus::Rect& visible) const;
+    /// The part of a device rectangle that a pattern's cells paint, and where it lies in the rectangle.
+    struct VisibleCells {
+        std::unique_ptr<Gdiplus::Bitmap> pixels;
+        Gdiplus::Point offset;
+    };
+    /// Draws the cells of a tiling pattern that reach into `visible` as the device shows them, and keeps the part of
+    /// the rectangle that they paint; no pixels when there are too many of them or the rectangle is too large.
+    VisibleCells DrawVisibleCells(CPDFStream& pattern, const EMFGraphicsState& state, const Gdiplus::Rect& visible);
     void PurgePatternBrushes();
 
     // Images (RendererImages.cpp)
@@ -311,13 +313,13 @@ private:
     DOM::Tools::DecodeSteps GetImageSteps(const CPDFImage& image);
     void DrawImageInUnitSquare(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap, uint32_t alpha);
     /// Draws an image, upright on the target's device, from a bitmap of the pixels it covers there, with its colours
-    /// changed by `tint` where it has one; false when it is left to GDI+ to scale. `step` is from GetImageSteps.
-    bool DrawShownImage(CPDFImage& image, DOM::Tools::DecodeSteps step,
+    /// changed by `tint` where it has one; false when it is left to GDI+ to scale. `steps` are from GetImageSteps.
+    bool DrawShownImage(CPDFImage& image, DOM::Tools::DecodeSteps steps,
                         const std::optional<ImageTint>& tint = std::nullopt);
     /// The same from the pixels of its part within the visible clip, each sampled at its middle: for an image that the
     /// device shows turned, slanted or mirrored, where GDI+ does not smooth edges, and for an upright one that covers
     /// too many pixels to be resampled whole.
-    bool DrawImageWithinClip(CPDFImage& image, DOM::Tools::DecodeSteps step, const Matrix& toDevice,
+    bool DrawImageWithinClip(CPDFImage& image, DOM::Tools::DecodeSteps steps, const Matrix& toDevice,
                              const std::optional<ImageTint>& tint);
     void DrawPatternMask(Gdiplus::Bitmap& bitmap);
     /// Paints the stencil through GDI, as printers take it best, when the target is a printer.
@@ -351,18 +353,14 @@ private:
     void PaintSmallText();
 
     CPDFDictionary* GetCategory(std::string_view key) const;
-    /// Device pixels of the clip on `target` after `at` changes of the clip.
-    struct ClipBounds {
-        const Gdiplus::Graphics* target = nullptr;
-        uint64_t at = 0;
-        Gdiplus::Rect bounds;
-    };
+    using ClipBounds = RenderContext::ClipBounds;
     /// The device bounds of the clip; without `ask`, only when they are known already.
     std::optional<Gdiplus::Rect> GetClipBounds(bool ask);
     /// Device pixels that hold the whole clip, perhaps more than its bounds: asked of GDI+ only when neither they
     /// nor the bounds are known.
     std::optional<Gdiplus::Rect> GetClipReach();
-    /// What is known of the current clip on the current target: its bounds, and what holds it.
+    /// What is known of the current clip on the current target: its bounds, and what holds it. Asked of GDI+ again
+    /// only after the clip may have changed: asking costs more than filling a path where the clip is not a rectangle.
     std::optional<ClipBounds> CurrentClipBounds() const;
     std::optional<RenderContext::ClipReach> CurrentClipReach() const;
     /// Device space that holds the whole clip, where it is known without asking.
@@ -374,8 +372,14 @@ private:
     }
     /// Whether the current target draws on pixels rather than on a printer or into a metafile.
     bool TargetHasPixels();
-    /// What `ask` answers for the graphics, asked once for each drawing where it is the one the drawing began on.
-    bool AskDevice(Gdiplus::Graphics& graphics, std::optional<bool>& answer, bool (*ask)(Gdiplus::Graphics&)) const;
+    /// What the graphics' device context tells of it, read once for each drawing, for every question at once, where
+    /// it is the graphics the drawing began on.
+    bool AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const;
+    /// Whether the current target is a bitmap that a renderer of the drawing made, for a pattern's cell, a soft
+    /// mask or what a soft mask applies to, rather than the graphics that the drawing began on.
+    bool OnOwnBitmap() const { return m_target && m_target != m_context->deviceGraphics; }
+    /// Whether a renderer of the drawing that is still drawing draws on `graphics`.
+    bool IsDrawnOn(const Gdiplus::Graphics& graphics) const;
 
     /// An uncoloured pattern is made again for every colour it is painted in, and a tiling pattern drawn only where
     /// the device shows it again for each place that its brush does not hold.
@@ -390,6 +394,8 @@ private:
     std::map<PatternKey, std::unique_ptr<Gdiplus::Brush>> m_patternBrushes;
     /// The pixels of the cells that the cached tiling brushes hold.
     uint64_t m_patternPixels = 0;
+    /// Where DrawVisibleCells draws, kept for the next pattern.
+    std::vector<uint32_t> m_cellPixels;
     /// Where each pattern brush lies in the space of this content.
     struct BrushPlacement {
         Matrix placement;
@@ -432,6 +438,8 @@ private:
     EMFTextState m_text;
     std::unique_ptr<RenderContext> m_ownContext;
     RenderContext* m_context;
+    /// The renderer that this one is nested in, while both draw.
+    const EMFGraphics* m_outer = nullptr;
     /// From this content's own space, where patterns are placed, to device pixels.
     Matrix m_baseTransform;
     /// Glyphs of the current string that a synthetic bold thickens: the font's outline and where it goes.
@@ -453,14 +461,8 @@ private:
     };
     PaintBatch m_batch;
     bool m_batchPaint = false;
-    std::optional<bool> m_printer;
-    /// The device bounds of the clip on the current target, asked of GDI+ again only after the clip may have changed:
-    /// asking costs more than filling a path where the clip is not a rectangle.
-    std::optional<ClipBounds> m_knownClip;
 
     bool m_deviceReadable = false;
-    /// The last target other than the drawing's own that was asked whether it has pixels, and its answer.
-    std::optional<std::pair<const Gdiplus::Graphics*, bool>> m_pixelTarget;
     /// Whether the device's pixels can be read for blending, once a paint has asked.
     std::optional<bool> m_blendReadable;
 };

@@ -108,14 +108,6 @@ DeviceContextLease::~DeviceContextLease() {
     if (m_clip) DeleteObject(m_clip);
 }
 
-bool IsPrinterGraphics(Gdiplus::Graphics& graphics) {
-    const HDC dc = graphics.GetHDC();
-    if (!dc) return false;
-    const int technology = GetDeviceCaps(dc, TECHNOLOGY);
-    graphics.ReleaseHDC(dc);
-    return technology == DT_RASPRINTER || technology == DT_PLOTTER;
-}
-
 MonoStencil MakeStencil(const Gdiplus::GraphicsPath& path, Gdiplus::Point origin, uint32_t width, uint32_t height) {
     MonoStencil stencil(width, height);
     Gdiplus::Bitmap canvas(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);

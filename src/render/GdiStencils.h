@@ -52,9 +52,6 @@ private:
     int m_saved = 0;
 };
 
-/// Whether the Graphics draws to a printer or a plotter, where stencils go through GDI.
-bool IsPrinterGraphics(Gdiplus::Graphics& graphics);
-
 /// The path, in device pixels, as a stencil whose pixel (0, 0) is device pixel `origin`.
 MonoStencil MakeStencil(const Gdiplus::GraphicsPath& path, Gdiplus::Point origin, uint32_t width, uint32_t height);
 

@@ -31,6 +31,8 @@ class CPDFImage;
 namespace PDF::Content {
 
 class D2DGlyphCache;
+class EMFGraphics;
+struct ImageTint;
 
 /// The option bits of page drawing that the renderers read. The word passes unchanged into forms and soft
 /// masks, and is 0 inside glyph procedures.
@@ -54,6 +56,18 @@ enum class RenderOption : uint32_t {
     NearestNeighbourImages = 0x80000,
 };
 MVPDF_FLAGS(RenderOption);
+
+/// What the device context of a graphics tells of the device it draws on.
+struct DeviceTraits {
+    /// A printer or a plotter, where stencils go through GDI.
+    bool printer = false;
+    /// Its pixels can be read back through the context.
+    bool readable = false;
+    /// A bitmap or a display, not a printer or a metafile.
+    bool pixels = false;
+    /// Pixels in memory that the context does not show.
+    bool hidesPixels = true;
+};
 
 /// The categories of a resource dictionary in which the operators of content name what they use. Each is null where
 /// the dictionary has none.
@@ -80,26 +94,33 @@ public:
     /// The image as a bitmap of every n-th row, where n grows with the decoded size beyond the limit and by
     /// `extraStep`. Null when the image cannot be decoded; that answer is kept too.
     Gdiplus::Bitmap* GetBitmap(CPDFImage& image, uint32_t extraStep = 0);
-    /// The image and its mask at a fraction of their sizes, each pixel standing for a block of at most `step` by
-    /// `step` samples: JPEG and JPEG 2000 data are decoded at the largest of their codec's reductions within the step,
-    /// and the rest of the step is averaged.
-    Gdiplus::Bitmap* GetReducedBitmap(CPDFImage& image, DOM::Tools::DecodeSteps step);
+    /// The image and its mask at a fraction of their sizes, each pixel standing for a block of at most
+    /// `steps.image` by `steps.image` samples of the image, and `steps.mask` by `steps.mask` of its mask: JPEG and
+    /// JPEG 2000 data are decoded at the largest of their codec's reductions within the step, and the rest of the
+    /// step is averaged.
+    Gdiplus::Bitmap* GetReducedBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps);
     struct ShownBitmap {
         std::unique_ptr<Gdiplus::Bitmap> bitmap;
         /// Whether every pixel is opaque.
         bool opaque = true;
     };
     /// The image resampled to `width` by `height` pixels of 32 bits, which GDI+ draws one for one without sampling
-    /// each pixel again, from the pixels of GetReducedBitmap where `step` is above 1. `interpolation` is a GDI+
+    /// each pixel again, from the pixels of GetReducedBitmap where `steps` reduce it. `interpolation` is a GDI+
     /// interpolation mode. Null when the image cannot be decoded.
-    const ShownBitmap* GetShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps step, uint32_t width, uint32_t height,
+    const ShownBitmap* GetShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps, uint32_t width, uint32_t height,
                                       int interpolation);
     /// The same, made for one drawing and not kept.
-    ShownBitmap MakeShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps step, uint32_t width, uint32_t height,
+    ShownBitmap MakeShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps, uint32_t width, uint32_t height,
                                 int interpolation);
+    /// The same with its colours changed by `tint`, kept while the tinted bitmaps are few and small, as the glyphs
+    /// of a Type 3 font drawn from masks are: each glyph shows the same pixels wherever it lands at the same size
+    /// and in the same colour. One too large to keep is made into `unkept`, so that the drawing holds no more than
+    /// the image's own samples beside it. Null when the image cannot be decoded or tinted.
+    const ShownBitmap* GetTintedBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps, uint32_t width, uint32_t height,
+                                       int interpolation, const ImageTint& tint, ShownBitmap& unkept);
     void Remove(CPDFImage& image);
     /// The pixels of GetReducedBitmap, soft mask applied.
-    std::shared_ptr<const DOM::Tools::CBitmapData> GetReducedPixels(CPDFImage& image, DOM::Tools::DecodeSteps step);
+    std::shared_ptr<const DOM::Tools::CBitmapData> GetReducedPixels(CPDFImage& image, DOM::Tools::DecodeSteps steps);
 
 private:
     std::map<std::pair<const CPDFImage*, DOM::Tools::DecodeSteps>, std::shared_ptr<const DOM::Tools::CBitmapData>>
@@ -108,6 +129,11 @@ private:
     std::map<std::tuple<const CPDFImage*, DOM::Tools::DecodeSteps, uint32_t, uint32_t, int>, ShownBitmap>
         m_shownBitmaps;
     std::map<std::pair<const CPDFImage*, DOM::Tools::DecodeSteps>, std::unique_ptr<Gdiplus::Bitmap>> m_reducedBitmaps;
+    /// By image, steps, size, interpolation, and the tint's kind, colour and alpha.
+    using TintedKey =
+        std::tuple<const CPDFImage*, DOM::Tools::DecodeSteps, uint32_t, uint32_t, int, bool, uint32_t, uint32_t>;
+    std::map<TintedKey, ShownBitmap> m_tintedBitmaps;
+    uint64_t m_tintedPixels = 0;
 };
 
 /// How a glyph covers its bounds: the box in ems with y downwards, so that its `bottom` holds the least y, and the
@@ -151,6 +177,17 @@ struct RenderContext {
         Rect box;
     };
     std::optional<ClipReach> clipReach;
+    /// The device bounds of the clip of `target` after `at` changes, as GDI+ gave them, for every renderer of the
+    /// drawing that draws on `target`: each glyph procedure has a renderer of its own, and asking costs more than
+    /// drawing a glyph of a few pixels. `right` and `bottom` are the first pixels outside.
+    struct ClipBounds {
+        const Gdiplus::Graphics* target = nullptr;
+        uint64_t at = 0;
+        PixelBounds bounds;
+    };
+    std::optional<ClipBounds> clipBounds;
+    /// The innermost renderer of the drawing that is still drawing; each knows the one it is nested in.
+    const EMFGraphics* innermostRenderer = nullptr;
     /// The clip in device pixels as small text last found it (none when it is not a rectangle), and the count of
     /// changes then.
     std::optional<PixelBounds> smallTextClip;
@@ -163,9 +200,7 @@ struct RenderContext {
     /// answered: asking for the context of a graphics over a bitmap may cost a copy of the whole bitmap, and each
     /// glyph procedure and form of a page has a renderer of its own.
     Gdiplus::Graphics* deviceGraphics = nullptr;
-    std::optional<bool> deviceIsPrinter;
-    std::optional<bool> deviceIsReadable;
-    std::optional<bool> deviceHasPixels;
+    std::optional<DeviceTraits> deviceTraits;
     /// The empty pixels within their bounds that sparse figures of one colour were filled with as a whole.
     uint64_t sparseFillWaste = 0;
     /// The glyph outlines that the Direct2D renderers of this drawing have made into geometries.
@@ -203,6 +238,29 @@ private:
     Gdiplus::Graphics& m_graphics;
     PixelSurface& m_surface;
     const SurfaceBinding* m_outer;
+};
+
+/// What the device context of the graphics tells of its device, all read at once.
+DeviceTraits ReadDeviceTraits(Gdiplus::Graphics& graphics);
+
+/// Keeps what the device context of `graphics` told of its device for each renderer made on it on this thread while
+/// the scope lives: the annotations of a page are drawn each with a context of its own, and each reading of the
+/// context of a graphics over a bitmap may copy the whole bitmap out and back. Scopes nest.
+class DeviceTraitsScope {
+public:
+    explicit DeviceTraitsScope(Gdiplus::Graphics& graphics);
+    ~DeviceTraitsScope();
+    DeviceTraitsScope(const DeviceTraitsScope&) = delete;
+    DeviceTraitsScope& operator=(const DeviceTraitsScope&) = delete;
+
+    /// What was read of the graphics' device within the innermost scope on it, read now if it had not been; read
+    /// afresh where no scope holds the graphics.
+    static DeviceTraits Find(Gdiplus::Graphics& graphics);
+
+private:
+    Gdiplus::Graphics& m_graphics;
+    std::optional<DeviceTraits> m_traits;
+    DeviceTraitsScope* m_outer;
 };
 
 }  // namespace PDF::Content

@@ -134,7 +134,7 @@ void EMFGraphics::PaintWithSoftMask(const std::function<void()>& paint) {
     // The mask group is drawn in the space where the soft mask was set.
     const Matrix maskDevice = group->GetDictionary().GetMatrix() * m_state.softMaskTransform;
     const Rect groupBounds = maskDevice.Apply(group->GetDictionary().GetBBox().Normalized());
-    const Gdiplus::Rect clip = GetDeviceClipBounds(*m_target);
+    const Gdiplus::Rect clip = *GetClipBounds(true);
     const Rect clipBounds{double(clip.X), double(clip.Y), double(clip.X) + clip.Width, double(clip.Y) + clip.Height};
     const bool luminosity = softMask.GetNameOr("S") == "Luminosity";
     CPDFObject* const transfer = softMask.Get("TR");

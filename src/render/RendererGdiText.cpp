@@ -86,7 +86,7 @@ void EMFGraphics::FlushTextRun() {
     if (hasStencil) {
         Gdiplus::RectF bounds;
         run.stencil.GetBounds(&bounds);
-        const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+        const Gdiplus::Rect visible = *GetClipBounds(true);
         const int left = std::max(static_cast<int>(std::floor(bounds.X)), visible.X);
         const int top = std::max(static_cast<int>(std::floor(bounds.Y)), visible.Y);
         const int right = std::min(static_cast<int>(std::ceil(bounds.GetRight())) + 1, visible.GetRight());

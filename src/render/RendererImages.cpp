@@ -41,6 +41,10 @@ constexpr double kShownImageReach = 4;
 /// An image sampled within the clip reaches the device through a bitmap of no more pixels than this, a band of rows
 /// at a time, so that a page at a printer's resolution needs no copy of its size beside it.
 constexpr uint32_t kBandPixels = 1024 * 1024;
+/// Tinted bitmaps of up to this many pixels are kept for the drawing, until they hold the total: enough for the
+/// glyphs of a page's Type 3 fonts at the sizes and in the colours it shows them.
+constexpr uint64_t kLargestKeptTint = 64 * 1024;
+constexpr uint64_t kKeptTintPixels = 2 * 1024 * 1024;
 
 Gdiplus::REAL ToReal(double value) {
     return static_cast<Gdiplus::REAL>(value);
@@ -223,38 +227,38 @@ Gdiplus::Bitmap* BitmapCache::GetBitmap(CPDFImage& image, uint32_t extraStep) {
 }
 
 std::shared_ptr<const DOM::Tools::CBitmapData> BitmapCache::GetReducedPixels(CPDFImage& image,
-                                                                             DOM::Tools::DecodeSteps step) {
-    std::shared_ptr<const DOM::Tools::CBitmapData>& pixels = m_reducedPixels[{&image, step}];
+                                                                             DOM::Tools::DecodeSteps steps) {
+    std::shared_ptr<const DOM::Tools::CBitmapData>& pixels = m_reducedPixels[{&image, steps}];
     if (!pixels) {
         pixels = std::make_shared<const DOM::Tools::CBitmapData>(
-            DOM::Tools::CBitmapData::LoadFromImage(image, DOM::Tools::ImageMasks::Apply, step));
+            DOM::Tools::CBitmapData::LoadFromImage(image, DOM::Tools::ImageMasks::Apply, steps));
     }
     return pixels;
 }
 
-Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, DOM::Tools::DecodeSteps step) {
-    std::unique_ptr<Gdiplus::Bitmap>& bitmap = m_reducedBitmaps[{&image, step}];
+Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps) {
+    std::unique_ptr<Gdiplus::Bitmap>& bitmap = m_reducedBitmaps[{&image, steps}];
     if (!bitmap) {
-        const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = GetReducedPixels(image, step);
+        const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = GetReducedPixels(image, steps);
         if (pixels->HasPixels()) bitmap = pixels->CreateBitmap();
     }
     return bitmap.get();
 }
 
-const BitmapCache::ShownBitmap* BitmapCache::GetShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps step,
+const BitmapCache::ShownBitmap* BitmapCache::GetShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps,
                                                             uint32_t width, uint32_t height, int interpolation) {
-    const auto [entry, added] = m_shownBitmaps.try_emplace({&image, step, width, height, interpolation});
+    const auto [entry, added] = m_shownBitmaps.try_emplace({&image, steps, width, height, interpolation});
     ShownBitmap& shown = entry->second;
-    if (added) shown = MakeShownBitmap(image, step, width, height, interpolation);
+    if (added) shown = MakeShownBitmap(image, steps, width, height, interpolation);
     return shown.bitmap ? &shown : nullptr;
 }
 
-BitmapCache::ShownBitmap BitmapCache::MakeShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps step, uint32_t width,
+BitmapCache::ShownBitmap BitmapCache::MakeShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps, uint32_t width,
                                                       uint32_t height, int interpolation) {
     ShownBitmap shown;
     // Reduced pixels still give each device pixel several samples, and spare decoding the image whole.
     const std::shared_ptr<const DOM::Tools::CBitmapData> pixels =
-        step.Reduces() ? GetReducedPixels(image, step) : image.GetPixelSource();
+        steps.Reduces() ? GetReducedPixels(image, steps) : image.GetPixelSource();
     if (!pixels || !pixels->HasPixels()) return {};
     const auto sampling = static_cast<DOM::Tools::Interpolation>(interpolation);
     if (sampling == DOM::Tools::Interpolation::NearestNeighbor && IsIndexed(pixels->GetFormat())) {
@@ -286,31 +290,48 @@ BitmapCache::ShownBitmap BitmapCache::MakeShownBitmap(CPDFImage& image, DOM::Too
     return shown;
 }
 
+const BitmapCache::ShownBitmap* BitmapCache::GetTintedBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps,
+                                                             uint32_t width, uint32_t height, int interpolation,
+                                                             const ImageTint& tint, ShownBitmap& unkept) {
+    const TintedKey key{&image, steps, width, height, interpolation, tint.stencil, tint.color, tint.alpha};
+    if (const auto found = m_tintedBitmaps.find(key); found != m_tintedBitmaps.end()) return &found->second;
+    ShownBitmap shown = MakeShownBitmap(image, steps, width, height, interpolation);
+    if (!shown.bitmap || !Tint(*shown.bitmap, tint)) return nullptr;
+    const uint64_t pixels = uint64_t{width} * height;
+    if (pixels > kLargestKeptTint || m_tintedPixels + pixels > kKeptTintPixels) {
+        unkept = std::move(shown);
+        return &unkept;
+    }
+    m_tintedPixels += pixels;
+    return &m_tintedBitmaps.emplace(key, std::move(shown)).first->second;
+}
+
 void BitmapCache::Remove(CPDFImage& image) {
     m_bitmaps.erase(&image);
 }
 
-bool EMFGraphics::DrawShownImage(CPDFImage& image, DOM::Tools::DecodeSteps step, const std::optional<ImageTint>& tint) {
+bool EMFGraphics::DrawShownImage(CPDFImage& image, DOM::Tools::DecodeSteps steps,
+                                 const std::optional<ImageTint>& tint) {
     // The page's device, or the bitmap that gathers what a soft mask applies to.
     if (!m_target) return false;
     const Matrix toDevice = GetDeviceTransform(*m_target);
     // Upright, and with its first row at the top, as pages show images.
     if (toDevice.b != 0 || toDevice.c != 0 || !(toDevice.a > 0) || !(toDevice.d < 0)) {
         // Its pixels have hard edges; a GDI+ that smooths edges is left to draw it, and smooths them.
-        return !Win::SmoothsPathEdges() && DrawImageWithinClip(image, step, toDevice, tint);
+        return !Win::SmoothsPathEdges() && DrawImageWithinClip(image, steps, toDevice, tint);
     }
     const double left = std::round(toDevice.e);
     const double top = std::round(toDevice.f + toDevice.d);
     const double right = std::round(toDevice.e + toDevice.a);
     const double bottom = std::round(toDevice.f);
     const double pixels = (right - left) * (bottom - top);
-    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const Gdiplus::Rect visible = *GetClipBounds(true);
     const double shown = static_cast<double>(visible.Width) * visible.Height;
     if (!(pixels >= 1)) return false;
     // Enlarged far beyond the clip, GDI+ would sample it for every pixel that the clip shows, many times slower.
     if (pixels > kLargestShownImage || pixels > kShownImageReach * shown || std::abs(left) > kLargestShownImage ||
         std::abs(top) > kLargestShownImage) {
-        return DrawImageWithinClip(image, step, toDevice, tint);
+        return DrawImageWithinClip(image, steps, toDevice, tint);
     }
     const auto width = static_cast<uint32_t>(right - left);
     const auto height = static_cast<uint32_t>(bottom - top);
@@ -319,30 +340,30 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, DOM::Tools::DecodeSteps step,
     const int interpolation = m_target->GetInterpolationMode();
     if (!tint) {
         const BitmapCache::ShownBitmap* const resampled =
-            m_context->bitmaps.GetShownBitmap(image, step, width, height, interpolation);
+            m_context->bitmaps.GetShownBitmap(image, steps, width, height, interpolation);
         return resampled &&
                DrawPartAtDevicePixels(*m_target, *resampled->bitmap, area, visible, resampled->opaque) == Gdiplus::Ok;
     }
-    // The colours are changed at the pixels shown, where GDI+ would change them for each sample it reads; those
-    // pixels are not kept, so that the page holds no more than the image's own samples, as before.
-    const BitmapCache::ShownBitmap own = m_context->bitmaps.MakeShownBitmap(image, step, width, height, interpolation);
-    return own.bitmap && Tint(*own.bitmap, *tint) &&
-           DrawPartAtDevicePixels(*m_target, *own.bitmap, area, visible) == Gdiplus::Ok;
+    // The colours are changed at the pixels shown, where GDI+ would change them for each sample it reads.
+    BitmapCache::ShownBitmap unkept;
+    const BitmapCache::ShownBitmap* const tinted =
+        m_context->bitmaps.GetTintedBitmap(image, steps, width, height, interpolation, *tint, unkept);
+    return tinted && DrawPartAtDevicePixels(*m_target, *tinted->bitmap, area, visible) == Gdiplus::Ok;
 }
 
-bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, DOM::Tools::DecodeSteps step, const Matrix& toDevice,
+bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, DOM::Tools::DecodeSteps steps, const Matrix& toDevice,
                                       const std::optional<ImageTint>& tint) {
     const Rect bounds = toDevice.Apply(Rect{0, 0, 1, 1});
     const double reach =
         std::max({std::abs(bounds.left), std::abs(bounds.right), std::abs(bounds.top), std::abs(bounds.bottom)});
     if (!(reach <= kLargestShownImage)) return false;
-    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const Gdiplus::Rect visible = *GetClipBounds(true);
     const std::optional<Gdiplus::Rect> area = TouchedWithin(bounds, visible);
     // Nothing of it can be seen.
     if (!area) return true;
 
     const std::shared_ptr<const DOM::Tools::CBitmapData> pixels =
-        step.Reduces() ? m_context->bitmaps.GetReducedPixels(image, step) : image.GetPixelSource();
+        steps.Reduces() ? m_context->bitmaps.GetReducedPixels(image, steps) : image.GetPixelSource();
     if (!pixels || !pixels->HasPixels()) return false;
     const auto sampling = static_cast<DOM::Tools::Interpolation>(m_target->GetInterpolationMode());
     const DOM::Tools::PixelSize scaled = SampledSize(toDevice, pixels->GetSize(), sampling);
@@ -401,8 +422,8 @@ DOM::Tools::DecodeSteps EMFGraphics::GetImageSteps(const CPDFImage& image) {
 void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     if (!image.IsImageMask() && DOM::Tools::PaintsNothing(*image.GetColorSpace())) return;
     BitmapCache& cache = m_context->bitmaps;
-    const DOM::Tools::DecodeSteps step = GetImageSteps(image);
-    Gdiplus::Bitmap* bitmap = step.Reduces() ? cache.GetReducedBitmap(image, step) : cache.GetBitmap(image);
+    const DOM::Tools::DecodeSteps steps = GetImageSteps(image);
+    Gdiplus::Bitmap* bitmap = steps.Reduces() ? cache.GetReducedBitmap(image, steps) : cache.GetBitmap(image);
     if (!bitmap || bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1) return;
     const UINT width = bitmap->GetWidth();
     const UINT height = bitmap->GetHeight();
@@ -431,7 +452,7 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     const auto drawTinted = [&](const ImageTint& tint) {
         const bool printed =
             tint.stencil && DOM::Tools::AlphaOf(tint.color) == kOpaque && PrintStencil(tint.color, *bitmap);
-        if (printed || (!exact && DrawShownImage(image, step, tint))) return;
+        if (printed || (!exact && DrawShownImage(image, steps, tint))) return;
         DrawImageInUnitSquare(tint.stencil ? tint.color : 0, *bitmap, tint.stencil ? kOpaque : tint.alpha);
     };
     if (m_state.fillAlpha != kOpaque) {
@@ -444,7 +465,7 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
         DrawPatternMask(*bitmap);
     } else if (mask) {
         drawTinted({true, m_state.GetFillColor()});
-    } else if (!exact && DrawShownImage(image, step)) {
+    } else if (!exact && DrawShownImage(image, steps)) {
         // Resampled once by the renderer, at the size the device shows it.
     } else if (DrawInUnitSquare(*m_target, *bitmap, nullptr) != Gdiplus::Ok && !inlineImage) {
         for (uint32_t extra = 1; extra <= kCoarserAttempts; ++extra) {
@@ -508,8 +529,9 @@ void EMFGraphics::DrawPatternMask(Gdiplus::Bitmap& mask) {
 }
 
 bool EMFGraphics::PrintStencil(Argb color, Gdiplus::Bitmap& bitmap) {
-    if (!m_printer) m_printer = AskDevice(*m_target, m_context->deviceIsPrinter, IsPrinterGraphics);
-    if (!*m_printer) return false;
+    // A bitmap of the drawing's own is no printer, and asking it would cost a copy of its pixels. The answer is asked
+    // for each stencil, since the target changes between a soft mask's bitmaps and the page.
+    if (OnOwnBitmap() || !AskDevice(*m_target, &DeviceTraits::printer)) return false;
     const UINT width = bitmap.GetWidth();
     const UINT height = bitmap.GetHeight();
     if (width == 0 || height == 0) return true;
@@ -519,7 +541,7 @@ bool EMFGraphics::PrintStencil(Argb color, Gdiplus::Bitmap& bitmap) {
     const Gdiplus::Matrix gdiToDevice = Win::ToGdiPlus(toDevice);
     const Gdiplus::RectF bounds =
         TransformRectBounds({0, 0, static_cast<Gdiplus::REAL>(width), static_cast<Gdiplus::REAL>(height)}, gdiToDevice);
-    const Gdiplus::Rect visible = GetDeviceClipBounds(*m_target);
+    const Gdiplus::Rect visible = *GetClipBounds(true);
     const int left = std::max(static_cast<int>(std::floor(bounds.X)), visible.X);
     const int top = std::max(static_cast<int>(std::floor(bounds.Y)), visible.Y);
     const int right = std::min(static_cast<int>(std::ceil(bounds.GetRight())), visible.GetRight());

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <span>
@@ -40,6 +41,8 @@ constexpr double kLargestSupersampling = 16;
 /// them rather than tiled from one cell.
 constexpr double kLargestVisibleCellCount = 16;
 constexpr double kLargestVisibleCells = 16 * 1024 * 1024;
+/// Pixels of the drawing of visible cells that the renderer keeps for the next.
+constexpr size_t kKeptCellPixels = 4 * 1024 * 1024;
 /// Pixels of pattern cells kept before the brushes that no state paints with are let go.
 constexpr uint64_t kCachedPatternPixels = 16 * 1024 * 1024;
 
@@ -91,6 +94,37 @@ std::shared_ptr<const TileCell> ReadTileCell(Gdiplus::Bitmap& bitmap) {
         std::memcpy(cell->pixels.data() + size_t{y} * cell->width, row.data(), row.size());
     }
     return cell;
+}
+
+/// The smallest rectangle of the bitmap that holds all its pixels that are not wholly transparent; empty when none
+/// are, and null when the pixels cannot be read.
+std::optional<Gdiplus::Rect> FindInk(Gdiplus::Bitmap& bitmap) {
+    const INT width = static_cast<INT>(bitmap.GetWidth());
+    const INT height = static_cast<INT>(bitmap.GetHeight());
+    const Win::LockedBits bits(bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    if (!bits) return std::nullopt;
+    constexpr uint32_t kAlphaBits = 0xff000000;
+    INT left = width, right = 0, top = height, bottom = 0;
+    for (INT y = 0; y < height; ++y) {
+        const auto* const row = reinterpret_cast<const uint32_t*>(bits.Row(static_cast<uint32_t>(y)).data());
+        // Most rows of a few strokes across a large rectangle are empty, which one test of all their pixels shows.
+        uint32_t any = 0;
+        for (INT x = 0; x < width; ++x)
+            any |= row[x];
+        if (!(any & kAlphaBits)) continue;
+        top = std::min(top, y);
+        bottom = y + 1;
+        INT first = 0;
+        while (!(row[first] & kAlphaBits))
+            ++first;
+        INT last = width - 1;
+        while (!(row[last] & kAlphaBits))
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+    }
+    if (top >= bottom) return Gdiplus::Rect{};
+    return Gdiplus::Rect(left, top, right - left, bottom - top);
 }
 
 /// Adds the device pixels `clip`, which hold the whole clip, to `path`, in the current user space. The clip bounds
@@ -193,18 +227,21 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
 
     // Cells far larger than what the device shows of them are drawn only there, at the device's own pixels.
     if (visible) {
-        if (std::shared_ptr<Gdiplus::Bitmap> cells = DrawVisibleCells(pattern, state, *visible)) {
+        if (VisibleCells drawn = DrawVisibleCells(pattern, state, *visible); drawn.pixels) {
+            std::shared_ptr<Gdiplus::Bitmap> cells = std::move(drawn.pixels);
             ScaleBitmapAlpha(*cells, alpha);
-            auto brush = std::make_unique<Gdiplus::TextureBrush>(cells.get(), Gdiplus::WrapModeTile);
+            // The pixels may be only those of the strokes in a part of the rectangle, and transparent around them.
+            auto brush = std::make_unique<Gdiplus::TextureBrush>(cells.get(), Gdiplus::WrapModeClamp);
             const std::optional<Matrix> fromDevice = m_baseTransform.Inverted();
             if (brush->GetLastStatus() != Gdiplus::Ok || !fromDevice) return {};
-            const Matrix pixelsToBase = Matrix::Translation(visible->X, visible->Y) * *fromDevice;
+            const Gdiplus::Point origin(visible->X + drawn.offset.X, visible->Y + drawn.offset.Y);
+            const Matrix pixelsToBase = Matrix::Translation(origin.X, origin.Y) * *fromDevice;
             const Gdiplus::Matrix transform = Win::ToGdiPlus(pixelsToBase);
             brush->SetTransform(&transform);
             covered = visible;
             // The brush holds a copy of the pixels.
             const uint64_t pixels = 2 * CountPixels(*cells);
-            return {std::move(brush), pixelsToBase, {}, {}, pixels, std::move(cells), {visible->X, visible->Y}};
+            return {std::move(brush), pixelsToBase, {}, {}, pixels, std::move(cells), origin};
         }
     }
 
@@ -265,17 +302,17 @@ PlacedBrush EMFGraphics::CreateTilingBrush(CPDFStream& pattern, uint32_t alpha, 
     return placed;
 }
 
-std::unique_ptr<Gdiplus::Bitmap> EMFGraphics::DrawVisibleCells(CPDFStream& pattern, const EMFGraphicsState& state,
-                                                               const Gdiplus::Rect& visible) const {
+EMFGraphics::VisibleCells EMFGraphics::DrawVisibleCells(CPDFStream& pattern, const EMFGraphicsState& state,
+                                                        const Gdiplus::Rect& visible) {
     const CPDFDictionary& dictionary = pattern.GetDictionary();
     const Rect box = dictionary.GetBBox().Normalized();
     const double xStep = std::abs(dictionary.GetNumberOr("XStep"));
     const double yStep = std::abs(dictionary.GetNumberOr("YStep"));
     const double pixels = static_cast<double>(visible.Width) * visible.Height;
-    if (visible.Width < 1 || visible.Height < 1 || pixels > kLargestVisibleCells) return nullptr;
+    if (visible.Width < 1 || visible.Height < 1 || pixels > kLargestVisibleCells) return {};
     const Matrix toDevice = dictionary.GetMatrix() * m_baseTransform;
     const std::optional<Matrix> toPattern = toDevice.Inverted();
-    if (!toPattern) return nullptr;
+    if (!toPattern) return {};
     const Rect shown = toPattern->Apply(Rect{double(visible.X), double(visible.Y), double(visible.X) + visible.Width,
                                              double(visible.Y) + visible.Height});
     // The cells whose boxes reach into what is shown.
@@ -284,26 +321,51 @@ std::unique_ptr<Gdiplus::Bitmap> EMFGraphics::DrawVisibleCells(CPDFStream& patte
     const double firstRow = std::ceil((shown.bottom - box.top) / yStep);
     const double lastRow = std::floor((shown.top - box.bottom) / yStep);
     const double cells = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1);
-    if (!std::isfinite(cells) || cells < 1 || cells > kLargestVisibleCellCount) return nullptr;
+    if (!std::isfinite(cells) || cells < 1 || cells > kLargestVisibleCellCount) return {};
     // Drawing them would take longer than tiling a cell of as many pixels.
     const double cellPixels = std::abs(xStep * yStep * (toDevice.a * toDevice.d - toDevice.b * toDevice.c));
-    if (cellPixels < pixels / cells) return nullptr;
+    if (cellPixels < pixels / cells) return {};
 
-    auto bitmap = std::make_unique<Gdiplus::Bitmap>(visible.Width, visible.Height, PixelFormat32bppARGB);
-    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
-    Gdiplus::Graphics graphics(bitmap.get());
-    graphics.SetPageUnit(Gdiplus::UnitPixel);
-    if (m_graphics) graphics.SetSmoothingMode(m_graphics->GetSmoothingMode());
-    const Matrix toPixels = toDevice * Matrix::Translation(-visible.X, -visible.Y);
-    for (double row = firstRow; row <= lastRow; ++row) {
-        for (double column = firstColumn; column <= lastColumn; ++column) {
-            const Gdiplus::Matrix transform =
-                Win::ToGdiPlus(Matrix::Translation(column * xStep, row * yStep) * toPixels);
-            graphics.SetTransform(&transform);
-            RenderStream(graphics, pattern, m_resources, &state, m_options, *m_context, false);
+    // A rectangle of a few million pixels is drawn into pixels of the renderer's own that the next pattern reuses:
+    // fresh memory for each of a page's patterns costs more than drawing them.
+    const size_t count = size_t(visible.Width) * size_t(visible.Height);
+    std::unique_ptr<Gdiplus::Bitmap> bitmap;
+    if (count <= kKeptCellPixels) {
+        try {
+            m_cellPixels.assign(count, 0);
+        } catch (const std::bad_alloc&) {
+            // The pattern is then tiled from one cell, as where the cells are too many.
+            return {};
+        }
+        bitmap = std::make_unique<Gdiplus::Bitmap>(visible.Width, visible.Height, visible.Width * INT{sizeof(uint32_t)},
+                                                   PixelFormat32bppARGB, reinterpret_cast<BYTE*>(m_cellPixels.data()));
+    } else {
+        bitmap = std::make_unique<Gdiplus::Bitmap>(visible.Width, visible.Height, PixelFormat32bppARGB);
+    }
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return {};
+    {
+        Gdiplus::Graphics graphics(bitmap.get());
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        if (m_graphics) graphics.SetSmoothingMode(m_graphics->GetSmoothingMode());
+        const Matrix toPixels = toDevice * Matrix::Translation(-visible.X, -visible.Y);
+        for (double row = firstRow; row <= lastRow; ++row) {
+            for (double column = firstColumn; column <= lastColumn; ++column) {
+                const Gdiplus::Matrix transform =
+                    Win::ToGdiPlus(Matrix::Translation(column * xStep, row * yStep) * toPixels);
+                graphics.SetTransform(&transform);
+                RenderStream(graphics, pattern, m_resources, &state, m_options, *m_context, false);
+            }
         }
     }
-    return bitmap;
+    std::optional<Gdiplus::Rect> ink = FindInk(*bitmap);
+    if (!ink) return {};
+    if (ink->IsEmptyArea()) ink = Gdiplus::Rect(0, 0, 1, 1);
+    // The pixels that the cells paint, apart from those that the next pattern draws into.
+    if (count <= kKeptCellPixels || ink->Width < visible.Width || ink->Height < visible.Height) {
+        bitmap.reset(bitmap->Clone(*ink, PixelFormat32bppARGB));
+        if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) return {};
+    }
+    return {std::move(bitmap), {ink->X, ink->Y}};
 }
 
 void EMFGraphics::PaintShading(std::string_view name) {

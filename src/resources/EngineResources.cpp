@@ -49,21 +49,38 @@ void CEngineResources::SetDataFolder(std::wstring_view folder) {
     m_trustStore.reset();
 }
 
-CTrustStore* CEngineResources::GetTrustStore() {
-    const auto lock = Lock();
-    if (!m_trustStore) {
+CSharedTrustStore::CSharedTrustStore(std::wstring bundlePath) : m_bundlePath(std::move(bundlePath)) {}
+
+CSharedTrustStore::CSharedTrustStore(std::unique_ptr<CTrustStore> store) : m_store(std::move(store)) {}
+
+CSharedTrustStore::~CSharedTrustStore() = default;
+
+CTrustStore& CSharedTrustStore::Get() {
+    if (!m_store) {
+        // Opening "Root" can take a third of a second where the system fills it on first use.
         auto store = std::make_unique<CTrustStore>();
         store->AddSystemStore(L"CA", false);
         store->AddSystemStore(L"Root", true);
-        store->AddSignedBundle(GetPackPath(DataPack::Store).c_str(), kTrustBundleKey);
-        m_trustStore = std::move(store);
+        store->AddSignedBundle(m_bundlePath.c_str(), kTrustBundleKey);
+        m_store = std::move(store);
     }
-    return m_trustStore.get();
+    return *m_store;
+}
+
+CTrustStore* CEngineResources::GetTrustStore() {
+    const auto lock = Lock();
+    return &ShareTrustStore()->Get();
+}
+
+std::shared_ptr<CSharedTrustStore> CEngineResources::ShareTrustStore() {
+    const auto lock = Lock();
+    if (!m_trustStore) m_trustStore = std::make_shared<CSharedTrustStore>(GetPackPath(DataPack::Store));
+    return m_trustStore;
 }
 
 void CEngineResources::UseTrustStore(std::unique_ptr<CTrustStore> store) {
     const auto lock = Lock();
-    m_trustStore = std::move(store);
+    m_trustStore = store ? std::make_shared<CSharedTrustStore>(std::move(store)) : nullptr;
 }
 
 std::wstring CEngineResources::GetPackPath(DataPack pack) const {

@@ -34,6 +34,24 @@ class CTrustStore;
 
 enum class DataPack { Fonts, CMaps, Colors, Annots, Store };
 
+/// A trust store that checks may hold on to: one that was given, or one that is built at its first use from the
+/// current user's "CA" and "Root" stores and the bundle at the path that was current when this was made, the sources
+/// it would have had if it had been built then. Use it under the engine resources' lock.
+class CSharedTrustStore {
+public:
+    explicit CSharedTrustStore(std::wstring bundlePath);
+    explicit CSharedTrustStore(std::unique_ptr<CTrustStore> store);
+    ~CSharedTrustStore();
+    CSharedTrustStore(const CSharedTrustStore&) = delete;
+    CSharedTrustStore& operator=(const CSharedTrustStore&) = delete;
+
+    CTrustStore& Get();
+
+private:
+    std::wstring m_bundlePath;
+    std::unique_ptr<CTrustStore> m_store;
+};
+
 /// What all documents of the process share: the data packs and what has been read from them.
 /// CPDFLibrary::GetEngineResources gives the one instance.
 ///
@@ -78,6 +96,9 @@ public:
     /// The certificates that make signatures trusted, built on first use from the current user's "CA" and "Root"
     /// stores and the bundle StdStore.dat. Valid while the lock is held; a change of the data folder rebuilds it.
     CTrustStore* GetTrustStore();
+    /// The trust store that GetTrustStore would give now, not built yet: a check made with it later uses the store
+    /// of now, whatever store or data folder has been set since.
+    std::shared_ptr<CSharedTrustStore> ShareTrustStore();
     /// Puts `store` in place of the one that would be built, until the data folder changes.
     void UseTrustStore(std::unique_ptr<CTrustStore> store);
 
@@ -108,7 +129,7 @@ private:
     std::map<std::wstring, Bytes, std::less<>> m_colorProfiles;
     std::unique_ptr<DOM::Tools::CDeviceColorTransforms> m_deviceColorTransforms;
     std::unique_ptr<DOM::Tools::ProfileCache> m_profileCache;
-    std::unique_ptr<CTrustStore> m_trustStore;
+    std::shared_ptr<CSharedTrustStore> m_trustStore;
     uint32_t m_moduleOption = 0;
     MV_PDF_LIB::IExternalSigner* m_externalSigner = nullptr;
     MV_PDF_LIB::IBarcodeGenerator* m_barcodeGenerator = nullptr;

@@ -58,10 +58,10 @@ void CEnumTextCallback::ShrinkToFit() {
     m_text.shrink_to_fit();
 }
 
-void CEnumTextCallback::Reset(std::wstring wordSeparator) {
+void CEnumTextCallback::Reset(std::wstring lineSeparator, std::wstring wordSeparator) {
     m_text.clear();
     m_read = true;
-    m_lineSeparator = L"\r\n";
+    m_lineSeparator = std::move(lineSeparator);
     m_wordSeparator = std::move(wordSeparator);
     m_replaceLetters = false;
 }

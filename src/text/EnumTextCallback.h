@@ -17,8 +17,8 @@ public:
     /// Always true: the enumeration runs to its end.
     bool OnText(const wchar_t* text, size_t length, const PDF::Content::Quad* quad,
                 PDF::DOM::Tools::TextBreak breaks) override;
-    /// Starts anew, with CR LF between lines and no letters replaced.
-    void Reset(std::wstring wordSeparator);
+    /// Starts anew with these separators and no letters replaced. The room that the text took is kept for the next.
+    void Reset(std::wstring lineSeparator, std::wstring wordSeparator);
     /// Valid until the next run or Reset. NUL characters read as spaces.
     const std::wstring& GetText();
     /// Lets go of the room that the text grew into, for a user that keeps the text.

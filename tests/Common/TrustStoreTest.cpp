@@ -138,10 +138,35 @@ TEST_F(TrustStoreTest, OnlyAuthoritiesIssueWithinTheirPathLengthAndKeyUsage) {
     }
 }
 
-TEST_F(TrustStoreTest, AnExpiredCertificateIsNotTrusted) {
+TEST_F(TrustStoreTest, ACertificateIsTrustedOnlyWithinItsTimeAtTheMomentAsked) {
     CTrustStore trust;
     trust.AddStore(StoreWith({chain.Load("root").Get()}).Get(), true);
     EXPECT_FALSE(trust.IsTrusted(chain.Load("Chain-Expired").Get()));
+
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const auto daysFromNow = [&](int64_t days) {
+        constexpr int64_t kTicksPerDay = 864'000'000'000;
+        const uint64_t ticks =
+            (uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime) + static_cast<uint64_t>(days * kTicksPerDay);
+        return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    };
+    // Chain-Direct and Chain-End are good for 30 days from their making; Chain-End's intermediate as long.
+    const struct {
+        const char* name;
+        int64_t days;
+        bool trusted;
+    } kMoments[] = {
+        {"Chain-Direct", 0, true},   {"Chain-Direct", 29, true}, {"Chain-Direct", 31, false},
+        {"Chain-Direct", -1, false}, {"Chain-End", 29, true},    {"Chain-End", 31, false},
+    };
+    const auto intermediates = StoreWith({chain.Load("Chain-Intermediate").Get()});
+    trust.AddStore(intermediates.Get(), false);
+    for (const auto& moment : kMoments) {
+        const FILETIME at = daysFromNow(moment.days);
+        EXPECT_EQ(trust.IsTrusted(chain.Load(moment.name).Get(), &at), moment.trusted)
+            << moment.name << " in " << moment.days << " days";
+    }
 }
 
 TEST_F(TrustStoreTest, TakesTheRootsOfABundleSignedWithItsKey) {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <mvpdf/Signatures.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "api/ApiFixtures.h"
@@ -110,6 +112,51 @@ TEST(Signatures, ACertificateWithoutAKeyIsRefused) {
     ISignatureInfo& field = SignatureField(document);
     EXPECT_EQ(CodeOf([&] { field.SetCertificate(bare.Get()); }), IExceptionBadFormat().GetCode());
     EXPECT_EQ(field.GetCertificate(), nullptr);
+}
+
+TEST(Signatures, EachGetterReadFirstOnAFreshDocumentGetsTheVerdictsOfOpening) {
+    const Testing::ScratchFolder folder;
+    Testing::TestCertificates certificates(folder);
+    certificates.TrustRoot();
+    const Win::UniqueCertificate signer = certificates.ImportSigner();
+    const Testing::LoopbackTimeStampAuthority authority(folder);
+    LibraryDocument signing;
+    signing.Open(SignatureForm());
+    ISignatureInfo& toSign = SignatureField(signing);
+    toSign.SetCertificate(signer.Get());
+    toSign.SetTimeStampServer(authority.Address("/ok").c_str(), nullptr, nullptr);
+    Answer accepting;
+    IStream* stream = Testing::MemoryStream();
+    signing->SaveToStream(stream, nullptr, &accepting);
+    const std::string signedFile = Testing::ContentOf(stream);
+    stream->Release();
+
+    LibraryDocument reference;
+    reference.Open(signedFile);
+    ISignatureInfo& ofOpening = SignatureField(reference);
+    const int32_t certificate = ofOpening.GetCertificateStatus();
+    const int32_t stamp = ofOpening.GetTimeStampStatus();
+    const SYSTEMTIME stampTime = ofOpening.GetTimeStampTime();
+    EXPECT_EQ(certificate, kCertificateTrusted);
+    EXPECT_EQ(stamp, kTimeStampTrusted);
+    const struct {
+        const char* what;
+        std::function<bool(ISignatureInfo&)> agrees;
+    } kGetters[] = {
+        {"GetTimeStampStatus", [&](ISignatureInfo& field) { return field.GetTimeStampStatus() == stamp; }},
+        {"GetTimeStampTime",
+         [&](ISignatureInfo& field) {
+             SYSTEMTIME time{};
+             return CodeOf([&] { time = field.GetTimeStampTime(); }) == -1 &&
+                    std::memcmp(&time, &stampTime, sizeof time) == 0;
+         }},
+        {"GetCertificateStatus", [&](ISignatureInfo& field) { return field.GetCertificateStatus() == certificate; }},
+    };
+    for (const auto& getter : kGetters) {
+        LibraryDocument document;
+        document.Open(signedFile);
+        EXPECT_TRUE(getter.agrees(SignatureField(document))) << getter.what;
+    }
 }
 
 Testing::CommandResult Host(const std::vector<std::wstring>& arguments, const std::wstring& folder) {

@@ -42,6 +42,7 @@ TEST(ContentProvider, ReadsAndReplacesTheTextOfAPage) {
     EXPECT_EQ(PageText(provider, 0, IContentProvider::kEndOfPage, PageTextFlag::None), L"HelloWorld");
     EXPECT_EQ(PageText(provider, 0, 0, PageTextFlag::None), L"");
     EXPECT_EQ(PageText(provider, 1, 3, PageTextFlag::None), L"el");
+    EXPECT_EQ(PageText(provider, 3, 7, PageTextFlag::Separators), L"lo\r\nWo") << "separators again, after none";
 
     EXPECT_EQ(provider.ReplaceText(0, 0, 5, L"Howdy"), ReplaceTextResult::Replaced);
     EXPECT_EQ(PageText(provider, 0, IContentProvider::kEndOfPage, PageTextFlag::None), L"HowdyWorld");

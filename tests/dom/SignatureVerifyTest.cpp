@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <functional>
+#include <new>
 #include <optional>
 
 #include <mvpdf/Signatures.h>
 
+#include "Common/Crypt/TimeStamp.h"
 #include "Common/Crypt/TrustStore.h"
 #include "document/Library.h"
 #include "dom/controls/Signature.h"
@@ -16,6 +20,8 @@
 #include "support/Certificates.h"
 #include "support/Documents.h"
 #include "support/PdfsigSigner.h"
+#include "support/TimeStampAuthority.h"
+#include "support/checked/GuardPages.h"
 
 namespace PDF::DOM::Controls {
 namespace {
@@ -69,14 +75,16 @@ std::string WithAppendedUpdate(const std::string& file) {
 
 class SignatureVerifyTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { CPDFLibrary::GetEngineResources().UseTrustStore(TrustingTheRoot()); }
+
+    std::unique_ptr<CTrustStore> TrustingTheRoot() const {
         auto trust = std::make_unique<CTrustStore>();
         const Win::UniqueCertificate root = Testing::CertificateFromDer(certificates.RootDer());
         const Win::UniqueCertificateStore store(
             CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, CERT_STORE_CREATE_NEW_FLAG, nullptr));
         CertAddCertificateContextToStore(store.Get(), root.Get(), CERT_STORE_ADD_ALWAYS, nullptr);
         trust->AddStore(store.Get(), true);
-        CPDFLibrary::GetEngineResources().UseTrustStore(std::move(trust));
+        return trust;
     }
 
     void TearDown() override { CPDFLibrary::GetEngineResources().UseTrustStore(nullptr); }
@@ -111,11 +119,13 @@ protected:
         const std::string signer = "-signer signer.pem -inkey signer.key -outform DER -out value.der";
         if (subFilter == "adbe.pkcs7.detached") {
             folder.Output("openssl cms -sign -binary -md sha256 " + opensslOptions + " -in signed.bin " + signer);
+            return Stamped(folder.Read("value.der"));
         } else if (subFilter == "adbe.pkcs7.sha1") {
             folder.Output(
                 "openssl dgst -sha1 -binary -out digest.bin signed.bin && "
                 "openssl cms -sign -binary -nodetach -md sha1 -in digest.bin " +
                 signer);
+            return Stamped(folder.Read("value.der"));
         } else if (subFilter == "adbe.x509.rsa_sha1" || subFilter == "adbe.x509.rsa_md5") {
             const std::string digest = subFilter.ends_with("md5") ? "-md5" : "-sha1";
             folder.Output("openssl dgst " + digest + " -sign signer.key -out raw.bin signed.bin");
@@ -125,6 +135,14 @@ protected:
             return std::string("\x04\x01\x00", 3);
         }
         return folder.Read("value.der");
+    }
+
+    /// The message with a token of `stampServer`, when one is set.
+    std::string Stamped(const std::string& message) const {
+        if (stampServer.empty()) return message;
+        Bytes stamped = ToBytes(message);
+        EXPECT_TRUE(AddTimeStamp(stamped, stampServer.c_str(), nullptr, nullptr));
+        return std::string(AsText(stamped));
     }
 
     struct Verdict {
@@ -147,6 +165,8 @@ protected:
     /// How the raw kinds carry their signer's certificate.
     enum class CertificateForm { String, FirstOfList, None } certificateForm = CertificateForm::String;
     std::string certificateFile = "signer.cer";
+    /// The time-stamp authority that stamps the message kinds; none when empty.
+    std::wstring stampServer;
 };
 
 /// A host that checks signatures itself and says what it was asked.
@@ -182,6 +202,151 @@ TEST_F(SignatureVerifyTest, EachKindVerifiesAndItsSignerIsTrusted) {
 
     CPDFLibrary::GetEngineResources().UseTrustStore(std::make_unique<CTrustStore>());
     EXPECT_EQ(Verified(Sign("adbe.pkcs7.detached")).certificate, CertificateStatus::NotTrusted);
+}
+
+#ifdef MVPDF_CHECKED
+using Testing::FailAllocationAfter;
+using Testing::HasFailedAllocation;
+#else
+void FailAllocationAfter(long) {}
+bool HasFailedAllocation() {
+    return false;
+}
+#endif
+
+/// All that a caller can read of a signature's verification.
+struct Reading {
+    SignatureStatus status;
+    CertificateStatus certificate;
+    TimeStampStatus stamp;
+    SYSTEMTIME stampTime;
+    int overlay;
+
+    explicit Reading(const CPDFSignature& signature)
+        : status(signature.GetStatus()),
+          certificate(signature.GetCertificateStatus()),
+          stamp(signature.GetState().timeStampStatus),
+          stampTime(signature.GetState().timeStampTime),
+          overlay(signature.GetOverlayIndex()) {}
+
+    bool operator==(const Reading& other) const {
+        return status == other.status && certificate == other.certificate && stamp == other.stamp &&
+               std::memcmp(&stampTime, &other.stampTime, sizeof stampTime) == 0 && overlay == other.overlay;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Reading& reading) {
+    return out << "status " << static_cast<int>(reading.status) << ", certificate "
+               << static_cast<int>(reading.certificate) << ", stamp " << static_cast<int>(reading.stamp) << " of "
+               << reading.stampTime.wYear << ", overlay " << reading.overlay;
+}
+
+TEST_F(SignatureVerifyTest, WhatChangesBetweenOpeningAndTheFirstReadingLeavesTheVerdictsOfOpening) {
+    const Testing::LoopbackTimeStampAuthority authority(folder);
+    stampServer = authority.Address("/ok");
+    CEngineResources& resources = CPDFLibrary::GetEngineResources();
+    const std::wstring packs = resources.GetPackPath(DataPack::Store);
+    const std::wstring dataFolder = packs.substr(0, packs.rfind(L'\\'));
+    const struct {
+        const char* what;
+        std::function<void(CPDFDocument&)> change;
+    } kChanges[] = {
+        {"a store that trusts nothing put in place",
+         [&](CPDFDocument&) { resources.UseTrustStore(std::make_unique<CTrustStore>()); }},
+        {"a store that trusts the root put in place",
+         [&](CPDFDocument&) { resources.UseTrustStore(TrustingTheRoot()); }},
+        {"the data folder set anew", [&](CPDFDocument&) { resources.SetDataFolder(dataFolder); }},
+        {"the file grown in place",
+         [](CPDFDocument& document) {
+             // Through the stream itself: a save would make the checks before it wrote.
+             Stream& source = *document.GetXRefTable()->GetSource();
+             source.SetPosition(source.GetSize());
+             source.WriteBytes(ToBytes(std::string_view("\n999 0 obj\n(appended)\nendobj\n")));
+         }},
+    };
+    const struct {
+        std::string_view kind;
+        bool trusting;
+        CertificateStatus certificate;
+        TimeStampStatus stamp;
+    } kOpenings[] = {
+        {"adbe.pkcs7.detached", true, CertificateStatus::Trusted, TimeStampStatus::Trusted},
+        {"adbe.pkcs7.detached", false, CertificateStatus::NotTrusted, TimeStampStatus::Valid},
+        {"adbe.pkcs7.sha1", true, CertificateStatus::Trusted, TimeStampStatus::Trusted},
+        {"adbe.x509.rsa_sha1", false, CertificateStatus::NotTrusted, TimeStampStatus::None},
+    };
+    constexpr OpenFlag kUpdatable = OpenFlag::OnDemand | OpenFlag::TrackChanges;
+    for (const auto& opening : kOpenings) {
+        const std::string valid = Sign(opening.kind);
+        std::string flipped = valid;
+        flipped[flipped.find("D:2026") + 5] ^= 0x01;
+        for (const std::string* file : {&valid, static_cast<const std::string*>(&flipped)}) {
+            for (const auto& change : kChanges) {
+                SCOPED_TRACE(std::string(opening.kind) + (opening.trusting ? ", trusting" : ", trusting nothing") +
+                             (file == &flipped ? ", flipped: " : ": ") + change.what);
+                const auto put = [&] {
+                    resources.UseTrustStore(opening.trusting ? TrustingTheRoot() : std::make_unique<CTrustStore>());
+                };
+                // Read at once, the verdicts are those of opening, as they were when all was checked then.
+                put();
+                const auto atOnce = Testing::OpenDocument(*file, kUpdatable);
+                const CPDFSignature& readAtOnce = *SignatureControlsOf(*atOnce).at(0);
+                const Reading ofOpening(readAtOnce);
+                EXPECT_EQ(ofOpening.status, file == &valid ? SignatureStatus::Valid : SignatureStatus::Invalid);
+                EXPECT_EQ(ofOpening.certificate, opening.certificate);
+                EXPECT_EQ(ofOpening.stamp, opening.stamp);
+                EXPECT_EQ(ofOpening.stampTime.wYear != 0, opening.stamp != TimeStampStatus::None);
+                change.change(*atOnce);
+                const Reading afterAtOnce(readAtOnce);
+
+                put();
+                const auto later = Testing::OpenDocument(*file, kUpdatable);
+                change.change(*later);
+                EXPECT_EQ(Reading(*SignatureControlsOf(*later).at(0)), afterAtOnce);
+            }
+        }
+    }
+}
+
+TEST_F(SignatureVerifyTest, EachReaderFirstOnAFreshDocumentGetsTheVerdictsOfOpening) {
+    const Testing::LoopbackTimeStampAuthority authority(folder);
+    stampServer = authority.Address("/ok");
+    const std::string file = Sign("adbe.pkcs7.detached");
+    const Reading ofOpening(*SignatureControlsOf(*Testing::OpenDocument(file)).at(0));
+    ASSERT_EQ(ofOpening.certificate, CertificateStatus::Trusted);
+    ASSERT_EQ(ofOpening.stamp, TimeStampStatus::Trusted);
+    const struct {
+        const char* what;
+        std::function<bool(CPDFSignature&)> agrees;
+    } kReaders[] = {
+        {"the time stamp's status", [&](CPDFSignature& s) { return s.GetState().timeStampStatus == ofOpening.stamp; }},
+        {"the time stamp's status, read-only",
+         [&](const CPDFSignature& s) { return s.GetState().timeStampStatus == ofOpening.stamp; }},
+        {"the certificate's status",
+         [&](CPDFSignature& s) { return s.GetCertificateStatus() == ofOpening.certificate; }},
+        {"the overlay", [&](CPDFSignature& s) { return s.GetOverlayIndex() == ofOpening.overlay; }},
+    };
+    // The checked build fails each allocation of the first read in turn: the checks stay to be made at the next.
+    for (const auto& reader : kReaders) {
+        for (long count = 0;; ++count) {
+            const auto document = Testing::OpenDocument(file);
+            CPDFSignature& signature = *SignatureControlsOf(*document).at(0);
+            bool agreed = false;
+            FailAllocationAfter(count);
+            try {
+                agreed = reader.agrees(signature);
+            } catch (const std::bad_alloc&) {
+            }
+            FailAllocationAfter(-1);
+            if (!HasFailedAllocation()) {
+                EXPECT_TRUE(agreed) << reader.what;
+                EXPECT_EQ(Reading(signature), ofOpening) << reader.what;
+                break;
+            }
+            EXPECT_EQ(Reading(signature), ofOpening) << reader.what << " after failing number " << count;
+            if (HasFailure()) break;
+        }
+    }
 }
 
 TEST_F(SignatureVerifyTest, TheRawKindTakesItsSignerFromCertOrTheFirstOfItsList) {

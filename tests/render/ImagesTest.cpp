@@ -3,15 +3,19 @@
 #include <array>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/Samples.h"
 #include "objects/filters/Encoders.h"
 #include "objects/filters/Jpeg2000.h"
 #include "objects/streams/MemoryStream.h"
 #include "render/RenderContext.h"
 #include "render/RenderFixture.h"
+#include "render/RenderStream.h"
 #include "render/bitmap/BitmapData.h"
 
 namespace {
@@ -117,6 +121,36 @@ TEST(Images, TakeTheirAlphaFromASoftMask) {
     RenderedPage page(file);
     EXPECT_EQ(page.At(50, 100), kBlack);
     EXPECT_EQ(page.At(150, 100), kWhite);
+}
+
+TEST(Images, FillABitmapMadeWhereTheBitmapOfAnotherOfTheDrawingWas) {
+    // A mask over the whole page, drawn onto a small bitmap and then onto a larger one whose graphics takes the
+    // address of the first, as the cells of patterns do: what was learnt of the clip of the first is not the second's.
+    PdfBuilder file = PdfBuilder::OnePage("0 0 1 rg q 200 0 0 200 0 0 cm BI /W 2 /H 2 /IM true ID \0\0 EI Q"sv);
+    const Win::GdiPlusSession session;
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+    PDF::CPDFPage& page = *document->GetPageAt(0);
+    page.LoadContent();
+    PDF::Content::RenderContext context;
+    Gdiplus::Bitmap device(1, 1, PixelFormat32bppARGB);
+    Gdiplus::Graphics deviceGraphics(&device);
+    PDF::Content::RenderContent(deviceGraphics, *page.GetContent(), page.GetResources(false),
+                                PDF::Content::RenderOption::None, nullptr, &context);
+    Gdiplus::Bitmap small(50, 50, PixelFormat32bppARGB);
+    Gdiplus::Bitmap large(200, 200, PixelFormat32bppARGB);
+    std::optional<Gdiplus::Graphics> graphics;
+    for (Gdiplus::Bitmap* bitmap : {&small, &large}) {
+        graphics.emplace(bitmap);
+        graphics->SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
+        graphics->SetTransform(&flip);
+        PDF::Content::RenderContent(*graphics, *page.GetContent(), page.GetResources(false),
+                                    PDF::Content::RenderOption::None, nullptr, &context);
+        graphics.reset();
+    }
+    Gdiplus::Color color;
+    large.GetPixel(150, 150, &color);
+    EXPECT_EQ(color.GetValue(), 0xFF0000FFu);
 }
 
 TEST(Images, ShowInlineImagesToo) {
@@ -449,12 +483,18 @@ TEST(Images, DecodeMasksAtTheFractionOfTheirImage) {
     struct Case {
         const char* name;
         std::string mask;
-        uint8_t alpha;
+        std::vector<uint8_t> alphas;
     };
     const Case cases[] = {
-        // A soft mask is averaged as the image is; a stencil keeps the first sample of each block.
-        {"soft", "/SMask 6 0 R", 0x80},
-        {"stencil", "/Mask 7 0 R", 0xFF},
+        // Each block of two by two is half covered: (255 + 0 + 255 + 1) / 4, rounded.
+        {"soft", "/SMask 6 0 R", {0x80}},
+        // Of one bit, the left column hidden: 510 / 4, rounded.
+        {"bilevel soft", "/SMask 8 0 R", {0x80}},
+        // The left column painted: the level of the block is 510 / 4, rounded, and its coverage 255 less that.
+        {"stencil", "/Mask 7 0 R", {0x7F}},
+        // Of a palette of red and blue, the left column red: a mask of colours is not reduced, and keeps its size
+        // over the smaller image, as any larger mask does.
+        {"indexed soft", "/SMask 9 0 R", {0x00, 0xFF, 0x00, 0xFF}},
     };
     for (const Case& test : cases) {
         PdfBuilder file = PdfBuilder::OnePage("/Im Do", "/XObject << /Im 5 0 R >>");
@@ -464,9 +504,98 @@ TEST(Images, DecodeMasksAtTheFractionOfTheirImage) {
                     "\xFF\x00\xFF\x01"s);
         // Samples of 0 paint: the left column.
         file.Stream(7, "/Subtype /Image /Width 2 /Height 2 /ImageMask true", "\x40\x40"s);
+        file.Stream(8, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 1", "\x40\x40"s);
+        file.Stream(9,
+                    "/Subtype /Image /Width 2 /Height 2 /ColorSpace [/Indexed /DeviceRGB 1 <FF0000 0000FF>] "
+                    "/BitsPerComponent 8",
+                    "\x00\x01\x00\x01"s);
         const PDF::DOM::Tools::CBitmapData pixels = DecodeReduced(file, 2);
-        ASSERT_EQ(pixels.GetWidth(), 1u) << test.name;
-        EXPECT_EQ(PDF::DOM::Tools::AlphaOf(Colors(pixels).at(0)), test.alpha) << test.name;
+        std::vector<uint8_t> alphas;
+        for (const PDF::DOM::Tools::Argb color : Colors(pixels))
+            alphas.push_back(PDF::DOM::Tools::AlphaOf(color));
+        EXPECT_EQ(alphas, test.alphas) << test.name;
+    }
+}
+
+TEST(Images, DecodeWhiteImagesSmallInBlocksTooLargeFor32BitSums) {
+    // A block of 4,101 by 4,101 samples of 255, with half its count, sums to more than 32 bits hold.
+    constexpr uint32_t kSide = 4101;
+    PdfBuilder file = PdfBuilder::OnePage("/Im Do", "/XObject << /Im 5 0 R >>");
+    file.Stream(5,
+                "/Subtype /Image /Width " + std::to_string(kSide) + " /Height " + std::to_string(kSide) +
+                    " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                std::string(size_t{kSide} * kSide, '\xFF'));
+    const PDF::DOM::Tools::CBitmapData pixels = DecodeReduced(file, kSide);
+    ASSERT_EQ(pixels.GetWidth(), 1u);
+    EXPECT_EQ(Colors(pixels).at(0), PDF::DOM::Tools::MakeArgb(255, 255, 255));
+}
+
+TEST(Images, DecodeBilevelAndPaletteImagesSmallByAveragingTheColoursOfEachBlock) {
+    using PDF::DOM::Tools::MakeArgb;
+    const auto grey = [](uint8_t level) { return MakeArgb(level, level, level); };
+    struct Case {
+        const char* name;
+        std::string entries;
+        std::string samples;
+        uint32_t step;
+        std::vector<PDF::DOM::Tools::Argb> colors;
+    };
+    const Case cases[] = {
+        // Black strokes one sample wide at columns 2 and 9 of 10, in blocks of four columns and three rows, the
+        // last block two columns wide: 255 * 9 / 12, 255 and 255 * 3 / 6, rounded.
+        {"bilevel, thin strokes",
+         "/Width 10 /Height 3 /ColorSpace /DeviceGray /BitsPerComponent 1",
+         "\xDF\x80\xDF\x80\xDF\x80"s,
+         4,
+         {grey(191), grey(255), grey(128)}},
+        // Strokes at columns 3 and 17 of 24 in blocks of twelve by eight, which span whole bytes and parts of
+        // bytes: 255 * 88 / 96, rounded.
+        {"bilevel, wide blocks",
+         "/Width 24 /Height 8 /ColorSpace /DeviceGray /BitsPerComponent 1",
+         [] {
+             std::string rows;
+             for (int y = 0; y < 8; ++y)
+                 rows += "\xEF\xFF\xBF"s;
+             return rows;
+         }(),
+         12,
+         {grey(234), grey(234)}},
+        // Levels 0 and 255, then 85 and 85.
+        {"two bits",
+         "/Width 4 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 2",
+         "\x35"s,
+         2,
+         {grey(128), grey(85)}},
+        // Three red samples and one blue.
+        {"palette",
+         "/Width 2 /Height 2 /ColorSpace [/Indexed /DeviceRGB 3 <FF0000 00FF00 0000FF FFFFFF>] "
+         "/BitsPerComponent 8",
+         "\x00\x00\x00\x02"s,
+         2,
+         {MakeArgb(191, 0, 64)}},
+        // Of one bit: red, blue / red, red, then blue throughout.
+        {"two-colour palette",
+         "/Width 4 /Height 2 /ColorSpace [/Indexed /DeviceRGB 1 <FF0000 0000FF>] "
+         "/BitsPerComponent 1",
+         "\x70\x30"s,
+         2,
+         {MakeArgb(191, 0, 64), MakeArgb(0, 0, 255)}},
+        // Red and three black pixels, of one bit a component: 255 / 4, rounded.
+        {"one-bit colour",
+         "/Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 1",
+         "\x80\x00"s,
+         2,
+         {MakeArgb(64, 0, 0)}},
+    };
+    for (const Case& test : cases) {
+        PdfBuilder file = PdfBuilder::OnePage("/Im Do", "/XObject << /Im 5 0 R >>");
+        file.Stream(5, "/Subtype /Image " + test.entries, test.samples);
+        const PDF::DOM::Tools::CBitmapData pixels = DecodeReduced(file, test.step);
+        EXPECT_EQ(Colors(pixels), test.colors) << test.name;
+        // The averages are colours that the palette does not have.
+        if (test.entries.find("Indexed") != std::string::npos) {
+            EXPECT_FALSE(pixels.IsWrittenIndexed()) << test.name;
+        }
     }
 }
 
@@ -522,24 +651,48 @@ TEST(Images, DecodeJpegAndJpeg2000SmallWhereTheyAreDrawnSmall) {
 }
 
 TEST(Images, ThumbnailsAverageImagesFarFinerThanTheirPixels) {
-    // A checkerboard of 600 by 600 samples over the whole letter page: each thumbnail pixel stands for about 7 by 7
-    // of them, which make a middle grey.
-    std::string samples;
-    for (int y = 0; y < 600; ++y) {
-        for (int x = 0; x < 600; ++x)
-            samples += static_cast<char>((x + y) % 2 == 0 ? 0xFF : 0x00);
-    }
-    PdfBuilder file =
-        PdfBuilder::OnePage("q 612 0 0 792 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>", "/MediaBox [0 0 612 792]");
-    file.Stream(5, "/Subtype /Image /Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 8", samples);
+    // Images of 600 by 600 samples over the whole letter page: each thumbnail pixel stands for about 7 by 7 of them.
+    // A grid of black lines one sample wide, at the second of every six rows and columns, covers 11 / 36 of the
+    // page; a block whose first sample is taken passes over it unless its side is prime to six.
+    const auto pattern = [](unsigned bits, auto sample) {
+        std::string samples;
+        for (int y = 0; y < 600; ++y) {
+            PDF::Bytes row(600);
+            for (int x = 0; x < 600; ++x)
+                row[x] = sample(x, y);
+            PDF::Bytes packed(PDF::PackedLength(600, bits));
+            PDF::PackSamples(row, bits, packed);
+            samples += PDF::AsText(packed);
+        }
+        return samples;
+    };
+    const auto checkerboard = [](int x, int y) { return static_cast<uint8_t>((x + y) % 2 == 0 ? 0xFF : 0x00); };
+    const auto grid = [](int x, int y) { return static_cast<uint8_t>(x % 6 == 1 || y % 6 == 1 ? 0 : 1); };
+    struct Case {
+        const char* name;
+        std::string entries;
+        std::string samples;
+        int level;
+    };
+    const Case cases[] = {
+        {"checkerboard", "/ColorSpace /DeviceGray /BitsPerComponent 8", pattern(8, checkerboard), 128},
+        {"bilevel grid", "/ColorSpace /DeviceGray /BitsPerComponent 1", pattern(1, grid), 255 * 25 / 36},
+        {"palette grid", "/ColorSpace [/Indexed /DeviceRGB 1 <000000 FFFFFF>] /BitsPerComponent 8", pattern(8, grid),
+         255 * 25 / 36},
+    };
     const Win::GdiPlusSession gdiPlus;
-    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
-    const std::unique_ptr<Gdiplus::Bitmap> thumbnail = PDF::CreateThumbnail(*document->GetPageAt(0));
-    ASSERT_TRUE(thumbnail);
-    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{41, 53}, std::pair{70, 90}}) {
-        Gdiplus::Color color;
-        thumbnail->GetPixel(x, y, &color);
-        EXPECT_NEAR(color.GetRed(), 128, 12) << x << ", " << y;
+    for (const Case& test : cases) {
+        PdfBuilder file =
+            PdfBuilder::OnePage("q 612 0 0 792 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>", "/MediaBox [0 0 612 792]");
+        file.Stream(5, "/Subtype /Image /Width 600 /Height 600 " + test.entries, test.samples);
+        const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+        const std::unique_ptr<Gdiplus::Bitmap> thumbnail = PDF::CreateThumbnail(*document->GetPageAt(0));
+        ASSERT_TRUE(thumbnail) << test.name;
+        for (const auto& [x, y] : {std::pair{20, 20}, std::pair{41, 53}, std::pair{70, 90}}) {
+            Gdiplus::Color color;
+            thumbnail->GetPixel(x, y, &color);
+            EXPECT_NEAR(color.GetRed(), test.level, 12) << test.name << " at " << x << ", " << y;
+        }
     }
 }
 

@@ -344,6 +344,28 @@ TEST(Patterns, ShowTheDetailOfCellsFarLargerThanThePage) {
     EXPECT_EQ(page.CountPainted({150, 0, 200, 200}), 0);
 }
 
+TEST(Patterns, PaintOnlyWhatEachOfTheirLargeCellsHolds) {
+    // Two cells far larger than the page, each a bar in its own place, filled one after the other across the page's
+    // foot and head; then the first through an image mask across its middle.
+    const std::string mask = "BI /IM true /W 200 /H 1 /BPC 1 /D [1 0] ID " + std::string(25, '\xFF') + " EI";
+    PdfBuilder file = PdfBuilder::OnePage(
+        "/Pattern cs /P scn 0 0 200 60 re f /Q scn 0 140 200 60 re f "
+        "/P scn q 200 0 0 60 0 70 cm " +
+            mask + " Q",
+        "/Pattern << /P 5 0 R /Q 6 0 R >>");
+    const std::string large = "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 6000 6000] /XStep 6000 /YStep 6000";
+    file.Stream(5, large, "0 0 1 rg 50 0 1 200 re f");
+    file.Stream(6, large, "1 0 0 rg 150 0 1 200 re f");
+    RenderedPage page(file);
+    const struct {
+        double x, y;
+        PDF::DOM::Tools::Argb colour;
+    } expected[] = {{50.5, 30, kBlue},  {150.5, 30, kWhite}, {150.5, 170, kRed},  {50.5, 170, kWhite},
+                    {50.5, 100, kBlue}, {49.5, 100, kWhite}, {51.5, 100, kWhite}, {150.5, 100, kWhite}};
+    for (const auto& [x, y, colour] : expected)
+        EXPECT_EQ(page.At(x, y), colour) << "at " << x << ", " << y;
+}
+
 TEST(Patterns, StopAtCellsThatPaintWithThemselves) {
     PdfBuilder file = PdfBuilder::OnePage("/Pattern cs /P scn 0 0 200 200 re f", "/Pattern << /P 5 0 R >>");
     file.Stream(5,

@@ -103,6 +103,7 @@ TEST(Text, ClipsSmallTextOfThumbnailsAsTheClipStandsForEachString) {
 namespace {
 
 using namespace Testing;
+using namespace std::literals;
 
 /// A Type 3 font whose glyph "a" is a filled square of the current colour and whose "b" shows "a" with itself.
 PdfBuilder Type3Page(std::string_view content) {
@@ -121,6 +122,30 @@ TEST(Text, DrawsUncolouredType3GlyphsInTheFillColourAndAdvances) {
     EXPECT_EQ(page.At(45, 45), kBlue);
     EXPECT_EQ(page.At(95, 45), kBlue);
     EXPECT_EQ(page.At(145, 45), kWhite);
+}
+
+TEST(Text, DrawsType3GlyphsOfMasksInTheColourSizeAndClipOfEachPlace) {
+    // The glyph is a mask that paints its whole square: blue, then red half outside a clip, then green once the clip
+    // is taken back, all at one size, and blue again larger.
+    PdfBuilder file = PdfBuilder::OnePage(
+        "BT /M 40 Tf 0 0 1 rg 10 10 Td (m) Tj ET "
+        "q 0 0 100 200 re W n BT /M 40 Tf 1 0 0 rg 80 10 Td (m) Tj ET Q "
+        "BT /M 40 Tf 0 1 0 rg 140 10 Td (m) Tj /M 60 Tf 0 0 1 rg -130 80 Td (m) Tj ET",
+        "/Font << /M 5 0 R >>");
+    file.Object(5,
+                "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+                "/CharProcs << /m 6 0 R >> /Encoding << /Differences [109 /m] >> /FirstChar 109 /LastChar 109 "
+                "/Widths [1000] >>");
+    file.Stream(6, "", "1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm BI /W 2 /H 2 /IM true ID \0\0 EI Q"sv);
+    RenderedPage page(file);
+    EXPECT_EQ(page.At(30, 30), kBlue);
+    EXPECT_EQ(page.At(90, 30), kRed);
+    EXPECT_EQ(page.At(110, 30), kWhite);
+    EXPECT_EQ(page.At(160, 30), kGreen);
+    EXPECT_EQ(page.At(175, 45), kGreen);
+    EXPECT_EQ(page.At(40, 120), kBlue);
+    EXPECT_EQ(page.At(65, 145), kBlue);
+    EXPECT_EQ(page.At(80, 160), kWhite);
 }
 
 TEST(Text, StopsAtType3GlyphsThatShowThemselves) {
@@ -218,13 +243,14 @@ int CALLBACK CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LP
 /// `reference` is the device the metafile is made for; null for the screen.
 Recording Record(std::string_view content, uint32_t flags, HDC reference = nullptr) {
     const Win::GdiPlusSession gdiPlus;
-    const std::unique_ptr<PDF::CPDFDocument> document =
-        OpenDocument(PdfBuilder::OnePage(content,
-                                         "/Font << /F 5 0 R >> /ExtGState << /Half << /ca 0.5 >> >> "
-                                         "/XObject << /M 6 0 R >>")
-                         .Object(5, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial >>")
-                         // Painted on its left half.
-                         .Stream(6, "/Subtype /Image /ImageMask true /Width 8 /Height 8", std::string(8, '\x0F')));
+    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(
+        PdfBuilder::OnePage(content,
+                            "/Font << /F 5 0 R >> /XObject << /M 6 0 R >> /ExtGState << /Half << /ca 0.5 >> "
+                            "/SM << /SMask << /S /Alpha /G 7 0 R >> >> >>")
+            .Object(5, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial >>")
+            // Painted on its left half.
+            .Stream(6, "/Subtype /Image /ImageMask true /Width 8 /Height 8", std::string(8, '\x0F'))
+            .Stream(7, "/Subtype /Form /BBox [100 100 180 180] /Group << /S /Transparency >>", "0 g 0 0 200 200 re f"));
     const HDC recorder = CreateEnhMetaFileW(reference, nullptr, nullptr, nullptr);
     {
         Gdiplus::Graphics graphics(recorder);
@@ -325,6 +351,11 @@ TEST(Text, PrintersTakeImageMasksThroughGdi) {
     // A translucent mask is no stencil.
     EXPECT_THAT(Record("/Half gs " + upright, 0, dc).rasterOperations,
                 testing::Not(testing::Contains(kPaintThroughBlack)));
+    // Under a soft mask a stencil is drawn on a bitmap of the drawing's own; the page's still goes to the printer,
+    // whichever comes first.
+    const std::string underMask = "q /SM gs 80 0 0 80 100 100 cm /M Do Q ";
+    EXPECT_THAT(Record(upright + " " + underMask, 0, dc).rasterOperations, testing::ElementsAre(kPaintThroughBlack));
+    EXPECT_THAT(Record(underMask + upright, 0, dc).rasterOperations, testing::ElementsAre(kPaintThroughBlack));
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ bool HasUsage(PCCERT_CONTEXT certificate, const char* usage);
 
 /// Checks `token` as a time stamp of signer 0 of `message`: its signature, its signer's time-stamping usage, its
 /// imprint, and, when `nonce` is given, that it answers the request of that nonce.
-unsigned CheckToken(ByteSpan token, HCRYPTMSG message, const CTrustStore* trust, ByteSpan nonce = {}) {
+unsigned CheckToken(ByteSpan token, HCRYPTMSG message, const CTrustStore* trust, const FILETIME* at,
+                    ByteSpan nonce = {}) {
     const mv_crypt::BlobPtr tokenBlob = mv_crypt::MakeBlob(token);
     const Win::UniqueCryptMessage tokenMessage = mv_crypt::DecodeMessage(tokenBlob.get());
     if (!tokenMessage) return 0;
@@ -116,7 +117,7 @@ unsigned CheckToken(ByteSpan token, HCRYPTMSG message, const CTrustStore* trust,
         if (!info || !std::ranges::equal(info->nonce, nonce)) return kStampPresent;
     }
     unsigned result = kStampPresent | kStampValid;
-    if (trust && trust->IsTrusted(check.signer.Get())) result |= kStampTrusted;
+    if (trust && trust->IsTrusted(check.signer.Get(), at)) result |= kStampTrusted;
     return result;
 }
 
@@ -338,18 +339,18 @@ bool AddTimeStamp(Bytes& signedData, const wchar_t* server, const wchar_t* user,
     const Bytes request = TimeStamps::BuildRequest(message.Get(), nonce);
     const std::optional<Bytes> token = TimeStamps::PostRequest(request, server, user, password);
     // Only a token that would verify is embedded: one that is not would spoil the signature's verdict.
-    if (!token || !(CheckToken(*token, message.Get(), nullptr, nonce) & kStampValid)) return false;
+    if (!token || !(CheckToken(*token, message.Get(), nullptr, nullptr, nonce) & kStampValid)) return false;
     std::optional<Bytes> stamped = TimeStamps::AttachToken(signedData, *token);
     if (!stamped) return false;
     signedData = std::move(*stamped);
     return true;
 }
 
-TimeStampStatus VerifyTimeStamp(HCRYPTMSG message, const CTrustStore* trust) {
+TimeStampStatus VerifyTimeStamp(HCRYPTMSG message, const CTrustStore* trust, const FILETIME* at) {
     if (!message) return TimeStampStatus::None;
     unsigned flags = 0;
     if (const mv_crypt::BlobPtr token = mv_crypt::GetUnsignedAttribute(message, kTimeStampToken, false)) {
-        flags = CheckToken(token->Span(), message, trust);
+        flags = CheckToken(token->Span(), message, trust, at);
     } else if (mv_crypt::GetUnsignedAttribute(message, kCounterSignature, false)) {
         flags = CheckCounterSignature(message);
     }

@@ -35,8 +35,9 @@ enum class TimeStampStatus : int32_t {
 /// it was.
 bool AddTimeStamp(Bytes& signedData, const wchar_t* server, const wchar_t* user, const wchar_t* password);
 
-/// Checks the token or counter-signature of signer 0. `trust` may be null; then nothing reaches Trusted.
-TimeStampStatus VerifyTimeStamp(HCRYPTMSG message, const CTrustStore* trust);
+/// Checks the token or counter-signature of signer 0. `trust` may be null; then nothing reaches Trusted. The
+/// authority's certificates must be valid at `at`, or now when it is null.
+TimeStampStatus VerifyTimeStamp(HCRYPTMSG message, const CTrustStore* trust, const FILETIME* at = nullptr);
 
 /// The time (UTC) that signer 0's token states, its genTime; zero when there is none.
 FILETIME GetTimeStampTime(HCRYPTMSG message);

@@ -18,7 +18,6 @@ namespace PDF {
 namespace {
 
 constexpr DWORD kEncoding = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
-constexpr DWORD kIssuerChecks = CERT_STORE_SIGNATURE_FLAG | CERT_STORE_TIME_VALIDITY_FLAG;
 
 std::wstring DisplayName(PCCERT_CONTEXT certificate) {
     const DWORD length = CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
@@ -206,20 +205,29 @@ bool CTrustStore::AddSignedBundle(const wchar_t* path, std::string_view signerKe
     return true;
 }
 
-bool CTrustStore::IsTrusted(PCCERT_CONTEXT certificate) const {
+bool CTrustStore::IsTrusted(PCCERT_CONTEXT certificate, const FILETIME* at) const {
     // The end of the chain signs documents and time stamps.
     if (!certificate || !KeyUsageAllows(certificate, CERT_DIGITAL_SIGNATURE_KEY_USAGE | CERT_NON_REPUDIATION_KEY_USAGE))
         return false;
+    FILETIME time{};
+    if (at) {
+        time = *at;
+    } else {
+        GetSystemTimeAsFileTime(&time);
+    }
     std::vector<PCCERT_CONTEXT> chain;
-    return IsTrusted(certificate, chain);
+    return IsTrusted(certificate, time, chain);
 }
 
-bool CTrustStore::IsTrusted(PCCERT_CONTEXT certificate, std::vector<PCCERT_CONTEXT>& chain) const {
+bool CTrustStore::IsTrusted(PCCERT_CONTEXT certificate, const FILETIME& at, std::vector<PCCERT_CONTEXT>& chain) const {
     if (!certificate || m_entries.empty() || chain.size() >= limits::kCertificateChainDepth) return false;
+    // Checked here rather than by the issuer search, which knows only the present moment.
+    FILETIME time = at;
+    if (CertVerifyTimeValidity(&time, certificate->pCertInfo) != 0) return false;
     chain.push_back(certificate);
     bool trusted = false;
     for (const Entry& entry : m_entries) {
-        DWORD flags = kIssuerChecks;
+        DWORD flags = CERT_STORE_SIGNATURE_FLAG;
         const Win::UniqueCertificate issuer(
             CertGetIssuerCertificateFromStore(entry.store.Get(), certificate, nullptr, &flags));
         // The certificate authorities between the issuer and the end of the chain.
@@ -231,7 +239,7 @@ bool CTrustStore::IsTrusted(PCCERT_CONTEXT certificate, std::vector<PCCERT_CONTE
             const bool onChain = std::ranges::any_of(chain, [&](PCCERT_CONTEXT link) {
                 return CertCompareCertificate(kEncoding, link->pCertInfo, issuer.Get()->pCertInfo);
             });
-            trusted = !onChain && IsTrusted(issuer.Get(), chain);
+            trusted = !onChain && IsTrusted(issuer.Get(), at, chain);
         }
         if (trusted) break;
     }

@@ -9,7 +9,7 @@ namespace PDF {
 
 /// The certificates that make a signature trusted: stores of roots and of intermediates, searched roots first.
 /// The engine resources build one from the current user's "CA" and "Root" stores and the signed bundle
-/// StdStore.dat. Its stores are read live; the list of them never changes once built.
+/// StdStore.dat. Its stores are read when it is built; the list of them never changes once built.
 class CTrustStore {
 public:
     /// Object identifier of the bundle's certificate map, an unsigned attribute of its signer.
@@ -45,8 +45,9 @@ public:
     /// use, to a certificate of a root store. Each issuer must be a certificate authority (basicConstraints) whose
     /// path length allows the authorities below it and whose key usage, when stated, allows signing certificates;
     /// a root without basicConstraints counts as one. The key usage of `certificate`, when stated, must allow
-    /// signatures. Revocation is not checked.
-    bool IsTrusted(PCCERT_CONTEXT certificate) const;
+    /// signatures. Each certificate below the root must be valid at `at`, or now when it is null. Revocation is not
+    /// checked.
+    bool IsTrusted(PCCERT_CONTEXT certificate, const FILETIME* at = nullptr) const;
 
     void Clear() { m_entries.clear(); }
     bool IsEmpty() const { return m_entries.empty(); }
@@ -57,7 +58,7 @@ private:
         bool isRoot = false;
     };
 
-    bool IsTrusted(PCCERT_CONTEXT certificate, std::vector<PCCERT_CONTEXT>& chain) const;
+    bool IsTrusted(PCCERT_CONTEXT certificate, const FILETIME& at, std::vector<PCCERT_CONTEXT>& chain) const;
 
     std::vector<Entry> m_entries;
 };

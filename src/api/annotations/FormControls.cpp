@@ -550,8 +550,7 @@ public:
         Controls::CPDFSignature* signature = Signature();
         if (!signature) return;
         // The kind is chosen only for a certificate of the user's own that is trusted.
-        if (!signature->GetCertificate() ||
-            signature->GetCertificateStatus() != Controls::CertificateStatus::OwnTrusted)
+        if (!signature->GetCertificate() || CertificateStatusOf(*signature) != Controls::CertificateStatus::OwnTrusted)
             throw IExceptionInvalidUse();
         // The control takes a reference of its own before it lets go of the one it holds, so it is handed that one.
         const auto wanted = static_cast<Controls::SignatureKind>(kind);
@@ -560,7 +559,7 @@ public:
     }
     int32_t GetCertificateStatus() override {
         Controls::CPDFSignature* signature = Signature();
-        return signature ? static_cast<int32_t>(signature->GetCertificateStatus()) : kCertificateNone;
+        return signature ? static_cast<int32_t>(CertificateStatusOf(*signature)) : kCertificateNone;
     }
     const _CERT_CONTEXT* GetCertificate() override {
         Controls::CPDFSignature* signature = Signature();
@@ -576,10 +575,10 @@ public:
     }
     int32_t GetTimeStampStatus() override {
         Controls::CPDFSignature* signature = Signature();
-        return signature ? static_cast<int32_t>(signature->GetState().timeStampStatus) : kTimeStampNone;
+        return signature ? static_cast<int32_t>(StateOf(*signature).timeStampStatus) : kTimeStampNone;
     }
     SYSTEMTIME GetTimeStampTime() override {
-        const Controls::SignatureState& state = ControlAs<Controls::CPDFSignature>().GetState();
+        const Controls::SignatureState& state = StateOf(ControlAs<Controls::CPDFSignature>());
         const auto status = static_cast<int32_t>(state.timeStampStatus);
         if (status != kTimeStampValid && status != kTimeStampTrusted) throw IExceptionInvalidUse();
         return state.timeStampTime;
@@ -593,6 +592,13 @@ private:
     void RefuseStyle() override { throw IExceptionInvalidUse(); }
 
     Controls::CPDFSignature* Signature() { return dynamic_cast<Controls::CPDFSignature*>(Control()); }
+    // Reading the trust or the time stamp's worth may make the checks that opening left for the first read.
+    static Controls::CertificateStatus CertificateStatusOf(const Controls::CPDFSignature& signature) {
+        return CallEngine([&] { return signature.GetCertificateStatus(); });
+    }
+    static const Controls::SignatureState& StateOf(Controls::CPDFSignature& signature) {
+        return CallEngine([&]() -> const Controls::SignatureState& { return signature.GetState(); });
+    }
 
     template <class Read>
     const wchar_t* Text(Read read) {

@@ -123,6 +123,8 @@ bool CPDFSignature::PrepareSignature(PCCERT_CONTEXT certificate, SignatureKind k
     if (!taken) return false;
     m_state.keyInCertificateProperty = keyInProperty;
     m_certificate = std::move(taken);
+    // What a verification left undecided is all set anew below.
+    m_deferred.reset();
 
     const CPDFDictionary* old = field->GetDictionary("V");
     auto* value = GetDocument().New<CPDFSignatureDictionary>(m_widget);
@@ -168,6 +170,7 @@ SignatureStatus CPDFSignature::GetStatus() const {
 
 CertificateStatus CPDFSignature::GetCertificateStatus() const {
     if (!m_certificate) return CertificateStatus::None;
+    SettleTrustChecks();
     if (!m_state.trustChecked) return CertificateStatus::NotChecked;
     if (!m_state.trusted) return CertificateStatus::NotTrusted;
     return m_state.ownCertificate ? CertificateStatus::OwnTrusted : CertificateStatus::Trusted;

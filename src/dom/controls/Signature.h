@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,10 @@
 
 namespace MV_PDF_LIB {
 struct ICryptoProvider;
+}
+
+namespace PDF {
+class CSharedTrustStore;
 }
 
 // Signature fields: the control of a widget of a /FT /Sig field, and the value dictionary that a save signs.
@@ -66,6 +72,19 @@ struct SignatureState {
     SYSTEMTIME timeStampTime{};
 };
 
+/// What a verification leaves for the trust store to decide: the trust of the signer and the worth of the time
+/// stamp. Opening the trust store can take longer than the rest of a verification, so they are decided when a result
+/// that depends on them is first read, with the store that was current at the verification and at its moment.
+struct DeferredTrustChecks {
+    std::shared_ptr<CSharedTrustStore> trust;
+    /// Certificates are judged valid or expired at this moment (UTC).
+    FILETIME at{};
+    /// The certificate whose trust is to be checked; null for none.
+    Win::UniqueCertificate signer;
+    /// The signed message whose time stamp is to be checked, as it was read.
+    std::optional<Bytes> stampedMessage;
+};
+
 class CPDFSignature final : public CPDFControl {
 public:
     explicit CPDFSignature(CPDFAnnotation& widget) : CPDFControl(widget) {}
@@ -110,15 +129,29 @@ public:
 
     PCCERT_CONTEXT GetCertificate() const { return m_certificate.Get(); }
     void SetCertificate(Win::UniqueCertificate certificate) { m_certificate = std::move(certificate); }
-    SignatureState& GetState() { return m_state; }
-    const SignatureState& GetState() const { return m_state; }
+    /// The state, once the checks that the last verification deferred have been made.
+    SignatureState& GetState() {
+        SettleTrustChecks();
+        return m_state;
+    }
+    const SignatureState& GetState() const {
+        SettleTrustChecks();
+        return m_state;
+    }
 
 private:
     std::wstring GetValueText(std::string_view key) const;
     void SetValueText(std::string_view key, std::wstring_view text);
+    /// Sets trustChecked for the certificate, and leaves its trust and the worth of `stampedMessage`'s time stamp to
+    /// be decided at their first read.
+    void DeferTrustChecks(std::optional<Bytes> stampedMessage);
+    /// Makes the deferred checks, if any, and keeps their results in the state.
+    void SettleTrustChecks() const;
 
     Win::UniqueCertificate m_certificate;
-    SignatureState m_state;
+    /// Both change when a deferred check is settled, which any read of the state may do.
+    mutable SignatureState m_state;
+    mutable std::optional<DeferredTrustChecks> m_deferred;
 };
 
 /// The value of a field that the next save signs: written with room for /ByteRange and /Contents, which are filled

@@ -18,7 +18,6 @@
 #include "document/forms/FieldTree.h"
 #include "document/forms/SignatureCounter.h"
 #include "dom/controls/Signature.h"
-#include "dom/controls/SignatureTrust.h"
 #include "objects/Objects.h"
 #include "objects/Stream.h"
 #include "resources/EngineResources.h"
@@ -181,6 +180,8 @@ public:
           m_segments(std::move(segments)) {}
 
     void Run(std::string_view subFilter);
+    /// The signed message whose time stamp the trust store is to judge; nothing when none was read.
+    std::optional<Bytes> TakeStampedMessage() { return std::move(m_stampedMessage); }
 
 private:
     void CheckDetached();
@@ -188,7 +189,9 @@ private:
     void CheckRaw(ALG_ID algorithm);
     void CheckDsa();
 
-    void ReadTimeStamp(HCRYPTMSG message, bool withTime);
+    /// Reads the time of the time stamp of `message`, decoded from `encoded`, and keeps the message for the check
+    /// of the stamp.
+    void ReadTimeStamp(HCRYPTMSG message, ByteSpan encoded);
     /// Takes `certificate` as the signer's, in its form from the user's own store when it is there.
     void Adopt(PCCERT_CONTEXT certificate);
     bool CertificateFromEntry();
@@ -203,6 +206,7 @@ private:
     std::string_view m_contents;
     std::vector<Segment> m_segments;
     std::optional<std::vector<Bytes>> m_signedBytes;
+    std::optional<Bytes> m_stampedMessage;
 };
 
 void SignatureCheck::Run(std::string_view subFilter) {
@@ -260,20 +264,16 @@ std::optional<bool> SignatureCheck::AskProvider(int32_t kind) {
                                      static_cast<DWORD>(m_contents.size()), kind);
 }
 
-void SignatureCheck::ReadTimeStamp(HCRYPTMSG message, bool withTime) {
-    CEngineResources& resources = CPDFLibrary::GetEngineResources();
-    const auto lock = resources.Lock();
-    const CTrustStore* trust = resources.GetTrustStore();
-    if (!trust) return;
-    m_state.timeStampStatus = VerifyTimeStamp(message, trust);
+void SignatureCheck::ReadTimeStamp(HCRYPTMSG message, ByteSpan encoded) {
+    m_stampedMessage = ToBytes(encoded);
     const FILETIME time = GetTimeStampTime(message);
-    if (withTime && (time.dwLowDateTime || time.dwHighDateTime)) FileTimeToSystemTime(&time, &m_state.timeStampTime);
+    if (time.dwLowDateTime || time.dwHighDateTime) FileTimeToSystemTime(&time, &m_state.timeStampTime);
 }
 
 void SignatureCheck::CheckDetached() {
     const ByteSpan encoded = MessageOf(m_contents);
     if (const Win::UniqueCryptMessage message = DecodeMessage(encoded)) {
-        ReadTimeStamp(message.Get(), true);
+        ReadTimeStamp(message.Get(), encoded);
         Adopt(FindSignerCertificate(message.Get()).Get());
     }
     if (const std::optional<bool> verdict = AskProvider(MV_PDF_LIB::kProviderDetached)) {
@@ -290,7 +290,7 @@ void SignatureCheck::CheckDigestMessage() {
     const ByteSpan encoded = MessageOf(m_contents);
     const Win::UniqueCryptMessage message = DecodeMessage(encoded);
     if (!message) return;
-    ReadTimeStamp(message.Get(), true);
+    ReadTimeStamp(message.Get(), encoded);
     const SignerCheck check = VerifySignedData(encoded, false, {});
     if (check.signer) Adopt(check.signer.Get());
     if (!check.valid) m_state.ownCertificate = false;
@@ -340,6 +340,8 @@ void ReadDocMdp(const CPDFSignature& control, SignatureState& state) {
 }  // namespace
 
 bool CPDFSignature::Verify(Stream* source) {
+    // What a verification before this one left undecided is decided anew.
+    m_deferred.reset();
     SignatureState& state = GetState();
     ReadDocMdp(*this, state);
     state.isSigned = state.valid = state.trustChecked = state.trusted = state.changedAfterSigning = false;
@@ -369,14 +371,15 @@ bool CPDFSignature::Verify(Stream* source) {
     // Ranges that overlap could name the file many times over; what they cover is never read.
     if (!coversAll) segments.clear();
 
+    SignatureCheck check(*this, *source, *value, bytes, std::move(segments));
     try {
-        SignatureCheck(*this, *source, *value, bytes, std::move(segments)).Run(subFilter->GetValue());
+        check.Run(subFilter->GetValue());
     } catch (const std::bad_alloc&) {
         // The signed bytes did not fit into memory: the signature stays unconfirmed.
         state.valid = false;
     }
     state.valid = state.valid && coversAll;
-    CheckCertificateTrust(GetCertificate(), state.trustChecked, state.trusted);
+    DeferTrustChecks(check.TakeStampedMessage());
     return state.valid;
 }
 

@@ -19,7 +19,8 @@ class CodeTextCache {
 public:
     /// Appends what `code` stands for, as IPDFFontEncoding::CodeToText gives it, and tells whether that holds a
     /// character, a unit other than kNoUnicode. Forgets what it held when the encoding is another than the last one's.
-    bool Append(IPDFFontEncoding& encoding, CharCode code, std::wstring& text) {
+    /// It runs for every glyph whose text is read, and is forced inline into its caller.
+    [[gnu::always_inline]] bool Append(IPDFFontEncoding& encoding, CharCode code, std::wstring& text) {
         if (&encoding == m_encoding && code < kByteCodeCount && m_known[code]) {
             const Entry& entry = m_entries[code];
             // Most codes stand for one unit, which goes on without a call into the library's string code.

@@ -100,6 +100,7 @@ inline StateTracker::FontExtent& StateTracker::GetExtent() {
         m_extent.ascent = description.ascent;
         m_extent.descent = description.descent;
         m_extent.vertical = IsVertical();
+        m_extent.spaceWidens = m_state.font->GetEncoding().GetCodeLength(kSpaceCode) == 1;
         m_extent.measured.reset();
         if (m_extent.ascent <= m_extent.descent) m_extent.ascent = m_extent.descent + 1;
     }
@@ -120,22 +121,26 @@ bool StateTracker::ShowCodes(std::string_view bytes) {
     if (!font) return true;
     FontExtent& extent = GetExtent();
     IPDFFontEncoding& encoding = font->GetEncoding();
+    // The sink only reads the state, so what the glyphs of the string share is taken once rather than after each
+    // call to it.
     const double size = m_state.fontSize;
-    const double height = (extent.ascent - extent.descent) * size;
+    const double scaling = m_state.horizontalScaling;
+    const double charSpacing = m_state.charSpacing;
+    const double spaceSpacing = extent.spaceWidens ? m_state.wordSpacing : 0;
+    const double bottom = m_state.rise + extent.descent * size;
+    const double top = bottom + (extent.ascent - extent.descent) * size;
     for (CharCode code = 0; encoding.NextCode(bytes, code);) {
-        const double wordSpacing = code == kSpaceCode && encoding.GetCodeLength(code) == 1 ? m_state.wordSpacing : 0;
+        const double wordSpacing = code == kSpaceCode ? spaceSpacing : 0;
         if (extent.vertical) {
             const GlyphMetrics metrics = font->GetGlyphMetrics(code);
             const Rect box{-metrics.originX * size, (extent.descent - metrics.originY) * size,
                            (metrics.advance - metrics.originX) * size, (extent.ascent - metrics.originY) * size};
             if (m_sink && !m_sink->OnGlyphBox({box, {0, metrics.verticalAdvance * size}, code})) return false;
-            Advance(metrics.verticalAdvance * size + m_state.charSpacing + wordSpacing, true);
+            Advance(metrics.verticalAdvance * size + charSpacing + wordSpacing, true);
         } else {
-            const double width = GetAdvance(extent, code) * size * m_state.horizontalScaling;
-            const Rect box{0, m_state.rise + extent.descent * size, width,
-                           m_state.rise + extent.descent * size + height};
-            if (m_sink && !m_sink->OnGlyphBox({box, {width, 0}, code})) return false;
-            Advance(width + (m_state.charSpacing + wordSpacing) * m_state.horizontalScaling, false);
+            const double width = GetAdvance(extent, code) * size * scaling;
+            if (m_sink && !m_sink->OnGlyphBox({{0, bottom, width, top}, {width, 0}, code})) return false;
+            Advance(width + (charSpacing + wordSpacing) * scaling, false);
         }
     }
     return true;

@@ -90,6 +90,8 @@ private:
         double ascent = 0;
         double descent = 0;
         bool vertical = false;
+        /// Whether word spacing widens the code 32: only where that is a one-byte code.
+        bool spaceWidens = false;
         /// The advances of the one-byte codes met so far in horizontal text: a page shows the same few codes
         /// thousands of times.
         std::bitset<kByteCodeCount> measured;

@@ -109,9 +109,12 @@ bool CPDFEnumTextFilter::StartText(Content::IOperator& op) {
     if (!Flush(false)) return false;
     m_operator = &op;
     ResetText(op);
-    m_runStart = m_glyphIndex = 0;
+    m_skipped = 0;
+    m_runText = 0;
     m_newOperator = true;
     m_vertical = m_walk->IsVertical();
+    const DrawingState& state = m_walk->GetDrawingState();
+    m_operatorGlyphSize = std::abs(state.fontSize * (m_vertical ? 1 : state.horizontalScaling));
     m_toUser = m_walk->GetTextToUser();
     const double length = std::hypot(m_toUser.a, m_toUser.b);
     if (length > 0) m_direction = {m_toUser.a / length, m_toUser.b / length};
@@ -120,13 +123,10 @@ bool CPDFEnumTextFilter::StartText(Content::IOperator& op) {
 
 void CPDFEnumTextFilter::ResetText(const Content::IOperator& op) {
     m_text.clear();
-    m_offsets.assign(1, 0);
     m_encoding = nullptr;
     if (m_replace) {
         // Replacing counts one character for each glyph, as the operator's text is set.
         m_text = Content::GetOperatorText(op, m_walk->GetDrawingState().font);
-        for (size_t i = 1; i <= m_text.size(); ++i)
-            m_offsets.push_back(i);
         return;
     }
     // The text of each glyph is added as the tracker lays the glyph out, which reads the same codes in the same
@@ -138,19 +138,16 @@ void CPDFEnumTextFilter::ResetText(const Content::IOperator& op) {
 // inline there rather than left to the compiler's judgement of their size.
 [[gnu::always_inline]] inline void CPDFEnumTextFilter::DecodeGlyph(CharCode code) {
     m_glyphShowsCharacter = m_codeTexts.Append(*m_encoding, code, m_text);
-    m_offsets.push_back(m_text.size());
-}
-
-inline size_t CPDFEnumTextFilter::GetOffset(size_t glyph) const {
-    return m_offsets[std::min(glyph, m_offsets.size() - 1)];
 }
 
 FilterDecision CPDFEnumTextFilter::VisitBox(const GlyphBox& glyph) {
     if (m_counter >= m_end) return FilterDecision::End;
-    if (m_encoding) DecodeGlyph(glyph.code);
     m_toUser = m_walk->GetTextToUser();
     if (m_counter < m_first) {
-        ++m_runStart;
+        if (m_encoding) DecodeGlyph(glyph.code);
+        // The text of a glyph passed over belongs to no run.
+        m_runText = m_text.size();
+        ++m_skipped;
         CountGlyph(glyph);
         return FilterDecision::Skip;
     }
@@ -178,6 +175,8 @@ FilterDecision CPDFEnumTextFilter::VisitBox(const GlyphBox& glyph) {
             m_run.p2 = quad.p2;
         }
     }
+    // The glyph's text is added once the run before it has been reported: a run's text lasts to the end of m_text.
+    if (m_encoding) DecodeGlyph(glyph.code);
     m_pending = true;
     m_newOperator = false;
     CountGlyph(glyph);
@@ -186,10 +185,10 @@ FilterDecision CPDFEnumTextFilter::VisitBox(const GlyphBox& glyph) {
 
 FilterDecision CPDFEnumTextFilter::ReplaceAt() {
     const size_t count = m_end - m_first;
-    if (m_runStart <= m_text.size() && m_text.size() - m_runStart >= count) {
-        std::wstring text = m_text.substr(0, m_runStart);
+    if (m_skipped <= m_text.size() && m_text.size() - m_skipped >= count) {
+        std::wstring text = m_text.substr(0, m_skipped);
         text += m_replacement;
-        text += m_text.substr(m_runStart + count);
+        text += m_text.substr(m_skipped + count);
         const bool replaced =
             Content::ReplaceOperatorText(m_walk->GetDrawingState().font, *m_operator, text, *m_stream);
         m_status = replaced ? ReplaceStatus::Replaced : ReplaceStatus::CannotEncode;
@@ -199,13 +198,11 @@ FilterDecision CPDFEnumTextFilter::ReplaceAt() {
 
 [[gnu::always_inline]] inline void CPDFEnumTextFilter::CountGlyph(const GlyphBox& glyph) {
     const bool shows = m_replace || m_glyphShowsCharacter;
-    ++m_glyphIndex;
     ++m_counter;
     if (!shows && m_endShowsCharacter) return;
     m_endShowsCharacter = shows;
-    const DrawingState& state = m_walk->GetDrawingState();
     m_glyphEnd = Matrix::Translation(glyph.advance.x, glyph.advance.y) * m_toUser;
-    m_glyphSize = std::abs(state.fontSize * (m_vertical ? 1 : state.horizontalScaling));
+    m_glyphSize = m_operatorGlyphSize;
 }
 
 Content::Quad CPDFEnumTextFilter::MapGlyph(const GlyphBox& glyph) {
@@ -231,14 +228,13 @@ Content::Quad CPDFEnumTextFilter::MapGlyph(const GlyphBox& glyph) {
 
 [[gnu::always_inline]] inline bool CPDFEnumTextFilter::Flush(bool last) {
     if (!m_pending || !m_callback) return true;
-    const size_t start = GetOffset(m_runStart);
-    const size_t end = GetOffset(m_glyphIndex);
-    const size_t length = end > start ? end - start : 0;
+    const size_t start = m_runText;
+    const size_t length = m_text.size() - start;
     TextBreak breaks = m_lineOperator ? TextBreak::LineOperator : TextBreak::None;
     if (!last) breaks |= GetBreaks(MeasureGap());
     // A space that the text shows already separates the word.
-    if (length != 0 && m_text[end - 1] == L' ') breaks &= ~TextBreak::Word;
-    m_runStart = m_glyphIndex;
+    if (length != 0 && m_text.back() == L' ') breaks &= ~TextBreak::Word;
+    m_runText = m_text.size();
     m_pending = false;
     const bool goOn = m_callback->OnText(length != 0 ? m_text.data() + start : nullptr, length,
                                          m_geometry ? &m_run : nullptr, breaks);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "base/Flags.h"
 #include "base/MatrixInverter.h"
@@ -71,13 +70,11 @@ private:
     FilterDecision VisitBox(const GlyphBox& glyph) override;
     FilterDecision EnterForm(std::string_view name);
     bool StartText(Content::IOperator& op);
-    /// Empties the text of the operator and where each glyph's part of it starts; when replacing, decodes it whole.
+    /// Empties the text of the operator; when replacing, decodes it whole.
     void ResetText(const Content::IOperator& op);
     // The steps declared inline run for each glyph and are defined in the filter's own file, beside their callers.
     /// Adds the text of the glyph being visited, and tells whether it holds a character.
     inline void DecodeGlyph(CharCode code);
-    /// Where the glyph's text starts; the end of the text for a glyph beyond the last.
-    inline size_t GetOffset(size_t glyph) const;
     FilterDecision ReplaceAt();
     inline void CountGlyph(const GlyphBox& glyph);
     inline Gap MeasureGap();
@@ -111,6 +108,9 @@ private:
     bool m_newOperator = false;
     bool m_pending = false;
     bool m_vertical = false;
+    /// The size of the current operator's glyphs, along the line: the font size, and the horizontal scaling unless
+    /// the font writes top to bottom. Neither changes within an operator.
+    double m_operatorGlyphSize = 0;
     /// From the end of the last glyph counted that showed a character to the drawable's user space, and that
     /// glyph's size. Glyphs that show none are passed over, as space between the text around them, unless no
     /// glyph before them showed one.
@@ -126,11 +126,12 @@ private:
     /// Of the current operator's font, while its glyphs' text is gathered; null when replacing.
     IPDFFontEncoding* m_encoding = nullptr;
     CodeTextCache m_codeTexts;
+    /// The text of the operator's glyphs so far; when replacing, the operator's whole text.
     std::wstring m_text;
-    /// For each glyph of the operator, where its text starts, and then the length of the text.
-    std::vector<size_t> m_offsets;
-    size_t m_runStart = 0;
-    size_t m_glyphIndex = 0;
+    /// Where the text of the pending run starts in m_text: the run's text lasts to the end.
+    size_t m_runText = 0;
+    /// The glyphs of the operator passed over before the first one asked for.
+    size_t m_skipped = 0;
     Content::Quad m_run;
     Point m_direction{1, 0};
     /// From text space to the drawable's user space at the glyph or the operator being visited.

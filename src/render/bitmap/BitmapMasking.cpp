@@ -136,7 +136,8 @@ CBitmapData ApplyMask(CBitmapData image, CBitmapData mask, MaskKind kind, uint64
         image.SetPalette(std::move(palette));
         return image;
     }
-    if (kind == MaskKind::Stencil && palette.size() < kLargestPalette)
+    // A stencil decoded reduced covers some pixels in part, which one transparent entry cannot show.
+    if (kind == MaskKind::Stencil && palette.size() < kLargestPalette && alphas.IsBinary())
         return AddTransparentEntry(std::move(image), size, alphas);
     if (palette.size() == 2) return GradeTwoColors(std::move(image), size, alphas);
     return AddAlphaChannel(image, size, alphas);

@@ -1,6 +1,8 @@
 // CBitmapData from image XObjects.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 #include "base/Samples.h"
 #include "base/WorkTally.h"
@@ -20,6 +22,60 @@ struct KeyRange {
 
     bool Contains(uint32_t sample) const { return low <= sample && sample <= high; }
 };
+
+/// The number of ones in each byte.
+constexpr std::array<uint8_t, 256> kOnesInByte = [] {
+    std::array<uint8_t, 256> ones{};
+    for (unsigned byte = 0; byte < ones.size(); ++byte)
+        ones[byte] = static_cast<uint8_t>(std::popcount(byte));
+    return ones;
+}();
+
+/// Adds to each of `sums` the samples of 1 bit of its block of `packed` that are 1: blocks of `step` samples, the
+/// last one cut at `width`. This runs for every block of every row of a bilevel image, so it walks plain pointers,
+/// which an unoptimised build does not check at each step.
+void AddOnesOfBlocks(ByteSpan packed, size_t width, size_t step, std::span<uint64_t> sums) {
+    const uint8_t* const bytes = packed.first(static_cast<size_t>(PackedLength(width, 1))).data();
+    uint64_t* const sum = sums.data();
+    size_t begin = 0;
+    for (size_t x = 0; x < sums.size(); ++x) {
+        const size_t end = std::min(begin + step, width);
+        const size_t first = begin / 8;
+        const size_t last = (end - 1) / 8;
+        // The first sample of a byte is its highest bit.
+        const unsigned from = 0xFFu >> (begin % 8);
+        const unsigned upTo = 0xFFu << (7 - (end - 1) % 8) & 0xFFu;
+        uint32_t count = 0;
+        if (first == last) {
+            count = kOnesInByte[bytes[first] & from & upTo];
+        } else {
+            count = kOnesInByte[bytes[first] & from] + kOnesInByte[bytes[last] & upTo];
+            for (size_t at = first + 1; at < last; ++at)
+                count += kOnesInByte[bytes[at]];
+        }
+        sum[x] += count;
+        begin = end;
+    }
+}
+
+/// (sum + count / 2) / count, of a sum of at most 255 for each of `count`; in 32 bits where they fit, which a 32-bit
+/// processor divides many times faster.
+uint8_t RoundedMean(uint64_t sum, uint64_t count) {
+    constexpr uint64_t kLargestCount = uint64_t{1} << 24;
+    if (count < kLargestCount)
+        return static_cast<uint8_t>((static_cast<uint32_t>(sum) + static_cast<uint32_t>(count / 2)) /
+                                    static_cast<uint32_t>(count));
+    return static_cast<uint8_t>((sum + count / 2) / count);
+}
+
+/// The 256 levels of grey, as indexes.
+std::vector<Argb> GrayLevels() {
+    std::vector<Argb> levels;
+    for (unsigned level = 0; level < kLargestPalette; ++level)
+        levels.push_back(
+            MakeArgb(static_cast<uint8_t>(level), static_cast<uint8_t>(level), static_cast<uint8_t>(level)));
+    return levels;
+}
 
 /// One range for each component, or none.
 std::vector<KeyRange> ReadKeyRanges(const CPDFDictionary& image, const ImageSamples& samples) {
@@ -49,7 +105,14 @@ public:
     CBitmapData Decode() {
         // A palette has too few entries to tell the keyed values among 16 bits from their neighbours.
         const bool indexed = m_samples.decode.size() == 1 && (m_samples.bits <= 8 || m_keyRanges.empty());
-        CBitmapData result = indexed ? DecodeIndexes() : DecodeColors();
+        CBitmapData result;
+        if (!indexed) {
+            result = DecodeColors();
+        } else if (m_step == 1 || AveragesIndexes()) {
+            result = DecodeIndexes();
+        } else {
+            result = DecodeBlockColors();
+        }
         result.SetGray(m_samples.space->GetFamily() == ColorFamily::DeviceGray);
         return result;
     }
@@ -89,14 +152,8 @@ private:
                 result.AppendRow(m_samples.GetPackedRow(y));
                 continue;
             }
-            if (m_step > 1 && !AveragesIndexes()) {
-                const ByteSpan row = m_samples.GetRow(y * m_step);
-                for (uint32_t x = 0; x < result.GetWidth(); ++x)
-                    indexes[x] = std::min(row[size_t{x} * m_step], lastIndex);
-            } else {
-                std::ranges::transform(GetReducedRow(y), indexes.begin(),
-                                       [&](uint8_t sample) { return std::min(sample, lastIndex); });
-            }
+            std::ranges::transform(GetReducedRow(y), indexes.begin(),
+                                   [&](uint8_t sample) { return std::min(sample, lastIndex); });
             result.AppendIndexes(indexes);
         }
         return result;
@@ -140,11 +197,159 @@ private:
     /// component, and not where it has colours of an Indexed space or fewer levels than its average needs.
     bool AveragesIndexes() const { return m_samples.bits >= 8 && m_samples.space->GetFamily() != ColorFamily::Indexed; }
 
-    /// Adds the samples of each block of a row to its sums; `Components` is 0 where it is not known in advance.
-    template <size_t Components>
-    void AddBlocks(ByteSpan row, size_t blockLength) {
+    /// The largest step whose blocks of 8-bit samples, with half their count, fit in 32 bits: 255.5 * 4,101² does not.
+    static constexpr uint32_t kLargestStepOf32BitSums = 4100;
+
+    /// The columns of the source that the block of `column` covers: its first, and the one after its last.
+    std::pair<size_t, size_t> GetBlockColumns(uint32_t column) const {
+        return {size_t{column} * m_step, std::min(size_t{column + 1} * m_step, size_t{m_samples.size.width})};
+    }
+
+    /// Where indexes cannot be averaged, each pixel gets the mean of the colours that the samples of its block stand
+    /// for, as the whole image shrunk would show: 8-bit grey where every colour of the palette is grey, as in bilevel
+    /// images and masks, so that a stroke thinner than a block keeps its share of it; RGB otherwise. The palette is
+    /// opaque: keyed samples are not decoded reduced.
+    CBitmapData DecodeBlockColors() {
+        const std::vector<Argb> palette = BuildPalette();
+        const bool gray = std::ranges::all_of(palette, IsGray);
+        CBitmapData result(m_size, gray ? BitmapFormat::Indexed8 : BitmapFormat::Rgb24, m_memoryLimit);
+        if (gray) result.SetPalette(GrayLevels());
+        const size_t channels = gray ? 1 : 3;
+        Bytes entryChannels;
+        for (const Argb color : palette) {
+            if (gray) {
+                entryChannels.push_back(BlueOf(color));
+            } else {
+                entryChannels.insert(entryChannels.end(), {RedOf(color), GreenOf(color), BlueOf(color)});
+            }
+        }
+        const Bytes levels = gray && IsBilevel(palette.size()) && m_step <= kLargestStepOfLevelTable
+                                 ? BuildBilevelLevels(entryChannels)
+                                 : Bytes{};
+        Bytes means(result.GetWidth() * channels);
+        std::vector<Argb> colors(result.GetWidth());
+        for (uint32_t y = 0; y < m_rowCount; ++y) {
+            if (!levels.empty()) {
+                MeanBilevelBlocks(y, levels, entryChannels, means);
+                result.AppendIndexes(means);
+                continue;
+            }
+            const uint32_t rows = SumBlockColors(y, entryChannels, channels);
+            for (uint32_t x = 0; x < result.GetWidth(); ++x) {
+                const auto [first, end] = GetBlockColumns(x);
+                const uint64_t count = uint64_t{rows} * (end - first);
+                for (size_t c = 0; c < channels; ++c) {
+                    const size_t at = x * channels + c;
+                    means[at] = RoundedMean(m_blockSums[at], count);
+                }
+            }
+            if (gray) {
+                result.AppendIndexes(means);
+                continue;
+            }
+            for (size_t x = 0; x < colors.size(); ++x)
+                colors[x] = MakeArgb(means[3 * x], means[3 * x + 1], means[3 * x + 2]);
+            result.AppendColors(colors);
+        }
+        return result;
+    }
+
+    /// Whether the samples are of 1 bit and index a palette of `entries`, two: such rows, scans above all, are counted
+    /// a byte at a time rather than read a sample at a time.
+    bool IsBilevel(size_t entries) const {
+        return m_samples.bits == 1 && m_samples.samplesPerPixel == 1 && entries == 2;
+    }
+
+    /// The largest step whose whole blocks of a grey bilevel image get their levels from a table, of step² + 1 entries.
+    static constexpr uint32_t kLargestStepOfLevelTable = 256;
+
+    /// The sum of the levels of a block of `count` bilevel samples, `ones` of which are 1.
+    static uint64_t SumBilevels(uint64_t count, uint64_t ones, uint8_t zeroLevel, uint8_t oneLevel) {
+        return (count - ones) * zeroLevel + ones * oneLevel;
+    }
+
+    /// The grey level of each number of ones in a whole block of a bilevel image, whose levels are `entryLevels`.
+    Bytes BuildBilevelLevels(ByteSpan entryLevels) const {
+        const uint64_t count = uint64_t{m_step} * m_step;
+        Bytes levels(static_cast<size_t>(count) + 1);
+        for (uint64_t ones = 0; ones <= count; ++ones)
+            levels[ones] = RoundedMean(SumBilevels(count, ones, entryLevels[0], entryLevels[1]), count);
+        return levels;
+    }
+
+    /// The grey levels of the blocks of row `y` of a bilevel image, whose levels are `entryLevels`, in `means`: those
+    /// of whole blocks from `levels`, the others, cut at the right or the bottom, worked out.
+    void MeanBilevelBlocks(uint32_t y, const Bytes& levels, ByteSpan entryLevels, std::span<uint8_t> means) {
+        const uint32_t rows = CountOnesOfBlocks(y);
+        for (uint32_t x = 0; x < m_size.width; ++x) {
+            const auto [begin, end] = GetBlockColumns(x);
+            const uint64_t ones = m_blockOnes[x];
+            if (rows == m_step && end - begin == m_step) {
+                means[x] = levels[ones];
+                continue;
+            }
+            const uint64_t count = uint64_t{rows} * (end - begin);
+            means[x] = RoundedMean(SumBilevels(count, ones, entryLevels[0], entryLevels[1]), count);
+        }
+    }
+
+    /// Counts in `m_blockOnes` the samples of 1 bit that are 1 in each block of row `y` of the result. Gives the
+    /// number of source rows in the block.
+    uint32_t CountOnesOfBlocks(uint32_t y) {
+        const uint32_t first = y * m_step;
+        const uint32_t end = std::min(first + m_step, m_samples.size.height);
+        m_blockOnes.assign(m_size.width, 0);
+        for (uint32_t source = first; source < end; ++source)
+            AddOnesOfBlocks(m_samples.GetPackedRow(source), m_samples.size.width, m_step, m_blockOnes);
+        return end - first;
+    }
+
+    /// Sums, for each block of row `y` of the result, each of the `channels` of the colours of its samples, whose
+    /// index in the palette picks them from `entryChannels`. Gives the number of source rows in the block.
+    uint32_t SumBlockColors(uint32_t y, ByteSpan entryChannels, size_t channels) {
+        const size_t entries = entryChannels.size() / channels;
+        m_blockSums.resize(size_t{m_size.width} * channels);
+        if (IsBilevel(entries)) {
+            const uint32_t rows = CountOnesOfBlocks(y);
+            SumBilevelBlocks(rows, entryChannels, channels);
+            return rows;
+        }
+        std::ranges::fill(m_blockSums, 0);
+        const uint32_t first = y * m_step;
+        const uint32_t end = std::min(first + m_step, m_samples.size.height);
+        const auto lastIndex = static_cast<uint8_t>(entries - 1);
+        for (uint32_t source = first; source < end; ++source) {
+            const ByteSpan row = m_samples.GetRow(source);
+            uint64_t* sum = m_blockSums.data();
+            for (uint32_t x = 0; x < m_size.width; ++x, sum += channels) {
+                const auto [begin, blockEnd] = GetBlockColumns(x);
+                for (size_t at = begin; at < blockEnd; ++at) {
+                    const uint8_t* const color = &entryChannels[std::min(row[at], lastIndex) * channels];
+                    for (size_t c = 0; c < channels; ++c)
+                        sum[c] += color[c];
+                }
+            }
+        }
+        return end - first;
+    }
+
+    /// SumBlockColors of blocks of `rows` source rows of samples of 1 bit and two colours, from the ones counted in
+    /// each block.
+    void SumBilevelBlocks(uint32_t rows, ByteSpan entryChannels, size_t channels) {
+        for (uint32_t x = 0; x < m_size.width; ++x) {
+            const auto [begin, blockEnd] = GetBlockColumns(x);
+            const uint64_t count = uint64_t{rows} * (blockEnd - begin);
+            for (size_t c = 0; c < channels; ++c)
+                m_blockSums[x * channels + c] =
+                    SumBilevels(count, m_blockOnes[x], entryChannels[c], entryChannels[channels + c]);
+        }
+    }
+
+    /// Adds the samples of each block of a row to `sums`; `Components` is 0 where it is not known in advance.
+    template <size_t Components, class Sum>
+    void AddBlocks(ByteSpan row, size_t blockLength, std::vector<Sum>& sums) const {
         const size_t components = Components != 0 ? Components : m_samples.decode.size();
-        uint32_t* sum = m_sums.data();
+        Sum* sum = sums.data();
         for (size_t block = 0; block < row.size(); block += blockLength, sum += components) {
             const size_t blockEnd = std::min(block + blockLength, row.size());
             for (size_t at = block; at < blockEnd; at += components) {
@@ -155,44 +360,64 @@ private:
     }
 
     /// The samples of row `y` of the result: those of the source row, or the averages of its block of rows.
-    ByteSpan GetReducedRow(uint32_t y) {
-        if (m_step == 1) return m_samples.GetRow(y);
+    /// `rowOf` gives the samples of a source row.
+    template <class RowOf>
+    ByteSpan GetReducedRow(uint32_t y, RowOf rowOf) {
+        if (m_step == 1) return rowOf(y);
+        // A 32-bit processor adds sums of 32 bits faster, where they hold a block.
+        if (m_step <= kLargestStepOf32BitSums) return AverageBlocks(y, rowOf, m_sums);
+        return AverageBlocks(y, rowOf, m_wideSums);
+    }
+
+    /// GetReducedRow at a step > 1, which sums each block in `sums`.
+    template <class RowOf, class Sum>
+    ByteSpan AverageBlocks(uint32_t y, RowOf rowOf, std::vector<Sum>& sums) {
         const size_t components = m_samples.decode.size();
         const size_t rowLength = m_samples.size.width * components;
         const size_t blockLength = m_step * components;
-        m_sums.assign(size_t{m_size.width} * components, 0);
+        sums.assign(size_t{m_size.width} * components, 0);
         const uint32_t first = y * m_step;
         const uint32_t end = std::min(first + m_step, m_samples.size.height);
         for (uint32_t source = first; source < end; ++source) {
-            const ByteSpan row = m_samples.GetRow(source);
+            const ByteSpan row = rowOf(source);
             switch (components) {
-                case 1: AddBlocks<1>(row.first(rowLength), blockLength); break;
-                case 3: AddBlocks<3>(row.first(rowLength), blockLength); break;
-                case 4: AddBlocks<4>(row.first(rowLength), blockLength); break;
-                default: AddBlocks<0>(row.first(rowLength), blockLength); break;
+                case 1: AddBlocks<1>(row.first(rowLength), blockLength, sums); break;
+                case 3: AddBlocks<3>(row.first(rowLength), blockLength, sums); break;
+                case 4: AddBlocks<4>(row.first(rowLength), blockLength, sums); break;
+                default: AddBlocks<0>(row.first(rowLength), blockLength, sums); break;
             }
         }
-        m_reduced.resize(m_sums.size());
+        m_reduced.resize(sums.size());
         const uint32_t rows = end - first;
         for (uint32_t x = 0; x < m_size.width; ++x) {
             // Never 0: the reduced size is rounded up, so every block starts inside the source.
-            const uint32_t count = rows * (std::min((x + 1) * m_step, m_samples.size.width) - x * m_step);
+            const auto [begin, blockEnd] = GetBlockColumns(x);
+            const uint64_t count = uint64_t{rows} * (blockEnd - begin);
             for (size_t c = 0; c < components; ++c) {
                 const size_t at = x * components + c;
-                // NOLINTNEXTLINE(clang-analyzer-core.DivideZero)
-                m_reduced[at] = static_cast<uint8_t>((m_sums[at] + count / 2) / count);
+                m_reduced[at] = RoundedMean(sums[at], count);
             }
         }
         return m_reduced;
+    }
+
+    ByteSpan GetReducedRow(uint32_t y) {
+        return GetReducedRow(y, [&](uint32_t source) { return m_samples.GetRow(source); });
     }
 
     CBitmapData DecodeColors() {
         CBitmapData result(m_size, m_keyRanges.empty() ? BitmapFormat::Rgb24 : BitmapFormat::Argb32, m_memoryLimit);
         const std::vector<Bytes> tables = BuildSampleTables();
         Bytes translated;
+        // Samples of fewer than 8 bits are averaged as the bytes that they stand for: an average in their own few
+        // values would round each block to one of them.
+        const bool averagesBytes = m_step > 1 && m_samples.bits < 8;
+        const auto bytesOf = [&](uint32_t source) { return Translate(m_samples.GetRow(source), tables, translated); };
         std::vector<Argb> colors(result.GetWidth());
         for (uint32_t y = 0; y < m_rowCount; ++y) {
-            m_samples.space->ConvertRow(Translate(GetReducedRow(y), tables, translated), colors, m_samples.intent);
+            const ByteSpan row =
+                averagesBytes ? GetReducedRow(y, bytesOf) : Translate(GetReducedRow(y), tables, translated);
+            m_samples.space->ConvertRow(row, colors, m_samples.intent);
             if (!m_keyRanges.empty()) HideKeyedPixels(m_samples.GetPackedRow(y), colors);
             result.AppendColors(colors);
         }
@@ -206,7 +431,10 @@ private:
     PixelSize m_size;
     uint32_t m_rowCount;
     std::vector<uint32_t> m_sums;
+    std::vector<uint64_t> m_wideSums;
     Bytes m_reduced;
+    std::vector<uint64_t> m_blockSums;
+    std::vector<uint64_t> m_blockOnes;
 };
 
 /// What is left of `step` after the codec reduced the samples.
@@ -271,7 +499,11 @@ CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, Deco
             return ApplyMask(std::move(pixels), std::move(opacity), MaskKind::Soft);
         }
         const MaskKind kind = IsImageMask(mask->GetDictionary()) ? MaskKind::Stencil : MaskKind::Soft;
-        return ApplyMask(std::move(pixels), LoadFromImage(*mask, ImageMasks::Ignore, {steps.mask}), kind);
+        CBitmapData maskPixels = LoadFromImage(*mask, ImageMasks::Ignore, {steps.mask});
+        // A mask whose colours are not grey is reduced to RGB, which is no mask: it is applied at its full size.
+        if (steps.mask > 1 && maskPixels.HasPixels() && !IsIndexed(maskPixels.GetFormat()))
+            maskPixels = LoadFromImage(*mask, ImageMasks::Ignore);
+        return ApplyMask(std::move(pixels), std::move(maskPixels), kind);
     } catch (const DataError&) {
         return {};
     }
