@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/colour/ColorSpace.h"
 #include "objects/StreamObject.h"
 #include "render/ImageSharpness.h"
 #include "render/bitmap/ImageSamples.h"
@@ -28,36 +27,14 @@ uint32_t OwnStep(const CPDFStream& image, const Matrix& toDevice) {
     return static_cast<uint32_t>(std::min(step, static_cast<double>(std::min(width, height))));
 }
 
-/// Whether decoding at a step averages each block of the samples. The codecs of JPEG and JPEG 2000 data average as
-/// they reduce it, whatever depth its own header gives.
-bool AveragesBlocks(const CPDFStream& image) {
-    const CPDFDictionary& dictionary = image.GetDictionary();
-    if (DOM::Tools::IsImageMask(dictionary)) return false;
-    const DOM::Tools::ColorSpacePtr space = DOM::Tools::CreateColorSpace(dictionary.Get("ColorSpace"));
-    if (space && space->GetFamily() == DOM::Tools::ColorFamily::Indexed) return false;
-    return image.HasFilter("DCTDecode") || image.HasFilter("JPXDecode") || dictionary.GetIntOr("BitsPerComponent") >= 8;
-}
-
 }  // namespace
 
-bool ShownSmaller(const CPDFStream& image, const Matrix& toDevice) {
-    if (OwnStep(image, toDevice) > 1) return true;
-    const CPDFStream* const mask = DOM::Tools::FindMaskImage(image.GetDictionary());
-    return mask && OwnStep(*mask, toDevice) > 1;
-}
-
-DOM::Tools::DecodeSteps ChooseImageSteps(const CPDFStream& image, const Matrix& toDevice, ImageTarget target) {
-    if (target == ImageTarget::Whole) return {};
-    const bool surface = target == ImageTarget::Surface;
+DOM::Tools::DecodeSteps ChooseImageSteps(const CPDFStream& image, const Matrix& toDevice) {
+    const CPDFDictionary& dictionary = image.GetDictionary();
     DOM::Tools::DecodeSteps steps;
-    if (surface || AveragesBlocks(image)) steps.image = OwnStep(image, toDevice);
-    if (const CPDFStream* const mask = DOM::Tools::FindMaskImage(image.GetDictionary())) {
-        if (AveragesBlocks(*mask)) {
-            steps.mask = OwnStep(*mask, toDevice);
-        } else if (surface) {
-            steps.mask = std::min(OwnStep(*mask, toDevice), steps.image);
-        }
-    }
+    if (!DOM::Tools::IsImageMask(dictionary) && !DOM::Tools::IsColorKeyed(dictionary))
+        steps.image = OwnStep(image, toDevice);
+    if (const CPDFStream* const mask = DOM::Tools::FindMaskImage(dictionary)) steps.mask = OwnStep(*mask, toDevice);
     return steps;
 }
 

@@ -410,13 +410,11 @@ void EMFGraphics::InlineImage(const InlineImageData& data) {
 
 DOM::Tools::DecodeSteps EMFGraphics::GetImageSteps(const CPDFImage& image) {
     if (!m_target) return {};
-    const Matrix toDevice = GetDeviceTransform(*m_target);
-    // Asking whether the target has pixels may cost a copy of them, so it is asked only for an image shown small.
-    if (!ShownSmaller(image, toDevice)) return {};
-    const ImageTarget target = OnSurface()         ? ImageTarget::Surface
-                               : TargetHasPixels() ? ImageTarget::Pixels
-                                                   : ImageTarget::Whole;
-    return ChooseImageSteps(image, toDevice, target);
+    const DOM::Tools::DecodeSteps steps = ChooseImageSteps(image, GetDeviceTransform(*m_target));
+    // A printer or a metafile keeps every sample for a resolution of its own. Asking whether the target has pixels
+    // may cost a copy of them, so it is asked only for an image shown small.
+    if (!steps.Reduces() || OnSurface() || TargetHasPixels()) return steps;
+    return {};
 }
 
 void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
@@ -442,7 +440,11 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
             m_target->SetTransform(&*exact);
         }
     }
-    if (KeepsSamplesWhole(image, inlineImage, width, height, GetDeviceTransform(*m_target))) {
+    // Whether to draw it sharp is the image's own samples' choice, not that of the fewer pixels it was reduced to.
+    const auto samples = [&](UINT pixels) {
+        return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{pixels} * steps.image, UINT32_MAX));
+    };
+    if (KeepsSamplesWhole(image, inlineImage, samples(width), samples(height), GetDeviceTransform(*m_target))) {
         m_target->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
         m_target->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     }

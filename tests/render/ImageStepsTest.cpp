@@ -14,7 +14,7 @@
 namespace {
 
 using namespace Testing;
-using PDF::Content::ImageTarget;
+using PDF::Content::ChooseImageSteps;
 using PDF::DOM::Tools::DecodeSteps;
 
 /// Rows of 600 samples of 8 bits or of 1, each white or black.
@@ -26,65 +26,66 @@ std::string Rows(int bits, const std::function<bool(int y)>& black) {
     return samples;
 }
 
-/// Image 5 over the middle 100 by 100 points of the page.
-PdfBuilder PageWithImage(const std::string& entries, const std::string& samples) {
-    PdfBuilder file = PdfBuilder::OnePage("q 100 0 0 100 50 50 cm /Im Do Q", "/XObject << /Im 5 0 R >>");
+/// Image 5 over the middle 100 by 100 points of the page, or where `placement` puts the unit square.
+PdfBuilder PageWithImage(const std::string& entries, const std::string& samples,
+                         const std::string& placement = "100 0 0 100 50 50") {
+    PdfBuilder file = PdfBuilder::OnePage("q " + placement + " cm /Im Do Q", "/XObject << /Im 5 0 R >>");
     file.Stream(5, "/Subtype /Image " + entries, samples);
     return file;
 }
 
-TEST(ImageSteps, AreEachImagesAndEachMasksOwnOnTargetsWithPixels) {
+TEST(ImageSteps, AreEachImagesAndEachMasksOwn) {
+    // The unit square over 100 by 100 device pixels, first row at the top.
+    const PDF::Matrix upright{100, 0, 0, -100, 0, 100};
     struct Case {
         const char* name;
+        /// The image's entries, and those of stream 6 where they name it as a mask.
         std::string image;
         std::string mask;
-        /// On the surface, on other pixels.
-        DecodeSteps surface;
-        DecodeSteps pixels;
+        DecodeSteps steps;
+        PDF::Matrix toDevice;
     };
     const std::string grey = "/ColorSpace /DeviceGray /BitsPerComponent 8";
+    const std::string oneBit = "/ColorSpace /DeviceGray /BitsPerComponent 1";
     const std::string large = "/Width 600 /Height 600 ";
+    const std::string fine = "/Width 1200 /Height 1200 ";
     const std::string tiny = "/Width 2 /Height 2 ";
-    // 600 samples over 100 pixels: a step of 3 leaves two samples a pixel. Samples that are not averaged are
-    // reduced only on the surface.
+    // 600 samples over 100 pixels: a step of 3 leaves two samples a pixel.
     const Case cases[] = {
-        {"grey", large + grey, "", {3, 1}, {3, 1}},
-        {"shown at half its samples", "/Width 200 /Height 200 " + grey, "", {1, 1}, {1, 1}},
-        {"a side of 32", "/Width 600 /Height 32 " + grey, "", {1, 1}, {1, 1}},
-        {"one bit", large + "/ColorSpace /DeviceGray /BitsPerComponent 1", "", {3, 1}, {1, 1}},
+        {"grey", large + grey, "", {3, 1}, upright},
+        {"shown at half its samples", "/Width 200 /Height 200 " + grey, "", {1, 1}, upright},
+        {"a side of 32", "/Width 600 /Height 32 " + grey, "", {1, 1}, upright},
+        {"a size that the pixels do not divide", "/Width 700 /Height 700 " + grey, "", {3, 1}, upright},
+        // 100 pixels across and 50 down, the image's rows running up the device.
+        {"turned, 100 pixels across and 50 down",
+         "/Width 600 /Height 1200 " + grey,
+         "",
+         {3, 1},
+         {0, -100, -50, 0, 100, 100}},
+        {"mirrored", large + grey, "", {3, 1}, {-100, 0, 0, 100, 100, 0}},
+        {"one bit", large + oneBit, "", {3, 1}, upright},
         {"indexed",
          large + "/ColorSpace [/Indexed /DeviceRGB 1 <000000FFFFFF>] /BitsPerComponent 8",
          "",
          {3, 1},
-         {1, 1}},
-        {"stencil", large + "/ImageMask true", "", {3, 1}, {1, 1}},
-        {"JPEG 2000 that leaves its depth to its data", large + "/Filter /JPXDecode", "", {3, 1}, {3, 1}},
-        {"tiny, with a large soft mask", tiny + grey, large + grey, {1, 3}, {1, 3}},
-        {"tiny, with a large soft mask of one bit",
-         tiny + grey,
-         large + "/ColorSpace /DeviceGray /BitsPerComponent 1",
-         {1, 1},
-         {1, 1}},
-        {"with a soft mask twice as fine", large + grey, "/Width 1200 /Height 1200 " + grey, {3, 6}, {3, 6}},
-        {"with a soft mask of one bit twice as fine",
-         large + grey,
-         "/Width 1200 /Height 1200 /ColorSpace /DeviceGray /BitsPerComponent 1",
-         {3, 3},
-         {3, 1}},
+         upright},
+        {"JPEG 2000 that leaves its depth to its data", large + "/Filter /JPXDecode", "", {3, 1}, upright},
+        // Their painted pixels are told by single samples, which the decoder keeps.
+        {"an image mask", large + "/ImageMask true", "", {1, 1}, upright},
+        {"colour-keyed", large + grey + " /Mask [0 10]", "", {1, 1}, upright},
+        {"tiny, with a large soft mask", tiny + grey + " /SMask 6 0 R", large + grey, {1, 3}, upright},
+        {"tiny, with a large soft mask of one bit", tiny + grey + " /SMask 6 0 R", large + oneBit, {1, 3}, upright},
+        {"with a soft mask twice as fine", large + grey + " /SMask 6 0 R", fine + grey, {3, 6}, upright},
+        {"with a soft mask of one bit twice as fine", large + grey + " /SMask 6 0 R", fine + oneBit, {3, 6}, upright},
+        {"with a stencil mask twice as fine", large + grey + " /Mask 6 0 R", fine + "/ImageMask true", {3, 6}, upright},
     };
-    // The unit square over 100 by 100 device pixels, first row at the top.
-    const PDF::Matrix toDevice{100, 0, 0, -100, 0, 100};
     for (const Case& test : cases) {
-        PdfBuilder file = PageWithImage(test.image + (test.mask.empty() ? "" : " /SMask 6 0 R"), "");
+        PdfBuilder file = PageWithImage(test.image, "");
         file.Stream(6, "/Subtype /Image " + test.mask, "");
         const auto document = OpenDocument(file);
         const PDF::CPDFStream* const image = LoadAs<PDF::CPDFStream>(*document, 5);
         ASSERT_TRUE(image) << test.name;
-        const auto steps = [&](ImageTarget target) { return ChooseImageSteps(*image, toDevice, target); };
-        EXPECT_EQ(steps(ImageTarget::Surface), test.surface) << test.name;
-        EXPECT_EQ(steps(ImageTarget::Pixels), test.pixels) << test.name;
-        // A printer or a metafile keeps every sample.
-        EXPECT_EQ(steps(ImageTarget::Whole), DecodeSteps{}) << test.name;
+        EXPECT_EQ(ChooseImageSteps(*image, test.toDevice), test.steps) << test.name;
     }
 }
 
@@ -148,15 +149,45 @@ TEST(ImageSteps, ReduceImagesDrawnOnABitmapAndKeepThemWholeInAMetafile) {
     }
 }
 
-TEST(ImageSteps, KeepSamplesThatAreNotAveragedWholeOnABitmap) {
-    // Of one bit, every third row black from the second: reduced, each block of three rows would keep its first,
-    // which is white, and leave the page white.
+TEST(ImageSteps, AverageBlocksOfOneBitSamplesOnABitmap) {
+    // Of one bit, every third row black from the second: reduced, each block of three rows shows a third of black.
+    // Were the first of each block kept, the page would be white.
     const PdfBuilder file = PageWithImage("/Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 1",
                                           Rows(1, [](int y) { return y % 3 == 1; }));
     RenderedPage page(file, 0, 200, Gdiplus::InterpolationModeHighQualityBilinear);
     const std::vector<int> levels =
         MiddleColumn([&](int x, int y) { return static_cast<int>(page.At(x + 0.5, y + 0.5) & 0xFF); });
     EXPECT_EQ(CountAt(levels, 140, 200), static_cast<int>(levels.size()));
+}
+
+TEST(ImageSteps, DecodeASoftMaskAtItsOwnStepOnABitmap) {
+    // A black image of 2 by 2 samples through a soft mask of two opaque rows and two clear in turn. Sampled at the
+    // nearest sample, a whole mask shows black and white pixels in turn; one decoded at a third of its size shows
+    // a third or two thirds of black.
+    PdfBuilder file = PageWithImage("/Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R",
+                                    std::string(4, '\x00'));
+    file.Stream(6, "/Subtype /Image /Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                Rows(8, [](int y) { return y % 4 < 2; }));
+    RenderedPage page(file, 0, 200, Gdiplus::InterpolationModeNearestNeighbor);
+    const std::vector<int> levels =
+        MiddleColumn([&](int x, int y) { return static_cast<int>(page.At(x + 0.5, y + 0.5) & 0xFF); });
+    EXPECT_EQ(CountAt(levels, 80, 90) + CountAt(levels, 165, 175), static_cast<int>(levels.size()));
+}
+
+TEST(ImageSteps, SmoothAnImageOfManySamplesReducedToFewPixels) {
+    // Rows of 30 black and 30 white shown 10 pixels high: a step of 30 leaves 20 by 20 pixels, each row of them
+    // black or white. Each device pixel covers one of each, and shows mid-grey unless the few pixels are taken for
+    // a small image, kept sharp, and each device pixel picks one.
+    const PdfBuilder file = PageWithImage("/Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                          Rows(8, [](int y) { return y / 30 % 2 == 0; }), "10 0 0 10 95 95");
+    for (const Gdiplus::InterpolationMode smoothing :
+         {Gdiplus::InterpolationModeHighQualityBicubic, Gdiplus::InterpolationModeHighQualityBilinear}) {
+        RenderedPage page(file, 0, 200, smoothing);
+        std::vector<int> levels;
+        for (int y = 96; y < 104; ++y)
+            levels.push_back(static_cast<int>(page.At(100.5, y + 0.5) & 0xFF));
+        EXPECT_EQ(CountAt(levels, 100, 156), static_cast<int>(levels.size())) << smoothing;
+    }
 }
 
 }  // namespace

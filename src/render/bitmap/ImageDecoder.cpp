@@ -83,7 +83,7 @@ std::vector<KeyRange> ReadKeyRanges(const CPDFDictionary& image, const ImageSamp
         const int64_t unpainted = samples.decode[0].first == 0 ? 1 : 0;
         return {{unpainted, unpainted}};
     }
-    const CPDFArray* bounds = FindMaskImage(image) ? nullptr : image.GetArray("Mask");
+    const CPDFArray* bounds = IsColorKeyed(image) ? image.GetArray("Mask") : nullptr;
     std::vector<KeyRange> ranges;
     for (size_t i = 0; bounds && i < samples.decode.size(); ++i)
         ranges.push_back({bounds->GetIntOr(2 * i, -1), bounds->GetIntOr(2 * i + 1, -1)});

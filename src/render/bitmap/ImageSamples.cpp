@@ -37,6 +37,10 @@ CPDFStream* FindMaskImage(const CPDFDictionary& image) {
     return IsImageMask(image) ? nullptr : image.GetStream("Mask");
 }
 
+bool IsColorKeyed(const CPDFDictionary& image) {
+    return !FindMaskImage(image) && image.GetArray("Mask") != nullptr;
+}
+
 std::optional<ImageSamples> ImageSamples::Read(CPDFStream& image, uint32_t reduction) {
     std::optional<DecodedData> data = image.GetDecodedData(reduction);
     if (!data || data->GetBytes().empty()) return std::nullopt;
