@@ -101,18 +101,25 @@ int CountAt(const std::vector<int>& levels, int low, int high) {
     return static_cast<int>(std::ranges::count_if(levels, [&](int level) { return low <= level && level <= high; }));
 }
 
+/// The grey levels of the middle column of the image's area, drawn on a bitmap of one pixel per point.
+std::vector<int> MiddleColumnOnABitmap(const PdfBuilder& file, Gdiplus::InterpolationMode smoothing) {
+    RenderedPage page(file, 0, 200, smoothing);
+    return MiddleColumn([&](int x, int y) { return static_cast<int>(page.At(x + 0.5, y + 0.5) & 0xFF); });
+}
+
+/// Whether every level is a third or two thirds of white, as blocks of three rows of two black and two white in
+/// turn average to.
+bool AllAveragedByThrees(const std::vector<int>& levels) {
+    return CountAt(levels, 80, 90) + CountAt(levels, 165, 175) == static_cast<int>(levels.size());
+}
+
 TEST(ImageSteps, ReduceImagesDrawnOnABitmapAndKeepThemWholeInAMetafile) {
     // Two black rows and two white in turn. Sampled at the nearest sample, every sixth row, a whole image shows
     // white and black pixels in turn; one decoded at a third of its size shows the average of each block of three
     // rows, a third or two thirds of white.
     const PdfBuilder file = PageWithImage("/Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 8",
                                           Rows(8, [](int y) { return y % 4 < 2; }));
-    {
-        RenderedPage page(file, 0, 200, Gdiplus::InterpolationModeNearestNeighbor);
-        const std::vector<int> levels =
-            MiddleColumn([&](int x, int y) { return static_cast<int>(page.At(x + 0.5, y + 0.5) & 0xFF); });
-        EXPECT_EQ(CountAt(levels, 80, 90) + CountAt(levels, 165, 175), static_cast<int>(levels.size()));
-    }
+    EXPECT_TRUE(AllAveragedByThrees(MiddleColumnOnABitmap(file, Gdiplus::InterpolationModeNearestNeighbor)));
     {
         const Win::GdiPlusSession gdiPlus;
         const auto document = OpenDocument(file);
@@ -154,9 +161,7 @@ TEST(ImageSteps, AverageBlocksOfOneBitSamplesOnABitmap) {
     // Were the first of each block kept, the page would be white.
     const PdfBuilder file = PageWithImage("/Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 1",
                                           Rows(1, [](int y) { return y % 3 == 1; }));
-    RenderedPage page(file, 0, 200, Gdiplus::InterpolationModeHighQualityBilinear);
-    const std::vector<int> levels =
-        MiddleColumn([&](int x, int y) { return static_cast<int>(page.At(x + 0.5, y + 0.5) & 0xFF); });
+    const std::vector<int> levels = MiddleColumnOnABitmap(file, Gdiplus::InterpolationModeHighQualityBilinear);
     EXPECT_EQ(CountAt(levels, 140, 200), static_cast<int>(levels.size()));
 }
 
@@ -168,10 +173,14 @@ TEST(ImageSteps, DecodeASoftMaskAtItsOwnStepOnABitmap) {
                                     std::string(4, '\x00'));
     file.Stream(6, "/Subtype /Image /Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 8",
                 Rows(8, [](int y) { return y % 4 < 2; }));
-    RenderedPage page(file, 0, 200, Gdiplus::InterpolationModeNearestNeighbor);
-    const std::vector<int> levels =
-        MiddleColumn([&](int x, int y) { return static_cast<int>(page.At(x + 0.5, y + 0.5) & 0xFF); });
-    EXPECT_EQ(CountAt(levels, 80, 90) + CountAt(levels, 165, 175), static_cast<int>(levels.size()));
+    EXPECT_TRUE(AllAveragedByThrees(MiddleColumnOnABitmap(file, Gdiplus::InterpolationModeNearestNeighbor)));
+}
+
+TEST(ImageSteps, ReduceInlineImagesDrawnOnABitmap) {
+    // The rows of ReduceImagesDrawnOnABitmapAndKeepThemWholeInAMetafile, inline.
+    const PdfBuilder file = PdfBuilder::OnePage("q 100 0 0 100 50 50 cm BI /W 600 /H 600 /CS /G /BPC 8 ID " +
+                                                Rows(8, [](int y) { return y % 4 < 2; }) + " EI Q");
+    EXPECT_TRUE(AllAveragedByThrees(MiddleColumnOnABitmap(file, Gdiplus::InterpolationModeNearestNeighbor)));
 }
 
 TEST(ImageSteps, SmoothAnImageOfManySamplesReducedToFewPixels) {
