@@ -440,9 +440,11 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
             m_target->SetTransform(&*exact);
         }
     }
-    // Whether to draw it sharp is the image's own samples' choice, not that of the fewer pixels it was reduced to.
+    // Whether to draw it sharp is the choice of the samples that its bitmap stands for, the image's or those of a
+    // finer mask, not that of the fewer pixels they were reduced to.
     const auto samples = [&](UINT pixels) {
-        return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{pixels} * steps.image, UINT32_MAX));
+        const uint32_t step = std::max(steps.image, steps.mask);
+        return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{pixels} * step, UINT32_MAX));
     };
     if (KeepsSamplesWhole(image, inlineImage, samples(width), samples(height), GetDeviceTransform(*m_target))) {
         m_target->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);

@@ -186,16 +186,23 @@ TEST(ImageSteps, ReduceInlineImagesDrawnOnABitmap) {
 TEST(ImageSteps, SmoothAnImageOfManySamplesReducedToFewPixels) {
     // Rows of 30 black and 30 white shown 10 pixels high: a step of 30 leaves 20 by 20 pixels, each row of them
     // black or white. Each device pixel covers one of each, and shows mid-grey unless the few pixels are taken for
-    // a small image, kept sharp, and each device pixel picks one.
-    const PdfBuilder file = PageWithImage("/Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 8",
-                                          Rows(8, [](int y) { return y / 30 % 2 == 0; }), "10 0 0 10 95 95");
-    for (const Gdiplus::InterpolationMode smoothing :
-         {Gdiplus::InterpolationModeHighQualityBicubic, Gdiplus::InterpolationModeHighQualityBilinear}) {
-        RenderedPage page(file, 0, 200, smoothing);
-        std::vector<int> levels;
-        for (int y = 96; y < 104; ++y)
-            levels.push_back(static_cast<int>(page.At(100.5, y + 0.5) & 0xFF));
-        EXPECT_EQ(CountAt(levels, 100, 156), static_cast<int>(levels.size())) << smoothing;
+    // a small image, kept sharp, and each device pixel picks one. The rows are the image's own, or those of the soft
+    // mask of a black image of 2 by 2 samples.
+    const std::string rows = Rows(8, [](int y) { return y / 30 % 2 == 0; });
+    const std::string grey = "/ColorSpace /DeviceGray /BitsPerComponent 8";
+    const std::string placement = "10 0 0 10 95 95";
+    PdfBuilder masked = PageWithImage("/Width 2 /Height 2 /SMask 6 0 R " + grey, std::string(4, '\x00'), placement);
+    masked.Stream(6, "/Subtype /Image /Width 600 /Height 600 " + grey, rows);
+    const PdfBuilder files[] = {PageWithImage("/Width 600 /Height 600 " + grey, rows, placement), masked};
+    for (const PdfBuilder& file : files) {
+        for (const Gdiplus::InterpolationMode smoothing :
+             {Gdiplus::InterpolationModeHighQualityBicubic, Gdiplus::InterpolationModeHighQualityBilinear}) {
+            RenderedPage page(file, 0, 200, smoothing);
+            std::vector<int> levels;
+            for (int y = 96; y < 104; ++y)
+                levels.push_back(static_cast<int>(page.At(100.5, y + 0.5) & 0xFF));
+            EXPECT_EQ(CountAt(levels, 100, 156), static_cast<int>(levels.size())) << smoothing;
+        }
     }
 }
 
