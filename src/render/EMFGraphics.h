@@ -375,6 +375,8 @@ private:
     /// What the graphics' device context tells of it, read once for each drawing, for every question at once, where
     /// it is the graphics the drawing began on.
     bool AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const;
+    /// What the drawing has read of the device of the graphics that it began on, without reading it now.
+    std::optional<DeviceTraits> KnownDeviceTraits() const;
     /// Whether the current target is a bitmap that a renderer of the drawing made, for a pattern's cell, a soft
     /// mask or what a soft mask applies to, rather than the graphics that the drawing began on.
     bool OnOwnBitmap() const { return m_target && m_target != m_context->deviceGraphics; }

@@ -411,9 +411,12 @@ void EMFGraphics::InlineImage(const InlineImageData& data) {
 DOM::Tools::DecodeSteps EMFGraphics::GetImageSteps(const CPDFImage& image) {
     if (!m_target) return {};
     const DOM::Tools::DecodeSteps steps = ChooseImageSteps(image, GetDeviceTransform(*m_target));
-    // A printer or a metafile keeps every sample for a resolution of its own. Asking whether the target has pixels
-    // may cost a copy of them, so it is asked only for an image shown small.
-    if (!steps.Reduces() || OnSurface() || TargetHasPixels()) return steps;
+    if (!steps.Reduces() || OnSurface() || OnOwnBitmap()) return steps;
+    // A printer or a metafile keeps every sample for a resolution of its own. Whether the graphics that the drawing
+    // began on has pixels is read from its device context, which over a bitmap is a copy of the whole bitmap: an
+    // image takes its steps there only where the drawing has read that for something else.
+    const std::optional<DeviceTraits> known = KnownDeviceTraits();
+    if (known && known->pixels) return steps;
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Handles.h"
 #include "render/ImageSteps.h"
 #include "render/RenderFixture.h"
+#include "render/bitmap/CoverageMask.h"
 
 namespace {
 
@@ -26,10 +27,13 @@ std::string Rows(int bits, const std::function<bool(int y)>& black) {
     return samples;
 }
 
+/// A blend mode among the page's resources, unused, for which the drawing reads what its device is before it draws.
+const std::string kBlendingResources = "/ExtGState << /Multiply << /BM /Multiply >> >>";
+
 /// Image 5 over the middle 100 by 100 points of the page, or where `placement` puts the unit square.
 PdfBuilder PageWithImage(const std::string& entries, const std::string& samples,
-                         const std::string& placement = "100 0 0 100 50 50") {
-    PdfBuilder file = PdfBuilder::OnePage("q " + placement + " cm /Im Do Q", "/XObject << /Im 5 0 R >>");
+                         const std::string& placement = "100 0 0 100 50 50", const std::string& resources = "") {
+    PdfBuilder file = PdfBuilder::OnePage("q " + placement + " cm /Im Do Q", "/XObject << /Im 5 0 R >> " + resources);
     file.Stream(5, "/Subtype /Image " + entries, samples);
     return file;
 }
@@ -89,6 +93,48 @@ TEST(ImageSteps, AreEachImagesAndEachMasksOwn) {
     }
 }
 
+/// What a page is drawn on at one pixel per point.
+enum class Target {
+    /// Pixels that the library draws on itself, as for a thumbnail.
+    OwnPixels,
+    /// A host's bitmap, whose device the drawing reads only where something other than an image needs it.
+    HostBitmap,
+};
+
+/// The grey levels of the page drawn on `target` over 200 by 200 points, by their place in user space.
+class DrawnPage {
+public:
+    DrawnPage(Target target, const PdfBuilder& file, Gdiplus::InterpolationMode smoothing) {
+        if (target == Target::HostBitmap) {
+            const RenderedPage page(file, 0, kSize, smoothing);
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x)
+                    m_pixels.push_back(page.At(x + 0.5, kSize - 1 - y + 0.5));
+            }
+            return;
+        }
+        m_pixels.assign(size_t{kSize} * kSize, 0);
+        PDF::Content::PixelSurface surface{m_pixels.data(), kSize, kSize, kSize};
+        const Win::GdiPlusSession gdiPlus;
+        const auto document = OpenDocument(file);
+        Gdiplus::Bitmap canvas(kSize, kSize, kSize * static_cast<INT>(sizeof(uint32_t)), PixelFormat32bppARGB,
+                               reinterpret_cast<BYTE*>(m_pixels.data()));
+        Gdiplus::Graphics graphics(&canvas);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        graphics.SetInterpolationMode(smoothing);
+        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        PDF::DrawPageInRect(&graphics, *document->GetPageAt(0), {0, 0, kSize, kSize}, 0, 0, &surface);
+        graphics.Flush(Gdiplus::FlushIntentionSync);
+    }
+
+    /// The level of the pixel whose lower left corner is at the point.
+    int Level(int x, int y) const { return static_cast<int>(m_pixels[size_t(kSize - 1 - y) * kSize + x] & 0xFF); }
+
+private:
+    static constexpr int kSize = 200;
+    std::vector<uint32_t> m_pixels;
+};
+
 /// The grey levels of the middle column of the image's area, from a picture of the page at one pixel per point.
 std::vector<int> MiddleColumn(const std::function<int(int x, int y)>& level) {
     std::vector<int> levels;
@@ -101,10 +147,10 @@ int CountAt(const std::vector<int>& levels, int low, int high) {
     return static_cast<int>(std::ranges::count_if(levels, [&](int level) { return low <= level && level <= high; }));
 }
 
-/// The grey levels of the middle column of the image's area, drawn on a bitmap of one pixel per point.
-std::vector<int> MiddleColumnOnABitmap(const PdfBuilder& file, Gdiplus::InterpolationMode smoothing) {
-    RenderedPage page(file, 0, 200, smoothing);
-    return MiddleColumn([&](int x, int y) { return static_cast<int>(page.At(x + 0.5, y + 0.5) & 0xFF); });
+/// The grey levels of the middle column of the image's area, drawn on `target`.
+std::vector<int> MiddleColumnOn(Target target, const PdfBuilder& file, Gdiplus::InterpolationMode smoothing) {
+    const DrawnPage page(target, file, smoothing);
+    return MiddleColumn([&](int x, int y) { return page.Level(x, y); });
 }
 
 /// Whether every level is a third or two thirds of white, as blocks of three rows of two black and two white in
@@ -113,13 +159,25 @@ bool AllAveragedByThrees(const std::vector<int>& levels) {
     return CountAt(levels, 80, 90) + CountAt(levels, 165, 175) == static_cast<int>(levels.size());
 }
 
-TEST(ImageSteps, ReduceImagesDrawnOnABitmapAndKeepThemWholeInAMetafile) {
+/// Whether every level is black or white, as a whole image of black and white rows shows at the nearest sample.
+bool AllWhole(const std::vector<int>& levels) {
+    return CountAt(levels, 0, 10) + CountAt(levels, 245, 255) == static_cast<int>(levels.size()) &&
+           CountAt(levels, 0, 10) > 0 && CountAt(levels, 245, 255) > 0;
+}
+
+TEST(ImageSteps, ReduceImagesOnPixelsKnownAsSuchAndKeepThemWholeElsewhere) {
     // Two black rows and two white in turn. Sampled at the nearest sample, every sixth row, a whole image shows
     // white and black pixels in turn; one decoded at a third of its size shows the average of each block of three
     // rows, a third or two thirds of white.
-    const PdfBuilder file = PageWithImage("/Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 8",
-                                          Rows(8, [](int y) { return y % 4 < 2; }));
-    EXPECT_TRUE(AllAveragedByThrees(MiddleColumnOnABitmap(file, Gdiplus::InterpolationModeNearestNeighbor)));
+    const std::string entries = "/Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 8";
+    const std::string rows = Rows(8, [](int y) { return y % 4 < 2; });
+    const PdfBuilder file = PageWithImage(entries, rows);
+    const auto nearest = Gdiplus::InterpolationModeNearestNeighbor;
+    EXPECT_TRUE(AllAveragedByThrees(MiddleColumnOn(Target::OwnPixels, file, nearest)));
+    EXPECT_TRUE(AllAveragedByThrees(MiddleColumnOn(
+        Target::HostBitmap, PageWithImage(entries, rows, "100 0 0 100 50 50", kBlendingResources), nearest)));
+    // What a host's bitmap is would be read from its device context, a copy of the whole bitmap.
+    EXPECT_TRUE(AllWhole(MiddleColumnOn(Target::HostBitmap, file, nearest)));
     {
         const Win::GdiPlusSession gdiPlus;
         const auto document = OpenDocument(file);
@@ -150,9 +208,7 @@ TEST(ImageSteps, ReduceImagesDrawnOnABitmapAndKeepThemWholeInAMetafile) {
             played.GetPixel(x, 200 - y, &color);
             return static_cast<int>(color.GetBlue());
         });
-        EXPECT_EQ(CountAt(levels, 0, 10) + CountAt(levels, 245, 255), static_cast<int>(levels.size()));
-        EXPECT_GT(CountAt(levels, 0, 10), 0);
-        EXPECT_GT(CountAt(levels, 245, 255), 0);
+        EXPECT_TRUE(AllWhole(levels));
     }
 }
 
@@ -161,7 +217,8 @@ TEST(ImageSteps, AverageBlocksOfOneBitSamplesOnABitmap) {
     // Were the first of each block kept, the page would be white.
     const PdfBuilder file = PageWithImage("/Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 1",
                                           Rows(1, [](int y) { return y % 3 == 1; }));
-    const std::vector<int> levels = MiddleColumnOnABitmap(file, Gdiplus::InterpolationModeHighQualityBilinear);
+    const std::vector<int> levels =
+        MiddleColumnOn(Target::OwnPixels, file, Gdiplus::InterpolationModeHighQualityBilinear);
     EXPECT_EQ(CountAt(levels, 140, 200), static_cast<int>(levels.size()));
 }
 
@@ -173,14 +230,16 @@ TEST(ImageSteps, DecodeASoftMaskAtItsOwnStepOnABitmap) {
                                     std::string(4, '\x00'));
     file.Stream(6, "/Subtype /Image /Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 8",
                 Rows(8, [](int y) { return y % 4 < 2; }));
-    EXPECT_TRUE(AllAveragedByThrees(MiddleColumnOnABitmap(file, Gdiplus::InterpolationModeNearestNeighbor)));
+    EXPECT_TRUE(
+        AllAveragedByThrees(MiddleColumnOn(Target::OwnPixels, file, Gdiplus::InterpolationModeNearestNeighbor)));
 }
 
 TEST(ImageSteps, ReduceInlineImagesDrawnOnABitmap) {
-    // The rows of ReduceImagesDrawnOnABitmapAndKeepThemWholeInAMetafile, inline.
+    // The rows of ReduceImagesOnPixelsKnownAsSuchAndKeepThemWholeElsewhere, inline.
     const PdfBuilder file = PdfBuilder::OnePage("q 100 0 0 100 50 50 cm BI /W 600 /H 600 /CS /G /BPC 8 ID " +
                                                 Rows(8, [](int y) { return y % 4 < 2; }) + " EI Q");
-    EXPECT_TRUE(AllAveragedByThrees(MiddleColumnOnABitmap(file, Gdiplus::InterpolationModeNearestNeighbor)));
+    EXPECT_TRUE(
+        AllAveragedByThrees(MiddleColumnOn(Target::OwnPixels, file, Gdiplus::InterpolationModeNearestNeighbor)));
 }
 
 TEST(ImageSteps, SmoothAnImageOfManySamplesReducedToFewPixels) {
@@ -197,10 +256,10 @@ TEST(ImageSteps, SmoothAnImageOfManySamplesReducedToFewPixels) {
     for (const PdfBuilder& file : files) {
         for (const Gdiplus::InterpolationMode smoothing :
              {Gdiplus::InterpolationModeHighQualityBicubic, Gdiplus::InterpolationModeHighQualityBilinear}) {
-            RenderedPage page(file, 0, 200, smoothing);
+            const DrawnPage page(Target::OwnPixels, file, smoothing);
             std::vector<int> levels;
             for (int y = 96; y < 104; ++y)
-                levels.push_back(static_cast<int>(page.At(100.5, y + 0.5) & 0xFF));
+                levels.push_back(page.Level(100, y));
             EXPECT_EQ(CountAt(levels, 100, 156), static_cast<int>(levels.size())) << smoothing;
         }
     }
