@@ -410,7 +410,9 @@ void EMFGraphics::InlineImage(const InlineImageData& data) {
 
 DOM::Tools::DecodeSteps EMFGraphics::GetImageSteps(const CPDFImage& image) {
     if (!m_target) return {};
-    const DOM::Tools::DecodeSteps steps = ChooseImageSteps(image, GetDeviceTransform(*m_target));
+    // The library's own pixels have averaged the colours of masked images since before their masks took a step.
+    const MaskedColors masked = OnSurface() ? MaskedColors::Average : MaskedColors::KeepWhole;
+    const DOM::Tools::DecodeSteps steps = ChooseImageSteps(image, GetDeviceTransform(*m_target), masked);
     if (!steps.Reduces() || OnSurface() || OnOwnBitmap()) return steps;
     // A printer or a metafile keeps every sample for a resolution of its own. Whether the graphics that the drawing
     // began on has pixels is read from its device context, which over a bitmap is a copy of the whole bitmap: an

@@ -48,6 +48,7 @@ TEST(ImageSteps, AreEachImagesAndEachMasksOwn) {
         std::string mask;
         DecodeSteps steps;
         PDF::Matrix toDevice;
+        PDF::Content::MaskedColors masked = PDF::Content::MaskedColors::KeepWhole;
     };
     const std::string grey = "/ColorSpace /DeviceGray /BitsPerComponent 8";
     const std::string oneBit = "/ColorSpace /DeviceGray /BitsPerComponent 1";
@@ -79,9 +80,35 @@ TEST(ImageSteps, AreEachImagesAndEachMasksOwn) {
         {"colour-keyed", large + grey + " /Mask [0 10]", "", {1, 1}, upright},
         {"tiny, with a large soft mask", tiny + grey + " /SMask 6 0 R", large + grey, {1, 3}, upright},
         {"tiny, with a large soft mask of one bit", tiny + grey + " /SMask 6 0 R", large + oneBit, {1, 3}, upright},
-        {"with a soft mask twice as fine", large + grey + " /SMask 6 0 R", fine + grey, {3, 6}, upright},
-        {"with a soft mask of one bit twice as fine", large + grey + " /SMask 6 0 R", fine + oneBit, {3, 6}, upright},
-        {"with a stencil mask twice as fine", large + grey + " /Mask 6 0 R", fine + "/ImageMask true", {3, 6}, upright},
+        // The colours of a masked image keep every sample, but where they are to be averaged, and its mask is
+        // averaged only over blocks that lie within one of them.
+        {"with a soft mask twice as fine", large + grey + " /SMask 6 0 R", fine + grey, {1, 2}, upright},
+        {"with a soft mask of one bit twice as fine", large + grey + " /SMask 6 0 R", fine + oneBit, {1, 2}, upright},
+        {"with a stencil mask twice as fine", large + grey + " /Mask 6 0 R", fine + "/ImageMask true", {1, 2}, upright},
+        {"with a soft mask as fine", large + grey + " /SMask 6 0 R", large + grey, {1, 1}, upright},
+        {"with a soft mask not a whole number of times as fine",
+         large + grey + " /SMask 6 0 R",
+         "/Width 1500 /Height 1500 " + grey,
+         {1, 1},
+         upright},
+        {"with a soft mask four times as fine",
+         "/Width 300 /Height 300 " + grey + " /SMask 6 0 R",
+         fine + grey,
+         {1, 4},
+         upright},
+        {"with its opacity in its data", large + "/Filter /JPXDecode /SMaskInData 1", "", {1, 1}, upright},
+        {"with a soft mask, averaged",
+         large + grey + " /SMask 6 0 R",
+         fine + grey,
+         {3, 6},
+         upright,
+         PDF::Content::MaskedColors::Average},
+        {"with a stencil mask, averaged",
+         large + grey + " /Mask 6 0 R",
+         fine + "/ImageMask true",
+         {3, 6},
+         upright,
+         PDF::Content::MaskedColors::Average},
     };
     for (const Case& test : cases) {
         PdfBuilder file = PageWithImage(test.image, "");
@@ -89,7 +116,7 @@ TEST(ImageSteps, AreEachImagesAndEachMasksOwn) {
         const auto document = OpenDocument(file);
         const PDF::CPDFStream* const image = LoadAs<PDF::CPDFStream>(*document, 5);
         ASSERT_TRUE(image) << test.name;
-        EXPECT_EQ(ChooseImageSteps(*image, test.toDevice), test.steps) << test.name;
+        EXPECT_EQ(ChooseImageSteps(*image, test.toDevice, test.masked), test.steps) << test.name;
     }
 }
 
@@ -263,6 +290,20 @@ TEST(ImageSteps, SmoothAnImageOfManySamplesReducedToFewPixels) {
             EXPECT_EQ(CountAt(levels, 100, 156), static_cast<int>(levels.size())) << smoothing;
         }
     }
+}
+
+TEST(ImageSteps, ShowWhatTheMaskOfAReducedImageLeavesInItsOwnColours) {
+    // Columns of white and of black, the black ones hidden by the soft mask: white on white, whatever the step.
+    // Averaged apart from the mask, each block would mix the hidden black into the white it shows.
+    std::string columns;
+    for (int sample = 0; sample < 600 * 600; ++sample)
+        columns += sample % 2 == 0 ? '\xFF' : '\x00';
+    const std::string grey = "/Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 8";
+    PdfBuilder file = PageWithImage(grey + " /SMask 6 0 R", columns, "100 0 0 100 50 50", kBlendingResources);
+    file.Stream(6, "/Subtype /Image " + grey, columns);
+    const std::vector<int> levels =
+        MiddleColumnOn(Target::HostBitmap, file, Gdiplus::InterpolationModeHighQualityBilinear);
+    EXPECT_EQ(CountAt(levels, 255, 255), static_cast<int>(levels.size()));
 }
 
 }  // namespace
