@@ -179,11 +179,6 @@ bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*tra
     return *m_context->deviceTraits.*trait;
 }
 
-std::optional<DeviceTraits> EMFGraphics::KnownDeviceTraits() const {
-    if (m_context->deviceTraits || !m_context->deviceGraphics) return m_context->deviceTraits;
-    return DeviceTraitsScope::Known(*m_context->deviceGraphics);
-}
-
 bool EMFGraphics::AcceptGlyph(const Rect&) {
     return true;
 }

@@ -309,8 +309,9 @@ private:
     // Images (RendererImages.cpp)
     void DrawImage(CPDFImage& image, bool inlineImage);
     /// How many samples of the image, and of its mask, in each direction one pixel of their bitmaps stands for: more
-    /// than one only where the target draws on pixels, and each of them is shown far smaller than its samples.
-    DOM::Tools::DecodeSteps GetImageSteps(const CPDFImage& image);
+    /// than one only on the library's own pixels, the surface or a bitmap that a renderer of the drawing made, and
+    /// where each of them is shown far smaller than its samples.
+    DOM::Tools::DecodeSteps GetImageSteps(const CPDFImage& image) const;
     void DrawImageInUnitSquare(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap, uint32_t alpha);
     /// Draws an image, upright on the target's device, from a bitmap of the pixels it covers there, with its colours
     /// changed by `tint` where it has one; false when it is left to GDI+ to scale. `steps` are from GetImageSteps.
@@ -375,8 +376,6 @@ private:
     /// What the graphics' device context tells of it, read once for each drawing, for every question at once, where
     /// it is the graphics the drawing began on.
     bool AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const;
-    /// What the drawing has read of the device of the graphics that it began on, without reading it now.
-    std::optional<DeviceTraits> KnownDeviceTraits() const;
     /// Whether the current target is a bitmap that a renderer of the drawing made, for a pattern's cell, a soft
     /// mask or what a soft mask applies to, rather than the graphics that the drawing began on.
     bool OnOwnBitmap() const { return m_target && m_target != m_context->deviceGraphics; }

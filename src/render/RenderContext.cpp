@@ -43,11 +43,4 @@ DeviceTraits DeviceTraitsScope::Find(Gdiplus::Graphics& graphics) {
     return ReadDeviceTraits(graphics);
 }
 
-std::optional<DeviceTraits> DeviceTraitsScope::Known(const Gdiplus::Graphics& graphics) {
-    for (const DeviceTraitsScope* scope = t_innermostTraits; scope; scope = scope->m_outer) {
-        if (&scope->m_graphics == &graphics) return scope->m_traits;
-    }
-    return std::nullopt;
-}
-
 }  // namespace PDF::Content

@@ -256,8 +256,6 @@ public:
     /// What was read of the graphics' device within the innermost scope on it, read now if it had not been; read
     /// afresh where no scope holds the graphics.
     static DeviceTraits Find(Gdiplus::Graphics& graphics);
-    /// What the innermost scope on the graphics has read of its device, where it has.
-    static std::optional<DeviceTraits> Known(const Gdiplus::Graphics& graphics);
 
 private:
     Gdiplus::Graphics& m_graphics;

@@ -408,18 +408,14 @@ void EMFGraphics::InlineImage(const InlineImageData& data) {
     m_target->SetPixelOffsetMode(offset);
 }
 
-DOM::Tools::DecodeSteps EMFGraphics::GetImageSteps(const CPDFImage& image) {
-    if (!m_target) return {};
+DOM::Tools::DecodeSteps EMFGraphics::GetImageSteps(const CPDFImage& image) const {
+    // The graphics that the drawing began on keeps every sample: a printer or a metafile for a resolution of its own,
+    // and whether it has pixels at all is read from its device context, which over a bitmap is a copy of the whole
+    // bitmap.
+    if (!OnSurface() && !OnOwnBitmap()) return {};
     // The library's own pixels have averaged the colours of masked images since before their masks took a step.
     const MaskedColors masked = OnSurface() ? MaskedColors::Average : MaskedColors::KeepWhole;
-    const DOM::Tools::DecodeSteps steps = ChooseImageSteps(image, GetDeviceTransform(*m_target), masked);
-    if (!steps.Reduces() || OnSurface() || OnOwnBitmap()) return steps;
-    // A printer or a metafile keeps every sample for a resolution of its own. Whether the graphics that the drawing
-    // began on has pixels is read from its device context, which over a bitmap is a copy of the whole bitmap: an
-    // image takes its steps there only where the drawing has read that for something else.
-    const std::optional<DeviceTraits> known = KnownDeviceTraits();
-    if (known && known->pixels) return steps;
-    return {};
+    return ChooseImageSteps(image, GetDeviceTransform(*m_target), masked);
 }
 
 void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {

@@ -27,14 +27,27 @@ std::string Rows(int bits, const std::function<bool(int y)>& black) {
     return samples;
 }
 
-/// A blend mode among the page's resources, unused, for which the drawing reads what its device is before it draws.
-const std::string kBlendingResources = "/ExtGState << /Multiply << /BM /Multiply >> >>";
+/// Where the page draws its image.
+enum class Drawn {
+    OnTarget,
+    /// Under a soft mask that shows all of it, which the drawing gathers on a bitmap of its own before it applies the
+    /// mask.
+    UnderSoftMask,
+};
 
 /// Image 5 over the middle 100 by 100 points of the page, or where `placement` puts the unit square.
 PdfBuilder PageWithImage(const std::string& entries, const std::string& samples,
-                         const std::string& placement = "100 0 0 100 50 50", const std::string& resources = "") {
-    PdfBuilder file = PdfBuilder::OnePage("q " + placement + " cm /Im Do Q", "/XObject << /Im 5 0 R >> " + resources);
+                         const std::string& placement = "100 0 0 100 50 50", Drawn drawn = Drawn::OnTarget) {
+    const bool masked = drawn == Drawn::UnderSoftMask;
+    PdfBuilder file =
+        PdfBuilder::OnePage(std::string("q ") + (masked ? "/Opaque gs " : "") + placement + " cm /Im Do Q",
+                            std::string("/XObject << /Im 5 0 R >>") +
+                                (masked ? " /ExtGState << /Opaque << /SMask << /S /Luminosity /G 7 0 R >> >> >>" : ""));
     file.Stream(5, "/Subtype /Image " + entries, samples);
+    if (masked) {
+        file.Stream(7, "/Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency /CS /DeviceGray >>",
+                    "1 g 0 0 200 200 re f");
+    }
     return file;
 }
 
@@ -124,7 +137,7 @@ TEST(ImageSteps, AreEachImagesAndEachMasksOwn) {
 enum class Target {
     /// Pixels that the library draws on itself, as for a thumbnail.
     OwnPixels,
-    /// A host's bitmap, whose device the drawing reads only where something other than an image needs it.
+    /// A host's bitmap, on which images keep every sample but where the drawing gathers them on a bitmap of its own.
     HostBitmap,
 };
 
@@ -192,7 +205,7 @@ bool AllWhole(const std::vector<int>& levels) {
            CountAt(levels, 0, 10) > 0 && CountAt(levels, 245, 255) > 0;
 }
 
-TEST(ImageSteps, ReduceImagesOnPixelsKnownAsSuchAndKeepThemWholeElsewhere) {
+TEST(ImageSteps, ReduceImagesOnTheLibrarysOwnPixelsAndKeepThemWholeOnTheHosts) {
     // Two black rows and two white in turn. Sampled at the nearest sample, every sixth row, a whole image shows
     // white and black pixels in turn; one decoded at a third of its size shows the average of each block of three
     // rows, a third or two thirds of white.
@@ -202,8 +215,8 @@ TEST(ImageSteps, ReduceImagesOnPixelsKnownAsSuchAndKeepThemWholeElsewhere) {
     const auto nearest = Gdiplus::InterpolationModeNearestNeighbor;
     EXPECT_TRUE(AllAveragedByThrees(MiddleColumnOn(Target::OwnPixels, file, nearest)));
     EXPECT_TRUE(AllAveragedByThrees(MiddleColumnOn(
-        Target::HostBitmap, PageWithImage(entries, rows, "100 0 0 100 50 50", kBlendingResources), nearest)));
-    // What a host's bitmap is would be read from its device context, a copy of the whole bitmap.
+        Target::HostBitmap, PageWithImage(entries, rows, "100 0 0 100 50 50", Drawn::UnderSoftMask), nearest)));
+    // Whether a host's graphics has pixels would be read from its device context, a copy of the whole bitmap.
     EXPECT_TRUE(AllWhole(MiddleColumnOn(Target::HostBitmap, file, nearest)));
     {
         const Win::GdiPlusSession gdiPlus;
@@ -262,7 +275,7 @@ TEST(ImageSteps, DecodeASoftMaskAtItsOwnStepOnABitmap) {
 }
 
 TEST(ImageSteps, ReduceInlineImagesDrawnOnABitmap) {
-    // The rows of ReduceImagesOnPixelsKnownAsSuchAndKeepThemWholeElsewhere, inline.
+    // The rows of ReduceImagesOnTheLibrarysOwnPixelsAndKeepThemWholeOnTheHosts, inline.
     const PdfBuilder file = PdfBuilder::OnePage("q 100 0 0 100 50 50 cm BI /W 600 /H 600 /CS /G /BPC 8 ID " +
                                                 Rows(8, [](int y) { return y % 4 < 2; }) + " EI Q");
     EXPECT_TRUE(
@@ -299,7 +312,7 @@ TEST(ImageSteps, ShowWhatTheMaskOfAReducedImageLeavesInItsOwnColours) {
     for (int sample = 0; sample < 600 * 600; ++sample)
         columns += sample % 2 == 0 ? '\xFF' : '\x00';
     const std::string grey = "/Width 600 /Height 600 /ColorSpace /DeviceGray /BitsPerComponent 8";
-    PdfBuilder file = PageWithImage(grey + " /SMask 6 0 R", columns, "100 0 0 100 50 50", kBlendingResources);
+    PdfBuilder file = PageWithImage(grey + " /SMask 6 0 R", columns, "100 0 0 100 50 50", Drawn::UnderSoftMask);
     file.Stream(6, "/Subtype /Image " + grey, columns);
     const std::vector<int> levels =
         MiddleColumnOn(Target::HostBitmap, file, Gdiplus::InterpolationModeHighQualityBilinear);
