@@ -55,6 +55,7 @@ set(MVPDF_PORTABLE
     src/objects/TextUtilities.cpp
     src/objects/Tokenizer.cpp
     src/objects/Values.cpp
+    src/objects/filters/CompressionMemo.cpp
     src/objects/filters/Decoders.cpp
     src/objects/filters/Fax.cpp
     src/objects/filters/Flate.cpp
@@ -85,6 +86,7 @@ set(MVPDF_PORTABLE
     tests/fonts/programs/readers/*.cpp
     tests/objects/DocumentObjectsTest.cpp
     tests/objects/ParserTest.cpp
+    tests/objects/filters/CompressionMemoTest.cpp
     tests/objects/filters/PngCheckTest.cpp
     tests/objects/SyntaxWriterTest.cpp
     tests/objects/TextTest.cpp

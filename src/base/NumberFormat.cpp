@@ -1,6 +1,7 @@
 #include "base/NumberFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -14,13 +15,27 @@ constexpr double kLargestExactInteger = 9007199254740992.0;
 
 }  // namespace
 
-void AppendInteger(std::string& text, int64_t value, int minDigits) {
+std::string_view IntegerDigits(int64_t value, std::span<char, 24> buffer) {
     const auto bits = static_cast<uint64_t>(value);
-    char digits[std::numeric_limits<uint64_t>::digits10 + 1];
-    char* const end = std::to_chars(digits, std::end(digits), value < 0 ? 0 - bits : bits).ptr;
-    if (value < 0) text += '-';
-    if (minDigits > end - digits) text.append(static_cast<size_t>(minDigits - (end - digits)), '0');
-    text.append(digits, end);
+    const uint64_t magnitude = value < 0 ? 0 - bits : bits;
+    char* digits = buffer.data();
+    if (value < 0) *digits++ = '-';
+    char* const last = buffer.data() + buffer.size();
+    // 32-bit code divides a 64-bit integer by calling a helper; nearly every number of a file is smaller.
+    char* const end = magnitude <= UINT32_MAX ? std::to_chars(digits, last, static_cast<uint32_t>(magnitude)).ptr
+                                              : std::to_chars(digits, last, magnitude).ptr;
+    return {buffer.data(), static_cast<size_t>(end - buffer.data())};
+}
+
+void AppendInteger(std::string& text, int64_t value, int minDigits) {
+    std::array<char, 24> buffer;
+    std::string_view digits = IntegerDigits(value, buffer);
+    if (value < 0) {
+        text += '-';
+        digits.remove_prefix(1);
+    }
+    if (minDigits > std::ssize(digits)) text.append(static_cast<size_t>(minDigits) - digits.size(), '0');
+    text += digits;
 }
 
 void AppendReal(std::string& text, double value, int decimals) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,9 @@
 namespace PDF {
 
 inline constexpr int kDefaultDecimals = 6;
+
+/// The decimal digits of `value`, the sign included, into `buffer`, which has room for any.
+std::string_view IntegerDigits(int64_t value, std::span<char, 24> buffer);
 
 /// Appends `value` in decimal, filled with zeros on the left up to `minDigits` digits.
 void AppendInteger(std::string& text, int64_t value, int minDigits = 1);

@@ -14,8 +14,12 @@ enum class Work {
     /// Making the pixels of an image or a mask from its stream: our filters, the samples turned into colours and the
     /// masks applied, outside the codec libraries.
     ImageDecoding,
+    /// The viewer's drawing of a page's content into its page cache.
+    PageDrawing,
+    /// Averaging a page drawn larger down to the pixels that are shown.
+    Averaging,
 };
-constexpr size_t kWorkCount = 2;
+constexpr size_t kWorkCount = 4;
 
 struct Tally {
     uint64_t ticks[kWorkCount] = {};

@@ -10,6 +10,7 @@
 #include "objects/TextUtilities.h"
 #include "pages/Image.h"
 #include "pages/Page.h"
+#include "pages/PageDrawing.h"
 #include "platform/GdiPlus.h"
 
 namespace PDF {
@@ -60,9 +61,9 @@ std::wstring MakePdfAPacket(const DocumentInfoStrings& info, std::wstring_view c
 
 /// The page drawn anew as its thumbnail, or null. A page that cannot be drawn costs the save nothing more than its
 /// thumbnail, whatever the drawing throws.
-Gdiplus::Bitmap* DrawThumbnail(CPDFPage& page) {
+Gdiplus::Bitmap* DrawThumbnail(CPDFPage& page, ThumbnailCanvas& canvas) {
     try {
-        return page.GetThumbnail(true);
+        return page.GetThumbnail(true, &canvas);
     } catch (...) {
         return nullptr;
     }
@@ -72,6 +73,7 @@ Gdiplus::Bitmap* DrawThumbnail(CPDFPage& page) {
 /// thumbnail cannot be made keeps the one it had. The bitmap drawn is kept by the page only where the page kept one
 /// before: the image holds the thumbnail, and a save of every page would otherwise hold a bitmap for each.
 void UpdateThumbnails(CPDFDocument& document) {
+    ThumbnailCanvas canvas;
     for (size_t index = 0; index < document.GetPageCount(); ++index) {
         CPDFPage* page = document.GetPageAt(index);
         if (!page) continue;
@@ -82,7 +84,7 @@ void UpdateThumbnails(CPDFDocument& document) {
         const ScopeExit releaseBitmap([&] {
             if (!keepBitmap) page->ReleaseThumbnail();
         });
-        Gdiplus::Bitmap* const thumbnail = DrawThumbnail(*page);
+        Gdiplus::Bitmap* const thumbnail = DrawThumbnail(*page, canvas);
         auto* const image = thumbnail ? document.New<CPDFImage>() : nullptr;
         if (image && image->SetBitmap(*thumbnail)) {
             page->SetReference("Thumb", image);

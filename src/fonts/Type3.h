@@ -42,6 +42,7 @@ public:
     explicit CType3FontEncoding(CPDFFont& font) : CPDFFontEncoding(font) {}
 
     bool NextCode(std::string_view& codes, CharCode& code) override { return NextFixedCode(codes, 1, code); }
+    bool HasByteCodes() override { return true; }
     uint16_t CodeToGID(CharCode code) override { return CharToCode(code); }
     uint16_t CIDToGID(uint16_t cid) override { return cid; }
     std::string_view GetGlyphName(CharCode) override { return {}; }

@@ -3,6 +3,8 @@
 #include "base/ScopeExit.h"
 #include "objects/Objects.h"
 #include "objects/Values.h"
+#include "objects/filters/CompressionMemo.h"
+#include "objects/filters/Flate.h"
 
 namespace PDF {
 namespace {
@@ -71,11 +73,17 @@ void ObjectStore::DropObjects() {
 void ObjectStore::BuildObjectNumberTable() {
     m_saveEntries.assign(m_objects.size(), {});
     m_hasDeletedEntries = false;
+    m_compressed = std::make_unique<DOM::Tools::CompressionMemo>();
 }
 
 void ObjectStore::FreeObjectNumberTable() {
     m_saveEntries = std::vector<SaveEntry>();
     m_hasDeletedEntries = false;
+    m_compressed.reset();
+}
+
+std::optional<Bytes> ObjectStore::CompressForSave(ByteSpan data) {
+    return m_compressed ? m_compressed->Compress(data) : DOM::Tools::FlateCompress(data);
 }
 
 void ObjectStore::BeginUpdateCache() {

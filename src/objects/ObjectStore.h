@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -20,6 +21,10 @@ struct IOptionalContentGroup;
 namespace PDF {
 
 class IObjectCipher;
+
+namespace DOM::Tools {
+class CompressionMemo;
+}
 
 enum class SaveMark : uint32_t {
     /// Reached from the trailer through a reference, so it is written as an indirect object.
@@ -95,6 +100,9 @@ public:
     void BuildObjectNumberTable();
     void FreeObjectNumberTable();
     std::span<SaveEntry> GetObjectNumberTable() { return m_saveEntries; }
+    /// Compresses stream data as DOM::Tools::FlateCompress does. While the object-number table lives, that is for
+    /// one save, data that the save compressed before comes from a memo (see DOM::Tools::CompressionMemo).
+    std::optional<Bytes> CompressForSave(ByteSpan data);
 
     /// Starts an empty update cache, in which changes are tracked for an incremental save.
     void BeginUpdateCache();
@@ -131,6 +139,8 @@ private:
     CVirtualHeap m_arena{CVirtualHeap::kDocumentChunk};
     std::vector<CPDFObject*> m_objects;
     std::vector<SaveEntry> m_saveEntries;
+    /// Lives with the object-number table.
+    std::unique_ptr<DOM::Tools::CompressionMemo> m_compressed;
     /// Whether any entry of the table has been marked deleted. Until one is, no object is left out, and the walks
     /// and writers that ask each object of the document need not look up its entry.
     bool m_hasDeletedEntries = false;

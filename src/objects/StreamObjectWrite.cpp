@@ -4,7 +4,6 @@
 #include "objects/ObjectCipher.h"
 #include "objects/Objects.h"
 #include "objects/SyntaxWriter.h"
-#include "objects/filters/Flate.h"
 
 namespace PDF {
 namespace {
@@ -72,7 +71,7 @@ void CPDFStream::WriteContentPage(Output& output, uint32_t number, uint32_t gene
 }
 
 void CPDFStream::WriteCompressed(Output& output, uint32_t number, uint32_t generation, ByteSpan data) {
-    if (const std::optional<Bytes> compressed = DOM::Tools::FlateCompress(data)) {
+    if (const std::optional<Bytes> compressed = GetStore().CompressForSave(data)) {
         WriteStream(output, number, generation, *compressed, Encoding::Flate);
     } else {
         WriteStream(output, number, generation, data, Encoding::None);

@@ -1,15 +1,14 @@
 #include "objects/SyntaxWriter.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <span>
 #include <string>
 
 #include "base/Bytes.h"
 #include "base/Checked.h"
 #include "base/NumberFormat.h"
+#include "base/ShortCopy.h"
 #include "objects/Tokenizer.h"
 
 namespace PDF {
@@ -48,7 +47,7 @@ public:
             Flush();
             if (bytes.size() > sizeof m_bytes) return m_output.Put(bytes);
         }
-        std::memcpy(m_bytes + m_size, bytes.data(), bytes.size());
+        CopyBytes(m_bytes + m_size, bytes.data(), bytes.size());
         m_size += bytes.size();
     }
     void AddHexByte(uint8_t byte) {
@@ -67,15 +66,6 @@ private:
     char m_bytes[kCapacity];
     size_t m_size = 0;
 };
-
-/// The decimal digits of `value`, with a minus sign in front when it is negative.
-std::string_view IntegerDigits(int64_t value, std::span<char, 24> buffer) {
-    const auto bits = static_cast<uint64_t>(value);
-    char* digits = buffer.data();
-    if (value < 0) *digits++ = '-';
-    char* const end = std::to_chars(digits, buffer.data() + buffer.size(), value < 0 ? 0 - bits : bits).ptr;
-    return {buffer.data(), static_cast<size_t>(end - buffer.data())};
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace PDF {
 namespace {
@@ -58,6 +59,9 @@ void Tokenizer::SetPosition(uint64_t position) {
         m_end = m_begin + m_filled;
         m_cursor = m_begin + static_cast<size_t>(position - m_filledOffset);
     } else {
+        const uint64_t filledEnd = m_filledOffset + m_filled;
+        const bool readsOn = position >= filledEnd && position - filledEnd <= m_filled;
+        m_skippedWindow = readsOn ? m_filled : 0;
         m_windowOffset = position;
         m_cursor = m_end = m_begin;
     }
@@ -70,7 +74,7 @@ void Tokenizer::MoveBy(int64_t delta) {
 bool Tokenizer::FillBuffer(size_t count) {
     if (!m_source) return false;
     const size_t kept = Buffered();
-    const size_t doubled = 2 * static_cast<size_t>(m_end - m_begin);
+    const size_t doubled = 2 * std::max(static_cast<size_t>(m_end - m_begin), std::exchange(m_skippedWindow, 0));
     const size_t wanted = std::max(count, std::clamp(doubled, kSmallestWindow, kLargestWindow));
     const auto consumed = static_cast<size_t>(m_cursor - m_begin);
 

@@ -118,6 +118,9 @@ private:
     /// where it was after each object, and the next object is usually in the same bytes.
     uint64_t m_filledOffset = 0;
     size_t m_filled = 0;
+    /// The size of the window that a jump just past the last read left empty. The loader jumps over the data of
+    /// each stream, and the window goes on growing as if it had read through it.
+    size_t m_skippedWindow = 0;
     std::string m_token;
 };
 

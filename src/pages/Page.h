@@ -30,6 +30,7 @@ class CSelection;
 namespace PDF {
 
 class CPDFPageTreeNode;
+class ThumbnailCanvas;
 class IProgress;
 
 namespace DOM::Annotations {
@@ -131,8 +132,8 @@ public:
     void SetThumbnailSettings(const ThumbnailSettings& settings);
     void ClearThumbnailSettings();
     /// The thumbnail last read from /Thumb or drawn, kept by the page. `refresh` first drops it and /Thumb, so that a
-    /// new one is drawn. Null when none can be had.
-    Gdiplus::Bitmap* GetThumbnail(bool refresh);
+    /// new one is drawn, on `canvas` when one is given. Null when none can be had.
+    Gdiplus::Bitmap* GetThumbnail(bool refresh, ThumbnailCanvas* canvas = nullptr);
     /// Whether the page keeps a thumbnail bitmap, which ReleaseThumbnail lets go of; GetThumbnail then reads or
     /// draws it again.
     bool HasThumbnail() const { return m_thumbnail != nullptr; }

@@ -2,6 +2,7 @@
 
 #include <mvpdf/engine/DrawableDocument.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,6 +32,9 @@
 
 namespace PDF {
 namespace {
+
+/// A pixel of a thumbnail's ARGB bitmap before the page is drawn on it.
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 
 /// The innermost cover told on this thread.
 thread_local const ScopedWidgetCover* t_innermostCover = nullptr;
@@ -380,7 +384,74 @@ void DrawPageInRect(Gdiplus::Graphics* graphics, CPDFPage& page, const Gdiplus::
              surface);
 }
 
-std::unique_ptr<Gdiplus::Bitmap> CreateThumbnail(CPDFPage& page) {
+ThumbnailCanvas::ThumbnailCanvas() = default;
+
+ThumbnailCanvas::~ThumbnailCanvas() {
+    Release();
+}
+
+void ThumbnailCanvas::Release() {
+    // The scope refers to the Graphics, and the Graphics to the bitmap over the pixels.
+    m_traits.reset();
+    m_graphics.reset();
+    m_bitmap.reset();
+    m_width = 0;
+    m_height = 0;
+}
+
+bool ThumbnailCanvas::Prepare(int width, int height) {
+    if (m_graphics && width == m_width && height == m_height) return true;
+    Release();
+    // The page is drawn on pixels of our own, so that the renderer can also fill into them, and then copied. A size
+    // that they cannot be had for gives no thumbnail, as a bitmap that GDI+ cannot make would.
+    if (width > std::numeric_limits<INT>::max() / static_cast<INT>(sizeof(uint32_t))) return false;
+    try {
+        m_pixels.resize(CheckedMul(static_cast<size_t>(width), static_cast<size_t>(height)));
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const DataError&) {
+        return false;
+    }
+    m_bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, width * static_cast<INT>(sizeof(uint32_t)),
+                                                 PixelFormat32bppARGB, reinterpret_cast<BYTE*>(m_pixels.data()));
+    if (m_bitmap->GetLastStatus() != Gdiplus::Ok) return false;
+    m_graphics = std::make_unique<Gdiplus::Graphics>(m_bitmap.get());
+    if (m_graphics->GetLastStatus() != Gdiplus::Ok) {
+        m_graphics.reset();
+        return false;
+    }
+    m_graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    m_graphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
+    m_graphics->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    m_graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    m_traits = std::make_unique<Content::DeviceTraitsScope>(*m_graphics);
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> ThumbnailCanvas::Draw(CPDFPage& page, int width, int height) {
+    if (!Prepare(width, height)) return nullptr;
+    Content::PixelSurface surface{m_pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                  static_cast<size_t>(width)};
+    // A save draws the thumbnail of every page, and would otherwise keep the operators of the whole document: of
+    // its pages, and of the forms, appearances, patterns and glyph procedures that they draw.
+    CPDFDocument& document = *page.GetDocument();
+    const ReadContentScope readStreams(document);
+    const bool keepContent = page.HasContentObject();
+    const ScopeExit dropContent([&] {
+        if (!keepContent) page.DropReadContent();
+    });
+    // Each drawing leaves the Graphics in the state it found it in: DrawPageInRect saves and restores it. The
+    // pixels are made white where they lie, which is what clearing through the Graphics gives, at a fraction of
+    // its cost.
+    std::ranges::fill(m_pixels, kOpaqueWhite);
+    DrawPageInRect(m_graphics.get(), page, {0, 0, width, height}, page.GetRotate(), 0, &surface);
+    m_graphics->Flush(Gdiplus::FlushIntentionSync);
+    return CopyPixels(surface);
+}
+
+std::unique_ptr<Gdiplus::Bitmap> CreateThumbnail(CPDFPage& page, ThumbnailCanvas* canvas) {
     if (CPDFImage* const stored = As<CPDFImage>(page.Get("Thumb"))) {
         const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = stored->GetPixelSource();
         if (std::unique_ptr<Gdiplus::Bitmap> bitmap = pixels ? pixels->CreateBitmap() : nullptr) return bitmap;
@@ -404,52 +475,21 @@ std::unique_ptr<Gdiplus::Bitmap> CreateThumbnail(CPDFPage& page) {
     }
     width = std::max(width, 1);
     height = std::max(height, 1);
-    // The page is drawn on pixels of our own, so that the renderer can also fill into them, and then copied. A size
-    // that they cannot be had for gives no thumbnail, as a bitmap that GDI+ cannot make would.
-    if (width > std::numeric_limits<INT>::max() / static_cast<INT>(sizeof(uint32_t))) return nullptr;
-    std::vector<uint32_t> pixels;
-    try {
-        pixels.resize(CheckedMul(static_cast<size_t>(width), static_cast<size_t>(height)));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    } catch (const DataError&) {
-        return nullptr;
-    }
-    Content::PixelSurface surface{pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                                  static_cast<size_t>(width)};
-    // A save draws the thumbnail of every page, and would otherwise keep the operators of the whole document: of
-    // its pages, and of the forms, appearances, patterns and glyph procedures that they draw.
-    const ReadContentScope readStreams(document);
-    const bool keepContent = page.HasContentObject();
-    const ScopeExit dropContent([&] {
-        if (!keepContent) page.DropReadContent();
-    });
-    {
-        Gdiplus::Bitmap canvas(width, height, width * static_cast<INT>(sizeof(uint32_t)), PixelFormat32bppARGB,
-                               reinterpret_cast<BYTE*>(pixels.data()));
-        if (canvas.GetLastStatus() != Gdiplus::Ok) return nullptr;
-        Gdiplus::Graphics graphics(&canvas);
-        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
-        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
-        DrawPageInRect(&graphics, page, {0, 0, width, height}, page.GetRotate(), 0, &surface);
-        graphics.Flush(Gdiplus::FlushIntentionSync);
-    }
-    return CopyPixels(surface);
+    if (canvas) return canvas->Draw(page, width, height);
+    ThumbnailCanvas own;
+    return own.Draw(page, width, height);
 }
 
 void CPDFPage::BitmapDeleter::operator()(Gdiplus::Bitmap* bitmap) const {
     delete bitmap;
 }
 
-Gdiplus::Bitmap* CPDFPage::GetThumbnail(bool refresh) {
+Gdiplus::Bitmap* CPDFPage::GetThumbnail(bool refresh, ThumbnailCanvas* canvas) {
     if (refresh) {
         m_thumbnail.reset();
         RemoveKey("Thumb");
     }
-    if (!m_thumbnail) m_thumbnail.reset(CreateThumbnail(*this).release());
+    if (!m_thumbnail) m_thumbnail.reset(CreateThumbnail(*this, canvas).release());
     return m_thumbnail.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/Geometry.h"
 
@@ -21,8 +22,9 @@ namespace PDF {
 class CPDFPage;
 
 namespace Content {
+class DeviceTraitsScope;
 struct PixelSurface;
-}
+}  // namespace Content
 
 /// The bits of the drawing word that the page reads; the rest pass on to the renderer.
 enum class PageDrawFlag : uint32_t {
@@ -74,8 +76,36 @@ void DrawPage(CPDFPage& page, Gdiplus::Graphics* graphics, uint32_t annotationMa
 void DrawPageInRect(Gdiplus::Graphics* graphics, CPDFPage& page, const Gdiplus::Rect& rect, int rotation,
                     uint32_t annotationMask, Content::PixelSurface* surface = nullptr);
 
+/// What thumbnails drawn one after another share: the pixels, the bitmap over them with its Graphics, and what the
+/// Graphics' device context told of it. They are made again only when the size changes, so that a save that draws
+/// the thumbnail of every page makes them once for each run of pages of one size rather than once for each page.
+/// The device's answers are held as a scope of the thread that made the canvas, and such scopes nest: a canvas is
+/// used on that thread alone, and is resized or destroyed only while no scope made after it is open.
+class ThumbnailCanvas {
+public:
+    ThumbnailCanvas();
+    ~ThumbnailCanvas();
+    ThumbnailCanvas(const ThumbnailCanvas&) = delete;
+    ThumbnailCanvas& operator=(const ThumbnailCanvas&) = delete;
+
+    /// The page drawn into `width` by `height` pixels on white, as a bitmap of its own; null when it cannot be had.
+    std::unique_ptr<Gdiplus::Bitmap> Draw(CPDFPage& page, int width, int height);
+
+private:
+    /// False when the pixels or the Graphics cannot be had for the size.
+    bool Prepare(int width, int height);
+    void Release();
+
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint32_t> m_pixels;
+    std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
+    std::unique_ptr<Gdiplus::Graphics> m_graphics;
+    std::unique_ptr<Content::DeviceTraitsScope> m_traits;
+};
+
 /// The page's /Thumb image, else a drawing of the page in the thumbnail size of its range that keeps its
-/// proportions; null when neither can be had.
-std::unique_ptr<Gdiplus::Bitmap> CreateThumbnail(CPDFPage& page);
+/// proportions, on `canvas` when one is given; null when neither can be had.
+std::unique_ptr<Gdiplus::Bitmap> CreateThumbnail(CPDFPage& page, ThumbnailCanvas* canvas = nullptr);
 
 }  // namespace PDF

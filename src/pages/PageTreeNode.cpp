@@ -52,7 +52,7 @@ bool CEnumPageCallback::OnPage(CPDFPage& page) {
 class CPDFPageTreeNode::Mender {
 public:
     void Run(CPDFPageTreeNode& root) {
-        m_seen.insert(&root);
+        m_seen.Insert(root);
         Enter(root);
         while (!m_path.empty()) {
             Level& level = m_path.back();
@@ -78,7 +78,7 @@ private:
         node.m_count = 0;
         node.m_pagesFrom = 0;
         CPDFArray* kids = node.GetArray("Kids");
-        const bool shared = kids && !m_seen.insert(kids).second;
+        const bool shared = kids && !m_seen.Insert(*kids);
         m_path.push_back({.node = &node, .kids = shared ? nullptr : kids, .changed = shared});
     }
 
@@ -137,7 +137,7 @@ private:
 
     /// The kid itself, a page or node to stand in for it, or null to drop it.
     CPDFDictionary* MakeSound(CPDFDictionary& kid, bool isDirect, bool metBefore) {
-        const bool repeated = !m_seen.insert(&kid).second || metBefore;
+        const bool repeated = !m_seen.Insert(kid) || metBefore;
         const bool isUntyped = kid.GetClassCode() == ClassCode::Plain;
         if (As<CPDFPageTreeNode>(&kid) || (isUntyped && kid.GetArray("Kids"))) {
             if (repeated) return nullptr;
@@ -197,7 +197,7 @@ private:
     };
 
     std::vector<Level> m_path;
-    std::unordered_set<const CPDFObject*> m_seen;
+    ObjectSet m_seen;
     KeptEntries m_keptEntries;
 };
 

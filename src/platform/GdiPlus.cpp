@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "base/BoxMeans.h"
+#include "base/WorkTally.h"
+#include "platform/Handles.h"
 #include "platform/LockedBits.h"
 
 namespace Win {
@@ -178,6 +184,16 @@ Gdiplus::Status StrokePath(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen,
     return graphics.DrawPath(&pen, flat.get());
 }
 
+std::unique_ptr<Gdiplus::GraphicsPath> OutlineStroke(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen,
+                                                     const Gdiplus::GraphicsPath& path) {
+    std::unique_ptr<Gdiplus::GraphicsPath> outline(path.Clone());
+    if (!outline || outline->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    const double tolerance = ToleranceThrough(WorldToDevice(graphics), kStrokeFlatness);
+    if (HasCurves(path)) FlattenCurves(*outline, tolerance, kStrokeLinesPerCurve);
+    if (outline->Widen(&pen, nullptr, static_cast<Gdiplus::REAL>(tolerance)) != Gdiplus::Ok) return nullptr;
+    return outline;
+}
+
 Gdiplus::Status WidenPath(Gdiplus::GraphicsPath& path, const Gdiplus::Pen& pen, const Gdiplus::Matrix* matrix,
                           float flatness) {
     if (HasCurves(path)) {
@@ -185,6 +201,110 @@ Gdiplus::Status WidenPath(Gdiplus::GraphicsPath& path, const Gdiplus::Pen& pen, 
         FlattenCurves(path, ToleranceThrough(through, flatness), kStrokeLinesPerCurve);
     }
     return path.Widen(&pen, matrix, flatness);
+}
+
+namespace {
+
+/// The side of the trial's pictures of a stroke, in pixels.
+constexpr INT kStrokeTrialSide = 48;
+
+/// Strokes the trial's figure on `strokes` and fills the outline that OutlineStroke makes of it on `fills`: a dashed
+/// curve and line with round joins, under a slanted transform.
+bool DrawStrokeTrial(Gdiplus::Graphics& strokes, Gdiplus::Graphics& fills) {
+    Gdiplus::GraphicsPath path;
+    path.AddBezier(4.3f, 40.2f, 10.7f, 2.1f, 30.2f, 5.5f, 43.6f, 30.1f);
+    path.AddLine(43.6f, 30.1f, 20.4f, 44.8f);
+    Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 255), 5.5f);
+    pen.SetLineJoin(Gdiplus::LineJoinRound);
+    const Gdiplus::REAL dashes[] = {3, 1.5f};
+    pen.SetDashPattern(dashes, 2);
+    const Gdiplus::Matrix slant(1.25f, 0.1f, -0.2f, 0.9f, 1.5f, 0.5f);
+    strokes.SetTransform(&slant);
+    fills.SetTransform(&slant);
+    const std::unique_ptr<Gdiplus::GraphicsPath> outline = OutlineStroke(fills, pen, path);
+    const Gdiplus::SolidBrush brush(Gdiplus::Color(255, 0, 0, 255));
+    return outline && StrokePath(strokes, pen, path) == Gdiplus::Ok &&
+           fills.FillPath(&brush, outline.get()) == Gdiplus::Ok;
+}
+
+/// Whether the rows of two pictures of the trial are the same, and not all blank.
+template <typename Pixels>
+bool SameAndPainted(const Pixels& a, const Pixels& b) {
+    bool painted = false;
+    for (uint32_t y = 0; y < static_cast<uint32_t>(kStrokeTrialSide); ++y) {
+        const std::span<const uint8_t> rowA = a.Row(y);
+        const std::span<const uint8_t> rowB = b.Row(y);
+        if (!std::equal(rowA.begin(), rowA.end(), rowB.begin())) return false;
+        painted = painted || std::any_of(rowA.begin(), rowA.end(), [](uint8_t byte) { return byte != 0; });
+    }
+    return painted;
+}
+
+bool OutlinesStrokesOnBitmaps() {
+    Gdiplus::Bitmap stroked(kStrokeTrialSide, kStrokeTrialSide, PixelFormat32bppARGB);
+    Gdiplus::Bitmap filled(kStrokeTrialSide, kStrokeTrialSide, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics strokes(&stroked);
+        Gdiplus::Graphics fills(&filled);
+        if (!DrawStrokeTrial(strokes, fills)) return false;
+    }
+    const Gdiplus::Rect all(0, 0, kStrokeTrialSide, kStrokeTrialSide);
+    const LockedBits a(stroked, all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    const LockedBits b(filled, all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    if (!a || !b) return false;
+    return SameAndPainted(a, b);
+}
+
+/// A memory device context over a top-down DIB section of 32 bits of the trial's size, cleared.
+class DibSectionTarget {
+public:
+    DibSectionTarget() : m_dc(CreateCompatibleDC(nullptr)) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = kStrokeTrialSide;
+        info.bmiHeader.biHeight = -kStrokeTrialSide;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = kArgbBits;
+        info.bmiHeader.biCompression = BI_RGB;
+        if (!m_dc) return;
+        m_section.Reset(CreateDIBSection(m_dc.Get(), &info, DIB_RGB_COLORS, &m_bits, nullptr, 0));
+        if (!m_section || !m_bits) return;
+        std::fill_n(static_cast<uint8_t*>(m_bits), kRowBytes * kStrokeTrialSide, uint8_t{0});
+        m_selected.emplace(m_dc.Get(), m_section.Get());
+    }
+
+    explicit operator bool() const { return m_selected.has_value(); }
+    HDC Get() const { return m_dc.Get(); }
+    std::span<const uint8_t> Row(uint32_t y) const {
+        return {static_cast<const uint8_t*>(m_bits) + size_t{y} * kRowBytes, kRowBytes};
+    }
+
+private:
+    static constexpr size_t kRowBytes = size_t{kStrokeTrialSide} * sizeof(uint32_t);
+
+    UniqueDC m_dc;
+    UniqueBitmap m_section;
+    void* m_bits = nullptr;
+    std::optional<SelectedObject> m_selected;
+};
+
+bool OutlinesStrokesOnDibSections() {
+    const DibSectionTarget stroked;
+    const DibSectionTarget filled;
+    if (!stroked || !filled) return false;
+    {
+        Gdiplus::Graphics strokes(stroked.Get());
+        Gdiplus::Graphics fills(filled.Get());
+        if (!DrawStrokeTrial(strokes, fills)) return false;
+    }
+    return SameAndPainted(stroked, filled);
+}
+
+}  // namespace
+
+bool OutlinesStrokesOnArgbBitmaps() {
+    static const bool outlines = OutlinesStrokesOnBitmaps() && OutlinesStrokesOnDibSections();
+    return outlines;
 }
 
 bool PathGradientsDrawPresets() {
@@ -271,32 +391,37 @@ bool DrawsThinLinesAlike() {
     return alike;
 }
 
+bool PaintOpaque(Gdiplus::Bitmap& bitmap, Gdiplus::Color color) {
+    const auto width = static_cast<INT>(bitmap.GetWidth());
+    const auto height = static_cast<INT>(bitmap.GetHeight());
+    const LockedBits pixels(bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat24bppRGB);
+    if (!pixels) return false;
+    if (height == 0) return true;
+    const uint8_t sample[] = {color.GetBlue(), color.GetGreen(), color.GetRed()};
+    const std::span<uint8_t> first = pixels.Row(0);
+    for (size_t i = 0; i < first.size(); ++i)
+        first[i] = sample[i % std::size(sample)];
+    for (INT y = 1; y < height; ++y)
+        std::ranges::copy(first, pixels.Row(static_cast<uint32_t>(y)).begin());
+    return true;
+}
+
 bool DownsampleByBoxes(Gdiplus::Bitmap& drawing, Gdiplus::Bitmap& picture, int factor) {
-    constexpr int kChannels = 3;
+    const PDF::WorkTally::Scope averaging(PDF::WorkTally::Work::Averaging);
     const auto width = static_cast<INT>(picture.GetWidth());
     const auto height = static_cast<INT>(picture.GetHeight());
-    if (factor < 1 || static_cast<INT>(drawing.GetWidth()) < width * factor ||
+    if (factor < 1 || factor > PDF::BoxMeans::kLargestFactor || static_cast<INT>(drawing.GetWidth()) < width * factor ||
         static_cast<INT>(drawing.GetHeight()) < height * factor)
         return false;
     const LockedBits samples(drawing, {0, 0, width * factor, height * factor}, Gdiplus::ImageLockModeRead,
                              PixelFormat24bppRGB);
-    const LockedBits pixels(picture, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat24bppRGB);
+    const LockedBits pixels(picture, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat32bppRGB);
     if (!samples || !pixels) return false;
-    const int area = factor * factor;
-    std::vector<int> sums(static_cast<size_t>(width) * kChannels);
-    for (INT y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int row = 0; row < factor; ++row) {
-            const std::span<uint8_t> line = samples.Row(static_cast<uint32_t>(y * factor + row));
-            size_t sample = 0;
-            for (size_t x = 0; x < static_cast<size_t>(width); ++x)
-                for (int column = 0; column < factor; ++column)
-                    for (int channel = 0; channel < kChannels; ++channel)
-                        sums[x * kChannels + channel] += line[sample++];
-        }
-        const std::span<uint8_t> out = pixels.Row(static_cast<uint32_t>(y));
-        for (size_t i = 0; i < sums.size(); ++i)
-            out[i] = static_cast<uint8_t>((sums[i] + area / 2) / area);
+    PDF::BoxMeans means(factor, static_cast<size_t>(width));
+    for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
+        for (uint32_t row = 0; row < static_cast<uint32_t>(factor); ++row)
+            means.Add(samples.Row(y * static_cast<uint32_t>(factor) + row));
+        means.Take(pixels.Row(y));
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -112,6 +113,11 @@ bool FlattenCurves(std::vector<Gdiplus::PointF>& points, std::vector<BYTE>& type
 /// ever passing: the halving goes on until the stack is gone, and no status comes back to choose another way by.
 /// Lines it widens as they are. `path` stays as it was.
 Gdiplus::Status StrokePath(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen, const Gdiplus::GraphicsPath& path);
+/// The outline of the stroke that StrokePath draws: `path` flattened as it flattens it and widened with `pen` in world
+/// units, which is what GDI+ fills where it strokes a pen wider than a pixel in software. Null where it cannot be
+/// made.
+std::unique_ptr<Gdiplus::GraphicsPath> OutlineStroke(Gdiplus::Graphics& graphics, const Gdiplus::Pen& pen,
+                                                     const Gdiplus::GraphicsPath& path);
 /// Replaces `path` by the outline of its stroke with `pen`, as `GraphicsPath::Widen` does, with its curves first
 /// flattened here to `flatness` after `matrix` (none: the path's own units), for the same reason.
 Gdiplus::Status WidenPath(Gdiplus::GraphicsPath& path, const Gdiplus::Pen& pen, const Gdiplus::Matrix* matrix,
@@ -120,6 +126,13 @@ Gdiplus::Status WidenPath(Gdiplus::GraphicsPath& path, const Gdiplus::Pen& pen, 
 /// Whether the path gradients of this GDI+ draw their preset colours; tried once.
 bool PathGradientsDrawPresets();
 
+/// The bits of a pixel of a bitmap that keeps alpha, red, green and blue in a byte each.
+constexpr WORD kArgbBits = 32;
+/// Whether this GDI+ strokes a wide pen on a bitmap of 32 bits of its own, and on a device context over a DIB section
+/// of 32 bits without colour masks, as it fills the outline that OutlineStroke makes, to the pixel; tried once, with
+/// dashes, round joins and curves. Other targets it may stroke otherwise: some stroke through GDI onto other bitmaps,
+/// a compatible bitmap of 32 bits and a DIB section with colour masks among them.
+bool OutlinesStrokesOnArgbBitmaps();
 /// Whether this GDI+ smooths the edges of filled paths when asked to; tried once. Where it does not, a stem
 /// thinner than a pixel that covers no pixel's centre is not drawn at all.
 bool SmoothsPathEdges();
@@ -128,8 +141,13 @@ bool SmoothsPathEdges();
 /// lines run over each other both ways and cross; tried once.
 bool DrawsThinLinesAlike();
 
-/// Gives each pixel of `picture` the mean of its `factor` by `factor` samples in `drawing`, which is `factor`
-/// times as wide and high. False when a bitmap cannot be read or written.
+/// Sets every pixel of `bitmap`, of 24-bit RGB, to the opaque `color`, as Graphics::Clear does, through its bytes.
+/// False when the bitmap cannot be written.
+bool PaintOpaque(Gdiplus::Bitmap& bitmap, Gdiplus::Color color);
+
+/// Gives each pixel of `picture`, of 32-bit RGB, the rounded mean of its `factor` by `factor` samples in `drawing`,
+/// of 24-bit RGB, which is `factor` times as wide and high; `factor` lies from 1 to 3. False when a bitmap cannot be
+/// read or written.
 bool DownsampleByBoxes(Gdiplus::Bitmap& drawing, Gdiplus::Bitmap& picture, int factor);
 
 }  // namespace Win

@@ -33,11 +33,35 @@ bool ShowsArgbBitmapsThroughDC() {
 
 /// A memory device context over a 32-bit bitmap, as a graphics over a 32-bit GDI+ bitmap hands out.
 bool IsOverArgbBitmap(HDC dc) {
-    constexpr WORD kArgbBits = 32;
     BITMAP bitmap{};
     const HGDIOBJ selected = GetCurrentObject(dc, OBJ_BITMAP);
     return GetObjectType(dc) == OBJ_MEMDC && selected && GetObjectW(selected, sizeof bitmap, &bitmap) != 0 &&
-           bitmap.bmBitsPixel == kArgbBits;
+           bitmap.bmBitsPixel == Win::kArgbBits;
+}
+
+/// A memory device context over a DIB section of 32 bits with no colour masks, which a compatible bitmap is not:
+/// GDI+ paints a section with masks through GDI, as it does a compatible bitmap.
+bool IsOverArgbSection(HDC dc) {
+    DIBSECTION section{};
+    const HGDIOBJ selected = GetCurrentObject(dc, OBJ_BITMAP);
+    return GetObjectType(dc) == OBJ_MEMDC && selected &&
+           GetObjectW(selected, sizeof section, &section) == static_cast<int>(sizeof section) && section.dsBm.bmBits &&
+           section.dsBm.bmBitsPixel == Win::kArgbBits && section.dsBmih.biCompression == BI_RGB;
+}
+
+/// Whether a unit of the context is a pixel of its device, with no mapping mode, origin or world transform that
+/// moves or scales what is drawn through it.
+bool MapsUnitsToPixels(HDC dc) {
+    POINT viewport{};
+    POINT window{};
+    if (GetMapMode(dc) != MM_TEXT || !GetViewportOrgEx(dc, &viewport) || !GetWindowOrgEx(dc, &window) ||
+        viewport.x != 0 || viewport.y != 0 || window.x != 0 || window.y != 0) {
+        return false;
+    }
+    if (GetGraphicsMode(dc) != GM_ADVANCED) return true;
+    XFORM world{};
+    return GetWorldTransform(dc, &world) && world.eM11 == 1 && world.eM12 == 0 && world.eM21 == 0 && world.eM22 == 1 &&
+           world.eDx == 0 && world.eDy == 0;
 }
 
 /// What `ask` finds in the device context of the graphics, or `none` where it has none. The context is taken over
@@ -72,6 +96,8 @@ DeviceTraits ReadDeviceTraits(Gdiplus::Graphics& graphics) {
             .pixels = type == OBJ_MEMDC || (type == OBJ_DC && technology == DT_RASDISPLAY),
             .hidesPixels = type == OBJ_MEMDC && (GetPixel(dc, 0, 0) == CLR_INVALID ||
                                                  (!ShowsArgbBitmapsThroughDC() && IsOverArgbBitmap(dc))),
+            .argbSection = IsOverArgbSection(dc),
+            .unitsArePixels = MapsUnitsToPixels(dc),
         };
     });
 }
@@ -161,9 +187,10 @@ std::optional<Gdiplus::Rect> EMFGraphics::GetClipReach() {
 
 bool EMFGraphics::BlendsWithDevice(const EMFGraphicsState& state) {
     if (!m_target || !FindSeparableBlend(state.blendMode)) return false;
-    if (m_deviceReadable || OnSurface()) return true;
-    if (!m_blendReadable) m_blendReadable = AskDevice(*m_target, &DeviceTraits::readable);
-    return *m_blendReadable;
+    if (OnSurface() || (m_deviceReadable && m_target == m_graphics)) return true;
+    // The target changes between a soft mask's bitmaps and the page, whose answers may differ: a bitmap of 24 bits
+    // shows its pixels through its context where the mask's bitmaps may not, and a printer or a metafile has none.
+    return AskTarget(&DeviceTraits::readable);
 }
 
 bool EMFGraphics::TargetHasPixels() {
@@ -171,6 +198,29 @@ bool EMFGraphics::TargetHasPixels() {
     // Asking for the context of a graphics over a bitmap may cost a copy of the whole bitmap.
     if (OnOwnBitmap()) return true;
     return AskDevice(*m_target, &DeviceTraits::pixels);
+}
+
+bool EMFGraphics::TargetMapsUnitsToPixels() {
+    if (!m_target) return false;
+    // The drawing's own bitmaps are GDI+ bitmaps, whose contexts have no mapping of their own.
+    if (OnOwnBitmap()) return true;
+    return AskDevice(*m_target, &DeviceTraits::unitsArePixels);
+}
+
+bool EMFGraphics::TargetOutlinesStrokes() {
+    if (!m_target || !Win::OutlinesStrokesOnArgbBitmaps()) return false;
+    // The drawing's own bitmaps are GDI+ bitmaps of 32 bits, which the trial strokes.
+    if (OnOwnBitmap()) return true;
+    return AskDevice(*m_target, &DeviceTraits::argbSection);
+}
+
+bool EMFGraphics::AskTarget(bool DeviceTraits::*trait) {
+    if (!m_target) return DeviceTraits{}.*trait;
+    if (!OnOwnBitmap()) return AskDevice(*m_target, trait);
+    // The drawing's own bitmaps are all GDI+ bitmaps of 32 bits, whose contexts answer alike; asking one may cost a
+    // copy of its pixels.
+    if (!m_context->ownBitmapTraits) m_context->ownBitmapTraits = ReadDeviceTraits(*m_target);
+    return *m_context->ownBitmapTraits.*trait;
 }
 
 bool EMFGraphics::AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const {

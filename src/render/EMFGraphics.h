@@ -222,9 +222,13 @@ private:
     /// Whether what waits can take more of the kind and look given, under the target's transform now; what waits
     /// is painted first where it cannot.
     bool JoinsBatch(bool stroke, DOM::Tools::Argb color, const LineStyle& line);
-    /// Fills a figure that covers little of its bounds in pieces of its own, on a target of pixels whose paths are
-    /// not smoothed; false, with nothing drawn, where it is filled whole.
-    bool FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path);
+    /// Fills a figure that covers little of its bounds in pieces of its own, on a target of pixels whose units are its
+    /// pixels and whose paths are not smoothed; false, with nothing drawn, where it is filled whole.
+    /// `outline` is that of a stroke, whose fill gives the stroke's pixels only where the target outlines strokes.
+    bool FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path, bool outline = false);
+    /// Strokes with a pen of one solid colour, wide enough that GDI+ fills its outline, as a sparse fill of that
+    /// outline where the stroke's bounds are large (a frame around the page); false where it is better stroked whole.
+    bool StrokeSparse(const Gdiplus::Pen& pen, const Gdiplus::GraphicsPath& path);
     /// Paints a fill of one colour that covers less than a pixel across, such as a rectangle of no height, as a line
     /// one pixel wide along its outline, as the pixels it touches; false, with nothing drawn, for any other fill.
     bool FillThinPath(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
@@ -373,6 +377,13 @@ private:
     }
     /// Whether the current target draws on pixels rather than on a printer or into a metafile.
     bool TargetHasPixels();
+    /// Whether GDI+ strokes a wide pen on the current target by filling the outline that `Win::OutlineStroke` makes.
+    bool TargetOutlinesStrokes();
+    /// Whether the current target's units are its pixels, which a fill cut into pieces of device pixels requires.
+    bool TargetMapsUnitsToPixels();
+    /// What the current target's device context tells of it: the drawing's device, read once for the drawing, or one
+    /// of its own bitmaps, for all of which one is read once.
+    bool AskTarget(bool DeviceTraits::*trait);
     /// What the graphics' device context tells of it, read once for each drawing, for every question at once, where
     /// it is the graphics the drawing began on.
     bool AskDevice(Gdiplus::Graphics& graphics, bool DeviceTraits::*trait) const;
@@ -464,8 +475,6 @@ private:
     bool m_batchPaint = false;
 
     bool m_deviceReadable = false;
-    /// Whether the device's pixels can be read for blending, once a paint has asked.
-    std::optional<bool> m_blendReadable;
 };
 
 /// The bounds of the rectangle's corners under the matrix.

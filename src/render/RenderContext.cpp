@@ -35,12 +35,16 @@ DeviceTraitsScope::~DeviceTraitsScope() {
 }
 
 DeviceTraits DeviceTraitsScope::Find(Gdiplus::Graphics& graphics) {
-    for (DeviceTraitsScope* scope = t_innermostTraits; scope; scope = scope->m_outer) {
-        if (&scope->m_graphics != &graphics) continue;
-        if (!scope->m_traits) scope->m_traits = ReadDeviceTraits(graphics);
-        return *scope->m_traits;
+    // Scopes on one graphics see one device, so what one of them has read serves them all, the outer ones too.
+    std::optional<DeviceTraits> traits;
+    for (const DeviceTraitsScope* scope = t_innermostTraits; scope && !traits; scope = scope->m_outer) {
+        if (&scope->m_graphics == &graphics) traits = scope->m_traits;
     }
-    return ReadDeviceTraits(graphics);
+    if (!traits) traits = ReadDeviceTraits(graphics);
+    for (DeviceTraitsScope* scope = t_innermostTraits; scope; scope = scope->m_outer) {
+        if (&scope->m_graphics == &graphics) scope->m_traits = traits;
+    }
+    return *traits;
 }
 
 }  // namespace PDF::Content

@@ -67,6 +67,13 @@ struct DeviceTraits {
     bool pixels = false;
     /// Pixels in memory that the context does not show.
     bool hidesPixels = true;
+    /// A memory context over a DIB section of 32 bits with no colour masks, as a GDI+ bitmap of 32 bits hands out,
+    /// where a GDI+ that strokes a wide pen on its bitmaps by filling the pen's outline does so too; some stroke on a
+    /// compatible bitmap or a section with colour masks through GDI.
+    bool argbSection = false;
+    /// Its units are its device's pixels, one to one: no mapping mode, origin or world transform of the context moves
+    /// or scales what is drawn, under which GDI+ would lay a fill cut into pieces elsewhere than the whole.
+    bool unitsArePixels = false;
 };
 
 /// The categories of a resource dictionary in which the operators of content name what they use. Each is null where
@@ -201,6 +208,8 @@ struct RenderContext {
     /// glyph procedure and form of a page has a renderer of its own.
     Gdiplus::Graphics* deviceGraphics = nullptr;
     std::optional<DeviceTraits> deviceTraits;
+    /// What the context of a bitmap that the drawing made answered, for all of them: each is a GDI+ bitmap of 32 bits.
+    std::optional<DeviceTraits> ownBitmapTraits;
     /// The empty pixels within their bounds that sparse figures of one colour were filled with as a whole.
     uint64_t sparseFillWaste = 0;
     /// The glyph outlines that the Direct2D renderers of this drawing have made into geometries.
@@ -253,8 +262,8 @@ public:
     DeviceTraitsScope(const DeviceTraitsScope&) = delete;
     DeviceTraitsScope& operator=(const DeviceTraitsScope&) = delete;
 
-    /// What was read of the graphics' device within the innermost scope on it, read now if it had not been; read
-    /// afresh where no scope holds the graphics.
+    /// What was read of the graphics' device within a scope on it, read now if it had not been; read afresh where
+    /// no scope holds the graphics.
     static DeviceTraits Find(Gdiplus::Graphics& graphics);
 
 private:

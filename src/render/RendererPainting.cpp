@@ -170,6 +170,10 @@ bool WidensThinPens() {
     return widens;
 }
 
+/// The narrowest pen, in device pixels across, whose outline GDI+ is sure to fill: it draws a pen of less than about
+/// one and a half pixels as thin lines.
+constexpr double kLeastOutlinedPen = 2;
+
 /// The most figures that wait to be filled together, which bounds the path handed to GDI+.
 constexpr size_t kMostBatchedFigures = 4096;
 /// The most corners of a figure that waits.
@@ -492,14 +496,14 @@ void EMFGraphics::FlushPaint() {
         Gdiplus::Pen pen(ToGdiPlusColor(m_batch.color), static_cast<Gdiplus::REAL>(std::max(m_batch.line.width, 0.0)));
         ApplyLineStyle(pen, m_batch.line, !Has(m_options, RenderOption::NoDashPhase),
                        Has(m_options, RenderOption::ThinLinesSolid));
-        Win::StrokePath(*m_target, pen, path);
+        if (!StrokeSparse(pen, path)) Win::StrokePath(*m_target, pen, path);
         return;
     }
     Gdiplus::SolidBrush brush(ToGdiPlusColor(m_batch.color));
     if (!FillSparse(brush, path)) m_target->FillPath(&brush, &path);
 }
 
-bool EMFGraphics::FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path) {
+bool EMFGraphics::FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::GraphicsPath& path, bool outline) {
     // Pieces have edges of whole pixels, which would lose the smoothing of a GDI+ that smooths.
     if (Win::SmoothsPathEdges()) return false;
     const std::optional<Gdiplus::Rect> clip = GetClipBounds(true);
@@ -509,8 +513,36 @@ bool EMFGraphics::FillSparse(const Gdiplus::SolidBrush& brush, Gdiplus::Graphics
         // Asking whether the target has pixels may cost a copy of them, in and out: it is asked once whole fills
         // would have filled the visible pixels in vain, which costs more.
         m_context->sparseFillWaste += static_cast<uint64_t>(spentInVain);
-        return m_context->sparseFillWaste >= static_cast<uint64_t>(shown) && TargetHasPixels();
+        return m_context->sparseFillWaste >= static_cast<uint64_t>(shown) && TargetHasPixels() &&
+               TargetMapsUnitsToPixels() && (!outline || TargetOutlinesStrokes());
     });
+}
+
+bool EMFGraphics::StrokeSparse(const Gdiplus::Pen& pen, const Gdiplus::GraphicsPath& path) {
+    Gdiplus::Color colour;
+    if (Win::SmoothsPathEdges() || pen.GetPenType() != Gdiplus::PenTypeSolidColor ||
+        pen.GetColor(&colour) != Gdiplus::Ok) {
+        return false;
+    }
+    // GDI+ lays a pen of about a pixel and a half or less as lines of pixels, where it fills the outline of a wider
+    // one; only the outline can be filled in pieces.
+    const Matrix device = GetDeviceTransform(*m_target);
+    const double width = pen.GetWidth();
+    if (std::hypot(device.a, device.b) * width < kLeastOutlinedPen ||
+        std::hypot(device.c, device.d) * width < kLeastOutlinedPen) {
+        return false;
+    }
+    const std::optional<Gdiplus::Rect> clip = GetClipBounds(true);
+    const Gdiplus::Matrix toDevice = Win::ToGdiPlus(device);
+    Gdiplus::RectF bounds;
+    if (!clip || path.GetBounds(&bounds, &toDevice, &pen) != Gdiplus::Ok) return false;
+    Gdiplus::RectF shown(Gdiplus::REAL(clip->X), Gdiplus::REAL(clip->Y), Gdiplus::REAL(clip->Width),
+                         Gdiplus::REAL(clip->Height));
+    if (!shown.Intersect(bounds) || double{shown.Width} * shown.Height < kLeastSparseBounds) return false;
+    const std::unique_ptr<Gdiplus::GraphicsPath> outline = Win::OutlineStroke(*m_target, pen, path);
+    if (!outline) return false;
+    const Gdiplus::SolidBrush brush(colour);
+    return FillSparse(brush, *outline, true);
 }
 
 bool EMFGraphics::FillThinPath(Gdiplus::GraphicsPath& whole, const EMFGraphicsState& state) {
@@ -551,7 +583,7 @@ void EMFGraphics::StrokePathWithState(Gdiplus::GraphicsPath& whole, const EMFGra
         }
         if (state.line.width < 1 && WidensThinPens()) return DrawThinPath(path, state, dashPhase, thinSolid);
         const std::unique_ptr<Gdiplus::Pen> pen = state.CreatePen(dashPhase, thinSolid);
-        if (pen) Win::StrokePath(*m_target, *pen, path);
+        if (pen && !StrokeSparse(*pen, path)) Win::StrokePath(*m_target, *pen, path);
         return;
     }
     // A pattern or overprint paints the outline of the stroke as a fill.

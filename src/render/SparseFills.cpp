@@ -11,10 +11,6 @@
 namespace PDF::Content {
 namespace {
 
-/// Bounds of fewer device pixels than this are filled whole: the buffer costs less than finding the figure's pixels.
-/// No piece holds more: GDI+ fills its buffer column by column, each pixel a row below the last, which over a buffer
-/// of many rows misses the processor's caches at every pixel.
-constexpr int64_t kLeastSparseBounds = 1 << 20;
 /// A figure is sparse where its bounds hold this many times its pixels or more.
 constexpr int64_t kSparseRatio = 3;
 /// Beyond this many rectangles the figure is made of, filling it whole costs less than the pieces.

@@ -7,6 +7,11 @@
 
 namespace PDF::Content {
 
+/// Bounds of fewer device pixels than this are filled whole: the buffer costs less than finding the figure's pixels.
+/// No piece holds more: GDI+ fills its buffer column by column, each pixel a row below the last, which over a buffer
+/// of many rows misses the processor's caches at every pixel.
+constexpr int64_t kLeastSparseBounds = 1 << 20;
+
 /// Fills the path with one colour in pieces that each hold only a part of its figure, where the figure covers little
 /// of its bounds, as a ring or a frame does. GDI+ without smoothing fills the whole bounds of a path into a buffer of
 /// its own before it lays the figure's pixels from it, which for a ring around a page costs the page. The pieces are

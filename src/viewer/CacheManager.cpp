@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/BoxMeans.h"
+#include "base/WorkTally.h"
 #include "viewer/DocumentManager.h"
 #include "viewer/MemImage.h"
 
@@ -14,6 +16,8 @@ constexpr uint32_t kPercentWhole = 100;
 /// Where GDI+ does not smooth edges, a page is drawn this many times larger and scaled down, so that thin stems
 /// and the edges of letters keep their share of each pixel; within the pixels below, which cost 3 bytes each.
 constexpr int kLargestSupersampling = 3;
+static_assert(kLargestSupersampling <= PDF::BoxMeans::kLargestFactor,
+              "the averaging takes every factor the cache uses");
 constexpr double kLargestSupersampledPixels = 12e6;
 
 /// Pixels, never negative, from a product that a file's page size and a zoom can make as large as they like.
@@ -85,31 +89,47 @@ size_t CCacheManager::GetEntryCount() const {
 }
 
 void CCacheManager::Render(unsigned page, Gdiplus::Graphics& graphics, int rotation, uint32_t flags, double zoom) {
+    const PDF::WorkTally::Scope drawing(PDF::WorkTally::Work::PageDrawing);
     m_documents->DrawPage(page, graphics, {0, 0}, rotation, 0, flags, zoom);
 }
 
-bool CCacheManager::RenderSmoothed(unsigned page, Gdiplus::Graphics& target, int rotation, uint32_t flags, double zoom,
-                                   uint32_t width, uint32_t height) {
-    if (Win::SmoothsPathEdges()) return false;
+std::unique_ptr<Gdiplus::Bitmap> CCacheManager::RenderSmoothed(unsigned page, int rotation, uint32_t flags, double zoom,
+                                                               uint32_t width, uint32_t height) {
+    if (Win::SmoothsPathEdges()) return nullptr;
     const double pixels = static_cast<double>(width) * height;
     int factor = kLargestSupersampling;
     while (factor > 1 && pixels * factor * factor > kLargestSupersampledPixels)
         --factor;
-    if (factor == 1) return false;
+    if (factor == 1) return nullptr;
     Gdiplus::Bitmap drawing(static_cast<INT>(width) * factor, static_cast<INT>(height) * factor, PixelFormat24bppRGB);
-    Gdiplus::Bitmap picture(static_cast<INT>(width), static_cast<INT>(height), PixelFormat24bppRGB);
-    if (drawing.GetLastStatus() != Gdiplus::Ok || picture.GetLastStatus() != Gdiplus::Ok) return false;
+    // Of the format that a bitmap of the screen's pixels comes out of GDI+ in, which it lays on the screen as it is.
+    auto picture =
+        std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppRGB);
+    if (drawing.GetLastStatus() != Gdiplus::Ok || picture->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    // Through its bytes: some GDI+ clears a bitmap one pixel at a time, as it fills a path.
+    if (!Win::PaintOpaque(drawing, Gdiplus::Color(OpaqueArgb(ColorRefOf(m_documents->GetPageColor()))))) {
+        return nullptr;
+    }
     {
         Gdiplus::Graphics graphics(&drawing);
-        graphics.Clear(Gdiplus::Color(OpaqueArgb(ColorRefOf(m_documents->GetPageColor()))));
         Render(page, graphics, rotation, flags, zoom * factor);
     }
-    if (!Win::DownsampleByBoxes(drawing, picture, factor)) return false;
-    const Win::SavedGraphicsState saved(target);
-    target.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
-    target.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    target.DrawImage(&picture, 0, 0, static_cast<INT>(width), static_cast<INT>(height));
-    return true;
+    if (!Win::DownsampleByBoxes(drawing, *picture, factor)) return nullptr;
+    return picture;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> CCacheManager::RenderOnScreenBitmap(unsigned page, int rotation, uint32_t flags,
+                                                                     double zoom, uint32_t width, uint32_t height,
+                                                                     Gdiplus::Image* recording) {
+    CMemImage memory;
+    Gdiplus::Graphics* target =
+        memory.Prepare(static_cast<int>(width), static_cast<int>(height), ColorRefOf(m_documents->GetPageColor()));
+    if (!target) return nullptr;
+    if (recording)
+        target->DrawImage(recording, 0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    else
+        Render(page, *target, rotation, flags, zoom);
+    return memory.GetBitmap();
 }
 
 void CCacheManager::DrawCachedPage(unsigned page, Gdiplus::Graphics& graphics, bool allowBuild, double x, double y,
@@ -221,17 +241,11 @@ CCacheManager::Entry* CCacheManager::Build(unsigned page, int rotation, uint32_t
         }
     }
     if (!entry.image && store.useBitmaps && bytes <= store.budget) {
-        CMemImage memory;
-        Gdiplus::Graphics* target = memory.Prepare(static_cast<int>(zoomedWidth), static_cast<int>(zoomedHeight),
-                                                   ColorRefOf(m_documents->GetPageColor()));
-        if (!target) return nullptr;
-        if (recording) {
-            target->DrawImage(recording.get(), 0, 0, static_cast<INT>(zoomedWidth), static_cast<INT>(zoomedHeight));
-            recording.reset();
-        } else if (!RenderSmoothed(page, *target, rotation, flags, zoom, zoomedWidth, zoomedHeight)) {
-            Render(page, *target, rotation, flags, zoom);
-        }
-        std::unique_ptr<Gdiplus::Bitmap> bitmap = memory.GetBitmap();
+        std::unique_ptr<Gdiplus::Bitmap> bitmap =
+            recording ? nullptr : RenderSmoothed(page, rotation, flags, zoom, zoomedWidth, zoomedHeight);
+        if (!bitmap)
+            bitmap = RenderOnScreenBitmap(page, rotation, flags, zoom, zoomedWidth, zoomedHeight, recording.get());
+        recording.reset();
         if (!bitmap) return nullptr;
         entry.kind = Kind::Bitmap;
         entry.bytes = bytes;

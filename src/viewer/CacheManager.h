@@ -71,10 +71,14 @@ private:
                        double x, double y, double zoom);
     Entry* Build(unsigned page, int rotation, uint32_t flags, double zoom);
     void Render(unsigned page, Gdiplus::Graphics& graphics, int rotation, uint32_t flags, double zoom);
-    /// Draws the page larger and scales it down onto `target`, a bitmap of width by height, where GDI+ draws
-    /// without smoothing; false where it smooths or the page is too large for it, and nothing was drawn.
-    bool RenderSmoothed(unsigned page, Gdiplus::Graphics& target, int rotation, uint32_t flags, double zoom,
-                        uint32_t width, uint32_t height);
+    /// The page drawn larger and averaged down to a bitmap of width by height, where GDI+ draws without smoothing;
+    /// null where it smooths, the page is too large for it, or a bitmap cannot be made.
+    std::unique_ptr<Gdiplus::Bitmap> RenderSmoothed(unsigned page, int rotation, uint32_t flags, double zoom,
+                                                    uint32_t width, uint32_t height);
+    /// The page, or `recording` of it where there is one, drawn on a bitmap compatible with the screen of width by
+    /// height; null when one cannot be made.
+    std::unique_ptr<Gdiplus::Bitmap> RenderOnScreenBitmap(unsigned page, int rotation, uint32_t flags, double zoom,
+                                                          uint32_t width, uint32_t height, Gdiplus::Image* recording);
     void Remove(std::map<unsigned, Entry>::iterator entry);
     void Evict();
     Store& GetStore();

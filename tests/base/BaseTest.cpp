@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <mvpdf/Flags.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "base/MatrixInverter.h"
 #include "base/NestingGuard.h"
 #include "base/NumberFormat.h"
+#include "base/ShortCopy.h"
 #include "base/Strings.h"
 #include "base/WorkTally.h"
 
@@ -157,6 +159,38 @@ TEST(NumberFormat, WritesPlainDecimals) {
     EXPECT_EQ(FormatReal(99.6, 0), "100");
     EXPECT_EQ(FormatInteger(-7, 3), "-007");
     EXPECT_EQ(FormatInteger(INT64_MIN), "-9223372036854775808");
+}
+
+TEST(NumberFormat, WritesIntegersOnBothSidesOfThe32BitRange) {
+    const std::pair<int64_t, std::string_view> cases[] = {
+        {0, "0"},
+        {4294967295, "4294967295"},
+        {4294967296, "4294967296"},
+        {-4294967295, "-4294967295"},
+        {-4294967296, "-4294967296"},
+        {INT64_MAX, "9223372036854775807"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(FormatInteger(value), text);
+        std::array<char, 24> buffer;
+        EXPECT_EQ(IntegerDigits(value, buffer), text);
+    }
+    EXPECT_EQ(FormatInteger(4294967296, 12), "004294967296");
+}
+
+TEST(CopyBytes, CopiesEveryLengthExactly) {
+    std::array<uint8_t, 40> source;
+    for (size_t index = 0; index < source.size(); ++index) {
+        source[index] = static_cast<uint8_t>(index + 1);
+    }
+    for (size_t count = 0; count <= 33; ++count) {
+        std::array<uint8_t, 40> target{};
+        CopyBytes(target.data() + 1, source.data(), count);
+        for (size_t index = 0; index < target.size(); ++index) {
+            const bool copied = index >= 1 && index <= count;
+            EXPECT_EQ(target[index], copied ? source[index - 1] : 0) << count << " bytes, at " << index;
+        }
+    }
 }
 
 TEST(NumberFormat, ConsumesOneFiniteNumber) {

@@ -153,6 +153,28 @@ TEST(Tokenizer, ObjectsReadInTurnBetweenJumpsElsewhereAreReadOnce) {
     EXPECT_LT(source.GetReadCount(), 30u);
 }
 
+TEST(Tokenizer, GoesOnGrowingItsWindowOverTheStreamDataThatItJumps) {
+    // As an open does: it reads each object up to its stream's data and jumps over the data to the next object.
+    constexpr size_t kData = 1500;
+    std::string text;
+    for (int number = 1; number <= 500; ++number) {
+        text += std::to_string(number) + " 0 obj << /Length 1500 >> stream\n" + std::string(kData, 'x') +
+                "\nendstream endobj\n";
+    }
+    PaddedSource source(0, text);
+    Tokenizer tokens(source);
+    for (int number = 1; number <= 500; ++number) {
+        tokens.SkipPastObjKeyword();
+        ASSERT_TRUE(tokens.FindKeyword("stream"));
+        tokens.SetPosition(tokens.GetPosition() + 1 + kData);
+        tokens.SkipBlanks();
+        ASSERT_EQ(tokens.ReadKeyword(), "endstream") << number;
+    }
+    // Windows of up to 64 KB over some 780 KB; a window that fell back to 2 KB at each jump took about one read an
+    // object.
+    EXPECT_LT(source.GetReadCount(), 60u);
+}
+
 TEST(Tokenizer, FindsItsWayThroughAFileWhereverTheWindowEnds) {
     constexpr std::string_view kText = "% no\n7 0 obj line\r\nword%c\ntratrailer Do(DATA";
     for (size_t inside = 0; inside <= kText.size(); ++inside) {

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "base/Limits.h"
+#include "fonts/Font.h"
 #include "pages/Page.h"
 #include "support/Documents.h"
 #include "support/ScratchFolder.h"
@@ -316,6 +317,41 @@ TEST(Extraction, ReadsEachCodeInItsOwnFont) {
     const double ends[] = {5.56, 15.56, 21.12, 26.68};
     for (size_t i = 0; i < std::size(ends); ++i)
         EXPECT_NEAR(glyphs.quads[i].p1.x, ends[i], 1e-9) << i;
+}
+
+TEST(Extraction, CutsCodesToTheLengthOfTheirFont) {
+    // F2's codes have two bytes, Helvetica's one: the same four bytes are two glyphs in one and four in the other.
+    auto document = Testing::OpenDocument(
+        PageWith("BT /F2 10 Tf <00410042> Tj /F1 10 Tf <00410042> Tj /F2 10 Tf <0043> Tj ET",
+                 "/Font << /F1 5 0 R /F2 6 0 R >>")
+            .Object(6,
+                    "<< /Type /Font /Subtype /Type0 /BaseFont /Mincho /Encoding /Identity-H "
+                    "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Mincho >>] >>"));
+    CEnumTextCallback glyphs(L"", L"", false);
+    EXPECT_EQ(document->GetPageAt(0)->EnumText(glyphs), 7u);
+}
+
+TEST(Extraction, ReadsTheTwoByteCodesOfAFontCreatedFromAWindowsType1Font) {
+    // Such a font is simple, but its codes are UTF-16 units: five bytes are two glyphs, not five.
+    auto document = Testing::OpenDocument(PageWith("BT /F1 10 Tf <4100420043> Tj ET"));
+    auto* font = Testing::LoadAs<CPDFFont>(*document, 5);
+    ASSERT_NE(font, nullptr);
+    font->SetFlags(FontFlag::Created | FontFlag::CreatedType1, true);
+    CEnumTextCallback glyphs(L"", L"", false);
+    EXPECT_EQ(document->GetPageAt(0)->EnumText(glyphs), 2u);
+}
+
+TEST(Extraction, StopsWithinATextArrayWhenTheCallbackAsks) {
+    struct StopAtOnce final : IPDFEnumTextCallback {
+        int calls = 0;
+        bool OnText(const wchar_t*, size_t, const Content::Quad*, TextBreak) override {
+            ++calls;
+            return false;
+        }
+    } stop;
+    auto document = Testing::OpenDocument(PageWith("BT /F1 12 Tf [(ab) -3000 (cd) (ef)] TJ (gh) Tj ET"));
+    document->GetPageAt(0)->EnumText(stop);
+    EXPECT_EQ(stop.calls, 1);
 }
 
 }  // namespace

@@ -78,5 +78,32 @@ TEST(AddPath, AnEmptyPathAddedToAFullOneChangesNothingAndLeavesTheHeapSound) {
     EXPECT_EQ(path.GetPointCount(), 2);
 }
 
+/// A drawing whose samples differ down each box as well as across it, so that every row of a box must count: the
+/// first row black, the second grey 0x60, the third white, blue rising along the row. Each pixel is the rounded mean
+/// of its box, worked out by hand.
+TEST(DownsampleByBoxes, GivesEachPixelTheMeanOfEveryRowAndColumnOfItsBox) {
+    const GdiPlusSession gdiPlus;
+    struct Case {
+        int factor;
+        Gdiplus::ARGB expected[2];
+    };
+    // Factor 3: red and green (0 + 0x60 + 0xFF) / 3 = 0x75; blue the mean of 0, 10, 20 and of 30, 40, 50.
+    // Factor 2: red and green (0 + 0x60) / 2 = 0x30; blue the mean of 0, 10 and of 20, 30 (5 and 25).
+    for (const Case& box : {Case{3, {0xFF75750Au, 0xFF757528u}}, Case{2, {0xFF303005u, 0xFF303019u}}}) {
+        Gdiplus::Bitmap drawing(2 * box.factor, box.factor, PixelFormat24bppRGB);
+        constexpr BYTE kRowGreys[] = {0x00, 0x60, 0xFF};
+        for (int y = 0; y < box.factor; ++y)
+            for (int x = 0; x < 2 * box.factor; ++x)
+                drawing.SetPixel(x, y, Gdiplus::Color(kRowGreys[y], kRowGreys[y], static_cast<BYTE>(10 * x)));
+        Gdiplus::Bitmap picture(2, 1, PixelFormat32bppRGB);
+        ASSERT_TRUE(DownsampleByBoxes(drawing, picture, box.factor));
+        for (int x = 0; x < 2; ++x) {
+            Gdiplus::Color shown;
+            picture.GetPixel(x, 0, &shown);
+            EXPECT_EQ(shown.GetValue(), box.expected[x]) << "factor " << box.factor << ", pixel " << x;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Win

@@ -84,6 +84,28 @@ TEST(BlendModes, MixThePaintWithTheBackdropOnEveryBitmap) {
     }
 }
 
+TEST(BlendModes, MixUnderASoftMaskAsWithoutMixingOnThePageFirst) {
+    // Magenta by the mode under a soft mask, over the page's white, alone and after yellow by the mode on the page:
+    // what the mask applies to is painted aside, and blends there with what that holds, whatever the page could do.
+    const std::string masked = "q /S gs 1 0 1 rg 100 100 100 100 re f Q";
+    const auto file = [](const std::string& content) {
+        PdfBuilder file = PdfBuilder::OnePage(content, "/ExtGState << /M 5 0 R /S 6 0 R >>");
+        file.Object(5, "<< /BM /Multiply >>");
+        file.Object(6, "<< /BM /Multiply /SMask << /S /Alpha /G 7 0 R >> >>");
+        file.Stream(7, "/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency >>",
+                    "0 g 0 0 200 200 re f");
+        return file;
+    };
+    for (const Gdiplus::PixelFormat format : kFormats) {
+        SCOPED_TRACE(format);
+        const DrawnPage alone(file(masked), format);
+        const DrawnPage after(file("1 1 0 rg /M gs 0 0 200 100 re f " + masked), format);
+        EXPECT_EQ(alone.At(150, 150) & 0xFF00FF, 0xFF00FFu);
+        EXPECT_EQ(after.At(150, 150), alone.At(150, 150));
+        EXPECT_EQ(after.At(150, 50), 0xFFFF00u);
+    }
+}
+
 TEST(BlendModes, MixThePaintOfFormsInsideFormsWithTheBackdrop) {
     // The mode is set two forms down, and the outer form names itself among its resources.
     PdfBuilder file = PdfBuilder::OnePage("0 1 1 rg 0 0 100 200 re f /Outer Do", "/XObject << /Outer 5 0 R >>");

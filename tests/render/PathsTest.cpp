@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/Handles.h"
+#include "platform/LockedBits.h"
 #include "render/RenderContext.h"
 #include "render/RenderFixture.h"
 
@@ -148,6 +152,148 @@ TEST(Paths, FillRingsAroundThePageAsAWholeFillPaintsThem) {
     EXPECT_EQ(at(100, 100), kWhite);    // inside the rings and the hole of the figure
     EXPECT_EQ(at(10, 190), kWhite);     // outside the clip
     EXPECT_EQ(at(4, 100), 0u);          // a bar
+}
+
+/// Where a page is drawn in a test of strokes: a GDI+ bitmap, or a memory device context over a bitmap of 32 bits
+/// that the system made, as a host's back buffer is, maybe with a mapping of its own; its pixels as rows of ARGB
+/// words.
+class StrokeTarget {
+public:
+    enum class Kind {
+        GdiPlusBitmap,
+        DibSection,
+        /// A DIB section of 32 bits whose colours have masks.
+        Bitfields,
+        CompatibleBitmap,
+        /// A DIB section whose context moves what is drawn by a viewport origin, as a host that scrolls may.
+        ViewportOrigin,
+        /// A DIB section whose context moves what is drawn by a world transform.
+        WorldTransform,
+    };
+    static constexpr INT kSide = 1200;
+
+    explicit StrokeTarget(Kind kind) {
+        if (kind == Kind::GdiPlusBitmap) {
+            m_bitmap = std::make_unique<Gdiplus::Bitmap>(kSide, kSide, PixelFormat32bppARGB);
+            m_graphics = std::make_unique<Gdiplus::Graphics>(m_bitmap.get());
+        } else {
+            const Win::WindowDC screen;
+            m_dc.Reset(CreateCompatibleDC(screen.Get()));
+            if (kind == Kind::CompatibleBitmap) {
+                m_section.Reset(CreateCompatibleBitmap(screen.Get(), kSide, kSide));
+            } else {
+                struct {
+                    BITMAPINFOHEADER header;
+                    DWORD masks[3];
+                } info{TopDown().bmiHeader, {}};
+                if (kind == Kind::Bitfields) {
+                    info.header.biCompression = BI_BITFIELDS;
+                    info.masks[0] = 0xFF0000;
+                    info.masks[1] = 0xFF00;
+                    info.masks[2] = 0xFF;
+                }
+                void* bits = nullptr;
+                m_section.Reset(CreateDIBSection(screen.Get(), reinterpret_cast<const BITMAPINFO*>(&info),
+                                                 DIB_RGB_COLORS, &bits, nullptr, 0));
+            }
+            m_selected.emplace(m_dc.Get(), m_section.Get());
+            // Moved by a few pixels only, so that nothing drawn in the margin is moved into the pixels compared.
+            if (kind == Kind::ViewportOrigin) SetViewportOrgEx(m_dc.Get(), 5, -4, nullptr);
+            if (kind == Kind::WorldTransform) {
+                const XFORM moved{1, 0, 0, 1, -4, 5};
+                SetGraphicsMode(m_dc.Get(), GM_ADVANCED);
+                SetWorldTransform(m_dc.Get(), &moved);
+            }
+            m_graphics = std::make_unique<Gdiplus::Graphics>(m_dc.Get());
+        }
+        m_graphics->Clear(Gdiplus::Color(0xFFFFFFFF));
+    }
+
+    Gdiplus::Graphics& Graphics() { return *m_graphics; }
+    /// The bits of a pixel of the target's bitmap, as the system keeps it.
+    int BitsPerPixel() const {
+        if (!m_section) return 32;
+        BITMAP bitmap{};
+        GetObjectW(m_section.Get(), sizeof bitmap, &bitmap);
+        return bitmap.bmBitsPixel;
+    }
+    /// The pixels, read after the graphics is gone.
+    std::vector<uint32_t> Pixels() {
+        m_graphics.reset();
+        std::vector<uint32_t> pixels(size_t{kSide} * kSide);
+        if (m_bitmap) {
+            const Win::LockedBits bits(*m_bitmap, {0, 0, kSide, kSide}, Gdiplus::ImageLockModeRead,
+                                       PixelFormat32bppARGB);
+            for (uint32_t y = 0; bits && y < uint32_t{kSide}; ++y)
+                std::memcpy(&pixels[size_t{y} * kSide], bits.Row(y).data(), bits.Row(y).size());
+        } else {
+            BITMAPINFO info = TopDown();
+            m_selected.reset();
+            GetDIBits(m_dc.Get(), m_section.Get(), 0, kSide, pixels.data(), &info, DIB_RGB_COLORS);
+        }
+        // A device context keeps no alpha.
+        for (uint32_t& pixel : pixels)
+            pixel |= 0xFF000000;
+        return pixels;
+    }
+
+private:
+    static BITMAPINFO TopDown() {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        return info;
+    }
+
+    std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
+    Win::UniqueDC m_dc;
+    Win::UniqueBitmap m_section;
+    std::optional<Win::SelectedObject> m_selected;
+    std::unique_ptr<Gdiplus::Graphics> m_graphics;
+};
+
+TEST(Paths, StrokeWideFramesInPiecesAsTheyStrokeWhole) {
+    // Frames whose bounds cover the page, dashed with round or miter joins, of curves and with zero-length dashes, and
+    // a ring filled. Drawn first, each is painted whole; drawn after two other frames have stroked the page's bounds
+    // in vain, in pieces where GDI+ paints the target as it fills the pieces: within those two, the pixels are the
+    // same. GDI+ strokes a compatible bitmap or one with colour masks through GDI, whose pixels differ from the
+    // outline's, so there it strokes whole; the pieces would not move with a context's own mapping, so there it
+    // paints whole.
+    const std::string before = "0 0 1 RG 2 w 1 1 198 198 re s 3 3 194 194 re s ";
+    const std::string frames[] = {
+        "4 w 1 0 0 RG [12 6] 3 d 1 j 10 10 180 180 re s",
+        "3 w 0 0 0 RG 6 100 m 6 205 194 205 194 100 c 194 -5 6 -5 6 100 c S",
+        "5 w 0 0.5 0 RG 0 J 0 j [9 4] 0 d 8 8 m 192 8 l 192 192 l 8 192 l h S",
+        "4 w 0.5 0 0.5 RG 1 J [0 7] 0 d 12 12 176 176 re S",
+        "0 0 1 rg 10 10 180 180 re 14 14 172 172 re f*",
+    };
+    using Kind = StrokeTarget::Kind;
+    for (const Kind kind : {Kind::GdiPlusBitmap, Kind::DibSection, Kind::Bitfields, Kind::CompatibleBitmap,
+                            Kind::ViewportOrigin, Kind::WorldTransform}) {
+        const auto draw = [&](const std::string& content) {
+            StrokeTarget target(kind);
+            EXPECT_EQ(target.BitsPerPixel(), 32) << int(kind);
+            auto document = OpenDocument(PdfBuilder::OnePage(content));
+            PDF::DrawPageInRect(&target.Graphics(), *document->GetPageAt(0),
+                                Gdiplus::Rect(0, 0, StrokeTarget::kSide, StrokeTarget::kSide), 0, 0);
+            return target.Pixels();
+        };
+        for (const std::string& frame : frames) {
+            const std::vector<uint32_t> whole = draw(frame);
+            const std::vector<uint32_t> pieces = draw(before + frame);
+            // Six pixels a unit.
+            int different = 0;
+            int painted = 0;
+            for (INT y = 5 * 6; y < 195 * 6; ++y) {
+                for (INT x = 5 * 6; x < 195 * 6; ++x) {
+                    const size_t at = size_t(y) * StrokeTarget::kSide + x;
+                    different += whole[at] != pieces[at];
+                    painted += whole[at] != 0xFFFFFFFF;
+                }
+            }
+            EXPECT_EQ(different, 0) << int(kind) << ": " << frame;
+            EXPECT_GT(painted, 10'000) << int(kind) << ": " << frame;
+        }
+    }
 }
 
 TEST(Paths, TransformsByTheMatricesOfCmAndRestoresThemWithQ) {
@@ -359,6 +505,35 @@ TEST(Paths, GiveNoThumbnailWhereItsPixelsCannotBeHad) {
         OpenDocument(PdfBuilder::OnePage("1 0 0 rg 0 0 306 792 re f", "", "/MediaBox [0 0 612 792]"));
     document->SetThumbnailRange(0, 0, {true, 100000, 100000});
     EXPECT_EQ(document->GetPageAt(0)->GetThumbnail(true), nullptr);
+}
+
+TEST(Paths, ThumbnailsDrawnInTurnOnOneCanvasAreThoseDrawnEachAlone) {
+    const Win::GdiPlusSession gdiPlus;
+    // The first page leaves a clip, a transform and colours open; the second is of another size.
+    const std::unique_ptr<PDF::CPDFDocument> document =
+        OpenDocument(PdfBuilder::OnePage(
+                         "q 20 20 100 100 re W n 2 0 0 2 0 0 cm 0 0 1 rg 0 0 1 RG 3 w 0 0 m 90 40 l S 10 10 30 30 re f")
+                         .Object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>")
+                         .Object(5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 6 0 R >>")
+                         .Stream(6, "", "0 1 0 rg 0 0 200 100 re f 1 0 0 RG 8 w 0 0 m 200 200 l S")
+                         .Object(7, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 6 0 R >>")
+                         .Build());
+    std::unique_ptr<Gdiplus::Bitmap> alone[3];
+    for (int page = 0; page < 3; ++page) {
+        alone[page] = PDF::CreateThumbnail(*document->GetPageAt(page));
+        ASSERT_TRUE(alone[page]);
+    }
+    PDF::ThumbnailCanvas canvas;
+    for (const int page : {0, 1, 0, 2, 1}) {
+        const std::unique_ptr<Gdiplus::Bitmap> drawn = PDF::CreateThumbnail(*document->GetPageAt(page), &canvas);
+        ASSERT_TRUE(drawn);
+        ASSERT_EQ(drawn->GetWidth(), alone[page]->GetWidth());
+        ASSERT_EQ(drawn->GetHeight(), alone[page]->GetHeight());
+        EXPECT_EQ(CountDifferentPixels(*drawn, *alone[page]), 0) << "page " << page;
+    }
+    Gdiplus::Color green;
+    alone[1]->GetPixel(100, 100, &green);
+    EXPECT_EQ(green.GetValue(), 0xFF00FF00);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "document/save/FileWriter.h"
 
-#include <cstring>
-
+#include "base/ShortCopy.h"
 #include "objects/Stream.h"
 
 namespace PDF {
@@ -23,8 +22,8 @@ void FileWriter::WriteBytes(ByteSpan bytes) {
     if (bytes.empty()) return;
     if (bytes.size() > kBufferSize - m_buffered) Flush();
     if (bytes.size() > kBufferSize) return WriteThrough(bytes);
-    // Most writes are a token of a few bytes, which the standard copy would not inline.
-    std::memcpy(m_buffer.data() + m_buffered, bytes.data(), bytes.size());
+    // Most writes are a token of a few bytes.
+    CopyBytes(m_buffer.data() + m_buffered, bytes.data(), bytes.size());
     m_buffered += bytes.size();
 }
 

@@ -15,6 +15,11 @@ struct IPDFFontEncoding {
 
     /// Takes the next code off the front of `codes`; false at the end.
     virtual bool NextCode(std::string_view& codes, CharCode& code) = 0;
+    /// Whether every code is one byte, so that NextCode takes the bytes one at a time. Text is laid out without a
+    /// call for each code where this holds. It is how the codes are read, not what kind of font it is: the encoding
+    /// of a font created from a Windows Type 1 font is that of a simple font (IsMultiByte false) whose codes are two
+    /// bytes each.
+    virtual bool HasByteCodes() { return false; }
     /// These two load the font's program.
     virtual uint16_t CodeToGID(CharCode code) = 0;
     virtual uint16_t CIDToGID(uint16_t cid) = 0;
@@ -24,6 +29,7 @@ struct IPDFFontEncoding {
     virtual uint16_t CharToCode(CharCode code) = 0;
     /// Appends one UTF-16 unit for each code.
     virtual void CodesToText(std::wstring& text, std::string_view codes);
+    /// Whether the font is a composite one, whose codes are character identifiers through a CMap.
     virtual bool IsMultiByte() = 0;
     /// One UTF-16 unit, with ligatures folded into one character, or kNoUnicode.
     virtual uint16_t CodeToUnicode(CharCode code) = 0;

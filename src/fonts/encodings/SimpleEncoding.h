@@ -17,6 +17,7 @@ public:
     explicit SimpleEncoding(CPDFFont& font);
 
     bool NextCode(std::string_view& codes, CharCode& code) override { return NextFixedCode(codes, 1, code); }
+    bool HasByteCodes() override { return true; }
     uint16_t CodeToGID(CharCode code) override { return CIDToGID(CharToCode(code)); }
     uint16_t CIDToGID(uint16_t cid) override;
     std::string_view GetGlyphName(CharCode code) override;
@@ -60,6 +61,7 @@ public:
     using SimpleEncoding::SimpleEncoding;
 
     bool NextCode(std::string_view& codes, CharCode& code) override { return NextFixedCode(codes, 2, code); }
+    bool HasByteCodes() override { return false; }
     uint16_t CharToCode(CharCode code) override;
     uint16_t CodeToUnicode(CharCode code) override { return static_cast<uint16_t>(code); }
 

@@ -18,40 +18,34 @@ std::array<Point, 4> MapCorners(const Rect& rect, const Matrix& matrix) {
 }
 
 CPDFFilter::CPDFFilter(IPDFDrawable& drawable, const DrawingState* parent)
-    : m_drawable(drawable), m_tracker(drawable.GetResources(false), parent) {
-    m_tracker.SetGlyphSink(this);
-}
+    : m_drawable(drawable), m_tracker(drawable.GetResources(false), parent) {}
 
 bool CPDFFilter::Run(const Content::OperatorList& operators, IFilter& filter) {
-    m_filter = &filter;
+    m_tracker.SetGlyphSink(&filter);
     for (Content::IOperator& op : operators) {
-        m_result = filter.Visit(op);
-        if (m_result == FilterDecision::Replay) {
-            if (const auto* paint = op.As<Content::Op::Do>())
-                m_result = VisitPaint(paint->name);
-            else if (op.GetType() == Content::OpType::BI)
-                m_result = filter.VisitBox({kUnitSquare, {}});
-            else
+        FilterDecision decision = filter.Visit(op);
+        if (decision == FilterDecision::Replay) {
+            if (const auto* paint = op.As<Content::Op::Do>()) {
+                decision = VisitPaint(filter, paint->name);
+            } else if (op.GetType() == Content::OpType::BI) {
+                decision = filter.VisitBox({kUnitSquare, {}});
+            } else {
                 op.Play(m_tracker);
+                if (m_tracker.SinkEnded()) decision = FilterDecision::End;
+            }
         }
-        if (m_result == FilterDecision::End) return false;
+        if (decision == FilterDecision::End) return false;
     }
     return true;
 }
 
-FilterDecision CPDFFilter::VisitPaint(std::string_view name) {
+FilterDecision CPDFFilter::VisitPaint(IFilter& filter, std::string_view name) {
     DrawingState& state = GetDrawingState();
     const Matrix saved = state.ctm;
     if (const std::optional<Matrix> form = GetFormMatrix(name)) state.ctm = *form * state.ctm;
-    const FilterDecision result = m_filter->VisitBox({GetXObjectBox(name), {}});
+    const FilterDecision result = filter.VisitBox({GetXObjectBox(name), {}});
     state.ctm = saved;
     return result;
-}
-
-bool CPDFFilter::OnGlyphBox(const GlyphBox& glyph) {
-    if (m_result == FilterDecision::End) return false;
-    m_result = m_filter->VisitBox(glyph);
-    return m_result != FilterDecision::End;
 }
 
 CPDFStream* CPDFFilter::FindXObject(std::string_view name) const {

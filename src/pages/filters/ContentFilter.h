@@ -17,20 +17,12 @@ class OperatorList;
 
 namespace PDF::DOM::Tools {
 
-/// What a filter makes of one operator or box.
-enum class FilterDecision {
-    Replay = 0,  ///< Into the state tracker.
-    Skip = 1,
-    End = 2,  ///< Skip, and end the walk.
-};
-
-/// The decisions of a content filter.
-class IFilter {
+/// The decisions of a content filter. The boxes that it visits are those met while replaying: a glyph, which the
+/// state tracker hands it directly, the box of a form or image painted by a replayed Do, or the unit square of a
+/// replayed inline image. Only a glyph comes with an advance.
+class IFilter : public IGlyphBoxSink {
 public:
     virtual FilterDecision Visit(Content::IOperator& op) = 0;
-    /// A box met while replaying: a glyph, the box of a form or image painted by a replayed Do, or the unit
-    /// square of a replayed inline image. Only a glyph comes with an advance.
-    virtual FilterDecision VisitBox(const GlyphBox& box) = 0;
 
 protected:
     ~IFilter() = default;
@@ -38,7 +30,7 @@ protected:
 
 /// Walks a drawable's operators, lets a filter decide about each, and replays those it accepts into a state
 /// tracker, which draws nothing. Content is never changed during a walk.
-class CPDFFilter final : private IGlyphBoxSink {
+class CPDFFilter final {
 public:
     /// The walk starts in `parent`, or in the initial state.
     CPDFFilter(IPDFDrawable& drawable, const DrawingState* parent);
@@ -62,13 +54,10 @@ public:
     std::optional<Matrix> GetFormMatrix(std::string_view name) const;
 
 private:
-    bool OnGlyphBox(const GlyphBox& glyph) override;
-    FilterDecision VisitPaint(std::string_view name);
+    FilterDecision VisitPaint(IFilter& filter, std::string_view name);
 
     IPDFDrawable& m_drawable;
     StateTracker m_tracker;
-    IFilter* m_filter = nullptr;
-    FilterDecision m_result = FilterDecision::Replay;
 };
 
 /// The unit square, where images are painted.

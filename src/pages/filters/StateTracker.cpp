@@ -75,7 +75,8 @@ void StateTracker::ShowText(std::string_view bytes) {
 void StateTracker::ShowTextArray(std::span<const Content::TextArrayItem> items) {
     for (const Content::TextArrayItem& item : items) {
         Adjust(item.adjustment);
-        if (!ShowCodes(item.bytes)) return;
+        ShowCodes(item.bytes);
+        if (m_sinkEnded) return;
     }
 }
 
@@ -100,7 +101,9 @@ inline StateTracker::FontExtent& StateTracker::GetExtent() {
         m_extent.ascent = description.ascent;
         m_extent.descent = description.descent;
         m_extent.vertical = IsVertical();
-        m_extent.spaceWidens = m_state.font->GetEncoding().GetCodeLength(kSpaceCode) == 1;
+        IPDFFontEncoding& encoding = m_state.font->GetEncoding();
+        m_extent.spaceWidens = encoding.GetCodeLength(kSpaceCode) == 1;
+        m_extent.byteCodes = encoding.HasByteCodes();
         m_extent.measured.reset();
         if (m_extent.ascent <= m_extent.descent) m_extent.ascent = m_extent.descent + 1;
     }
@@ -116,9 +119,15 @@ inline double StateTracker::GetAdvance(FontExtent& extent, CharCode code) {
     return extent.advances[code];
 }
 
-bool StateTracker::ShowCodes(std::string_view bytes) {
+inline bool StateTracker::ShowGlyph(const GlyphBox& glyph) {
+    if (!m_sink) return true;
+    if (m_sink->VisitBox(glyph) == FilterDecision::End) m_sinkEnded = true;
+    return !m_sinkEnded;
+}
+
+void StateTracker::ShowCodes(std::string_view bytes) {
     CPDFFont* font = m_state.font;
-    if (!font) return true;
+    if (!font) return;
     FontExtent& extent = GetExtent();
     IPDFFontEncoding& encoding = font->GetEncoding();
     // The sink only reads the state, so what the glyphs of the string share is taken once rather than after each
@@ -129,21 +138,22 @@ bool StateTracker::ShowCodes(std::string_view bytes) {
     const double spaceSpacing = extent.spaceWidens ? m_state.wordSpacing : 0;
     const double bottom = m_state.rise + extent.descent * size;
     const double top = bottom + (extent.ascent - extent.descent) * size;
-    for (CharCode code = 0; encoding.NextCode(bytes, code);) {
+    const bool vertical = extent.vertical;
+    const bool byteCodes = extent.byteCodes;
+    for (CharCode code = 0; byteCodes ? NextFixedCode(bytes, 1, code) : encoding.NextCode(bytes, code);) {
         const double wordSpacing = code == kSpaceCode ? spaceSpacing : 0;
-        if (extent.vertical) {
+        if (vertical) {
             const GlyphMetrics metrics = font->GetGlyphMetrics(code);
             const Rect box{-metrics.originX * size, (extent.descent - metrics.originY) * size,
                            (metrics.advance - metrics.originX) * size, (extent.ascent - metrics.originY) * size};
-            if (m_sink && !m_sink->OnGlyphBox({box, {0, metrics.verticalAdvance * size}, code})) return false;
+            if (!ShowGlyph({box, {0, metrics.verticalAdvance * size}, code})) return;
             Advance(metrics.verticalAdvance * size + charSpacing + wordSpacing, true);
         } else {
             const double width = GetAdvance(extent, code) * size * scaling;
-            if (m_sink && !m_sink->OnGlyphBox({{0, bottom, width, top}, {width, 0}, code})) return false;
+            if (!ShowGlyph({{0, bottom, width, top}, {width, 0}, code})) return;
             Advance(width + (charSpacing + wordSpacing) * scaling, false);
         }
     }
-    return true;
 }
 
 }  // namespace PDF::DOM::Tools

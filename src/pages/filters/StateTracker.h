@@ -44,11 +44,18 @@ struct GlyphBox {
     CharCode code = 0;
 };
 
-/// Receives each glyph as it is about to be shown.
+/// What a filter makes of one operator or box.
+enum class FilterDecision {
+    Replay = 0,  ///< Into the state tracker.
+    Skip = 1,
+    End = 2,  ///< Skip, and end the walk.
+};
+
+/// Decides about each glyph as it is about to be shown.
 class IGlyphBoxSink {
 public:
-    /// False stops the text operator; the glyphs after it are not shown.
-    virtual bool OnGlyphBox(const GlyphBox& glyph) = 0;
+    /// End stops the text operator: the glyphs after it are not shown.
+    virtual FilterDecision VisitBox(const GlyphBox& box) = 0;
 
 protected:
     ~IGlyphBoxSink() = default;
@@ -63,7 +70,12 @@ public:
 
     DrawingState& GetDrawingState() { return m_state; }
     TextState& GetTextState() { return m_text; }
-    void SetGlyphSink(IGlyphBoxSink* sink) { m_sink = sink; }
+    void SetGlyphSink(IGlyphBoxSink* sink) {
+        m_sink = sink;
+        m_sinkEnded = false;
+    }
+    /// Whether the sink has answered End to a glyph since it was set.
+    bool SinkEnded() const { return m_sinkEnded; }
     /// Whether the current font writes top to bottom.
     bool IsVertical() const;
 
@@ -92,14 +104,15 @@ private:
         bool vertical = false;
         /// Whether word spacing widens the code 32: only where that is a one-byte code.
         bool spaceWidens = false;
+        /// Whether the encoding's codes are its bytes.
+        bool byteCodes = false;
         /// The advances of the one-byte codes met so far in horizontal text: a page shows the same few codes
         /// thousands of times.
         std::bitset<kByteCodeCount> measured;
         std::array<double, kByteCodeCount> advances;
     };
 
-    /// False when the sink stopped the text.
-    bool ShowCodes(std::string_view bytes);
+    void ShowCodes(std::string_view bytes);
     /// Moves the text position along the writing direction, by thousandths of the font size.
     void Adjust(double thousandths);
     void Advance(double distance);
@@ -108,6 +121,8 @@ private:
     inline FontExtent& GetExtent();
     /// The font's advance for the code, in ems.
     inline double GetAdvance(FontExtent& extent, CharCode code);
+    /// Hands the glyph to the sink. False when the sink ended the text.
+    inline bool ShowGlyph(const GlyphBox& glyph);
 
     CPDFDictionary* m_extGStates;
     CPDFDictionary* m_fonts;
@@ -115,6 +130,7 @@ private:
     TextState m_text;
     std::vector<DrawingState> m_saved;
     IGlyphBoxSink* m_sink = nullptr;
+    bool m_sinkEnded = false;
     FontExtent m_extent;
 };
 
