@@ -313,17 +313,19 @@ private:
 
     // Images (RendererImages.cpp)
     void DrawImage(CPDFImage& image, bool inlineImage);
-    /// How many samples of the image in each direction one pixel of its bitmap stands for.
-    uint32_t GetImageStep(const CPDFImage& image) const;
+    /// How many samples of the image, and of its mask, in each direction one pixel of their bitmaps stands for: more
+    /// than one only on the library's own pixels, the surface or a bitmap that a renderer of the drawing made, and
+    /// where each of them is shown far smaller than its samples.
+    DOM::Tools::DecodeSteps GetImageSteps(const CPDFImage& image) const;
     void DrawImageInUnitSquare(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap, uint32_t alpha);
     /// Draws an image, upright on the target's device, from a bitmap of the pixels it covers there, with its colours
-    /// changed by `tint` where it has one; false when it is left to GDI+ to scale. `step` is the image's from
-    /// GetImageStep.
-    bool DrawShownImage(CPDFImage& image, uint32_t step, const std::optional<ImageTint>& tint = std::nullopt);
+    /// changed by `tint` where it has one; false when it is left to GDI+ to scale. `steps` are from GetImageSteps.
+    bool DrawShownImage(CPDFImage& image, DOM::Tools::DecodeSteps steps,
+                        const std::optional<ImageTint>& tint = std::nullopt);
     /// The same from the pixels of its part within the visible clip, each sampled at its middle: for an image that the
     /// device shows turned, slanted or mirrored, where GDI+ does not smooth edges, and for an upright one that covers
     /// too many pixels to be resampled whole.
-    bool DrawImageWithinClip(CPDFImage& image, uint32_t step, const Matrix& toDevice,
+    bool DrawImageWithinClip(CPDFImage& image, DOM::Tools::DecodeSteps steps, const Matrix& toDevice,
                              const std::optional<ImageTint>& tint);
     void DrawPatternMask(Gdiplus::Bitmap& bitmap);
     /// Paints the stencil through GDI, as printers take it best, when the target is a printer.
