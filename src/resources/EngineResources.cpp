@@ -44,6 +44,7 @@ CEngineResources::~CEngineResources() = default;
 void CEngineResources::SetDataFolder(std::wstring_view folder) {
     const auto lock = Lock();
     m_dataFolder = folder;
+    m_standardFontPrograms.clear();
     m_deviceColorTransforms.reset();
     m_profileCache.reset();
     m_trustStore.reset();
@@ -99,8 +100,13 @@ std::optional<Bytes> CEngineResources::ReadPackStream(DataPack pack, std::wstrin
     }
 }
 
-std::optional<Bytes> CEngineResources::GetStandardFontProgram(std::string_view name) const {
-    return ReadPackStream(DataPack::Fonts, Win::FromAnsi(name) + L".pfb");
+std::optional<Bytes> CEngineResources::GetStandardFontProgram(std::string_view name) {
+    const auto lock = Lock();
+    if (const auto cached = m_standardFontPrograms.find(name); cached != m_standardFontPrograms.end())
+        return cached->second;
+    std::optional<Bytes> program = ReadPackStream(DataPack::Fonts, Win::FromAnsi(name) + L".pfb");
+    if (!program) return std::nullopt;
+    return m_standardFontPrograms.emplace(name, std::move(*program)).first->second;
 }
 
 template <class Map>
