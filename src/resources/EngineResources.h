@@ -72,9 +72,17 @@ public:
     /// A stream of a pack's root storage; nothing when the pack or the stream is missing or damaged.
     std::optional<Bytes> ReadPackStream(DataPack pack, std::wstring_view name) const;
 
-    /// The Type 1 program, in PFB form, of a standard font, read once: each font of a document that names a
-    /// standard font without a program of its own asks for it, and opening the pack costs more than the copy.
+    /// The Type 1 program, in PFB form, of a standard font, read once for each fonts pack: each font of a document
+    /// that names a standard font without a program of its own asks for it, and opening the pack costs more than the
+    /// copy. A pack replaced meanwhile is read again.
     std::optional<Bytes> GetStandardFontProgram(std::string_view name);
+
+    /// What tells one file at a path from another put in its place.
+    struct PackStamp {
+        uint64_t size = 0;
+        uint64_t written = 0;
+        bool operator==(const PackStamp&) const = default;
+    };
 
     /// A map of the CMaps pack, read once; null when the pack has none of that name.
     std::shared_ptr<const DOM::Tools::CMap> GetPredefinedCMap(std::string_view name);
@@ -129,6 +137,8 @@ private:
     std::unique_ptr<DOM::Tools::CPDFFindFont> m_fontFinder;
     std::map<std::wstring, Bytes, std::less<>> m_colorProfiles;
     std::map<std::string, Bytes, std::less<>> m_standardFontPrograms;
+    /// The fonts pack that the programs above were read from.
+    std::optional<PackStamp> m_standardFontsStamp;
     std::unique_ptr<DOM::Tools::CDeviceColorTransforms> m_deviceColorTransforms;
     std::unique_ptr<DOM::Tools::ProfileCache> m_profileCache;
     std::shared_ptr<CSharedTrustStore> m_trustStore;
