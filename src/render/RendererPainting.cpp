@@ -80,23 +80,8 @@ constexpr std::string_view kProcessColorants[] = {"Cyan", "Magenta", "Yellow", "
 constexpr uint32_t kWholeWeight = 256;
 
 /// The four pixels `corners` (upper left, upper right, lower left, lower right) mixed by the fractions `across` and
-/// `down` of kWholeWeight: each channel is the sum of the corners' channels by the products of their fractions,
-/// rounded from 16 bits of fraction.
-Argb MixCornersByWeights(const Argb (&corners)[4], uint32_t across, uint32_t down) {
-    const uint32_t weights[] = {(kWholeWeight - across) * (kWholeWeight - down), across * (kWholeWeight - down),
-                                (kWholeWeight - across) * down, across * down};
-    Argb mixed = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t sum = 0;
-        for (int i = 0; i < 4; ++i)
-            sum += ((corners[i] >> shift) & 0xff) * weights[i];
-        mixed |= ((sum + (1u << 15)) >> 16) << shift;
-    }
-    return mixed;
-}
-
-/// MixCornersByWeights for fractions of at most kWholeWeight, the same integers summed in another order: each row
-/// is mixed across first, which 16 bits hold, and the two rows then down, all four channels at once.
+/// `down` of kWholeWeight, at most kWholeWeight each: each row is mixed across first, which 16 bits hold, and the two
+/// rows then down, all four channels at once, rounded from 16 bits of fraction.
 Argb MixCorners(const Argb (&corners)[4], uint32_t across, uint32_t down) {
     const __m128i zero = _mm_setzero_si128();
     // Lanes 0 to 3 hold the channels of the upper row, lanes 4 to 7 those of the lower.
@@ -129,11 +114,13 @@ struct CellSample {
 };
 
 /// The sample at `coordinate` along an axis of `length` pixels of a cell that repeats: whole multiples of the length
-/// are taken off before the coordinate becomes an index.
+/// are taken off before the coordinate becomes an index. So far out that the multiple rounds by more than a pixel, what
+/// is left can fall outside the cell, and is held to its edges.
 CellSample SampleCellAxis(double coordinate, uint32_t length) {
     const double extent = length;
-    const double wrapped = coordinate - std::floor(coordinate / extent) * extent;
-    if (!std::isfinite(wrapped)) return {};
+    const double offset = coordinate - std::floor(coordinate / extent) * extent;
+    if (!std::isfinite(offset)) return {};
+    const double wrapped = std::clamp(offset, 0.0, extent);
     const auto before = std::min(static_cast<uint32_t>(wrapped), length - 1);
     const uint32_t after = before + 1 == length ? 0 : before + 1;
     return {before, after, static_cast<uint32_t>((wrapped - before) * kWholeWeight + 0.5), true};
@@ -154,6 +141,7 @@ std::unique_ptr<Gdiplus::Bitmap> DrawTilePixels(const TileCell& cell, const Gdip
     // A pixel's place across the cell depends on where its row begins and on its column alone: rows that begin at
     // the same place, as all do on a page that is not turned, share the samples across.
     std::vector<CellSample> columns(static_cast<size_t>(area.Width));
+    // The bits of the start they were worked out for, so that NaN and -0 compare as themselves.
     std::optional<uint64_t> columnsStart;
     // A row that runs along the cell's rows, as on a page that is not turned, has one sample down for all its pixels.
     const bool level = step.y == 0;
@@ -165,7 +153,7 @@ std::unique_ptr<Gdiplus::Bitmap> DrawTilePixels(const TileCell& cell, const Gdip
                 columns[static_cast<size_t>(x)] = SampleCellAxis(start.x + step.x * static_cast<double>(x), cell.width);
             columnsStart = std::bit_cast<uint64_t>(start.x);
         }
-        const CellSample levelDown = SampleCellAxis(start.y + step.y * 0.0, cell.height);
+        const CellSample levelDown = level ? SampleCellAxis(start.y, cell.height) : CellSample{};
         for (INT x = 0; x < area.Width; ++x) {
             const CellSample& across = columns[static_cast<size_t>(x)];
             const CellSample down =
@@ -178,9 +166,7 @@ std::unique_ptr<Gdiplus::Bitmap> DrawTilePixels(const TileCell& cell, const Gdip
             const Argb* const lower = cell.pixels.data() + size_t{down.after} * cell.width;
             const Argb corners[] = {upper[across.before], upper[across.after], lower[across.before],
                                     lower[across.after]};
-            row[x] = across.fraction <= kWholeWeight && down.fraction <= kWholeWeight
-                         ? MixCorners(corners, across.fraction, down.fraction)
-                         : MixCornersByWeights(corners, across.fraction, down.fraction);
+            row[x] = MixCorners(corners, across.fraction, down.fraction);
         }
     }
     return bitmap;
