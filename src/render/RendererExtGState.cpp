@@ -49,8 +49,8 @@ void ApplyMask(Gdiplus::Bitmap& mask, Gdiplus::Bitmap& content, bool luminosity,
     }
 }
 
-/// Sets every pixel of a 32-bit ARGB bitmap to `color`, as a Graphics' Clear does, without the compositing that
-/// GDI+ may do pixel by pixel. False where the bitmap could not be locked.
+/// Sets every pixel of a 32-bit ARGB bitmap to `color`, what a Graphics' Clear leaves for an opaque colour, without
+/// the compositing that GDI+ may do pixel by pixel. False where the bitmap could not be locked.
 bool FillPixels(Gdiplus::Bitmap& bitmap, Argb color) {
     const auto width = static_cast<INT>(bitmap.GetWidth());
     const auto height = static_cast<INT>(bitmap.GetHeight());
