@@ -279,8 +279,8 @@ public:
         return Choose((b + root) / m_a, (b - root) / m_a);
     }
 
-    /// The parameters at `start` + `x` `step`s and at the point one step beyond it, as At gives them: each is
-    /// worked out with the same operations, two at a time.
+    /// The parameters at `start` + `x` `step`s and at the point one step beyond it, two at a time: the same
+    /// parameters as At gives, though a pair divides out the smaller roots only where the larger do not decide.
     void AtPair(Point start, Point step, INT x, double (&parameters)[2]) const {
         if (m_linear) {
             parameters[0] = At(start + step * static_cast<double>(x));
