@@ -279,8 +279,8 @@ public:
         return Choose((b + root) / m_a, (b - root) / m_a);
     }
 
-    /// The parameters at `start` + `x` `step`s and at the point one step beyond it, as At gives them: each is
-    /// worked out with the same operations, two at a time.
+    /// The parameters at `start` + `x` `step`s and at the point one step beyond it, two at a time: the same
+    /// parameters as At gives, though a pair divides out the smaller roots only where the larger do not decide.
     void AtPair(Point start, Point step, INT x, double (&parameters)[2]) const {
         if (m_linear) {
             parameters[0] = At(start + step * static_cast<double>(x));
@@ -301,12 +301,22 @@ public:
         const __m128d discriminant = _mm_sub_pd(_mm_mul_pd(b, b), _mm_mul_pd(a, c));
         // The root of a negative discriminant is NaN, and unused.
         const __m128d root = _mm_sqrt_pd(discriminant);
+        const __m128d sum = _mm_add_pd(b, root);
+        const __m128d difference = _mm_sub_pd(b, root);
+        // (b + root) / a is the larger root where a is positive, (b - root) / a where it is negative.
+        const bool plusIsLarger = m_a > 0;
+        const __m128d larger = _mm_div_pd(plusIsLarger ? sum : difference, a);
+        if (LargerDecides(larger, sum)) {
+            _mm_storeu_pd(parameters, larger);
+            return;
+        }
+        const __m128d smaller = _mm_div_pd(plusIsLarger ? difference : sum, a);
         double discriminants[2];
         double plus[2];
         double minus[2];
         _mm_storeu_pd(discriminants, discriminant);
-        _mm_storeu_pd(plus, _mm_div_pd(_mm_add_pd(b, root), a));
-        _mm_storeu_pd(minus, _mm_div_pd(_mm_sub_pd(b, root), a));
+        _mm_storeu_pd(plus, plusIsLarger ? larger : smaller);
+        _mm_storeu_pd(minus, plusIsLarger ? smaller : larger);
         for (int i = 0; i < 2; ++i)
             parameters[i] = discriminants[i] < 0 ? kNone : Choose(plus[i], minus[i]);
     }
@@ -325,6 +335,23 @@ private:
 
     bool Allowed(double s) const {
         return (s >= 0 || m_extendStart) && (s <= 1 || m_extendEnd) && m_radius0 + s * m_dr >= 0;
+    }
+
+    /// Whether Choose would take `larger` at both points, so that the smaller roots need not be divided out. It
+    /// takes the larger root wherever that is allowed, and an allowed one rules out a negative discriminant, whose
+    /// root is NaN. Far enough out, b and the root are opposite infinities: (b + root) / a is then NaN, and Choose
+    /// draws nothing whatever the other root is, so `sum`, (b + root), has to be a number. An infinite negative a
+    /// makes (b - root) / a NaN, never allowed. Where the roots are equal Choose may take the other, which differs
+    /// at most in the sign of a zero, and so in no colour.
+    bool LargerDecides(__m128d larger, __m128d sum) const {
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d afterStart =
+            _mm_or_pd(_mm_cmpge_pd(larger, zero), _mm_castsi128_pd(_mm_set1_epi32(m_extendStart ? -1 : 0)));
+        const __m128d beforeEnd =
+            _mm_or_pd(_mm_cmple_pd(larger, _mm_set1_pd(1)), _mm_castsi128_pd(_mm_set1_epi32(m_extendEnd ? -1 : 0)));
+        const __m128d radius = _mm_add_pd(_mm_set1_pd(m_radius0), _mm_mul_pd(larger, _mm_set1_pd(m_dr)));
+        const __m128d allowed = _mm_and_pd(_mm_and_pd(afterStart, beforeEnd), _mm_cmpge_pd(radius, zero));
+        return _mm_movemask_pd(_mm_and_pd(allowed, _mm_cmpord_pd(sum, sum))) == 0b11;
     }
 
     Point m_center0;
