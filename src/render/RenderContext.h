@@ -11,6 +11,7 @@
 #include "base/Limits.h"
 #include "base/NestingGuard.h"
 #include "render/bitmap/CoverageMask.h"
+#include "render/bitmap/Resampler.h"
 
 namespace Gdiplus {
 class Bitmap;
@@ -104,6 +105,12 @@ public:
     /// JPEG and JPEG 2000 data are decoded at the largest of their codec's reductions within the step, and the rest
     /// of the step is averaged.
     Gdiplus::Bitmap* GetReducedBitmap(CPDFImage& image, uint32_t step);
+    /// The size of the bitmap that GetBitmap gives, or GetReducedBitmap where `step` is above 1, as the image's
+    /// pixels tell it, so that a drawing that resamples the pixels needs no such bitmap. None when the image cannot be
+    /// decoded, or when its bitmap was asked for before and could not be made.
+    std::optional<DOM::Tools::PixelSize> GetBitmapSize(CPDFImage& image, uint32_t step);
+    /// How many bitmaps GetBitmap and GetReducedBitmap have made.
+    uint32_t CountMadeBitmaps() const { return m_madeBitmaps; }
     struct ShownBitmap {
         std::unique_ptr<Gdiplus::Bitmap> bitmap;
         /// Whether every pixel is opaque.
@@ -135,6 +142,7 @@ private:
     using TintedKey = std::tuple<const CPDFImage*, uint32_t, uint32_t, uint32_t, int, bool, uint32_t, uint32_t>;
     std::map<TintedKey, ShownBitmap> m_tintedBitmaps;
     uint64_t m_tintedPixels = 0;
+    uint32_t m_madeBitmaps = 0;
 };
 
 /// How a glyph covers its bounds: the box in ems with y downwards, so that its `bottom` holds the least y, and the
