@@ -123,29 +123,44 @@ TEST(Images, TakeTheirAlphaFromASoftMask) {
     EXPECT_EQ(page.At(150, 100), kWhite);
 }
 
+/// The first page of a file, its content read, and one drawing of it that may be made of several.
+struct ContentDrawing {
+    explicit ContentDrawing(const PdfBuilder& file) : document(OpenDocument(file)), page(*document->GetPageAt(0)) {
+        page.LoadContent();
+    }
+
+    void Draw(Gdiplus::Graphics& graphics) {
+        PDF::Content::RenderContent(graphics, *page.GetContent(), page.GetResources(false),
+                                    PDF::Content::RenderOption::None, nullptr, &context);
+    }
+
+    /// Draws a page of 200 points square at one pixel a point.
+    void DrawAtAPixelAPoint(Gdiplus::Graphics& graphics) {
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
+        graphics.SetTransform(&flip);
+        Draw(graphics);
+    }
+
+    Win::GdiPlusSession session;
+    std::unique_ptr<PDF::CPDFDocument> document;
+    PDF::CPDFPage& page;
+    PDF::Content::RenderContext context;
+};
+
 TEST(Images, FillABitmapMadeWhereTheBitmapOfAnotherOfTheDrawingWas) {
     // A mask over the whole page, drawn onto a small bitmap and then onto a larger one whose graphics takes the
     // address of the first, as the cells of patterns do: what was learnt of the clip of the first is not the second's.
-    PdfBuilder file = PdfBuilder::OnePage("0 0 1 rg q 200 0 0 200 0 0 cm BI /W 2 /H 2 /IM true ID \0\0 EI Q"sv);
-    const Win::GdiPlusSession session;
-    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
-    PDF::CPDFPage& page = *document->GetPageAt(0);
-    page.LoadContent();
-    PDF::Content::RenderContext context;
+    ContentDrawing drawing(PdfBuilder::OnePage("0 0 1 rg q 200 0 0 200 0 0 cm BI /W 2 /H 2 /IM true ID \0\0 EI Q"sv));
     Gdiplus::Bitmap device(1, 1, PixelFormat32bppARGB);
     Gdiplus::Graphics deviceGraphics(&device);
-    PDF::Content::RenderContent(deviceGraphics, *page.GetContent(), page.GetResources(false),
-                                PDF::Content::RenderOption::None, nullptr, &context);
+    drawing.Draw(deviceGraphics);
     Gdiplus::Bitmap small(50, 50, PixelFormat32bppARGB);
     Gdiplus::Bitmap large(200, 200, PixelFormat32bppARGB);
     std::optional<Gdiplus::Graphics> graphics;
     for (Gdiplus::Bitmap* bitmap : {&small, &large}) {
         graphics.emplace(bitmap);
-        graphics->SetPageUnit(Gdiplus::UnitPixel);
-        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
-        graphics->SetTransform(&flip);
-        PDF::Content::RenderContent(*graphics, *page.GetContent(), page.GetResources(false),
-                                    PDF::Content::RenderOption::None, nullptr, &context);
+        drawing.DrawAtAPixelAPoint(*graphics);
         graphics.reset();
     }
     Gdiplus::Color color;
@@ -185,21 +200,13 @@ TEST(Images, MakeABitmapOfTheWholeImageOnlyWhereGdiPlusDrawsIt) {
         file.Object(7, "<< /ca 0.5 >>");
         file.Stream(8, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10",
                     "0 1 0 rg 0 0 10 10 re f");
-        const Win::GdiPlusSession session;
-        const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
-        PDF::CPDFPage& page = *document->GetPageAt(0);
-        page.LoadContent();
-        PDF::Content::RenderContext context;
+        ContentDrawing drawing(file);
         Gdiplus::Bitmap device(200, 200, PixelFormat32bppARGB);
         {
             Gdiplus::Graphics graphics(&device);
-            graphics.SetPageUnit(Gdiplus::UnitPixel);
-            const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
-            graphics.SetTransform(&flip);
-            PDF::Content::RenderContent(graphics, *page.GetContent(), page.GetResources(false),
-                                        PDF::Content::RenderOption::None, nullptr, &context);
+            drawing.DrawAtAPixelAPoint(graphics);
         }
-        EXPECT_EQ(context.bitmaps.CountMadeBitmaps(), test.bitmaps) << test.content;
+        EXPECT_EQ(drawing.context.bitmaps.CountMadeBitmaps(), test.bitmaps) << test.content;
         Gdiplus::Color upperLeft;
         Gdiplus::Color lowerRight;
         device.GetPixel(0, 0, &upperLeft);
