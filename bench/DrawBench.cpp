@@ -6,10 +6,12 @@
 // the library's tally of decoding installed (base/WorkTally.h), and report how the time divides; the plain cases
 // show what the timing costs. "DrawThumbnail" cases make the thumbnail that a save with thumbnails makes for page 1
 // of pages of large images, many tiny fills or hairlines, or a large mask. Set MVPDF_BENCH_PDFS to a folder that
-// holds the documents named below to draw those too; without it, only the generated pages are drawn.
+// holds the documents named below to draw those too; without it, only the generated pages of text and images are
+// drawn.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,13 +20,17 @@
 #include <string>
 
 #include "GdiPlusTiming.h"
+#include "base/NumberFormat.h"
 #include "base/WorkTally.h"
 #include "document/Document.h"
+#include "objects/filters/Encoders.h"
+#include "objects/streams/MemoryStream.h"
 #include "pages/Page.h"
 #include "pages/PageDrawing.h"
 #include "platform/GdiPlus.h"
 #include "platform/Supersampling.h"
 #include "support/Documents.h"
+#include "support/FilterEncoders.h"
 
 namespace {
 
@@ -80,8 +86,14 @@ constexpr const char* kThumbnailPages[] = {
     "issue5481.pdf",   // a JPEG 2000 image of 1090 by 725 samples
     "survey.pdf",      // some 4,000 filled rectangles, most of them less than a pixel
     "issue12295.pdf",  // some 65,000 strokes, each far thinner than a pixel
+    "issue12810.pdf",  // some 35,000 strokes as thin, each under a transform of its own
     "issue16263.pdf",  // a mask of 34,862 by 4,332 samples, nearly all of them alike
 };
+
+/// A Letter page of this content and these resources, to which the caller adds objects from 5 on.
+Testing::PdfBuilder MakePage(const std::string& content, const std::string& resources) {
+    return Testing::PdfBuilder::OnePage(content, resources, "/MediaBox [0 0 612 792]");
+}
 
 /// A Letter page of this content in a standard font, or in a TrueType font of the system.
 std::string MakeTextPage(const std::string& content, bool system) {
@@ -89,9 +101,7 @@ std::string MakeTextPage(const std::string& content, bool system) {
                                  ? "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /FirstChar 32 /LastChar 126 "
                                    "/Encoding /WinAnsiEncoding >>"
                                  : "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
-    return Testing::PdfBuilder::OnePage(content, "/Font << /F1 5 0 R >>", "/MediaBox [0 0 612 792]")
-        .Object(5, font)
-        .Build();
+    return MakePage(content, "/Font << /F1 5 0 R >>").Object(5, font).Build();
 }
 
 /// `kLines` lines of 80 characters.
@@ -112,6 +122,93 @@ std::string MakeLongString() {
         content += "word Tj 47.994 0 Td ";
     }
     return MakeTextPage(content + ") Tj ET", true);
+}
+
+/// 8-bit RGB samples of a picture: bands of flat colour in its upper half, as a chart or a form has, and a gradient
+/// with a little noise in it below, as a photograph has, so that every filter meets both runs and their absence.
+std::string MakePicture(uint32_t width, uint32_t height) {
+    constexpr uint32_t kBandsAcross = 12;
+    constexpr uint32_t kBandsDown = 10;
+    const uint32_t bandWidth = std::max(width / kBandsAcross, 1u);
+    const uint32_t bandHeight = std::max(height / kBandsDown, 1u);
+    constexpr int kNoise = 5;
+    constexpr uint8_t kBandColours[][3] = {
+        {0xFF, 0xFF, 0xFF}, {0x20, 0x40, 0x80}, {0xE0, 0x30, 0x30}, {0xF0, 0xE0, 0x90}};
+    std::string samples;
+    samples.reserve(size_t{width} * height * 3);
+    uint32_t seed = 1;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            if (y < height / 2) {
+                const auto* colour = kBandColours[(x / bandWidth + y / bandHeight) % std::size(kBandColours)];
+                samples.append(reinterpret_cast<const char*>(colour), 3);
+                continue;
+            }
+            seed = seed * 1103515245 + 12345;
+            const int noise = static_cast<int>(seed >> 16) % kNoise - kNoise / 2;
+            const int red = static_cast<int>(x * 250 / width) + noise;
+            const int green = static_cast<int>(y * 250 / height) + noise;
+            samples += static_cast<char>(std::clamp(red, 0, 255));
+            samples += static_cast<char>(std::clamp(green, 0, 255));
+            samples += static_cast<char>(128 + noise);
+        }
+    }
+    return samples;
+}
+
+/// A page that shows one image, its stream's data `data` and its dictionary's filter entries `filter`, over a box of
+/// `width` by `height` points at its lower left corner.
+std::string MakeImagePage(uint32_t samplesAcross, uint32_t samplesDown, const std::string& filter,
+                          const std::string& data, int width = 612, int height = 792) {
+    const std::string content =
+        "q " + PDF::FormatInteger(width) + " 0 0 " + PDF::FormatInteger(height) + " 0 0 cm /Im Do Q";
+    const std::string entries = "/Type /XObject /Subtype /Image /Width " + PDF::FormatInteger(samplesAcross) +
+                                " /Height " + PDF::FormatInteger(samplesDown) +
+                                " /ColorSpace /DeviceRGB /BitsPerComponent 8 " + filter;
+    return MakePage(content, "/XObject << /Im 5 0 R >>").Stream(5, entries, data).Build();
+}
+
+/// `samples` through one of the library's encoders.
+template <typename Encoder, typename... Arguments>
+std::string Encode(const std::string& samples, Arguments... arguments) {
+    PDF::DOM::Tools::CMemoryStream output;
+    {
+        Encoder encoder(output, arguments...);
+        ULONG written = 0;
+        encoder.Write(samples.data(), static_cast<ULONG>(samples.size()), &written);
+        encoder.Finish();
+    }
+    return std::string(PDF::AsText(output.GetBytes()));
+}
+
+/// A page of 720 images of 16 by 16 samples inline in its content, each of other colours, as a page of icons or of a
+/// scan cut into pieces has.
+std::string MakeInlineImagesPage() {
+    constexpr int kAcross = 24;
+    constexpr int kDown = 30;
+    constexpr int kCell = 24;
+    constexpr int kShown = 20;
+    constexpr int kSide = 16;
+    constexpr int kStep = 6;
+    const std::string shown = PDF::FormatInteger(kShown);
+    const std::string side = PDF::FormatInteger(kSide);
+    std::string content;
+    for (int row = 0; row < kDown; ++row) {
+        for (int column = 0; column < kAcross; ++column) {
+            content += "q " + shown + " 0 0 " + shown + " " + PDF::FormatInteger(18 + column * kCell) + " " +
+                       PDF::FormatInteger(36 + row * kCell) + " cm BI /W " + side + " /H " + side +
+                       " /CS /RGB /BPC 8 ID ";
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = 0; x < kSide; ++x) {
+                    content += static_cast<char>(column * kStep + x * 4);
+                    content += static_cast<char>(row * kStep + y * 4);
+                    content += static_cast<char>((x ^ y) * kSide);
+                }
+            }
+            content += "\nEI Q\n";
+        }
+    }
+    return MakePage(content, "").Build();
 }
 
 /// A bitmap the size of a page at kDpi, cleared to white, and a Graphics on it set up as the public DrawPage sets
@@ -227,6 +324,31 @@ const bool registered = [] {
     Register("DrawTextPage", "lines-standard-font", MakeLines(false));
     Register("DrawTextPage", "lines-system-font", MakeLines(true));
     Register("DrawTextPage", "long-string-system-font", MakeLongString());
+    // A page's width of samples at about a third of kDpi, as a scan of a photograph or a chart is, each through
+    // another filter.
+    constexpr uint32_t kAcross = 480;
+    constexpr uint32_t kDown = 640;
+    const std::string picture = MakePicture(kAcross, kDown);
+    const Testing::RowLayout rows = {3, 8, static_cast<int>(kAcross)};
+    Register("DrawImagePage", "uncompressed", MakeImagePage(kAcross, kDown, "", picture));
+    Register("DrawImagePage", "lzw",
+             MakeImagePage(kAcross, kDown, "/Filter /LZWDecode", Testing::EncodeLzw(picture, 1)));
+    Register("DrawImagePage", "lzw-png-predictor",
+             MakeImagePage(kAcross, kDown, "/Filter /LZWDecode /DecodeParms " + rows.Parameters(15),
+                           Testing::EncodeLzw(Testing::EncodePng(picture, rows), 1)));
+    Register(
+        "DrawImagePage", "run-length",
+        MakeImagePage(kAcross, kDown, "/Filter /RunLengthDecode", Encode<PDF::DOM::Tools::CRunLengthEncoder>(picture)));
+    Register("DrawImagePage", "inline-images", MakeInlineImagesPage());
+    // Five times that picture's samples each way, shown at a fifth of the page's width: the samples of a camera's
+    // photograph placed as a small picture, which a host's Graphics decodes whole.
+    constexpr uint32_t kLarge = 5;
+    constexpr int kQuality = 75;
+    Register("DrawImagePage", "jpeg-shown-small",
+             MakeImagePage(kAcross * kLarge, kDown * kLarge, "/Filter /DCTDecode",
+                           Encode<PDF::DOM::Tools::CDCTEncoder>(MakePicture(kAcross * kLarge, kDown * kLarge),
+                                                                kAcross * kLarge, kDown * kLarge, 3, kQuality),
+                           120, 160));
     if (const char* folder = std::getenv("MVPDF_BENCH_PDFS")) {
         const auto add = [folder](const std::string& group, const char* name) {
             const std::string file = ReadFile(std::string(folder) + "/" + name);

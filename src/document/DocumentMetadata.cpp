@@ -74,6 +74,7 @@ Gdiplus::Bitmap* DrawThumbnail(CPDFPage& page, ThumbnailCanvas& canvas) {
 /// before: the image holds the thumbnail, and a save of every page would otherwise hold a bitmap for each.
 void UpdateThumbnails(CPDFDocument& document) {
     ThumbnailCanvas canvas;
+    const ImageDeflateScope deflater(document);
     for (size_t index = 0; index < document.GetPageCount(); ++index) {
         CPDFPage* page = document.GetPageAt(index);
         if (!page) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "document/Document.h"
 #include "document/ReusableImages.h"
@@ -61,12 +62,22 @@ private:
     uint64_t m_cost = 0;
 };
 
+/// The zlib stream of the document's outermost ImageDeflateScope, if one is open.
+struct OpenImageDeflater {
+    FlateDeflater* deflater = nullptr;
+};
+
 template <class WriteSamples>
-Bytes Deflate(WriteSamples writeSamples) {
+Bytes Deflate(FlateDeflater* deflater, WriteSamples writeSamples) {
     CMemoryStream compressed;
-    CFlateEncoder encoder(compressed);
-    writeSamples(encoder);
-    encoder.Finish();
+    std::optional<CFlateEncoder> encoder;
+    if (deflater) {
+        encoder.emplace(compressed, *deflater);
+    } else {
+        encoder.emplace(compressed);
+    }
+    writeSamples(*encoder);
+    encoder->Finish();
     return compressed.Detach();
 }
 
@@ -81,12 +92,12 @@ void Fill(CPDFImage& image, PixelSize size, CPDFObject* colorSpace, unsigned bit
     dictionary.SetNumber("BitsPerComponent", bitsPerComponent);
 }
 
-CPDFImage* CreateSoftMask(ObjectStore& store, const CBitmapData& pixels) {
+CPDFImage* CreateSoftMask(ObjectStore& store, const CBitmapData& pixels, FlateDeflater* deflater) {
     const AlphaKind kind = pixels.GetAlphaKind();
     if (kind == AlphaKind::Opaque) return nullptr;
     auto* mask = store.New<CPDFImage>();
     Fill(*mask, pixels.GetSize(), store.New<CPDFName>("DeviceGray"), static_cast<unsigned>(kind),
-         Deflate([&](Output& sink) { pixels.WriteAlphaSamples(sink, kind); }));
+         Deflate(deflater, [&](Output& sink) { pixels.WriteAlphaSamples(sink, kind); }));
     return mask;
 }
 
@@ -158,8 +169,9 @@ bool CPDFImage::SetDIB(const DibSource& source) {
 
 void CPDFImage::WriteBitmapData(const CBitmapData& pixels) {
     // All that can run out of memory comes before the old image is given up.
-    Bytes samples = Deflate([&](Output& sink) { pixels.WriteColorSamples(sink); });
-    CPDFImage* softMask = CreateSoftMask(GetStore(), pixels);
+    FlateDeflater* const deflater = GetDocument().GetState<OpenImageDeflater>().deflater;
+    Bytes samples = Deflate(deflater, [&](Output& sink) { pixels.WriteColorSamples(sink); });
+    CPDFImage* softMask = CreateSoftMask(GetStore(), pixels, deflater);
     CPDFObject* colorSpace = pixels.CreateColorSpaceObject(GetStore());
 
     GetDocument().GetState<ReusableImages>().Remove(*this);
@@ -178,6 +190,22 @@ CPDFObject* CPDFImage::NewCopy(ObjectStore& target) {
 
 void CPDFImage::FillCopy(CPDFObject& copy, IPDFObjectFilter* filter, CloneMap& map) {
     FillCopyAsStored(static_cast<CPDFStream&>(copy), filter, map);
+}
+
+ImageDeflateScope::ImageDeflateScope(CPDFDocument& document) : m_document(document) {
+    FlateDeflater*& open = m_document.GetState<OpenImageDeflater>().deflater;
+    if (open) return;
+    // Without a stream to share, each image makes its own as before.
+    try {
+        m_deflater = std::make_unique<FlateDeflater>();
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    open = m_deflater.get();
+}
+
+ImageDeflateScope::~ImageDeflateScope() {
+    if (m_deflater) m_document.GetState<OpenImageDeflater>().deflater = nullptr;
 }
 
 }  // namespace PDF

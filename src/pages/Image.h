@@ -9,6 +9,10 @@
 
 namespace PDF {
 
+namespace DOM::Tools {
+class FlateDeflater;
+}
+
 enum class ImageCodec : uint32_t {
     /// As a request: the image keeps what it has.
     Unspecified = 0,
@@ -89,6 +93,23 @@ private:
 
     std::weak_ptr<const CBitmapData> m_pixelSource;
     ImageCompression m_request;
+};
+
+/// While it lives, the images that the document's CPDFImage objects are given (SetBitmap, SetDIB, SetPixelSource) are
+/// compressed one after another with one zlib stream, where each made and freed its own: a save that draws the
+/// thumbnail of every page writes an image for each. The bytes are those that a stream of its own gives. Scopes may
+/// nest; the outermost one's stream serves.
+class ImageDeflateScope {
+public:
+    explicit ImageDeflateScope(CPDFDocument& document);
+    ~ImageDeflateScope();
+    ImageDeflateScope(const ImageDeflateScope&) = delete;
+    ImageDeflateScope& operator=(const ImageDeflateScope&) = delete;
+
+private:
+    CPDFDocument& m_document;
+    /// Null for a scope inside another, or where the stream could not be had.
+    std::unique_ptr<DOM::Tools::FlateDeflater> m_deflater;
 };
 
 }  // namespace PDF

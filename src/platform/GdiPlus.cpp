@@ -346,48 +346,56 @@ bool SmoothsPathEdges() {
     return smooths;
 }
 
+namespace {
+
+/// Whether a line, the same line the other way, one that crosses both, and a closed triangle, drawn in one path with a
+/// pen of one width and one line at a time with a pen of another, give the same pixels, and some.
+bool ThinLinesAlikeAt(float widthTogether, float widthApart) {
+    constexpr INT kSize = 16;
+    const Gdiplus::PointF points[] = {{1.2f, 1.7f},  {14.6f, 12.3f}, {14.6f, 12.3f}, {1.2f, 1.7f}, {1.5f, 13.1f},
+                                      {13.8f, 2.4f}, {3.3f, 8.2f},   {9.6f, 14.1f},  {11.2f, 6.5f}};
+    constexpr BYTE kStart = Gdiplus::PathPointTypeStart;
+    constexpr BYTE kLine = Gdiplus::PathPointTypeLine;
+    const BYTE types[] = {
+        kStart, kLine, kStart, kLine, kStart, kLine, kStart, kLine, kLine | Gdiplus::PathPointTypeCloseSubpath};
+    const auto draw = [&](Gdiplus::Bitmap& bitmap, INT first, INT count, float width) {
+        const Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), width);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        Gdiplus::GraphicsPath path(points + first, types + first, count);
+        return graphics.DrawPath(&pen, &path) == Gdiplus::Ok;
+    };
+    Gdiplus::Bitmap together(kSize, kSize, PixelFormat32bppARGB);
+    Gdiplus::Bitmap apart(kSize, kSize, PixelFormat32bppARGB);
+    if (!draw(together, 0, 9, widthTogether)) return false;
+    for (const auto& [first, count] : {std::pair{0, 2}, std::pair{2, 2}, std::pair{4, 2}, std::pair{6, 3}}) {
+        if (!draw(apart, first, count, widthApart)) return false;
+    }
+    bool painted = false;
+    for (INT y = 0; y < kSize; ++y) {
+        for (INT x = 0; x < kSize; ++x) {
+            Gdiplus::Color one;
+            Gdiplus::Color other;
+            if (together.GetPixel(x, y, &one) != Gdiplus::Ok || apart.GetPixel(x, y, &other) != Gdiplus::Ok ||
+                one.GetValue() != other.GetValue()) {
+                return false;
+            }
+            painted = painted || one.GetAlpha() != 0;
+        }
+    }
+    return painted;
+}
+
+}  // namespace
+
 bool DrawsThinLinesAlike() {
-    static const bool alike = [] {
-        constexpr INT kSize = 16;
-        // A line, the same line the other way, one that crosses both, and a closed triangle.
-        const Gdiplus::PointF points[] = {{1.2f, 1.7f},  {14.6f, 12.3f}, {14.6f, 12.3f}, {1.2f, 1.7f}, {1.5f, 13.1f},
-                                          {13.8f, 2.4f}, {3.3f, 8.2f},   {9.6f, 14.1f},  {11.2f, 6.5f}};
-        constexpr BYTE kStart = Gdiplus::PathPointTypeStart;
-        constexpr BYTE kLine = Gdiplus::PathPointTypeLine;
-        const BYTE types[] = {
-            kStart, kLine, kStart, kLine, kStart, kLine, kStart, kLine, kLine | Gdiplus::PathPointTypeCloseSubpath};
-        // Drawn in one path and one line at a time, a pen of this width gives the same pixels, and some.
-        const auto alikeAt = [&](float width) {
-            const Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), width);
-            const auto draw = [&](Gdiplus::Bitmap& bitmap, INT first, INT count) {
-                Gdiplus::Graphics graphics(&bitmap);
-                graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-                Gdiplus::GraphicsPath path(points + first, types + first, count);
-                return graphics.DrawPath(&pen, &path) == Gdiplus::Ok;
-            };
-            Gdiplus::Bitmap together(kSize, kSize, PixelFormat32bppARGB);
-            Gdiplus::Bitmap apart(kSize, kSize, PixelFormat32bppARGB);
-            if (!draw(together, 0, 9)) return false;
-            for (const auto& [first, count] : {std::pair{0, 2}, std::pair{2, 2}, std::pair{4, 2}, std::pair{6, 3}}) {
-                if (!draw(apart, first, count)) return false;
-            }
-            bool painted = false;
-            for (INT y = 0; y < kSize; ++y) {
-                for (INT x = 0; x < kSize; ++x) {
-                    Gdiplus::Color one;
-                    Gdiplus::Color other;
-                    if (together.GetPixel(x, y, &one) != Gdiplus::Ok || apart.GetPixel(x, y, &other) != Gdiplus::Ok ||
-                        one.GetValue() != other.GetValue()) {
-                        return false;
-                    }
-                    painted = painted || one.GetAlpha() != 0;
-                }
-            }
-            return painted;
-        };
-        // The pens that strokes are batched with: from none to just under a pixel.
-        return alikeAt(0) && alikeAt(0.5f) && alikeAt(0.99f);
-    }();
+    // The pens that strokes are batched with: from none to just under a pixel.
+    static const bool alike = ThinLinesAlikeAt(0, 0) && ThinLinesAlikeAt(0.5f, 0.5f) && ThinLinesAlikeAt(0.99f, 0.99f);
+    return alike;
+}
+
+bool DrawsThinLinesAlikeAcrossWidths() {
+    static const bool alike = DrawsThinLinesAlike() && ThinLinesAlikeAt(0, 0.99f) && ThinLinesAlikeAt(0.5f, 0);
     return alike;
 }
 

@@ -141,6 +141,10 @@ bool SmoothsPathEdges();
 /// lines run over each other both ways and cross; tried once.
 bool DrawsThinLinesAlike();
 
+/// Whether it does so too where the pen of the path and the pens of the lines alone have other widths under a pixel;
+/// tried once.
+bool DrawsThinLinesAlikeAcrossWidths();
+
 /// Sets every pixel of `bitmap`, of 24-bit RGB, to the opaque `color`, as Graphics::Clear does, through its bytes.
 /// False when the bitmap cannot be written.
 bool PaintOpaque(Gdiplus::Bitmap& bitmap, Gdiplus::Color color);

@@ -200,6 +200,12 @@ bool EMFGraphics::TargetHasPixels() {
     return AskDevice(*m_target, &DeviceTraits::pixels);
 }
 
+bool EMFGraphics::TargetKnownToHavePixels() const {
+    if (!m_target) return false;
+    if (OnOwnBitmap() || OnSurface()) return true;
+    return m_context->deviceTraits && m_context->deviceTraits->pixels;
+}
+
 bool EMFGraphics::TargetMapsUnitsToPixels() {
     if (!m_target) return false;
     // The drawing's own bitmaps are GDI+ bitmaps, whose contexts have no mapping of their own.

@@ -220,8 +220,9 @@ private:
     bool AddToFillBatch(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
     bool AddToStrokeBatch(Gdiplus::GraphicsPath& path, const EMFGraphicsState& state);
     /// Whether what waits can take more of the kind and look given, under the target's transform now; what waits
-    /// is painted first where it cannot.
-    bool JoinsBatch(bool stroke, DOM::Tools::Argb color, const LineStyle& line);
+    /// is painted first where it cannot. Strokes `onDevice` wait at device pixels with pens thinner than a pixel,
+    /// under any transform and of any such width.
+    bool JoinsBatch(bool stroke, DOM::Tools::Argb color, const LineStyle& line, bool onDevice);
     /// Fills a figure that covers little of its bounds in pieces of its own, on a target of pixels whose units are its
     /// pixels and whose paths are not smoothed; false, with nothing drawn, where it is filled whole.
     /// `outline` is that of a stroke, whose fill gives the stroke's pixels only where the target outlines strokes.
@@ -312,17 +313,19 @@ private:
 
     // Images (RendererImages.cpp)
     void DrawImage(CPDFImage& image, bool inlineImage);
-    /// How many samples of the image in each direction one pixel of its bitmap stands for.
-    uint32_t GetImageStep(const CPDFImage& image) const;
+    /// How many samples of the image, and of its mask, in each direction one pixel of their bitmaps stands for: more
+    /// than one only on the library's own pixels, the surface or a bitmap that a renderer of the drawing made, and
+    /// where each of them is shown far smaller than its samples.
+    DOM::Tools::DecodeSteps GetImageSteps(const CPDFImage& image) const;
     void DrawImageInUnitSquare(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap, uint32_t alpha);
     /// Draws an image, upright on the target's device, from a bitmap of the pixels it covers there, with its colours
-    /// changed by `tint` where it has one; false when it is left to GDI+ to scale. `step` is the image's from
-    /// GetImageStep.
-    bool DrawShownImage(CPDFImage& image, uint32_t step, const std::optional<ImageTint>& tint = std::nullopt);
+    /// changed by `tint` where it has one; false when it is left to GDI+ to scale. `steps` are from GetImageSteps.
+    bool DrawShownImage(CPDFImage& image, DOM::Tools::DecodeSteps steps,
+                        const std::optional<ImageTint>& tint = std::nullopt);
     /// The same from the pixels of its part within the visible clip, each sampled at its middle: for an image that the
     /// device shows turned, slanted or mirrored, where GDI+ does not smooth edges, and for an upright one that covers
     /// too many pixels to be resampled whole.
-    bool DrawImageWithinClip(CPDFImage& image, uint32_t step, const Matrix& toDevice,
+    bool DrawImageWithinClip(CPDFImage& image, DOM::Tools::DecodeSteps steps, const Matrix& toDevice,
                              const std::optional<ImageTint>& tint);
     void DrawPatternMask(Gdiplus::Bitmap& bitmap);
     /// Whether the target is a printer, to which PrintStencil paints stencils.
@@ -377,6 +380,10 @@ private:
     }
     /// Whether the current target draws on pixels rather than on a printer or into a metafile.
     bool TargetHasPixels();
+    /// Whether the current target is known to draw on pixels without asking its device context: one of the drawing's
+    /// own bitmaps or pixels, or a device that this drawing has read already. Asking costs a copy of a bitmap that a
+    /// host's graphics draws on, as large as its page.
+    bool TargetKnownToHavePixels() const;
     /// Whether GDI+ strokes a wide pen on the current target by filling the outline that `Win::OutlineStroke` makes.
     bool TargetOutlinesStrokes();
     /// Whether the current target's units are its pixels, which a fill cut into pieces of device pixels requires.
@@ -458,9 +465,9 @@ private:
     std::vector<std::pair<const Gdiplus::GraphicsPath*, Matrix>> m_boldGlyphs;
     GdiTextRun m_gdiRun;
     SmallTextRun m_smallText;
-    /// Fills, or strokes of one line style, that wait, in the world space of one transform: each GDI+ fill or
-    /// stroke costs about the same whatever it covers, which a page of tens of thousands of tiny rectangles or
-    /// hairlines pays for each of them.
+    /// Fills, or strokes of one line style, that wait, in the world space of one transform or, for strokes that are
+    /// drawn in device pixels, there: each GDI+ fill or stroke costs about the same whatever it covers, which a page
+    /// of tens of thousands of tiny rectangles or hairlines pays for each of them.
     struct PaintBatch {
         std::vector<Gdiplus::PointF> points;
         std::vector<BYTE> types;
@@ -470,6 +477,9 @@ private:
         DOM::Tools::Argb color = 0;
         uint64_t clipChanges = 0;
         std::array<Gdiplus::REAL, 6> transform{};
+        /// Strokes whose points are device pixels, as DrawThinPath places them, and whose pen is in pixels: they
+        /// are stroked under no transform.
+        bool onDevice = false;
     };
     PaintBatch m_batch;
     bool m_batchPaint = false;

@@ -11,6 +11,7 @@
 #include "base/Limits.h"
 #include "base/NestingGuard.h"
 #include "render/bitmap/CoverageMask.h"
+#include "render/bitmap/DecodeSteps.h"
 #include "render/bitmap/Resampler.h"
 
 namespace Gdiplus {
@@ -101,14 +102,15 @@ public:
     /// The image as a bitmap of every n-th row, where n grows with the decoded size beyond the limit and by
     /// `extraStep`. Null when the image cannot be decoded; that answer is kept too.
     Gdiplus::Bitmap* GetBitmap(CPDFImage& image, uint32_t extraStep = 0);
-    /// The image at a fraction of its size, each pixel the average of a block of at most `step` by `step` samples:
-    /// JPEG and JPEG 2000 data are decoded at the largest of their codec's reductions within the step, and the rest
-    /// of the step is averaged.
-    Gdiplus::Bitmap* GetReducedBitmap(CPDFImage& image, uint32_t step);
-    /// The size of the bitmap that GetBitmap gives, or GetReducedBitmap where `step` is above 1, as the image's
+    /// The image and its mask at a fraction of their sizes, each pixel standing for a block of at most
+    /// `steps.image` by `steps.image` samples of the image, and `steps.mask` by `steps.mask` of its mask: JPEG and
+    /// JPEG 2000 data are decoded at the largest of their codec's reductions within the step, and the rest of the
+    /// step is averaged.
+    Gdiplus::Bitmap* GetReducedBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps);
+    /// The size of the bitmap that GetBitmap gives, or GetReducedBitmap where `steps` reduce, as the image's
     /// pixels tell it, so that a drawing that resamples the pixels needs no such bitmap. None when the image cannot be
     /// decoded, or when its bitmap was asked for before and could not be made.
-    std::optional<DOM::Tools::PixelSize> GetBitmapSize(CPDFImage& image, uint32_t step);
+    std::optional<DOM::Tools::PixelSize> GetBitmapSize(CPDFImage& image, DOM::Tools::DecodeSteps steps);
     /// How many bitmaps GetBitmap and GetReducedBitmap have made.
     uint32_t CountMadeBitmaps() const { return m_madeBitmaps; }
     struct ShownBitmap {
@@ -117,29 +119,33 @@ public:
         bool opaque = true;
     };
     /// The image resampled to `width` by `height` pixels of 32 bits, which GDI+ draws one for one without sampling
-    /// each pixel again, from the pixels of GetReducedBitmap where `step` is above 1. `interpolation` is a GDI+
+    /// each pixel again, from the pixels of GetReducedBitmap where `steps` reduce it. `interpolation` is a GDI+
     /// interpolation mode. Null when the image cannot be decoded.
-    const ShownBitmap* GetShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height,
+    const ShownBitmap* GetShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps, uint32_t width, uint32_t height,
                                       int interpolation);
     /// The same, made for one drawing and not kept.
-    ShownBitmap MakeShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height, int interpolation);
+    ShownBitmap MakeShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps, uint32_t width, uint32_t height,
+                                int interpolation);
     /// The same with its colours changed by `tint`, kept while the tinted bitmaps are few and small, as the glyphs
     /// of a Type 3 font drawn from masks are: each glyph shows the same pixels wherever it lands at the same size
     /// and in the same colour. One too large to keep is made into `unkept`, so that the drawing holds no more than
     /// the image's own samples beside it. Null when the image cannot be decoded or tinted.
-    const ShownBitmap* GetTintedBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height,
+    const ShownBitmap* GetTintedBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps, uint32_t width, uint32_t height,
                                        int interpolation, const ImageTint& tint, ShownBitmap& unkept);
     void Remove(CPDFImage& image);
     /// The pixels of GetReducedBitmap, soft mask applied.
-    std::shared_ptr<const DOM::Tools::CBitmapData> GetReducedPixels(CPDFImage& image, uint32_t step);
+    std::shared_ptr<const DOM::Tools::CBitmapData> GetReducedPixels(CPDFImage& image, DOM::Tools::DecodeSteps steps);
 
 private:
-    std::map<std::pair<const CPDFImage*, uint32_t>, std::shared_ptr<const DOM::Tools::CBitmapData>> m_reducedPixels;
+    std::map<std::pair<const CPDFImage*, DOM::Tools::DecodeSteps>, std::shared_ptr<const DOM::Tools::CBitmapData>>
+        m_reducedPixels;
     std::map<const CPDFImage*, std::unique_ptr<Gdiplus::Bitmap>> m_bitmaps;
-    std::map<std::tuple<const CPDFImage*, uint32_t, uint32_t, uint32_t, int>, ShownBitmap> m_shownBitmaps;
-    std::map<std::pair<const CPDFImage*, uint32_t>, std::unique_ptr<Gdiplus::Bitmap>> m_reducedBitmaps;
-    /// By image, step, size, interpolation, and the tint's kind, colour and alpha.
-    using TintedKey = std::tuple<const CPDFImage*, uint32_t, uint32_t, uint32_t, int, bool, uint32_t, uint32_t>;
+    std::map<std::tuple<const CPDFImage*, DOM::Tools::DecodeSteps, uint32_t, uint32_t, int>, ShownBitmap>
+        m_shownBitmaps;
+    std::map<std::pair<const CPDFImage*, DOM::Tools::DecodeSteps>, std::unique_ptr<Gdiplus::Bitmap>> m_reducedBitmaps;
+    /// By image, steps, size, interpolation, and the tint's kind, colour and alpha.
+    using TintedKey =
+        std::tuple<const CPDFImage*, DOM::Tools::DecodeSteps, uint32_t, uint32_t, int, bool, uint32_t, uint32_t>;
     std::map<TintedKey, ShownBitmap> m_tintedBitmaps;
     uint64_t m_tintedPixels = 0;
     uint32_t m_madeBitmaps = 0;

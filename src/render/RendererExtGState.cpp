@@ -1,7 +1,9 @@
 // The gs operator, form XObjects, transparency groups and soft masks of the GDI+ renderer.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <utility>
 
 #include "content/functions/Function.h"
@@ -45,6 +47,20 @@ void ApplyMask(Gdiplus::Bitmap& mask, Gdiplus::Bitmap& content, bool luminosity,
             contentRow[x] = DOM::Tools::WithAlpha(contentRow[x], static_cast<uint8_t>(alpha));
         }
     }
+}
+
+/// Sets every pixel of a 32-bit ARGB bitmap to `color`, what a Graphics' Clear leaves for an opaque colour, without
+/// the compositing that GDI+ may do pixel by pixel. False where the bitmap could not be locked.
+bool FillPixels(Gdiplus::Bitmap& bitmap, Argb color) {
+    const auto width = static_cast<INT>(bitmap.GetWidth());
+    const auto height = static_cast<INT>(bitmap.GetHeight());
+    const Win::LockedBits bits(bitmap, {0, 0, width, height}, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+    if (!bits) return false;
+    for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
+        const std::span<uint8_t> row = bits.Row(y);
+        std::fill_n(reinterpret_cast<Argb*>(row.data()), row.size() / sizeof(Argb), color);
+    }
+    return true;
 }
 
 }  // namespace
@@ -153,8 +169,9 @@ void EMFGraphics::PaintWithSoftMask(const std::function<void()>& paint) {
     Gdiplus::Bitmap contentBitmap(width, height, PixelFormat32bppARGB);
     if (maskBitmap.GetLastStatus() != Gdiplus::Ok || contentBitmap.GetLastStatus() != Gdiplus::Ok) return;
     {
+        const bool filled = !luminosity || FillPixels(maskBitmap, backdrop);
         Gdiplus::Graphics maskGraphics(&maskBitmap);
-        if (luminosity) maskGraphics.Clear(ToGdiPlusColor(backdrop));
+        if (!filled) maskGraphics.Clear(ToGdiPlusColor(backdrop));
         maskGraphics.SetPageUnit(Gdiplus::UnitPixel);
         const Gdiplus::Matrix transform = Win::ToGdiPlus(m_state.softMaskTransform * Matrix::Translation(-x, -y));
         maskGraphics.SetTransform(&transform);

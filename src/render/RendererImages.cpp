@@ -17,6 +17,7 @@
 #include "render/EMFGraphics.h"
 #include "render/GdiStencils.h"
 #include "render/ImageSharpness.h"
+#include "render/ImageSteps.h"
 #include "render/OptionalContent.h"
 #include "render/bitmap/BitmapScaling.h"
 #include "render/bitmap/ImageSamples.h"
@@ -30,9 +31,6 @@ using DOM::Tools::Argb;
 constexpr uint64_t kImageSizeLimit = 0x10000000;
 /// Coarser bitmaps tried when drawing an image fails, which mostly means that memory ran out.
 constexpr uint32_t kCoarserAttempts = 7;
-/// Images that the surface of a drawing shows far smaller than their samples are decoded at a fraction of their
-/// size that leaves at least this many samples across each device pixel.
-constexpr double kSamplesPerDevicePixel = 2;
 /// GDI+ would sample an image again for every pixel of every drawing, at many times the cost, so the renderer samples
 /// it once. One shown upright in no more pixels than this, nor more than so many times what the clip shows, is
 /// resampled whole to the pixels it covers; a turned one, or a larger upright one, is sampled where the clip shows it,
@@ -234,19 +232,20 @@ Gdiplus::Bitmap* BitmapCache::GetBitmap(CPDFImage& image, uint32_t extraStep) {
     return (m_bitmaps[&image] = std::move(bitmap)).get();
 }
 
-std::shared_ptr<const DOM::Tools::CBitmapData> BitmapCache::GetReducedPixels(CPDFImage& image, uint32_t step) {
-    std::shared_ptr<const DOM::Tools::CBitmapData>& pixels = m_reducedPixels[{&image, step}];
+std::shared_ptr<const DOM::Tools::CBitmapData> BitmapCache::GetReducedPixels(CPDFImage& image,
+                                                                             DOM::Tools::DecodeSteps steps) {
+    std::shared_ptr<const DOM::Tools::CBitmapData>& pixels = m_reducedPixels[{&image, steps}];
     if (!pixels) {
         pixels = std::make_shared<const DOM::Tools::CBitmapData>(
-            DOM::Tools::CBitmapData::LoadFromImage(image, DOM::Tools::ImageMasks::Apply, step));
+            DOM::Tools::CBitmapData::LoadFromImage(image, DOM::Tools::ImageMasks::Apply, steps));
     }
     return pixels;
 }
 
-Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, uint32_t step) {
-    std::unique_ptr<Gdiplus::Bitmap>& bitmap = m_reducedBitmaps[{&image, step}];
+Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps) {
+    std::unique_ptr<Gdiplus::Bitmap>& bitmap = m_reducedBitmaps[{&image, steps}];
     if (!bitmap) {
-        const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = GetReducedPixels(image, step);
+        const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = GetReducedPixels(image, steps);
         if (pixels->HasPixels()) {
             bitmap = pixels->CreateBitmap();
             ++m_madeBitmaps;
@@ -255,17 +254,17 @@ Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, uint32_t step) 
     return bitmap.get();
 }
 
-std::optional<DOM::Tools::PixelSize> BitmapCache::GetBitmapSize(CPDFImage& image, uint32_t step) {
+std::optional<DOM::Tools::PixelSize> BitmapCache::GetBitmapSize(CPDFImage& image, DOM::Tools::DecodeSteps steps) {
     // A bitmap already made answers for itself: the coarser one of a failed drawing too.
     const auto sizeOf = [](const std::unique_ptr<Gdiplus::Bitmap>& bitmap) -> std::optional<DOM::Tools::PixelSize> {
         if (!bitmap) return std::nullopt;
         return DOM::Tools::PixelSize{bitmap->GetWidth(), bitmap->GetHeight()};
     };
-    if (step > 1) {
-        if (const auto found = m_reducedBitmaps.find({&image, step}); found != m_reducedBitmaps.end()) {
+    if (steps.Reduces()) {
+        if (const auto found = m_reducedBitmaps.find({&image, steps}); found != m_reducedBitmaps.end()) {
             return sizeOf(found->second);
         }
-        const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = GetReducedPixels(image, step);
+        const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = GetReducedPixels(image, steps);
         if (!pixels->HasPixels()) return std::nullopt;
         return pixels->GetSize();
     }
@@ -276,20 +275,20 @@ std::optional<DOM::Tools::PixelSize> BitmapCache::GetBitmapSize(CPDFImage& image
     return DOM::Tools::PixelSize{pixels->GetWidth(), std::max(pixels->GetHeight() / RowStep(*pixels, 0), 1u)};
 }
 
-const BitmapCache::ShownBitmap* BitmapCache::GetShownBitmap(CPDFImage& image, uint32_t step, uint32_t width,
-                                                            uint32_t height, int interpolation) {
-    const auto [entry, added] = m_shownBitmaps.try_emplace({&image, step, width, height, interpolation});
+const BitmapCache::ShownBitmap* BitmapCache::GetShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps,
+                                                            uint32_t width, uint32_t height, int interpolation) {
+    const auto [entry, added] = m_shownBitmaps.try_emplace({&image, steps, width, height, interpolation});
     ShownBitmap& shown = entry->second;
-    if (added) shown = MakeShownBitmap(image, step, width, height, interpolation);
+    if (added) shown = MakeShownBitmap(image, steps, width, height, interpolation);
     return shown.bitmap ? &shown : nullptr;
 }
 
-BitmapCache::ShownBitmap BitmapCache::MakeShownBitmap(CPDFImage& image, uint32_t step, uint32_t width, uint32_t height,
-                                                      int interpolation) {
+BitmapCache::ShownBitmap BitmapCache::MakeShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps, uint32_t width,
+                                                      uint32_t height, int interpolation) {
     ShownBitmap shown;
     // Reduced pixels still give each device pixel several samples, and spare decoding the image whole.
     const std::shared_ptr<const DOM::Tools::CBitmapData> pixels =
-        step > 1 ? GetReducedPixels(image, step) : image.GetPixelSource();
+        steps.Reduces() ? GetReducedPixels(image, steps) : image.GetPixelSource();
     if (!pixels || !pixels->HasPixels()) return {};
     const auto sampling = static_cast<DOM::Tools::Interpolation>(interpolation);
     if (sampling == DOM::Tools::Interpolation::NearestNeighbor && IsIndexed(pixels->GetFormat())) {
@@ -321,12 +320,12 @@ BitmapCache::ShownBitmap BitmapCache::MakeShownBitmap(CPDFImage& image, uint32_t
     return shown;
 }
 
-const BitmapCache::ShownBitmap* BitmapCache::GetTintedBitmap(CPDFImage& image, uint32_t step, uint32_t width,
-                                                             uint32_t height, int interpolation, const ImageTint& tint,
-                                                             ShownBitmap& unkept) {
-    const TintedKey key{&image, step, width, height, interpolation, tint.stencil, tint.color, tint.alpha};
+const BitmapCache::ShownBitmap* BitmapCache::GetTintedBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps,
+                                                             uint32_t width, uint32_t height, int interpolation,
+                                                             const ImageTint& tint, ShownBitmap& unkept) {
+    const TintedKey key{&image, steps, width, height, interpolation, tint.stencil, tint.color, tint.alpha};
     if (const auto found = m_tintedBitmaps.find(key); found != m_tintedBitmaps.end()) return &found->second;
-    ShownBitmap shown = MakeShownBitmap(image, step, width, height, interpolation);
+    ShownBitmap shown = MakeShownBitmap(image, steps, width, height, interpolation);
     if (!shown.bitmap || !Tint(*shown.bitmap, tint)) return nullptr;
     const uint64_t pixels = uint64_t{width} * height;
     if (pixels > kLargestKeptTint || m_tintedPixels + pixels > kKeptTintPixels) {
@@ -341,14 +340,15 @@ void BitmapCache::Remove(CPDFImage& image) {
     m_bitmaps.erase(&image);
 }
 
-bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::optional<ImageTint>& tint) {
+bool EMFGraphics::DrawShownImage(CPDFImage& image, DOM::Tools::DecodeSteps steps,
+                                 const std::optional<ImageTint>& tint) {
     // The page's device, or the bitmap that gathers what a soft mask applies to.
     if (!m_target) return false;
     const Matrix toDevice = GetDeviceTransform(*m_target);
     // Upright, and with its first row at the top, as pages show images.
     if (toDevice.b != 0 || toDevice.c != 0 || !(toDevice.a > 0) || !(toDevice.d < 0)) {
         // Its pixels have hard edges; a GDI+ that smooths edges is left to draw it, and smooths them.
-        return !Win::SmoothsPathEdges() && DrawImageWithinClip(image, step, toDevice, tint);
+        return !Win::SmoothsPathEdges() && DrawImageWithinClip(image, steps, toDevice, tint);
     }
     const double left = std::round(toDevice.e);
     const double top = std::round(toDevice.f + toDevice.d);
@@ -361,7 +361,7 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
     // Enlarged far beyond the clip, GDI+ would sample it for every pixel that the clip shows, many times slower.
     if (pixels > kLargestShownImage || pixels > kShownImageReach * shown || std::abs(left) > kLargestShownImage ||
         std::abs(top) > kLargestShownImage) {
-        return DrawImageWithinClip(image, step, toDevice, tint);
+        return DrawImageWithinClip(image, steps, toDevice, tint);
     }
     const auto width = static_cast<uint32_t>(right - left);
     const auto height = static_cast<uint32_t>(bottom - top);
@@ -370,18 +370,18 @@ bool EMFGraphics::DrawShownImage(CPDFImage& image, uint32_t step, const std::opt
     const int interpolation = m_target->GetInterpolationMode();
     if (!tint) {
         const BitmapCache::ShownBitmap* const resampled =
-            m_context->bitmaps.GetShownBitmap(image, step, width, height, interpolation);
+            m_context->bitmaps.GetShownBitmap(image, steps, width, height, interpolation);
         return resampled &&
                DrawPartAtDevicePixels(*m_target, *resampled->bitmap, area, visible, resampled->opaque) == Gdiplus::Ok;
     }
     // The colours are changed at the pixels shown, where GDI+ would change them for each sample it reads.
     BitmapCache::ShownBitmap unkept;
     const BitmapCache::ShownBitmap* const tinted =
-        m_context->bitmaps.GetTintedBitmap(image, step, width, height, interpolation, *tint, unkept);
+        m_context->bitmaps.GetTintedBitmap(image, steps, width, height, interpolation, *tint, unkept);
     return tinted && DrawPartAtDevicePixels(*m_target, *tinted->bitmap, area, visible) == Gdiplus::Ok;
 }
 
-bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, uint32_t step, const Matrix& toDevice,
+bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, DOM::Tools::DecodeSteps steps, const Matrix& toDevice,
                                       const std::optional<ImageTint>& tint) {
     const Rect bounds = toDevice.Apply(Rect{0, 0, 1, 1});
     const double reach =
@@ -393,7 +393,7 @@ bool EMFGraphics::DrawImageWithinClip(CPDFImage& image, uint32_t step, const Mat
     if (!area) return true;
 
     const std::shared_ptr<const DOM::Tools::CBitmapData> pixels =
-        step > 1 ? m_context->bitmaps.GetReducedPixels(image, step) : image.GetPixelSource();
+        steps.Reduces() ? m_context->bitmaps.GetReducedPixels(image, steps) : image.GetPixelSource();
     if (!pixels || !pixels->HasPixels()) return false;
     const auto sampling = static_cast<DOM::Tools::Interpolation>(m_target->GetInterpolationMode());
     const DOM::Tools::PixelSize scaled = SampledSize(toDevice, pixels->GetSize(), sampling);
@@ -438,31 +438,29 @@ void EMFGraphics::InlineImage(const InlineImageData& data) {
     m_target->SetPixelOffsetMode(offset);
 }
 
-uint32_t EMFGraphics::GetImageStep(const CPDFImage& image) const {
-    if (!m_context->surface || m_context->surfaceGraphics != m_target) return 1;
-    const int width = image.GetWidth();
-    const int height = image.GetHeight();
-    // Small images keep every sample, so that the choice to draw them sharp stays theirs.
-    if (width <= static_cast<int>(kSharpImageSide) || height <= static_cast<int>(kSharpImageSide)) return 1;
-    const Matrix toDevice = GetDeviceTransform(*m_target);
-    const double across = std::hypot(toDevice.a, toDevice.b);
-    const double down = std::hypot(toDevice.c, toDevice.d);
-    const double step = std::min(width / (kSamplesPerDevicePixel * across), height / (kSamplesPerDevicePixel * down));
-    if (!std::isfinite(step) || step < 2) return 1;
-    return static_cast<uint32_t>(std::min(step, static_cast<double>(std::min(width, height))));
+DOM::Tools::DecodeSteps EMFGraphics::GetImageSteps(const CPDFImage& image) const {
+    // The graphics that the drawing began on keeps every sample: a printer or a metafile for a resolution of its own,
+    // and whether it has pixels at all is read from its device context, which over a bitmap is a copy of the whole
+    // bitmap.
+    if (!OnSurface() && !OnOwnBitmap()) return {};
+    // The library's own pixels have averaged the colours of masked images since before their masks took a step.
+    const MaskedColors masked = OnSurface() ? MaskedColors::Average : MaskedColors::KeepWhole;
+    return ChooseImageSteps(image, GetDeviceTransform(*m_target), masked);
 }
 
 void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     if (!image.IsImageMask() && DOM::Tools::PaintsNothing(*image.GetColorSpace())) return;
     BitmapCache& cache = m_context->bitmaps;
-    const uint32_t step = inlineImage ? 1 : GetImageStep(image);
-    const std::optional<DOM::Tools::PixelSize> size = cache.GetBitmapSize(image, step);
+    const DOM::Tools::DecodeSteps steps = GetImageSteps(image);
+    const std::optional<DOM::Tools::PixelSize> size = cache.GetBitmapSize(image, steps);
     if (!size || size->width < 1 || size->height < 1) return;
     const UINT width = size->width;
     const UINT height = size->height;
     // The image's bitmap at that size, made only where GDI+ draws it or it is read whole: a drawing that resamples
     // the image reads its pixels, and a bitmap of them all would cost as much again.
-    const auto wholeBitmap = [&] { return step > 1 ? cache.GetReducedBitmap(image, step) : cache.GetBitmap(image); };
+    const auto wholeBitmap = [&] {
+        return steps.Reduces() ? cache.GetReducedBitmap(image, steps) : cache.GetBitmap(image);
+    };
 
     // An image shown at one device pixel per sample lands on whole pixels.
     std::optional<Gdiplus::Matrix> exact;
@@ -478,7 +476,13 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
             m_target->SetTransform(&*exact);
         }
     }
-    if (KeepsSamplesWhole(image, inlineImage, width, height, GetDeviceTransform(*m_target))) {
+    // Whether to draw it sharp is the choice of the samples that its bitmap stands for, the image's or those of a
+    // finer mask, not that of the fewer pixels they were reduced to.
+    const auto samples = [&](UINT pixels) {
+        const uint32_t step = std::max(steps.image, steps.mask);
+        return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{pixels} * step, UINT32_MAX));
+    };
+    if (KeepsSamplesWhole(image, inlineImage, samples(width), samples(height), GetDeviceTransform(*m_target))) {
         m_target->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
         m_target->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     }
@@ -488,7 +492,7 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     const auto drawTinted = [&](const ImageTint& tint) {
         if (tint.stencil && DOM::Tools::AlphaOf(tint.color) == kOpaque && PrintsStencils()) {
             if (Gdiplus::Bitmap* const bitmap = wholeBitmap()) PrintStencil(tint.color, *bitmap);
-        } else if (exact || !DrawShownImage(image, step, tint)) {
+        } else if (exact || !DrawShownImage(image, steps, tint)) {
             if (Gdiplus::Bitmap* const bitmap = wholeBitmap()) {
                 DrawImageInUnitSquare(tint.stencil ? tint.color : 0, *bitmap, tint.stencil ? kOpaque : tint.alpha);
             }
@@ -504,7 +508,7 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
         if (Gdiplus::Bitmap* const bitmap = wholeBitmap()) DrawPatternMask(*bitmap);
     } else if (mask) {
         drawTinted({true, m_state.GetFillColor()});
-    } else if (!exact && DrawShownImage(image, step)) {
+    } else if (!exact && DrawShownImage(image, steps)) {
         // Resampled once by the renderer, at the size the device shows it.
     } else if (Gdiplus::Bitmap* bitmap = wholeBitmap();
                bitmap && DrawInUnitSquare(*m_target, *bitmap, nullptr) != Gdiplus::Ok && !inlineImage) {

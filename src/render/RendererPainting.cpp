@@ -1,11 +1,14 @@
 // Filling and stroking with the graphics state, overprint simulation, and the placement of pattern brushes.
 
+#include <emmintrin.h>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "base/Checked.h"
 #include "content/colour/DeviceColorTransforms.h"
@@ -73,6 +76,56 @@ constexpr double kLeastAxialPixels = 1 << 16;
 
 constexpr std::string_view kProcessColorants[] = {"Cyan", "Magenta", "Yellow", "Black"};
 
+/// The weight of a whole pixel in the bilinear mix of a cell's pixels, in each direction.
+constexpr uint32_t kWholeWeight = 256;
+
+/// The four pixels `corners` (upper left, upper right, lower left, lower right) mixed by the fractions `across` and
+/// `down` of kWholeWeight, at most kWholeWeight each: each row is mixed across first, which 16 bits hold, and the two
+/// rows then down, all four channels at once, rounded from 16 bits of fraction.
+Argb MixCorners(const Argb (&corners)[4], uint32_t across, uint32_t down) {
+    const __m128i zero = _mm_setzero_si128();
+    // Lanes 0 to 3 hold the channels of the upper row, lanes 4 to 7 those of the lower.
+    const __m128i leftColumn =
+        _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(corners[2]), static_cast<int>(corners[0])), zero);
+    const __m128i rightColumn =
+        _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(corners[3]), static_cast<int>(corners[1])), zero);
+    const auto lane = [](uint32_t weight) { return static_cast<short>(weight); };
+    const __m128i rows = _mm_add_epi16(_mm_mullo_epi16(leftColumn, _mm_set1_epi16(lane(kWholeWeight - across))),
+                                       _mm_mullo_epi16(rightColumn, _mm_set1_epi16(lane(across))));
+    const short up = lane(kWholeWeight - down);
+    const short low = lane(down);
+    const __m128i downWeights = _mm_set_epi16(low, low, low, low, up, up, up, up);
+    const __m128i productsLow = _mm_mullo_epi16(rows, downWeights);
+    const __m128i productsHigh = _mm_mulhi_epu16(rows, downWeights);
+    const __m128i sums =
+        _mm_add_epi32(_mm_unpacklo_epi16(productsLow, productsHigh), _mm_unpackhi_epi16(productsLow, productsHigh));
+    const __m128i rounded = _mm_srli_epi32(_mm_add_epi32(sums, _mm_set1_epi32(1 << 15)), 16);
+    const __m128i words = _mm_packs_epi32(rounded, rounded);
+    return static_cast<Argb>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
+/// Where a coordinate in a tiled cell falls along one of its axes: the cell pixels before and after it, and its
+/// fraction of kWholeWeight of the way from the one to the other. Not `finite` where the coordinate is not.
+struct CellSample {
+    uint32_t before = 0;
+    uint32_t after = 0;
+    uint32_t fraction = 0;
+    bool finite = false;
+};
+
+/// The sample at `coordinate` along an axis of `length` pixels of a cell that repeats: whole multiples of the length
+/// are taken off before the coordinate becomes an index. So far out that the multiple rounds by more than a pixel, what
+/// is left can fall outside the cell, and is held to its edges.
+CellSample SampleCellAxis(double coordinate, uint32_t length) {
+    const double extent = length;
+    const double offset = coordinate - std::floor(coordinate / extent) * extent;
+    if (!std::isfinite(offset)) return {};
+    const double wrapped = std::clamp(offset, 0.0, extent);
+    const auto before = std::min(static_cast<uint32_t>(wrapped), length - 1);
+    const uint32_t after = before + 1 == length ? 0 : before + 1;
+    return {before, after, static_cast<uint32_t>((wrapped - before) * kWholeWeight + 0.5), true};
+}
+
 /// The tiled cell at the pixels of `area`, each sampled at its middle between the four cell pixels around it, as a
 /// bilinear texture brush samples it; `pixelsToCell` maps the area's pixels to the cell's. Premultiplied, the format
 /// that GDI+ copies without converting.
@@ -84,41 +137,36 @@ std::unique_ptr<Gdiplus::Bitmap> DrawTilePixels(const TileCell& cell, const Gdip
     const Win::LockedBits bits(*bitmap, {0, 0, area.Width, area.Height}, Gdiplus::ImageLockModeWrite,
                                PixelFormat32bppPARGB);
     if (!bits) return nullptr;
-    const double width = cell.width;
-    const double height = cell.height;
-    // Whole multiples of the cell are taken off before a coordinate becomes an index.
-    const auto wrap = [](double value, double length) { return value - std::floor(value / length) * length; };
     const Point step = pixelsToCell.ApplyToVector({1, 0});
+    // A pixel's place across the cell depends on where its row begins and on its column alone: rows that begin at
+    // the same place, as all do on a page that is not turned, share the samples across.
+    std::vector<CellSample> columns(static_cast<size_t>(area.Width));
+    // The bits of the start they were worked out for, so that NaN and -0 compare as themselves.
+    std::optional<uint64_t> columnsStart;
+    // A row that runs along the cell's rows, as on a page that is not turned, has one sample down for all its pixels.
+    const bool level = step.y == 0;
     for (INT y = 0; y < area.Height; ++y) {
         auto* const row = reinterpret_cast<Argb*>(bits.Row(static_cast<uint32_t>(y)).data());
         const Point start = pixelsToCell.Apply(Point{0.5, y + 0.5}) - Point{0.5, 0.5};
+        if (columnsStart != std::bit_cast<uint64_t>(start.x)) {
+            for (INT x = 0; x < area.Width; ++x)
+                columns[static_cast<size_t>(x)] = SampleCellAxis(start.x + step.x * static_cast<double>(x), cell.width);
+            columnsStart = std::bit_cast<uint64_t>(start.x);
+        }
+        const CellSample levelDown = level ? SampleCellAxis(start.y, cell.height) : CellSample{};
         for (INT x = 0; x < area.Width; ++x) {
-            const Point p = start + step * static_cast<double>(x);
-            const double u = wrap(p.x, width);
-            const double v = wrap(p.y, height);
-            if (!std::isfinite(u) || !std::isfinite(v)) {
+            const CellSample& across = columns[static_cast<size_t>(x)];
+            const CellSample down =
+                level ? levelDown : SampleCellAxis(start.y + step.y * static_cast<double>(x), cell.height);
+            if (!across.finite || !down.finite) {
                 row[x] = 0;
                 continue;
             }
-            const auto left = std::min(static_cast<uint32_t>(u), cell.width - 1);
-            const auto top = std::min(static_cast<uint32_t>(v), cell.height - 1);
-            const uint32_t right = left + 1 == cell.width ? 0 : left + 1;
-            const uint32_t bottom = top + 1 == cell.height ? 0 : top + 1;
-            const auto across = static_cast<uint32_t>((u - left) * 256 + 0.5);
-            const auto down = static_cast<uint32_t>((v - top) * 256 + 0.5);
-            const Argb* const upper = cell.pixels.data() + size_t{top} * cell.width;
-            const Argb* const lower = cell.pixels.data() + size_t{bottom} * cell.width;
-            const uint32_t weights[] = {(256 - across) * (256 - down), across * (256 - down), (256 - across) * down,
-                                        across * down};
-            const Argb corners[] = {upper[left], upper[right], lower[left], lower[right]};
-            Argb mixed = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                uint32_t sum = 0;
-                for (int i = 0; i < 4; ++i)
-                    sum += ((corners[i] >> shift) & 0xff) * weights[i];
-                mixed |= ((sum + (1u << 15)) >> 16) << shift;
-            }
-            row[x] = mixed;
+            const Argb* const upper = cell.pixels.data() + size_t{down.before} * cell.width;
+            const Argb* const lower = cell.pixels.data() + size_t{down.after} * cell.width;
+            const Argb corners[] = {upper[across.before], upper[across.after], lower[across.before],
+                                    lower[across.after]};
+            row[x] = MixCorners(corners, across.fraction, down.fraction);
         }
     }
     return bitmap;
@@ -169,6 +217,10 @@ bool WidensThinPens() {
     }();
     return widens;
 }
+
+/// The widest pen, in device pixels, whose strokes wait in device pixels among those of other transforms and widths:
+/// GDI+ measures a pen in single precision before it draws lines of whole pixels for one thinner than a pixel.
+constexpr double kWidestHairline = 0.999;
 
 /// The narrowest pen, in device pixels across, whose outline GDI+ is sure to fill: it draws a pen of less than about
 /// one and a half pixels as thin lines.
@@ -409,7 +461,7 @@ bool EMFGraphics::AddToFillBatch(Gdiplus::GraphicsPath& path, const EMFGraphicsS
     if (!IsConvexFigure(figure)) return false;
     // All figures of a batch turn the same way, so that the nonzero rule fills where any of them does.
     if (SignedArea(figure) < 0) std::ranges::reverse(figure);
-    if (!JoinsBatch(false, color, {})) return false;
+    if (!JoinsBatch(false, color, {}, false)) return false;
     for (INT i = 0; i < count; ++i) {
         m_batch.points.push_back(figure[static_cast<size_t>(i)]);
         m_batch.types.push_back(i == 0 ? Gdiplus::PathPointTypeStart : Gdiplus::PathPointTypeLine);
@@ -428,7 +480,7 @@ bool EMFGraphics::AddToStrokeBatch(Gdiplus::GraphicsPath& path, const EMFGraphic
     if (state.strokePatternBrush || state.strokeOverprint || BlendsWithDevice(state)) return false;
     const Argb color = state.GetStrokeColor();
     if (DOM::Tools::AlphaOf(color) != 255 || !state.line.dashes.empty()) return false;
-    if (!(state.line.width >= 1) && WidensThinPens()) return false;  // DrawThinPath draws it
+    const bool inDevicePixels = !(state.line.width >= 1) && WidensThinPens();  // as DrawThinPath draws it
     const INT count = path.GetPointCount();
     if (count < 2 || count > kMostBatchedCorners) return false;
     Gdiplus::PointF points[kMostBatchedCorners];
@@ -443,39 +495,61 @@ bool EMFGraphics::AddToStrokeBatch(Gdiplus::GraphicsPath& path, const EMFGraphic
     if (state.line.cap == Gdiplus::LineCapRound && AddDegenerateDots(path, state.line.width, dots)) return false;
     Gdiplus::GraphicsPath storage;
     if (&BoundToDevice(*m_target, KnownClip(), path, storage, PathPaint::Stroke) != &path) return false;
-    // The pen is thinner than a pixel each way on the device, with room to spare.
     const Matrix device = GetDeviceTransform(*m_target);
-    const double width = std::max(state.line.width, 0.0);
-    if (!(std::hypot(device.a * width, device.b * width) < 1) || !(std::hypot(device.c * width, device.d * width) < 1))
-        return false;
-    if (!JoinsBatch(true, color, state.line)) return false;
+    if (inDevicePixels) {
+        // DrawThinPath carries the points to the device and scales the pen by the transform's mean scale: there, a
+        // pen thinner than a pixel draws lines of whole pixels whatever its width, so that strokes of any transform
+        // may wait together. A metafile or a printer may be shown at another scale, where the widths would tell.
+        LineStyle line = state.line;
+        line.width *= std::sqrt(std::abs(device.Determinant()));
+        if (!(line.width < kWidestHairline) || !Win::DrawsThinLinesAlikeAcrossWidths() || !TargetKnownToHavePixels())
+            return false;
+        const Gdiplus::Matrix toDevice = Win::ToGdiPlus(device);
+        if (toDevice.TransformPoints(points, count) != Gdiplus::Ok) return false;
+        const auto placed = [](const Gdiplus::PointF& point) {
+            return std::isfinite(point.X) && std::isfinite(point.Y);
+        };
+        if (!std::all_of(points, points + count, placed) || !JoinsBatch(true, color, line, true)) return false;
+    } else {
+        // The pen is thinner than a pixel each way on the device, with room to spare.
+        const double width = std::max(state.line.width, 0.0);
+        if (!(std::hypot(device.a * width, device.b * width) < 1) ||
+            !(std::hypot(device.c * width, device.d * width) < 1))
+            return false;
+        if (!JoinsBatch(true, color, state.line, false)) return false;
+    }
     m_batch.points.insert(m_batch.points.end(), points, points + count);
     m_batch.types.insert(m_batch.types.end(), types, types + count);
     if (++m_batch.figures >= kMostBatchedFigures) FlushPaint();
     return true;
 }
 
-bool EMFGraphics::JoinsBatch(bool stroke, Argb color, const LineStyle& line) {
-    // The figures keep the points that GDI+ would have placed one by one, under the same transform.
+bool EMFGraphics::JoinsBatch(bool stroke, Argb color, const LineStyle& line, bool onDevice) {
+    // The figures keep the points that GDI+ would have placed one by one, under the same transform, or the device
+    // pixels that DrawThinPath places them at.
     Gdiplus::Matrix world;
     std::array<Gdiplus::REAL, 6> transform{};
     if (m_target->GetTransform(&world) != Gdiplus::Ok || world.GetElements(transform.data()) != Gdiplus::Ok)
         return false;
-    const auto sameLook = [&] {
-        if (m_batch.stroke != stroke || m_batch.color != color) return false;
+    const auto joins = [&] {
+        if (m_batch.stroke != stroke || m_batch.color != color || m_batch.clipChanges != m_context->clipChanges ||
+            m_batch.onDevice != onDevice) {
+            return false;
+        }
+        if (!stroke) return m_batch.transform == transform;
         const LineStyle& waiting = m_batch.line;
-        return !stroke || (waiting.width == line.width && waiting.join == line.join && waiting.cap == line.cap &&
-                           waiting.miterLimit == line.miterLimit);
+        const bool sameShape =
+            waiting.join == line.join && waiting.cap == line.cap && waiting.miterLimit == line.miterLimit;
+        return sameShape && (onDevice || (m_batch.transform == transform && waiting.width == line.width));
     };
-    if (m_batch.figures != 0 &&
-        (!sameLook() || m_batch.clipChanges != m_context->clipChanges || m_batch.transform != transform)) {
-        FlushPaint();
-    }
+    if (m_batch.figures != 0 && joins()) return true;
+    FlushPaint();
     m_batch.stroke = stroke;
     m_batch.line = line;
     m_batch.color = color;
     m_batch.clipChanges = m_context->clipChanges;
     m_batch.transform = transform;
+    m_batch.onDevice = onDevice;
     return true;
 }
 
@@ -488,9 +562,15 @@ void EMFGraphics::FlushPaint() {
     m_batch.figures = 0;
     if (!m_target) return;
     const Win::SavedGraphicsState saved(*m_target);
-    const auto& [m11, m12, m21, m22, dx, dy] = m_batch.transform;
-    const Gdiplus::Matrix world(m11, m12, m21, m22, dx, dy);
-    m_target->SetTransform(&world);
+    if (m_batch.onDevice) {
+        m_target->SetPageUnit(Gdiplus::UnitPixel);
+        m_target->SetPageScale(1);
+        m_target->ResetTransform();
+    } else {
+        const auto& [m11, m12, m21, m22, dx, dy] = m_batch.transform;
+        const Gdiplus::Matrix world(m11, m12, m21, m22, dx, dy);
+        m_target->SetTransform(&world);
+    }
     if (m_batch.stroke) {
         // As EMFGraphicsState::CreatePen makes it for a solid line.
         Gdiplus::Pen pen(ToGdiPlusColor(m_batch.color), static_cast<Gdiplus::REAL>(std::max(m_batch.line.width, 0.0)));

@@ -16,6 +16,15 @@
 namespace PDF {
 namespace {
 
+/// The size and the time of the last write of a file, which change when it is replaced; nothing where it is missing.
+std::optional<CEngineResources::PackStamp> StampOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return CEngineResources::PackStamp{
+        .size = uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow,
+        .written = uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 | data.ftLastWriteTime.dwLowDateTime};
+}
+
 using DOM::Tools::CDeviceColorTransforms;
 using DOM::Tools::ProfileCache;
 
@@ -44,6 +53,7 @@ CEngineResources::~CEngineResources() = default;
 void CEngineResources::SetDataFolder(std::wstring_view folder) {
     const auto lock = Lock();
     m_dataFolder = folder;
+    m_standardFontPrograms.clear();
     m_deviceColorTransforms.reset();
     m_profileCache.reset();
     m_trustStore.reset();
@@ -99,8 +109,20 @@ std::optional<Bytes> CEngineResources::ReadPackStream(DataPack pack, std::wstrin
     }
 }
 
-std::optional<Bytes> CEngineResources::GetStandardFontProgram(std::string_view name) const {
-    return ReadPackStream(DataPack::Fonts, Win::FromAnsi(name) + L".pfb");
+std::optional<Bytes> CEngineResources::GetStandardFontProgram(std::string_view name) {
+    const auto lock = Lock();
+    // A pack replaced while the library runs is read again: the programs are kept only while the file is the one
+    // they were read from.
+    const std::optional<PackStamp> stamp = StampOf(GetPackPath(DataPack::Fonts));
+    if (stamp != m_standardFontsStamp) {
+        m_standardFontPrograms.clear();
+        m_standardFontsStamp = stamp;
+    }
+    if (const auto cached = m_standardFontPrograms.find(name); cached != m_standardFontPrograms.end())
+        return cached->second;
+    std::optional<Bytes> program = ReadPackStream(DataPack::Fonts, Win::FromAnsi(name) + L".pfb");
+    if (!program) return std::nullopt;
+    return m_standardFontPrograms.emplace(name, std::move(*program)).first->second;
 }
 
 template <class Map>

@@ -64,7 +64,7 @@ public:
 
     [[nodiscard]] Win::Lock Lock() const { return Win::Lock(m_lock); }
 
-    /// Drops the colour transforms. Data already cached keeps being served.
+    /// Drops the colour transforms and the standard fonts' programs. Other data already cached keeps being served.
     void SetDataFolder(std::wstring_view folder);
     std::wstring GetPackPath(DataPack pack) const;
     std::wstring GetAnnotsPackPath() const { return GetPackPath(DataPack::Annots); }
@@ -72,8 +72,17 @@ public:
     /// A stream of a pack's root storage; nothing when the pack or the stream is missing or damaged.
     std::optional<Bytes> ReadPackStream(DataPack pack, std::wstring_view name) const;
 
-    /// The Type 1 program, in PFB form, of a standard font. Not cached.
-    std::optional<Bytes> GetStandardFontProgram(std::string_view name) const;
+    /// The Type 1 program, in PFB form, of a standard font, read once for each fonts pack: each font of a document
+    /// that names a standard font without a program of its own asks for it, and opening the pack costs more than the
+    /// copy. A pack replaced meanwhile is read again.
+    std::optional<Bytes> GetStandardFontProgram(std::string_view name);
+
+    /// What tells one file at a path from another put in its place.
+    struct PackStamp {
+        uint64_t size = 0;
+        uint64_t written = 0;
+        bool operator==(const PackStamp&) const = default;
+    };
 
     /// A map of the CMaps pack, read once; null when the pack has none of that name.
     std::shared_ptr<const DOM::Tools::CMap> GetPredefinedCMap(std::string_view name);
@@ -127,6 +136,9 @@ private:
     MapCache<DOM::Tools::ToUnicode> m_toUnicodeMaps;
     std::unique_ptr<DOM::Tools::CPDFFindFont> m_fontFinder;
     std::map<std::wstring, Bytes, std::less<>> m_colorProfiles;
+    std::map<std::string, Bytes, std::less<>> m_standardFontPrograms;
+    /// The fonts pack that the programs above were read from.
+    std::optional<PackStamp> m_standardFontsStamp;
     std::unique_ptr<DOM::Tools::CDeviceColorTransforms> m_deviceColorTransforms;
     std::unique_ptr<DOM::Tools::ProfileCache> m_profileCache;
     std::shared_ptr<CSharedTrustStore> m_trustStore;

@@ -514,13 +514,13 @@ namespace {
 using namespace Testing;
 using namespace std::literals;
 
-/// The image that the page names Im, decoded with blocks of `step` by `step` samples averaged.
+/// The image that the page names Im, and its mask, decoded with blocks of `step` by `step` samples averaged.
 PDF::DOM::Tools::CBitmapData DecodeReduced(const PdfBuilder& file, uint32_t step) {
     const Win::GdiPlusSession gdiPlus;
     const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
     PDF::CPDFDictionary* const resources = document->GetPageAt(0)->GetResources(false);
     PDF::CPDFStream* const image = resources->GetDictionary("XObject")->GetStream("Im");
-    return PDF::DOM::Tools::CBitmapData::LoadFromImage(*image, PDF::DOM::Tools::ImageMasks::Apply, step);
+    return PDF::DOM::Tools::CBitmapData::LoadFromImage(*image, PDF::DOM::Tools::ImageMasks::Apply, {step, step});
 }
 
 std::vector<PDF::DOM::Tools::Argb> Colors(const PDF::DOM::Tools::CBitmapData& pixels) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <iomanip>
+#include <locale>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,7 @@
 #include "platform/LockedBits.h"
 #include "render/RenderContext.h"
 #include "render/RenderFixture.h"
+#include "render/bitmap/CoverageMask.h"
 
 namespace {
 
@@ -437,13 +443,48 @@ TEST(Paths, SolidFillsInARowPaintAsEachAlone) {
     EXPECT_EQ(at(175, 35), at(182, 42));  // the gray square over the image
 }
 
+/// The strokes that `each` gives for 0 to `times` - 1, one after the other.
+std::string EachOf(int times, const std::function<std::string(int)>& each) {
+    std::string content;
+    for (int i = 0; i < times; ++i)
+        content += each(i);
+    return content;
+}
+
+std::string Number(double value) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(4) << value;
+    return text.str();
+}
+
+/// The page drawn at `size` pixels as a thumbnail is, on pixels that the drawing is handed and knows to be pixels
+/// without asking their device context, copied into a bitmap of their own.
+std::unique_ptr<Gdiplus::Bitmap> DrawOnHandedPixels(const PdfBuilder& file, int size) {
+    const auto side = static_cast<uint32_t>(size);
+    std::vector<uint32_t> pixels(size_t{side} * side, 0xFFFFFFFF);
+    {
+        Gdiplus::Bitmap bitmap(size, size, size * static_cast<INT>(sizeof(uint32_t)), PixelFormat32bppARGB,
+                               reinterpret_cast<BYTE*>(pixels.data()));
+        Gdiplus::Graphics graphics(&bitmap);
+        PDF::Content::PixelSurface surface{pixels.data(), side, side, side};
+        const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
+        PDF::DrawPageInRect(&graphics, *document->GetPageAt(0), Gdiplus::Rect(0, 0, size, size), 0, 0, &surface);
+    }
+    auto copy = std::make_unique<Gdiplus::Bitmap>(size, size, PixelFormat32bppARGB);
+    const Win::LockedBits bits(*copy, {0, 0, size, size}, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+    for (uint32_t y = 0; bits && y < side; ++y)
+        std::memcpy(bits.Row(y).data(), &pixels[size_t{y} * side], bits.Row(y).size());
+    return copy;
+}
+
 TEST(Paths, ThinStrokesInARowPaintAsEachAlone) {
-    // Strokes under a pixel wide that may be painted together: a line, the same line back and one that crosses
-    // both, a closed figure, and between them a round dot, a change of colour, of transform and of clip, a dashed,
-    // a wide, a translucent and a curved stroke, and a fill that the next stroke must lie over. A marked point after
-    // each operator paints each stroke alone; a dash array of no length, which strokes solid lines, keeps every stroke
-    // from waiting at all, as strokes were painted before any waited.
-    const std::string content =
+    // The page is drawn at two pixels a unit: a pen of 0.2 is 0.4 pixels wide.
+    const double kPi = std::acos(-1.0);
+    // Under one transform, strokes under a pixel wide that may be painted together: a line, the same line back and
+    // one that crosses both, a closed figure, and between them a round dot, a change of colour, of transform and of
+    // clip, a dashed, a wide, a translucent and a curved stroke, and a fill that the next stroke must lie over.
+    const std::string oneTransform =
         "0.1 0 0 0.1 0 0 cm 3 w 0 0 0 RG 100 100 m 1900 1800 l S 1900 1800 m 100 100 l S 100 1800 m 1900 100 l S "
         "1 J 500 500 m 500 500 l S 0 J 200 1000 m 1800 1000 l 1800 1200 l s 1 0 0 RG 300 300 m 1700 300 l S "
         "q 1 0 0 1 50 0 cm 300 400 m 1700 400 l S Q 300 420 m 1700 420 l S "
@@ -451,21 +492,96 @@ TEST(Paths, ThinStrokesInARowPaintAsEachAlone) {
         "[20 10] 0 d 200 700 m 1800 700 l S [] 0 d 20 w 200 800 m 1800 800 l S 3 w "
         "/A gs 200 900 m 1800 1500 l S /B gs 0 g 900 1500 200 200 re f 800 1550 m 1200 1650 l S "
         "200 1600 m 1800 1650 l S 300 1550 m 1700 1700 l S 200 1900 m 600 1700 1200 1950 1800 1850 c S ";
-    const std::string alone = std::regex_replace(content, std::regex(" (S|s|f|RG|gs|Q|n|d|w|J) "), " $1 /X MP ");
-    const std::string unwaited = "[0] 0 d " + std::regex_replace(content, std::regex(R"(\[\] 0 d)"), "[0] 0 d");
-    const auto build = [](const std::string& text) {
-        PdfBuilder file = PdfBuilder::OnePage(text, "/ExtGState << /A 5 0 R /B 6 0 R >>");
-        file.Object(5, "<< /CA 0.5 >>");
-        file.Object(6, "<< /CA 1 >>");
-        return file;
+    const std::string cases[] = {
+        oneTransform,
+        // The same with a pen thinner than a unit, which is drawn in device pixels.
+        std::regex_replace(oneTransform, std::regex(" 3 w "), " 0.5 w "),
+        // Each line moved by its own translation, in steps of a quarter unit that land on pixel edges and centres,
+        // the lines across each other.
+        "0.2 w " + EachOf(40,
+                          [](int i) {
+                              return "q 1 0 0 1 " + Number(i * 0.25) + " " + Number(i * 0.75) + " cm 10 10 m 150 " +
+                                     Number(20 + i * 3.5) + " l S Q 150 10 m " + Number(10 + i * 3.25) + " 150 l S ";
+                          }),
+        // The origin moved before each line, as the last one left it, and round caps and joins.
+        "0.1 w 1 J 1 j 1 0 0 1 20 190 cm " + EachOf(60,
+                                                    [](int i) {
+                                                        return "1 0 0 1 0 -2.9 cm 0 0 m " + Number(i * 1.1) + " " +
+                                                               Number(i * 1.1) + " l S ";
+                                                    }),
+        // Scaled unevenly each way, with pens of other widths, and closed figures.
+        EachOf(30,
+               [](int i) {
+                   return "q " + Number(0.5 + i * 0.07) + " 0 0 " + Number(1.3 - i * 0.03) + " 3.3 7.1 cm " +
+                          Number(0.05 + i * 0.003) + " w 10 10 m 120 100 l 30 140 l " + (i % 2 ? "S" : "s") + " Q ";
+               }),
+        // Turned about the middle of the page, a step of seven degrees each, with a line at each angle that crosses
+        // the others.
+        "0.2 w " + EachOf(26,
+                          [&](int i) {
+                              const double angle = i * 7 * kPi / 180;
+                              const std::string c = Number(std::cos(angle));
+                              const std::string s = Number(std::sin(angle));
+                              return "q " + c + " " + s + " " + Number(-std::sin(angle)) + " " + c +
+                                     " 100 100 cm -90 3 m 90 -3 l S Q ";
+                          }),
+        // Mirrored across the middle either way, and not, in turn.
+        "0.2 w " + EachOf(30,
+                          [](int i) {
+                              const char* const mirrors[] = {"-1 0 0 1 200 0", "1 0 0 -1 0 200", "1 0 0 1 0 0"};
+                              return std::string("q ") + mirrors[i % 3] + " cm " + Number(10 + i * 4.3) + " 20 m " +
+                                     Number(150 - i * 2.1) + " 180 l S Q ";
+                          }),
+        // Each line under its own translation in a colour of its own, or in that of the line before, and a clip
+        // that changes between two of them.
+        "0.2 w " + EachOf(36,
+                          [](int i) {
+                              const char* const colours[] = {"1 0 0 RG", "1 0 0 RG", "0 0 1 RG", "0 0.5 0 RG"};
+                              return std::string(i == 18 ? "5 5 180 180 re W n " : "") + "q 1 0 0 1 " +
+                                     Number(i * 0.5) + " " + Number(i * 4.25) + " cm " + colours[i % 4] +
+                                     " 10 10 m 180 " + Number(40 - i * 0.75) + " l S Q ";
+                          }),
+        // Pens thinner than a pixel along each axis of their space, but not every way, among pens that are.
+        EachOf(20,
+               [](int i) {
+                   return i % 2 ? "q 0.3 0.3 0.3 0.28 " + Number(i * 2.5) + " 5 cm 1 w 10 10 m 200 150 l S Q "
+                                : "q 1 0 0 1 " + Number(i * 0.5) + " 0 cm 0.2 w 10 190 m 190 " + Number(10 + i * 7) +
+                                      " l S Q ";
+               }),
+        // Pens under a unit in turn, some of them a pixel wide or more on the device, which must not take the pen of
+        // a thinner one.
+        EachOf(20,
+               [](int i) {
+                   return "q 1 0 0 1 " + Number(i * 0.5) + " " + Number(i * 8.25) + " cm " + (i % 2 ? "0.9" : "0.2") +
+                          " w 10 10 m 190 " + Number(20 + i * 3) + " l S Q ";
+               }),
     };
     constexpr int kSize = 400;
-    RenderedPage together(build(content), 0, kSize);
-    RenderedPage apart(build(alone), 0, kSize);
-    RenderedPage single(build(unwaited), 0, kSize);
-    EXPECT_EQ(CountDifferentPixels(together.GetBitmap(), apart.GetBitmap()), 0);
-    EXPECT_EQ(CountDifferentPixels(together.GetBitmap(), single.GetBitmap()), 0);
-    EXPECT_GT(together.CountPainted({0, 0, kSize, kSize}), 1000);
+    for (const std::string& content : cases) {
+        // A marked point after each operator paints each stroke alone; a dash array of no length, which strokes
+        // solid lines, keeps every stroke from waiting at all, as strokes were painted before any waited.
+        const std::string alone = std::regex_replace(content, std::regex(" (S|s|f|RG|gs|Q|n|d|w|J) "), " $1 /X MP ");
+        const std::string unwaited = "[0] 0 d " + std::regex_replace(content, std::regex(R"(\[\] 0 d)"), "[0] 0 d");
+        const auto build = [](const std::string& text) {
+            PdfBuilder file = PdfBuilder::OnePage(text, "/ExtGState << /A 5 0 R /B 6 0 R >>");
+            file.Object(5, "<< /CA 0.5 >>");
+            file.Object(6, "<< /CA 1 >>");
+            return file;
+        };
+        RenderedPage together(build(content), 0, kSize);
+        RenderedPage apart(build(alone), 0, kSize);
+        RenderedPage single(build(unwaited), 0, kSize);
+        EXPECT_EQ(CountDifferentPixels(together.GetBitmap(), apart.GetBitmap()), 0) << content.substr(0, 80);
+        EXPECT_EQ(CountDifferentPixels(together.GetBitmap(), single.GetBitmap()), 0) << content.substr(0, 80);
+        EXPECT_GT(together.CountPainted({0, 0, kSize, kSize}), 1000) << content.substr(0, 80);
+        // A host's bitmap is not asked whether it has pixels, which would cost a copy of them: strokes in device
+        // pixels wait together only on pixels that the drawing is handed, as thumbnails are drawn.
+        const std::unique_ptr<Gdiplus::Bitmap> handed = DrawOnHandedPixels(build(content), kSize);
+        const std::unique_ptr<Gdiplus::Bitmap> handedApart = DrawOnHandedPixels(build(alone), kSize);
+        const std::unique_ptr<Gdiplus::Bitmap> handedSingle = DrawOnHandedPixels(build(unwaited), kSize);
+        EXPECT_EQ(CountDifferentPixels(*handed, *handedApart), 0) << content.substr(0, 80);
+        EXPECT_EQ(CountDifferentPixels(*handed, *handedSingle), 0) << content.substr(0, 80);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, ThinFills,

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -286,6 +288,62 @@ TEST(Patterns, LayTheEdgesOfTheirCellsOnTheDevicePixelsTheyCover) {
             EXPECT_EQ(page.At(at - 0.6, 5 * factor), below) << "scale " << scale << ", left of column " << at;
             EXPECT_EQ(page.At(at + 0.6, 5 * factor), above) << "scale " << scale << ", right of column " << at;
         }
+    }
+}
+
+TEST(Patterns, TileTheirCellsTurnedOrSlantedAndFarAway) {
+    // Cells of 13 units, a blue square of 7 in each, under pattern matrices that turn and slant the cells or move
+    // them so far that the cell's place between whole steps is lost to rounding. Each pixel is blue or white as the
+    // cell under its middle is, away from the square's edges; far away, each is blue, white or a mix of the two.
+    const struct {
+        std::string_view matrix;
+        bool placed;
+    } cases[] = {
+        {"1 0 0 1 3.5 0", true},
+        {"0.8 0.6 -0.6 0.8 0 0", true},
+        {"1 0 0.5 1 0 0", true},
+        {"0.8 0.6 -0.6 0.8 100000000000000016 300000000000000048", false},
+    };
+    constexpr double kStep = 13;
+    constexpr double kSquare = 7;
+    constexpr double kMargin = 1;
+    for (const auto& [matrix, placed] : cases) {
+        double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+        std::istringstream(std::string(matrix)) >> a >> b >> c >> d >> e >> f;
+        const double determinant = a * d - b * c;
+        PdfBuilder file = PdfBuilder::OnePage("/Pattern cs /P scn 0 0 200 200 re f", "/Pattern << /P 5 0 R >>");
+        file.Stream(5,
+                    "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 13 13] /XStep 13 /YStep 13 /Matrix [" +
+                        std::string(matrix) + "]",
+                    "0 0 1 rg 0 0 7 7 re f");
+        RenderedPage page(file);
+        int wrong = 0;
+        int checked = 0;
+        for (double y = 0.5; y < 200; ++y) {
+            for (double x = 0.5; x < 200; ++x) {
+                const PDF::DOM::Tools::Argb colour = page.At(x, y);
+                if (!placed) {
+                    const bool mixed = (colour & 0xFF) == 0xFF && (colour >> 8 & 0xFF) == (colour >> 16 & 0xFF);
+                    wrong += !mixed;
+                    ++checked;
+                    continue;
+                }
+                // The pattern space's point under the pixel's middle, and its place in its cell.
+                const double u = (d * (x - e) - c * (y - f)) / determinant;
+                const double v = (a * (y - f) - b * (x - e)) / determinant;
+                const double inU = u - std::floor(u / kStep) * kStep;
+                const double inV = v - std::floor(v / kStep) * kStep;
+                const auto nearEdge = [](double at) {
+                    return at < kMargin || std::abs(at - kSquare) < kMargin || at > kStep - kMargin;
+                };
+                if (nearEdge(inU) || nearEdge(inV)) continue;
+                const bool blue = inU < kSquare && inV < kSquare;
+                wrong += colour != (blue ? kBlue : kWhite);
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 10000) << "matrix " << matrix;
+        EXPECT_EQ(wrong, 0) << "matrix " << matrix;
     }
 }
 

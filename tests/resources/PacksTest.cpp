@@ -68,6 +68,18 @@ TEST(Packs, TheEngineReadsEveryPackThatItShips) {
     EXPECT_NE(cmyk->GetColor(std::vector{1.0, 0.0, 0.0, 0.0}), 0xFF00FFFFU) << "through the profiles";
 }
 
+TEST(Packs, AStandardFontsProgramIsReadAgainFromAFontsPackPutInPlaceOfTheOne) {
+    const Testing::ScratchFolder folder;
+    ASSERT_TRUE(CopyFileW(BesideTheProgram(L"StdFonts.dat").c_str(), folder.Path("StdFonts.dat").c_str(), FALSE));
+    CEngineResources resources;
+    resources.SetDataFolder(folder.Path(""));
+    const std::optional<Bytes> program = resources.GetStandardFontProgram("Helvetica");
+    ASSERT_TRUE(program);
+    EXPECT_EQ(resources.GetStandardFontProgram("Helvetica"), program);
+    folder.Write("StdFonts.dat", "not a compound file");
+    EXPECT_FALSE(resources.GetStandardFontProgram("Helvetica"));
+}
+
 TEST(Packs, EncipheredStreamsAreDecipheredWithTheBuildKey) {
     const CCompFile plain(BesideTheProgram(L"StdColors.dat"));
     const CCompFile enciphered(BesideTheProgram(L"EncipheredTestPack.dat"));

@@ -71,13 +71,25 @@ void CRunLengthEncoder::EncodeEnd() {
     Emit(kEndOfData);
 }
 
-CFlateEncoder::CFlateEncoder(::IStream& sink) : CEncoder(sink), m_zlib(std::make_unique<z_stream>()) {
+FlateDeflater::FlateDeflater() : m_zlib(std::make_unique<z_stream>()) {
     if (deflateInit(m_zlib.get(), Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
+}
+
+FlateDeflater::~FlateDeflater() {
+    deflateEnd(m_zlib.get());
+}
+
+CFlateEncoder::CFlateEncoder(::IStream& sink) : CEncoder(sink), m_own(std::in_place), m_zlib(m_own->m_zlib.get()) {}
+
+CFlateEncoder::CFlateEncoder(::IStream& sink, FlateDeflater& deflater) : CEncoder(sink), m_zlib(deflater.m_zlib.get()) {
+    // What an earlier encoder left, finished or not, is dropped; the settings stay.
+    deflateReset(m_zlib);
+    m_zlib->next_in = nullptr;
+    m_zlib->avail_in = 0;
 }
 
 CFlateEncoder::~CFlateEncoder() {
     FinishQuietly();
-    deflateEnd(m_zlib.get());
 }
 
 void CFlateEncoder::Encode(ByteSpan bytes) {
@@ -95,7 +107,7 @@ void CFlateEncoder::Deflate(int flush) {
     do {
         m_zlib->next_out = buffer.data();
         m_zlib->avail_out = kBufferSize;
-        if (deflate(m_zlib.get(), flush) == Z_STREAM_ERROR) return Fail(E_FAIL);
+        if (deflate(m_zlib, flush) == Z_STREAM_ERROR) return Fail(E_FAIL);
         Emit(ByteSpan(buffer).first(kBufferSize - m_zlib->avail_out));
     } while (m_zlib->avail_out == 0);
 }

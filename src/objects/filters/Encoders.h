@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "objects/Stream.h"
@@ -72,9 +73,27 @@ private:
     bool m_repeats = false;
 };
 
+/// A zlib stream at the default level that encoders borrow one after another. Each encoder starts it afresh, which
+/// gives the bytes that a stream of its own would, without allocating and clearing its buffers (some 256 KB) again.
+class FlateDeflater {
+public:
+    /// Throws std::bad_alloc.
+    FlateDeflater();
+    ~FlateDeflater();
+    FlateDeflater(const FlateDeflater&) = delete;
+    FlateDeflater& operator=(const FlateDeflater&) = delete;
+
+private:
+    friend class CFlateEncoder;
+    std::unique_ptr<z_stream_s> m_zlib;
+};
+
 class CFlateEncoder final : public CEncoder {
 public:
+    /// With a zlib stream of its own.
     explicit CFlateEncoder(::IStream& sink);
+    /// With `deflater`'s stream, which no other encoder may use until this one is destroyed.
+    CFlateEncoder(::IStream& sink, FlateDeflater& deflater);
     ~CFlateEncoder() override;
 
     std::string_view GetFilterName() const override { return "FlateDecode"; }
@@ -84,7 +103,8 @@ private:
     void EncodeEnd() override;
     void Deflate(int flush);
 
-    std::unique_ptr<z_stream_s> m_zlib;
+    std::optional<FlateDeflater> m_own;
+    z_stream_s* m_zlib;
 };
 
 /// Takes `height` rows of interleaved 8-bit samples and ignores the rest: RGB for 3 components, CMYK for 4, else grey.

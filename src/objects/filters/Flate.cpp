@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "base/Checked.h"
 #include "base/ScopeExit.h"
@@ -51,11 +52,11 @@ std::optional<Bytes> FlateCompress(ByteSpan data) {
     if (data.empty()) return std::nullopt;
     const auto inputSize = CheckedCast<uLong>(data.size());
     uLongf size = compressBound(inputSize);
-    Bytes output(size);
-    if (compress2(output.data(), &size, data.data(), inputSize, Z_BEST_COMPRESSION) != Z_OK) return std::nullopt;
-    output.resize(size);
-    output.shrink_to_fit();
-    return output;
+    // The room that the worst case needs is left unwritten: compressed text takes a fraction of it, and clearing all
+    // of it would touch as many fresh pages as the text has, to copy out the fraction afterwards all the same.
+    const std::unique_ptr<uint8_t[]> room = std::make_unique_for_overwrite<uint8_t[]>(size);
+    if (compress2(room.get(), &size, data.data(), inputSize, Z_BEST_COMPRESSION) != Z_OK) return std::nullopt;
+    return Bytes(room.get(), room.get() + size);
 }
 
 }  // namespace PDF::DOM::Tools

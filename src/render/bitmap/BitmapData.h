@@ -8,6 +8,7 @@
 
 #include "base/Bytes.h"
 #include "content/colour/ColorTypes.h"
+#include "render/bitmap/DecodeSteps.h"
 #include "render/bitmap/Resampler.h"
 
 namespace Gdiplus {
@@ -104,13 +105,13 @@ public:
     /// Takes uncompressed bitmaps of 1, 4, 8, 24 and 32 bits; a transparent colour only where there is a palette.
     static CBitmapData LoadFromDIB(const DibSource& source);
     /// Decodes an image XObject. In an image mask, painted pixels are opaque black and the others transparent white.
-    /// With a `step` above 1 the image comes at that fraction of its size, each pixel of it standing for a block of
-    /// step by step: the average of their samples; where samples are indexes of a palette or have fewer than 8 bits,
-    /// the average of the colours they stand for, in 8-bit grey or RGB. Keyed samples keep their size, as do those
-    /// of an image mask where masks apply, and a mask whose colours are not grey. With ImageContent::PaletteOnly the
-    /// record is described as it would be decoded, but has no pixels; the samples are converted only where a mask may
-    /// decide its palette.
-    static CBitmapData LoadFromImage(CPDFStream& image, ImageMasks masks = ImageMasks::Apply, uint32_t step = 1,
+    /// With steps above 1 the image, or its mask, comes at that fraction of its size: `steps.image` for the image
+    /// and `steps.mask` for its /SMask or /Mask stream, each pixel standing for a block of step by step samples: the
+    /// average of their samples; where samples are indexes of a palette or have fewer than 8 bits, the average of the
+    /// colours they stand for, in 8-bit grey or RGB. Keyed samples keep their size, as do those of an image mask where
+    /// masks apply, and a mask whose colours are not grey. With ImageContent::PaletteOnly the record is described as
+    /// it would be decoded, but has no pixels; the samples are converted only where a mask may decide its palette.
+    static CBitmapData LoadFromImage(CPDFStream& image, ImageMasks masks = ImageMasks::Apply, DecodeSteps steps = {},
                                      ImageContent content = ImageContent::Pixels);
     /// `source` at another size, with its format and palette.
     static CBitmapData LoadResampled(const CBitmapData& source, PixelSize size, Interpolation interpolation);

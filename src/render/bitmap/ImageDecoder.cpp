@@ -23,11 +23,6 @@ struct KeyRange {
     bool Contains(uint32_t sample) const { return low <= sample && sample <= high; }
 };
 
-CPDFStream* FindMaskImage(const CPDFDictionary& image) {
-    if (CPDFStream* softMask = image.GetStream("SMask")) return softMask;
-    return IsImageMask(image) ? nullptr : image.GetStream("Mask");
-}
-
 /// The number of ones in each byte.
 constexpr std::array<uint8_t, 256> kOnesInByte = [] {
     std::array<uint8_t, 256> ones{};
@@ -88,7 +83,7 @@ std::vector<KeyRange> ReadKeyRanges(const CPDFDictionary& image, const ImageSamp
         const int64_t unpainted = samples.decode[0].first == 0 ? 1 : 0;
         return {{unpainted, unpainted}};
     }
-    const CPDFArray* bounds = FindMaskImage(image) ? nullptr : image.GetArray("Mask");
+    const CPDFArray* bounds = IsColorKeyed(image) ? image.GetArray("Mask") : nullptr;
     std::vector<KeyRange> ranges;
     for (size_t i = 0; bounds && i < samples.decode.size(); ++i)
         ranges.push_back({bounds->GetIntOr(2 * i, -1), bounds->GetIntOr(2 * i + 1, -1)});
@@ -483,7 +478,7 @@ CBitmapData Described(const CBitmapData& pixels) {
 
 }  // namespace
 
-CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, uint32_t step, ImageContent content) {
+CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, DecodeSteps steps, ImageContent content) {
     const WorkTally::Scope decoding(WorkTally::Work::ImageDecoding);
     try {
         if (content == ImageContent::PaletteOnly) {
@@ -491,21 +486,22 @@ CBitmapData CBitmapData::LoadFromImage(CPDFStream& image, ImageMasks masks, uint
             // samples of both decide.
             const bool masked = masks == ImageMasks::Apply && (FindMaskImage(image.GetDictionary()) ||
                                                                image.GetDictionary().GetIntOr("SMaskInData") != 0);
-            if (masked) return Described(LoadFromImage(image, masks, step));
-            return DecodeColorData(image, masks, step, content);
+            if (masked) return Described(LoadFromImage(image, masks, steps));
+            return DecodeColorData(image, masks, steps.image, content);
         }
-        CBitmapData pixels = DecodeColorData(image, masks, step, content);
+        CBitmapData pixels = DecodeColorData(image, masks, steps.image, content);
         CPDFStream* mask = FindMaskImage(image.GetDictionary());
         if (masks == ImageMasks::Ignore || !pixels.HasPixels()) return pixels;
         if (!mask) {
-            CBitmapData opacity = DecodeOpacity(image, step);
+            // The opacity has the samples of the colours, and their step.
+            CBitmapData opacity = DecodeOpacity(image, steps.image);
             if (!opacity.HasPixels()) return pixels;
             return ApplyMask(std::move(pixels), std::move(opacity), MaskKind::Soft);
         }
         const MaskKind kind = IsImageMask(mask->GetDictionary()) ? MaskKind::Stencil : MaskKind::Soft;
-        CBitmapData maskPixels = LoadFromImage(*mask, ImageMasks::Ignore, step);
+        CBitmapData maskPixels = LoadFromImage(*mask, ImageMasks::Ignore, {steps.mask});
         // A mask whose colours are not grey is reduced to RGB, which is no mask: it is applied at its full size.
-        if (step > 1 && maskPixels.HasPixels() && !IsIndexed(maskPixels.GetFormat()))
+        if (steps.mask > 1 && maskPixels.HasPixels() && !IsIndexed(maskPixels.GetFormat()))
             maskPixels = LoadFromImage(*mask, ImageMasks::Ignore);
         return ApplyMask(std::move(pixels), std::move(maskPixels), kind);
     } catch (const DataError&) {

@@ -32,6 +32,15 @@ bool IsImageMask(const CPDFDictionary& image) {
     return image.GetBooleanOr("ImageMask");
 }
 
+CPDFStream* FindMaskImage(const CPDFDictionary& image) {
+    if (CPDFStream* softMask = image.GetStream("SMask")) return softMask;
+    return IsImageMask(image) ? nullptr : image.GetStream("Mask");
+}
+
+bool IsColorKeyed(const CPDFDictionary& image) {
+    return !FindMaskImage(image) && image.GetArray("Mask") != nullptr;
+}
+
 std::optional<ImageSamples> ImageSamples::Read(CPDFStream& image, uint32_t reduction) {
     std::optional<DecodedData> data = image.GetDecodedData(reduction);
     if (!data || data->GetBytes().empty()) return std::nullopt;

@@ -9,6 +9,10 @@
 namespace PDF::DOM::Tools {
 
 bool IsImageMask(const CPDFDictionary& image);
+/// The image whose samples mask this one: its /SMask, or else the stream that its /Mask names; null without one.
+CPDFStream* FindMaskImage(const CPDFDictionary& image);
+/// Whether the image's /Mask is a colour key: ranges of the samples that are left unpainted.
+bool IsColorKeyed(const CPDFDictionary& image);
 
 /// The decoded data of an image XObject and what it means. Where JPEG or JPEG 2000 data contradicts the dictionary,
 /// the data holds.

@@ -348,8 +348,12 @@ void ShrinkRows(const Axis& rows, uint32_t targetRows, const Resampler::RowSourc
     // Each source row is made floats once for all the target rows that take it.
     std::vector<float> line(width);
     const auto fillBlend = [&](Open& target) {
-        for (size_t i = 0; i < width; ++i)
-            target.blend[i] = target.channels[i % channelCount];
+        // The channel is counted round rather than divided out for each sample.
+        size_t channel = 0;
+        for (size_t i = 0; i < width; ++i) {
+            target.blend[i] = target.channels[channel];
+            if (++channel == channelCount) channel = 0;
+        }
         target.uniform = false;
     };
     uint32_t next = 0;

@@ -1,8 +1,10 @@
 #include "objects/filters/Encoders.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "objects/filters/Flate.h"
@@ -75,6 +77,34 @@ TEST(Encoders, FlateGivesAWholeZlibStream) {
     for (const std::string_view data : {""sv, "abc"sv, "a longer text, which is a longer text, and longer still"sv}) {
         const std::string encoded = Encoded<CFlateEncoder>(data);
         EXPECT_EQ(AsText(DecodeFlate(AsBytes(encoded)).value()), data);
+    }
+}
+
+TEST(Encoders, FlateEncodersThatShareADeflaterWriteWhatZlibWritesForEachText) {
+    std::string repeated;
+    for (int i = 0; i < 2000; ++i)
+        repeated += "row " + std::to_string(i % 37) + " of samples; ";
+    const std::string other(repeated.rbegin(), repeated.rend());
+    FlateDeflater deflater;
+    // An encoder whose sink refuses leaves the stream in the middle of a text.
+    {
+        CMemoryStream readOnly(AsBytes("borrowed"sv));
+        CFlateEncoder refused(readOnly, deflater);
+        EXPECT_THROW(
+            {
+                refused.WriteBytes(AsBytes(std::string_view(repeated)));
+                refused.Finish();
+            },
+            StreamError);
+    }
+    for (const std::string_view data : {std::string_view(repeated), ""sv, "abc"sv, std::string_view(other)}) {
+        uLongf size = compressBound(static_cast<uLong>(data.size()));
+        Bytes expected(size);
+        ASSERT_EQ(compress2(expected.data(), &size, reinterpret_cast<const Bytef*>(data.data()),
+                            static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION),
+                  Z_OK);
+        expected.resize(size);
+        EXPECT_EQ(Encoded<CFlateEncoder>(data, std::ref(deflater)), AsText(expected)) << data.size() << " bytes";
     }
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "objects/filters/Jbig2.h"
 #include "objects/filters/Jpeg2000.h"
 #include "objects/streams/MemoryStream.h"
+#include "support/FilterEncoders.h"
 #include "support/PdfBuilder.h"
 #include "support/Pnm.h"
 #include "support/ScratchFolder.h"
@@ -40,71 +40,6 @@ std::string Deflate(std::string_view data) {
     return std::string(AsText(*DOM::Tools::FlateCompress(AsBytes(data))));
 }
 
-/// The LZW coder of the PDF and TIFF standards. With `earlyChange` 1, codes widen one code early.
-std::string EncodeLzw(std::string_view data, int earlyChange) {
-    constexpr int kClear = 256;
-    constexpr int kEndOfData = 257;
-    constexpr int kFirstCode = 258;
-    // Clearing before the table is full keeps every reader in step.
-    constexpr int kClearAt = 4093;
-
-    std::string output;
-    uint32_t bits = 0;
-    int held = 0;
-    int emitted = 0;
-    const auto emit = [&](int code) {
-        // The reader adds its table entry one code later than the writer does.
-        const int readerNext = emitted == 0 ? kFirstCode : kFirstCode - 1 + emitted;
-        int width = 9;
-        while (width < 12 && readerNext + earlyChange >= 1 << width) {
-            ++width;
-        }
-        bits = bits << width | static_cast<uint32_t>(code);
-        held += width;
-        for (; held >= 8; held -= 8) {
-            output += static_cast<char>(bits >> (held - 8));
-        }
-        ++emitted;
-    };
-
-    std::map<std::string, int> table;
-    int next = kFirstCode;
-    emit(kClear);
-    emitted = 0;
-    std::string current;
-    for (const char byte : data) {
-        const std::string extended = current + byte;
-        if (extended.size() == 1 || table.contains(extended)) {
-            current = extended;
-            continue;
-        }
-        emit(current.size() == 1 ? static_cast<uint8_t>(current[0]) : table[current]);
-        table[extended] = next++;
-        current = std::string(1, byte);
-        if (next == kClearAt) {
-            emit(kClear);
-            emitted = 0;
-            table.clear();
-            next = kFirstCode;
-        }
-    }
-    if (!current.empty()) emit(current.size() == 1 ? static_cast<uint8_t>(current[0]) : table[current]);
-    emit(kEndOfData);
-    if (held > 0) output += static_cast<char>(bits << (8 - held));
-    return output;
-}
-
-struct RowLayout {
-    int colors, bitsPerComponent, columns;
-
-    size_t RowSize() const { return (static_cast<size_t>(colors * bitsPerComponent * columns) + 7) / 8; }
-    size_t PixelSize() const { return (static_cast<size_t>(colors * bitsPerComponent) + 7) / 8; }
-    std::string Parameters(int predictor) const {
-        return "<</Predictor " + FormatInteger(predictor) + "/Colors " + FormatInteger(colors) + "/BitsPerComponent " +
-               FormatInteger(bitsPerComponent) + "/Columns " + FormatInteger(columns) + ">>";
-    }
-};
-
 /// Rows of samples whose pad bits are 0, so that no reader has to settle what they become.
 std::string SampleRows(const RowLayout& layout, int rows, uint32_t seed) {
     std::string data = SampleBytes(layout.RowSize() * static_cast<size_t>(rows), seed);
@@ -114,35 +49,6 @@ std::string SampleRows(const RowLayout& layout, int rows, uint32_t seed) {
         data[end - 1] = static_cast<char>(data[end - 1] & (0xFF << padBits));
     }
     return data;
-}
-
-/// Each row gets the next of the five PNG algorithms in turn.
-std::string EncodePng(std::string_view data, const RowLayout& layout) {
-    const size_t rowSize = layout.RowSize();
-    const size_t pixel = layout.PixelSize();
-    const std::string blank(rowSize, '\0');
-    std::string output;
-    for (size_t start = 0, row = 0; start < data.size(); start += rowSize, ++row) {
-        const auto byte = [&](std::string_view line, size_t i, size_t back) -> int {
-            return i >= back ? static_cast<uint8_t>(line[i - back]) : 0;
-        };
-        const std::string_view line = data.substr(start, rowSize);
-        const std::string_view above = start == 0 ? blank : data.substr(start - rowSize, rowSize);
-        const int algorithm = static_cast<int>(row % 5);
-        output += static_cast<char>(algorithm);
-        for (size_t i = 0; i < rowSize; ++i) {
-            const int left = byte(line, i, pixel);
-            const int up = byte(above, i, 0);
-            const int upLeft = byte(above, i, pixel);
-            const int p = left + up - upLeft;
-            const int paeth = std::abs(p - left) <= std::abs(p - up) && std::abs(p - left) <= std::abs(p - upLeft)
-                                  ? left
-                                  : (std::abs(p - up) <= std::abs(p - upLeft) ? up : upLeft);
-            const int prediction[] = {0, left, up, (left + up) / 2, paeth};
-            output += static_cast<char>(static_cast<uint8_t>(line[i]) - prediction[algorithm]);
-        }
-    }
-    return output;
 }
 
 /// Horizontal differencing of samples of any of the depths 1, 2, 4, 8 and 16.

@@ -154,7 +154,7 @@ TEST(ImageDecoding, APaletteOnlyDecodingDescribesTheRecordWithoutItsPixels) {
             const auto document = Testing::OpenDocument(file);
             CPDFImage& image = *Testing::LoadAs<CPDFImage>(*document, 5);
             const CBitmapData pixels = CBitmapData::LoadFromImage(image, masks);
-            const CBitmapData described = CBitmapData::LoadFromImage(image, masks, 1, ImageContent::PaletteOnly);
+            const CBitmapData described = CBitmapData::LoadFromImage(image, masks, {}, ImageContent::PaletteOnly);
             ASSERT_TRUE(pixels.HasPixels());
             EXPECT_FALSE(described.HasPixels());
             EXPECT_EQ(described.GetSize(), pixels.GetSize());

@@ -103,10 +103,10 @@ size_t FindTrailer(std::string_view cipher) {
 Bytes DecryptType1(uint16_t key, ByteSpan cipher) {
     constexpr uint32_t kMultiplier = 52845;
     constexpr uint32_t kIncrement = 22719;
-    Bytes plain;
-    plain.reserve(cipher.size());
-    for (const uint8_t byte : cipher) {
-        plain.push_back(static_cast<uint8_t>(byte ^ key >> 8));
+    Bytes plain(cipher.size());
+    for (size_t i = 0; i < cipher.size(); ++i) {
+        const uint8_t byte = cipher[i];
+        plain[i] = static_cast<uint8_t>(byte ^ key >> 8);
         key = static_cast<uint16_t>((uint32_t{byte} + key) * kMultiplier + kIncrement);
     }
     return plain;
