@@ -140,6 +140,9 @@ private:
     std::map<std::pair<const CPDFImage*, DOM::Tools::DecodeSteps>, std::shared_ptr<const DOM::Tools::CBitmapData>>
         m_reducedPixels;
     std::map<const CPDFImage*, std::unique_ptr<Gdiplus::Bitmap>> m_bitmaps;
+    /// The sizes that GetBitmapSize found for bitmaps not made, so that a later drawing of the image need not decode
+    /// it again once the document has let its pixels go.
+    std::map<const CPDFImage*, std::optional<DOM::Tools::PixelSize>> m_bitmapSizes;
     std::map<std::tuple<const CPDFImage*, DOM::Tools::DecodeSteps, uint32_t, uint32_t, int>, ShownBitmap>
         m_shownBitmaps;
     std::map<std::pair<const CPDFImage*, DOM::Tools::DecodeSteps>, std::unique_ptr<Gdiplus::Bitmap>> m_reducedBitmaps;

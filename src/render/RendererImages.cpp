@@ -269,10 +269,14 @@ std::optional<DOM::Tools::PixelSize> BitmapCache::GetBitmapSize(CPDFImage& image
         return pixels->GetSize();
     }
     if (const auto found = m_bitmaps.find(&image); found != m_bitmaps.end()) return sizeOf(found->second);
+    if (const auto found = m_bitmapSizes.find(&image); found != m_bitmapSizes.end()) return found->second;
     const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = image.GetPixelSource();
-    if (!pixels || !pixels->HasPixels()) return std::nullopt;
+    std::optional<DOM::Tools::PixelSize>& size = m_bitmapSizes[&image];
     // As CreateBitmap keeps every n-th row.
-    return DOM::Tools::PixelSize{pixels->GetWidth(), std::max(pixels->GetHeight() / RowStep(*pixels, 0), 1u)};
+    if (pixels && pixels->HasPixels()) {
+        size = DOM::Tools::PixelSize{pixels->GetWidth(), std::max(pixels->GetHeight() / RowStep(*pixels, 0), 1u)};
+    }
+    return size;
 }
 
 const BitmapCache::ShownBitmap* BitmapCache::GetShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps,
