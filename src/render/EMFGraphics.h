@@ -328,6 +328,8 @@ private:
     bool DrawImageWithinClip(CPDFImage& image, DOM::Tools::DecodeSteps steps, const Matrix& toDevice,
                              const std::optional<ImageTint>& tint);
     void DrawPatternMask(Gdiplus::Bitmap& bitmap);
+    /// Whether the target is a printer, to which PrintStencil paints stencils.
+    bool PrintsStencils() const;
     /// Paints the stencil through GDI, as printers take it best, when the target is a printer.
     bool PrintStencil(DOM::Tools::Argb color, Gdiplus::Bitmap& bitmap);
 

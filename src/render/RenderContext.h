@@ -12,6 +12,7 @@
 #include "base/NestingGuard.h"
 #include "render/bitmap/CoverageMask.h"
 #include "render/bitmap/DecodeSteps.h"
+#include "render/bitmap/Resampler.h"
 
 namespace Gdiplus {
 class Bitmap;
@@ -106,6 +107,12 @@ public:
     /// JPEG 2000 data are decoded at the largest of their codec's reductions within the step, and the rest of the
     /// step is averaged.
     Gdiplus::Bitmap* GetReducedBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps);
+    /// The size of the bitmap that GetBitmap gives, or GetReducedBitmap where `steps` reduce, as the image's
+    /// pixels tell it, so that a drawing that resamples the pixels needs no such bitmap. None when the image cannot be
+    /// decoded, or when its bitmap was asked for before and could not be made.
+    std::optional<DOM::Tools::PixelSize> GetBitmapSize(CPDFImage& image, DOM::Tools::DecodeSteps steps);
+    /// How many bitmaps GetBitmap and GetReducedBitmap have made.
+    uint32_t CountMadeBitmaps() const { return m_madeBitmaps; }
     struct ShownBitmap {
         std::unique_ptr<Gdiplus::Bitmap> bitmap;
         /// Whether every pixel is opaque.
@@ -133,6 +140,9 @@ private:
     std::map<std::pair<const CPDFImage*, DOM::Tools::DecodeSteps>, std::shared_ptr<const DOM::Tools::CBitmapData>>
         m_reducedPixels;
     std::map<const CPDFImage*, std::unique_ptr<Gdiplus::Bitmap>> m_bitmaps;
+    /// The sizes that GetBitmapSize found for bitmaps not made, so that a later drawing of the image need not decode
+    /// it again once the document has let its pixels go.
+    std::map<const CPDFImage*, std::optional<DOM::Tools::PixelSize>> m_bitmapSizes;
     std::map<std::tuple<const CPDFImage*, DOM::Tools::DecodeSteps, uint32_t, uint32_t, int>, ShownBitmap>
         m_shownBitmaps;
     std::map<std::pair<const CPDFImage*, DOM::Tools::DecodeSteps>, std::unique_ptr<Gdiplus::Bitmap>> m_reducedBitmaps;
@@ -141,6 +151,7 @@ private:
         std::tuple<const CPDFImage*, DOM::Tools::DecodeSteps, uint32_t, uint32_t, int, bool, uint32_t, uint32_t>;
     std::map<TintedKey, ShownBitmap> m_tintedBitmaps;
     uint64_t m_tintedPixels = 0;
+    uint32_t m_madeBitmaps = 0;
 };
 
 /// How a glyph covers its bounds: the box in ems with y downwards, so that its `bottom` holds the least y, and the

@@ -200,6 +200,13 @@ private:
     bool m_failed = false;
 };
 
+/// The rows of `pixels` of which GetBitmap keeps one: more than one where the decoded image is larger than the limit,
+/// and `extraStep` more.
+uint32_t RowStep(const DOM::Tools::CBitmapData& pixels, uint32_t extraStep) {
+    const uint64_t step = (pixels.GetDataSize() + kImageSizeLimit - 1) / kImageSizeLimit + extraStep;
+    return static_cast<uint32_t>(std::min<uint64_t>(step, UINT32_MAX));
+}
+
 }  // namespace
 
 Argb ImageTint::Apply(Argb pixel) const {
@@ -219,9 +226,8 @@ Gdiplus::Bitmap* BitmapCache::GetBitmap(CPDFImage& image, uint32_t extraStep) {
     const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = image.GetPixelSource();
     std::unique_ptr<Gdiplus::Bitmap> bitmap;
     if (pixels && pixels->HasPixels()) {
-        const uint64_t size = pixels->GetDataSize();
-        const uint64_t step = (size + kImageSizeLimit - 1) / kImageSizeLimit + extraStep;
-        bitmap = pixels->CreateBitmap(static_cast<uint32_t>(std::min<uint64_t>(step, UINT32_MAX)));
+        bitmap = pixels->CreateBitmap(RowStep(*pixels, extraStep));
+        ++m_madeBitmaps;
     }
     return (m_bitmaps[&image] = std::move(bitmap)).get();
 }
@@ -240,9 +246,37 @@ Gdiplus::Bitmap* BitmapCache::GetReducedBitmap(CPDFImage& image, DOM::Tools::Dec
     std::unique_ptr<Gdiplus::Bitmap>& bitmap = m_reducedBitmaps[{&image, steps}];
     if (!bitmap) {
         const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = GetReducedPixels(image, steps);
-        if (pixels->HasPixels()) bitmap = pixels->CreateBitmap();
+        if (pixels->HasPixels()) {
+            bitmap = pixels->CreateBitmap();
+            ++m_madeBitmaps;
+        }
     }
     return bitmap.get();
+}
+
+std::optional<DOM::Tools::PixelSize> BitmapCache::GetBitmapSize(CPDFImage& image, DOM::Tools::DecodeSteps steps) {
+    // A bitmap already made answers for itself: the coarser one of a failed drawing too.
+    const auto sizeOf = [](const std::unique_ptr<Gdiplus::Bitmap>& bitmap) -> std::optional<DOM::Tools::PixelSize> {
+        if (!bitmap) return std::nullopt;
+        return DOM::Tools::PixelSize{bitmap->GetWidth(), bitmap->GetHeight()};
+    };
+    if (steps.Reduces()) {
+        if (const auto found = m_reducedBitmaps.find({&image, steps}); found != m_reducedBitmaps.end()) {
+            return sizeOf(found->second);
+        }
+        const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = GetReducedPixels(image, steps);
+        if (!pixels->HasPixels()) return std::nullopt;
+        return pixels->GetSize();
+    }
+    if (const auto found = m_bitmaps.find(&image); found != m_bitmaps.end()) return sizeOf(found->second);
+    if (const auto found = m_bitmapSizes.find(&image); found != m_bitmapSizes.end()) return found->second;
+    const std::shared_ptr<const DOM::Tools::CBitmapData> pixels = image.GetPixelSource();
+    std::optional<DOM::Tools::PixelSize>& size = m_bitmapSizes[&image];
+    // As CreateBitmap keeps every n-th row.
+    if (pixels && pixels->HasPixels()) {
+        size = DOM::Tools::PixelSize{pixels->GetWidth(), std::max(pixels->GetHeight() / RowStep(*pixels, 0), 1u)};
+    }
+    return size;
 }
 
 const BitmapCache::ShownBitmap* BitmapCache::GetShownBitmap(CPDFImage& image, DOM::Tools::DecodeSteps steps,
@@ -422,10 +456,15 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     if (!image.IsImageMask() && DOM::Tools::PaintsNothing(*image.GetColorSpace())) return;
     BitmapCache& cache = m_context->bitmaps;
     const DOM::Tools::DecodeSteps steps = GetImageSteps(image);
-    Gdiplus::Bitmap* bitmap = steps.Reduces() ? cache.GetReducedBitmap(image, steps) : cache.GetBitmap(image);
-    if (!bitmap || bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1) return;
-    const UINT width = bitmap->GetWidth();
-    const UINT height = bitmap->GetHeight();
+    const std::optional<DOM::Tools::PixelSize> size = cache.GetBitmapSize(image, steps);
+    if (!size || size->width < 1 || size->height < 1) return;
+    const UINT width = size->width;
+    const UINT height = size->height;
+    // The image's bitmap at that size, made only where GDI+ draws it or it is read whole: a drawing that resamples
+    // the image reads its pixels, and a bitmap of them all would cost as much again.
+    const auto wholeBitmap = [&] {
+        return steps.Reduces() ? cache.GetReducedBitmap(image, steps) : cache.GetBitmap(image);
+    };
 
     // An image shown at one device pixel per sample lands on whole pixels.
     std::optional<Gdiplus::Matrix> exact;
@@ -455,10 +494,13 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
     const bool mask = DOM::Tools::IsImageMask(image.GetDictionary());
     // A stencil or a translucent image is resampled once by the renderer too, and its colours changed there.
     const auto drawTinted = [&](const ImageTint& tint) {
-        const bool printed =
-            tint.stencil && DOM::Tools::AlphaOf(tint.color) == kOpaque && PrintStencil(tint.color, *bitmap);
-        if (printed || (!exact && DrawShownImage(image, steps, tint))) return;
-        DrawImageInUnitSquare(tint.stencil ? tint.color : 0, *bitmap, tint.stencil ? kOpaque : tint.alpha);
+        if (tint.stencil && DOM::Tools::AlphaOf(tint.color) == kOpaque && PrintsStencils()) {
+            if (Gdiplus::Bitmap* const bitmap = wholeBitmap()) PrintStencil(tint.color, *bitmap);
+        } else if (exact || !DrawShownImage(image, steps, tint)) {
+            if (Gdiplus::Bitmap* const bitmap = wholeBitmap()) {
+                DrawImageInUnitSquare(tint.stencil ? tint.color : 0, *bitmap, tint.stencil ? kOpaque : tint.alpha);
+            }
+        }
     };
     if (m_state.fillAlpha != kOpaque) {
         if (mask) {
@@ -467,12 +509,13 @@ void EMFGraphics::DrawImage(CPDFImage& image, bool inlineImage) {
             drawTinted({false, 0, m_state.fillAlpha});
         }
     } else if (mask && m_state.fillPatternBrush) {
-        DrawPatternMask(*bitmap);
+        if (Gdiplus::Bitmap* const bitmap = wholeBitmap()) DrawPatternMask(*bitmap);
     } else if (mask) {
         drawTinted({true, m_state.GetFillColor()});
     } else if (!exact && DrawShownImage(image, steps)) {
         // Resampled once by the renderer, at the size the device shows it.
-    } else if (DrawInUnitSquare(*m_target, *bitmap, nullptr) != Gdiplus::Ok && !inlineImage) {
+    } else if (Gdiplus::Bitmap* bitmap = wholeBitmap();
+               bitmap && DrawInUnitSquare(*m_target, *bitmap, nullptr) != Gdiplus::Ok && !inlineImage) {
         for (uint32_t extra = 1; extra <= kCoarserAttempts; ++extra) {
             cache.Remove(image);
             bitmap = cache.GetBitmap(image, extra);
@@ -533,10 +576,14 @@ void EMFGraphics::DrawPatternMask(Gdiplus::Bitmap& mask) {
     DrawInUnitSquare(*m_target, painted, nullptr);
 }
 
-bool EMFGraphics::PrintStencil(Argb color, Gdiplus::Bitmap& bitmap) {
+bool EMFGraphics::PrintsStencils() const {
     // A bitmap of the drawing's own is no printer, and asking it would cost a copy of its pixels. The answer is asked
     // for each stencil, since the target changes between a soft mask's bitmaps and the page.
-    if (OnOwnBitmap() || !AskDevice(*m_target, &DeviceTraits::printer)) return false;
+    return !OnOwnBitmap() && AskDevice(*m_target, &DeviceTraits::printer);
+}
+
+bool EMFGraphics::PrintStencil(Argb color, Gdiplus::Bitmap& bitmap) {
+    if (!PrintsStencils()) return false;
     const UINT width = bitmap.GetWidth();
     const UINT height = bitmap.GetHeight();
     if (width == 0 || height == 0) return true;

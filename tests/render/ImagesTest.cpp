@@ -123,34 +123,100 @@ TEST(Images, TakeTheirAlphaFromASoftMask) {
     EXPECT_EQ(page.At(150, 100), kWhite);
 }
 
+/// The first page of a file, its content read, and one drawing of it that may be made of several.
+struct ContentDrawing {
+    explicit ContentDrawing(const PdfBuilder& file) : document(OpenDocument(file)), page(*document->GetPageAt(0)) {
+        page.LoadContent();
+    }
+
+    void Draw(Gdiplus::Graphics& graphics) {
+        PDF::Content::RenderContent(graphics, *page.GetContent(), page.GetResources(false),
+                                    PDF::Content::RenderOption::None, nullptr, &context);
+    }
+
+    /// Draws a page of 200 points square at one pixel a point.
+    void DrawAtAPixelAPoint(Gdiplus::Graphics& graphics) {
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
+        graphics.SetTransform(&flip);
+        Draw(graphics);
+    }
+
+    Win::GdiPlusSession session;
+    std::unique_ptr<PDF::CPDFDocument> document;
+    PDF::CPDFPage& page;
+    PDF::Content::RenderContext context;
+};
+
 TEST(Images, FillABitmapMadeWhereTheBitmapOfAnotherOfTheDrawingWas) {
     // A mask over the whole page, drawn onto a small bitmap and then onto a larger one whose graphics takes the
     // address of the first, as the cells of patterns do: what was learnt of the clip of the first is not the second's.
-    PdfBuilder file = PdfBuilder::OnePage("0 0 1 rg q 200 0 0 200 0 0 cm BI /W 2 /H 2 /IM true ID \0\0 EI Q"sv);
-    const Win::GdiPlusSession session;
-    const std::unique_ptr<PDF::CPDFDocument> document = OpenDocument(file);
-    PDF::CPDFPage& page = *document->GetPageAt(0);
-    page.LoadContent();
-    PDF::Content::RenderContext context;
+    ContentDrawing drawing(PdfBuilder::OnePage("0 0 1 rg q 200 0 0 200 0 0 cm BI /W 2 /H 2 /IM true ID \0\0 EI Q"sv));
     Gdiplus::Bitmap device(1, 1, PixelFormat32bppARGB);
     Gdiplus::Graphics deviceGraphics(&device);
-    PDF::Content::RenderContent(deviceGraphics, *page.GetContent(), page.GetResources(false),
-                                PDF::Content::RenderOption::None, nullptr, &context);
+    drawing.Draw(deviceGraphics);
     Gdiplus::Bitmap small(50, 50, PixelFormat32bppARGB);
     Gdiplus::Bitmap large(200, 200, PixelFormat32bppARGB);
     std::optional<Gdiplus::Graphics> graphics;
     for (Gdiplus::Bitmap* bitmap : {&small, &large}) {
         graphics.emplace(bitmap);
-        graphics->SetPageUnit(Gdiplus::UnitPixel);
-        const Gdiplus::Matrix flip(1, 0, 0, -1, 0, 200);
-        graphics->SetTransform(&flip);
-        PDF::Content::RenderContent(*graphics, *page.GetContent(), page.GetResources(false),
-                                    PDF::Content::RenderOption::None, nullptr, &context);
+        drawing.DrawAtAPixelAPoint(*graphics);
         graphics.reset();
     }
     Gdiplus::Color color;
     large.GetPixel(150, 150, &color);
     EXPECT_EQ(color.GetValue(), 0xFF0000FFu);
+}
+
+TEST(Images, MakeABitmapOfTheWholeImageOnlyWhereGdiPlusDrawsIt) {
+    // Over a red page, the four colours and a mask whose left column paints. Resampled by the renderer, opaque or
+    // translucent, inline or not, they need no bitmap of the whole image; at one device pixel a sample, or filled with
+    // a pattern, GDI+ draws that bitmap, and a later drawing of the image finds it again.
+    struct Case {
+        std::string content;
+        uint32_t bitmaps;
+        PDF::DOM::Tools::Argb upperLeft;
+        PDF::DOM::Tools::Argb lowerRight;
+    };
+    const std::string inlineImage = "BI /W 2 /H 2 /CS /RGB /BPC 8 ID "s + std::string(kFourColours) + " EI";
+    const Case cases[] = {
+        {"q 200 0 0 200 0 0 cm /Im Do Q", 0, 0xFFFF0000, 0xFFFFFFFF},
+        {"q 200 0 0 200 0 0 cm " + inlineImage + " Q", 0, 0xFFFF0000, 0xFFFFFFFF},
+        {"/G gs q 200 0 0 200 0 0 cm /Im Do Q", 0, 0xFFFF0000, 0xFFFF8080},
+        {"0 0 1 rg q 200 0 0 200 0 0 cm /Mk Do Q", 0, 0xFF0000FF, 0xFFFF0000},
+        {"0 0 1 rg /G gs q 200 0 0 200 0 0 cm /Mk Do Q", 0, 0xFF800080, 0xFFFF0000},
+        {"q 2 0 0 2 0 198 cm /Im Do Q", 1, 0xFFFF0000, 0xFFFF0000},
+        {"/Pattern cs /P scn q 200 0 0 200 0 0 cm /Mk Do Q", 1, 0xFF00FF00, 0xFFFF0000},
+        {"q 200 0 0 200 0 0 cm /Im Do Q q 2 0 0 2 0 198 cm /Im Do Q q 2 0 0 2 198 0 cm /Im Do Q", 1, 0xFFFF0000,
+         0xFFFFFFFF},
+    };
+    for (const Case& test : cases) {
+        const std::string content = "1 0 0 rg 0 0 200 200 re f " + test.content;
+        PdfBuilder file = PdfBuilder::OnePage(
+            content, "/XObject << /Im 5 0 R /Mk 6 0 R >> /ExtGState << /G 7 0 R >> /Pattern << /P 8 0 R >>");
+        file.Stream(5, "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                    std::string(kFourColours));
+        file.Stream(6, "/Subtype /Image /Width 2 /Height 2 /ImageMask true", std::string("\x40\x40", 2));
+        file.Object(7, "<< /ca 0.5 >>");
+        file.Stream(8, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10",
+                    "0 1 0 rg 0 0 10 10 re f");
+        ContentDrawing drawing(file);
+        Gdiplus::Bitmap device(200, 200, PixelFormat32bppARGB);
+        {
+            Gdiplus::Graphics graphics(&device);
+            drawing.DrawAtAPixelAPoint(graphics);
+        }
+        EXPECT_EQ(drawing.context.bitmaps.CountMadeBitmaps(), test.bitmaps) << test.content;
+        Gdiplus::Color upperLeft;
+        Gdiplus::Color lowerRight;
+        device.GetPixel(0, 0, &upperLeft);
+        device.GetPixel(199, 199, &lowerRight);
+        for (const auto& [found, expected] :
+             {std::pair{upperLeft.GetValue(), test.upperLeft}, std::pair{lowerRight.GetValue(), test.lowerRight}}) {
+            for (int shift = 0; shift < 32; shift += 8)
+                EXPECT_NEAR(found >> shift & 0xFF, expected >> shift & 0xFF, 2) << test.content;
+        }
+    }
 }
 
 TEST(Images, ShowInlineImagesToo) {
