@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <new>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "content/functions/Function.h"
 #include "objects/Array.h"
@@ -26,31 +29,47 @@ uint32_t ScaleAlpha(uint32_t groupAlpha, double factor) {
     return static_cast<uint32_t>(groupAlpha * DOM::Tools::ClampToUnit(factor));
 }
 
-/// Multiplies the alpha of each content pixel by the mask's value there.
-void ApplyMask(Gdiplus::Bitmap& mask, Gdiplus::Bitmap& content, bool luminosity,
-               const DOM::Tools::IFunction* transfer) {
-    const Gdiplus::Rect all(0, 0, static_cast<INT>(content.GetWidth()), static_cast<INT>(content.GetHeight()));
-    const Win::LockedBits maskBits(mask, all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
-    const Win::LockedBits contentBits(content, all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
-                                      PixelFormat32bppARGB);
-    if (!maskBits || !contentBits) return;
-
+/// The mask's value at each pixel of `mask`, the bitmap its group was drawn on: its luminosity or its alpha, through
+/// the transfer function, one byte a pixel. Empty where the bitmap cannot be read. Throws std::bad_alloc.
+std::vector<uint8_t> ReadCoverage(Gdiplus::Bitmap& mask, bool luminosity, const DOM::Tools::IFunction* transfer) {
+    const auto width = static_cast<INT>(mask.GetWidth());
+    const auto height = static_cast<INT>(mask.GetHeight());
+    const Win::LockedBits bits(mask, {0, 0, width, height}, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    if (!bits) return {};
     // The transfer function is sampled once for each of the 256 levels.
     const std::array<uint8_t, 256> levels = MaskLevels(transfer);
-    for (uint32_t y = 0; y < static_cast<uint32_t>(all.Height); ++y) {
-        const auto* const maskRow = reinterpret_cast<const Argb*>(maskBits.Row(y).data());
-        auto* const contentRow = reinterpret_cast<Argb*>(contentBits.Row(y).data());
-        for (size_t x = 0; x < static_cast<size_t>(all.Width); ++x) {
-            const Argb m = maskRow[x];
-            const uint32_t value = luminosity ? Luminosity(m) : DOM::Tools::AlphaOf(m);
-            const uint32_t alpha = DOM::Tools::AlphaOf(contentRow[x]) * levels[value] / 255;
-            contentRow[x] = DOM::Tools::WithAlpha(contentRow[x], static_cast<uint8_t>(alpha));
+    std::vector<uint8_t> coverage(size_t{mask.GetWidth()} * mask.GetHeight());
+    uint8_t* value = coverage.data();
+    for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
+        const auto* const row = reinterpret_cast<const Argb*>(bits.Row(y).data());
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+            *value++ = levels[luminosity ? Luminosity(row[x]) : DOM::Tools::AlphaOf(row[x])];
+    }
+    return coverage;
+}
+
+/// Multiplies the alpha of each pixel of `content` by the mask's coverage there; leaves `content` as it is where the
+/// coverage is not of its size (the mask could not be read) or its pixels cannot be written.
+void ApplyCoverage(std::span<const uint8_t> coverage, Gdiplus::Bitmap& content) {
+    const auto width = static_cast<INT>(content.GetWidth());
+    const auto height = static_cast<INT>(content.GetHeight());
+    const Win::LockedBits bits(content, {0, 0, width, height}, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+                               PixelFormat32bppARGB);
+    if (!bits || coverage.size() != size_t{content.GetWidth()} * content.GetHeight()) return;
+    const uint8_t* levels = coverage.data();
+    for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
+        auto* const row = reinterpret_cast<Argb*>(bits.Row(y).data());
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+            const uint32_t alpha = DOM::Tools::AlphaOf(row[x]) * levels[x] / 255;
+            row[x] = DOM::Tools::WithAlpha(row[x], static_cast<uint8_t>(alpha));
         }
+        levels += width;
     }
 }
 
-/// Sets every pixel of a 32-bit ARGB bitmap to `color`, what a Graphics' Clear leaves for an opaque colour, without
-/// the compositing that GDI+ may do pixel by pixel. False where the bitmap could not be locked.
+/// Sets every pixel of a 32-bit ARGB bitmap to `color`, what a Graphics' Clear leaves for an opaque colour and a new
+/// bitmap holds for transparent black, without the compositing that GDI+ may do pixel by pixel. False where the
+/// bitmap could not be locked.
 bool FillPixels(Gdiplus::Bitmap& bitmap, Argb color) {
     const auto width = static_cast<INT>(bitmap.GetWidth());
     const auto height = static_cast<INT>(bitmap.GetHeight());
@@ -61,6 +80,22 @@ bool FillPixels(Gdiplus::Bitmap& bitmap, Argb color) {
         std::fill_n(reinterpret_cast<Argb*>(row.data()), row.size() / sizeof(Argb), color);
     }
     return true;
+}
+
+/// A bitmap of 32-bit ARGB pixels of the size, every pixel `color`: `used` where it has the size and its pixels can be
+/// written directly (GDI+'s Clear would composite a colour that is not opaque onto what it holds), else a new one. Null
+/// where none could be made.
+std::unique_ptr<Gdiplus::Bitmap> MakeFilledBitmap(INT width, INT height, Argb color,
+                                                  std::unique_ptr<Gdiplus::Bitmap> used = nullptr) {
+    if (used && static_cast<INT>(used->GetWidth()) == width && static_cast<INT>(used->GetHeight()) == height &&
+        FillPixels(*used, color))
+        return used;
+    used.reset();
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    // A new bitmap is transparent black.
+    if (color != 0 && !FillPixels(*bitmap, color)) Gdiplus::Graphics(bitmap.get()).Clear(ToGdiPlusColor(color));
+    return bitmap;
 }
 
 }  // namespace
@@ -165,23 +200,30 @@ void EMFGraphics::PaintWithSoftMask(const std::function<void()>& paint) {
     const auto height = static_cast<INT>(std::ceil(visible.top)) - y;
     if (visible.IsEmpty() || width < 1 || height < 1) return;
 
-    Gdiplus::Bitmap maskBitmap(width, height, PixelFormat32bppARGB);
-    Gdiplus::Bitmap contentBitmap(width, height, PixelFormat32bppARGB);
-    if (maskBitmap.GetLastStatus() != Gdiplus::Ok || contentBitmap.GetLastStatus() != Gdiplus::Ok) return;
+    // The group's bitmap is read into one byte a pixel and then cleared to take what is painted: a paint holds one
+    // bitmap of the area at a time, where it held two.
+    std::unique_ptr<Gdiplus::Bitmap> maskBitmap = MakeFilledBitmap(width, height, luminosity ? backdrop : Argb{0});
+    if (!maskBitmap) return;
     {
-        const bool filled = !luminosity || FillPixels(maskBitmap, backdrop);
-        Gdiplus::Graphics maskGraphics(&maskBitmap);
-        if (!filled) maskGraphics.Clear(ToGdiPlusColor(backdrop));
+        Gdiplus::Graphics maskGraphics(maskBitmap.get());
         maskGraphics.SetPageUnit(Gdiplus::UnitPixel);
         const Gdiplus::Matrix transform = Win::ToGdiPlus(m_state.softMaskTransform * Matrix::Translation(-x, -y));
         maskGraphics.SetTransform(&transform);
         maskGraphics.SetSmoothingMode(m_target->GetSmoothingMode());
         if (m_context->TakeExpansion()) RenderStream(maskGraphics, *group, m_resources, nullptr, m_options, *m_context);
     }
+    std::vector<uint8_t> coverage;
+    try {
+        coverage = ReadCoverage(*maskBitmap, luminosity, function.get());
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    const std::unique_ptr<Gdiplus::Bitmap> contentBitmap = MakeFilledBitmap(width, height, 0, std::move(maskBitmap));
+    if (!contentBitmap) return;
     {
         // What is painted goes into the bitmap, without the mask, which applies to the whole of it.
         const std::unique_ptr<Gdiplus::Graphics> contentGraphics =
-            CreateMatchingGraphics(contentBitmap, *m_target, {x, y});
+            CreateMatchingGraphics(*contentBitmap, *m_target, {x, y});
         Gdiplus::Graphics* const target = m_target;
         CPDFDictionary* const mask = std::exchange(m_state.softMask, nullptr);
         // Another target is another clip, whatever its address.
@@ -192,8 +234,8 @@ void EMFGraphics::PaintWithSoftMask(const std::function<void()>& paint) {
         ++m_context->clipChanges;
         m_state.softMask = mask;
     }
-    ApplyMask(maskBitmap, contentBitmap, luminosity, function.get());
-    DrawAtDevicePixels(*m_target, contentBitmap, {x, y, width, height});
+    ApplyCoverage(coverage, *contentBitmap);
+    DrawAtDevicePixels(*m_target, *contentBitmap, {x, y, width, height});
 }
 
 }  // namespace PDF::Content

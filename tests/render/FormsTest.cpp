@@ -141,4 +141,44 @@ TEST(Forms, MasksPathsImagesAndShadingsToo) {
     EXPECT_EQ(page.At(150, 150), kWhite);
 }
 
+TEST(Forms, PaintsUnderOneMaskEachShowAsIfPaintedAlone) {
+    // Each paint goes into the bitmap that the mask's group was drawn on, which must then hold nothing of the group.
+    // The group is dark on the left and light on the right. Each paint fills a band of the page; one is clipped to the
+    // left half, so that the mask covers fewer pixels.
+    struct Paint {
+        const char* content;
+        double bottom;
+    };
+    const Paint paints[] = {
+        {"1 0 0 rg 0 0 200 45 re f ", 0},
+        {"0 0 1 rg 0 50 200 45 re f ", 50},
+        {"q 0 0 100 200 re W n 1 0 0 rg 0 100 200 45 re f Q ", 100},
+    };
+    const auto render = [](const std::string& content) {
+        PdfBuilder file = PdfBuilder::OnePage(content, "/ExtGState << /Mask 5 0 R >>");
+        file.Object(5, "<< /SMask << /S /Luminosity /G 6 0 R >> >>");
+        file.Stream(6, "/Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency /CS /DeviceGray >>",
+                    "0.2 g 0 0 100 200 re f 0.8 g 100 0 100 200 re f");
+        return RenderedPage(file);
+    };
+    std::string all = "/Mask gs ";
+    for (const Paint& paint : paints)
+        all += paint.content;
+    const RenderedPage together = render(all);
+    for (const Paint& paint : paints) {
+        SCOPED_TRACE(paint.content);
+        const RenderedPage alone = render(std::string("/Mask gs ") + paint.content);
+        int differing = 0;
+        for (double y = paint.bottom; y < paint.bottom + 45; ++y) {
+            for (double x = 0; x < 200; ++x)
+                differing += together.At(x + 0.5, y + 0.5) != alone.At(x + 0.5, y + 0.5);
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    // Red at a fifth of its alpha, then at four fifths; then clipped away.
+    EXPECT_EQ(together.At(50, 20), 0xFFCCCCu);
+    EXPECT_EQ(together.At(150, 20), 0xFF3333u);
+    EXPECT_EQ(together.At(150, 120), kWhite);
+}
+
 }  // namespace
