@@ -344,14 +344,10 @@ private:
     /// makes (b - root) / a NaN, never allowed. Where the roots are equal Choose may take the other, which differs
     /// at most in the sign of a zero, and so in no colour.
     bool LargerDecides(__m128d larger, __m128d sum) const {
-        const __m128d zero = _mm_setzero_pd();
-        const __m128d afterStart =
-            _mm_or_pd(_mm_cmpge_pd(larger, zero), _mm_castsi128_pd(_mm_set1_epi32(m_extendStart ? -1 : 0)));
-        const __m128d beforeEnd =
-            _mm_or_pd(_mm_cmple_pd(larger, _mm_set1_pd(1)), _mm_castsi128_pd(_mm_set1_epi32(m_extendEnd ? -1 : 0)));
-        const __m128d radius = _mm_add_pd(_mm_set1_pd(m_radius0), _mm_mul_pd(larger, _mm_set1_pd(m_dr)));
-        const __m128d allowed = _mm_and_pd(_mm_and_pd(afterStart, beforeEnd), _mm_cmpge_pd(radius, zero));
-        return _mm_movemask_pd(_mm_and_pd(allowed, _mm_cmpord_pd(sum, sum))) == 0b11;
+        if (_mm_movemask_pd(_mm_cmpord_pd(sum, sum)) != 0b11) return false;
+        double roots[2];
+        _mm_storeu_pd(roots, larger);
+        return Allowed(roots[0]) && Allowed(roots[1]);
     }
 
     Point m_center0;
